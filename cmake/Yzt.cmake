@@ -1,0 +1,41 @@
+# Shared build settings and helpers for the project's modules.
+
+set(YZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(YZT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# yzt_add_module(NAME DIR [DEPS ...] [PKGS ...])
+# A static library of every .cpp in the calling folder (recursively, but not tests/),
+# public include root at the repository top so that includes read "platform/foundation/x.h".
+function(yzt_add_module name)
+  cmake_parse_arguments(M "" "" "DEPS;SOURCES" ${ARGN})
+  if(M_SOURCES)
+    set(srcs ${M_SOURCES})
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${YZT_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+endfunction()
+
+# yzt_add_tests(LABEL DEPS ...)
+# One GoogleTest binary of every .cpp in the calling tests/ folder, labelled for `ctest -L LABEL`.
+function(yzt_add_tests label)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target test_${label})
+  add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${YZT_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} yzt_test_support GTest::gtest GTest::gmock Threads::Threads)
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${label} TIMEOUT 120
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(PkgConfig REQUIRED)

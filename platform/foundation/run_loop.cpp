@@ -1,0 +1,199 @@
+#include "platform/foundation/run_loop.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace platform {
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()), mainThread_(std::this_thread::get_id()) {}
+
+std::shared_ptr<ManualClock> RunLoop::useManualClock(double start) {
+    auto manual = std::make_shared<ManualClock>(start);
+    std::lock_guard lock(mutex_);
+    clock_ = manual;
+    return manual;
+}
+
+void RunLoop::useSystemClock() {
+    std::lock_guard lock(mutex_);
+    clock_ = std::make_shared<SystemClock>();
+}
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+uint64_t RunLoop::schedule(double delay, Task task) { return scheduleAt(now() + (delay > 0 ? delay : 0), std::move(task)); }
+
+uint64_t RunLoop::scheduleAt(double when, Task task) {
+    uint64_t id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        auto key = std::make_pair(when, id);
+        timers_.emplace(key, std::move(task));
+        timerKeys_.emplace(id, key);
+    }
+    wake_.notify_all();
+    return id;
+}
+
+void RunLoop::cancel(uint64_t id) {
+    Task dropped;  // destroyed outside the lock: its captures may cancel other timers
+    std::lock_guard lock(mutex_);
+    auto it = timerKeys_.find(id);
+    if (it == timerKeys_.end()) return;
+    auto timer = timers_.find(it->second);
+    dropped = std::move(timer->second);
+    timers_.erase(timer);
+    timerKeys_.erase(it);
+}
+
+bool RunLoop::popTask(Task& out) {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) return false;
+    out = std::move(tasks_.front());
+    tasks_.erase(tasks_.begin());
+    return true;
+}
+
+bool RunLoop::popDueTimer(double now, Task& out) {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty() || timers_.begin()->first.first > now) return false;
+    auto it = timers_.begin();
+    out = std::move(it->second);
+    timerKeys_.erase(it->first.second);
+    timers_.erase(it);
+    return true;
+}
+
+bool RunLoop::runOnce() {
+    bool ran = false;
+    // Take the tasks queued so far; tasks they post run on the next pass.
+    std::vector<Task> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& t : batch) {
+        t();
+        ran = true;
+    }
+    Task timer;
+    double t = now();
+    while (popDueTimer(t, timer)) {
+        timer();
+        ran = true;
+    }
+    return ran;
+}
+
+void RunLoop::runUntilIdle() {
+    while (runOnce()) {
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    while (true) {
+        runUntilIdle();
+        if (pred()) return true;
+        std::unique_lock lock(mutex_);
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        auto wakeAt = deadline;
+        if (!clock_->isManual() && !timers_.empty()) {
+            double wait = timers_.begin()->first.first - clock_->now();
+            auto timerAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait > 0 ? wait : 0);
+            if (timerAt < wakeAt) wakeAt = std::chrono::time_point_cast<std::chrono::steady_clock::duration>(timerAt);
+        }
+        wake_.wait_until(lock, wakeAt, [&] { return !tasks_.empty(); });
+    }
+    runUntilIdle();
+    return pred();
+}
+
+void RunLoop::advance(double seconds) {
+    auto manual = std::dynamic_pointer_cast<ManualClock>(clock_);
+    if (!manual) throw std::logic_error("RunLoop::advance needs a manual clock");
+    double target = manual->now() + seconds;
+    runUntilIdle();
+    while (true) {
+        double due;
+        {
+            std::lock_guard lock(mutex_);
+            if (timers_.empty() || timers_.begin()->first.first > target) break;
+            due = timers_.begin()->first.first;
+        }
+        if (due > manual->now()) manual->set(due);
+        runUntilIdle();
+    }
+    manual->set(target);
+    runUntilIdle();
+}
+
+void RunLoop::block(double seconds) {
+    if (auto manual = std::dynamic_pointer_cast<ManualClock>(clock_)) {
+        manual->set(manual->now() + seconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+    while (true) {
+        runUntilIdle();
+        std::unique_lock lock(mutex_);
+        if (stopping_) break;
+        if (!tasks_.empty()) continue;
+        if (timers_.empty() || clock_->isManual()) {
+            wake_.wait(lock, [&] { return !tasks_.empty() || stopping_; });
+        } else {
+            double wait = timers_.begin()->first.first - clock_->now();
+            if (wait > 0) wake_.wait_for(lock, std::chrono::duration<double>(wait));
+        }
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::reset() {
+    std::vector<Task> tasks;
+    std::map<std::pair<double, uint64_t>, Task> timers;
+    {
+        std::lock_guard lock(mutex_);
+        tasks.swap(tasks_);
+        timers.swap(timers_);
+        timerKeys_.clear();
+    }
+}
+
+size_t RunLoop::pendingTimerCount() const {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
+double RunLoop::nextTimerDue() const {
+    std::lock_guard lock(mutex_);
+    return timers_.empty() ? -1.0 : timers_.begin()->first.first;
+}
+
+}  // namespace platform

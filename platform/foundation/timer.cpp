@@ -1,0 +1,66 @@
+#include "platform/foundation/timer.h"
+
+#include "platform/foundation/run_loop.h"
+
+namespace platform {
+
+std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback callback) {
+    std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(callback)));
+    timer->self_ = timer;
+    timer->fireDate_ = RunLoop::main().now() + interval;
+    timer->arm();
+    return timer;
+}
+
+Timer::Timer(double interval, bool repeats, Callback callback)
+    : interval_(interval), repeats_(repeats), callback_(std::move(callback)) {}
+
+Timer::~Timer() {
+    if (scheduledId_) RunLoop::main().cancel(scheduledId_);
+}
+
+void Timer::arm() {
+    if (scheduledId_) RunLoop::main().cancel(scheduledId_);
+    scheduledId_ = 0;
+    if (!valid_ || fireDate_ >= kDistantFuture) return;
+    std::weak_ptr<Timer> weak = weak_from_this();
+    scheduledId_ = RunLoop::main().scheduleAt(fireDate_, [weak] {
+        if (auto t = weak.lock()) {
+            t->scheduledId_ = 0;
+            t->fire();
+        }
+    });
+}
+
+void Timer::setFireDate(double when) {
+    fireDate_ = when;
+    arm();
+}
+
+void Timer::fire() {
+    if (!valid_) return;
+    auto keep = shared_from_this();
+    if (repeats_) {
+        fireDate_ = RunLoop::main().now() + interval_;
+        arm();
+    } else {
+        valid_ = false;
+        if (scheduledId_) RunLoop::main().cancel(scheduledId_);
+        scheduledId_ = 0;
+    }
+    if (auto callback = callback_) callback(*this);  // a copy: the callback may invalidate us
+    if (!valid_) {
+        callback_ = nullptr;
+        self_.reset();
+    }
+}
+
+void Timer::invalidate() {
+    valid_ = false;
+    if (scheduledId_) RunLoop::main().cancel(scheduledId_);
+    scheduledId_ = 0;
+    callback_ = nullptr;
+    self_.reset();
+}
+
+}  // namespace platform

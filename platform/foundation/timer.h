@@ -1,0 +1,41 @@
+#pragma once
+// Timers on the main run loop. A scheduled timer keeps itself alive until invalidated, as the
+// phone's timers are kept by their run loop; its callback should hold its target weakly.
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Callback = std::function<void(Timer&)>;
+    // A fire date this far away pauses a timer.
+    static constexpr double kDistantFuture = 1e18;
+
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
+    ~Timer();
+
+    double interval() const { return interval_; }
+    double fireDate() const { return fireDate_; }
+    // Moves the next firing to an absolute time of the main loop's clock (kDistantFuture pauses).
+    void setFireDate(double when);
+    void invalidate();
+    bool isValid() const { return valid_; }
+    // Fires now, as if due; a repeating timer then counts its next firing from now.
+    void fire();
+
+private:
+    Timer(double interval, bool repeats, Callback callback);
+    void arm();
+
+    double interval_;
+    bool repeats_;
+    Callback callback_;
+    double fireDate_ = 0;
+    bool valid_ = true;
+    uint64_t scheduledId_ = 0;
+    std::shared_ptr<Timer> self_;  // held while scheduled
+};
+
+}  // namespace platform

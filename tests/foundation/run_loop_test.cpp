@@ -1,0 +1,116 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/timer.h"
+#include "tests/support/loop_fixture.h"
+
+using namespace platform;
+
+class RunLoopTest : public testsupport::LoopTest {};
+
+TEST_F(RunLoopTest, DelayedCallFiresOnlyOnceItsTimeHasPassed) {
+    int fired = 0;
+    dispatchAfter(0.3, [&] { ++fired; });
+    advance(0.29);
+    EXPECT_EQ(fired, 0);
+    advance(0.01);
+    EXPECT_EQ(fired, 1);
+    advance(10);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, DelayedCallsFireInDueOrderWithTheClockAtTheirDueTime) {
+    std::vector<std::pair<int, double>> seen;
+    double start = loop().now();
+    dispatchAfter(2.0, [&] { seen.push_back({2, loop().now() - start}); });
+    dispatchAfter(1.0, [&] { seen.push_back({1, loop().now() - start}); });
+    dispatchAfter(1.0, [&] { seen.push_back({3, loop().now() - start}); });
+    advance(5);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (std::pair<int, double>{1, 1.0}));
+    EXPECT_EQ(seen[1], (std::pair<int, double>{3, 1.0}));
+    EXPECT_EQ(seen[2], (std::pair<int, double>{2, 2.0}));
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresThreeTimesInNineSecondsAndPausedNotAtAll) {
+    int fired = 0;
+    auto timer = Timer::scheduled(3.0, true, [&](Timer&) { ++fired; });
+    advance(9.0);
+    EXPECT_EQ(fired, 3);
+
+    timer->setFireDate(Timer::kDistantFuture);
+    advance(30.0);
+    EXPECT_EQ(fired, 3);
+
+    timer->setFireDate(loop().now() + 3.0);  // resume
+    advance(3.0);
+    EXPECT_EQ(fired, 4);
+    timer->invalidate();
+    advance(30.0);
+    EXPECT_EQ(fired, 4);
+}
+
+TEST_F(RunLoopTest, TimerInvalidatedFromItsOwnCallbackStops) {
+    int fired = 0;
+    Timer::scheduled(1.0, true, [&](Timer& t) {
+        if (++fired == 2) t.invalidate();
+    });
+    advance(10);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST_F(RunLoopTest, GlobalQueueJobReturnsToMainThread) {
+    std::atomic<bool> ranOffMain{false};
+    bool deliveredOnMain = false, done = false;
+    dispatchGlobal([&] {
+        ranOffMain = !RunLoop::main().isMainThread();
+        dispatchMain([&] {
+            deliveredOnMain = RunLoop::main().isMainThread();
+            done = true;
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_TRUE(ranOffMain);
+    EXPECT_TRUE(deliveredOnMain);
+}
+
+TEST_F(RunLoopTest, BlockAdvancesAManualClockWithoutFiringTimers) {
+    int fired = 0;
+    dispatchAfter(0.5, [&] { ++fired; });
+    double before = loop().now();
+    loop().block(1.0);
+    EXPECT_DOUBLE_EQ(loop().now() - before, 1.0);
+    EXPECT_EQ(fired, 0);
+    loop().runUntilIdle();
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, NotificationsReachObserversInOrderUntilTheirTokenGoes) {
+    auto& center = NotificationCenter::defaultCenter();
+    std::vector<std::string> seen;
+    auto first = center.addObserver("reload", [&](const Notification& n) { seen.push_back("a" + n.text("isRefresh")); });
+    {
+        auto second = center.addObserver("reload", [&](const Notification&) { seen.push_back("b"); });
+        center.post("reload", {{"isRefresh", "YES"}});
+    }
+    center.post("reload");
+    center.post("other");
+    EXPECT_EQ(seen, (std::vector<std::string>{"aYES", "b", "a"}));
+}
+
+TEST_F(RunLoopTest, NotificationCarriesAnObjectOfItsExactType) {
+    struct Cell {
+        int row = 7;
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    std::shared_ptr<Cell> got;
+    auto token = center.addObserver("deleCurrentRow",
+                                    [&](const Notification& n) { got = n.userInfo.at("CurrentCell").object<Cell>(); });
+    center.post("deleCurrentRow", {{"CurrentCell", std::make_shared<Cell>()}});
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->row, 7);
+    EXPECT_EQ(NotificationValue("x").object<Cell>(), nullptr);
+}

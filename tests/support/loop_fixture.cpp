@@ -1,0 +1,22 @@
+#include "tests/support/loop_fixture.h"
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+
+namespace testsupport {
+
+void LoopTest::SetUp() {
+    loop().adoptCurrentThread();
+    loop().reset();
+    clock_ = loop().useManualClock();
+}
+
+void LoopTest::TearDown() {
+    platform::waitForGlobalQueue();
+    loop().runUntilIdle();
+    loop().reset();
+    platform::NotificationCenter::defaultCenter().removeAll();
+    loop().useSystemClock();
+}
+
+}  // namespace testsupport

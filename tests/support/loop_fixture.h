@@ -1,0 +1,27 @@
+#pragma once
+// Base fixture for tests that touch the main run loop: a manual clock installed before each test,
+// and every queued task, timer and observer dropped after it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+
+namespace testsupport {
+
+class LoopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    platform::RunLoop& loop() { return platform::RunLoop::main(); }
+    // Moves the manual clock forward, firing what falls due.
+    void advance(double seconds) { loop().advance(seconds); }
+    // Runs the loop (taking work posted from other threads) until pred holds; real-time bound.
+    bool runUntil(const std::function<bool()>& pred, double seconds = 10) { return loop().runUntil(pred, seconds); }
+
+    std::shared_ptr<platform::ManualClock> clock_;
+};
+
+}  // namespace testsupport
