@@ -6,15 +6,25 @@ if(YZT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# yzt_add_module(NAME DIR [DEPS ...] [PKGS ...])
-# A static library of every .cpp in the calling folder (recursively, but not tests/),
-# public include root at the repository top so that includes read "platform/foundation/x.h".
+# yzt_add_module(NAME [PATTERNS glob ...] [DEPS ...])
+# A static library of the calling folder's sources: every .cpp below it by default, or the files that
+# match PATTERNS (relative to the folder). Public include root is the repository top, so includes read
+# "platform/foundation/x.h". A module with no sources yet still builds (as an empty library).
 function(yzt_add_module name)
-  cmake_parse_arguments(M "" "" "DEPS;SOURCES" ${ARGN})
-  if(M_SOURCES)
-    set(srcs ${M_SOURCES})
+  cmake_parse_arguments(M "" "" "DEPS;PATTERNS" ${ARGN})
+  if(M_PATTERNS)
+    set(globs)
+    foreach(p IN LISTS M_PATTERNS)
+      list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+    endforeach()
+    file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT srcs)
+    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${placeholder} "// ${name} has no sources yet.\n")
+    set(srcs ${placeholder})
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
