@@ -1,0 +1,27 @@
+#pragma once
+// Pango layouts of attributed text, for the renderer: built exactly as the Pango measurer measures
+// them (same context, wrapping, spacing, alignment, line limit), so what is drawn is what was
+// measured. Draw with pango_cairo_show_layout(); line y = 0 is the top of the first line.
+
+#include <pango/pango.h>
+
+#include <memory>
+
+#include "platform/ui/text/text_measurer.h"
+
+namespace platform {
+
+struct PangoObjectDeleter {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using PangoLayoutPtr = std::unique_ptr<PangoLayout, PangoObjectDeleter>;
+
+// The one Pango context of the process (Cairo font map, 72 dpi, unhinted). Owned by the engine.
+PangoContext* sharedPangoContext();
+
+PangoLayoutPtr makePangoLayout(const AttributedString& text, const TextLayoutOptions& options);
+
+// A new font description for `font` (free with pango_font_description_free).
+PangoFontDescription* newPangoFontDescription(const Font& font);
+
+}  // namespace platform
