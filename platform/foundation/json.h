@@ -1,0 +1,58 @@
+#pragma once
+// JSON on nlohmann::json, with helpers that never throw on a reply of an unexpected shape, and the
+// phone's "%@" text of a value (the form in which reply values are stored).
+
+#include <cstdint>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// Reads raw bytes as JSON; a bare string or number at the top level is accepted. Anything that is
+// not JSON gives nullopt.
+std::optional<Json> parseJson(std::string_view bytes);
+
+// UTF-8 text of a value: indented by four spaces when pretty, compact otherwise; non-ASCII text is
+// written as is. Invalid UTF-8 inside strings is replaced, never thrown.
+std::string writeJson(const Json& value, bool pretty = true);
+
+// The "%@" text of a value: a string as is, an integer in decimal digits, a float in its shortest
+// form (1.5 -> "1.5", 12.0 -> "12"), true/false "1"/"0", null "<null>". Arrays and objects get the
+// phone's multi-line description: "(\n    1,\n    2\n)" and "{\n    key = value;\n}".
+std::string describe(const Json& value);
+// The same for a value that may be absent: nullptr gives "(null)".
+std::string describe(const Json* value);
+
+// The stored text of obj[key]: describe() of the member, "(null)" when obj is no object or has no
+// such member.
+std::string storedText(const Json& obj, std::string_view key);
+
+// --- safe access: a missing member or a wrong type gives null / the fallback, never an exception ---
+
+// obj[key] when obj is an object holding key, else nullptr.
+const Json* member(const Json& obj, std::string_view key);
+const Json* member(const Json* obj, std::string_view key);
+// obj[k1][k2]...: nullptr as soon as a step is not an object or lacks its key.
+const Json* memberPath(const Json& obj, std::initializer_list<std::string_view> keys);
+// arr[index] when arr is an array longer than index, else nullptr.
+const Json* element(const Json& arr, size_t index);
+const Json* element(const Json* arr, size_t index);
+
+// Typed getters. The member must have the type asked for; numbers are read across integer and
+// float kinds, nothing else is converted (use storedText for the text form of any value).
+std::string stringMember(const Json& obj, std::string_view key, std::string fallback = "");
+std::optional<std::string> optionalStringMember(const Json& obj, std::string_view key);
+int64_t intMember(const Json& obj, std::string_view key, int64_t fallback = 0);
+double doubleMember(const Json& obj, std::string_view key, double fallback = 0);
+bool boolMember(const Json& obj, std::string_view key, bool fallback = false);
+
+// True when obj[key] exists and is an array / an object.
+bool hasArray(const Json& obj, std::string_view key);
+bool hasObject(const Json& obj, std::string_view key);
+
+}  // namespace platform

@@ -1,0 +1,453 @@
+#include "platform/foundation/text.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+struct Char {
+    size_t start;  // byte offset
+    size_t bytes;  // byte length
+    char32_t cp;   // code point, U+FFFD for an invalid byte
+    bool valid;
+    size_t units() const { return cp >= 0x10000 ? 2 : 1; }
+};
+
+// Decodes the character at byte `pos`; an invalid sequence yields one invalid byte.
+Char decodeAt(std::string_view s, size_t pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    Char bad{pos, 1, 0xFFFD, false};
+    if (b0 < 0x80) return {pos, 1, b0, true};
+    size_t len;
+    char32_t cp;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+    } else {
+        return bad;
+    }
+    if (pos + len > s.size()) return bad;
+    for (size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + i]);
+        if ((b & 0xC0) != 0x80) return bad;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return bad;
+    return {pos, len, cp, true};
+}
+
+// Calls f(Char, unitOffset) for each character; stops when f returns false.
+template <class F>
+void forEachChar(std::string_view s, F f) {
+    size_t unit = 0;
+    for (size_t pos = 0; pos < s.size();) {
+        Char c = decodeAt(s, pos);
+        if (!f(c, unit)) return;
+        unit += c.units();
+        pos += c.bytes;
+    }
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isWhiteSpaceOrLineEnd(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+bool isAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+size_t skipLeadingSpace(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isAsciiSpace(s[i])) ++i;
+    return i;
+}
+
+// Reads [sign] digits; returns false when no digit follows. Saturates at the given limits.
+bool leadingInteger(std::string_view s, __int128 lo, __int128 hi, __int128& out) {
+    size_t i = skipLeadingSpace(s);
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+    __int128 value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > hi + 1) value = hi + 1;  // keeps the accumulator small; clamped below
+    }
+    value = negative ? -value : value;
+    out = value < lo ? lo : (value > hi ? hi : value);
+    return true;
+}
+
+}  // namespace
+
+size_t utf16Length(std::string_view s) {
+    size_t n = 0;
+    forEachChar(s, [&](const Char& c, size_t) {
+        n += c.units();
+        return true;
+    });
+    return n;
+}
+
+std::string utf16Substring(std::string_view s, size_t from, size_t length) {
+    const size_t end = length > SIZE_MAX - from ? SIZE_MAX : from + length;
+    size_t firstByte = s.size(), lastByte = s.size();
+    bool started = false;
+    forEachChar(s, [&](const Char& c, size_t unit) {
+        if (unit + c.units() > end) {
+            lastByte = c.start;
+            return false;
+        }
+        if (!started && unit >= from) {
+            firstByte = c.start;
+            started = true;
+        }
+        return true;
+    });
+    if (!started || firstByte >= lastByte) return {};
+    return std::string(s.substr(firstByte, lastByte - firstByte));
+}
+
+std::string utf16SubstringFrom(std::string_view s, size_t from) {
+    return utf16Substring(s, from, SIZE_MAX);
+}
+std::string utf16SubstringTo(std::string_view s, size_t to) {
+    return utf16Substring(s, 0, to);
+}
+std::string utf16Truncate(std::string_view s, size_t maxUnits) {
+    return utf16Substring(s, 0, maxUnits);
+}
+
+std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, size_t from) {
+    size_t startByte = s.size();
+    size_t startUnit = 0;
+    forEachChar(s, [&](const Char& c, size_t unit) {
+        if (unit >= from) {
+            startByte = c.start;
+            startUnit = unit;
+            return false;
+        }
+        return true;
+    });
+    if (startByte == s.size()) {
+        if (needle.empty() && from <= utf16Length(s)) return utf16Length(s);
+        return std::nullopt;
+    }
+    size_t found = s.find(needle, startByte);
+    if (found == std::string_view::npos) return std::nullopt;
+    return startUnit + utf16Length(s.substr(startByte, found - startByte));
+}
+
+std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index) {
+    std::optional<char16_t> result;
+    forEachChar(s, [&](const Char& c, size_t unit) {
+        if (index >= unit + c.units()) return true;
+        if (c.cp < 0x10000) {
+            result = static_cast<char16_t>(c.cp);
+        } else {
+            const char32_t v = c.cp - 0x10000;
+            result = static_cast<char16_t>(index == unit ? 0xD800 + (v >> 10) : 0xDC00 + (v & 0x3FF));
+        }
+        return false;
+    });
+    return result;
+}
+
+std::string utf16ReplaceAt(std::string_view s, size_t index, std::string_view replacement) {
+    std::string out(s);
+    forEachChar(s, [&](const Char& c, size_t unit) {
+        if (index >= unit + c.units()) return true;
+        out = std::string(s.substr(0, c.start)) + std::string(replacement) +
+              std::string(s.substr(c.start + c.bytes));
+        return false;
+    });
+    return out;
+}
+
+std::u16string toUtf16(std::string_view s) {
+    std::u16string out;
+    forEachChar(s, [&](const Char& c, size_t) {
+        if (c.cp < 0x10000) {
+            out += static_cast<char16_t>(c.cp);
+        } else {
+            const char32_t v = c.cp - 0x10000;
+            out += static_cast<char16_t>(0xD800 + (v >> 10));
+            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        }
+        return true;
+    });
+    return out;
+}
+
+std::string fromUtf16(std::u16string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+bool isValidUtf8(std::string_view s) {
+    bool valid = true;
+    forEachChar(s, [&](const Char& c, size_t) { return valid = c.valid; });
+    return valid;
+}
+
+std::string trim(std::string_view s) {
+    size_t first = s.size(), last = 0;
+    forEachChar(s, [&](const Char& c, size_t) {
+        if (!isWhiteSpaceOrLineEnd(c.cp) || !c.valid) {
+            if (first == s.size()) first = c.start;
+            last = c.start + c.bytes;
+        }
+        return true;
+    });
+    if (first == s.size()) return {};
+    return std::string(s.substr(first, last - first));
+}
+
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(s);
+    std::string out;
+    size_t pos = 0;
+    for (size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+        out.append(s.substr(pos, hit - pos));
+        out.append(to);
+    }
+    out.append(s.substr(pos));
+    return out;
+}
+
+std::vector<std::string> split(std::string_view s, std::string_view separator) {
+    if (separator.empty()) return {std::string(s)};
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    for (size_t hit; (hit = s.find(separator, pos)) != std::string_view::npos; pos = hit + separator.size()) {
+        parts.emplace_back(s.substr(pos, hit - pos));
+    }
+    parts.emplace_back(s.substr(pos));
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out.append(separator);
+        out.append(parts[i]);
+    }
+    return out;
+}
+
+bool contains(std::string_view s, std::string_view needle) {
+    return s.find(needle) != std::string_view::npos;
+}
+bool hasPrefix(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+bool hasSuffix(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+std::string toUpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string toLowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+int32_t intValue(std::string_view s) {
+    __int128 v = 0;
+    return leadingInteger(s, INT32_MIN, INT32_MAX, v) ? static_cast<int32_t>(v) : 0;
+}
+
+int64_t integerValue(std::string_view s) {
+    __int128 v = 0;
+    return leadingInteger(s, INT64_MIN, INT64_MAX, v) ? static_cast<int64_t>(v) : 0;
+}
+
+double doubleValue(std::string_view s) {
+    size_t i = skipLeadingSpace(s);
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const size_t numberStart = i;
+    auto digits = [&] {
+        size_t n = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++n;
+        return n;
+    };
+    size_t mantissaDigits = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t mark = i++;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) i = mark;
+    }
+    // strtod in the C locale: exact, and saturating on overflow/underflow as the phone does.
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string number(s.substr(numberStart, i - numberStart));
+    double value = strtod_l(number.c_str(), nullptr, cLocale);
+    return negative ? -value : value;
+}
+
+bool boolValue(std::string_view s) {
+    size_t i = skipLeadingSpace(s);
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && s[i] == '0') ++i;
+    if (i >= s.size()) return false;
+    const char c = s[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+std::string numberText(double d) {
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    if (d == 0) return "0";
+    char buf[64];
+    auto result = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, result.ptr);
+}
+
+std::string FormatArg::text() const {
+    if (auto s = std::get_if<std::string>(&value_)) return *s;
+    if (auto i = std::get_if<int64_t>(&value_)) return std::to_string(*i);
+    return numberText(std::get<double>(value_));
+}
+
+int64_t FormatArg::integer() const {
+    if (auto s = std::get_if<std::string>(&value_)) return integerValue(*s);
+    if (auto i = std::get_if<int64_t>(&value_)) return *i;
+    double d = std::get<double>(value_);
+    return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
+}
+
+double FormatArg::real() const {
+    if (auto s = std::get_if<std::string>(&value_)) return doubleValue(*s);
+    if (auto i = std::get_if<int64_t>(&value_)) return static_cast<double>(*i);
+    return std::get<double>(value_);
+}
+
+std::string formatString(std::string_view format, std::initializer_list<FormatArg> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        const size_t specStart = i;
+        size_t j = i + 1;
+        std::string flagsWidthPrecision;
+        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
+            flagsWidthPrecision += format[j++];
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9') flagsWidthPrecision += format[j++];
+        if (j < format.size() && format[j] == '.') {
+            flagsWidthPrecision += format[j++];
+            while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+                flagsWidthPrecision += format[j++];
+        }
+        while (j < format.size() && std::string_view("hlLqzjt").find(format[j]) != std::string_view::npos)
+            ++j;
+        if (j >= format.size()) {
+            out.append(format.substr(specStart));
+            break;
+        }
+        const char conv = format[j];
+        i = j;
+        if (conv == '%') {
+            out += '%';
+            continue;
+        }
+        const bool known = std::string_view("@sdiuxXofFeEgGc").find(conv) != std::string_view::npos;
+        if (!known) {
+            out.append(format.substr(specStart, j - specStart + 1));
+            continue;
+        }
+        if (next == args.end()) continue;
+        const FormatArg& arg = *next++;
+        char buf[512];
+        std::string spec = "%" + flagsWidthPrecision;
+        switch (conv) {
+            case '@':
+            case 's':
+                out += arg.text();
+                break;
+            case 'd':
+            case 'i':
+                std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), static_cast<long long>(arg.integer()));
+                out += buf;
+                break;
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
+                std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(),
+                              static_cast<unsigned long long>(arg.integer()));
+                out += buf;
+                break;
+            case 'c':
+                appendUtf8(out, static_cast<char32_t>(arg.integer()));
+                break;
+            default:
+                std::snprintf(buf, sizeof buf, (spec + conv).c_str(), arg.real());
+                out += buf;
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

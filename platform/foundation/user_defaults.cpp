@@ -1,0 +1,159 @@
+#include "platform/foundation/user_defaults.h"
+
+#include <cmath>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/text.h"
+
+namespace platform {
+
+namespace {
+
+std::map<std::string, Json> readObjectFile(const std::filesystem::path& path) {
+    std::map<std::string, Json> out;
+    auto bytes = readFile(path);
+    if (!bytes) return out;
+    auto parsed = parseJson(*bytes);
+    if (!parsed || !parsed->is_object()) return out;  // a damaged file reads as empty defaults
+    for (auto it = parsed->begin(); it != parsed->end(); ++it) out.emplace(it.key(), it.value());
+    return out;
+}
+
+Json toObject(const std::map<std::string, Json>& values) {
+    Json obj = Json::object();
+    for (const auto& [key, value] : values) obj[key] = value;
+    return obj;
+}
+
+const Json* lookup(const std::map<std::string, Json>& values, const std::map<std::string, Json>& secrets,
+                   const std::string& key) {
+    const auto& from = UserDefaults::isSecretKey(key) ? secrets : values;
+    auto it = from.find(key);
+    return it == from.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults defaults;
+    defaults.followHome();
+    return defaults;
+}
+
+UserDefaults::UserDefaults() = default;
+
+std::filesystem::path UserDefaults::mainFilePath() {
+    return AppFolders::preferences() / "defaults.json";
+}
+std::filesystem::path UserDefaults::secretFilePath() {
+    return AppFolders::preferences() / "secrets.json";
+}
+
+bool UserDefaults::isSecretKey(const std::string& key) {
+    return key == "uid";
+}
+
+void UserDefaults::followHome() {
+    if (homeGeneration_ != AppFolders::generation()) reload();
+}
+
+void UserDefaults::reload() {
+    homeGeneration_ = AppFolders::generation();
+    values_ = readObjectFile(mainFilePath());
+    secrets_ = readObjectFile(secretFilePath());
+    // A secret found in the main file (written by hand or by an older build) moves to its own file.
+    bool moved = false;
+    for (auto it = values_.begin(); it != values_.end();) {
+        if (isSecretKey(it->first)) {
+            secrets_.try_emplace(it->first, it->second);
+            it = values_.erase(it);
+            moved = true;
+        } else {
+            ++it;
+        }
+    }
+    if (moved) {
+        write(true, true);
+        write(false, true);
+    }
+}
+
+std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
+    if (const Json* v = lookup(values_, secrets_, key)) return *v;
+    return std::nullopt;
+}
+
+bool UserDefaults::objectExists(const std::string& key) const {
+    return lookup(values_, secrets_, key) != nullptr;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    const Json* v = lookup(values_, secrets_, key);
+    if (!v || !(v->is_string() || v->is_number() || v->is_boolean())) return std::nullopt;
+    return describe(*v);
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    const Json* v = lookup(values_, secrets_, key);
+    if (!v) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() != 0;
+    if (v->is_string()) return boolValue(v->get_ref<const std::string&>());
+    return false;
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) const {
+    const Json* v = lookup(values_, secrets_, key);
+    if (!v) return 0;
+    if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+    if (v->is_number_integer()) return v->get<int64_t>();
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
+    }
+    if (v->is_string()) return integerValue(v->get_ref<const std::string&>());
+    return 0;
+}
+
+void UserDefaults::setObject_forKey(const std::optional<std::string>& value, const std::string& key) {
+    store(key, value ? std::optional<Json>(Json(*value)) : std::nullopt);
+}
+void UserDefaults::setBool_forKey(bool value, const std::string& key) {
+    store(key, Json(value));
+}
+void UserDefaults::setInteger_forKey(int64_t value, const std::string& key) {
+    store(key, Json(value));
+}
+void UserDefaults::setJson_forKey(const Json& value, const std::string& key) {
+    store(key, value.is_null() ? std::nullopt : std::optional<Json>(value));
+}
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    store(key, std::nullopt);
+}
+
+void UserDefaults::store(const std::string& key, std::optional<Json> value) {
+    followHome();
+    const bool secret = isSecretKey(key);
+    auto& target = secret ? secrets_ : values_;
+    if (value) {
+        target[key] = std::move(*value);
+    } else if (target.erase(key) == 0) {
+        return;  // nothing changed
+    }
+    write(secret, /*durable=*/false);  // synchronize() reports and retries a failed write
+}
+
+bool UserDefaults::write(bool secret, bool durable) const {
+    if (secret) return writeFileAtomically(secretFilePath(), writeJson(toObject(secrets_)), 0600, durable);
+    return writeFileAtomically(mainFilePath(), writeJson(toObject(values_)), 0644, durable);
+}
+
+bool UserDefaults::synchronize() {
+    followHome();
+    bool ok = write(true, true);
+    ok = write(false, true) && ok;
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The app's user defaults: small values by key, kept in a JSON file under
+// Library/Preferences/ of the app home. Every change is written at once (atomically: temp file and
+// rename); synchronize() also makes it durable. The login key "uid" is a secret: it lives in its
+// own file readable by the owner only (0600), never in the main file, and is never logged.
+// Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/json.h"
+
+namespace platform {
+
+class UserDefaults {
+  public:
+    // The shared defaults of the current app home; they follow AppFolders::setHome.
+    static UserDefaults& standard();
+
+    // Reading. A value stored with another type is converted as the phone does: a number or a
+    // boolean read as text gives its decimal text / "1" / "0"; text read as a number or boolean
+    // gives its leading number (integerValue / boolValue). Absent keys give nullopt / false / 0.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    bool boolForKey(const std::string& key) const;
+    int64_t integerForKey(const std::string& key) const;
+    std::optional<Json> objectForKey(const std::string& key) const;
+    bool objectExists(const std::string& key) const;
+
+    // Writing. A nullopt string removes the key.
+    void setObject_forKey(const std::optional<std::string>& value, const std::string& key);
+    void setBool_forKey(bool value, const std::string& key);
+    void setInteger_forKey(int64_t value, const std::string& key);
+    void setJson_forKey(const Json& value, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+
+    // Writes both files durably; false when a file could not be written.
+    bool synchronize();
+    // Forgets what is in memory and reads the files again (what a restart of the app sees).
+    void reload();
+
+    // Keys kept in the private file instead of the main one.
+    static bool isSecretKey(const std::string& key);
+    // File locations, for tests and diagnostics.
+    static std::filesystem::path mainFilePath();
+    static std::filesystem::path secretFilePath();
+
+  private:
+    UserDefaults();
+    void followHome();
+    void store(const std::string& key, std::optional<Json> value);
+    bool write(bool secret, bool durable) const;
+
+    uint64_t homeGeneration_ = 0;
+    std::map<std::string, Json> values_;
+    std::map<std::string, Json> secrets_;
+};
+
+}  // namespace platform
