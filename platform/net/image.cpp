@@ -1,0 +1,65 @@
+#include "platform/net/image.h"
+
+#include <fstream>
+#include <iterator>
+#include <new>
+
+namespace platform {
+
+Image::Image(Key, int width, int height, std::vector<uint8_t> rgba, double scale, std::string name)
+    : width_(width), height_(height), scale_(scale), pixels_(std::move(rgba)), name_(std::move(name)) {}
+
+ImagePtr Image::fromPixels(int width, int height, std::vector<uint8_t> rgba, double scale, std::string name) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (int64_t(width) * height > kMaxPixels) return nullptr;
+    if (rgba.size() != size_t(width) * size_t(height) * 4) return nullptr;
+    if (!(scale > 0)) scale = 1.0;
+    return std::make_shared<const Image>(Key{}, width, height, std::move(rgba), scale, std::move(name));
+}
+
+ImagePtr Image::filled(int width, int height, Rgba color) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (int64_t(width) * height > kMaxPixels) return nullptr;
+    std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = color.r;
+        px[i + 1] = color.g;
+        px[i + 2] = color.b;
+        px[i + 3] = color.a;
+    }
+    return fromPixels(width, height, std::move(px));
+}
+
+Rgba Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool Image::hasAlpha() const {
+    for (size_t i = 3; i < pixels_.size(); i += 4)
+        if (pixels_[i] != 255) return true;
+    return false;
+}
+
+ImagePtr Image::decode(std::string_view bytes, double scale) {
+    static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.substr(0, kPng.size()) == kPng) return decodePNG(bytes, scale);
+    if (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 &&
+        uint8_t(bytes[2]) == 0xFF)
+        return decodeJPEG(bytes, scale);
+    return nullptr;
+}
+
+ImagePtr Image::readFile(const std::filesystem::path& path, double scale) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return decode(bytes, scale);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace platform

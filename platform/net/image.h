@@ -1,0 +1,114 @@
+#pragma once
+// An image: immutable RGBA pixels (8 bits a channel, straight alpha, rows top to bottom) with a
+// scale (pixels per point) and an optional name for diagnostics. Images are shared and never
+// change, so one may be handed between threads freely.
+//
+// Decoders take bytes from anywhere (a server, the disk cache); anything they cannot read gives
+// null, never a crash.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+// One pixel, straight (not premultiplied) alpha.
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+class Image {
+  public:
+    // Larger images are refused by the decoders: a few header bytes must not make us allocate
+    // gigabytes.
+    static constexpr int kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
+
+    // An image over `rgba` (width * height * 4 bytes). Null when the sizes don't match or are
+    // out of range.
+    static ImagePtr fromPixels(int width, int height, std::vector<uint8_t> rgba, double scale = 1.0,
+                               std::string name = {});
+    // A width x height image of one colour.
+    static ImagePtr filled(int width, int height, Rgba color);
+
+    // --- decoding ---
+    // PNG or JPEG, told apart by their signatures.
+    static ImagePtr decode(std::string_view bytes, double scale = 1.0);
+    static ImagePtr decodePNG(std::string_view bytes, double scale = 1.0);
+    static ImagePtr decodeJPEG(std::string_view bytes, double scale = 1.0);
+    static ImagePtr readFile(const std::filesystem::path& path, double scale = 1.0);
+
+    // --- encoding (empty on failure) ---
+    std::string encodePNG() const;
+    // quality 0...1 (0.3 and 1.0 are what the app uses). JPEG has no alpha: pixels are drawn
+    // over black, as the phone does when it drops the alpha of premultiplied pixels.
+    std::string encodeJPEG(double quality) const;
+
+    // --- new images from this one; sizes in pixels, results at scale 1 ---
+    // Stretched to exactly width x height.
+    ImagePtr scaledTo(int width, int height) const;
+    // Aspect fill and centred crop: scaled by the larger of the two factors so that it covers
+    // width x height, the overflow cut equally from both sides.
+    ImagePtr aspectFill(int width, int height) const;
+    ImagePtr aspectFillSquare(int side) const { return aspectFill(side, side); }
+    // Aspect fit: scaled by the smaller factor and centred in width x height; the rest is clear.
+    ImagePtr fittedInside(int width, int height) const;
+
+    // --- reading ---
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    double scale() const { return scale_; }
+    // Size in points: pixels / scale.
+    double width() const { return width_ / scale_; }
+    double height() const { return height_ / scale_; }
+    const std::vector<uint8_t>& rgba() const { return pixels_; }
+    Rgba pixelAt(int x, int y) const;
+    bool hasAlpha() const;
+    const std::string& name() const { return name_; }
+    // True for the stand-in that named() returns for a name with no resource.
+    bool isMissingPlaceholder() const { return missingPlaceholder_; }
+
+    // --- named app images ---
+    // Resolves an app image name ("loading.png", "backAim", "组-40") in the resource folder:
+    // "<name>@2x.png", "<name>.png", "<name>@3x.png" in that order, ".png" optional in the name
+    // (".jpg" names are looked up as given). Results are cached. A name without a resource gives a
+    // visible checkerboard placeholder and is recorded in missingNames(). Callable on any thread.
+    static ImagePtr named(const std::string& name);
+    // Whether a resource exists for the name (no placeholder, nothing recorded).
+    static bool hasNamed(const std::string& name);
+    // Names asked for that had no resource, in first-asked order, each once.
+    static std::vector<std::string> missingNames();
+    // The folder named images are read from (default: the app's resources folder + "images").
+    static void setNamedImageFolder(const std::filesystem::path& folder);
+    static std::filesystem::path namedImageFolder();
+    // Forgets cached named images and recorded missing names.
+    static void resetNamedImages();
+
+    // Only Image makes images (through make_shared); use fromPixels().
+    struct Key {
+      private:
+        Key() = default;
+        friend class Image;
+    };
+    Image(Key, int width, int height, std::vector<uint8_t> rgba, double scale, std::string name);
+
+  private:
+    static ImagePtr makeMissingPlaceholder(const std::string& name);
+
+    int width_;
+    int height_;
+    double scale_;
+    std::vector<uint8_t> pixels_;
+    std::string name_;
+    bool missingPlaceholder_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// JPEG through libjpeg(-turbo). libjpeg reports a fatal error by calling error_exit, which must not
+// return; ours longjmps back to the setjmp of the one function that drives the codec. Everything
+// that function touches lives in a job struct owned by its caller (reached through a pointer), so
+// nothing local is left indeterminate by the jump, and the caller's destructors run as usual.
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// clang-format off
+#include <cstdio>  // before jpeglib.h, which uses FILE and size_t without including them
+#include <jpeglib.h>
+#include <jerror.h>  // message codes: we recognise a premature end of data
+// clang-format on
+
+#include "platform/net/image.h"
+
+namespace platform {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool sawEndOfData = false;
+};
+
+[[noreturn]] void exitByJump(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings are not printed; a premature end of data is remembered, since libjpeg would otherwise
+// hand back a half-grey picture for a truncated file.
+void noteMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level < 0) {
+        ++err->pub.num_warnings;
+        if (err->pub.msg_code == JWRN_JPEG_EOF) err->sawEndOfData = true;
+    }
+}
+
+void printNothing(j_common_ptr) {}
+
+void installErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = exitByJump;
+    err.pub.emit_message = noteMessage;
+    err.pub.output_message = printNothing;
+}
+
+// --- decoding ---
+
+struct DecodeJob {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+// Adobe writes CMYK JPEGs inverted; libjpeg hands the values over as stored.
+void cmykRowToRgba(const uint8_t* in, uint8_t* out, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, in += 4, out += 4) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = uint8_t(c * k / 255);
+        out[1] = uint8_t(m * k / 255);
+        out[2] = uint8_t(y * k / 255);
+        out[3] = 255;
+    }
+}
+
+bool runDecode(DecodeJob* job) {
+    jpeg_decompress_struct* cinfo = &job->cinfo;
+    cinfo->err = &job->err.pub;
+    installErrorManager(job->err);
+    if (setjmp(job->err.jump)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, job->data, static_cast<unsigned long>(job->size));
+    jpeg_read_header(cinfo, TRUE);
+
+    const auto w = cinfo->image_width, h = cinfo->image_height;
+    if (w == 0 || h == 0 || w > unsigned(Image::kMaxSide) || h > unsigned(Image::kMaxSide) ||
+        int64_t(w) * h > Image::kMaxPixels) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    const bool adobeInverted = cmyk && cinfo->saw_Adobe_marker;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(cinfo);
+
+    job->width = int(cinfo->output_width);
+    job->height = int(cinfo->output_height);
+    const size_t stride = size_t(job->width) * 4;
+    std::vector<uint8_t> cmykRow;
+    try {
+        job->pixels.resize(stride * job->height);
+        if (cmyk) cmykRow.resize(stride);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    while (cinfo->output_scanline < cinfo->output_height) {
+        uint8_t* dest = &job->pixels[stride * cinfo->output_scanline];
+        JSAMPROW row = cmyk ? cmykRow.data() : dest;
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
+        if (cmyk) cmykRowToRgba(cmykRow.data(), dest, job->width, adobeInverted);
+    }
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    return !job->err.sawEndOfData;
+}
+
+// --- encoding ---
+
+// A growing malloc'd buffer: libjpeg's own memory destination leaks its buffer when encoding
+// aborts, this one is freed by its owner whatever happens.
+struct BufferDestination {
+    jpeg_destination_mgr pub;
+    unsigned char* buffer = nullptr;
+    size_t capacity = 0;
+    size_t used = 0;
+};
+
+void startBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<BufferDestination*>(cinfo->dest);
+    dest->capacity = 64 * 1024;
+    dest->buffer = static_cast<unsigned char*>(std::malloc(dest->capacity));
+    if (!dest->buffer) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = dest->capacity;
+}
+
+boolean growBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<BufferDestination*>(cinfo->dest);
+    size_t newCapacity = dest->capacity * 2;
+    auto* grown = static_cast<unsigned char*>(std::realloc(dest->buffer, newCapacity));
+    if (!grown) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    dest->buffer = grown;
+    // libjpeg calls this only with the buffer full.
+    dest->pub.next_output_byte = grown + dest->capacity;
+    dest->pub.free_in_buffer = newCapacity - dest->capacity;
+    dest->capacity = newCapacity;
+    return TRUE;
+}
+
+void finishBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<BufferDestination*>(cinfo->dest);
+    dest->used = dest->capacity - dest->pub.free_in_buffer;
+}
+
+struct EncodeJob {
+    const uint8_t* rgba = nullptr;
+    int width = 0, height = 0;
+    int quality = 75;
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    BufferDestination dest;
+    std::vector<uint8_t> row;
+};
+
+bool runEncode(EncodeJob* job) {
+    jpeg_compress_struct* cinfo = &job->cinfo;
+    cinfo->err = &job->err.pub;
+    installErrorManager(job->err);
+    if (setjmp(job->err.jump)) {
+        jpeg_destroy_compress(cinfo);
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    job->dest.pub.init_destination = startBuffer;
+    job->dest.pub.empty_output_buffer = growBuffer;
+    job->dest.pub.term_destination = finishBuffer;
+    cinfo->dest = &job->dest.pub;
+
+    cinfo->image_width = JDIMENSION(job->width);
+    cinfo->image_height = JDIMENSION(job->height);
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job->quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const uint8_t* src = job->rgba + size_t(cinfo->next_scanline) * job->width * 4;
+        uint8_t* out = job->row.data();
+        for (int x = 0; x < job->width; ++x, src += 4, out += 3) {
+            // Over black: what is left of premultiplied pixels once alpha is dropped.
+            const unsigned a = src[3];
+            out[0] = uint8_t((src[0] * a + 127) / 255);
+            out[1] = uint8_t((src[1] * a + 127) / 255);
+            out[2] = uint8_t((src[2] * a + 127) / 255);
+        }
+        JSAMPROW row = job->row.data();
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    jpeg_destroy_compress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+ImagePtr Image::decodeJPEG(std::string_view bytes, double scale) {
+    if (bytes.empty()) return nullptr;
+    auto job = std::make_unique<DecodeJob>();
+    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
+    job->size = bytes.size();
+    if (!runDecode(job.get())) return nullptr;
+    return fromPixels(job->width, job->height, std::move(job->pixels), scale);
+}
+
+std::string Image::encodeJPEG(double quality) const {
+    auto job = std::make_unique<EncodeJob>();
+    job->rgba = pixels_.data();
+    job->width = width_;
+    job->height = height_;
+    if (!(quality >= 0)) quality = 0;  // also NaN
+    job->quality = std::clamp(int(std::lround(std::min(quality, 1.0) * 100)), 1, 100);
+    job->row.resize(size_t(width_) * 3);
+    const bool ok = runEncode(job.get());
+    std::string out;
+    if (ok && job->dest.buffer) out.assign(reinterpret_cast<const char*>(job->dest.buffer), job->dest.used);
+    std::free(job->dest.buffer);
+    return out;
+}
+
+}  // namespace platform

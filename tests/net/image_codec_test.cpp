@@ -1,0 +1,207 @@
+// PNG and JPEG decoding and encoding: round trips, other JPEG colour spaces, and bytes that are not
+// a whole picture.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+// clang-format off
+#include <cstdio>  // before jpeglib.h
+#include <jpeglib.h>
+// clang-format on
+
+#include "platform/net/image.h"
+#include "tests/net/image_samples.h"
+
+using platform::Image;
+using platform::ImagePtr;
+using platform::Rgba;
+
+namespace {
+
+// Every alpha value and colours that a premultiplying codec would change.
+ImagePtr translucentSample() {
+    const int w = 32, h = 16;
+    std::vector<uint8_t> px(w * h * 4);
+    for (int i = 0; i < w * h; ++i) {
+        px[i * 4 + 0] = uint8_t(i * 7);
+        px[i * 4 + 1] = uint8_t(255 - i);
+        px[i * 4 + 2] = uint8_t(i * 13 + 5);
+        px[i * 4 + 3] = uint8_t(i % 256);
+    }
+    return Image::fromPixels(w, h, std::move(px));
+}
+
+// A JPEG straight from libjpeg, for colour spaces our encoder never writes.
+std::string encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const std::vector<uint8_t>& samples,
+                      bool adobeMarker = true) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = w;
+    cinfo.image_height = h;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(&samples[size_t(cinfo.next_scanline) * w * components]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+TEST(ImageCodec, PngRoundTripIsExact) {
+    for (ImagePtr original : {translucentSample(), imagetest::gradient(37, 21)}) {
+        const std::string png = original->encodePNG();
+        ASSERT_FALSE(png.empty());
+        ImagePtr back = Image::decode(png);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->pixelWidth(), original->pixelWidth());
+        EXPECT_EQ(back->pixelHeight(), original->pixelHeight());
+        EXPECT_EQ(back->rgba(), original->rgba());
+    }
+}
+
+TEST(ImageCodec, JpegRoundTripIsCloseAndQualityTradesSize) {
+    ImagePtr original = imagetest::gradient(120, 80);
+    const std::string best = original->encodeJPEG(1.0);
+    const std::string low = original->encodeJPEG(0.3);
+    ASSERT_FALSE(best.empty());
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(low.size(), best.size());
+
+    ImagePtr fromBest = Image::decode(best);
+    ImagePtr fromLow = Image::decode(low);
+    ASSERT_TRUE(fromBest && fromLow);
+    EXPECT_EQ(fromBest->pixelWidth(), 120);
+    EXPECT_EQ(fromBest->pixelHeight(), 80);
+    EXPECT_FALSE(fromBest->hasAlpha());
+    EXPECT_LT(imagetest::meanColorError(*original, *fromBest), 2.0);
+    EXPECT_LT(imagetest::meanColorError(*original, *fromLow), 8.0);
+    EXPECT_GE(imagetest::meanColorError(*original, *fromLow),
+              imagetest::meanColorError(*original, *fromBest));
+}
+
+TEST(ImageCodec, JpegDrawsTranslucentPixelsOverBlack) {
+    ImagePtr halfRed = Image::filled(16, 16, Rgba{255, 0, 0, 128});
+    ImagePtr back = Image::decode(halfRed->encodeJPEG(1.0));
+    ASSERT_TRUE(back);
+    const Rgba p = back->pixelAt(8, 8);
+    EXPECT_NEAR(p.r, 128, 4);
+    EXPECT_LE(p.g, 4);
+    EXPECT_LE(p.b, 4);
+    EXPECT_EQ(p.a, 255);
+}
+
+TEST(ImageCodec, JpegQualityOutsideRangeStillEncodes) {
+    ImagePtr img = imagetest::gradient(8, 8);
+    for (double q : {-1.0, 0.0, 2.0, std::nan("")}) EXPECT_TRUE(Image::decode(img->encodeJPEG(q))) << q;
+}
+
+TEST(ImageCodec, DecodesGreyAndCmykJpegs) {
+    const int w = 8, h = 8;
+    std::vector<uint8_t> grey(w * h, 200);
+    ImagePtr g = Image::decodeJPEG(encodeRaw(w, h, 1, JCS_GRAYSCALE, grey));
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(g->pixelAt(3, 3).r, 200, 2);
+    EXPECT_NEAR(g->pixelAt(3, 3).b, 200, 2);
+    EXPECT_EQ(g->pixelAt(3, 3).a, 255);
+
+    // Full cyan and nothing else is (0, 255, 255). Files with an Adobe marker keep CMYK inverted
+    // (as Photoshop writes them); files without one keep it as is.
+    for (bool adobe : {true, false}) {
+        const uint8_t ink = adobe ? 0 : 255, none = adobe ? 255 : 0;
+        std::vector<uint8_t> cmyk(w * h * 4);
+        for (int i = 0; i < w * h; ++i) {
+            cmyk[i * 4 + 0] = ink;
+            cmyk[i * 4 + 1] = none;
+            cmyk[i * 4 + 2] = none;
+            cmyk[i * 4 + 3] = none;
+        }
+        ImagePtr c = Image::decodeJPEG(encodeRaw(w, h, 4, JCS_CMYK, cmyk, adobe));
+        ASSERT_TRUE(c) << adobe;
+        const Rgba p = c->pixelAt(4, 4);
+        EXPECT_LE(p.r, 3) << adobe;
+        EXPECT_GE(p.g, 252) << adobe;
+        EXPECT_GE(p.b, 252) << adobe;
+    }
+}
+
+TEST(ImageCodec, DecodeTellsFormatsBySignature) {
+    ImagePtr img = imagetest::gradient(10, 6);
+    EXPECT_TRUE(Image::decode(img->encodePNG()));
+    EXPECT_TRUE(Image::decode(img->encodeJPEG(0.5)));
+    // The specific decoders refuse the other format.
+    EXPECT_FALSE(Image::decodePNG(img->encodeJPEG(0.5)));
+    EXPECT_FALSE(Image::decodeJPEG(img->encodePNG()));
+}
+
+TEST(ImageCodec, BrokenBytesGiveNoImage) {
+    ImagePtr img = imagetest::gradient(320, 240);  // large enough that a cut lands in the pixel data
+    const std::string png = img->encodePNG();
+    const std::string jpeg = img->encodeJPEG(0.8);
+
+    std::string pngBadCrc = png;
+    pngBadCrc[png.size() / 2] ^= 0x5a;  // inside the compressed data: its checksum no longer matches
+
+    // A valid JPEG whose frame header claims 65000 x 65000 pixels.
+    std::string jpegHuge = jpeg;
+    for (size_t i = 0; i + 8 < jpegHuge.size(); ++i) {
+        if (uint8_t(jpegHuge[i]) == 0xFF && uint8_t(jpegHuge[i + 1]) == 0xC0) {
+            jpegHuge[i + 5] = char(0xFD);
+            jpegHuge[i + 6] = char(0xE8);
+            jpegHuge[i + 7] = char(0xFD);
+            jpegHuge[i + 8] = char(0xE8);
+            break;
+        }
+    }
+    ASSERT_NE(jpegHuge, jpeg);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "<html>not found</html>"},
+        {"png signature only", png.substr(0, 8)},
+        {"png cut in half", png.substr(0, png.size() / 2)},
+        {"png missing its last bytes", png.substr(0, png.size() - 20)},
+        {"png with a damaged chunk", pngBadCrc},
+        {"jpeg start marker only", jpeg.substr(0, 3)},
+        {"jpeg header only", jpeg.substr(0, 200)},
+        {"jpeg cut in half", jpeg.substr(0, jpeg.size() / 2)},
+        {"jpeg claiming a huge frame", jpegHuge},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Image::decode(c.bytes)) << c.what;
+        EXPECT_FALSE(Image::decodePNG(c.bytes)) << c.what;
+        EXPECT_FALSE(Image::decodeJPEG(c.bytes)) << c.what;
+    }
+}
+
+TEST(ImageCodec, FromPixelsChecksItsInput) {
+    EXPECT_FALSE(Image::fromPixels(2, 2, std::vector<uint8_t>(15)));
+    EXPECT_FALSE(Image::fromPixels(0, 2, {}));
+    EXPECT_FALSE(Image::fromPixels(Image::kMaxSide + 1, 1, std::vector<uint8_t>((Image::kMaxSide + 1) * 4)));
+    ImagePtr ok = Image::fromPixels(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 2.0, "pair");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->pixelAt(1, 0), (Rgba{5, 6, 7, 8}));
+    EXPECT_EQ(ok->pixelAt(2, 0), Rgba{});  // outside
+    EXPECT_DOUBLE_EQ(ok->width(), 1.0);
+    EXPECT_DOUBLE_EQ(ok->height(), 0.5);
+    EXPECT_EQ(ok->name(), "pair");
+}
+
+}  // namespace

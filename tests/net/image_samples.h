@@ -1,0 +1,56 @@
+#pragma once
+// Small pictures made in code for the image tests.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/image.h"
+
+namespace imagetest {
+
+// A smooth opaque picture: red rises left to right, green top to bottom, blue constant.
+inline platform::ImagePtr gradient(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 255 / std::max(1, w - 1));
+            p[1] = uint8_t(y * 255 / std::max(1, h - 1));
+            p[2] = 90;
+            p[3] = 255;
+        }
+    return platform::Image::fromPixels(w, h, std::move(px));
+}
+
+// Vertical bands of the given colours, equally wide (w must divide evenly).
+inline platform::ImagePtr bands(int w, int h, const std::vector<platform::Rgba>& colors) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    const int band = w / int(colors.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const platform::Rgba c = colors[std::min(size_t(x / band), colors.size() - 1)];
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    return platform::Image::fromPixels(w, h, std::move(px));
+}
+
+// Mean absolute difference per channel over two same-sized images (colour channels only).
+inline double meanColorError(const platform::Image& a, const platform::Image& b) {
+    double sum = 0;
+    const auto& pa = a.rgba();
+    const auto& pb = b.rgba();
+    size_t n = 0;
+    for (size_t i = 0; i < pa.size(); ++i) {
+        if (i % 4 == 3) continue;
+        sum += std::abs(int(pa[i]) - int(pb[i]));
+        ++n;
+    }
+    return n ? sum / n : 0;
+}
+
+}  // namespace imagetest

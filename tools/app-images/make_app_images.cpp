@@ -1,0 +1,299 @@
+// Draws the app's small named images (tab icons, toast icons, the back arrow, the placeholder...)
+// and writes them as @2x PNGs into a folder. Run once by hand when an icon changes; the PNGs are
+// committed under resources/images/. From the repository top:
+//
+//   g++ -std=c++20 -O2 -I. -o /tmp/make_app_images tools/app-images/make_app_images.cpp
+//       platform/net/image.cpp platform/net/image_png.cpp platform/net/image_jpeg.cpp
+//       platform/net/image_resample.cpp -lpng -ljpeg
+//   /tmp/make_app_images resources/images
+//
+// Shapes are drawn with 4 x 4 supersampling, so edges are smooth at the size they are used.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/net/image.h"
+
+namespace {
+
+using platform::Rgba;
+
+constexpr double kScale = 2.0;  // pixels per point: the files are @2x
+
+constexpr Rgba kGreen{0x46, 0xbc, 0x62, 255};
+constexpr Rgba kTabGrey{0x7a, 0x7e, 0x81, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kLightGrey{0xe5, 0xe5, 0xe5, 255};
+constexpr Rgba kMidGrey{0xb8, 0xb8, 0xb8, 255};
+constexpr Rgba kArrowGrey{0x99, 0x99, 0x99, 255};
+
+// A shape tells whether a point (in points) is inside it.
+using Shape = std::function<bool(double x, double y)>;
+
+Shape circle(double cx, double cy, double r) {
+    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+
+Shape ring(double cx, double cy, double r, double width) {
+    return [=](double x, double y) {
+        const double d = std::hypot(x - cx, y - cy);
+        return d <= r + width / 2 && d >= r - width / 2;
+    };
+}
+
+// A line of the given width with round ends.
+Shape line(double x0, double y0, double x1, double y1, double width) {
+    return [=](double x, double y) {
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= width / 2;
+    };
+}
+
+Shape roundRect(double x0, double y0, double x1, double y1, double radius) {
+    return [=](double x, double y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+        const double cx = std::clamp(x, x0 + radius, x1 - radius);
+        const double cy = std::clamp(y, y0 + radius, y1 - radius);
+        return std::hypot(x - cx, y - cy) <= radius;
+    };
+}
+
+// The outline of a rounded rectangle, `width` wide.
+Shape roundRectOutline(double x0, double y0, double x1, double y1, double radius, double width) {
+    Shape outer =
+        roundRect(x0 - width / 2, y0 - width / 2, x1 + width / 2, y1 + width / 2, radius + width / 2);
+    Shape inner = roundRect(x0 + width / 2, y0 + width / 2, x1 - width / 2, y1 - width / 2,
+                            std::max(0.0, radius - width / 2));
+    return [=](double x, double y) { return outer(x, y) && !inner(x, y); };
+}
+
+class Canvas {
+  public:
+    Canvas(double widthPt, double heightPt)
+        : w_(int(std::lround(widthPt * kScale))),
+          h_(int(std::lround(heightPt * kScale))),
+          px_(size_t(w_) * h_ * 4) {}
+
+    void fill(Rgba c) {
+        for (size_t i = 0; i < px_.size(); i += 4) {
+            px_[i] = c.r, px_[i + 1] = c.g, px_[i + 2] = c.b, px_[i + 3] = c.a;
+        }
+    }
+
+    // Paints `c` over the shape, the edge pixels by their coverage.
+    void draw(const Shape& shape, Rgba c) {
+        constexpr int kSub = 4;
+        for (int py = 0; py < h_; ++py) {
+            for (int px = 0; px < w_; ++px) {
+                int hits = 0;
+                for (int sy = 0; sy < kSub; ++sy)
+                    for (int sx = 0; sx < kSub; ++sx)
+                        if (shape((px + (sx + 0.5) / kSub) / kScale, (py + (sy + 0.5) / kSub) / kScale))
+                            ++hits;
+                if (hits) blend(px, py, c, double(hits) / (kSub * kSub));
+            }
+        }
+    }
+
+    bool save(const std::filesystem::path& file) const {
+        auto image = platform::Image::fromPixels(w_, h_, px_, kScale);
+        const std::string png = image ? image->encodePNG() : std::string();
+        if (png.empty()) return false;
+        std::ofstream out(file, std::ios::binary);
+        out << png;
+        return bool(out);
+    }
+
+  private:
+    // Source-over with straight alpha.
+    void blend(int x, int y, Rgba c, double coverage) {
+        uint8_t* p = &px_[(size_t(y) * w_ + x) * 4];
+        const double sa = c.a / 255.0 * coverage, da = p[3] / 255.0;
+        const double oa = sa + da * (1 - sa);
+        if (oa <= 0) return;
+        auto mix = [&](uint8_t s, uint8_t d) {
+            return uint8_t(std::lround((s * sa + d * da * (1 - sa)) / oa));
+        };
+        p[0] = mix(c.r, p[0]);
+        p[1] = mix(c.g, p[1]);
+        p[2] = mix(c.b, p[2]);
+        p[3] = uint8_t(std::lround(oa * 255));
+    }
+
+    int w_, h_;
+    std::vector<uint8_t> px_;
+};
+
+// --- the icons, in points ---
+
+constexpr double kTab = 25;      // tab icons are 25 x 25 points
+constexpr double kStroke = 1.8;  // their line width
+
+void house(Canvas& c, Rgba ink) {
+    c.draw(line(3, 12, 12.5, 3.5, kStroke), ink);
+    c.draw(line(12.5, 3.5, 22, 12, kStroke), ink);
+    c.draw(line(6, 10.5, 6, 21.5, kStroke), ink);
+    c.draw(line(19, 10.5, 19, 21.5, kStroke), ink);
+    c.draw(line(6, 21.5, 19, 21.5, kStroke), ink);
+    c.draw(line(10.5, 21.5, 10.5, 15.5, kStroke), ink);
+    c.draw(line(10.5, 15.5, 14.5, 15.5, kStroke), ink);
+    c.draw(line(14.5, 15.5, 14.5, 21.5, kStroke), ink);
+}
+
+void speechBubble(Canvas& c, Rgba ink) {
+    c.draw(roundRectOutline(3, 4, 22, 17.5, 4, kStroke), ink);
+    c.draw(line(8, 17.5, 6.5, 22, kStroke), ink);
+    c.draw(line(6.5, 22, 12.5, 17.5, kStroke), ink);
+    for (double x : {8.5, 12.5, 16.5}) c.draw(circle(x, 10.75, 1.3), ink);
+}
+
+void envelope(Canvas& c, Rgba ink) {
+    c.draw(roundRectOutline(3, 6, 22, 19.5, 2, kStroke), ink);
+    c.draw(line(3.5, 7, 12.5, 13.5, kStroke), ink);
+    c.draw(line(12.5, 13.5, 21.5, 7, kStroke), ink);
+}
+
+void people(Canvas& c, Rgba ink) {
+    c.draw(ring(9.5, 8.5, 3.5, kStroke), ink);
+    c.draw(ring(17, 10, 2.8, kStroke), ink);
+    c.draw(line(3.5, 20.5, 5.5, 15, kStroke), ink);
+    c.draw(line(5.5, 15, 13.5, 15, kStroke), ink);
+    c.draw(line(13.5, 15, 15.5, 20.5, kStroke), ink);
+    c.draw(line(16, 15.5, 19.5, 15.5, kStroke), ink);
+    c.draw(line(19.5, 15.5, 21.5, 20, kStroke), ink);
+}
+
+Canvas tabIcon(void (*shape)(Canvas&, Rgba), Rgba ink) {
+    Canvas c(kTab, kTab);
+    shape(c, ink);
+    return c;
+}
+
+Canvas checkmark(Rgba ink) {
+    Canvas c(37, 37);
+    c.draw(ring(18.5, 18.5, 16, 2.5), ink);
+    c.draw(line(10.5, 19, 16, 24.5, 3), ink);
+    c.draw(line(16, 24.5, 27, 13, 3), ink);
+    return c;
+}
+
+Canvas cross(Rgba ink) {
+    Canvas c(37, 37);
+    c.draw(ring(18.5, 18.5, 16, 2.5), ink);
+    c.draw(line(12.5, 12.5, 24.5, 24.5, 3), ink);
+    c.draw(line(24.5, 12.5, 12.5, 24.5, 3), ink);
+    return c;
+}
+
+// The grey stand-in shown while a picture loads: a framed landscape.
+Canvas loading() {
+    Canvas c(50, 50);
+    c.fill(kLightGrey);
+    c.draw(roundRectOutline(12, 14, 38, 36, 2, 2), kMidGrey);
+    c.draw(circle(31, 20.5, 2.8), kMidGrey);
+    c.draw(line(14, 33, 22, 24, 2.2), kMidGrey);
+    c.draw(line(22, 24, 28, 30, 2.2), kMidGrey);
+    c.draw(line(26, 28, 30, 25, 2.2), kMidGrey);
+    c.draw(line(30, 25, 36, 32, 2.2), kMidGrey);
+    return c;
+}
+
+Canvas chevron(double w, double h, bool pointsLeft, Rgba ink, double width) {
+    Canvas c(w, h);
+    const double in = width / 2 + 0.5;
+    const double tipX = pointsLeft ? in : w - in, backX = pointsLeft ? w - in : in;
+    c.draw(line(backX, in, tipX, h / 2, width), ink);
+    c.draw(line(tipX, h / 2, backX, h - in, width), ink);
+    return c;
+}
+
+// The tab bar's plus button: a green rounded tile with a white plus.
+Canvas plusTile(double w, double h) {
+    Canvas c(w, h);
+    c.draw(roundRect(4, 4, w - 4, h - 4, 8), kGreen);
+    const double cx = w / 2, cy = h / 2, arm = std::min(w, h) / 4;
+    c.draw(line(cx - arm, cy, cx + arm, cy, 3.5), kWhite);
+    c.draw(line(cx, cy - arm, cx, cy + arm, 3.5), kWhite);
+    return c;
+}
+
+Canvas quickAsk() {
+    Canvas c(40, 40);
+    c.draw(circle(20, 20, 19), kGreen);
+    c.draw(ring(20, 16, 6, 3), kWhite);
+    // Cover the lower left of the ring so it reads as a question mark's hook.
+    c.draw([](double x, double y) { return x < 20 && y > 16 && std::hypot(x - 20, y - 16) < 8; }, kGreen);
+    c.draw(line(20, 22, 20, 25, 3), kWhite);
+    c.draw(circle(20, 30, 1.9), kWhite);
+    return c;
+}
+
+Canvas addButton() {
+    Canvas c(25, 25);
+    c.draw(line(12.5, 4, 12.5, 21, 2.5), kGreen);
+    c.draw(line(4, 12.5, 21, 12.5, 2.5), kGreen);
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path out = std::filesystem::u8path(argv[1]);
+    std::filesystem::create_directories(out);
+
+    struct Tab {
+        void (*shape)(Canvas&, Rgba);
+        const char* narrowNormal;  // 320-point screens
+        const char* narrowSelected;
+        const char* wideNormal;  // 375 and 414
+        const char* wideSelected;
+    };
+    const Tab tabs[] = {
+        {house, "首页图标-拷贝-2", "首页图标-拷贝", "1-1", "1-2"},
+        {speechBubble, "问专家图标", "问专家图标-拷贝-2", "2-1", "2-2"},
+        {envelope, "消息图标-拷贝-4", "消息图标-拷贝-2", "4-1", "4-2"},
+        {people, "圈子图标", "圈子图标-拷贝", "3-1", "3-2"},
+    };
+
+    std::vector<std::pair<std::string, Canvas>> files;
+    for (const Tab& t : tabs) {
+        files.emplace_back(t.narrowNormal, tabIcon(t.shape, kTabGrey));
+        files.emplace_back(t.narrowSelected, tabIcon(t.shape, kGreen));
+        files.emplace_back(t.wideNormal, tabIcon(t.shape, kTabGrey));
+        files.emplace_back(t.wideSelected, tabIcon(t.shape, kGreen));
+    }
+    files.emplace_back("loading", loading());
+    files.emplace_back("success", checkmark(kWhite));
+    files.emplace_back("Checkmark", checkmark(kWhite));
+    files.emplace_back("error", cross(kWhite));
+    files.emplace_back("backAim", chevron(12, 18, true, kWhite, 2.2));
+    files.emplace_back("QuestionAim", chevron(8, 14, false, kArrowGrey, 1.6));
+    files.emplace_back("publishIcon", plusTile(60, 48));
+    files.emplace_back("组-40", plusTile(52, 42));
+    files.emplace_back("quickAsk", quickAsk());
+    files.emplace_back("添加", addButton());
+
+    int failures = 0;
+    for (auto& [name, canvas] : files) {
+        const auto file = out / std::filesystem::u8path(name + "@2x.png");
+        if (!canvas.save(file)) {
+            std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+            ++failures;
+        }
+    }
+    std::printf("wrote %zu images to %s\n", files.size() - failures, out.string().c_str());
+    return failures ? 1 : 0;
+}
