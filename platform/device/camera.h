@@ -1,0 +1,32 @@
+#pragma once
+// The camera as a picker source. Here it "takes" the picture in the file that the setting
+// "cameraPictureFile" names (an absolute path, or one relative to the app home).
+//
+// Main thread only; the picture comes later on the main loop.
+
+#include <functional>
+#include <string>
+
+#include "platform/foundation/error.h"
+#include "platform/net/image.h"
+
+namespace platform {
+
+inline constexpr const char* kCameraErrorDomain = "CameraErrorDomain";
+enum CameraErrorCode : long { CameraErrorUnavailable = 1, CameraErrorUnreadable = 2 };
+
+struct CameraPicture {
+    std::string bytes;  // the file's bytes as they are
+    ImagePtr image;     // decoded
+};
+
+class Camera {
+  public:
+    // Whether the setting names a picture file.
+    static bool isAvailable();
+    // The picture, or an error when the setting is unset (CameraErrorUnavailable) or its file can't
+    // be read or decoded (CameraErrorUnreadable).
+    static void takePicture(std::function<void(const CameraPicture* picture, const Error* error)> completion);
+};
+
+}  // namespace platform
