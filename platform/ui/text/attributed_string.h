@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/color.h"
+#include "platform/foundation/color.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/utf16_index.h"
@@ -81,7 +81,7 @@ struct TextAttributes {
     bool empty() const { return *this == TextAttributes{}; }
     // These attributes with every member present in `over` replaced by it.
     TextAttributes merged(const TextAttributes& over) const;
-    bool operator==(const TextAttributes& o) const;
+    bool operator==(const TextAttributes&) const = default;
 };
 
 class AttributedString {

@@ -1,0 +1,156 @@
+#include "platform/ui/text/markup.h"
+
+#include <algorithm>
+
+#include "platform/ui/text/utf16_index.h"
+
+namespace platform {
+
+MarkupStyle::MarkupStyle(const Font& font) {
+    attributes.font = font;
+}
+
+MarkupStyle::MarkupStyle(const Color& color) {
+    attributes.foregroundColor = color;
+}
+
+MarkupStyle::MarkupStyle(std::initializer_list<MarkupStyle> styles) {
+    for (const MarkupStyle& s : styles) attributes = attributes.merged(s.attributes);
+}
+
+MarkupStyle MarkupStyle::tapAction(std::string actionId) {
+    MarkupStyle style;
+    style.attributes.tapAction = std::move(actionId);
+    return style;
+}
+
+namespace {
+
+constexpr size_t kNoEnd = static_cast<size_t>(-1);
+constexpr size_t kLongestTag = 64;
+
+struct Span {
+    const MarkupStyle* style;
+    std::string_view name;
+    size_t start;
+    size_t end = kNoEnd;
+};
+
+struct Tag {
+    std::string_view name;
+    bool closing = false;
+    size_t length = 0;  // bytes, '<' to '>'
+};
+
+// The tag at `pos` (markup[pos] == '<'), when it is "<name>" or "</name>".
+std::optional<Tag> readTag(std::string_view markup, size_t pos) {
+    Tag tag;
+    size_t nameStart = pos + 1;
+    if (nameStart < markup.size() && markup[nameStart] == '/') {
+        tag.closing = true;
+        ++nameStart;
+    }
+    const size_t close = markup.find_first_of("<>", nameStart);
+    if (close == std::string_view::npos || markup[close] != '>' || close == nameStart ||
+        close - nameStart > kLongestTag)
+        return std::nullopt;
+    tag.name = markup.substr(nameStart, close - nameStart);
+    tag.length = close + 1 - pos;
+    return tag;
+}
+
+struct Entity {
+    std::string_view text;
+    char value;
+};
+constexpr Entity kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+
+}  // namespace
+
+MarkupText attributedStringFromMarkup(std::string_view markup, const StyleBook& styles) {
+    std::string plain;
+    plain.reserve(markup.size());
+    size_t units = 0;  // UTF-16 length of `plain`
+    std::vector<Span> spans;
+
+    for (size_t pos = 0; pos < markup.size();) {
+        const char c = markup[pos];
+        if (c == '<') {
+            if (auto tag = readTag(markup, pos)) {
+                auto style = styles.find(tag->name);
+                if (style != styles.end()) {
+                    if (!tag->closing) {
+                        spans.push_back({&style->second, style->first, units});
+                        pos += tag->length;
+                        continue;
+                    }
+                    // Closes the innermost open span of that name; a stray closing tag is text.
+                    auto open = std::find_if(spans.rbegin(), spans.rend(), [&](const Span& s) {
+                        return s.end == kNoEnd && s.name == tag->name;
+                    });
+                    if (open != spans.rend()) {
+                        open->end = units;
+                        pos += tag->length;
+                        continue;
+                    }
+                }
+            }
+        } else if (c == '&') {
+            const std::string_view rest = markup.substr(pos);
+            auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                       [&](const Entity& e) { return rest.starts_with(e.text); });
+            if (entity != std::end(kEntities)) {
+                plain += entity->value;
+                ++units;
+                pos += entity->text.size();
+                continue;
+            }
+        }
+        const textdetail::CodePoint cp = textdetail::decodeAt(markup, pos);
+        if (cp.valid) {
+            plain.append(markup.substr(pos, cp.bytes));
+        } else {
+            textdetail::appendUtf8(plain, 0xFFFD);
+        }
+        units += cp.units();
+        pos += cp.bytes;
+    }
+
+    MarkupText out;
+    out.text = AttributedString(plain);
+    if (auto body = styles.find("body"); body != styles.end())
+        out.text.addAttributes(body->second.attributes);
+    // Spans in the order they opened, so an inner style overrides the one around it.
+    for (const Span& span : spans) {
+        const size_t end = span.end == kNoEnd ? units : span.end;
+        if (end <= span.start) continue;
+        const TextRange range{span.start, end - span.start};
+        out.text.addAttributes(span.style->attributes, range);
+        if (span.style->attributes.tapAction)
+            out.tapRanges.push_back({range, *span.style->attributes.tapAction});
+    }
+    return out;
+}
+
+std::string escapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+#include "platform/ui/text/pango_text.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/text/layout_common.h"
+#include "platform/ui/text/utf16_index.h"
+
+namespace platform {
+
+namespace {
+
+int pangoUnits(double points) {
+    return static_cast<int>(std::lround(points * PANGO_SCALE));
+}
+
+guint16 colorChannel(double v) {
+    return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+}
+
+void addAttribute(PangoAttrList* list, PangoAttribute* attr, size_t start, size_t end) {
+    attr->start_index = static_cast<guint>(start);
+    attr->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attr);
+}
+
+PangoAlignment pangoAlignment(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Center:
+            return PANGO_ALIGN_CENTER;
+        case TextAlignment::Right:
+            return PANGO_ALIGN_RIGHT;
+        default:
+            return PANGO_ALIGN_LEFT;
+    }
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+    switch (mode) {
+        case LineBreakMode::TruncatingHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncatingMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncatingTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+PangoAttrList* attributeList(const AttributedString& text) {
+    PangoAttrList* list = pango_attr_list_new();
+    const std::string& s = text.string();
+    for (const AttributedString::Run& run : text.runs()) {
+        const TextAttributes& a = run.attributes;
+        const size_t start = text.utf8Offset(run.range.location);
+        const size_t end = text.utf8Offset(run.range.end());
+        if (a.font) {
+            PangoFontDescription* desc = newPangoFontDescription(*a.font);
+            addAttribute(list, pango_attr_font_desc_new(desc), start, end);
+            pango_font_description_free(desc);
+        }
+        if (a.foregroundColor) {
+            const Color& c = *a.foregroundColor;
+            addAttribute(list,
+                         pango_attr_foreground_new(colorChannel(c.r), colorChannel(c.g), colorChannel(c.b)),
+                         start, end);
+            if (c.a < 1) addAttribute(list, pango_attr_foreground_alpha_new(colorChannel(c.a)), start, end);
+        }
+        if (a.underline && *a.underline != UnderlineStyle::None) {
+            const auto style =
+                *a.underline == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE;
+            addAttribute(list, pango_attr_underline_new(style), start, end);
+        }
+        if (a.attachment) {
+            // Each attachment character becomes a box of the attachment's size, its bottom at
+            // bounds.y above the baseline.
+            const Rect& b = a.attachment->bounds;
+            PangoRectangle box{0, -pangoUnits(b.minY() + b.height()), pangoUnits(b.width()),
+                               pangoUnits(b.height())};
+            const std::string_view marker = AttributedString::kAttachmentCharacter;
+            for (size_t at = s.find(marker, start); at != std::string::npos && at < end;
+                 at = s.find(marker, at + 1))
+                addAttribute(list, pango_attr_shape_new(&box, &box), at, at + marker.size());
+        }
+    }
+    return list;
+}
+
+// Cuts the layout's text after its first `lines` lines (dropping the line break that ends the last
+// one, which would otherwise open an empty line). Returns whether anything was cut.
+bool cutAfterLines(PangoLayout* layout, size_t lines) {
+    if (static_cast<size_t>(pango_layout_get_line_count(layout)) <= lines) return false;
+    PangoLayoutLine* next = pango_layout_get_line_readonly(layout, static_cast<int>(lines));
+    std::string kept(pango_layout_get_text(layout), static_cast<size_t>(next->start_index));
+    if (kept.ends_with("\r\n")) {
+        kept.resize(kept.size() - 2);
+    } else if (kept.ends_with('\n') || kept.ends_with('\r')) {
+        kept.pop_back();
+    } else if (kept.ends_with("\xE2\x80\xA8") || kept.ends_with("\xE2\x80\xA9")) {
+        kept.resize(kept.size() - 3);
+    }
+    pango_layout_set_text(layout, kept.data(), static_cast<int>(kept.size()));
+    return true;
+}
+
+}  // namespace
+
+PangoContext* sharedPangoContext() {
+    static PangoContext* context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+        PangoContext* c = pango_font_map_create_context(map);
+        g_object_unref(map);  // the context keeps it
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(c, FALSE);
+        // Simplified-Chinese forms for the characters Chinese, Japanese and Korean share.
+        pango_context_set_language(c, pango_language_from_string("zh-cn"));
+        return c;
+    }();
+    return context;
+}
+
+PangoFontDescription* newPangoFontDescription(const Font& font) {
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, font.family().c_str());
+    pango_font_description_set_absolute_size(desc, font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(desc, static_cast<PangoWeight>(static_cast<int>(font.weight())));
+    return desc;
+}
+
+namespace textdetail {
+
+// Builds the layout and reports whether the line limit cut text.
+PangoLayoutPtr buildPangoLayout(const AttributedString& text, const TextLayoutOptions& options,
+                                bool* truncated) {
+    const Paragraph para = resolveParagraph(text, options);
+    PangoLayoutPtr layout(pango_layout_new(sharedPangoContext()));
+    PangoLayout* l = layout.get();
+
+    PangoFontDescription* desc = newPangoFontDescription(options.font);
+    pango_layout_set_font_description(l, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(l, text.string().data(), static_cast<int>(text.string().size()));
+    PangoAttrList* attrs = attributeList(text);
+    pango_layout_set_attributes(l, attrs);
+    pango_attr_list_unref(attrs);
+
+    if (para.wraps()) {
+        pango_layout_set_width(l, pangoUnits(para.wrapWidth));
+        pango_layout_set_wrap(
+            l, para.lineBreakMode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_spacing(l, pangoUnits(para.lineSpacing));
+    pango_layout_set_alignment(l, pangoAlignment(para.alignment));
+    pango_layout_set_justify(l, para.alignment == TextAlignment::Justified);
+
+    bool cut = false;
+    if (para.maximumNumberOfLines > 0) {
+        const PangoEllipsizeMode ellipsize = ellipsizeMode(para.lineBreakMode);
+        // Pango ellipsizes only lines it wraps at a width.
+        if (ellipsize != PANGO_ELLIPSIZE_NONE && para.wraps()) {
+            const bool more = static_cast<size_t>(pango_layout_get_line_count(l)) > para.maximumNumberOfLines;
+            pango_layout_set_ellipsize(l, ellipsize);
+            pango_layout_set_height(l, -static_cast<int>(para.maximumNumberOfLines));
+            cut = more || pango_layout_is_ellipsized(l);
+        } else {
+            cut = cutAfterLines(l, para.maximumNumberOfLines);
+        }
+    }
+    if (truncated) *truncated = cut;
+    return layout;
+}
+
+}  // namespace textdetail
+
+PangoLayoutPtr makePangoLayout(const AttributedString& text, const TextLayoutOptions& options) {
+    return textdetail::buildPangoLayout(text, options, nullptr);
+}
+
+}  // namespace platform
