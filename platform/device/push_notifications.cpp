@@ -111,7 +111,7 @@ bool PushNotifications::deliver(const Json& payload) {
     return true;
 }
 
-bool PushNotifications::deliver(const std::string& jsonText) {
+bool PushNotifications::deliverJSONText(const std::string& jsonText) {
     auto payload = parseJson(jsonText);
     return payload && deliver(*payload);
 }

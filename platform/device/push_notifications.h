@@ -59,7 +59,7 @@ class PushNotifications {
     // Hands a payload to the handler at once. False when it is no JSON object or no handler lives.
     bool deliver(const Json& payload);
     // The same for JSON text (the runner's "push" command); false when the text is no JSON object.
-    bool deliver(const std::string& jsonText);
+    bool deliverJSONText(const std::string& jsonText);
 
     // Forgets handler, types and registration (tests).
     void reset();

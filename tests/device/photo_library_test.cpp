@@ -378,6 +378,7 @@ TEST_F(PhotoLibraryTest, LookupFromAWorkerThreadAnswersOnTheMainLoop) {
         AssetPtr asset = answer.get_future().get();
         if (asset) width = asset->fullScreenImage()->pixelWidth();
         finished = true;
+        dispatchMain([] {});  // wakes the loop to see it
     });
     ASSERT_TRUE(runUntil([&] { return finished.load(); }));
     EXPECT_EQ(width.load(), 20);

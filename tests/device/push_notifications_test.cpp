@@ -113,7 +113,7 @@ TEST_F(PushTest, DescriptionStrippedOfSpacesAndBracketsGivesTheHexText) {
 }
 
 TEST_F(PushTest, PayloadsReachTheHandlerWhileItLives) {
-    EXPECT_TRUE(push().deliver(std::string(R"({"type":"101","aps":{"alert":"新消息","badge":1}})")));
+    EXPECT_TRUE(push().deliverJSONText(R"({"type":"101","aps":{"alert":"新消息","badge":1}})"));
     EXPECT_TRUE(push().deliver(Json{{"type", 1001}}));
     ASSERT_EQ(handler->payloads.size(), 2u);
     EXPECT_EQ(handler->payloads[0]["type"], "101");
@@ -121,14 +121,14 @@ TEST_F(PushTest, PayloadsReachTheHandlerWhileItLives) {
     EXPECT_EQ(handler->payloads[1]["type"], 1001);
 
     for (const char* notObject : {"[1,2]", "\"text\"", "not json", ""}) {
-        EXPECT_FALSE(push().deliver(std::string(notObject))) << notObject;
+        EXPECT_FALSE(push().deliverJSONText(notObject)) << notObject;
     }
     EXPECT_EQ(handler->payloads.size(), 2u);
 
     std::weak_ptr<RecordingHandler> weak = handler;
     handler.reset();
     EXPECT_TRUE(weak.expired()) << "the push centre must not keep its handler alive";
-    EXPECT_FALSE(push().deliver(std::string("{}")));
+    EXPECT_FALSE(push().deliverJSONText("{}"));
 }
 
 }  // namespace
