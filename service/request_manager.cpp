@@ -1,0 +1,79 @@
+#include "service/request_manager.h"
+
+#include <mutex>
+
+#include "platform/foundation/user_defaults.h"
+#include "service/shared_instance.h"
+#include "service/some_essential_words.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+#include "service/vk_location_manager.h"
+#include "service/vk_unread_messages_manager.h"
+
+namespace {
+
+SharedInstance<RequestManager>& shared() {
+    static SharedInstance<RequestManager> instance;
+    return instance;
+}
+
+std::mutex& providerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::function<RequestManager::Context()>& contextProvider() {
+    static std::function<RequestManager::Context()> provider;
+    return provider;
+}
+
+}  // namespace
+
+std::shared_ptr<RequestManager> RequestManager::shareWithMessagesManager() {
+    return shared().get([] {
+        std::function<Context()> provider;
+        {
+            std::lock_guard<std::mutex> lock(providerMutex());
+            provider = contextProvider();
+        }
+        return create(provider ? provider() : nullptr);
+    });
+}
+
+void RequestManager::setContextProvider(std::function<Context()> provider) {
+    std::lock_guard<std::mutex> lock(providerMutex());
+    contextProvider() = std::move(provider);
+}
+
+void RequestManager::resetSharedForTesting() {
+    shared().reset();
+}
+
+std::shared_ptr<RequestManager> RequestManager::create(Context context) {
+    std::shared_ptr<RequestManager> manager(new RequestManager(std::move(context)));
+    manager->init();
+    return manager;
+}
+
+RequestManager::RequestManager(Context context) : context_(std::move(context)) {}
+
+void RequestManager::init() {
+    requestManager_ = &platform::HttpClient::shared();
+    user_ = User::shareUserInfo();
+    words_ = SomeEssentialWords::shareWords();
+    locationManager_ = VKLocationManager::shareLocaion();
+    unReadMessagesManager_ = VKUnreadMessagesManager::shareUnreadMessageManager();
+    // The context was handed over at construction: the application delegate's.
+    answersArr_.clear();
+    cropListArr_.clear();
+    editManager_ = VKEditArticleManager::shareEditArticleManager();
+    uid_ = platform::UserDefaults::standard().stringForKey("uid");
+}
+
+void RequestManager::saveUid() {
+    if (!uid_ && unReadMessagesManager_) unReadMessagesManager_->cleanUnReadMessage();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject_forKey(uid_, "uid");
+    defaults.setObject_forKey(UID_, "UID");
+    defaults.synchronize();
+}

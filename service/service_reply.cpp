@@ -1,0 +1,30 @@
+#include "service/service_reply.h"
+
+#include "service/stored_text.h"
+
+ServiceReply::ServiceReply(std::string body) : body_(std::move(body)), json_(platform::parseJson(body_)) {}
+
+const platform::Json* ServiceReply::object() const {
+    return json_ && json_->is_object() ? &*json_ : nullptr;
+}
+
+const platform::Json* ServiceReply::member(std::string_view key) const {
+    return platform::member(object(), key);
+}
+
+std::string ServiceReply::text(std::string_view key) const {
+    return storedText(member(key));
+}
+
+bool ServiceReply::codeIsText200() const {
+    return text("code") == "200";
+}
+
+bool ServiceReply::codeIsNumber200() const {
+    const platform::Json* code = member("code");
+    return code && code->is_number() && code->get<double>() == 200.0;
+}
+
+bool ServiceReply::statusIsText200() const {
+    return text("status") == "200";
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A server reply as the service object reads it: the raw body read as JSON (a bare string or number
+// at the top level is accepted), and the success tests the operations make on it. A body that is not
+// JSON, or whose top level is not an object, has no members: every test fails on it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/json.h"
+
+class ServiceReply {
+  public:
+    explicit ServiceReply(std::string body);
+
+    const std::string& body() const { return body_; }
+    // The parsed body, whatever its top level; null when the body is not JSON.
+    const platform::Json* json() const { return json_ ? &*json_ : nullptr; }
+    // The reply object; null when the body is not JSON or not an object.
+    const platform::Json* object() const;
+    // A member of the reply object, or null.
+    const platform::Json* member(std::string_view key) const;
+    // The payload.
+    const platform::Json* datas() const { return member("datas"); }
+    // A member as stored text ("(null)" when missing).
+    std::string text(std::string_view key) const;
+
+    // `code` turned into text is "200": the number 200 and the text "200" both pass.
+    bool codeIsText200() const;
+    // `code` is the number 200; the text "200" fails.
+    bool codeIsNumber200() const;
+    // `status` turned into text is "200" (marking messages read).
+    bool statusIsText200() const;
+
+  private:
+    std::string body_;
+    std::optional<platform::Json> json_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// How reply values become the text kept in store rows and records, and the small text rules every
+// row writer shares: the default nickname, picture fields joined by "*", short addresses.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/json.h"
+
+// The name shown for a person without a usable name or address.
+inline constexpr const char* kDefaultNickName = "岚禾网友";
+
+// A reply value as stored text: a string unchanged, a number in decimal digits, true/false "1"/"0",
+// JSON null "<null>", an absent value (nullptr) "(null)". Every row and record writer goes through
+// these two, so a reply of an unexpected shape still stores a well-defined text.
+std::string storedText(const platform::Json* value);
+std::string storedText(const platform::Json& object, std::string_view key);
+
+// The person's name, or the default nickname when the name is empty.
+std::string nickNameOrDefault(std::string_view name);
+
+// Picture addresses kept in one field: each address followed by "*" (so a non-empty field ends
+// with "*"); an empty list gives an empty field. `prefix` (the static-resource address) goes in front
+// of each path.
+std::string pictureField(const std::vector<std::string>& paths, std::string_view prefix = {});
+// The addresses of such a field, in order (the empty piece after the last "*" is dropped).
+std::vector<std::string> pictureAddresses(std::string_view field);
+
+// The short address of where a person lives, made from a province and a city:
+// the city (with a space in front when `withSpace`), every occurrence of the province removed from it,
+// the province put in front, then every occurrence of each word of kAddressWords removed, in order.
+// Examples: 广西壮族自治区 + 南宁市 -> "广西 南宁市"; 北京市 + 北京市 -> "北京市 ".
+std::string shortAddress(std::string_view province, std::string_view city, bool withSpace = true);
+// shortAddress(), replaced by the default nickname when it has fewer than `minUnits` UTF-16 units.
+// Rows use a minimum of 3; operations that only replace an empty result use 1.
+std::string shortAddressOrDefault(std::string_view province, std::string_view city, bool withSpace = true,
+                                  size_t minUnits = 3);
+
+// The words taken out of an address, in the order they are removed.
+extern const std::vector<std::string> kAddressWords;

@@ -1,0 +1,68 @@
+#include "service/user.h"
+
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "service/shared_instance.h"
+
+namespace {
+
+SharedInstance<User>& shared() {
+    static SharedInstance<User> instance;
+    return instance;
+}
+
+constexpr const char* kKeys[User::kFieldCount] = {
+    "name",          "icon",          "userID",           "identities",
+    "adress",        "doctorManager", "cropManager",      "essence",
+    "trend",         "move",          "invitationDelete", "invitationGag",
+    "confirm",       "rePlyManager",  "rePlyDelete",      "rePlyGag",
+    "bestReply",     "invitationTop", "recommendExpert",  "invitationRemove",
+    "userCode",      "iphoneKey",     "provience",        "city",
+    "articleDelete",
+};
+
+// The seven question-moderation rights that doctorManagerCount() counts.
+constexpr User::Field kCountedRights[] = {
+    User::Field::invitationDelete, User::Field::invitationGag,
+    User::Field::invitationTop,    User::Field::move,
+    User::Field::confirm,          User::Field::recommendExpert,
+    User::Field::invitationRemove,
+};
+
+}  // namespace
+
+const char* User::keyFor(Field field) {
+    return kKeys[static_cast<size_t>(field)];
+}
+
+std::shared_ptr<User> User::shareUserInfo() {
+    return shared().get([] { return std::shared_ptr<User>(new User()); });
+}
+
+void User::resetSharedForTesting() {
+    shared().reset();
+}
+
+User::User() {
+    auto& defaults = platform::UserDefaults::standard();
+    for (size_t i = 0; i < kFieldCount; ++i) fields_[i] = defaults.stringForKey(kKeys[i]);
+}
+
+void User::saveUserInfo() const {
+    auto& defaults = platform::UserDefaults::standard();
+    for (size_t i = 0; i < kFieldCount; ++i) defaults.setObject_forKey(fields_[i], kKeys[i]);
+    defaults.synchronize();
+}
+
+std::string User::postQuestionTime() const {
+    return platform::formatDate(platform::RunLoop::main().now(), "yyyy-MM-dd HH:mm:ss");
+}
+
+int64_t User::doctorManagerCount() const {
+    int64_t count = 0;
+    for (Field right : kCountedRights) {
+        if (field(right) == "1") ++count;
+    }
+    return count;
+}

@@ -1,0 +1,62 @@
+#include "service/vk_unread_messages_manager.h"
+
+#include "platform/foundation/user_defaults.h"
+#include "service/shared_instance.h"
+
+namespace {
+
+SharedInstance<VKUnreadMessagesManager>& shared() {
+    static SharedInstance<VKUnreadMessagesManager> instance;
+    return instance;
+}
+
+int64_t readTotal(const char* key) {
+    return platform::UserDefaults::standard().integerForKey(key);
+}
+
+void writeTotal(const char* key, int64_t count) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setInteger_forKey(count, key);
+    defaults.synchronize();
+}
+
+}  // namespace
+
+std::shared_ptr<VKUnreadMessagesManager> VKUnreadMessagesManager::shareUnreadMessageManager() {
+    return shared().get(
+        [] { return std::shared_ptr<VKUnreadMessagesManager>(new VKUnreadMessagesManager()); });
+}
+
+void VKUnreadMessagesManager::resetSharedForTesting() {
+    shared().reset();
+}
+
+int64_t VKUnreadMessagesManager::unReadMessageCount() const {
+    return readTotal("unReadMessageCount");
+}
+void VKUnreadMessagesManager::setUnReadMessageCount(int64_t count) {
+    writeTotal("unReadMessageCount", count);
+}
+int64_t VKUnreadMessagesManager::unReadGroupCount() const {
+    return readTotal("unReadGroupCount");
+}
+void VKUnreadMessagesManager::setUnReadGroupCount(int64_t count) {
+    writeTotal("unReadGroupCount", count);
+}
+int64_t VKUnreadMessagesManager::unReadEmergencyCount() const {
+    return readTotal("unReadEmergencyCount");
+}
+void VKUnreadMessagesManager::setUnReadEmergencyCount(int64_t count) {
+    writeTotal("unReadEmergencyCount", count);
+}
+
+void VKUnreadMessagesManager::cleanUnReadMessage() {
+    chatUnReadMessages_ = 0;
+    inviteUnReadMessages_ = 0;
+    noteUnReadMessages_ = 0;
+    concernUnReadMessages_ = 0;
+    zanUnReadMessages_ = 0;
+    setUnReadMessageCount(0);
+    setUnReadGroupCount(0);
+    unReadCount_ = 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The app's unread counters. Three totals live in the user defaults (messages, circle, ask-expert);
+// the per-kind counts of the messages tab (chats, notices, invitations, likes, follows) and the
+// paging flags of the five message lists live in memory and start afresh at each launch.
+
+#include <cstdint>
+#include <memory>
+
+class VKUnreadMessagesManager {
+  public:
+    static std::shared_ptr<VKUnreadMessagesManager> shareUnreadMessageManager();
+    static void resetSharedForTesting();
+
+    // --- totals, read from and written to the user defaults at once (a missing key reads 0) ---
+    int64_t unReadMessageCount() const;
+    void setUnReadMessageCount(int64_t count);
+    int64_t unReadGroupCount() const;
+    void setUnReadGroupCount(int64_t count);
+    int64_t unReadEmergencyCount() const;
+    void setUnReadEmergencyCount(int64_t count);
+
+    // Every counter of the messages and circle tabs to 0: the five kind counts, both totals and
+    // unReadCount. The ask-expert total, the new-question dot and the list flags stay.
+    void cleanUnReadMessage();
+
+    // --- per-kind counts ---
+    int64_t chatUnReadMessages() const { return chatUnReadMessages_; }
+    void setChatUnReadMessages(int64_t v) { chatUnReadMessages_ = v; }
+    int64_t noteUnReadMessages() const { return noteUnReadMessages_; }
+    void setNoteUnReadMessages(int64_t v) { noteUnReadMessages_ = v; }
+    int64_t inviteUnReadMessages() const { return inviteUnReadMessages_; }
+    void setInviteUnReadMessages(int64_t v) { inviteUnReadMessages_ = v; }
+    int64_t zanUnReadMessages() const { return zanUnReadMessages_; }
+    void setZanUnReadMessages(int64_t v) { zanUnReadMessages_ = v; }
+    int64_t concernUnReadMessages() const { return concernUnReadMessages_; }
+    void setConcernUnReadMessages(int64_t v) { concernUnReadMessages_ = v; }
+    int64_t unReadCount() const { return unReadCount_; }
+    void setUnReadCount(int64_t v) { unReadCount_ = v; }
+
+    // --- flags ---
+    bool isShowNewQuestionDote() const { return isShowNewQuestionDote_; }
+    void setIsShowNewQuestionDote(bool v) { isShowNewQuestionDote_ = v; }
+    // Another page may be loaded for message list 2 to 5.
+    bool secondTbleCanReloadMore() const { return secondTbleCanReloadMore_; }
+    void setSecondTbleCanReloadMore(bool v) { secondTbleCanReloadMore_ = v; }
+    bool thirdTableCanReloadMore() const { return thirdTableCanReloadMore_; }
+    void setThirdTableCanReloadMore(bool v) { thirdTableCanReloadMore_ = v; }
+    bool fouthTableCanReloadMore() const { return fouthTableCanReloadMore_; }
+    void setFouthTableCanReloadMore(bool v) { fouthTableCanReloadMore_ = v; }
+    bool fifthTableCanReloadMore() const { return fifthTableCanReloadMore_; }
+    void setFifthTableCanReloadMore(bool v) { fifthTableCanReloadMore_ = v; }
+    // The messages screen has rebuilt the stored results of list 1 to 5.
+    bool firstTableCanReloadNew() const { return firstTableCanReloadNew_; }
+    void setFirstTableCanReloadNew(bool v) { firstTableCanReloadNew_ = v; }
+    bool secondTbleCanReloadNew() const { return secondTbleCanReloadNew_; }
+    void setSecondTbleCanReloadNew(bool v) { secondTbleCanReloadNew_ = v; }
+    bool thirdTableCanReloadNew() const { return thirdTableCanReloadNew_; }
+    void setThirdTableCanReloadNew(bool v) { thirdTableCanReloadNew_ = v; }
+    bool fouthTableCanReloadNew() const { return fouthTableCanReloadNew_; }
+    void setFouthTableCanReloadNew(bool v) { fouthTableCanReloadNew_ = v; }
+    bool fifthTableCanReloadNew() const { return fifthTableCanReloadNew_; }
+    void setFifthTableCanReloadNew(bool v) { fifthTableCanReloadNew_ = v; }
+
+  private:
+    VKUnreadMessagesManager() = default;
+
+    int64_t chatUnReadMessages_ = 0;
+    int64_t noteUnReadMessages_ = 0;
+    int64_t inviteUnReadMessages_ = 0;
+    int64_t zanUnReadMessages_ = 0;
+    int64_t concernUnReadMessages_ = 0;
+    bool isShowNewQuestionDote_ = false;
+    bool secondTbleCanReloadMore_ = false;
+    bool thirdTableCanReloadMore_ = false;
+    bool fouthTableCanReloadMore_ = false;
+    bool fifthTableCanReloadMore_ = false;
+    bool firstTableCanReloadNew_ = false;
+    bool secondTbleCanReloadNew_ = false;
+    bool thirdTableCanReloadNew_ = false;
+    bool fouthTableCanReloadNew_ = false;
+    bool fifthTableCanReloadNew_ = false;
+    int64_t unReadCount_ = 0;
+};

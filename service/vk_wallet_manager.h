@@ -1,0 +1,60 @@
+#pragma once
+// The red packet or wallet operation under way, handed from screen to screen, and the wallet's
+// flags (trade password set, bound to WeChat).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/image.h"
+
+class VKWalletManager {
+  public:
+    using Text = std::optional<std::string>;
+
+    static std::shared_ptr<VKWalletManager> shareWalletManager();
+    static void resetSharedForTesting();
+
+    // The receiver of a red packet.
+    const Text& toUserID() const { return toUserID_; }
+    void setToUserID(Text v) { toUserID_ = std::move(v); }
+    const Text& toUserName() const { return toUserName_; }
+    void setToUserName(Text v) { toUserName_ = std::move(v); }
+    const Text& toUserIconUrlStr() const { return toUserIconUrlStr_; }
+    void setToUserIconUrlStr(Text v) { toUserIconUrlStr_ = std::move(v); }
+    const platform::ImagePtr& toUserIcon() const { return toUserIcon_; }
+    void setToUserIcon(platform::ImagePtr v) { toUserIcon_ = std::move(v); }
+    // Amount in fen, as decimal text ("280", "580", ...).
+    const Text& moneyCount() const { return moneyCount_; }
+    void setMoneyCount(Text v) { moneyCount_ = std::move(v); }
+    const Text& toExpertText() const { return toExpertText_; }
+    void setToExpertText(Text v) { toExpertText_ = std::move(v); }
+    // Balance as shown ("￥%.2f").
+    const Text& walletMoney() const { return walletMoney_; }
+    void setWalletMoney(Text v) { walletMoney_ = std::move(v); }
+    // The answer the red packet rewards.
+    const Text& replyID() const { return replyID_; }
+    void setReplyID(Text v) { replyID_ = std::move(v); }
+    bool isBindWX() const { return isBindWX_; }
+    void setIsBindWX(bool v) { isBindWX_ = v; }
+    // The recharge-or-withdraw screen opens for a recharge (true) or a withdrawal (false).
+    bool ReChargeOrCash() const { return ReChargeOrCash_; }
+    void setReChargeOrCash(bool v) { ReChargeOrCash_ = v; }
+    bool isSetPWD() const { return isSetPWD_; }
+    void setIsSetPWD(bool v) { isSetPWD_ = v; }
+
+  private:
+    VKWalletManager() = default;
+
+    Text toUserID_;
+    Text toUserName_;
+    Text toUserIconUrlStr_;
+    platform::ImagePtr toUserIcon_;
+    Text moneyCount_;
+    Text toExpertText_;
+    Text walletMoney_;
+    Text replyID_;
+    bool isBindWX_ = false;
+    bool ReChargeOrCash_ = false;
+    bool isSetPWD_ = false;
+};

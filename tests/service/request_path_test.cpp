@@ -1,0 +1,231 @@
+// The request path every operation shares, over real HTTP against the sample server.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/foundation/run_loop.h"
+#include "service/request_manager.h"
+#include "service/stored_text.h"
+#include "tests/service/service_fixture.h"
+
+namespace {
+
+// Opens the shared request path to the tests, as an operation file would use it.
+class TestRequestManager : public RequestManager {
+  public:
+    static std::shared_ptr<TestRequestManager> make() {
+        std::shared_ptr<TestRequestManager> m(new TestRequestManager());
+        m->init();
+        return m;
+    }
+    using RequestManager::addKey;
+    using RequestManager::apiURL;
+    using RequestManager::deliver;
+    using RequestManager::formatPath;
+    using RequestManager::GET;
+    using RequestManager::POST;
+    using RequestManager::POSTMultipart;
+
+  private:
+    TestRequestManager() : RequestManager(nullptr) {}
+};
+
+class RequestPathTest : public ServiceTest {
+  protected:
+    // Runs the loop until `done` or a real-time bound.
+    void waitFor(const bool& done) {
+        ASSERT_TRUE(runUntil([&] { return done; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(RequestPathTest, SignedOutFormattedURLCarriesNullKeyWhileDictionaryOmitsIt) {
+    auto manager = TestRequestManager::make();
+    ASSERT_FALSE(manager->uid());
+    int replies = 0;
+
+    manager->GET(manager->apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {"42", manager->uid()}), {},
+                 [&](const ServiceReply&) { ++replies; });
+    platform::Parameters params = {{"action", "listios"}, {"pagsize", "20"}};
+    manager->addKey(params);
+    manager->GET(manager->apiURL("ashx/bbs_Card.ashx/"), params, [&](const ServiceReply&) { ++replies; });
+    ASSERT_TRUE(runUntil([&] { return replies == 2; }));
+
+    auto shows = server().requestsTo("/ashx/bbs_Card.ashx", "show");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].param("key"), "(null)");
+    EXPECT_EQ(shows[0].param("ID"), "42");
+    EXPECT_NE(shows[0].target.find("key=(null)"), std::string::npos) << shows[0].target;
+
+    auto lists = server().requestsTo("/ashx/bbs_Card.ashx", "listios");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_FALSE(lists[0].param("key"));
+    EXPECT_EQ(lists[0].param("pagsize"), "20");
+}
+
+TEST_F(RequestPathTest, SignedInKeyGoesInBothForms) {
+    auto manager = TestRequestManager::make();
+    manager->setUid("k-123");
+    int replies = 0;
+    manager->POST(manager->apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {manager->uid()}), {},
+                  [&](const ServiceReply&) { ++replies; });
+    platform::Parameters params = {{"action", "list"}};
+    manager->addKey(params);
+    manager->GET(manager->apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+                 [&](const ServiceReply&) { ++replies; });
+    ASSERT_TRUE(runUntil([&] { return replies == 2; }));
+
+    auto info = server().requestsTo("/api/pub/user/userinfo.ashx", "getinfo");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].method, "POST");
+    EXPECT_EQ(info[0].param("key"), "k-123");
+    EXPECT_TRUE(info[0].body.empty());
+    auto experts = server().requestsTo("/ashx/bbs/bbs_RecommendedExpert.ashx", "list");
+    ASSERT_EQ(experts.size(), 1u);
+    EXPECT_EQ(experts[0].param("key"), "k-123");
+}
+
+TEST_F(RequestPathTest, FormattedValueHoldingAmpersandArrivesAsOneValue) {
+    auto manager = TestRequestManager::make();
+    bool done = false;
+    const std::string id = "12&key=stolen#x";
+    manager->GET(manager->apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {id, std::nullopt}), {},
+                 [&](const ServiceReply&) { done = true; });
+    waitFor(done);
+
+    auto shows = server().requestsTo("/ashx/bbs_Card.ashx", "show");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].param("ID"), id);
+    int keys = 0;
+    for (const auto& [name, value] : shows[0].query) keys += name == "key";
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(shows[0].param("key"), "(null)");
+}
+
+TEST_F(RequestPathTest, PlainIdsAndKeysAreUnchangedOnTheWire) {
+    EXPECT_EQ(TestRequestManager::formatPath("a.ashx?ID=%@&key=%@&t=%@", {"1024", "Ab-9_x.~", std::nullopt}),
+              "a.ashx?ID=1024&key=Ab-9_x.~&t=(null)");
+    EXPECT_EQ(TestRequestManager::formatPath("a.ashx?q=%@", {"小麦 霜霉病"}),
+              "a.ashx?q=%E5%B0%8F%E9%BA%A6%20%E9%9C%9C%E9%9C%89%E7%97%85");
+}
+
+TEST_F(RequestPathTest, HandlerPathsJoinTheBaseWithOneSlash) {
+    auto manager = TestRequestManager::make();
+    EXPECT_EQ(manager->apiURL("ashx/bbs_Card.ashx/"), baseUrl() + "/ashx/bbs_Card.ashx/");
+    EXPECT_EQ(manager->apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {"k", "9"}),
+              baseUrl() + "/ashx/sys/sys_zan2cai.ashx?key=k&action=delete&ID=9");
+    EXPECT_EQ(manager->apiURL("api/pub/login.ashx/?action=login"),
+              baseUrl() + "/api/pub/login.ashx/?action=login");
+}
+
+TEST_F(RequestPathTest, PostFormAndMultipartArriveWhole) {
+    auto manager = TestRequestManager::make();
+    int replies = 0;
+    manager->POST(manager->apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {"k"}),
+                  {{"ID", "7"}, {"content", "叶片背面有白霉，是霜霉病吗？a&b=c"}},
+                  [&](const ServiceReply&) { ++replies; });
+    manager->POSTMultipart(manager->apiURL("api/test/Upload.ashx?action=app1"), {},
+                           {{"File", "test0.png", "image/png", std::string("\x89PNG\r\n\x1a\n", 8)}},
+                           [&](const ServiceReply&) { ++replies; });
+    ASSERT_TRUE(runUntil([&] { return replies == 2; }));
+
+    auto replyPosts = server().requestsTo("/ashx/bbs_Card.ashx", "reply");
+    ASSERT_EQ(replyPosts.size(), 1u);
+    EXPECT_EQ(replyPosts[0].param("content"), "叶片背面有白霉，是霜霉病吗？a&b=c");
+    auto uploads = server().requestsTo("/api/test/Upload.ashx", "app1");
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_NE(uploads[0].file("File"), nullptr);
+    EXPECT_EQ(uploads[0].file("File")->fileName, "test0.png");
+    EXPECT_EQ(uploads[0].file("File")->bytes.size(), 8u);
+}
+
+TEST_F(RequestPathTest, RepliesAreReadOnTheMainThread) {
+    server().setReply("/ashx/a.ashx", "text", R"({"code":"200","datas":{"ID":5}})");
+    server().setReply("/ashx/a.ashx", "number", R"({"code":200})");
+    server().setReply("/ashx/a.ashx", "html", {200, "<html>busy</html>", "text/html"});
+    auto manager = TestRequestManager::make();
+
+    struct Seen {
+        bool done = false, mainThread = false, text = false, number = false;
+        std::string id;
+    };
+    std::map<std::string, Seen> seen;
+    for (const char* action : {"text", "number", "html"}) {
+        manager->GET(manager->apiURL("ashx/a.ashx?action=%@", {action}), {},
+                     [&, action](const ServiceReply& r) {
+                         Seen& s = seen[action];
+                         s.done = true;
+                         s.mainThread = platform::RunLoop::main().isMainThread();
+                         s.text = r.codeIsText200();
+                         s.number = r.codeIsNumber200();
+                         s.id = storedText(r.datas() ? *r.datas() : platform::Json(), "ID");
+                     });
+    }
+    ASSERT_TRUE(runUntil([&] { return seen["text"].done && seen["number"].done && seen["html"].done; }));
+    EXPECT_TRUE(seen["text"].mainThread);
+    EXPECT_TRUE(seen["text"].text);
+    EXPECT_FALSE(seen["text"].number);
+    EXPECT_EQ(seen["text"].id, "5");
+    EXPECT_TRUE(seen["number"].text);
+    EXPECT_TRUE(seen["number"].number);
+    EXPECT_FALSE(seen["html"].text);
+    EXPECT_FALSE(seen["html"].number);
+    EXPECT_EQ(seen["html"].id, "(null)");
+}
+
+TEST_F(RequestPathTest, HttpErrorGoesToTheFailureHandlerOnly) {
+    server().setReply("/ashx/a.ashx", "down", {500, R"({"code":"200"})"});
+    auto manager = TestRequestManager::make();
+    bool replied = false, failed = false;
+    long code = 0;
+    manager->GET(
+        manager->apiURL("ashx/a.ashx?action=down"), {}, [&](const ServiceReply&) { replied = true; },
+        [&](const platform::Error& e) {
+            failed = true;
+            code = e.code;
+        });
+    ASSERT_TRUE(runUntil([&] { return failed; }));
+    EXPECT_FALSE(replied);
+    EXPECT_EQ(code, 500);
+}
+
+TEST_F(RequestPathTest, PayloadComesBeforeTheFlagInTheSameTurn) {
+    server().setReply("/ashx/a.ashx", "dic", R"({"code":"200","datas":{"Name":"小麦"}})");
+    auto manager = TestRequestManager::make();
+    std::vector<std::string> order;
+    bool inHandler = false;
+    manager->GET(manager->apiURL("ashx/a.ashx?action=dic"), {}, [&](const ServiceReply& reply) {
+        inHandler = true;
+        RequestManager::BlockHandleDic dicBlock = [&](const std::optional<platform::Json>& dic) {
+            order.push_back(inHandler ? "dic:" + storedText(*dic, "Name") : "late dic");
+        };
+        RequestManager::BlockHandleIsSuccess flagBlock = [&](bool ok) {
+            order.push_back(inHandler ? (ok ? "YES" : "NO") : "late flag");
+        };
+        TestRequestManager::deliver(dicBlock, std::optional<platform::Json>(*reply.datas()), flagBlock,
+                                    reply.codeIsText200());
+        inHandler = false;
+    });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"dic:小麦", "YES"}));
+}
+
+TEST_F(RequestPathTest, NoHandlerRunsAfterTheManagerIsGone) {
+    server().holdReplies(true);
+    auto manager = TestRequestManager::make();
+    bool replied = false;
+    manager->GET(manager->apiURL("ashx/a.ashx?action=late"), {},
+                 [&](const ServiceReply&) { replied = true; });
+    ASSERT_TRUE(server().waitForHeld(1));
+    manager.reset();
+    server().holdReplies(false);
+    // A later request on another manager: once its reply is in, the released one has been handled.
+    auto probe = TestRequestManager::make();
+    bool probed = false;
+    probe->GET(probe->apiURL("ashx/a.ashx?action=probe"), {}, [&](const ServiceReply&) { probed = true; });
+    ASSERT_TRUE(runUntil([&] { return probed; }));
+    loop().runUntilIdle();
+    EXPECT_FALSE(replied);
+}

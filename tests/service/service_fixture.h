@@ -1,0 +1,13 @@
+#pragma once
+// Fixture of the service tests: the sample server on loopback, a fresh app home, and every shared
+// object of the service layer made afresh for each test.
+
+#include "tools/sample-server/testing/sample_server_test.h"
+
+class ServiceTest : public testsupport::SampleServerTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Drops every shared instance, so the next use reads the user defaults of the current home.
+    static void resetSharedObjects();
+};
