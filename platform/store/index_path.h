@@ -1,0 +1,24 @@
+#pragma once
+// A row's place in a sectioned list: the section, then the row inside it.
+
+#include <cstddef>
+#include <ostream>
+
+namespace platform {
+
+struct IndexPath {
+    size_t section = 0;
+    size_t row = 0;
+
+    friend bool operator==(const IndexPath&, const IndexPath&) = default;
+    friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const IndexPath& p) {
+        return out << "[" << p.section << "," << p.row << "]";
+    }
+};
+
+inline IndexPath indexPathForRow(size_t row, size_t section) {
+    return IndexPath{section, row};
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/store/managed_object.h"
+
+#include <stdexcept>
+
+#include "platform/store/managed_object_context.h"
+
+namespace platform {
+
+ManagedObject::~ManagedObject() {
+    if (state_ == State::Persistent || state_ == State::Deleted)
+        if (auto context = context_.lock()) context->objectWillDie(*this);
+}
+
+const EntityDescription& ManagedObject::entity() const {
+    if (!entity_) throw std::logic_error("a managed object needs a context to make it");
+    return *entity_;
+}
+
+std::shared_ptr<ManagedObjectContext> ManagedObject::managedObjectContext() const {
+    return state_ == State::Detached ? nullptr : context_.lock();
+}
+
+size_t ManagedObject::indexForKey(std::string_view key) const {
+    auto index = entity().attributeIndex(key);
+    if (!index)
+        throw std::invalid_argument("entity \"" + entity().name() + "\" has no attribute \"" +
+                                    std::string(key) + "\"");
+    return *index;
+}
+
+std::optional<std::string> ManagedObject::valueForKey(std::string_view key) const {
+    return valueAt(indexForKey(key));
+}
+
+void ManagedObject::setValue_forKey(std::optional<std::string> value, std::string_view key) {
+    setValueAt(indexForKey(key), std::move(value));
+}
+
+const std::optional<std::string>& ManagedObject::valueAt(size_t index) const {
+    return values_.at(index);
+}
+
+void ManagedObject::setValueAt(size_t index, std::optional<std::string> value) {
+    auto& slot = values_.at(index);
+    if (slot == value) return;
+    slot = std::move(value);
+    if (state_ == State::Persistent && !updated_)
+        if (auto context = context_.lock()) context->objectDidChange(*this);
+}
+
+int64_t ManagedObject::ordinal() const {
+    constexpr int64_t kUnsaved = int64_t(1) << 62;
+    return state_ == State::Inserted ? kUnsaved + insertSequence_ : rowKey_;
+}
+
+}  // namespace platform

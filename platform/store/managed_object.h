@@ -1,0 +1,76 @@
+#pragma once
+// One row of the store as the app holds it. Values are optional texts, addressed by attribute name
+// (or by position in the entity's attribute list). An absent value differs from an empty one.
+//
+// Objects come only from a context (insert or fetch); within one context a stored row is always the
+// same object, so a change made through one holder shows in every other. An app's entity class
+// derives from ManagedObject and is registered on the model (ManagedObjectModel::registerClass).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/managed_object_model.h"
+
+namespace platform {
+
+class ManagedObjectContext;
+
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+  public:
+    ManagedObject() = default;
+    virtual ~ManagedObject();
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
+
+    // Throws std::logic_error for an object that no context made.
+    const EntityDescription& entity() const;
+    // The owning context; none once the object was deleted and saved, or its context is gone.
+    std::shared_ptr<ManagedObjectContext> managedObjectContext() const;
+
+    // Throw std::invalid_argument for a key the entity does not have.
+    std::optional<std::string> valueForKey(std::string_view key) const;
+    // Setting nullopt makes the value absent. Marks the object changed when the value differs.
+    void setValue_forKey(std::optional<std::string> value, std::string_view key);
+
+    // By attribute position; throw std::out_of_range past the entity's attributes.
+    const std::optional<std::string>& valueAt(size_t index) const;
+    void setValueAt(size_t index, std::optional<std::string> value);
+
+    bool isInserted() const { return state_ == State::Inserted; }
+    bool isUpdated() const { return state_ == State::Persistent && updated_; }
+    bool isDeleted() const { return state_ == State::Deleted; }
+    bool hasChanges() const { return isInserted() || isUpdated() || isDeleted(); }
+
+  private:
+    friend class ManagedObjectContext;
+    enum class State { Detached, Inserted, Persistent, Deleted };
+
+    size_t indexForKey(std::string_view key) const;
+    // Sort position among rows that compare equal: stored rows by key, then unsaved ones by insertion.
+    int64_t ordinal() const;
+
+    std::shared_ptr<const EntityDescription> entity_;
+    std::weak_ptr<ManagedObjectContext> context_;
+    std::vector<std::optional<std::string>> values_;
+    State state_ = State::Detached;
+    bool updated_ = false;
+    int64_t rowKey_ = 0;          // set once the row is in the file
+    int64_t insertSequence_ = 0;  // order of insertion while unsaved
+    uint64_t fetchMark_ = 0;      // lets one fetch see each object once
+};
+
+// The objects of a fetch as the entity's registered class; objects of another class are left out.
+template <class T>
+std::vector<std::shared_ptr<T>> objectsAs(const std::vector<std::shared_ptr<ManagedObject>>& objects) {
+    std::vector<std::shared_ptr<T>> out;
+    out.reserve(objects.size());
+    for (const auto& o : objects)
+        if (auto t = std::dynamic_pointer_cast<T>(o)) out.push_back(std::move(t));
+    return out;
+}
+
+}  // namespace platform

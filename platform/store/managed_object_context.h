@@ -1,0 +1,95 @@
+#pragma once
+// The one context of the app, used on the main thread: it hands out objects, keeps their unsaved
+// inserts, changes and deletes, answers fetches with those pending changes applied, and writes them
+// to the store in one transaction on save.
+//
+//   Error error;
+//   auto context = ManagedObjectContext::openSQLiteStore(model, documents + "/YunZhiTang.sqlite", &error);
+//   if (!context) { /* error: "YOUR_ERROR_DOMAIN" 9999 */ }
+//   auto row = context->insertNewObject("ListModel");
+//   row->setValue_forKey("text", "type1");
+//   if (!context->save(&error)) { /* changes stay pending */ }
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/error.h"
+#include "platform/store/fetch_request.h"
+#include "platform/store/managed_object.h"
+#include "platform/store/managed_object_model.h"
+#include "platform/store/persistent_store_coordinator.h"
+
+namespace platform {
+
+class FetchedResultsController;
+
+class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
+  public:
+    using Objects = std::vector<std::shared_ptr<ManagedObject>>;
+
+    static std::shared_ptr<ManagedObjectContext> create(
+        std::shared_ptr<PersistentStoreCoordinator> coordinator);
+    // Opens the store file and makes a context on it; nullptr and the 9999 error when the store
+    // cannot be added (see PersistentStoreCoordinator::addSQLiteStore).
+    static std::shared_ptr<ManagedObjectContext> openSQLiteStore(
+        std::shared_ptr<const ManagedObjectModel> model, const std::string& path, Error* error);
+    ~ManagedObjectContext();
+
+    const std::shared_ptr<PersistentStoreCoordinator>& persistentStoreCoordinator() const { return store_; }
+    const ManagedObjectModel& managedObjectModel() const { return *store_->managedObjectModel(); }
+
+    // A new object of the entity, every value absent, pending until saved. Throws
+    // std::invalid_argument for an entity the model does not have.
+    std::shared_ptr<ManagedObject> insertNewObject(std::string_view entity);
+    template <class T>
+    std::shared_ptr<T> insertNewObject(std::string_view entity) {
+        return std::dynamic_pointer_cast<T>(insertNewObject(entity));
+    }
+    // Marks the object for deletion at the next save; an unsaved inserted object is simply dropped.
+    // Objects of another context, or already deleted, are left alone.
+    void deleteObject(const std::shared_ptr<ManagedObject>& object);
+
+    bool hasChanges() const;
+    const Objects& insertedObjects() const { return inserted_; }
+    const Objects& updatedObjects() const { return updated_; }
+    const Objects& deletedObjects() const { return deleted_; }
+
+    // The matching objects, pending changes applied: unsaved inserts and changes count, objects
+    // marked deleted never appear. nullopt and an error for an unknown entity or attribute, or when
+    // the file cannot be read.
+    std::optional<Objects> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
+
+    // Writes every pending change in one transaction. On failure: false, an error, nothing written
+    // and every change still pending. Fetched-results controllers with a delegate hear of the
+    // changes after a successful save.
+    bool save(Error* error = nullptr);
+
+    // The next call to save() fails (after running its writes, which are rolled back).
+    void failNextSaveForTesting() { failNextSave_ = true; }
+
+  private:
+    friend class ManagedObject;
+    friend class FetchedResultsController;
+
+    explicit ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> store);
+    void objectDidChange(ManagedObject& object);
+    void objectWillDie(const ManagedObject& object);
+    void registerController(const std::shared_ptr<FetchedResultsController>& controller);
+    static void removeFrom(Objects& list, const ManagedObject* object);
+
+    std::shared_ptr<PersistentStoreCoordinator> store_;
+    // Stored rows that have a live object, per entity index: the same row always gives the same object.
+    std::vector<std::unordered_map<int64_t, std::weak_ptr<ManagedObject>>> registered_;
+    Objects inserted_, updated_, deleted_;
+    std::vector<std::weak_ptr<FetchedResultsController>> controllers_;
+    int64_t insertSequence_ = 0;
+    uint64_t fetchMark_ = 0;
+    bool failNextSave_ = false;
+};
+
+}  // namespace platform

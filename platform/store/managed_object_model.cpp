@@ -1,0 +1,141 @@
+#include "platform/store/managed_object_model.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/store/managed_object.h"
+#include "platform/store/store_error.h"
+
+namespace platform {
+
+std::optional<size_t> EntityDescription::attributeIndex(std::string_view attribute) const {
+    for (size_t i = 0; i < attributes_.size(); ++i)
+        if (attributes_[i] == attribute) return i;
+    return std::nullopt;
+}
+
+std::shared_ptr<ManagedObject> EntityDescription::makeObject() const {
+    return factory_ ? factory_() : std::make_shared<ManagedObject>();
+}
+
+bool ManagedObjectModel::isValidName(std::string_view name) {
+    if (name.empty()) return false;
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!letter(name[0])) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+namespace {
+
+// Why the entity cannot join the model, or an empty text when it can.
+std::string entityProblem(const std::vector<std::shared_ptr<const EntityDescription>>& existing,
+                          const std::string& name, const std::vector<std::string>& attributes) {
+    if (!ManagedObjectModel::isValidName(name)) return "invalid entity name \"" + name + "\"";
+    for (const auto& e : existing)
+        if (e->name() == name) return "entity \"" + name + "\" appears twice";
+    std::set<std::string> seen;
+    for (const auto& a : attributes) {
+        if (!ManagedObjectModel::isValidName(a) || a == ManagedObjectModel::kRowKeyColumn)
+            return "invalid attribute name \"" + a + "\" in entity \"" + name + "\"";
+        if (!seen.insert(a).second) return "attribute \"" + a + "\" appears twice in entity \"" + name + "\"";
+    }
+    return {};
+}
+
+Error modelError(const std::string& text) {
+    return Error(kStoreErrorDomain, kStoreErrorInvalidModel, text);
+}
+
+}  // namespace
+
+ManagedObjectModel& ManagedObjectModel::addEntity(std::string name, std::vector<std::string> attributes) {
+    if (auto problem = entityProblem(entities_, name, attributes); !problem.empty())
+        throw std::invalid_argument(problem);
+    auto entity = std::make_shared<EntityDescription>();
+    entity->name_ = std::move(name);
+    entity->index_ = entities_.size();
+    entity->attributes_ = std::move(attributes);
+    entities_.push_back(std::move(entity));
+    return *this;
+}
+
+void ManagedObjectModel::setFactory(std::string_view name, EntityDescription::Factory factory) {
+    for (auto& e : entities_) {
+        if (e->name() != name) continue;
+        // Entities are shared with objects as const; the factory is set before any object exists.
+        std::const_pointer_cast<EntityDescription>(e)->factory_ = std::move(factory);
+        return;
+    }
+    throw std::invalid_argument("unknown entity \"" + std::string(name) + "\"");
+}
+
+std::shared_ptr<const EntityDescription> ManagedObjectModel::entity(std::string_view name) const {
+    for (const auto& e : entities_)
+        if (e->name() == name) return e;
+    return nullptr;
+}
+
+std::shared_ptr<ManagedObjectModel> ManagedObjectModel::fromJson(std::string_view text, Error* error) {
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        setError(error, modelError("the model description is not a JSON object"));
+        return nullptr;
+    }
+    std::string modelName;
+    if (auto it = doc.find("name"); it != doc.end()) {
+        if (!it->is_string()) {
+            setError(error, modelError("the model's \"name\" is not text"));
+            return nullptr;
+        }
+        modelName = it->get<std::string>();
+    }
+    auto entities = doc.find("entities");
+    if (entities == doc.end() || !entities->is_array()) {
+        setError(error, modelError("the model has no \"entities\" list"));
+        return nullptr;
+    }
+    auto model = std::make_shared<ManagedObjectModel>(modelName);
+    for (const auto& e : *entities) {
+        auto name = e.is_object() ? e.find("name") : e.end();
+        auto attrs = e.is_object() ? e.find("attributes") : e.end();
+        if (!e.is_object() || name == e.end() || !name->is_string() || attrs == e.end() ||
+            !attrs->is_array()) {
+            setError(error, modelError("an entity needs a \"name\" text and an \"attributes\" list"));
+            return nullptr;
+        }
+        std::vector<std::string> attributes;
+        for (const auto& a : *attrs) {
+            if (!a.is_string()) {
+                setError(error, modelError("entity \"" + name->get<std::string>() +
+                                           "\" has an attribute name that is not text"));
+                return nullptr;
+            }
+            attributes.push_back(a.get<std::string>());
+        }
+        if (auto problem = entityProblem(model->entities_, name->get<std::string>(), attributes);
+            !problem.empty()) {
+            setError(error, modelError(problem));
+            return nullptr;
+        }
+        model->addEntity(name->get<std::string>(), std::move(attributes));
+    }
+    return model;
+}
+
+std::shared_ptr<ManagedObjectModel> ManagedObjectModel::fromFile(const std::string& path, Error* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        setError(error, modelError("cannot read the model file " + path));
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return fromJson(text.str(), error);
+}
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/store/persistent_store_coordinator.h"
+
+#include <set>
+
+#include "platform/store/sqlite_database.h"
+#include "platform/store/store_error.h"
+
+namespace platform {
+
+namespace {
+
+std::string quoted(std::string_view name) {
+    return SqliteDatabase::quoteIdentifier(name);
+}
+
+Error storeOpenError(const Error& underlying) {
+    Error e(kStoreOpenErrorDomain, kStoreOpenErrorCode, kStoreOpenErrorDescription);
+    e.userInfo[kErrorDescriptionKey] = kStoreOpenErrorDescription;
+    e.userInfo[kErrorFailureReasonKey] = kStoreOpenErrorFailureReason;
+    e.userInfo[kUnderlyingErrorKey] = underlying.description;
+    e.userInfo[kUnderlyingErrorDomainKey] = underlying.domain;
+    e.userInfo[kUnderlyingErrorCodeKey] = std::to_string(underlying.code);
+    return e;
+}
+
+}  // namespace
+
+std::shared_ptr<PersistentStoreCoordinator> PersistentStoreCoordinator::addSQLiteStore(
+    std::shared_ptr<const ManagedObjectModel> model, const std::string& path, Error* error) {
+    std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
+    store->model_ = std::move(model);
+    store->path_ = path;
+    Error underlying;
+    if (!store->model_) {
+        underlying = Error(kStoreErrorDomain, kStoreErrorInvalidModel, "no object model");
+    } else if ((store->db_ = SqliteDatabase::open(path, &underlying)) && store->prepareFile(&underlying) &&
+               store->matchSchema(&underlying)) {
+        return store;
+    }
+    setError(error, storeOpenError(underlying));
+    return nullptr;
+}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+bool PersistentStoreCoordinator::prepareFile(Error* error) {
+    // Reading the schema first makes a file that is not a database fail here, before anything
+    // could be written to it.
+    auto probe = db_->cached("SELECT count(*) FROM sqlite_master", error);
+    if (!probe) return false;
+    int failed = 0;
+    probe->step(&failed);
+    probe->reset();
+    if (failed) {
+        setError(error, db_->lastError());
+        return false;
+    }
+    return true;
+}
+
+bool PersistentStoreCoordinator::matchSchema(Error* error) {
+    // First only read: a file whose tables cannot hold the model is reported and left untouched.
+    std::vector<std::string> changes;
+    auto columnsOf = db_->cached("SELECT name, type, pk FROM pragma_table_info(?1)", error);
+    if (!columnsOf) return false;
+    for (const auto& entity : model_->entities()) {
+        std::set<std::string> columns;
+        bool keyUsable = false;
+        columnsOf->bindText(1, entity->name());
+        int failed = 0;
+        while (columnsOf->step(&failed)) {
+            auto name = columnsOf->columnText(0).value_or("");
+            if (name == ManagedObjectModel::kRowKeyColumn)
+                keyUsable =
+                    columnsOf->columnText(1).value_or("") == "INTEGER" && columnsOf->columnInt64(2) == 1;
+            columns.insert(std::move(name));
+        }
+        columnsOf->reset();
+        if (failed) {
+            setError(error, db_->lastError());
+            return false;
+        }
+        if (columns.empty()) {
+            std::string sql = "CREATE TABLE " + quoted(entity->name()) + " (" +
+                              quoted(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
+            for (const auto& a : entity->attributes()) sql += ", " + quoted(a) + " TEXT";
+            changes.push_back(sql + ")");
+            continue;
+        }
+        if (!keyUsable) {
+            setError(error, Error(kStoreErrorDomain, kStoreErrorIncompatibleSchema,
+                                  "table \"" + entity->name() + "\" has no integer row key " +
+                                      ManagedObjectModel::kRowKeyColumn));
+            return false;
+        }
+        // Attributes added to the model since the file was written become new, empty columns.
+        for (const auto& a : entity->attributes())
+            if (!columns.count(a))
+                changes.push_back("ALTER TABLE " + quoted(entity->name()) + " ADD COLUMN " + quoted(a) +
+                                  " TEXT");
+    }
+
+    if (!db_->exec("PRAGMA journal_mode=WAL", error) || !db_->exec("PRAGMA synchronous=NORMAL", error))
+        return false;
+    if (changes.empty()) return true;
+    if (!db_->exec("BEGIN IMMEDIATE", error)) return false;
+    for (const auto& sql : changes)
+        if (!db_->exec(sql, error)) {
+            db_->exec("ROLLBACK", nullptr);
+            return false;
+        }
+    if (db_->exec("COMMIT", error)) return true;
+    db_->exec("ROLLBACK", nullptr);
+    return false;
+}
+
+bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const Predicate& predicate,
+                                            std::vector<Row>& out, Error* error) {
+    std::string sql = "SELECT " + quoted(ManagedObjectModel::kRowKeyColumn);
+    for (const auto& a : entity.attributes()) sql += ", " + quoted(a);
+    sql += " FROM " + quoted(entity.name());
+    int parameter = 0;
+    const char* joiner = " WHERE ";
+    for (const auto& c : predicate.comparisons()) {
+        sql += joiner + quoted(c.key);
+        joiner = " AND ";
+        sql += c.value ? " = ?" + std::to_string(++parameter) : " IS NULL";
+    }
+    auto stmt = db_->cached(sql, error);
+    if (!stmt) return false;
+    parameter = 0;
+    for (const auto& c : predicate.comparisons())
+        if (c.value) stmt->bindText(++parameter, c.value);
+    int failed = 0;
+    const size_t n = entity.attributes().size();
+    while (stmt->step(&failed)) {
+        Row row;
+        row.key = stmt->columnInt64(0);
+        row.values.reserve(n);
+        for (size_t i = 0; i < n; ++i) row.values.push_back(stmt->columnText(static_cast<int>(i + 1)));
+        out.push_back(std::move(row));
+    }
+    if (failed) setError(error, db_->lastError());
+    stmt->reset();
+    return !failed;
+}
+
+bool PersistentStoreCoordinator::beginTransaction(Error* error) {
+    return db_->exec("BEGIN IMMEDIATE", error);
+}
+bool PersistentStoreCoordinator::commitTransaction(Error* error) {
+    return db_->exec("COMMIT", error);
+}
+void PersistentStoreCoordinator::rollbackTransaction() {
+    db_->exec("ROLLBACK", nullptr);
+}
+
+bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
+                                           const std::vector<std::optional<std::string>>& values,
+                                           int64_t* key, Error* error) {
+    std::string sql = "INSERT INTO " + quoted(entity.name()) + " (";
+    std::string params;
+    for (size_t i = 0; i < entity.attributes().size(); ++i) {
+        sql += (i ? ", " : "") + quoted(entity.attributes()[i]);
+        params += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    sql = entity.attributes().empty() ? "INSERT INTO " + quoted(entity.name()) + " DEFAULT VALUES"
+                                      : sql + ") VALUES (" + params + ")";
+    auto stmt = db_->cached(sql, error);
+    if (!stmt) return false;
+    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
+    int failed = 0;
+    stmt->step(&failed);
+    if (failed) setError(error, db_->lastError());
+    stmt->reset();
+    if (!failed) *key = db_->lastInsertRowId();
+    return !failed;
+}
+
+bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int64_t key,
+                                           const std::vector<std::optional<std::string>>& values,
+                                           Error* error) {
+    if (entity.attributes().empty()) return true;
+    std::string sql = "UPDATE " + quoted(entity.name()) + " SET ";
+    for (size_t i = 0; i < entity.attributes().size(); ++i)
+        sql += (i ? ", " : "") + quoted(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
+    const int keyParameter = static_cast<int>(entity.attributes().size()) + 1;
+    sql += " WHERE " + quoted(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
+    auto stmt = db_->cached(sql, error);
+    if (!stmt) return false;
+    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
+    stmt->bindInt64(keyParameter, key);
+    int failed = 0;
+    stmt->step(&failed);
+    if (failed) setError(error, db_->lastError());
+    stmt->reset();
+    return !failed;
+}
+
+bool PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key, Error* error) {
+    auto stmt = db_->cached("DELETE FROM " + quoted(entity.name()) + " WHERE " +
+                                quoted(ManagedObjectModel::kRowKeyColumn) + " = ?1",
+                            error);
+    if (!stmt) return false;
+    stmt->bindInt64(1, key);
+    int failed = 0;
+    stmt->step(&failed);
+    if (failed) setError(error, db_->lastError());
+    stmt->reset();
+    return !failed;
+}
+
+}  // namespace platform

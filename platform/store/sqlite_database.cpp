@@ -1,0 +1,101 @@
+#include "platform/store/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include "platform/store/store_error.h"
+
+namespace platform {
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+void SqliteStatement::bindText(int index, const std::optional<std::string>& value) {
+    if (value)
+        sqlite3_bind_text64(stmt_, index, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    else
+        sqlite3_bind_null(stmt_, index);
+}
+
+void SqliteStatement::bindInt64(int index, int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+}
+
+bool SqliteStatement::step(int* failed) {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE && failed) *failed = rc;
+    return false;
+}
+
+std::optional<std::string> SqliteStatement::columnText(int column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    int size = sqlite3_column_bytes(stmt_, column);
+    return text ? std::string(text, size) : std::string();
+}
+
+int64_t SqliteStatement::columnInt64(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Error* error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e(kSQLiteErrorDomain, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        setError(error, std::move(e));
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    statements_.clear();
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteDatabase::exec(const std::string& sql, Error* error) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    setError(error, lastError());
+    return false;
+}
+
+SqliteStatement* SqliteDatabase::cached(const std::string& sql, Error* error) {
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second.get();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK) {
+        setError(error, lastError());
+        return nullptr;
+    }
+    return statements_.emplace(sql, std::make_unique<SqliteStatement>(stmt)).first->second.get();
+}
+
+Error SqliteDatabase::lastError(int code) const {
+    if (code == 0) return Error(kSQLiteErrorDomain, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+    return Error(kSQLiteErrorDomain, code, sqlite3_errstr(code));
+}
+
+int64_t SqliteDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::string SqliteDatabase::quoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// A thin owner of one SQLite connection and its prepared statements. Every value goes in through a
+// bound parameter; names are quoted with quoteIdentifier().
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/foundation/error.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class SqliteStatement {
+  public:
+    explicit SqliteStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Parameters count from 1. nullopt binds NULL.
+    void bindText(int index, const std::optional<std::string>& value);
+    void bindInt64(int index, int64_t value);
+    // Steps once: true with a row, false when done. A failure sets *failed (when given) to SQLite's code.
+    bool step(int* failed);
+    std::optional<std::string> columnText(int column) const;
+    int64_t columnInt64(int column) const;
+    // Makes the statement ready to run again (clears bindings).
+    void reset();
+
+  private:
+    sqlite3_stmt* stmt_;
+};
+
+class SqliteDatabase {
+  public:
+    // Opens or creates the file. nullptr with an error (domain "SQLite") when SQLite refuses it.
+    static std::unique_ptr<SqliteDatabase> open(const std::string& path, Error* error);
+    ~SqliteDatabase();
+
+    // Runs SQL without parameters or results (pragmas, schema, transactions).
+    bool exec(const std::string& sql, Error* error);
+    // A statement kept for the life of the connection, prepared on first use.
+    SqliteStatement* cached(const std::string& sql, Error* error);
+    // The error for SQLite's last failure on this connection, or for an explicit result code.
+    Error lastError(int code = 0) const;
+    int64_t lastInsertRowId() const;
+
+    static std::string quoteIdentifier(std::string_view name);
+
+  private:
+    explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+    sqlite3* db_;
+    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+};
+
+}  // namespace platform

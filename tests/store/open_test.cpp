@@ -1,0 +1,127 @@
+// Opening a store file: the journal mode, additive changes of the model, and files that cannot serve.
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/store/store_error.h"
+#include "tests/store/store_fixture.h"
+
+using platform::FetchRequest;
+using platform::ManagedObjectContext;
+using storetest::column;
+using ::testing::ElementsAre;
+
+namespace {
+
+class OpenTest : public storetest::StoreTest {
+  protected:
+    std::string pragma(const std::string& name) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path_.c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        std::string value;
+        if (sqlite3_prepare_v2(db, ("PRAGMA " + name).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    }
+    void writeFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+    std::string readFile() {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(OpenTest, NewFileUsesWriteAheadLog) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(pragma("journal_mode"), "wal");
+}
+
+TEST_F(OpenTest, AddedAttributesAndEntitiesJoinAnExistingFile) {
+    {
+        auto context = open();
+        ASSERT_TRUE(context);
+        insert(*context, "Question", {{"text", "old row"}, {"cropID", "7"}});
+        ASSERT_TRUE(context->save());
+    }
+    model_ = std::make_shared<platform::ManagedObjectModel>("Test");
+    model_->addEntity("Question", {"kind", "cropID", "pinned", "time", "text", "note", "answerCount"});
+    model_->addEntity("Crop", {"cropID", "name", "updateDate"});
+    model_->addEntity("Article", {"title"});
+
+    auto context = open();
+    ASSERT_TRUE(context);
+    auto rows = fetch(*context, FetchRequest("Question"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->valueForKey("text"), "old row");
+    EXPECT_EQ(rows[0]->valueForKey("answerCount"), std::nullopt);
+    rows[0]->setValue_forKey("3", "answerCount");
+    insert(*context, "Article", {{"title", "番茄晚疫病"}});
+    ASSERT_TRUE(context->save());
+    context.reset();
+    rows.clear();
+
+    auto reopened = open();
+    ASSERT_TRUE(reopened);
+    EXPECT_THAT(column(fetch(*reopened, FetchRequest("Question")), "answerCount"), ElementsAre("3"));
+    EXPECT_THAT(column(fetch(*reopened, FetchRequest("Article")), "title"), ElementsAre("番茄晚疫病"));
+}
+
+TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"not a database", [this] { writeFile(std::string(4096, 'x') + "YunZhiTang"); }},
+        {"a folder", [this] { std::filesystem::create_directory(path_); }},
+        {"missing folder", [this] { path_ = (dir_ / "no-such-dir" / "store.sqlite").string(); }},
+        {"table without row key",
+         [this] {
+             sqlite3* db = nullptr;
+             sqlite3_open(path_.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE \"Question\" (\"text\" TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fresh = (dir_ / c.name).string();
+        std::filesystem::create_directory(fresh);
+        path_ = fresh + "/store.sqlite";
+        c.prepare();
+        const bool wasFile = std::filesystem::is_regular_file(path_);
+        const std::string before = wasFile ? readFile() : "";
+
+        platform::Error error;
+        auto context = ManagedObjectContext::openSQLiteStore(model_, path_, &error);
+        EXPECT_FALSE(context);
+        EXPECT_EQ(error.domain, "YOUR_ERROR_DOMAIN");
+        EXPECT_EQ(error.code, 9999);
+        EXPECT_EQ(error.description, "Failed to initialize the application's saved data");
+        EXPECT_EQ(error.userInfo[platform::kErrorDescriptionKey],
+                  "Failed to initialize the application's saved data");
+        EXPECT_EQ(error.userInfo[platform::kErrorFailureReasonKey],
+                  "There was an error creating or loading the application's saved data.");
+        EXPECT_FALSE(error.userInfo[platform::kUnderlyingErrorKey].empty());
+        if (wasFile) {
+            EXPECT_TRUE(readFile() == before) << "the file was changed";
+        }
+    }
+}
+
+TEST_F(OpenTest, NotADatabaseNamesSqliteAsTheUnderlyingError) {
+    writeFile("this is not a database, but long enough to look like a header.........................");
+    platform::Error error;
+    EXPECT_FALSE(ManagedObjectContext::openSQLiteStore(model_, path_, &error));
+    EXPECT_EQ(error.userInfo[platform::kUnderlyingErrorDomainKey], platform::kSQLiteErrorDomain);
+    EXPECT_EQ(error.userInfo[platform::kUnderlyingErrorCodeKey], std::to_string(SQLITE_NOTADB));
+}
+
+}  // namespace

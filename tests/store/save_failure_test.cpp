@@ -1,0 +1,112 @@
+// A save that fails writes nothing and keeps every change pending for the next save.
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include "platform/store/store_error.h"
+#include "tests/store/store_fixture.h"
+
+using platform::FetchRequest;
+using storetest::column;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+class SaveFailureTest : public storetest::StoreTest {
+  protected:
+    // Runs SQL on a second connection to the file, behind the context's back.
+    void execBehindTheBack(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::vector<std::string> storedTexts() {
+        auto other = open();
+        if (!other) return {};
+        return column(fetch(*other, FetchRequest("Question")), "text");
+    }
+};
+
+TEST_F(SaveFailureTest, FailedSaveKeepsInsertsChangesAndDeletesForTheNextSave) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    auto kept = insert(*context, "Question", {{"text", "kept"}});
+    auto changed = insert(*context, "Question", {{"text", "before"}});
+    auto removed = insert(*context, "Question", {{"text", "removed"}});
+    ASSERT_TRUE(context->save());
+
+    changed->setValue_forKey("after", "text");
+    context->deleteObject(removed);
+    insert(*context, "Question", {{"text", "new"}});
+    context->failNextSaveForTesting();
+    platform::Error error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_EQ(error.domain, platform::kStoreErrorDomain);
+    EXPECT_EQ(error.code, platform::kStoreErrorSaveFailedForTesting);
+
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(changed->isUpdated());
+    EXPECT_TRUE(removed->isDeleted());
+    EXPECT_THAT(column(fetch(*context, FetchRequest("Question")), "text"),
+                ElementsAre("kept", "after", "new"));
+    EXPECT_THAT(storedTexts(), ElementsAre("kept", "before", "removed"));
+
+    ASSERT_TRUE(context->save(&error)) << error.description;
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_THAT(storedTexts(), ElementsAre("kept", "after", "new"));
+}
+
+TEST_F(SaveFailureTest, HookFailsTheNextSaveEvenWithoutChangesAndOnlyOnce) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    context->failNextSaveForTesting();
+    EXPECT_FALSE(context->save());
+    EXPECT_TRUE(context->save());
+}
+
+TEST_F(SaveFailureTest, WriteFailingHalfwayRollsBackTheWholeSave) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    insert(*context, "Question", {{"text", "q"}});
+    insert(*context, "Crop", {{"name", "玉米"}});
+    // The second insert of the save fails: the first must not stay written.
+    execBehindTheBack("DROP TABLE \"Crop\"");
+    platform::Error error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_EQ(error.domain, platform::kSQLiteErrorDomain);
+    EXPECT_THAT(error.description, ::testing::HasSubstr("Crop"));
+    EXPECT_EQ(context->insertedObjects().size(), 2u);
+
+    EXPECT_THAT(storedTexts(), ::testing::IsEmpty());  // opening it again brings the table back
+
+    ASSERT_TRUE(context->save(&error)) << error.description;
+    EXPECT_THAT(storedTexts(), ElementsAre("q"));
+}
+
+TEST_F(SaveFailureTest, RetryAfterARealFailureWritesEverything) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    auto crop = insert(*context, "Crop", {{"name", "番茄"}});
+    insert(*context, "Question", {{"text", "q"}});
+    // Another connection holds the write lock: the save cannot begin.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::Error error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_EQ(error.domain, platform::kSQLiteErrorDomain);
+    EXPECT_TRUE(context->hasChanges());
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    ASSERT_TRUE(context->save(&error)) << error.description;
+    EXPECT_FALSE(crop->isInserted());
+    auto other = open();
+    ASSERT_TRUE(other);
+    EXPECT_THAT(column(fetch(*other, FetchRequest("Crop")), "name"), UnorderedElementsAre("番茄"));
+    EXPECT_THAT(column(fetch(*other, FetchRequest("Question")), "text"), UnorderedElementsAre("q"));
+}
+
+}  // namespace
