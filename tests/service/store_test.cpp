@@ -1,0 +1,218 @@
+// The app's store model, stack and reads, on real SQLite files in a temp app home.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <set>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/store/store_error.h"
+#include "service/store_entities.h"
+#include "service/store_reads.h"
+#include "service/store_stack.h"
+#include "tests/support/loop_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::map<std::string, size_t> kEntities = {
+    {"ListModel", 22},
+    {"ArticleModel", 25},
+    {"CropModel", 9},
+    {"MainInterfaceListModel", 3},
+    {"NoteMessageModel", 13},
+    {"NotifyMessageModel", 14},
+    {"BringMoneyArticleModel", 16},
+};
+
+class StoreTest : public testsupport::LoopTest {
+  protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        platform::AppFolders::setHome(temp_.path());
+    }
+    void TearDown() override {
+        platform::AppFolders::resetHome();
+        LoopTest::TearDown();
+    }
+
+    std::set<std::string> tablesInFile(const std::filesystem::path& file) {
+        std::set<std::string> names;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr);
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return names;
+    }
+
+    // Inserts ListModel rows of (id, pinned, time) and saves.
+    void insertQuestions(platform::ManagedObjectContext& context,
+                         std::vector<std::tuple<const char*, const char*, const char*, const char*>> rows) {
+        for (const auto& [id, pinned, time, crop] : rows) {
+            auto row = context.insertNewObject<ListModel>(ListModel::kEntityName);
+            row->setQuestionID(std::string(id));
+            row->setContenKey1(std::string(pinned));
+            row->setTimeText1(std::string(time));
+            row->setCropID(std::string(crop));
+        }
+        ASSERT_TRUE(context.save());
+    }
+
+    static std::vector<std::string> ids(const platform::ManagedObjectContext::Objects& objects) {
+        std::vector<std::string> out;
+        for (const auto& row : platform::objectsAs<ListModel>(objects))
+            out.push_back(row->questionID().value_or("-"));
+        return out;
+    }
+
+    testsupport::TempDir temp_;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, TheModelHasTheSevenEntitiesWithEveryAttribute) {
+    StoreStack stack;
+    auto model = stack.managedObjectModel();
+    ASSERT_TRUE(model) << (stack.error() ? stack.error()->description : "");
+    ASSERT_EQ(model->entities().size(), kEntities.size());
+    for (const auto& [name, count] : kEntities) {
+        auto entity = model->entity(name);
+        ASSERT_TRUE(entity) << name;
+        EXPECT_EQ(entity->attributes().size(), count) << name;
+    }
+    EXPECT_TRUE(model->entity("ListModel")->attributeIndex("otherKey3"));
+    EXPECT_TRUE(model->entity("ArticleModel")->attributeIndex("isZhuanZai"));
+    EXPECT_TRUE(model->entity("BringMoneyArticleModel")->attributeIndex("articleMyReadCount"));
+}
+
+TEST_F(StoreTest, ANewStoreFileHoldsTheSevenTablesAndARowSurvivesAReopen) {
+    const auto file = platform::AppFolders::documents() / "YunZhiTang.sqlite";
+    {
+        StoreStack stack;
+        auto context = stack.managedObjectContext();
+        ASSERT_TRUE(context) << (stack.error() ? stack.error()->description : "");
+        auto row = context->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+        ASSERT_TRUE(row) << "the entity class is registered";
+        row->setArticleID(std::string("1024"));
+        row->setTextTitle(std::string("小麦条锈病的防治"));
+        row->setLikeNames(std::string(""));
+        ASSERT_TRUE(stack.saveContext());
+        EXPECT_FALSE(context->hasChanges());
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto tables = tablesInFile(file);
+    for (const auto& [name, count] : kEntities) EXPECT_TRUE(tables.count(name)) << name;
+
+    StoreStack reopened;
+    auto context = reopened.managedObjectContext();
+    ASSERT_TRUE(context) << (reopened.error() ? reopened.error()->description + " / " +
+                                                    reopened.error()->userInfo.begin()->second
+                                              : "");
+    auto rows = context->executeFetchRequest(StoreReads::articleList());
+    ASSERT_TRUE(rows);
+    auto articles = platform::objectsAs<ArticleModel>(*rows);
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0]->articleID(), "1024");
+    EXPECT_EQ(articles[0]->textTitle(), "小麦条锈病的防治");
+    EXPECT_EQ(articles[0]->likeNames(), "");  // empty, not absent
+    EXPECT_FALSE(articles[0]->photoStr());
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeOpenedGivesNoContextAndThe9999Error) {
+    const auto file = platform::AppFolders::documents() / "YunZhiTang.sqlite";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "this is not a database, just a note about 黄瓜霜霉病";
+    StoreStack stack;
+    EXPECT_FALSE(stack.managedObjectContext());
+    ASSERT_TRUE(stack.error());
+    EXPECT_EQ(stack.error()->domain, "YOUR_ERROR_DOMAIN");
+    EXPECT_EQ(stack.error()->code, 9999);
+    EXPECT_EQ(stack.error()->description, platform::kStoreOpenErrorDescription);
+}
+
+TEST_F(StoreTest, AMissingModelResourceGivesNoContext) {
+    StoreStack stack(temp_ / "store.sqlite", temp_ / "no-such-model.json");
+    EXPECT_FALSE(stack.managedObjectContext());
+    EXPECT_TRUE(stack.error());
+}
+
+TEST_F(StoreTest, QuestionListPutsPinnedFirstThenNewest) {
+    StoreStack stack;
+    auto context = stack.managedObjectContext();
+    ASSERT_TRUE(context);
+    insertQuestions(*context, {
+                                  {"old", "0", "2016-05-01T08:00:00", "3"},
+                                  {"pinned-old", "1", "2016-04-01T08:00:00", "3"},
+                                  {"new", "0", "2016-05-03T08:15:30", "7"},
+                                  {"pinned-new", "1", "2016-05-02T08:00:00", "7"},
+                                  {"mid", "0", "2016-05-02T09:00:00", "3"},
+                              });
+    // The own question being sent: pinned, stamped now.
+    insertQuestions(*context, {{"pending", "1", "2016-05-04T10:00:00", "3"}});
+
+    auto rows = context->executeFetchRequest(StoreReads::questionList());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(ids(*rows),
+              (std::vector<std::string>{"pending", "pinned-new", "pinned-old", "new", "mid", "old"}));
+
+    auto circle = context->executeFetchRequest(StoreReads::circleQuestions("3"));
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(ids(*circle), (std::vector<std::string>{"pending", "mid", "old", "pinned-old"}));
+}
+
+TEST_F(StoreTest, FilteredReadsTakeOnlyTheirKind) {
+    StoreStack stack;
+    auto context = stack.managedObjectContext();
+    ASSERT_TRUE(context);
+    auto note = [&](const char* type, const char* time) {
+        auto row = context->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        row->setMessageType(std::string(type));
+        row->setTime(std::string(time));
+        row->setMessage(std::string(type) + time);
+    };
+    note("note", "2016-05-01 08:00:00");
+    note("invite", "2016-05-02 08:00:00");
+    note("note", "2016-05-03 08:00:00");
+    for (const char* kind : {"chat", "zan", "zan", "concern"}) {
+        auto row = context->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        row->setMessageType(std::string(kind));
+    }
+    auto earning = [&](const char* crop, const char* top, const char* date) {
+        auto row = context->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+        row->setArticleCropName(std::string(crop));
+        row->setIsTop(std::string(top));
+        row->setPutDate(std::string(date));
+        row->setArticleID(std::string(crop) + "/" + date);
+    };
+    earning("5", "0", "2016-05-03 08:00:00");
+    earning("5", "1", "2016-05-01 08:00:00");
+    earning("9", "0", "2016-05-04 08:00:00");
+    ASSERT_TRUE(context->save());
+
+    auto notices = context->executeFetchRequest(StoreReads::noticeList());
+    auto invites = context->executeFetchRequest(StoreReads::invitationList());
+    auto likes = context->executeFetchRequest(StoreReads::noteMessages("zan"));
+    ASSERT_TRUE(notices && invites && likes);
+    ASSERT_EQ(notices->size(), 3u);
+    EXPECT_EQ(platform::objectsAs<NotifyMessageModel>(*notices)[0]->time(), "2016-05-03 08:00:00");
+    ASSERT_EQ(invites->size(), 1u);
+    EXPECT_EQ(platform::objectsAs<NotifyMessageModel>(*invites)[0]->messageType(), "invite");
+    EXPECT_EQ(likes->size(), 2u);
+
+    auto articleIDs = [&](const std::string& crop) {
+        std::vector<std::string> out;
+        for (const auto& row : platform::objectsAs<BringMoneyArticleModel>(
+                 *context->executeFetchRequest(StoreReads::earningArticles(crop))))
+            out.push_back(*row->articleID());
+        return out;
+    };
+    EXPECT_EQ(articleIDs("5"), (std::vector<std::string>{"5/2016-05-01 08:00:00", "5/2016-05-03 08:00:00"}));
+    EXPECT_EQ(articleIDs("0"), (std::vector<std::string>{"5/2016-05-01 08:00:00", "9/2016-05-04 08:00:00",
+                                                         "5/2016-05-03 08:00:00"}));
+}
