@@ -111,6 +111,10 @@ TEST_F(PangoTextTest, LineLimitCutsOrEllipsizes) {
         EXPECT_NEAR(layout.size.height, 3 * line, 0.01);
         EXPECT_EQ(pango.boundingSize(text, o), layout.size);
         EXPECT_EQ(pango_layout_get_line_count(makePangoLayout(text, o).get()), 3);
+        // Text within the limit is whole.
+        const TextLayout whole = pango.layout(AttributedString(kSentence), o);
+        EXPECT_FALSE(whole.truncated);
+        EXPECT_EQ(whole.lines.back().range.end(), AttributedString(kSentence).length());
     }
     // Lines kept by breaks: the break ending the last kept line opens no empty line.
     TextLayoutOptions o = options(TextLayoutOptions::kUnlimited);

@@ -167,10 +167,10 @@ PangoLayoutPtr buildPangoLayout(const AttributedString& text, const TextLayoutOp
         const PangoEllipsizeMode ellipsize = ellipsizeMode(para.lineBreakMode);
         // Pango ellipsizes only lines it wraps at a width.
         if (ellipsize != PANGO_ELLIPSIZE_NONE && para.wraps()) {
-            const bool more = static_cast<size_t>(pango_layout_get_line_count(l)) > para.maximumNumberOfLines;
+            // Lines past the limit are dropped and the last one kept ellipsized.
             pango_layout_set_ellipsize(l, ellipsize);
             pango_layout_set_height(l, -static_cast<int>(para.maximumNumberOfLines));
-            cut = more || pango_layout_is_ellipsized(l);
+            cut = pango_layout_is_ellipsized(l);
         } else {
             cut = cutAfterLines(l, para.maximumNumberOfLines);
         }
@@ -186,3 +186,10 @@ PangoLayoutPtr makePangoLayout(const AttributedString& text, const TextLayoutOpt
 }
 
 }  // namespace platform
+
+// Fontconfig keeps its pattern and charset caches where LeakSanitizer cannot see them; under the
+// sanitizers those would be reported as leaks of every program that lays out text. Weak, so a
+// program may give its own list.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
