@@ -1,0 +1,374 @@
+#include "platform/net/image_loader.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/digest.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/files.h"
+#include "platform/net/http_client.h"
+#include "platform/net/image_memory_cache.h"
+
+namespace platform {
+namespace {
+
+constexpr int kDefaultMaxDownloads = 6;
+constexpr size_t kDefaultMemoryLimit = 64u * 1024 * 1024;
+
+Error loaderError(long code, const char* text) {
+    return Error(kImageLoaderErrorDomain, code, text);
+}
+
+}  // namespace
+
+class ImageLoader::Impl {
+  public:
+    struct Request {
+        std::string url;
+        ImageLoadOptions options;
+        ImageLoadCompletion completion;
+        const void* target = nullptr;
+    };
+
+    // One URL being fetched for one or more requests.
+    struct Job {
+        enum class Stage { Disk, Queued, Downloading, Decoding };
+        std::string url;
+        Stage stage = Stage::Disk;
+        bool lowPriority = true;  // while every waiter asked for low priority
+        std::vector<uint64_t> waiters;
+        std::shared_ptr<HttpRequestHandle> download;
+    };
+    using JobPtr = std::shared_ptr<Job>;
+
+    // Starts a request; returns its id, or 0 when it completed at once.
+    uint64_t start(const std::string& url, ImageLoadOptions options, ImageLoadCompletion completion,
+                   const void* target) {
+        if (url.empty()) {
+            complete(completion, nullptr, loaderError(kImageLoaderEmptyURL, "no image address"),
+                     ImageCacheType::None, url);
+            return 0;
+        }
+        if (ImagePtr hit = memory_.get(url)) {
+            complete(completion, hit, std::nullopt, ImageCacheType::Memory, url);
+            return 0;
+        }
+        if (!options.retryFailed && failed_.count(url)) {
+            complete(completion, nullptr,
+                     loaderError(kImageLoaderFailedBefore, "the image address failed before"),
+                     ImageCacheType::None, url);
+            return 0;
+        }
+
+        const uint64_t id = nextId_++;
+        requests_[id] = Request{url, options, std::move(completion), target};
+        JobPtr& job = jobs_[url];
+        if (!job) {
+            job = std::make_shared<Job>();
+            job->url = url;
+            job->lowPriority = options.lowPriority;
+            job->waiters.push_back(id);
+            readDisk(job);
+        } else {
+            job->waiters.push_back(id);
+            if (!options.lowPriority && job->lowPriority) raisePriority(job);
+        }
+        return id;
+    }
+
+    void cancelRequest(uint64_t id) {
+        auto it = requests_.find(id);
+        if (it == requests_.end()) return;
+        const std::string url = it->second.url;
+        forgetTarget(it->second.target, id);
+        requests_.erase(it);
+
+        auto jt = jobs_.find(url);
+        if (jt == jobs_.end()) return;
+        JobPtr job = jt->second;
+        std::erase(job->waiters, id);
+        if (!job->waiters.empty()) return;
+        // Nobody wants this URL any more.
+        jobs_.erase(jt);
+        if (job->stage == Job::Stage::Downloading) {
+            if (job->download) job->download->cancel();
+            job->download.reset();
+            --running_;
+            pump();
+        } else if (job->stage == Job::Stage::Queued) {
+            std::erase(normalQueue_, job);
+            std::erase(lowQueue_, job);
+        }
+        // Disk and Decoding: the background step finishes and its result is dropped.
+    }
+
+    void loadForTarget(const void* target, const std::string& url, ImageLoadOptions options,
+                       ImageLoadCompletion completion) {
+        cancelTarget(target);
+        const uint64_t id = start(url, options, std::move(completion), target);
+        if (id != 0 && requests_.count(id)) targets_[target] = id;
+    }
+
+    void cancelTarget(const void* target) {
+        auto it = targets_.find(target);
+        if (it == targets_.end()) return;
+        const uint64_t id = it->second;
+        targets_.erase(it);
+        cancelRequest(id);
+    }
+
+    bool isLoading(const void* target) const { return targets_.count(target) > 0; }
+
+    ImagePtr cachedImage(const std::string& url) {
+        if (url.empty()) return nullptr;
+        if (ImagePtr hit = memory_.get(url)) return hit;
+        ImagePtr fromDisk = Image::readFile(diskPath(url));
+        if (fromDisk) memory_.put(url, fromDisk);
+        return fromDisk;
+    }
+
+    std::filesystem::path diskFolder() const { return AppFolders::caches() / "ImageCache"; }
+    std::filesystem::path diskPath(const std::string& url) const { return diskFolder() / md5Hex(url); }
+
+    void clearDisk() {
+        std::error_code ec;
+        std::filesystem::remove_all(diskFolder(), ec);
+    }
+
+    void reset() {
+        ++epoch_;
+        for (auto& [url, job] : jobs_)
+            if (job->download) job->download->cancel();
+        jobs_.clear();
+        requests_.clear();
+        targets_.clear();
+        normalQueue_.clear();
+        lowQueue_.clear();
+        running_ = 0;
+        failed_.clear();
+        memory_.clear();
+    }
+
+    ImageMemoryCache memory_{kDefaultMemoryLimit};
+    std::set<std::string> failed_;
+    int maxRunning_ = kDefaultMaxDownloads;
+
+  private:
+    static void complete(const ImageLoadCompletion& completion, ImagePtr image,
+                         const std::optional<Error>& error, ImageCacheType from, const std::string& url) {
+        if (completion) completion(std::move(image), error, from, url);
+    }
+
+    // Whether `job` is still the live job of its URL (not cancelled, not replaced, not reset).
+    bool isCurrent(const JobPtr& job, uint64_t epoch) const {
+        if (epoch != epoch_) return false;
+        auto it = jobs_.find(job->url);
+        return it != jobs_.end() && it->second == job;
+    }
+
+    void readDisk(const JobPtr& job) {
+        job->stage = Job::Stage::Disk;
+        const auto path = diskPath(job->url);
+        const uint64_t epoch = epoch_;
+        dispatchGlobal([this, job, path, epoch] {
+            ImagePtr image = Image::readFile(path);
+            dispatchMain([this, job, image, epoch] { onDiskRead(job, image, epoch); });
+        });
+    }
+
+    void onDiskRead(const JobPtr& job, ImagePtr image, uint64_t epoch) {
+        if (epoch != epoch_) return;
+        if (image) memory_.put(job->url, image);
+        if (!isCurrent(job, epoch)) return;
+        if (image) {
+            finish(job, image, std::nullopt, ImageCacheType::Disk);
+            return;
+        }
+        job->stage = Job::Stage::Queued;
+        (job->lowPriority ? lowQueue_ : normalQueue_).push_back(job);
+        pump();
+    }
+
+    void raisePriority(const JobPtr& job) {
+        job->lowPriority = false;
+        if (job->stage != Job::Stage::Queued) return;
+        if (std::find(lowQueue_.begin(), lowQueue_.end(), job) == lowQueue_.end()) return;
+        std::erase(lowQueue_, job);
+        normalQueue_.push_back(job);
+    }
+
+    // Starts waiting downloads while there is room.
+    void pump() {
+        while (running_ < maxRunning_ && (!normalQueue_.empty() || !lowQueue_.empty())) {
+            auto& queue = normalQueue_.empty() ? lowQueue_ : normalQueue_;
+            JobPtr job = queue.front();
+            queue.pop_front();
+            download(job);
+        }
+    }
+
+    void download(const JobPtr& job) {
+        job->stage = Job::Stage::Downloading;
+        ++running_;
+        const uint64_t epoch = epoch_;
+        job->download = HttpClient::shared().get(
+            job->url, {},
+            [this, job, epoch](const HttpResponse& response) { onDownloaded(job, response.body, epoch); },
+            [this, job, epoch](const Error& error) { onDownloadFailed(job, error, epoch); });
+    }
+
+    void onDownloaded(const JobPtr& job, const std::string& bytes, uint64_t epoch) {
+        if (!isCurrent(job, epoch)) return;
+        job->download.reset();
+        --running_;
+        job->stage = Job::Stage::Decoding;
+        // Decode, and keep the bytes on disk only when they are a picture.
+        const auto path = diskPath(job->url);
+        dispatchGlobal([this, job, bytes, path, epoch] {
+            ImagePtr image = Image::decode(bytes);
+            if (image) writeFileAtomically(path, bytes, 0600);
+            dispatchMain([this, job, image, epoch] { onDecoded(job, image, epoch); });
+        });
+        pump();
+    }
+
+    void onDecoded(const JobPtr& job, ImagePtr image, uint64_t epoch) {
+        if (epoch != epoch_) return;
+        if (image) {
+            memory_.put(job->url, image);
+            failed_.erase(job->url);
+        } else {
+            failed_.insert(job->url);
+        }
+        if (!isCurrent(job, epoch)) return;
+        if (image)
+            finish(job, image, std::nullopt, ImageCacheType::None);
+        else
+            finish(job, nullptr, loaderError(kImageLoaderNotAnImage, "the reply is not an image"),
+                   ImageCacheType::None);
+    }
+
+    void onDownloadFailed(const JobPtr& job, const Error& error, uint64_t epoch) {
+        if (!isCurrent(job, epoch)) return;
+        job->download.reset();
+        --running_;
+        // The server said no (a status error): remember it. A transport error (code -1, e.g. no
+        // network) may pass, so the address is asked again next time.
+        if (error.code != -1) failed_.insert(job->url);
+        finish(job, nullptr, error, ImageCacheType::None);
+        pump();
+    }
+
+    // Completes every request waiting on `job`, in the order they were made.
+    void finish(const JobPtr& job, ImagePtr image, const std::optional<Error>& error, ImageCacheType from) {
+        jobs_.erase(job->url);
+        std::vector<Request> done;
+        for (uint64_t id : job->waiters) {
+            auto it = requests_.find(id);
+            if (it == requests_.end()) continue;
+            forgetTarget(it->second.target, id);
+            done.push_back(std::move(it->second));
+            requests_.erase(it);
+        }
+        // Completions may start or cancel loads; nothing of ours is touched after this point.
+        for (const Request& r : done) complete(r.completion, image, error, from, r.url);
+    }
+
+    void forgetTarget(const void* target, uint64_t id) {
+        if (!target) return;
+        auto it = targets_.find(target);
+        if (it != targets_.end() && it->second == id) targets_.erase(it);
+    }
+
+    uint64_t nextId_ = 1;
+    uint64_t epoch_ = 1;
+    int running_ = 0;
+    std::map<uint64_t, Request> requests_;
+    std::map<std::string, JobPtr> jobs_;
+    std::deque<JobPtr> normalQueue_, lowQueue_;
+    std::map<const void*, uint64_t> targets_;
+};
+
+// --- ImageLoadToken ---
+
+void ImageLoadToken::cancel() {
+    if (cancelled_) return;
+    cancelled_ = true;
+    ImageLoader::shared().impl_->cancelRequest(id_);
+}
+
+// --- ImageLoader ---
+
+ImageLoader& ImageLoader::shared() {
+    // Never destroyed: downloads and background reads may still call back while the process exits.
+    static ImageLoader* loader = new ImageLoader();
+    return *loader;
+}
+
+ImageLoader::ImageLoader() : impl_(std::make_unique<Impl>()) {}
+ImageLoader::~ImageLoader() = default;
+
+std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageLoadOptions options,
+                                                  ImageLoadCompletion completion) {
+    return std::make_shared<ImageLoadToken>(impl_->start(url, options, std::move(completion), nullptr));
+}
+
+void ImageLoader::load(const void* target, const std::string& url, ImageLoadOptions options,
+                       ImageLoadCompletion completion) {
+    impl_->loadForTarget(target, url, options, std::move(completion));
+}
+
+void ImageLoader::cancel(const void* target) {
+    impl_->cancelTarget(target);
+}
+bool ImageLoader::isLoading(const void* target) const {
+    return impl_->isLoading(target);
+}
+
+ImagePtr ImageLoader::cachedImage(const std::string& url) {
+    return impl_->cachedImage(url);
+}
+ImagePtr ImageLoader::memoryImage(const std::string& url) const {
+    return impl_->memory_.get(url);
+}
+void ImageLoader::clearMemory() {
+    impl_->memory_.clear();
+}
+void ImageLoader::clearDisk() {
+    impl_->clearDisk();
+}
+std::filesystem::path ImageLoader::diskCacheFolder() const {
+    return impl_->diskFolder();
+}
+std::filesystem::path ImageLoader::diskCachePath(const std::string& url) const {
+    return impl_->diskPath(url);
+}
+
+bool ImageLoader::hasFailed(const std::string& url) const {
+    return impl_->failed_.count(url) > 0;
+}
+
+void ImageLoader::setMaxConcurrentDownloads(int count) {
+    impl_->maxRunning_ = std::max(1, count);
+}
+int ImageLoader::maxConcurrentDownloads() const {
+    return impl_->maxRunning_;
+}
+void ImageLoader::setMemoryLimit(size_t bytes) {
+    impl_->memory_.setLimit(bytes);
+}
+size_t ImageLoader::memoryUsage() const {
+    return impl_->memory_.usage();
+}
+
+void ImageLoader::reset() {
+    impl_->reset();
+    impl_->maxRunning_ = kDefaultMaxDownloads;
+    impl_->memory_.setLimit(kDefaultMemoryLimit);
+}
+
+}  // namespace platform

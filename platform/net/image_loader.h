@@ -1,0 +1,103 @@
+#pragma once
+// Loads images by URL for image views and buttons: a memory cache, a disk cache under
+// Library/Caches/ImageCache/ (one file per URL, named by the MD5 hex of the URL, so no part of a
+// URL ever reaches the file system), and downloads through HttpClient.
+//
+// Main thread only. Completions run on the main thread: a memory hit, an empty URL and an address
+// that failed before complete before load() returns (so a cell shows a cached picture at once);
+// everything else completes later. Disk reads and decoding run on the global queue.
+//
+// Loads of one URL share one download. At most maxConcurrentDownloads() run at once; the rest
+// wait, normal loads ahead of low-priority ones.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/error.h"
+#include "platform/net/image.h"
+
+namespace platform {
+
+inline constexpr const char* kImageLoaderErrorDomain = "ImageLoaderErrorDomain";
+enum ImageLoaderErrorCode : long {
+    kImageLoaderEmptyURL = 1,      // nothing to load
+    kImageLoaderFailedBefore = 2,  // the address failed earlier this run; not asked again
+    kImageLoaderNotAnImage = 3,    // the reply's bytes are no picture we can read
+};
+
+enum class ImageCacheType { None, Disk, Memory };
+
+struct ImageLoadOptions {
+    // Ask again for an address that failed earlier this run (otherwise it fails at once).
+    bool retryFailed = false;
+    // Start only after every waiting normal load.
+    bool lowPriority = false;
+};
+
+// `image` is null exactly when `error` is set. `from` says where the image came from
+// (None: downloaded now).
+using ImageLoadCompletion = std::function<void(ImagePtr image, const std::optional<Error>& error,
+                                               ImageCacheType from, const std::string& url)>;
+
+// Cancels its load when asked; dropping it changes nothing.
+class ImageLoadToken {
+  public:
+    explicit ImageLoadToken(uint64_t id) : id_(id) {}
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
+
+  private:
+    uint64_t id_;
+    bool cancelled_ = false;
+};
+
+class ImageLoader {
+  public:
+    static ImageLoader& shared();
+
+    std::shared_ptr<ImageLoadToken> load(const std::string& url, ImageLoadOptions options,
+                                         ImageLoadCompletion completion);
+    // A load on behalf of `target` (any key, usually the view): it replaces the target's earlier
+    // load, whose completion then never runs. A view cancels its load when it goes away.
+    void load(const void* target, const std::string& url, ImageLoadOptions options,
+              ImageLoadCompletion completion);
+    void cancel(const void* target);
+    bool isLoading(const void* target) const;
+
+    // The image for `url` from memory, else from disk (kept in memory from then on), else null.
+    ImagePtr cachedImage(const std::string& url);
+    ImagePtr memoryImage(const std::string& url) const;
+    void clearMemory();
+    // Removes every file of the disk cache.
+    void clearDisk();
+    std::filesystem::path diskCacheFolder() const;
+    std::filesystem::path diskCachePath(const std::string& url) const;
+
+    // Whether the address failed earlier this run (a status error or bytes that are no image;
+    // a transport error, such as no network, does not count).
+    bool hasFailed(const std::string& url) const;
+
+    void setMaxConcurrentDownloads(int count);
+    int maxConcurrentDownloads() const;
+    // Memory cache budget in bytes of pixels (least recently used images go first).
+    void setMemoryLimit(size_t bytes);
+    size_t memoryUsage() const;
+
+    // Cancels every load and forgets cached images in memory and failed addresses (tests).
+    void reset();
+
+    class Impl;
+
+  private:
+    friend class ImageLoadToken;
+    ImageLoader();
+    ~ImageLoader();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,364 @@
+// The image loader against the sample server over real HTTP: caches, failures, per-target loads
+// and priorities.
+
+#include "platform/net/image_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/digest.h"
+#include "platform/foundation/dispatch.h"
+#include "tests/net/image_samples.h"
+#include "tools/sample-server/testing/sample_server_test.h"
+
+using platform::Error;
+using platform::Image;
+using platform::ImageCacheType;
+using platform::ImageLoader;
+using platform::ImageLoadOptions;
+using platform::ImagePtr;
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    bool onMain = false;
+    ImagePtr image;
+    std::optional<Error> error;
+    ImageCacheType from = ImageCacheType::None;
+    std::string url;
+};
+
+class ImageLoaderTest : public testsupport::SampleServerTest {
+  protected:
+    void SetUp() override {
+        SampleServerTest::SetUp();
+        loader().reset();
+    }
+    void TearDown() override {
+        loader().reset();
+        SampleServerTest::TearDown();
+    }
+
+    static ImageLoader& loader() { return ImageLoader::shared(); }
+
+    // A completion that fills `out`.
+    platform::ImageLoadCompletion into(Outcome& out) {
+        return [this, &out](ImagePtr image, const std::optional<Error>& error, ImageCacheType from,
+                            const std::string& url) {
+            out = Outcome{true, loop().isMainThread(), std::move(image), error, from, url};
+        };
+    }
+
+    Outcome loadAndWait(const std::string& url, ImageLoadOptions options = {}) {
+        Outcome out;
+        loader().load(url, options, into(out));
+        EXPECT_TRUE(runUntil([&] { return out.done; })) << "no completion for " << url;
+        return out;
+    }
+
+    // Serves `bytes` at `path` through the route table (so replies can be held).
+    void serve(const std::string& path, const std::string& bytes) {
+        server().setReply(path, "", sampleserver::Reply{200, bytes, "image/png"});
+    }
+
+    size_t requestsFor(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& r : const_cast<ImageLoaderTest*>(this)->server().requests())
+            if (r.path == path) ++n;
+        return n;
+    }
+
+    // Lets background reads and their replies run, so queued work reaches its next step.
+    void settle() {
+        platform::waitForGlobalQueue();
+        loop().runUntilIdle();
+    }
+
+    // Runs the loader's steps until `count` requests are held at the server. The server changes
+    // its count on its own threads, so this waits on the server, not on the main loop.
+    bool held(size_t count) {
+        settle();
+        return server().waitForHeld(count);
+    }
+};
+
+TEST_F(ImageLoaderTest, SecondLoadFromMemoryThirdFromDiskWithoutRequests) {
+    ImagePtr leaf = imagetest::gradient(40, 30);
+    writeDataFile("static/img/leaf.jpg", leaf->encodeJPEG(1.0));
+    const std::string url = this->url("/static/img/leaf.jpg@1e_1c_100w_100h");
+
+    Outcome first = loadAndWait(url);
+    ASSERT_TRUE(first.image) << (first.error ? first.error->description : "");
+    EXPECT_TRUE(first.onMain);
+    EXPECT_FALSE(first.error);
+    EXPECT_EQ(first.from, ImageCacheType::None);
+    EXPECT_EQ(first.url, url);
+    EXPECT_EQ(first.image->pixelWidth(), 40);
+    EXPECT_LT(imagetest::meanColorError(*leaf, *first.image), 2.0);
+    EXPECT_EQ(server().requestCount(), 1u);
+
+    // The file on disk is named by the MD5 of the whole URL, inside the caches folder.
+    const auto file = loader().diskCachePath(url);
+    EXPECT_EQ(file.filename().string(), platform::md5Hex(url));
+    EXPECT_EQ(file.parent_path(), platform::AppFolders::caches() / "ImageCache");
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // From memory: before load() returns.
+    Outcome second;
+    loader().load(url, {}, into(second));
+    ASSERT_TRUE(second.done);
+    EXPECT_EQ(second.from, ImageCacheType::Memory);
+    EXPECT_EQ(second.image, first.image);
+
+    loader().clearMemory();
+    EXPECT_FALSE(loader().memoryImage(url));
+    Outcome third = loadAndWait(url);
+    ASSERT_TRUE(third.image);
+    EXPECT_EQ(third.from, ImageCacheType::Disk);
+    EXPECT_EQ(third.image->rgba(), first.image->rgba());
+    EXPECT_EQ(server().requestCount(), 1u);  // nothing reached the server after the first load
+
+    // Both caches cleared: the server is asked again.
+    loader().clearMemory();
+    loader().clearDisk();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(loader().cachedImage(url));
+    Outcome fourth = loadAndWait(url);
+    ASSERT_TRUE(fourth.image);
+    EXPECT_EQ(fourth.from, ImageCacheType::None);
+    EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, CachedImageLooksInMemoryThenOnDisk) {
+    writeDataFile("static/a.png", Image::filled(3, 3, {1, 2, 3, 255})->encodePNG());
+    const std::string url = this->url("/static/a.png");
+    EXPECT_FALSE(loader().cachedImage(url));
+    ASSERT_TRUE(loadAndWait(url).image);
+    EXPECT_TRUE(loader().cachedImage(url));
+    loader().clearMemory();
+    ImagePtr fromDisk = loader().cachedImage(url);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->pixelAt(1, 1), (platform::Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(loader().memoryImage(url), fromDisk);  // kept in memory from then on
+}
+
+TEST_F(ImageLoaderTest, FailedAddressesAreNotAskedAgainUnlessRetryIsSet) {
+    writeDataFile("static/broken.jpg", "\xFF\xD8\xFF this is not a picture");
+    const struct {
+        const char* path;
+        long code;  // error code of the first failure
+    } cases[] = {
+        {"/static/broken.jpg", platform::kImageLoaderNotAnImage},
+        {"/static/absent.png", 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = this->url(c.path);
+        Outcome first = loadAndWait(url);
+        EXPECT_FALSE(first.image);
+        ASSERT_TRUE(first.error);
+        EXPECT_EQ(first.error->code, c.code);
+        EXPECT_TRUE(loader().hasFailed(url));
+        EXPECT_FALSE(std::filesystem::exists(loader().diskCachePath(url)));  // nothing cached
+        const size_t asked = requestsFor(c.path);
+        EXPECT_EQ(asked, 1u);
+
+        // Without the option: fails at once, without a request.
+        Outcome again;
+        loader().load(url, {}, into(again));
+        ASSERT_TRUE(again.done);
+        EXPECT_FALSE(again.image);
+        ASSERT_TRUE(again.error);
+        EXPECT_EQ(again.error->domain, platform::kImageLoaderErrorDomain);
+        EXPECT_EQ(again.error->code, platform::kImageLoaderFailedBefore);
+
+        // With it: asked again.
+        ImageLoadOptions retry;
+        retry.retryFailed = true;
+        Outcome retried = loadAndWait(url, retry);
+        EXPECT_FALSE(retried.image);
+        EXPECT_EQ(requestsFor(c.path), 2u);
+    }
+}
+
+TEST_F(ImageLoaderTest, ARetryThatSucceedsClearsTheFailure) {
+    const std::string path = "/img/later.png";
+    server().setReply(path, "", sampleserver::Reply{500, "busy", "text/plain"});
+    const std::string url = this->url(path);
+    EXPECT_EQ(loadAndWait(url).error->code, 500);
+    ASSERT_TRUE(loader().hasFailed(url));
+
+    serve(path, Image::filled(2, 2, {9, 9, 9, 255})->encodePNG());
+    ImageLoadOptions retry;
+    retry.retryFailed = true;
+    EXPECT_TRUE(loadAndWait(url, retry).image);
+    EXPECT_FALSE(loader().hasFailed(url));
+}
+
+TEST_F(ImageLoaderTest, ATransportErrorIsNotRememberedAsAFailure) {
+    // Nothing listens on port 1 of loopback: the connection is refused.
+    const std::string url = "http://127.0.0.1:1/static/a.png";
+    Outcome first = loadAndWait(url);
+    ASSERT_TRUE(first.error);
+    EXPECT_FALSE(first.image);
+    EXPECT_FALSE(loader().hasFailed(url));
+    Outcome second = loadAndWait(url);
+    ASSERT_TRUE(second.error);
+    EXPECT_NE(second.error->code, platform::kImageLoaderFailedBefore);  // tried again
+}
+
+TEST_F(ImageLoaderTest, AnEmptyAddressFailsAtOnce) {
+    Outcome out;
+    loader().load(std::string(), {}, into(out));
+    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->code, platform::kImageLoaderEmptyURL);
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(ImageLoaderTest, ANewerLoadForATargetWins) {
+    serve("/img/old.png", Image::filled(2, 2, {255, 0, 0, 255})->encodePNG());
+    serve("/img/new.png", Image::filled(2, 2, {0, 0, 255, 255})->encodePNG());
+    int target = 0;  // stands for a view
+    server().holdReplies(true);
+
+    Outcome older, newer;
+    loader().load(&target, url("/img/old.png"), {}, into(older));
+    ASSERT_TRUE(held(1));
+    loader().load(&target, url("/img/new.png"), {}, into(newer));
+    EXPECT_TRUE(loader().isLoading(&target));
+    ASSERT_TRUE(held(2));
+    server().releaseAll();
+
+    ASSERT_TRUE(runUntil([&] { return newer.done; }));
+    settle();
+    EXPECT_FALSE(older.done);
+    ASSERT_TRUE(newer.image);
+    EXPECT_EQ(newer.image->pixelAt(0, 0).b, 255);
+    EXPECT_FALSE(loader().isLoading(&target));
+}
+
+TEST_F(ImageLoaderTest, ANewerMemoryHitForATargetStopsTheOlderLoad) {
+    serve("/img/cached.png", Image::filled(2, 2, {0, 255, 0, 255})->encodePNG());
+    serve("/img/slow.png", Image::filled(2, 2, {255, 0, 0, 255})->encodePNG());
+    ASSERT_TRUE(loadAndWait(url("/img/cached.png")).image);
+
+    int target = 0;
+    server().holdReplies(true);
+    Outcome slow, cached;
+    loader().load(&target, url("/img/slow.png"), {}, into(slow));
+    ASSERT_TRUE(held(1));
+    loader().load(&target, url("/img/cached.png"), {}, into(cached));
+    EXPECT_TRUE(cached.done);
+    EXPECT_EQ(cached.from, ImageCacheType::Memory);
+    server().releaseAll();
+    settle();
+    EXPECT_FALSE(slow.done);
+}
+
+TEST_F(ImageLoaderTest, TargetsSharingAnAddressShareOneDownload) {
+    serve("/img/shared.png", Image::filled(4, 4, {7, 7, 7, 255})->encodePNG());
+    int a = 0, b = 0, c = 0;
+    server().holdReplies(true);
+    Outcome forA, forB, forC;
+    loader().load(&a, url("/img/shared.png"), {}, into(forA));
+    loader().load(&b, url("/img/shared.png"), {}, into(forB));
+    loader().load(&c, url("/img/shared.png"), {}, into(forC));
+    loader().cancel(&b);  // one view goes away; the others still get the picture
+    ASSERT_TRUE(held(1));
+    server().releaseAll();
+    ASSERT_TRUE(runUntil([&] { return forA.done && forC.done; }));
+    settle();
+    EXPECT_FALSE(forB.done);
+    EXPECT_TRUE(forA.image);
+    EXPECT_EQ(forA.image, forC.image);
+    EXPECT_EQ(requestsFor("/img/shared.png"), 1u);
+}
+
+TEST_F(ImageLoaderTest, ACancelledTokenNeverCompletes) {
+    serve("/img/t.png", Image::filled(2, 2, {1, 1, 1, 255})->encodePNG());
+    server().holdReplies(true);
+    Outcome out;
+    auto token = loader().load(url("/img/t.png"), {}, into(out));
+    ASSERT_TRUE(held(1));
+    token->cancel();
+    EXPECT_TRUE(token->isCancelled());
+    server().releaseAll();
+    settle();
+    EXPECT_FALSE(out.done);
+}
+
+TEST_F(ImageLoaderTest, NormalLoadsStartBeforeWaitingLowPriorityOnes) {
+    for (const char* p : {"/img/first.png", "/img/low.png", "/img/normal.png"})
+        serve(p, Image::filled(2, 2, {5, 5, 5, 255})->encodePNG());
+    loader().setMaxConcurrentDownloads(1);
+    server().holdReplies(true);
+
+    Outcome first, low, normal;
+    loader().load(url("/img/first.png"), {}, into(first));
+    ASSERT_TRUE(held(1));  // the one slot is taken
+    ImageLoadOptions lowPriority;
+    lowPriority.lowPriority = true;
+    loader().load(url("/img/low.png"), lowPriority, into(low));
+    settle();  // the low load waits in the queue
+    loader().load(url("/img/normal.png"), {}, into(normal));
+    settle();
+    EXPECT_EQ(server().requestCount(), 1u);  // nothing else started while the slot is busy
+
+    server().release(0);
+    ASSERT_TRUE(runUntil([&] { return first.done; }));
+    ASSERT_TRUE(held(2));
+    EXPECT_EQ(server().requests()[1].path, "/img/normal.png");
+    server().release(1);
+    ASSERT_TRUE(runUntil([&] { return normal.done; }));
+    ASSERT_TRUE(held(3));
+    EXPECT_EQ(server().requests()[2].path, "/img/low.png");
+    server().release(2);
+    ASSERT_TRUE(runUntil([&] { return first.done && low.done && normal.done; }));
+    EXPECT_TRUE(first.image && low.image && normal.image);
+}
+
+TEST_F(ImageLoaderTest, ANormalLoadRaisesAWaitingLowPriorityLoadOfTheSameAddress) {
+    for (const char* p : {"/img/busy.png", "/img/other-low.png", "/img/wanted.png"})
+        serve(p, Image::filled(2, 2, {5, 5, 5, 255})->encodePNG());
+    loader().setMaxConcurrentDownloads(1);
+    server().holdReplies(true);
+    ImageLoadOptions lowPriority;
+    lowPriority.lowPriority = true;
+
+    Outcome busy, otherLow, wantedLow, wantedNormal;
+    loader().load(url("/img/busy.png"), {}, into(busy));
+    ASSERT_TRUE(held(1));
+    loader().load(url("/img/other-low.png"), lowPriority, into(otherLow));
+    settle();
+    loader().load(url("/img/wanted.png"), lowPriority, into(wantedLow));
+    settle();
+    loader().load(url("/img/wanted.png"), {}, into(wantedNormal));
+
+    server().release(0);
+    ASSERT_TRUE(runUntil([&] { return busy.done; }));
+    ASSERT_TRUE(held(2));
+    EXPECT_EQ(server().requests()[1].path, "/img/wanted.png");
+    server().releaseAll();
+    server().holdReplies(false);
+    ASSERT_TRUE(runUntil([&] { return wantedLow.done && wantedNormal.done && otherLow.done; }));
+}
+
+TEST_F(ImageLoaderTest, MemoryCacheKeepsWithinItsBudget) {
+    // Three 8 x 8 images are 256 bytes each; a budget of 600 keeps the two most recent.
+    for (const char* p : {"/img/m1.png", "/img/m2.png", "/img/m3.png"})
+        serve(p, Image::filled(8, 8, {3, 3, 3, 255})->encodePNG());
+    loader().setMemoryLimit(600);
+    for (const char* p : {"/img/m1.png", "/img/m2.png"}) ASSERT_TRUE(loadAndWait(url(p)).image);
+    ASSERT_TRUE(loader().memoryImage(url("/img/m1.png")));  // m1 is now the most recent
+    ASSERT_TRUE(loadAndWait(url("/img/m3.png")).image);
+    EXPECT_TRUE(loader().memoryImage(url("/img/m1.png")));
+    EXPECT_FALSE(loader().memoryImage(url("/img/m2.png")));
+    EXPECT_TRUE(loader().memoryImage(url("/img/m3.png")));
+    EXPECT_LE(loader().memoryUsage(), 600u);
+}
+
+}  // namespace
