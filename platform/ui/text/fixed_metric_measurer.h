@@ -6,6 +6,7 @@
 //   tall as an attachment on it needs;
 // - words wrap at spaces and between any two characters outside ASCII (so Chinese wraps anywhere);
 //   a word longer than the line breaks between characters; character wrapping breaks anywhere.
+// - a line limit cuts the text after the last line shown, without an ellipsis.
 // With the defaults a 10-point "ab中" is 20 wide and a line 12 high.
 
 #include "platform/ui/text/text_measurer.h"
