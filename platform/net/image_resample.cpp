@@ -91,26 +91,29 @@ ImagePtr draw(const Image& image, SourceRect src, int canvasW, int canvasH, Dest
                 rowHi = std::max(rowHi, t.first + t.count - 1);
             }
             const int rows = rowHi - rowLo + 1;
+            const int colLo = fx.taps.front().first;
+            const int colHi = fx.taps.back().first + fx.taps.back().count - 1;
+            // Each source row is premultiplied into floats once; the taps then only multiply and add.
+            std::vector<float> line(size_t(colHi - colLo + 1) * 4);
             std::vector<float> mid(size_t(rows) * dst.w * 4);
             for (int r = 0; r < rows; ++r) {
-                const uint8_t* line = &in[size_t(rowLo + r) * sw * 4];
+                const uint8_t* p = &in[(size_t(rowLo + r) * sw + colLo) * 4];
+                for (size_t i = 0; i < line.size(); i += 4, p += 4) {
+                    const float a = p[3];
+                    line[i] = p[0] * a;
+                    line[i + 1] = p[1] * a;
+                    line[i + 2] = p[2] * a;
+                    line[i + 3] = a;
+                }
                 float* o = &mid[size_t(r) * dst.w * 4];
                 for (int i = 0; i < dst.w; ++i, o += 4) {
                     const Taps& t = fx.taps[i];
                     const float* w = &fx.weights[t.offset];
-                    const uint8_t* p = line + size_t(t.first) * 4;
-                    float cr = 0, cg = 0, cb = 0, ca = 0;
-                    for (int k = 0; k < t.count; ++k, p += 4) {
-                        const float wa = w[k] * p[3];
-                        cr += wa * p[0];
-                        cg += wa * p[1];
-                        cb += wa * p[2];
-                        ca += wa;
-                    }
-                    o[0] = cr;
-                    o[1] = cg;
-                    o[2] = cb;
-                    o[3] = ca;
+                    const float* q = &line[size_t(t.first - colLo) * 4];
+                    float acc[4] = {0, 0, 0, 0};
+                    for (int k = 0; k < t.count; ++k, q += 4)
+                        for (int c = 0; c < 4; ++c) acc[c] += w[k] * q[c];
+                    for (int c = 0; c < 4; ++c) o[c] = acc[c];
                 }
             }
 
