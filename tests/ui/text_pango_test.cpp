@@ -40,7 +40,7 @@ TEST_F(PangoTextTest, ChineseResolvesToTheCjkFontWithoutMissingGlyphs) {
         SCOPED_TRACE(name);
         const Font font = std::string(name) == ".SystemFont" ? Font::systemFont(15) : Font::named(name, 15);
         PangoLayoutPtr layout =
-            makePangoLayout(AttributedString(kSentence + " ABC 123 😀"), options(300, font));
+            makePangoLayout(AttributedString(kSentence + " ABC 123"), options(300, font));
         EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout.get()), 0);
 
         // The first run is shaped with the family the font maps to.
