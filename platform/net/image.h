@@ -6,7 +6,6 @@
 // Decoders take bytes from anywhere (a server, the disk cache); anything they cannot read gives
 // null, never a crash.
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -86,7 +85,8 @@ class Image {
     static bool hasNamed(const std::string& name);
     // Names asked for that had no resource, in first-asked order, each once.
     static std::vector<std::string> missingNames();
-    // The folder named images are read from (default: the app's resources folder + "images").
+    // The folder named images are read from (default: the app's resources folder + "images"; an
+    // empty path goes back to it). Forgets cached named images and recorded missing names.
     static void setNamedImageFolder(const std::filesystem::path& folder);
     static std::filesystem::path namedImageFolder();
     // Forgets cached named images and recorded missing names.

@@ -108,6 +108,10 @@ class ImageLoader::Impl {
 
     void loadForTarget(const void* target, const std::string& url, ImageLoadOptions options,
                        ImageLoadCompletion completion) {
+        if (!target) {
+            start(url, options, std::move(completion), nullptr);
+            return;
+        }
         cancelTarget(target);
         const uint64_t id = start(url, options, std::move(completion), target);
         if (id != 0 && requests_.count(id)) targets_[target] = id;

@@ -116,7 +116,10 @@ std::vector<std::string> Image::missingNames() {
 void Image::setNamedImageFolder(const std::filesystem::path& folder) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.folder = folder;
+    if (folder.empty())
+        r.folder.reset();
+    else
+        r.folder = folder;
     r.cache.clear();
     r.missing.clear();
 }

@@ -26,10 +26,7 @@ class NamedImages : public ::testing::Test {
         std::ofstream(dir_ / "broken.png") << "not a picture";
         Image::setNamedImageFolder(dir_.path());
     }
-    void TearDown() override {
-        Image::setNamedImageFolder(platform::AppFolders::resources() / "images");
-        Image::resetNamedImages();
-    }
+    void TearDown() override { Image::setNamedImageFolder({}); }
     void write(const std::string& file, ImagePtr image, bool jpeg = false) {
         std::ofstream(dir_ / file, std::ios::binary) << (jpeg ? image->encodeJPEG(1.0) : image->encodePNG());
     }
@@ -83,8 +80,8 @@ TEST_F(NamedImages, MissingNamesGetAVisiblePlaceholderAndAreRecordedOnce) {
 
 // Every image name the app's frame uses has a resource, so no screen shows the placeholder.
 TEST(AppImageResources, EveryNameTheAppUsesIsThere) {
-    Image::setNamedImageFolder(platform::AppFolders::resources() / "images");
-    Image::resetNamedImages();
+    Image::setNamedImageFolder({});
+    ASSERT_EQ(Image::namedImageFolder(), platform::AppFolders::resources() / "images");
     const char* names[] = {"loading.png", "success.png", "error.png", "backAim", "publishIcon", "组-40",
                            "Checkmark", "quickAsk", "QuestionAim", "添加.png",
                            // Tab icons on 320-point screens, then on 375 and 414.
