@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "platform/foundation/error.h"
+#include "platform/net/url.h"
 
 namespace platform {
-
-// Ordered, because the order of form fields and query parameters is part of what goes on the wire.
-using Parameters = std::vector<std::pair<std::string, std::string>>;
 
 struct FilePart {
     std::string fieldName;
@@ -37,14 +35,14 @@ using HttpFailure = std::function<void(const Error&)>;
 inline constexpr const char* kHttpErrorDomain = "HTTPClientErrorDomain";
 
 class HttpRequestHandle {
-public:
+  public:
     virtual ~HttpRequestHandle() = default;
     // After cancel() neither handler runs.
     virtual void cancel() = 0;
 };
 
 class HttpClient {
-public:
+  public:
     // The process-wide client (one libcurl multi, one I/O thread).
     static HttpClient& shared();
 
@@ -53,8 +51,8 @@ public:
     std::shared_ptr<HttpRequestHandle> get(const std::string& url, const Parameters& query, HttpSuccess ok,
                                            HttpFailure fail);
     // POST with an application/x-www-form-urlencoded body (may be empty).
-    std::shared_ptr<HttpRequestHandle> postForm(const std::string& url, const Parameters& form, HttpSuccess ok,
-                                                HttpFailure fail);
+    std::shared_ptr<HttpRequestHandle> postForm(const std::string& url, const Parameters& form,
+                                                HttpSuccess ok, HttpFailure fail);
     // POST multipart/form-data with text fields and file parts.
     std::shared_ptr<HttpRequestHandle> postMultipart(const std::string& url, const Parameters& fields,
                                                      const std::vector<FilePart>& files, HttpSuccess ok,
@@ -65,7 +63,7 @@ public:
 
     class Impl;
 
-private:
+  private:
     HttpClient();
     ~HttpClient();
     std::unique_ptr<Impl> impl_;

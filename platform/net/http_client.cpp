@@ -1,0 +1,430 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+
+namespace platform {
+namespace {
+
+constexpr double kDefaultTimeoutSeconds = 60;
+constexpr int kMaxRedirects = 10;
+constexpr size_t kMaxIdleHandles = 16;
+
+// Diagnostic lines go to stderr only when YZT_HTTP_LOG is set, and carry the redacted URL only.
+void logLine(const std::string& method, const std::string& url, const std::string& outcome) {
+    static const bool enabled = std::getenv("YZT_HTTP_LOG") != nullptr;
+    if (!enabled) return;
+    std::fprintf(stderr, "http: %s %s -> %s\n", method.c_str(), url::redactForLog(url).c_str(),
+                 outcome.c_str());
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string trim(std::string_view text) {
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+// Loopback never goes through a proxy, whatever the environment names.
+std::string noProxyList() {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            list += ',';
+            list += value;
+            break;
+        }
+    }
+    return list;
+}
+
+const char* methodName(int kind) {
+    return kind == 0 ? "GET" : "POST";
+}
+
+}  // namespace
+
+// One request from start to its delivery on the main thread.
+struct Transfer {
+    enum Kind { Get = 0, Form = 1, Multipart = 2 };
+
+    Kind kind = Get;
+    std::string url;
+    std::string body;  // form body
+    Parameters fields;
+    std::vector<FilePart> files;
+    long timeoutMs = 0;
+
+    // Filled on the I/O thread while the transfer runs.
+    CURL* easy = nullptr;
+    curl_mime* mime = nullptr;
+    curl_slist* headerList = nullptr;
+    HttpResponse response;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Handlers are taken out exactly once: by delivery or by cancel().
+    std::mutex mutex;
+    HttpSuccess ok;
+    HttpFailure fail;
+    bool cancelled = false;
+
+    std::atomic<bool> cancelRequested{false};
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        std::string_view line(data, size * count);
+        // A new status line (after a redirect or an interim 100) starts a fresh header set.
+        if (line.starts_with("HTTP/")) {
+            transfer->response.headers.clear();
+        } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+            std::string name = lowerCase(std::string(line.substr(0, colon)));
+            std::string value = trim(line.substr(colon + 1));
+            auto& slot = transfer->response.headers[name];
+            slot = slot.empty() ? value : slot + ", " + value;
+        }
+        return size * count;
+    }
+};
+
+class HttpClient::Impl {
+  public:
+    Impl() {
+        // The main loop must outlive this object: replies are posted to it until the I/O thread ends.
+        RunLoop::main();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        noProxy_ = noProxyList();
+        io_ = std::thread([this] { run(); });
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        io_.join();
+        for (auto& [easy, transfer] : active_) {
+            curl_multi_remove_handle(multi_, easy);
+            release(*transfer);
+            curl_easy_cleanup(easy);
+        }
+        for (CURL* easy : idle_) curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi_);
+    }
+
+    void submit(std::shared_ptr<Transfer> transfer) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void requestCancel(const std::shared_ptr<Transfer>& transfer) {
+        transfer->cancelRequested = true;
+        {
+            std::lock_guard lock(mutex_);
+            cancels_.push_back(transfer);
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    std::atomic<double> timeoutSeconds{kDefaultTimeoutSeconds};
+
+  private:
+    void run() {
+        while (true) {
+            std::deque<std::shared_ptr<Transfer>> incoming, cancels;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+                incoming.swap(incoming_);
+                cancels.swap(cancels_);
+            }
+            for (auto& transfer : incoming)
+                if (!transfer->cancelRequested) start(transfer);
+            for (auto& transfer : cancels) stop(*transfer);
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    CURL* takeEasy() {
+        if (idle_.empty()) return curl_easy_init();
+        CURL* easy = idle_.back();
+        idle_.pop_back();
+        curl_easy_reset(easy);
+        return easy;
+    }
+
+    void putBackEasy(CURL* easy) {
+        if (idle_.size() < kMaxIdleHandles)
+            idle_.push_back(easy);
+        else
+            curl_easy_cleanup(easy);
+    }
+
+    void start(const std::shared_ptr<Transfer>& transfer) {
+        Transfer& t = *transfer;
+        CURL* easy = takeEasy();
+        t.easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy_.c_str());
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "yzt/1.0");
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        // A large body goes at once instead of waiting for "100 Continue".
+        t.headerList = curl_slist_append(t.headerList, "Expect:");
+        t.headerList = curl_slist_append(t.headerList, "Accept: */*");
+        switch (t.kind) {
+            case Transfer::Get:
+                curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+                break;
+            case Transfer::Form:
+                t.headerList = curl_slist_append(
+                    t.headerList, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+                curl_easy_setopt(easy, CURLOPT_POST, 1L);
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+                break;
+            case Transfer::Multipart:
+                t.mime = curl_mime_init(easy);
+                for (const auto& [name, value] : t.fields) {
+                    curl_mimepart* part = curl_mime_addpart(t.mime);
+                    curl_mime_name(part, name.c_str());
+                    curl_mime_data(part, value.data(), value.size());
+                }
+                for (const auto& file : t.files) {
+                    curl_mimepart* part = curl_mime_addpart(t.mime);
+                    curl_mime_name(part, file.fieldName.c_str());
+                    curl_mime_filename(part, file.fileName.c_str());
+                    if (!file.contentType.empty()) curl_mime_type(part, file.contentType.c_str());
+                    curl_mime_data(part, file.bytes.data(), file.bytes.size());
+                }
+                curl_easy_setopt(easy, CURLOPT_MIMEPOST, t.mime);
+                break;
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
+        active_.emplace(easy, transfer);
+        curl_multi_add_handle(multi_, easy);
+    }
+
+    // Frees what curl held for a transfer; the easy handle itself is the caller's to keep or free.
+    void release(Transfer& t) {
+        if (t.mime) curl_mime_free(t.mime);
+        if (t.headerList) curl_slist_free_all(t.headerList);
+        t.mime = nullptr;
+        t.headerList = nullptr;
+        t.easy = nullptr;
+    }
+
+    void stop(Transfer& t) {
+        if (!t.easy) return;
+        auto it = active_.find(t.easy);
+        if (it == active_.end()) return;
+        auto keep = it->second;
+        CURL* easy = t.easy;
+        curl_multi_remove_handle(multi_, easy);
+        active_.erase(it);
+        release(t);
+        putBackEasy(easy);
+    }
+
+    void finish(CURL* easy, CURLcode result) {
+        auto it = active_.find(easy);
+        if (it == active_.end()) return;
+        std::shared_ptr<Transfer> transfer = it->second;
+        active_.erase(it);
+        curl_multi_remove_handle(multi_, easy);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        transfer->response.status = status;
+        release(*transfer);
+        putBackEasy(easy);
+
+        const char* method = methodName(transfer->kind);
+        if (result != CURLE_OK) {
+            Error error(kHttpErrorDomain, -1, curl_easy_strerror(result));
+            error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+            logLine(method, transfer->url, error.description);
+            deliverFailure(std::move(transfer), std::move(error));
+        } else if (status < 200 || status > 299) {
+            Error error(kHttpErrorDomain, status,
+                        "Request failed with HTTP status " + std::to_string(status));
+            error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+            logLine(method, transfer->url, std::to_string(status));
+            deliverFailure(std::move(transfer), std::move(error));
+        } else {
+            logLine(method, transfer->url, std::to_string(status));
+            dispatchMain([transfer] {
+                HttpSuccess ok;
+                {
+                    std::lock_guard lock(transfer->mutex);
+                    if (transfer->cancelled) return;
+                    transfer->cancelled = true;  // delivered: a later cancel() has nothing to do
+                    ok = std::move(transfer->ok);
+                    transfer->fail = nullptr;
+                }
+                if (ok) ok(transfer->response);
+            });
+        }
+    }
+
+    static void deliverFailure(std::shared_ptr<Transfer> transfer, Error error) {
+        dispatchMain([transfer, error = std::move(error)] {
+            HttpFailure fail;
+            {
+                std::lock_guard lock(transfer->mutex);
+                if (transfer->cancelled) return;
+                transfer->cancelled = true;
+                fail = std::move(transfer->fail);
+                transfer->ok = nullptr;
+            }
+            if (fail) fail(error);
+        });
+    }
+
+    CURLM* multi_ = nullptr;
+    std::string noProxy_;
+    std::thread io_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::deque<std::shared_ptr<Transfer>> incoming_, cancels_;
+    // I/O thread only.
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
+    std::vector<CURL*> idle_;
+};
+
+namespace {
+
+class TransferHandle : public HttpRequestHandle {
+  public:
+    TransferHandle(std::weak_ptr<Transfer> transfer, HttpClient::Impl* impl)
+        : transfer_(std::move(transfer)), impl_(impl) {}
+
+    void cancel() override {
+        auto transfer = transfer_.lock();
+        if (!transfer) return;
+        HttpSuccess ok;
+        HttpFailure fail;
+        {
+            std::lock_guard lock(transfer->mutex);
+            if (transfer->cancelled) return;
+            transfer->cancelled = true;
+            ok = std::move(transfer->ok);
+            fail = std::move(transfer->fail);
+        }
+        impl_->requestCancel(transfer);
+        // The handlers (and what they captured) are released here, on the caller's thread.
+    }
+
+  private:
+    std::weak_ptr<Transfer> transfer_;
+    HttpClient::Impl* impl_;
+};
+
+}  // namespace
+
+HttpClient& HttpClient::shared() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setTimeout(double seconds) {
+    impl_->timeoutSeconds = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+}
+double HttpClient::timeout() const {
+    return impl_->timeoutSeconds;
+}
+
+namespace {
+
+std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeoutSeconds,
+                                          std::shared_ptr<Transfer> transfer, HttpSuccess ok,
+                                          HttpFailure fail) {
+    transfer->url = url::escapeUnsafe(transfer->url);
+    transfer->timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000));
+    transfer->ok = std::move(ok);
+    transfer->fail = std::move(fail);
+    auto handle = std::make_shared<TransferHandle>(transfer, &impl);
+    impl.submit(std::move(transfer));
+    return handle;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpRequestHandle> HttpClient::get(const std::string& address, const Parameters& query,
+                                                   HttpSuccess ok, HttpFailure fail) {
+    auto transfer = std::make_shared<Transfer>();
+    transfer->kind = Transfer::Get;
+    transfer->url = url::appendQuery(address, query);
+    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail));
+}
+
+std::shared_ptr<HttpRequestHandle> HttpClient::postForm(const std::string& address, const Parameters& form,
+                                                        HttpSuccess ok, HttpFailure fail) {
+    auto transfer = std::make_shared<Transfer>();
+    transfer->kind = Transfer::Form;
+    transfer->url = address;
+    transfer->body = url::encodeParameters(form);
+    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail));
+}
+
+std::shared_ptr<HttpRequestHandle> HttpClient::postMultipart(const std::string& address,
+                                                             const Parameters& fields,
+                                                             const std::vector<FilePart>& files,
+                                                             HttpSuccess ok, HttpFailure fail) {
+    auto transfer = std::make_shared<Transfer>();
+    transfer->kind = Transfer::Multipart;
+    transfer->url = address;
+    transfer->fields = fields;
+    transfer->files = files;
+    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail));
+}
+
+}  // namespace platform

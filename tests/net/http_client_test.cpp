@@ -1,0 +1,326 @@
+// The HTTP client against the in-process sample server, over real HTTP on loopback.
+
+#include "platform/net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
+#include "tools/sample-server/testing/sample_server_test.h"
+
+namespace {
+
+using platform::Error;
+using platform::FilePart;
+using platform::HttpClient;
+using platform::HttpResponse;
+using platform::Parameters;
+using sampleserver::Reply;
+
+struct Outcome {
+    int calls = 0;
+    bool succeeded = false;
+    bool onMainThread = false;
+    HttpResponse response;
+    Error error;
+};
+
+struct Handlers {
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    platform::HttpSuccess ok() const {
+        return [o = outcome](const HttpResponse& response) {
+            ++o->calls;
+            o->succeeded = true;
+            o->onMainThread = platform::RunLoop::main().isMainThread();
+            o->response = response;
+        };
+    }
+    platform::HttpFailure fail() const {
+        return [o = outcome](const Error& error) {
+            ++o->calls;
+            o->onMainThread = platform::RunLoop::main().isMainThread();
+            o->error = error;
+        };
+    }
+};
+
+std::string randomBytes(size_t size, unsigned seed) {
+    std::mt19937 engine(seed);
+    std::string out(size, '\0');
+    for (auto& c : out) c = static_cast<char>(engine() & 0xFF);
+    return out;
+}
+
+class HttpClientTest : public testsupport::SampleServerTest {
+  protected:
+    HttpClient& client() { return HttpClient::shared(); }
+
+    // Runs the loop until the handlers ran, then returns what they saw.
+    Outcome await(const Handlers& handlers) {
+        EXPECT_TRUE(runUntil([&] { return handlers.outcome->calls > 0; })) << "no handler ran";
+        return *handlers.outcome;
+    }
+
+    Outcome get(const std::string& address, const Parameters& query = {}) {
+        Handlers h;
+        client().get(address, query, h.ok(), h.fail());
+        return await(h);
+    }
+};
+
+TEST_F(HttpClientTest, GetSendsParameterListAsQueryAfterExistingQuery) {
+    server().setReply("/ashx/bbs_Card.ashx", "expert", R"({"code":"200","datas":[]})");
+    Parameters query = {{"CropID", "5"}, {"name", "张三&李四"}, {"note", "a=b c+d"}, {"key", "(null)"}};
+
+    Outcome outcome = get(url("ashx/bbs_Card.ashx?action=expert"), query);
+
+    ASSERT_TRUE(outcome.succeeded) << outcome.error.description;
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.response.status, 200);
+    EXPECT_EQ(outcome.response.body, R"({"code":"200","datas":[]})");
+    EXPECT_EQ(outcome.response.headers.at("content-type"), "application/json; charset=utf-8");
+    auto requests = server().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].route, "/ashx/bbs_Card.ashx");
+    EXPECT_EQ(requests[0].action, "expert");
+    Parameters expected = {
+        {"action", "expert"}, {"CropID", "5"}, {"name", "张三&李四"}, {"note", "a=b c+d"}, {"key", "(null)"}};
+    EXPECT_EQ(requests[0].query, expected);
+}
+
+TEST_F(HttpClientTest, GetWithoutQueryGetsQuestionMarkAndHandWrittenUrlIsSentSafely) {
+    Outcome first = get(url("/ashx/bbs/bbs_RecommendedExpert.ashx"), {{"action", "list"}, {"pagsize", "20"}});
+    ASSERT_TRUE(first.succeeded);
+    // A formatted URL may carry text that is not legal in a URL as written.
+    Outcome second = get(url("/ashx/sys/sys_zan2cai.ashx?key=(null)&action=delete&ID=a b中"));
+    ASSERT_TRUE(second.succeeded) << second.error.description;
+
+    auto requests = server().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].query, (Parameters{{"action", "list"}, {"pagsize", "20"}}));
+    EXPECT_EQ(requests[1].query, (Parameters{{"key", "(null)"}, {"action", "delete"}, {"ID", "a b中"}}));
+}
+
+TEST_F(HttpClientTest, PostFormBodiesArriveIntact) {
+    struct Case {
+        const char* label;
+        Parameters form;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"chinese and marks",
+         {{"action", "add"}, {"content", "今天下雨了 & 明天=晴? 100% + 50%"}, {"ID", "7"}}},
+        {"repeated names keep order", {{"a", "1"}, {"b", "2"}, {"a", "3"}}},
+    };
+    for (const auto& c : cases) {
+        server().clearRequests();
+        Handlers h;
+        client().postForm(url("ashx/bbs_Card.ashx/"), c.form, h.ok(), h.fail());
+        Outcome outcome = await(h);
+        ASSERT_TRUE(outcome.succeeded) << c.label << ": " << outcome.error.description;
+        auto requests = server().requests();
+        ASSERT_EQ(requests.size(), 1u) << c.label;
+        EXPECT_EQ(requests[0].method, "POST") << c.label;
+        EXPECT_EQ(requests[0].form, c.form) << c.label;
+        EXPECT_TRUE(requests[0].headers["content-type"].starts_with("application/x-www-form-urlencoded"))
+            << c.label;
+    }
+}
+
+TEST_F(HttpClientTest, LargeFormBodyAndMultipartUploadArriveWhole) {
+    std::string article(1 << 20, 'x');
+    for (size_t i = 0; i < article.size(); i += 97)
+        article.replace(i, 3, "农");  // multi-byte text throughout
+    std::string photo = randomBytes(3 << 20, 42);
+
+    Handlers form;
+    client().postForm(url("/api/article.ashx"), {{"action", "save"}, {"content", article}}, form.ok(),
+                      form.fail());
+    Handlers upload;
+    client().postMultipart(url("api/test/Upload.ashx?action=app1"), {{"key", "k1"}},
+                           {FilePart{"File", "test0.png", "image/png", photo}}, upload.ok(), upload.fail());
+    Outcome formOutcome = await(form);
+    Outcome uploadOutcome = await(upload);
+
+    ASSERT_TRUE(formOutcome.succeeded) << formOutcome.error.description;
+    ASSERT_TRUE(uploadOutcome.succeeded) << uploadOutcome.error.description;
+    auto saved = server().requestsTo("/api/article.ashx", "save");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("content"), article);
+    auto uploads = server().requestsTo("/api/test/Upload.ashx", "app1");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].param("key"), "k1");
+    const auto* part = uploads[0].file("File");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->fileName, "test0.png");
+    EXPECT_EQ(part->contentType, "image/png");
+    EXPECT_TRUE(part->bytes == photo) << "upload of " << part->bytes.size() << " bytes differs";
+}
+
+TEST_F(HttpClientTest, MultipartCarriesFieldsAndSeveralFilesInOrder) {
+    std::vector<FilePart> files = {
+        {"imgFile", "yztTempImage.png", "image/png", std::string("\x89PNG\0\r\n", 7)},
+        {"imgFile", "第二.jpg", "image/jpeg", randomBytes(1000, 7)}};
+    Handlers h;
+    client().postMultipart(url("/api/pub/user/userinfo.ashx?action=headpic"),
+                           {{"key", "abc"}, {"备注", "照片"}}, files, h.ok(), h.fail());
+    ASSERT_TRUE(await(h).succeeded);
+
+    auto requests = server().requestsTo("/api/pub/user/userinfo.ashx", "headpic");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].form, (Parameters{{"key", "abc"}, {"备注", "照片"}}));
+    ASSERT_EQ(requests[0].files.size(), 2u);
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(requests[0].files[i].name, files[i].fieldName);
+        EXPECT_EQ(requests[0].files[i].fileName, files[i].fileName);
+        EXPECT_EQ(requests[0].files[i].contentType, files[i].contentType);
+        EXPECT_EQ(requests[0].files[i].bytes, files[i].bytes);
+    }
+}
+
+TEST_F(HttpClientTest, StatusDecidesBetweenSuccessAndFailure) {
+    struct Case {
+        int status;
+        bool succeeds;
+    };
+    const Case cases[] = {{200, true}, {204, true}, {299, true}, {300, false}, {404, false}, {500, false}};
+    for (const auto& c : cases) {
+        std::string action = "s" + std::to_string(c.status);
+        server().setReply("/ashx/status.ashx", action,
+                          Reply{c.status, c.status == 204 ? "" : "{\"code\":\"x\"}"});
+        Handlers h;
+        client().get(url("ashx/status.ashx"), {{"action", action}}, h.ok(), h.fail());
+        Outcome outcome = await(h);
+        EXPECT_EQ(outcome.calls, 1) << c.status;
+        EXPECT_TRUE(outcome.onMainThread) << c.status;
+        EXPECT_EQ(outcome.succeeded, c.succeeds) << c.status;
+        if (c.succeeds) {
+            EXPECT_EQ(outcome.response.status, c.status);
+        } else {
+            EXPECT_EQ(outcome.error.domain, platform::kHttpErrorDomain);
+            EXPECT_EQ(outcome.error.code, c.status);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, RefusedConnectionReachesFailureHandlerOnMainThread) {
+    std::string address = url("ashx/bbs_Card.ashx");
+    server().stop();
+
+    Handlers h;
+    client().postForm(address, {{"action", "list"}}, h.ok(), h.fail());
+    Outcome outcome = await(h);
+
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.error.domain, platform::kHttpErrorDomain);
+    EXPECT_EQ(outcome.error.code, -1);
+    EXPECT_FALSE(outcome.error.description.empty());
+}
+
+TEST_F(HttpClientTest, RawBytesAndHeadersReachTheCaller) {
+    std::string bytes = std::string("not json\0\xff\xfe", 12);
+    server().setReply("/ashx/raw.ashx", "bytes", Reply{200, bytes, "application/octet-stream"});
+    Outcome outcome = get(url("ashx/raw.ashx?action=bytes"));
+    ASSERT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.response.body, bytes);
+    EXPECT_EQ(outcome.response.headers.at("content-type"), "application/octet-stream");
+    EXPECT_EQ(outcome.response.headers.at("content-length"), "12");
+}
+
+TEST_F(HttpClientTest, CompletionsFollowTheOrderRepliesArrive) {
+    server().setReply("/ashx/a.ashx", "first", R"({"n":1})");
+    server().setReply("/ashx/a.ashx", "second", R"({"n":2})");
+    server().holdReplies(true);
+    std::vector<std::string> order;
+    client().get(
+        url("ashx/a.ashx"), {{"action", "first"}}, [&](const HttpResponse&) { order.push_back("first"); },
+        [&](const Error&) { order.push_back("first failed"); });
+    ASSERT_TRUE(server().waitForHeld(1));
+    client().get(
+        url("ashx/a.ashx"), {{"action", "second"}}, [&](const HttpResponse&) { order.push_back("second"); },
+        [&](const Error&) { order.push_back("second failed"); });
+    ASSERT_TRUE(server().waitForHeld(2));
+
+    server().release(1);
+    ASSERT_TRUE(runUntil([&] { return !order.empty(); }));
+    EXPECT_EQ(order, std::vector<std::string>{"second"});
+    server().release(0);
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
+}
+
+TEST_F(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnReply) {
+    constexpr int kCount = 24;
+    for (int i = 0; i < kCount; ++i)
+        server().setReplyWhen("/ashx/list.ashx", "page", "page", std::to_string(i),
+                              Reply{200, "page " + std::to_string(i)});
+    std::vector<Handlers> handlers(kCount);
+    for (int i = 0; i < kCount; ++i)
+        client().get(url("ashx/list.ashx"), {{"action", "page"}, {"page", std::to_string(i)}},
+                     handlers[i].ok(), handlers[i].fail());
+    ASSERT_TRUE(runUntil([&] {
+        for (auto& h : handlers)
+            if (h.outcome->calls == 0) return false;
+        return true;
+    }));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(handlers[i].outcome->calls, 1);
+        EXPECT_EQ(handlers[i].outcome->response.body, "page " + std::to_string(i));
+    }
+}
+
+TEST_F(HttpClientTest, CancelledRequestCallsNoHandler) {
+    server().holdReplies(true);
+    Handlers inFlight;
+    auto handle = client().get(url("ashx/a.ashx?action=slow"), {}, inFlight.ok(), inFlight.fail());
+    ASSERT_TRUE(server().waitForHeld(1));
+    handle->cancel();
+    server().holdReplies(false);
+
+    // Cancelled after its reply came back but before the main loop delivered it: the loop does not
+    // run here, so a reply that arrives within the pause waits in the main queue.
+    Handlers answered;
+    auto answeredHandle = client().get(url("ashx/a.ashx?action=quick"), {}, answered.ok(), answered.fail());
+    ASSERT_TRUE(server().waitForRequests(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    answeredHandle->cancel();
+
+    // A later request completing shows the loop ran past both replies.
+    Outcome barrier = get(url("ashx/a.ashx?action=barrier"));
+    ASSERT_TRUE(barrier.succeeded);
+    loop().runUntilIdle();
+    EXPECT_EQ(inFlight.outcome->calls, 0);
+    EXPECT_EQ(answered.outcome->calls, 0);
+    handle->cancel();  // cancelling again is harmless
+}
+
+TEST_F(HttpClientTest, TimeoutEndsASlowReplyAsFailure) {
+    server().setReply("/ashx/slow.ashx", "wait", Reply{200, "{}", "application/json", 0.1});
+    double saved = client().timeout();
+    client().setTimeout(0.03);
+    Handlers h;
+    client().get(url("ashx/slow.ashx?action=wait"), {}, h.ok(), h.fail());
+    client().setTimeout(saved);
+    Outcome outcome = await(h);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.error.code, -1);
+    EXPECT_EQ(client().timeout(), saved);
+}
+
+TEST_F(HttpClientTest, RequestStartedOnAnotherThreadCompletesOnMain) {
+    Handlers h;
+    std::thread starter([&] { client().get(url("ashx/a.ashx"), {{"action", "x"}}, h.ok(), h.fail()); });
+    starter.join();
+    Outcome outcome = await(h);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_TRUE(outcome.onMainThread);
+}
+
+}  // namespace

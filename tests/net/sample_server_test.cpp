@@ -1,0 +1,273 @@
+// The sample API server: routing, reply files, static files and its test controls, over real HTTP.
+
+#include "tools/sample-server/testing/sample_server_test.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
+#include "tools/sample-server/data_folder.h"
+
+namespace {
+
+using platform::Error;
+using platform::HttpClient;
+using platform::HttpResponse;
+using platform::Parameters;
+using sampleserver::Reply;
+
+constexpr const char* kNotFoundReply = R"({"code":"404"})";
+
+struct Result {
+    bool done = false;
+    bool ok = false;
+    long status = 0;
+    std::string body;
+    std::string contentType;
+};
+
+class SampleServerTestCase : public testsupport::SampleServerTest {
+  protected:
+    Result finish(std::shared_ptr<Result> result) {
+        EXPECT_TRUE(runUntil([&] { return result->done; }));
+        return *result;
+    }
+    platform::HttpSuccess ok(std::shared_ptr<Result> r) {
+        return [r](const HttpResponse& response) {
+            r->done = r->ok = true;
+            r->status = response.status;
+            r->body = response.body;
+            auto type = response.headers.find("content-type");
+            if (type != response.headers.end()) r->contentType = type->second;
+        };
+    }
+    platform::HttpFailure fail(std::shared_ptr<Result> r) {
+        return [r](const Error& error) {
+            r->done = true;
+            r->status = error.code;
+        };
+    }
+    Result get(const std::string& address, const Parameters& query = {}) {
+        auto r = std::make_shared<Result>();
+        HttpClient::shared().get(address, query, ok(r), fail(r));
+        return finish(r);
+    }
+    Result post(const std::string& address, const Parameters& form) {
+        auto r = std::make_shared<Result>();
+        HttpClient::shared().postForm(address, form, ok(r), fail(r));
+        return finish(r);
+    }
+};
+
+TEST_F(SampleServerTestCase, RoutesByHandlerPathAsSentAndAction) {
+    server().setReply("/api/pub/login.ashx", "login", R"({"code":200})");
+    server().setReply("ashx/bbs_Card.ashx/", "list", R"({"code":"200","datas":"Card"})");
+    server().setReply("/ashx/bbs_card.ashx", "list", R"({"code":"200","datas":"card"})");
+    server().setReply("/ashx/bbs/bbs_RecommendedExpert.ashx", "", R"({"code":"200","datas":"none"})");
+
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"api/pub/login.ashx/?action=login", R"({"code":200})"},
+        {"/api/pub/login.ashx?action=login&tel=1", R"({"code":200})"},
+        {"//api/pub//login.ashx?action=login", R"({"code":200})"},
+        {"ashx/bbs_Card.ashx?action=list", R"({"code":"200","datas":"Card"})"},
+        {"ashx/bbs_card.ashx?action=list", R"({"code":"200","datas":"card"})"},
+        {"ashx/BBS_CARD.ashx?action=list", kNotFoundReply},
+        {"ashx/bbs_Card.ashx?action=other", kNotFoundReply},
+        {"ashx/bbs/bbs_RecommendedExpert.ashx", R"({"code":"200","datas":"none"})"},
+        {"ashx/nothing.ashx?action=list", kNotFoundReply},
+    };
+    for (const auto& c : cases) {
+        Result result = get(url(c.path));
+        EXPECT_TRUE(result.ok) << c.path;
+        EXPECT_EQ(result.status, 200) << c.path;
+        EXPECT_EQ(result.body, c.expected) << c.path;
+    }
+}
+
+TEST_F(SampleServerTestCase, ActionMayComeFromFormFieldsOfAPost) {
+    server().setReply("/api/pub/user/userfav.ashx", "addfavcrop", R"({"code":"200"})");
+    server().setReply("/api/test/Upload.ashx", "user", R"({"code":"200","datas":"up"})");
+
+    EXPECT_EQ(post(url("/api/pub/user/userfav.ashx"), {{"cropid", "3"}, {"action", "addfavcrop"}}).body,
+              R"({"code":"200"})");
+    // The query's action wins over a form field of the same name.
+    EXPECT_EQ(post(url("/api/pub/user/userfav.ashx?action=addfavcrop"), {{"action", "other"}}).body,
+              R"({"code":"200"})");
+
+    auto r = std::make_shared<Result>();
+    HttpClient::shared().postMultipart(url("/api/test/Upload.ashx"), {{"action", "user"}},
+                                       {{"imgFile", "a.png", "image/png", "png"}}, ok(r), fail(r));
+    EXPECT_EQ(finish(r).body, R"({"code":"200","datas":"up"})");
+
+    auto requests = server().requestsTo("/api/pub/user/userfav.ashx", "addfavcrop");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].param("cropid"), "3");
+}
+
+TEST_F(SampleServerTestCase, RepliesComeFromDataFilesWithVariantsChosenByParameter) {
+    writeDataFile("ashx/bbs_Card.ashx/list.json", R"({"page":"first"})");
+    writeDataFile("ashx/bbs_Card.ashx/list@page=2.json", R"({"page":"second"})");
+    writeDataFile("ashx/bbs_Card.ashx/list@CropID=7.json", R"({"crop":"7"})");
+    writeDataFile("ashx/bbs_Card.ashx/index.json", R"({"no":"action"})");
+    writeDataFile("secret.json", R"({"secret":true})");
+
+    struct Case {
+        std::string path;
+        Parameters query;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ashx/bbs_Card.ashx", {{"action", "list"}}, R"({"page":"first"})"},
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"page", "2"}}, R"({"page":"second"})"},
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"page", "3"}}, R"({"page":"first"})"},
+        // The first parameter that has a variant decides.
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"page", "2"}}, R"({"crop":"7"})"},
+        {"ashx/bbs_Card.ashx", {}, R"({"no":"action"})"},
+        // Nothing outside the data folder, however the request is spelt.
+        {"ashx/bbs_Card.ashx", {{"action", "../../secret"}}, kNotFoundReply},
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"page", "../../../secret"}}, R"({"page":"first"})"},
+        {"ashx/%2E%2E/%2E%2E/x.ashx", {{"action", "secret"}}, kNotFoundReply},
+    };
+    for (const auto& c : cases) {
+        Result result = get(url(c.path), c.query);
+        EXPECT_EQ(result.body, c.expected) << c.path << " " << platform::url::encodeParameters(c.query);
+    }
+}
+
+TEST_F(SampleServerTestCase, RouteTableWinsOverDataFolder) {
+    writeDataFile("ashx/a.ashx/list.json", R"({"from":"file"})");
+    EXPECT_EQ(get(url("ashx/a.ashx?action=list")).body, R"({"from":"file"})");
+    server().setReply("/ashx/a.ashx", "list", R"({"from":"table"})");
+    server().setReplyWhen("/ashx/a.ashx", "list", "page", "2", Reply{200, R"({"from":"table page 2"})"});
+    EXPECT_EQ(get(url("ashx/a.ashx?action=list")).body, R"({"from":"table"})");
+    EXPECT_EQ(get(url("ashx/a.ashx?action=list&page=2")).body, R"({"from":"table page 2"})");
+    server().clearReplies();
+    EXPECT_EQ(get(url("ashx/a.ashx?action=list&page=2")).body, R"({"from":"file"})");
+}
+
+TEST_F(SampleServerTestCase, ServesStaticImagesWhateverTheSizeSuffix) {
+    std::string png("\x89PNG\r\n\x1a\n-pixels-", 17);
+    writeDataFile("static/upload/2016/crop.png", png);
+    writeDataFile("secret.json", "TOPSECRET");
+    std::string base = platform::Settings::shared().staticResourceAddress();
+    ASSERT_EQ(base, baseUrl() + "/static/");
+
+    for (const char* suffix : {"", "@1e_1c_100w_100h", "@1e_1c_800w", "@!small"}) {
+        Result result = get(base + "upload/2016/crop.png" + suffix);
+        EXPECT_TRUE(result.ok) << suffix;
+        EXPECT_EQ(result.body, png) << suffix;
+        EXPECT_EQ(result.contentType, "image/png") << suffix;
+    }
+    for (const char* missing :
+         {"upload/2016/none.png@1e_1c_100w_100h", "%2E%2E/secret.json", "..%2Fsecret.json"}) {
+        Result result = get(base + missing);
+        EXPECT_FALSE(result.ok) << missing;
+        EXPECT_EQ(result.status, 404) << missing;
+    }
+    // An image path under the API root (a static-resource address without "static/") resolves too.
+    EXPECT_EQ(get(url("upload/2016/crop.png@1e_1c_100w_100h")).body, png);
+    EXPECT_EQ(get(url("upload/../secret.json")).body.find("TOPSECRET"), std::string::npos);
+}
+
+TEST_F(SampleServerTestCase, ServesPlainPages) {
+    writeDataFile("pages/share/topic.html", "<html><body>话题</body></html>");
+    writeDataFile("pages/circle/index.html", "<html>circle</html>");
+    Result topic = get(url("/pages/share/topic.html?topicId=5&CropID=2&from=1"));
+    EXPECT_EQ(topic.body, "<html><body>话题</body></html>");
+    EXPECT_EQ(topic.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(get(url("/pages/circle/")).body, "<html>circle</html>");
+    EXPECT_EQ(get(url("/pages/none.html")).status, 404);
+}
+
+TEST_F(SampleServerTestCase, AnswersWithStatusBytesAndDelayAsTold) {
+    server().setReply("/ashx/x.ashx", "broken", Reply{200, "<html>oops", "text/html"});
+    server().setReply("/ashx/x.ashx", "down", Reply{503, "busy", "text/plain"});
+    server().setReply("/ashx/x.ashx", "slow", Reply{200, "{}", "application/json", 0.08});
+
+    Result broken = get(url("ashx/x.ashx?action=broken"));
+    EXPECT_EQ(broken.body, "<html>oops");
+    EXPECT_EQ(broken.contentType, "text/html");
+    EXPECT_EQ(get(url("ashx/x.ashx?action=down")).status, 503);
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(get(url("ashx/x.ashx?action=slow")).ok);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+}
+
+TEST_F(SampleServerTestCase, RecordsMethodPathAndParametersOfEveryRequest) {
+    get(url("ashx/Rec.ashx/?action=a&key=(null)"));
+    post(url("/ashx/Rec.ashx?action=b"), {{"content", "内容&"}});
+    get(url("/static/none.png@1e_1c_100w_100h"));
+
+    auto requests = server().requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/ashx/Rec.ashx/");
+    EXPECT_EQ(requests[0].route, "/ashx/Rec.ashx");
+    EXPECT_EQ(requests[0].target, "/ashx/Rec.ashx/?action=a&key=(null)");
+    EXPECT_EQ(requests[0].param("key"), "(null)");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].action, "b");
+    EXPECT_EQ(requests[1].form, (Parameters{{"content", "内容&"}}));
+    EXPECT_EQ(requests[1].body, "content=%E5%86%85%E5%AE%B9%26");
+    EXPECT_EQ(requests[2].route, "/static/none.png@1e_1c_100w_100h");
+    EXPECT_EQ(server().requestsTo("ashx/Rec.ashx/", "a").size(), 1u);
+
+    server().clearRequests();
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(SampleServerTestCase, FixturePointsSettingsAtTheServerAndHomeAtATempFolder) {
+    auto& settings = platform::Settings::shared();
+    EXPECT_EQ(settings.apiBaseAddress(), baseUrl());
+    EXPECT_EQ(settings.apiBaseAddressWithSlash(), baseUrl() + "/");
+    EXPECT_EQ(settings.sharePageHost(), baseUrl());
+    EXPECT_EQ(settings.reachabilityHost(), "127.0.0.1:" + std::to_string(server().port()));
+    EXPECT_TRUE(std::filesystem::equivalent(platform::AppFolders::home(), home()));
+    EXPECT_EQ(get(settings.apiBaseAddressWithSlash() + "ashx/none.ashx?action=x").body, kNotFoundReply);
+}
+
+TEST_F(SampleServerTestCase, BundledDataHoldsValidReplies) {
+    auto folder = bundledDataFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    size_t replies = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(platform::parseJson(text).has_value()) << entry.path();
+        ++replies;
+    }
+    EXPECT_GT(replies, 0u);
+
+    useBundledData();
+    Result login = post(url("api/pub/login.ashx/?action=login"), {{"tel", "13800000000"}, {"pwd", "x"}});
+    auto parsed = platform::parseJson(login.body);
+    ASSERT_TRUE(parsed.has_value()) << login.body;
+    EXPECT_EQ(platform::storedText(*parsed, "code"), "200");
+}
+
+TEST(SampleServerPaths, RouteKeyAndSizeSuffix) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    for (const Case& c : {Case{"ashx/a.ashx/", "/ashx/a.ashx"}, Case{"//ashx//A.ashx", "/ashx/A.ashx"},
+                          Case{"", "/"}, Case{"/", "/"}})
+        EXPECT_EQ(sampleserver::routeKey(c.in), c.out) << c.in;
+    for (const Case& c : {Case{"up/a.jpg@1e_1c_100w_100h", "up/a.jpg"}, Case{"up@x/a.jpg", "up@x/a.jpg"},
+                          Case{"a.png", "a.png"}})
+        EXPECT_EQ(sampleserver::withoutSizeSuffix(c.in), c.out) << c.in;
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+#include "tools/sample-server/sample_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "tools/sample-server/data_folder.h"
+
+namespace sampleserver {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Form bodies carry whole articles and multipart bodies carry photos.
+constexpr size_t kMaxBodyBytes = 64u << 20;
+constexpr const char* kUnknownRoute = R"({"code":"404"})";
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return std::move(out).str();
+}
+
+std::string routeTableKey(const std::string& path, const std::string& action) {
+    return routeKey(path) + '\n' + action;
+}
+
+auto deadlineAfter(double seconds) {
+    return Clock::now() + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
+}
+
+// The library listens with a backlog of 5, so a burst of new connections would wait for SYN
+// retransmits; listen() again on the bound socket raises it.
+class Listener : public httplib::Server {
+  public:
+    void raiseBacklog(int backlog) {
+        socket_t sock = svr_sock_;
+        if (sock != INVALID_SOCKET) ::listen(sock, backlog);
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> RecordedRequest::param(const std::string& name) const {
+    for (const auto* list : {&query, &form})
+        for (const auto& [key, value] : *list)
+            if (key == name) return value;
+    return std::nullopt;
+}
+
+const RecordedPart* RecordedRequest::file(const std::string& name) const {
+    for (const auto& part : files)
+        if (part.name == name) return &part;
+    return nullptr;
+}
+
+class SampleServer::Impl {
+  public:
+    explicit Impl(ServerOptions options) : options_(std::move(options)), data_(options_.dataFolder) {
+        size_t threads = std::max<size_t>(options_.threads, 4);
+        server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        server_.set_payload_max_length(kMaxBodyBytes);
+        // One request per connection answers with "Connection: close", so a client never sends on a
+        // connection that the server is about to drop, and stop() never waits for an idle one.
+        server_.set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
+        server_.set_keep_alive_timeout(options_.keepAliveSeconds);
+        server_.set_tcp_nodelay(true);
+        server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { onGet(req, res); });
+        // A content reader: the library's own url-encoded form limit would turn big bodies away.
+        server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) { onPost(req, res, reader); });
+    }
+
+    ~Impl() { stop(); }
+
+    bool start() {
+        if (thread_.joinable()) return true;
+        port_ = options_.port == 0
+                    ? server_.bind_to_any_port(options_.host)
+                    : (server_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
+        if (port_ <= 0) return false;
+        server_.raiseBacklog(256);
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = false;
+        }
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() only takes effect once the server runs.
+        auto deadline = deadlineAfter(5);
+        while (!server_.is_running() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server_.is_running();
+    }
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+
+    bool isRunning() const { return thread_.joinable() && server_.is_running(); }
+    int port() const { return port_; }
+    std::string baseUrl() const {
+        std::string host =
+            options_.host.find(':') != std::string::npos ? "[" + options_.host + "]" : options_.host;
+        return "http://" + host + ":" + std::to_string(port_);
+    }
+
+    void setDataFolder(const std::filesystem::path& folder) {
+        std::lock_guard lock(mutex_);
+        data_ = DataFolder(folder);
+    }
+
+    void setReply(const std::string& path, const std::string& action, Reply reply) {
+        std::lock_guard lock(mutex_);
+        replies_[routeTableKey(path, action)] = std::move(reply);
+    }
+
+    void setReplyWhen(const std::string& path, const std::string& action, const std::string& param,
+                      const std::string& value, Reply reply) {
+        std::lock_guard lock(mutex_);
+        variants_.push_back({routeTableKey(path, action), param, value, std::move(reply)});
+    }
+
+    void clearReplies() {
+        std::lock_guard lock(mutex_);
+        replies_.clear();
+        variants_.clear();
+    }
+
+    std::vector<RecordedRequest> requests() const {
+        std::lock_guard lock(mutex_);
+        return recorded_;
+    }
+
+    size_t requestCount() const {
+        std::lock_guard lock(mutex_);
+        return recorded_.size();
+    }
+
+    bool waitForRequests(size_t count, double seconds) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_until(lock, deadlineAfter(seconds), [&] { return recorded_.size() >= count; });
+    }
+
+    void clearRequests() {
+        std::lock_guard lock(mutex_);
+        recorded_.clear();
+    }
+
+    void holdReplies(bool on) {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = on;
+            if (!on) std::fill(released_.begin(), released_.end(), true);
+        }
+        changed_.notify_all();
+    }
+
+    size_t heldCount() const {
+        std::lock_guard lock(mutex_);
+        return released_.size();
+    }
+
+    bool waitForHeld(size_t count, double seconds) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_until(lock, deadlineAfter(seconds), [&] { return released_.size() >= count; });
+    }
+
+    void release(size_t index) {
+        {
+            std::lock_guard lock(mutex_);
+            if (index < released_.size()) released_[index] = true;
+        }
+        changed_.notify_all();
+    }
+
+    void releaseAll() {
+        {
+            std::lock_guard lock(mutex_);
+            std::fill(released_.begin(), released_.end(), true);
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    struct Variant {
+        std::string key;
+        std::string param;
+        std::string value;
+        Reply reply;
+    };
+
+    static RecordedRequest startRecord(const httplib::Request& req) {
+        RecordedRequest record;
+        record.method = req.method;
+        record.target = req.target;
+        std::string_view target = req.target;
+        size_t question = target.find('?');
+        record.path = platform::url::decodeComponent(target.substr(0, question), false);
+        if (question != std::string_view::npos)
+            record.query = platform::url::parseParameters(target.substr(question + 1));
+        record.route = routeKey(record.path);
+        for (const auto& [name, value] : req.headers) record.headers[lowerCase(name)] = value;
+        return record;
+    }
+
+    static void fillAction(RecordedRequest& record) {
+        for (const auto* list : {&record.query, &record.form})
+            for (const auto& [name, value] : *list)
+                if (name == "action") {
+                    record.action = value;
+                    return;
+                }
+    }
+
+    void onGet(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest record = startRecord(req);
+        fillAction(record);
+        answer(std::move(record), res);
+    }
+
+    void onPost(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        RecordedRequest record = startRecord(req);
+        if (req.is_multipart_form_data()) {
+            std::vector<httplib::MultipartFormData> parts;
+            reader(
+                [&](const httplib::MultipartFormData& header) {
+                    parts.push_back(header);
+                    return true;
+                },
+                [&](const char* data, size_t length) {
+                    parts.back().content.append(data, length);
+                    return true;
+                });
+            for (auto& part : parts) {
+                if (part.filename.empty())
+                    record.form.emplace_back(part.name, std::move(part.content));
+                else
+                    record.files.push_back(
+                        {part.name, part.filename, part.content_type, std::move(part.content)});
+            }
+        } else {
+            reader([&](const char* data, size_t length) {
+                record.body.append(data, length);
+                return true;
+            });
+            if (lowerCase(req.get_header_value("Content-Type"))
+                    .starts_with("application/x-www-form-urlencoded"))
+                record.form = platform::url::parseParameters(record.body);
+        }
+        fillAction(record);
+        answer(std::move(record), res);
+    }
+
+    void answer(RecordedRequest record, httplib::Response& res) {
+        bool isFile = record.route.starts_with("/static/") || record.route.starts_with("/pages/");
+        std::optional<size_t> heldIndex;
+        Reply reply;
+        {
+            std::lock_guard lock(mutex_);
+            if (!isFile) reply = lookUp(record);
+            // Picture addresses may also be made with the API root as their static-resource address.
+            if (!isFile && record.method == "GET" && reply.body == kUnknownRoute &&
+                looksLikeImage(record.route))
+                isFile = true;
+            if (holding_ && !isFile) {
+                heldIndex = released_.size();
+                released_.push_back(false);
+            }
+            recorded_.push_back(record);
+        }
+        changed_.notify_all();
+        if (isFile) return serveFile(record, res);
+
+        if (heldIndex) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || released_[*heldIndex]; });
+        }
+        if (reply.delaySeconds > 0) {
+            std::unique_lock lock(mutex_);
+            changed_.wait_until(lock, deadlineAfter(reply.delaySeconds), [&] { return stopping_; });
+        }
+        res.status = reply.status;
+        res.set_content(reply.body, reply.contentType);
+    }
+
+    // Caller holds mutex_.
+    Reply lookUp(const RecordedRequest& record) const {
+        std::string key = routeTableKey(record.route, record.action);
+        for (const auto& variant : variants_)
+            if (variant.key == key && record.param(variant.param) == variant.value) return variant.reply;
+        if (auto it = replies_.find(key); it != replies_.end()) return it->second;
+
+        platform::Parameters parameters = record.query;
+        parameters.insert(parameters.end(), record.form.begin(), record.form.end());
+        if (auto file = data_.replyFile(record.route, record.action, parameters))
+            if (auto bytes = readWholeFile(*file)) return Reply{200, std::move(*bytes)};
+        return Reply{200, kUnknownRoute};
+    }
+
+    static bool looksLikeImage(const std::string& route) {
+        std::string ext = lowerCase(std::filesystem::path(withoutSizeSuffix(route)).extension().string());
+        return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp";
+    }
+
+    void serveFile(const RecordedRequest& record, httplib::Response& res) {
+        std::string_view route = record.route;
+        bool isPage = route.starts_with("/pages/");
+        std::string_view area = isPage ? "pages" : "static";
+        std::string relative(route.starts_with("/static/") || isPage ? route.substr(area.size() + 2)
+                                                                     : route.substr(1));
+        if (!isPage) relative = withoutSizeSuffix(relative);
+        std::optional<std::filesystem::path> file;
+        {
+            std::lock_guard lock(mutex_);
+            file = data_.publicFile(area, relative);
+        }
+        std::optional<std::string> bytes = file ? readWholeFile(*file) : std::nullopt;
+        if (!bytes) {
+            res.status = 404;
+            res.set_content("not found", "text/plain; charset=utf-8");
+            return;
+        }
+        res.status = 200;
+        res.set_content(std::move(*bytes), contentTypeFor(*file));
+    }
+
+    ServerOptions options_;
+    Listener server_;
+    std::thread thread_;
+    int port_ = -1;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool stopping_ = false;
+    DataFolder data_;
+    std::map<std::string, Reply> replies_;
+    std::vector<Variant> variants_;
+    std::vector<RecordedRequest> recorded_;
+    bool holding_ = false;
+    std::vector<bool> released_;  // one per held request, in arrival order
+};
+
+SampleServer::SampleServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+SampleServer::~SampleServer() = default;
+
+bool SampleServer::start() {
+    return impl_->start();
+}
+void SampleServer::stop() {
+    impl_->stop();
+}
+bool SampleServer::isRunning() const {
+    return impl_->isRunning();
+}
+int SampleServer::port() const {
+    return impl_->port();
+}
+std::string SampleServer::baseUrl() const {
+    return impl_->baseUrl();
+}
+void SampleServer::setDataFolder(const std::filesystem::path& folder) {
+    impl_->setDataFolder(folder);
+}
+
+void SampleServer::setReply(const std::string& path, const std::string& action, const std::string& body) {
+    impl_->setReply(path, action, Reply{200, body});
+}
+void SampleServer::setReply(const std::string& path, const std::string& action, Reply reply) {
+    impl_->setReply(path, action, std::move(reply));
+}
+void SampleServer::setReplyWhen(const std::string& path, const std::string& action, const std::string& param,
+                                const std::string& value, Reply reply) {
+    impl_->setReplyWhen(path, action, param, value, std::move(reply));
+}
+void SampleServer::clearReplies() {
+    impl_->clearReplies();
+}
+
+std::vector<RecordedRequest> SampleServer::requests() const {
+    return impl_->requests();
+}
+std::vector<RecordedRequest> SampleServer::requestsTo(const std::string& path,
+                                                      const std::string& action) const {
+    std::vector<RecordedRequest> out;
+    std::string route = routeKey(path);
+    for (auto& request : impl_->requests())
+        if (request.route == route && request.action == action) out.push_back(std::move(request));
+    return out;
+}
+size_t SampleServer::requestCount() const {
+    return impl_->requestCount();
+}
+bool SampleServer::waitForRequests(size_t count, double seconds) const {
+    return impl_->waitForRequests(count, seconds);
+}
+void SampleServer::clearRequests() {
+    impl_->clearRequests();
+}
+
+void SampleServer::holdReplies(bool on) {
+    impl_->holdReplies(on);
+}
+size_t SampleServer::heldCount() const {
+    return impl_->heldCount();
+}
+bool SampleServer::waitForHeld(size_t count, double seconds) const {
+    return impl_->waitForHeld(count, seconds);
+}
+void SampleServer::release(size_t index) {
+    impl_->release(index);
+}
+void SampleServer::releaseAll() {
+    impl_->releaseAll();
+}
+
+}  // namespace sampleserver

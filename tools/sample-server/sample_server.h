@@ -1,0 +1,114 @@
+#pragma once
+// A loopback HTTP server that answers the API's handlers: the peer of the tests and the app's
+// embedded default. A route is the handler path (letter case as sent, repeated and trailing "/"
+// ignored) plus `action`, taken from the query or else from the form fields of a POST. Answers come
+// from the in-code route table, else from the data folder (layout in data_folder.h); an unknown
+// route answers {"code":"404"} with HTTP 200. GET /static/… and /pages/… serve files.
+//
+// Every request is recorded. For tests a reply can be delayed, given a status or any bytes, and
+// replies can be held and released in a chosen order.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/url.h"
+
+namespace sampleserver {
+
+struct RecordedPart {
+    std::string name;
+    std::string fileName;
+    std::string contentType;
+    std::string bytes;
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // request line target as sent
+    std::string path;    // decoded path, letter case as sent
+    std::string route;   // routeKey(path)
+    std::string action;  // "" when the request named none
+    platform::Parameters query;
+    platform::Parameters form;  // url-encoded body fields, or the text fields of a multipart body
+    std::vector<RecordedPart> files;
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;                            // raw body (not kept for multipart bodies)
+
+    // First value of a parameter: the query first, then the form fields.
+    std::optional<std::string> param(const std::string& name) const;
+    const RecordedPart* file(const std::string& name) const;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    double delaySeconds = 0;  // real time, before the reply goes out
+};
+
+struct ServerOptions {
+    std::filesystem::path dataFolder;  // empty: answers only from the route table
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    // Whether a connection serves more than one request, and how long it may wait idle for the
+    // next. Stopping the server waits for idle connections, so tests turn keep-alive off.
+    bool keepAlive = true;
+    int keepAliveSeconds = 5;
+    size_t threads = 32;  // held and delayed replies each occupy one
+};
+
+class SampleServer {
+  public:
+    explicit SampleServer(ServerOptions options = {});
+    ~SampleServer();
+    SampleServer(const SampleServer&) = delete;
+    SampleServer& operator=(const SampleServer&) = delete;
+
+    // Binds and starts serving on a thread of its own; false when the address cannot be bound.
+    bool start();
+    // Releases held replies and stops; waits for the serving threads.
+    void stop();
+    bool isRunning() const;
+    int port() const;
+    // "http://127.0.0.1:PORT" (no final "/").
+    std::string baseUrl() const;
+
+    void setDataFolder(const std::filesystem::path& folder);
+
+    // --- route table (consulted before the data folder) ---
+    void setReply(const std::string& path, const std::string& action, const std::string& body);
+    void setReply(const std::string& path, const std::string& action, Reply reply);
+    // Used instead of the plain reply when the request carries `param` with exactly `value`.
+    void setReplyWhen(const std::string& path, const std::string& action, const std::string& param,
+                      const std::string& value, Reply reply);
+    void clearReplies();
+
+    // --- recorded requests ---
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsTo(const std::string& path, const std::string& action) const;
+    size_t requestCount() const;
+    // Waits (real time) until at least `count` requests have arrived.
+    bool waitForRequests(size_t count, double seconds = 5) const;
+    void clearRequests();
+
+    // --- holding replies ---
+    // While on, each API request waits before answering until it is released. Held requests are
+    // numbered from 0 in the order they arrive, counting every request held since the server was
+    // made. Turning holding off releases every held request.
+    void holdReplies(bool on);
+    size_t heldCount() const;
+    bool waitForHeld(size_t count, double seconds = 5) const;
+    void release(size_t index);
+    void releaseAll();
+
+    class Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sampleserver

@@ -1,0 +1,56 @@
+#include "tools/sample-server/testing/sample_server_test.h"
+
+#include <fstream>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/settings.h"
+
+namespace testsupport {
+
+void SampleServerTest::SetUp() {
+    LoopTest::SetUp();
+    platform::AppFolders::setHome(home());
+    dataFolder_ = temp_ / "data";
+    std::filesystem::create_directories(dataFolder_);
+
+    sampleserver::ServerOptions options;
+    options.dataFolder = dataFolder_;
+    options.keepAlive = false;  // so that stopping never waits for an idle connection
+    server_ = std::make_unique<sampleserver::SampleServer>(options);
+    ASSERT_TRUE(server_->start()) << "the sample server could not listen on 127.0.0.1";
+
+    auto& settings = platform::Settings::shared();
+    settings.set(platform::Settings::kApiBaseAddress, baseUrl());
+    settings.set(platform::Settings::kStaticResourceAddress, baseUrl() + "/static/");
+    settings.set(platform::Settings::kSharePageHost, baseUrl());
+    settings.set(platform::Settings::kReachabilityHost, "127.0.0.1:" + std::to_string(server_->port()));
+}
+
+void SampleServerTest::TearDown() {
+    if (server_) server_->stop();
+    LoopTest::TearDown();
+    platform::Settings::shared().clearOverrides();
+    platform::AppFolders::resetHome();
+}
+
+std::string SampleServerTest::url(const std::string& path) const {
+    if (path.empty() || path.front() != '/') return baseUrl() + "/" + path;
+    return baseUrl() + path;
+}
+
+void SampleServerTest::writeDataFile(const std::string& relativePath, const std::string& contents) const {
+    std::filesystem::path file = dataFolder_ / relativePath;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << contents;
+}
+
+void SampleServerTest::useBundledData() {
+    server_->setDataFolder(bundledDataFolder());
+}
+
+std::filesystem::path SampleServerTest::bundledDataFolder() {
+    return platform::AppFolders::resources() / "sample-api";
+}
+
+}  // namespace testsupport

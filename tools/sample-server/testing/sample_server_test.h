@@ -1,0 +1,43 @@
+#pragma once
+// GoogleTest fixture: a sample server in-process on an ephemeral port of 127.0.0.1, a fresh temp
+// app home, and the settings' API base, static-resource address, share-page host and reachability
+// host pointing at the server. Replies come from the route table (server().setReply) or from
+// files written under dataFolder() (an empty folder per test; useBundledData() switches to the
+// app's bundled resources/sample-api/).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/loop_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample-server/sample_server.h"
+
+namespace testsupport {
+
+class SampleServerTest : public LoopTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    sampleserver::SampleServer& server() { return *server_; }
+    // "http://127.0.0.1:PORT", the API base address without a final "/".
+    std::string baseUrl() const { return server_->baseUrl(); }
+    // The base joined with a path ("ashx/x.ashx" or "/ashx/x.ashx") by exactly one "/".
+    std::string url(const std::string& path) const;
+
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    // Writes a reply file under dataFolder() (relative path such as "ashx/x.ashx/list.json").
+    void writeDataFile(const std::string& relativePath, const std::string& contents) const;
+    void useBundledData();
+    static std::filesystem::path bundledDataFolder();
+
+    std::filesystem::path home() const { return temp_ / "home"; }
+
+  private:
+    TempDir temp_;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<sampleserver::SampleServer> server_;
+};
+
+}  // namespace testsupport
