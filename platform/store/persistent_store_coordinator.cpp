@@ -30,6 +30,7 @@ std::shared_ptr<PersistentStoreCoordinator> PersistentStoreCoordinator::addSQLit
     std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
     store->model_ = std::move(model);
     store->path_ = path;
+    if (store->model_) store->statements_.resize(store->model_->entities().size());
     Error underlying;
     if (!store->model_) {
         underlying = Error(kStoreErrorDomain, kStoreErrorInvalidModel, "no object model");
@@ -66,7 +67,7 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
     for (const auto& entity : model_->entities()) {
         std::set<std::string> columns;
         bool keyUsable = false;
-        columnsOf->bindText(1, entity->name());
+        columnsOf->bindText(1, std::string_view(entity->name()));
         int failed = 0;
         while (columnsOf->step(&failed)) {
             auto name = columnsOf->columnText(0).value_or("");
@@ -158,16 +159,20 @@ void PersistentStoreCoordinator::rollbackTransaction() {
 bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
                                            const std::vector<std::optional<std::string>>& values,
                                            int64_t* key, Error* error) {
-    std::string sql = "INSERT INTO " + quoted(entity.name()) + " (";
-    std::string params;
-    for (size_t i = 0; i < entity.attributes().size(); ++i) {
-        sql += (i ? ", " : "") + quoted(entity.attributes()[i]);
-        params += (i ? ", ?" : "?") + std::to_string(i + 1);
+    auto& stmt = statementsFor(entity).insert;
+    if (!stmt) {
+        std::string columns, params;
+        for (size_t i = 0; i < entity.attributes().size(); ++i) {
+            columns += (i ? ", " : "") + quoted(entity.attributes()[i]);
+            params += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        const std::string table = quoted(entity.name());
+        stmt = db_->cached(columns.empty()
+                               ? "INSERT INTO " + table + " DEFAULT VALUES"
+                               : "INSERT INTO " + table + " (" + columns + ") VALUES (" + params + ")",
+                           error);
+        if (!stmt) return false;
     }
-    sql = entity.attributes().empty() ? "INSERT INTO " + quoted(entity.name()) + " DEFAULT VALUES"
-                                      : sql + ") VALUES (" + params + ")";
-    auto stmt = db_->cached(sql, error);
-    if (!stmt) return false;
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
     int failed = 0;
     stmt->step(&failed);
@@ -181,13 +186,15 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
                                            const std::vector<std::optional<std::string>>& values,
                                            Error* error) {
     if (entity.attributes().empty()) return true;
-    std::string sql = "UPDATE " + quoted(entity.name()) + " SET ";
-    for (size_t i = 0; i < entity.attributes().size(); ++i)
-        sql += (i ? ", " : "") + quoted(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
     const int keyParameter = static_cast<int>(entity.attributes().size()) + 1;
-    sql += " WHERE " + quoted(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
-    auto stmt = db_->cached(sql, error);
-    if (!stmt) return false;
+    auto& stmt = statementsFor(entity).update;
+    if (!stmt) {
+        std::string sql = "UPDATE " + quoted(entity.name()) + " SET ";
+        for (size_t i = 0; i < entity.attributes().size(); ++i)
+            sql += (i ? ", " : "") + quoted(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
+        sql += " WHERE " + quoted(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
+        if (!(stmt = db_->cached(sql, error))) return false;
+    }
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
     stmt->bindInt64(keyParameter, key);
     int failed = 0;
@@ -198,10 +205,13 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
 }
 
 bool PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key, Error* error) {
-    auto stmt = db_->cached("DELETE FROM " + quoted(entity.name()) + " WHERE " +
-                                quoted(ManagedObjectModel::kRowKeyColumn) + " = ?1",
-                            error);
-    if (!stmt) return false;
+    auto& stmt = statementsFor(entity).remove;
+    if (!stmt) {
+        stmt = db_->cached("DELETE FROM " + quoted(entity.name()) + " WHERE " +
+                               quoted(ManagedObjectModel::kRowKeyColumn) + " = ?1",
+                           error);
+        if (!stmt) return false;
+    }
     stmt->bindInt64(1, key);
     int failed = 0;
     stmt->step(&failed);

@@ -15,6 +15,7 @@
 namespace platform {
 
 class SqliteDatabase;
+class SqliteStatement;
 
 class PersistentStoreCoordinator {
   public:
@@ -51,9 +52,18 @@ class PersistentStoreCoordinator {
     bool prepareFile(Error* error);
     bool matchSchema(Error* error);
 
+    // Statements of one entity, prepared on first use and kept with the connection.
+    struct EntityStatements {
+        SqliteStatement* insert = nullptr;
+        SqliteStatement* update = nullptr;
+        SqliteStatement* remove = nullptr;
+    };
+    EntityStatements& statementsFor(const EntityDescription& entity) { return statements_[entity.index()]; }
+
     std::shared_ptr<const ManagedObjectModel> model_;
     std::string path_;
     std::unique_ptr<SqliteDatabase> db_;
+    std::vector<EntityStatements> statements_;
 };
 
 }  // namespace platform

@@ -12,9 +12,13 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::bindText(int index, const std::optional<std::string>& value) {
     if (value)
-        sqlite3_bind_text64(stmt_, index, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        bindText(index, std::string_view(*value));
     else
         sqlite3_bind_null(stmt_, index);
+}
+
+void SqliteStatement::bindText(int index, std::string_view value) {
+    sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void SqliteStatement::bindInt64(int index, int64_t value) {
