@@ -244,6 +244,9 @@ class HttpClient::Impl {
                     curl_mime_data(part, file.bytes.data(), file.bytes.size());
                 }
                 curl_easy_setopt(easy, CURLOPT_MIMEPOST, t.mime);
+                // curl copied the bytes; the request's own copies are not needed any more.
+                t.fields.clear();
+                t.files.clear();
                 break;
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
