@@ -34,7 +34,8 @@ Rect Rect::insetBy(double dx, double dy) const {
 }
 
 Rect Rect::inset(const EdgeInsets& e) const {
-    return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right, size.height - e.top - e.bottom};
+    return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
+            size.height - e.top - e.bottom};
 }
 
 Transform Transform::rotation(double radians) {
@@ -42,13 +43,17 @@ Transform Transform::rotation(double radians) {
     return {c, s, -s, c, 0, 0};
 }
 
-Transform Transform::scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+Transform Transform::scale(double sx, double sy) {
+    return {sx, 0, 0, sy, 0, 0};
+}
 
-Transform Transform::translation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
+Transform Transform::translation(double tx, double ty) {
+    return {1, 0, 0, 1, tx, ty};
+}
 
 Transform Transform::concat(const Transform& t) const {
-    return {a * t.a + b * t.c,         a * t.b + b * t.d,         c * t.a + d * t.c,
-            c * t.b + d * t.d,         tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 Transform Transform::inverted() const {
@@ -73,7 +78,9 @@ Rect Transform::apply(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-double Transform::rotationAngle() const { return std::atan2(b, a); }
+double Transform::rotationAngle() const {
+    return std::atan2(b, a);
+}
 
 static std::string num(double v) {
     char buf[32];
@@ -81,9 +88,15 @@ static std::string num(double v) {
     return buf;
 }
 
-std::string toString(Point p) { return "{" + num(p.x) + ", " + num(p.y) + "}"; }
-std::string toString(Size s) { return "{" + num(s.width) + ", " + num(s.height) + "}"; }
-std::string toString(const Rect& r) { return "{" + toString(r.origin) + ", " + toString(r.size) + "}"; }
+std::string toString(Point p) {
+    return "{" + num(p.x) + ", " + num(p.y) + "}";
+}
+std::string toString(Size s) {
+    return "{" + num(s.width) + ", " + num(s.height) + "}";
+}
+std::string toString(const Rect& r) {
+    return "{" + toString(r.origin) + ", " + toString(r.size) + "}";
+}
 
 Rect rectFromString(const std::string& text) {
     double x, y, w, h;

@@ -60,7 +60,9 @@ struct Rect {
     // The overlap, or an empty rectangle at the origin when there is none.
     Rect intersection(const Rect& r) const;
     Rect unionWith(const Rect& r) const;
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
     Rect insetBy(double dx, double dy) const;
     Rect inset(const EdgeInsets& e) const;
 };

@@ -1,0 +1,121 @@
+#include "platform/ui/image_view.h"
+
+#include <algorithm>
+
+namespace platform {
+
+ImageView::ImageView() {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(ImagePtr image) : ImageView() {
+    if (image) setFrame(Rect(0, 0, image->width(), image->height()));
+    image_ = std::move(image);
+}
+
+ImageView::~ImageView() {
+    cancelLoad();
+}
+
+void ImageView::cancelLoad() {
+    if (loading_) ImageLoader::shared().cancel(this);
+    loading_ = false;
+}
+
+std::string ImageView::describe() const {
+    std::string name = imageName();
+    return name.empty() ? std::string() : "[" + name + "]";
+}
+
+void ImageView::setImage(ImagePtr image) {
+    cancelLoad();
+    image_ = std::move(image);
+    name_.clear();
+    url_.clear();
+}
+
+void ImageView::setImageNamed(const std::string& name) {
+    cancelLoad();
+    image_ = name.empty() ? nullptr : Image::named(name);
+    name_ = name;
+    url_.clear();
+}
+
+ImagePtr ImageView::displayedImage() const {
+    return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+}
+
+std::string ImageView::imageName() const {
+    if (!image_) return {};
+    if (!name_.empty()) return name_;
+    return image_->name();
+}
+
+void ImageView::setImageWithURL(const std::string& url, const std::string& placeholderName,
+                                ImageLoadOptions options, LoadCompletion completion) {
+    cancelLoad();
+    image_ = placeholderName.empty() ? nullptr : Image::named(placeholderName);
+    name_ = placeholderName;
+    url_ = url;
+    if (url.empty()) {
+        if (completion)
+            completion(nullptr, Error(kImageLoaderErrorDomain, kImageLoaderEmptyURL, "empty address"));
+        return;
+    }
+    loading_ = true;
+    std::weak_ptr<Responder> weak = weak_from_this();
+    ImageLoader::shared().load(this, url, options,
+                               [weak, completion](ImagePtr image, const std::optional<Error>& error,
+                                                  ImageCacheType, const std::string& loadedURL) {
+                                   auto self = std::static_pointer_cast<ImageView>(weak.lock());
+                                   if (!self) return;
+                                   self->loading_ = false;
+                                   if (image) {
+                                       self->image_ = image;
+                                       self->name_ = loadedURL;
+                                   }
+                                   if (completion) completion(image, error);
+                               });
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    auto img = displayedImage();
+    return img ? Size(img->width(), img->height()) : Size();
+}
+
+Rect placeContent(Size s, const Rect& b, ContentMode mode) {
+    if (s.width <= 0 || s.height <= 0) return b;
+    switch (mode) {
+        case ContentMode::ScaleToFill:
+            return b;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            double fx = b.width() / s.width, fy = b.height() / s.height;
+            double f = mode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+            Size d(s.width * f, s.height * f);
+            return {b.midX() - d.width / 2, b.midY() - d.height / 2, d.width, d.height};
+        }
+        case ContentMode::Center:
+            return {b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height};
+        case ContentMode::Top:
+            return {b.midX() - s.width / 2, b.minY(), s.width, s.height};
+        case ContentMode::Bottom:
+            return {b.midX() - s.width / 2, b.maxY() - s.height, s.width, s.height};
+        case ContentMode::Left:
+            return {b.minX(), b.midY() - s.height / 2, s.width, s.height};
+        case ContentMode::Right:
+            return {b.maxX() - s.width, b.midY() - s.height / 2, s.width, s.height};
+    }
+    return b;
+}
+
+Rect ImageView::imageRect() const {
+    auto img = displayedImage();
+    return img ? placeContent(Size(img->width(), img->height()), bounds(), contentMode()) : Rect();
+}
+
+}  // namespace platform

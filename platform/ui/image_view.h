@@ -1,0 +1,71 @@
+#pragma once
+// An image view: shows an image placed by its content mode (scale-to-fill by default).
+//
+//   avatar->setImageWithURL(url + "@1e_1c_100w_100h", "loading.png");
+//
+// setImageWithURL shows the placeholder at once and the loaded image when it arrives (on the main
+// loop); a later call or a new image replaces an earlier load, whose result is then dropped.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/image.h"
+#include "platform/net/image_loader.h"
+#include "platform/ui/view.h"
+
+namespace platform {
+
+class ImageView : public View {
+  public:
+    using LoadCompletion = std::function<void(ImagePtr image, const std::optional<Error>& error)>;
+
+    ImageView();
+    explicit ImageView(const Rect& frame);
+    explicit ImageView(ImagePtr image);
+    ~ImageView() override;
+    std::string className() const override { return "ImageView"; }
+    // The image's name (or address) in brackets.
+    std::string describe() const override;
+
+    const ImagePtr& image() const { return image_; }
+    // Cancels a load in progress.
+    void setImage(ImagePtr image);
+    // A named app image (Image::named); the name shows in dumps.
+    void setImageNamed(const std::string& name);
+    // The image shown: the highlighted image while highlighted (when there is one).
+    ImagePtr displayedImage() const;
+    const ImagePtr& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool h) { highlighted_ = h; }
+    // The name dumps show: the named image's name, the address of a loaded one, else the image's own.
+    std::string imageName() const;
+
+    // Shows `placeholderName` (none when empty) and loads `url` through the shared loader. An empty
+    // address leaves the placeholder.
+    void setImageWithURL(const std::string& url, const std::string& placeholderName = {},
+                         ImageLoadOptions options = {}, LoadCompletion completion = {});
+    // The address of the last load asked for ("" when none).
+    const std::string& imageURL() const { return url_; }
+
+    // The image's size in points (zero without an image).
+    Size sizeThatFits(Size size) const override;
+    // Where the image is drawn in the bounds under the content mode.
+    Rect imageRect() const;
+
+  private:
+    void cancelLoad();
+    ImagePtr image_;
+    ImagePtr highlightedImage_;
+    std::string name_;
+    std::string url_;
+    bool highlighted_ = false;
+    bool loading_ = false;
+};
+
+// Where an image of `imageSize` lands in `bounds` under `mode`.
+Rect placeContent(Size imageSize, const Rect& bounds, ContentMode mode);
+
+}  // namespace platform

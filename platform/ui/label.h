@@ -1,0 +1,79 @@
+#pragma once
+// A label: plain or attributed text in a font, measured by the shared text measurer. The text is
+// drawn vertically centred in the bounds, as the phone does.
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/text/attributed_string.h"
+#include "platform/ui/text/font.h"
+#include "platform/ui/text/text_measurer.h"
+#include "platform/ui/view.h"
+
+namespace platform {
+
+class Label : public View {
+  public:
+    Label();
+    explicit Label(const Rect& frame);
+    std::string className() const override { return "Label"; }
+    // The text in quotes.
+    std::string describe() const override;
+
+    // The plain text (the attributed text's characters when that was set last).
+    const std::string& text() const;
+    void setText(std::string text);
+    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+    // Setting it replaces the plain text; setting the plain text clears it.
+    void setAttributedText(std::optional<AttributedString> text);
+
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    // A font by the app's name for it ("Arial", "MicrosoftYaHei"); unknown names fall back to the
+    // system sans.
+    void setFont(const std::string& name, double size) { setFont(Font::named(name, size)); }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& c) { textColor_ = c; }
+    std::optional<Color> highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(std::optional<Color> c) { highlightedTextColor_ = c; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool h) { highlighted_ = h; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    // 0: as many as the text needs. Default 1.
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int n);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+
+    // The text's size within `size` (its width wraps; 0 or less: no wrap), at most numberOfLines
+    // lines, rounded up to whole pixels.
+    Size sizeThatFits(Size size) const override;
+    // The text laid out in the current bounds, in label coordinates (vertically centred).
+    TextLayout textLayout() const;
+    // Index (UTF-16) of the character under a point of the label, or none.
+    std::optional<size_t> characterIndexAtPoint(Point p) const;
+
+    // The attributed string drawn: the attributed text, or the plain text in font and colour.
+    AttributedString displayedText() const;
+    TextLayoutOptions layoutOptions(double width) const;
+
+  private:
+    std::string text_;
+    std::optional<AttributedString> attributedText_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    std::optional<Color> highlightedTextColor_;
+    TextAlignment alignment_ = TextAlignment::Natural;
+    LineBreakMode lineBreakMode_ = LineBreakMode::TruncatingTail;
+    int numberOfLines_ = 1;
+    bool highlighted_ = false;
+    bool enabled_ = true;
+};
+
+// Rounds a measured size up to whole pixels of the main screen.
+Size ceilToPixels(Size size);
+
+}  // namespace platform

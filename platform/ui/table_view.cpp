@@ -1,0 +1,892 @@
+#include "platform/ui/table_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+// A horizontal pan on a row: to the left shows the row actions, to the right closes them. It never
+// starts on a vertical move, which belongs to the table's own pan.
+class RowSwipeGestureRecognizer : public PanGestureRecognizer {
+  public:
+    std::string className() const override { return "RowSwipeGestureRecognizer"; }
+
+  protected:
+    bool acceptsStart(Point delta) const override { return std::fabs(delta.x) > std::fabs(delta.y); }
+};
+
+constexpr double kSwipeDistance = 30;
+
+// A weak_ptr to a virtual base can't be converted without the object: go through a shared_ptr.
+template <class To, class From>
+std::weak_ptr<To> weakUpcast(const std::weak_ptr<From>& from) {
+    if (auto strong = from.lock()) return std::shared_ptr<To>(strong);
+    return {};
+}
+
+}  // namespace
+
+// --- row actions ---
+
+std::shared_ptr<TableViewRowAction> TableViewRowAction::create(TableViewRowActionStyle style,
+                                                               std::string title, Handler handler) {
+    auto action = std::make_shared<TableViewRowAction>();
+    action->style_ = style;
+    action->title_ = std::move(title);
+    action->handler_ = std::move(handler);
+    return action;
+}
+
+Color TableViewRowAction::backgroundColor() const {
+    if (backgroundColor_) return *backgroundColor_;
+    return style_ == TableViewRowActionStyle::Normal ? Color::rgb255(199, 199, 204)
+                                                     : Color::rgb255(255, 59, 48);
+}
+
+// --- delegate defaults ---
+
+double TableViewDelegate::tableView_heightForRowAtIndexPath(TableView& tableView, const IndexPath&) {
+    return tableView.rowHeight();
+}
+double TableViewDelegate::tableView_heightForHeaderInSection(TableView& tableView, size_t) {
+    return tableView.sectionHeaderHeight();
+}
+double TableViewDelegate::tableView_heightForFooterInSection(TableView& tableView, size_t) {
+    return tableView.sectionFooterHeight();
+}
+
+// --- model ---
+
+struct TableView::Row {
+    double height = 0;
+    double top = 0;
+    bool selfSizing = false;
+    bool measured = true;  // false: a self-sizing row still counted at its estimate
+    bool selected = false;
+    std::shared_ptr<TableViewCell> cell;
+};
+
+struct TableView::Section {
+    double headerHeight = 0;
+    double footerHeight = 0;
+    double top = 0;     // where its header starts
+    double bottom = 0;  // where its footer ends
+    std::vector<Row> rows;
+    std::shared_ptr<View> headerView;
+    std::shared_ptr<View> footerView;
+};
+
+TableView::TableView(const Rect& frame, TableViewStyle style)
+    : ScrollView(frame),
+      style_(style),
+      sectionHeaderHeight_(style == TableViewStyle::Grouped ? 18 : 0),
+      sectionFooterHeight_(style == TableViewStyle::Grouped ? 18 : 0) {
+    setAlwaysBounceVertical(true);
+    setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb255(239, 239, 244) : Color::white());
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    if (loaded_) reloadData();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(weakUpcast<ScrollViewDelegate>(delegate));
+    if (loaded_) reloadData();
+}
+
+// --- cells ---
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory) {
+    if (!factory) {
+        cells_.registerFactory(identifier, nullptr);
+        return;
+    }
+    cells_.registerFactory(identifier, [identifier, factory = std::move(factory)] {
+        auto cell = factory();
+        if (cell) cell->setReuseIdentifier(identifier);
+        return cell;
+    });
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+    bool reused = false;
+    auto cell = cells_.dequeue(identifier, reused);
+    if (!cell) return nullptr;
+    if (reused)
+        cell->prepareForReuse();
+    else
+        ++createdCells_;
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
+                                                                            const IndexPath& indexPath) {
+    auto cell = dequeueReusableCellWithIdentifier(identifier);
+    // The cell comes at the row's size, so that its own layout can read its width.
+    if (cell && isValid(indexPath)) {
+        const Row& row = sections_[indexPath.section].rows[indexPath.row];
+        cell->setFrame(Rect(0, row.top, bounds().width(), row.height));
+    }
+    return cell;
+}
+
+// --- heights and header/footer views ---
+
+void TableView::setRowHeight(double h) {
+    rowHeight_ = h;
+    if (loaded_) reloadData();
+}
+
+void TableView::setEstimatedRowHeight(double h) {
+    estimatedRowHeight_ = h;
+    if (loaded_) reloadData();
+}
+
+void TableView::setSectionHeaderHeight(double h) {
+    sectionHeaderHeight_ = h;
+    if (loaded_) reloadData();
+}
+
+void TableView::setSectionFooterHeight(double h) {
+    sectionFooterHeight_ = h;
+    if (loaded_) reloadData();
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (tableHeaderView_ == view) return;
+    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(view);
+    if (tableHeaderView_) addSubview(tableHeaderView_);
+    positionsDirty_ = true;
+    layoutRows();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (tableFooterView_ == view) return;
+    if (tableFooterView_) tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(view);
+    if (tableFooterView_) addSubview(tableFooterView_);
+    positionsDirty_ = true;
+    layoutRows();
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
+    separatorStyle_ = style;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorColor(std::optional<Color> color) {
+    separatorColor_ = color;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorInset(std::optional<EdgeInsets> insets) {
+    separatorInset_ = insets;
+    setNeedsLayout();
+}
+
+// --- data ---
+
+void TableView::ensureLoaded() {
+    if (!loaded_) loadAll();
+}
+
+TableView::Row TableView::makeRow(const IndexPath& indexPath) {
+    Row row;
+    auto d = delegate_.lock();
+    double h = d ? d->tableView_heightForRowAtIndexPath(*this, indexPath) : rowHeight_;
+    if (h < 0) {
+        row.selfSizing = true;
+        row.measured = false;
+        row.height = estimatedRowHeight_ > 0 ? estimatedRowHeight_ : kDefaultEstimatedRowHeight;
+    } else {
+        row.height = h;
+    }
+    return row;
+}
+
+TableView::Section TableView::makeSection(size_t section) {
+    Section s;
+    auto d = delegate_.lock();
+    auto resolve = [](double asked, double fallback) { return asked >= 0 ? asked : std::max(0.0, fallback); };
+    s.headerHeight = resolve(d ? d->tableView_heightForHeaderInSection(*this, section) : sectionHeaderHeight_,
+                             sectionHeaderHeight_);
+    s.footerHeight = resolve(d ? d->tableView_heightForFooterInSection(*this, section) : sectionFooterHeight_,
+                             sectionFooterHeight_);
+    return s;
+}
+
+void TableView::loadAll() {
+    auto keep = weakAs<TableView>().lock();
+    for (auto& section : sections_) {
+        for (auto& row : section.rows) retire(row.cell);
+        if (section.headerView) section.headerView->removeFromSuperview();
+        if (section.footerView) section.footerView->removeFromSuperview();
+    }
+    sections_.clear();
+    pending_.clear();
+    loaded_ = true;
+    auto ds = dataSource_.lock();
+    size_t count = ds ? ds->numberOfSectionsInTableView(*this) : 0;
+    sections_.reserve(count);
+    for (size_t s = 0; s < count; ++s) {
+        Section section = makeSection(s);
+        size_t rows = ds->tableView_numberOfRowsInSection(*this, s);
+        section.rows.reserve(rows);
+        for (size_t r = 0; r < rows; ++r) section.rows.push_back(makeRow(IndexPath{s, r}));
+        sections_.push_back(std::move(section));
+    }
+    positionsDirty_ = true;
+}
+
+void TableView::reloadData() {
+    hideEditActions();
+    loadAll();
+    setNeedsLayout();
+    layoutRows();
+}
+
+size_t TableView::numberOfSections() {
+    ensureLoaded();
+    return sections_.size();
+}
+
+size_t TableView::numberOfRowsInSection(size_t section) {
+    ensureLoaded();
+    return section < sections_.size() ? sections_[section].rows.size() : 0;
+}
+
+// --- updates ---
+
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
+
+void TableView::endUpdates() {
+    if (updateDepth_ == 0) return;
+    if (--updateDepth_ == 0) applyPendingUpdate();
+}
+
+void TableView::recordUpdate(const std::function<void(ListUpdate&)>& add,
+                             std::optional<TableViewRowAnimation> animation) {
+    if (animation) lastAnimation_ = animation;
+    add(pending_);
+    if (updateDepth_ == 0) applyPendingUpdate();
+}
+
+void TableView::insertSections(const std::vector<size_t>& sections, TableViewRowAnimation animation) {
+    recordUpdate(
+        [&](ListUpdate& u) {
+            u.insertedSections.insert(u.insertedSections.end(), sections.begin(), sections.end());
+        },
+        animation);
+}
+
+void TableView::deleteSections(const std::vector<size_t>& sections, TableViewRowAnimation animation) {
+    recordUpdate(
+        [&](ListUpdate& u) {
+            u.deletedSections.insert(u.deletedSections.end(), sections.begin(), sections.end());
+        },
+        animation);
+}
+
+void TableView::reloadSections(const std::vector<size_t>& sections, TableViewRowAnimation animation) {
+    recordUpdate(
+        [&](ListUpdate& u) {
+            u.reloadedSections.insert(u.reloadedSections.end(), sections.begin(), sections.end());
+        },
+        animation);
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    recordUpdate(
+        [&](ListUpdate& u) { u.insertedRows.insert(u.insertedRows.end(), paths.begin(), paths.end()); },
+        animation);
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    recordUpdate(
+        [&](ListUpdate& u) { u.deletedRows.insert(u.deletedRows.end(), paths.begin(), paths.end()); },
+        animation);
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+    recordUpdate(
+        [&](ListUpdate& u) { u.reloadedRows.insert(u.reloadedRows.end(), paths.begin(), paths.end()); },
+        animation);
+}
+
+void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
+    recordUpdate([&](ListUpdate& u) { u.movedRows.push_back({from, to}); }, std::nullopt);
+}
+
+void TableView::applyPendingUpdate() {
+    ListUpdate update = std::move(pending_);
+    pending_.clear();
+    // Before the first load there is nothing to patch: the load asks for everything.
+    if (!loaded_) return;
+    auto keep = weakAs<TableView>().lock();
+    auto ds = dataSource_.lock();
+
+    std::vector<size_t> oldCounts;
+    for (auto& s : sections_) oldCounts.push_back(s.rows.size());
+    auto result = applyListUpdate(
+        oldCounts, update, [&](size_t t) { return ds ? ds->tableView_numberOfRowsInSection(*this, t) : 0; });
+    // The data source must now say what the batch implies; otherwise start again from its data.
+    bool consistent = result && ds && ds->numberOfSectionsInTableView(*this) == result->numberOfSections();
+    for (size_t t = 0; consistent && t < result->numberOfSections(); ++t)
+        consistent = ds->tableView_numberOfRowsInSection(*this, t) == result->numberOfRows(t);
+    if (!consistent) {
+        reloadData();
+        return;
+    }
+
+    std::vector<Section> old = std::move(sections_);
+    std::vector<Section> fresh;
+    fresh.reserve(result->numberOfSections());
+    for (size_t t = 0; t < result->numberOfSections(); ++t) {
+        Section section = makeSection(t);
+        if (auto s = result->sectionSources[t]) {
+            section.headerView = std::move(old[*s].headerView);
+            section.footerView = std::move(old[*s].footerView);
+        }
+        const auto& sources = result->sources[t];
+        section.rows.reserve(sources.size());
+        for (size_t r = 0; r < sources.size(); ++r) {
+            if (sources[r]) {
+                Row row = std::move(old[sources[r]->section].rows[sources[r]->row]);
+                old[sources[r]->section].rows[sources[r]->row].cell.reset();
+                // Asked again: a height may depend on the row's new place.
+                if (!row.selfSizing) {
+                    Row asked = makeRow(IndexPath{t, r});
+                    if (asked.selfSizing) {
+                        row.selfSizing = true;
+                        row.measured = false;
+                    }
+                    row.height = asked.height;
+                }
+                section.rows.push_back(std::move(row));
+            } else {
+                section.rows.push_back(makeRow(IndexPath{t, r}));
+            }
+        }
+        fresh.push_back(std::move(section));
+    }
+    sections_ = std::move(fresh);
+    // What didn't move along is gone: deleted or reloaded rows and sections.
+    for (auto& section : old) {
+        for (auto& row : section.rows) retire(row.cell);
+        if (section.headerView) section.headerView->removeFromSuperview();
+        if (section.footerView) section.footerView->removeFromSuperview();
+    }
+    if (update.empty()) {
+        // An empty batch asks the self-sizing rows for their heights again.
+        for (auto& section : sections_)
+            for (auto& row : section.rows)
+                if (row.selfSizing) row.measured = false;
+    }
+    positionsDirty_ = true;
+    setNeedsLayout();
+    layoutRows();
+}
+
+// --- positions ---
+
+void TableView::computePositions() {
+    double y = tableHeaderView_ ? tableHeaderView_->height() : 0;
+    for (auto& section : sections_) {
+        section.top = y;
+        y += section.headerHeight;
+        for (auto& row : section.rows) {
+            row.top = y;
+            y += row.height;
+        }
+        y += section.footerHeight;
+        section.bottom = y;
+    }
+    contentHeight_ = y + (tableFooterView_ ? tableFooterView_->height() : 0);
+    positionsDirty_ = false;
+}
+
+std::vector<IndexPath> TableView::rowsInRect(double top, double bottom) {
+    std::vector<IndexPath> out;
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
+        if (section.bottom <= top) continue;
+        if (section.top >= bottom) break;
+        auto first = std::partition_point(section.rows.begin(), section.rows.end(),
+                                          [top](const Row& r) { return r.top + r.height <= top; });
+        for (auto it = first; it != section.rows.end() && it->top < bottom; ++it)
+            if (it->height > 0) out.push_back(IndexPath{s, static_cast<size_t>(it - section.rows.begin())});
+    }
+    return out;
+}
+
+bool TableView::isValid(const IndexPath& p) const {
+    return p.section < sections_.size() && p.row < sections_[p.section].rows.size();
+}
+
+TableView::Row* TableView::rowAt(const IndexPath& p) {
+    return isValid(p) ? &sections_[p.section].rows[p.row] : nullptr;
+}
+
+double TableView::visibleTop() const {
+    return bounds().minY();
+}
+double TableView::visibleBottom() const {
+    return bounds().maxY();
+}
+
+// --- layout ---
+
+void TableView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    layoutRows();
+}
+
+void TableView::contentOffsetDidChange() {
+    if (isDragging()) hideEditActions();
+    layoutRows();
+}
+
+void TableView::boundsSizeDidChange(Size oldSize) {
+    ScrollView::boundsSizeDidChange(oldSize);
+    if (oldSize.width != bounds().width()) {
+        for (auto& section : sections_)
+            for (auto& row : section.rows)
+                if (row.selfSizing) row.measured = false;
+    }
+    if (loaded_) layoutRows();
+}
+
+std::shared_ptr<TableViewCell> TableView::obtainCell(const IndexPath& indexPath) {
+    auto ds = dataSource_.lock();
+    std::shared_ptr<TableViewCell> cell =
+        ds ? ds->tableView_cellForRowAtIndexPath(*this, indexPath) : nullptr;
+    if (!cell) cell = std::make_shared<TableViewCell>();
+    installSwipe(cell);
+    return cell;
+}
+
+void TableView::retire(std::shared_ptr<TableViewCell>& cell) {
+    if (!cell) return;
+    auto shown = actionsCell_.lock();
+    if (shown == cell) hideEditActions();
+    if (cell->superview().get() == this) cell->removeFromSuperview();
+    cell->setHighlighted(false);
+    cells_.enqueue(cell->reuseIdentifier(), cell);
+    cell.reset();
+}
+
+void TableView::configureCell(TableViewCell& cell, const IndexPath& indexPath, const Row& row) {
+    Rect frame(0, row.top, bounds().width(), row.height);
+    if (!(cell.frame() == frame)) cell.setFrame(frame);
+    if (cell.isSelected() != row.selected) cell.setSelected(row.selected, false);
+    cell.setEditing(editing_, false);
+    cell.setEditingControlStyle(editing_ && canEdit(indexPath) ? editingStyleFor(indexPath)
+                                                               : TableViewCellEditingStyle::None);
+    bool separator = separatorStyle_ == TableViewCellSeparatorStyle::SingleLine;
+    if (separator != cell.separatorShown_ || separator) cell.setSeparatorShown(separator, separatorColor_);
+    if (separatorInset_ && !(cell.separatorInset() == *separatorInset_))
+        cell.setSeparatorInset(*separatorInset_);
+}
+
+void TableView::layoutRows() {
+    if (inLayout_) return;
+    inLayout_ = true;
+    auto keep = weakAs<TableView>().lock();
+    ensureLoaded();
+    const double width = bounds().width();
+    const double top = visibleTop() - kCellMargin, bottom = visibleBottom() + kCellMargin;
+
+    // Self-sizing rows coming on screen are measured; their new heights move the rows below, so
+    // look again until nothing new comes in.
+    for (int pass = 0; pass < 16; ++pass) {
+        if (positionsDirty_) computePositions();
+        bool changed = false;
+        for (const IndexPath& p : rowsInRect(top, bottom)) {
+            Row& row = sections_[p.section].rows[p.row];
+            if (row.measured) continue;
+            if (!row.cell) row.cell = obtainCell(p);
+            row.cell->setFrame(Rect(0, row.top, width, row.height));
+            row.cell->layoutIfNeeded();
+            double h = std::max(0.0, row.cell->sizeThatFits(Size(width, 0)).height);
+            row.measured = true;
+            if (h != row.height) {
+                row.height = h;
+                changed = true;
+            }
+        }
+        if (!changed) break;
+        positionsDirty_ = true;
+    }
+    if (positionsDirty_) computePositions();
+
+    std::vector<IndexPath> wanted = rowsInRect(top, bottom);
+    std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
+    for (size_t s = 0; s < sections_.size(); ++s)
+        for (size_t r = 0; r < sections_[s].rows.size(); ++r) {
+            Row& row = sections_[s].rows[r];
+            if (row.cell && !wantedSet.count(IndexPath{s, r})) retire(row.cell);
+        }
+    auto d = delegate_.lock();
+    for (const IndexPath& p : wanted) {
+        Row& row = sections_[p.section].rows[p.row];
+        if (!row.cell) row.cell = obtainCell(p);
+        auto cell = row.cell;
+        configureCell(*cell, p, row);
+        if (cell->superview().get() != this) {
+            insertSubview(cell, 0);
+            if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, cell, p);
+        }
+    }
+    layoutSupplementary();
+    Size content(width, contentHeight_);
+    if (!(contentSize() == content)) setContentSize(content);
+    inLayout_ = false;
+}
+
+void TableView::placeSectionView(std::shared_ptr<View>& slot, bool header, size_t s, bool wanted) {
+    if (!wanted) {
+        if (slot) slot->removeFromSuperview();
+        slot.reset();
+        return;
+    }
+    if (!slot) {
+        auto d = delegate_.lock();
+        if (!d) return;
+        slot = header ? d->tableView_viewForHeaderInSection(*this, s)
+                      : d->tableView_viewForFooterInSection(*this, s);
+        if (!slot) return;
+        addSubview(slot);
+    }
+    const Section& section = sections_[s];
+    const double width = bounds().width();
+    if (header) {
+        double y = section.top;
+        if (style_ == TableViewStyle::Plain) {
+            double pinned = visibleTop() + contentInset().top;
+            double last = section.bottom - section.footerHeight - section.headerHeight;
+            y = std::max(section.top, std::min(pinned, last));
+        }
+        Rect frame(0, y, width, section.headerHeight);
+        if (!(slot->frame() == frame)) slot->setFrame(frame);
+    } else {
+        Rect frame(0, section.bottom - section.footerHeight, width, section.footerHeight);
+        if (!(slot->frame() == frame)) slot->setFrame(frame);
+    }
+}
+
+void TableView::layoutSupplementary() {
+    const double width = bounds().width();
+    const double top = visibleTop() - kCellMargin, bottom = visibleBottom() + kCellMargin;
+    if (tableHeaderView_) {
+        Rect frame(0, 0, width, tableHeaderView_->height());
+        if (!(tableHeaderView_->frame() == frame)) tableHeaderView_->setFrame(frame);
+    }
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        Section& section = sections_[s];
+        bool sectionShown = section.top < bottom && section.bottom > top;
+        double headerBottom = section.top + section.headerHeight;
+        bool headerWanted =
+            section.headerHeight > 0 &&
+            (style_ == TableViewStyle::Plain ? sectionShown : section.top < bottom && headerBottom > top);
+        placeSectionView(section.headerView, true, s, headerWanted);
+        double footerTop = section.bottom - section.footerHeight;
+        bool footerWanted = section.footerHeight > 0 && footerTop < bottom && section.bottom > top;
+        placeSectionView(section.footerView, false, s, footerWanted);
+    }
+    if (tableFooterView_) {
+        Rect frame(0, contentHeight_ - tableFooterView_->height(), width, tableFooterView_->height());
+        if (!(tableFooterView_->frame() == frame)) tableFooterView_->setFrame(frame);
+    }
+}
+
+// --- geometry ---
+
+Rect TableView::rectForSection(size_t s) {
+    ensureLoaded();
+    if (positionsDirty_) computePositions();
+    if (s >= sections_.size()) return Rect();
+    return Rect(0, sections_[s].top, bounds().width(), sections_[s].bottom - sections_[s].top);
+}
+
+Rect TableView::rectForHeaderInSection(size_t s) {
+    ensureLoaded();
+    if (positionsDirty_) computePositions();
+    if (s >= sections_.size()) return Rect();
+    return Rect(0, sections_[s].top, bounds().width(), sections_[s].headerHeight);
+}
+
+Rect TableView::rectForFooterInSection(size_t s) {
+    ensureLoaded();
+    if (positionsDirty_) computePositions();
+    if (s >= sections_.size()) return Rect();
+    const Section& section = sections_[s];
+    return Rect(0, section.bottom - section.footerHeight, bounds().width(), section.footerHeight);
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& p) {
+    ensureLoaded();
+    if (positionsDirty_) computePositions();
+    const Row* row = rowAt(p);
+    return row ? Rect(0, row->top, bounds().width(), row->height) : Rect();
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
+    ensureLoaded();
+    if (positionsDirty_) computePositions();
+    if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
+    for (const IndexPath& p : rowsInRect(point.y, point.y + 1e-6))
+        if (const Row* row = rowAt(p); row && point.y >= row->top && point.y < row->top + row->height)
+            return p;
+    return std::nullopt;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+    std::vector<std::shared_ptr<TableViewCell>> out;
+    for (const IndexPath& p : indexPathsForVisibleRows())
+        if (auto cell = sections_[p.section].rows[p.row].cell) out.push_back(cell);
+    return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    layoutRows();
+    std::vector<IndexPath> out;
+    for (const IndexPath& p : rowsInRect(visibleTop(), visibleBottom()))
+        if (sections_[p.section].rows[p.row].cell) out.push_back(p);
+    return out;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& p) {
+    layoutRows();
+    const Row* row = rowAt(p);
+    return row ? row->cell : nullptr;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+    for (size_t s = 0; s < sections_.size(); ++s)
+        for (size_t r = 0; r < sections_[s].rows.size(); ++r)
+            if (sections_[s].rows[r].cell.get() == &cell) return IndexPath{s, r};
+    return std::nullopt;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(size_t s) {
+    layoutRows();
+    return s < sections_.size() ? sections_[s].headerView : nullptr;
+}
+
+std::shared_ptr<View> TableView::footerViewForSection(size_t s) {
+    layoutRows();
+    return s < sections_.size() ? sections_[s].footerView : nullptr;
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position,
+                                       bool animated) {
+    layoutRows();
+    if (!isValid(indexPath)) return;
+    const Point start = contentOffset();
+    // Rows measured on the way in can move the target: settle in a few rounds.
+    for (int round = 0; round < 6; ++round) {
+        Rect r = rectForRowAtIndexPath(indexPath);
+        const EdgeInsets inset = contentInset();
+        const double height = bounds().height();
+        const double y0 = contentOffset().y;
+        double y = y0;
+        switch (position) {
+            case TableViewScrollPosition::Top:
+                y = r.minY() - inset.top;
+                break;
+            case TableViewScrollPosition::Middle:
+                y = r.midY() - inset.top - (height - inset.top - inset.bottom) / 2;
+                break;
+            case TableViewScrollPosition::Bottom:
+                y = r.maxY() - height + inset.bottom;
+                break;
+            case TableViewScrollPosition::None:
+                if (r.minY() < y0 + inset.top)
+                    y = r.minY() - inset.top;
+                else if (r.maxY() > y0 + height - inset.bottom)
+                    y = r.maxY() - height + inset.bottom;
+                break;
+        }
+        y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+        if (std::fabs(y - y0) < 1e-9) break;
+        setContentOffset(Point(contentOffset().x, y));
+    }
+    if (animated && !(contentOffset() == start)) setContentOffset(contentOffset(), true);
+}
+
+// --- selection ---
+
+void TableView::setRowSelected(const IndexPath& p, bool selected) {
+    Row* row = rowAt(p);
+    if (!row) return;
+    row->selected = selected;
+    if (row->cell) row->cell->setSelected(selected, false);
+}
+
+void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
+                                     TableViewScrollPosition position) {
+    ensureLoaded();
+    if (!indexPath || !allowsMultipleSelection_) {
+        for (const IndexPath& p : indexPathsForSelectedRows())
+            if (!indexPath || !(p == *indexPath)) setRowSelected(p, false);
+    }
+    if (!indexPath || !isValid(*indexPath)) return;
+    setRowSelected(*indexPath, true);
+    if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) {
+    ensureLoaded();
+    setRowSelected(indexPath, false);
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() {
+    auto all = indexPathsForSelectedRows();
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() {
+    ensureLoaded();
+    std::vector<IndexPath> out;
+    for (size_t s = 0; s < sections_.size(); ++s)
+        for (size_t r = 0; r < sections_[s].rows.size(); ++r)
+            if (sections_[s].rows[r].selected) out.push_back(IndexPath{s, r});
+    return out;
+}
+
+void TableView::tellDeselect(const IndexPath& p) {
+    setRowSelected(p, false);
+    if (auto d = delegate_.lock()) d->tableView_didDeselectRowAtIndexPath(*this, p);
+}
+
+bool TableView::tapRowAtIndexPath(const IndexPath& indexPath) {
+    auto keep = weakAs<TableView>().lock();
+    layoutRows();
+    if (!isValid(indexPath)) return false;
+    if (actionsCell_.lock()) {
+        hideEditActions();
+        return true;
+    }
+    if (editing_ ? !allowsSelectionDuringEditing_ : !allowsSelection_) return false;
+    Row* row = rowAt(indexPath);
+    if (allowsMultipleSelection_ && row->selected) {
+        tellDeselect(indexPath);
+        return true;
+    }
+    if (!allowsMultipleSelection_)
+        for (const IndexPath& p : indexPathsForSelectedRows())
+            if (!(p == indexPath)) tellDeselect(p);
+    setRowSelected(indexPath, true);
+    if (auto d = delegate_.lock()) d->tableView_didSelectRowAtIndexPath(*this, indexPath);
+    return true;
+}
+
+// --- editing ---
+
+bool TableView::canEdit(const IndexPath& p) {
+    auto ds = dataSource_.lock();
+    return ds && ds->tableView_canEditRowAtIndexPath(*this, p);
+}
+
+TableViewCellEditingStyle TableView::editingStyleFor(const IndexPath& p) {
+    auto d = delegate_.lock();
+    return d ? d->tableView_editingStyleForRowAtIndexPath(*this, p) : TableViewCellEditingStyle::Delete;
+}
+
+void TableView::setEditing(bool editing, bool animated) {
+    if (editing_ == editing) return;
+    editing_ = editing;
+    hideEditActions();
+    layoutRows();
+}
+
+void TableView::installSwipe(const std::shared_ptr<TableViewCell>& cell) {
+    if (cell->swipeInstalled_) return;
+    cell->swipeInstalled_ = true;
+    auto swipe = std::make_shared<RowSwipeGestureRecognizer>();
+    swipe->addAction([](GestureRecognizer& r) {
+        if (r.state() != GestureState::Ended) return;
+        auto cell = std::dynamic_pointer_cast<TableViewCell>(r.view());
+        auto table = cell ? cell->tableView() : nullptr;
+        if (!table) return;
+        double dx = static_cast<PanGestureRecognizer&>(r).translationInView(cell.get()).x;
+        auto path = table->indexPathForCell(*cell);
+        if (dx <= -kSwipeDistance && path)
+            table->showEditActionsForRowAtIndexPath(*path);
+        else if (dx >= kSwipeDistance)
+            table->hideEditActions();
+    });
+    cell->addGestureRecognizer(swipe);
+}
+
+bool TableView::showEditActionsForRowAtIndexPath(const IndexPath& indexPath) {
+    auto keep = weakAs<TableView>().lock();
+    layoutRows();
+    if (!isValid(indexPath) || !canEdit(indexPath)) return false;
+    auto d = delegate_.lock();
+    auto actions = d ? d->tableView_editActionsForRowAtIndexPath(*this, indexPath)
+                     : std::vector<std::shared_ptr<TableViewRowAction>>{};
+    if (actions.empty()) {
+        if (editingStyleFor(indexPath) != TableViewCellEditingStyle::Delete) return false;
+        std::string title =
+            d ? d->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath) : "删除";
+        std::weak_ptr<TableView> weak = weakAs<TableView>();
+        actions.push_back(TableViewRowAction::create(
+            TableViewRowActionStyle::Destructive, title, [weak](TableViewRowAction&, const IndexPath& p) {
+                auto table = weak.lock();
+                auto ds = table ? table->dataSource_.lock() : nullptr;
+                if (ds)
+                    ds->tableView_commitEditingStyle_forRowAtIndexPath(*table,
+                                                                       TableViewCellEditingStyle::Delete, p);
+            }));
+    }
+    hideEditActions();
+    if (!rowAt(indexPath)->cell) scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
+    auto cell = rowAt(indexPath)->cell;
+    if (!cell) return false;
+    cell->actions_ = actions;
+    cell->showEditActions(actions);
+    actionsCell_ = cell;
+    return true;
+}
+
+void TableView::hideEditActions() {
+    auto cell = actionsCell_.lock();
+    actionsCell_.reset();
+    if (cell) {
+        cell->actions_.clear();
+        cell->hideEditActions();
+    }
+}
+
+std::optional<IndexPath> TableView::indexPathForRowShowingEditActions() {
+    auto cell = actionsCell_.lock();
+    return cell ? indexPathForCell(*cell) : std::nullopt;
+}
+
+bool TableView::pressEditAction(const std::string& title) {
+    auto keep = weakAs<TableView>().lock();
+    auto cell = actionsCell_.lock();
+    if (!cell) return false;
+    auto path = indexPathForCell(*cell);
+    std::shared_ptr<TableViewRowAction> action;
+    for (auto& a : cell->actions_)
+        if (a->title() == title) action = a;
+    if (!path || !action) return false;
+    hideEditActions();
+    if (action->handler()) action->handler()(*action, *path);
+    return true;
+}
+
+}  // namespace platform

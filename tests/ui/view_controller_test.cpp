@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "tests/ui/ui_fixture.h"
+
+using namespace platform;
+using uitest::RecordingController;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class ViewControllerTest : public uitest::UiTest {
+  protected:
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<RecordingController> make(const std::string& name) {
+        return ViewController::create<RecordingController>(name, log);
+    }
+    Log take() {
+        Log out = *log;
+        log->clear();
+        return out;
+    }
+};
+
+TEST_F(ViewControllerTest, ViewLoadsLazilyOnce) {
+    auto a = make("A");
+    EXPECT_FALSE(a->isViewLoaded());
+    auto v = a->view();
+    EXPECT_EQ(a->view(), v);
+    EXPECT_EQ(take(), Log{"A.viewDidLoad"});
+    EXPECT_EQ(v->frame(), Screen::bounds());
+    EXPECT_EQ(v->nextResponder(), a) << "a root view passes touches to its controller";
+}
+
+TEST_F(ViewControllerTest, PushAndPopCallAppearanceInThePhonesOrder) {
+    auto a = make("A");
+    auto nav = ViewController::create<NavigationController>(a);
+    auto window = showWindow(nav);
+    EXPECT_EQ(take(), (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
+
+    auto b = make("B");
+    nav->pushViewController(b, true);
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear"}));
+    EXPECT_EQ(nav->topViewController(), b) << "the stack changes at once";
+    EXPECT_EQ(b->navigationController(), nav);
+    advance(ViewController::kTransitionDuration - 0.01);
+    EXPECT_TRUE(take().empty());
+    advance(0.01);
+    EXPECT_EQ(take(), (Log{"A.viewDidDisappear", "B.viewDidAppear"}));
+    EXPECT_EQ(a->view()->superview(), nullptr) << "the covered screen leaves the tree";
+
+    EXPECT_EQ(nav->popViewControllerAnimated(false), b);
+    EXPECT_EQ(take(),
+              (Log{"B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear"}));
+    EXPECT_EQ(b->navigationController(), nullptr);
+    EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr) << "the root stays";
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(ViewControllerTest, PushedViewFillsTheAreaBelowTheBar) {
+    struct Case {
+        Size screen;
+        bool barHidden;
+        Rect expected;
+    } cases[] = {{{320, 568}, false, Rect(0, 64, 320, 504)},
+                 {{414, 736}, false, Rect(0, 64, 414, 672)},
+                 {{414, 736}, true, Rect(0, 0, 414, 736)}};
+    for (auto& c : cases) {
+        Screen::setSize(c.screen);
+        auto nav = ViewController::create<NavigationController>(make("A"));
+        auto window = showWindow(nav);
+        nav->setNavigationBarHidden(c.barHidden);
+        auto b = make("B");
+        nav->pushViewController(b, false);
+        EXPECT_EQ(b->view()->convertRectTo(b->view()->bounds(), nullptr), c.expected) << c.screen.width;
+        EXPECT_EQ(nav->navigationBar()->isHidden(), c.barHidden);
+    }
+}
+
+TEST_F(ViewControllerTest, TransitionStartedDuringAnotherFinishesTheFirstOne) {
+    auto nav = ViewController::create<NavigationController>(make("A"));
+    auto window = showWindow(nav);
+    take();
+    auto b = make("B");
+    nav->pushViewController(b, true);
+    nav->popViewControllerAnimated(true);
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear",
+                           "B.viewDidAppear", "B.viewWillDisappear", "A.viewWillAppear"}));
+    advance(ViewController::kTransitionDuration);
+    EXPECT_EQ(take(), (Log{"B.viewDidDisappear", "A.viewDidAppear"}));
+}
+
+TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleScreens) {
+    auto nav = ViewController::create<NavigationController>(make("A"));
+    auto window = showWindow(nav);
+    auto b = make("B"), c = make("C");
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    take();
+    auto popped = nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewController>>{b, c}));
+    EXPECT_EQ(take(),
+              (Log{"C.viewWillDisappear", "A.viewWillAppear", "C.viewDidDisappear", "A.viewDidAppear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(nav->popToViewController(b, false).empty()) << "a controller off the stack pops nothing";
+}
+
+TEST_F(ViewControllerTest, PushOffScreenMakesNoAppearanceCalls) {
+    auto nav = ViewController::create<NavigationController>(make("A"));
+    nav->pushViewController(make("B"), true);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(ViewControllerTest, PresentAndDismissCoverAndUncoverTheScreen) {
+    auto a = make("A");
+    auto nav = ViewController::create<NavigationController>(a);
+    auto window = showWindow(nav);
+    take();
+    auto m = make("M");
+    bool presented = false;
+    a->present(m, true, [&] { presented = true; });
+    EXPECT_EQ(take(), (Log{"M.viewDidLoad", "A.viewWillDisappear", "M.viewWillAppear"}));
+    EXPECT_EQ(a->presentedViewController(), m);
+    EXPECT_EQ(m->presentingViewController(), nav) << "the root of the screen's containers presents";
+    EXPECT_EQ(m->view()->window(), window);
+    EXPECT_FALSE(presented);
+    advance(ViewController::kTransitionDuration);
+    EXPECT_EQ(take(), (Log{"A.viewDidDisappear", "M.viewDidAppear"}));
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(nav->view()->window(), nullptr) << "a full-screen presentation takes the covered view out";
+
+    auto other = make("X");
+    a->present(other, false);
+    EXPECT_EQ(other->presentingViewController(), nullptr) << "one presentation at a time";
+    EXPECT_TRUE(take().empty());
+
+    bool dismissed = false;
+    m->dismiss(false, [&] { dismissed = true; });
+    EXPECT_EQ(take(),
+              (Log{"M.viewWillDisappear", "A.viewWillAppear", "M.viewDidDisappear", "A.viewDidAppear"}));
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(nav->view()->window(), window);
+    EXPECT_EQ(m->view()->superview(), nullptr);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+}
+
+TEST_F(ViewControllerTest, OverFullScreenPresentationLeavesTheScreenBelowAlone) {
+    auto a = make("A");
+    auto window = showWindow(a);
+    take();
+    auto sheet = make("S");
+    sheet->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+    a->present(sheet, false);
+    EXPECT_EQ(take(), (Log{"S.viewDidLoad", "S.viewWillAppear", "S.viewDidAppear"}));
+    EXPECT_EQ(a->view()->window(), window);
+    a->dismiss(false);
+    EXPECT_EQ(take(), (Log{"S.viewWillDisappear", "S.viewDidDisappear"}));
+}
+
+TEST_F(ViewControllerTest, TabSwitchMovesAppearanceBetweenTabs) {
+    auto a = make("A"), b = make("B");
+    auto tabs = ViewController::create<TabBarController>();
+    tabs->addChildViewController(ViewController::create<NavigationController>(a));
+    tabs->addChildViewController(ViewController::create<NavigationController>(b));
+    auto window = showWindow(tabs);
+    EXPECT_EQ(take(), (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
+    EXPECT_EQ(a->tabBarController(), tabs);
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear",
+                           "B.viewDidAppear"}));
+    tabs->setSelectedIndex(7);
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(ViewControllerTest, PushingAScreenThatHidesTheBottomBarHidesTheTabBar) {
+    Screen::setSize({320, 568});
+    auto a = make("A");
+    auto nav = ViewController::create<NavigationController>(a);
+    auto tabs = ViewController::create<TabBarController>();
+    tabs->addChildViewController(nav);
+    auto window = showWindow(tabs);
+    EXPECT_EQ(nav->view()->frame(), Rect(0, 0, 320, 568 - TabBar::kDefaultHeight));
+    auto b = make("B");
+    b->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(b, true);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(nav->view()->frame(), Rect(0, 0, 320, 568));
+    nav->popViewControllerAnimated(true);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+TEST_F(ViewControllerTest, TitleNamesTheScreenInItsBarAndItsTab) {
+    auto a = make("A");
+    a->setTitle("问专家");
+    auto nav = ViewController::create<NavigationController>(a);
+    auto tabs = ViewController::create<TabBarController>();
+    tabs->addChildViewController(nav);
+    auto window = showWindow(tabs);
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "问专家");
+    EXPECT_EQ(tabs->tabBar()->items().at(0)->title(), "问专家");
+    auto b = make("B");
+    b->navigationItem()->setTitle("详情");
+    nav->pushViewController(b, false);
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "详情");
+    ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
+    nav->navigationBar()->backButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(nav->topViewController(), a) << "the back button pops";
+}
+
+}  // namespace
