@@ -21,6 +21,7 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
 #include "platform/net/http_client.h"
+#include "service/posting_types.h"
 #include "service/service_reply.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ class ListModel;
 class ArticleModel;
 class CropModel;
 class AnswerModel;
+class VKExpertModel;
 
 class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
@@ -145,6 +147,185 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // ---------------------------------------------------------------------------------------------
     // Operations. Each area adds its own here and defines them in its own .cpp file.
     // ---------------------------------------------------------------------------------------------
+
+    // --- accounts (request_manager_accounts.cpp) ---
+    // Each completes at most once. Passwords travel only as form fields and are never kept.
+    void requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel, const std::string& type,
+                                                             BlockHandleIsSuccess block);
+    void checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
+        const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block);
+    void resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
+        const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
+        BlockHandleIsSuccess block);
+    void requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+        const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
+        const std::string& ident, const std::string& uname, BlockHandleIsSuccess block);
+    // YES once the own profile has loaded; when the profile load fails the new key is dropped again
+    // and the login reports NO.
+    void requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel, const std::string& pwd,
+                                                      BlockHandleIsSuccess block);
+    void requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
+    void requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block);
+
+    // --- question feed (request_manager_question_feed.cpp) ---
+    // One page of the feed of a circle, or of all circles for an empty (or absent) circle id.
+    // `messages` is never called.
+    void requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        int64_t pageIndex, const Text& cropID, BlockHandleDic messages, BlockHandleIsSuccess block);
+    void getTheTopQuestionTme(const platform::Json& questions);
+    void insertQuestionModelWithArr(const platform::Json& questions);
+    // The pending row of the question handed over by the compose screen (`otherKey1` "-1").
+    void insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    void requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                   BlockHandleIsSuccess block);
+    void requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(bool doConcern, const Text& personID,
+                                                                       BlockHandleIsSuccess block);
+
+    // --- answers of the current question (request_manager_answers.cpp) ---
+    // The answer list block receives answersArr() itself, emptied and refilled by every load.
+    using BlockHandleAnswerList = std::function<void(std::vector<std::shared_ptr<AnswerModel>>& answers)>;
+    void requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(const Text& pageIndex,
+                                                                           BlockHandleAnswerList answers,
+                                                                           BlockHandleIsSuccess block);
+    void postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(const Text& questionID, bool doCover,
+                                                                            const Text& cropID,
+                                                                            BlockHandleIsSuccess block);
+    void postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(const Text& questionID, const Text& replyID,
+                                                                       BlockHandleIsSuccess block);
+    void postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                  BlockHandleIsSuccess block);
+    void postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID, const Text& answerID,
+                                                                    const Text& flag, BlockHandleIsSuccess block);
+    void postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(const Text& questionID,
+                                                                          const Text& answerID,
+                                                                          BlockHandleIsSuccess block);
+
+    // --- question posting, replies, experts (request_manager_question_posting.cpp) ---
+    using BlockHandleExpertList = std::function<void(const std::vector<std::shared_ptr<VKExpertModel>>& experts)>;
+    void postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(const platform::Parameters& form,
+                                                                                  BlockHandleDic messages,
+                                                                                  BlockHandleIsSuccess block);
+    void postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
+                                                        BlockHandleIsSuccess block);
+    void requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
+                                                                               BlockHandleIsSuccess block);
+    void requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
+                                                                                   BlockHandleIsSuccess block);
+    void postInviteToExpert_BlockHandleIsSuccess(const Text& expertID, BlockHandleIsSuccess block);
+    // The background post of the handed-over question. Completes exactly once: YES when the server
+    // took it and its pending row is finished, NO otherwise (the draft stays, the row is marked
+    // failed).
+    void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block);
+    // Finishes the newest pending question row.
+    void changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(const Text& photos,
+                                                                           const Text& questionID,
+                                                                           BlockHandleIsSuccess block);
+
+    // --- picture uploads (request_manager_uploads.cpp) ---
+    using BlockHandleImageUrl = std::function<void(const std::string& paths)>;
+    using BlockHandleReply = std::function<void(const platform::Json& reply)>;
+    // Pictures go up side by side; texts are paths uploaded before. The paths block gets every path
+    // joined by "," in list order, then YES; the first failure gives one NO and nothing more.
+    void requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(const PictureList& images,
+                                                                                   BlockHandleImageUrl paths,
+                                                                                   BlockHandleIsSuccess block);
+    void uploadUserImageWithUrl_BlockHandelSuccess(const std::string& path, BlockHandleReply block);
+
+    // --- moderation (request_manager_moderation.cpp); each completes once, NO on any failure ---
+    void postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    void postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(bool top, const Text& questionID,
+                                                                     BlockHandleIsSuccess block);
+    void postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(const Text& personID, const Text& forbidFlag,
+                                                               BlockHandleIsSuccess block);
+    void postRemoveQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    void postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(const Text& questionID,
+                                                                           const Text& cropID,
+                                                                           BlockHandleIsSuccess block);
+    void postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(const Text& answerID, const Text& questionID,
+                                                                     BlockHandleIsSuccess block);
+    void postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(const Text& expertID, bool doTuiJian,
+                                                                     BlockHandleIsSuccess block);
+    void postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
+                                                                   BlockHandleIsSuccess block);
+    void postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
+                                                                       BlockHandleIsSuccess block);
+    void postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(const Text& answerID,
+                                                                                  const Text& articleID,
+                                                                                  BlockHandleIsSuccess block);
+
+    // --- feed advertisements (request_manager_feed_ads.cpp) ---
+    using BlockHandleADAnswerModel = std::function<void(const std::vector<std::shared_ptr<AnswerModel>>& models)>;
+    void requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions, BlockHandleIsSuccess block);
+    void insertOneListADmodelWithADDic(const platform::Json& ad);
+    void insertOneArticleADmodelWithADDic(const platform::Json& ad);
+    void requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(BlockHandleADAnswerModel models,
+                                                                                  BlockHandleIsSuccess block);
+    // The success block gets the whole reply.
+    void requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(BlockHandleDic success,
+                                                                                BlockHandleWithfailure failure);
+    void ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block);
+
+    // --- store maintenance (request_manager_store_maintenance.cpp) ---
+    // Each completes with YES when its change was saved and NO when the fetch or the save failed,
+    // before it returns (the home-grid delete completes later on the main queue).
+    void deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
+    void deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    // Without an id: every article row.
+    void deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID, BlockHandleIsSuccess block);
+    // The article rows still being sent; the text is not read.
+    void deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text& words, BlockHandleIsSuccess block);
+    void deleCropModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void deleMainInterfaceCoreDataBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void deleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void deleArticleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // Without a kind: every row.
+    void deleNoteModelWithModelType_BlockHandleIsSuccess(const Text& type, BlockHandleIsSuccess block);
+    // "invite": the invitation rows; any other kind or none: every row.
+    void deleNotiModelWithModelType_BlockHandleIsSuccess(const Text& type, BlockHandleIsSuccess block);
+    // Without an id: every row.
+    void deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID, BlockHandleIsSuccess block);
+    void changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID, bool doConcern,
+                                                                     BlockHandleIsSuccess block);
+    void changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID, bool doConcern,
+                                                                             BlockHandleIsSuccess block);
+    // The two answer-count updates act on the row of model()'s question; the id argument is not read.
+    void changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text& questionID, bool add,
+                                                                   BlockHandleIsSuccess block);
+    void changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(const Text& questionID,
+                                                                          const Text& count,
+                                                                          BlockHandleIsSuccess block);
+    void changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(const Text& personID,
+                                                                          const Text& jinyan,
+                                                                          BlockHandleIsSuccess block);
+    void changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(const Text& questionID, const Text& top,
+                                                                     BlockHandleIsSuccess block);
+    void changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(const Text& articleID,
+                                                                              bool collect,
+                                                                              BlockHandleIsSuccess block);
+    void changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(const Text& articleID, bool zan,
+                                                                             BlockHandleIsSuccess block);
+    void changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(const Text& questionID,
+                                                                             const Text& wantToKnow,
+                                                                             BlockHandleIsSuccess block);
+
+  private:
+    // The pending row that insertOneListModel…() saved last, taken by the next background post so
+    // that each post finishes its own row.
+    std::shared_ptr<ListModel> handedOverQuestionRow_;
+    // Loads the own profile and reports YES or NO on every reply and on a transport failure.
+    void loadSelfInfo(BlockHandleIsSuccess block);
+    // Finishes one given pending row (or, with none, the newest one) and saves.
+    void finishPendingQuestionRow(const std::shared_ptr<ListModel>& row, const Text& photos,
+                                  const Text& questionID, BlockHandleIsSuccess block);
+    void postQuestionForm(const platform::Parameters& form, std::shared_ptr<ListModel> row,
+                          BlockHandleIsSuccess block);
+
+  public:
+    // --- end of accounts … store maintenance ---
 
   protected:
     explicit RequestManager(Context context);
