@@ -38,6 +38,7 @@ class ArticleModel;
 class CropModel;
 class AnswerModel;
 class VKExpertModel;
+class MainInterfaceListModel;
 
 class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
@@ -177,43 +178,47 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void insertQuestionModelWithArr(const platform::Json& questions);
     // The pending row of the question handed over by the compose screen (`otherKey1` "-1").
     void insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
-    void requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    void requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                             BlockHandleIsSuccess block);
     void requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
-                                                                   BlockHandleIsSuccess block);
+                                                                     BlockHandleIsSuccess block);
     void requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(bool doConcern, const Text& personID,
-                                                                       BlockHandleIsSuccess block);
+                                                                        BlockHandleIsSuccess block);
 
     // --- answers of the current question (request_manager_answers.cpp) ---
     // The answer list block receives answersArr() itself, emptied and refilled by every load.
     using BlockHandleAnswerList = std::function<void(std::vector<std::shared_ptr<AnswerModel>>& answers)>;
     void requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(const Text& pageIndex,
-                                                                           BlockHandleAnswerList answers,
-                                                                           BlockHandleIsSuccess block);
-    void postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(const Text& questionID, bool doCover,
-                                                                            const Text& cropID,
-                                                                            BlockHandleIsSuccess block);
-    void postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(const Text& questionID, const Text& replyID,
-                                                                       BlockHandleIsSuccess block);
+                                                                             BlockHandleAnswerList answers,
+                                                                             BlockHandleIsSuccess block);
+    void postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(const Text& questionID,
+                                                                              bool doCover,
+                                                                              const Text& cropID,
+                                                                              BlockHandleIsSuccess block);
+    void postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(const Text& questionID,
+                                                                        const Text& replyID,
+                                                                        BlockHandleIsSuccess block);
     void postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
-                                                                  BlockHandleIsSuccess block);
-    void postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID, const Text& answerID,
-                                                                    const Text& flag, BlockHandleIsSuccess block);
+                                                                   BlockHandleIsSuccess block);
+    void postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID,
+                                                                     const Text& answerID, const Text& flag,
+                                                                     BlockHandleIsSuccess block);
     void postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(const Text& questionID,
-                                                                          const Text& answerID,
-                                                                          BlockHandleIsSuccess block);
+                                                                           const Text& answerID,
+                                                                           BlockHandleIsSuccess block);
 
     // --- question posting, replies, experts (request_manager_question_posting.cpp) ---
-    using BlockHandleExpertList = std::function<void(const std::vector<std::shared_ptr<VKExpertModel>>& experts)>;
-    void postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(const platform::Parameters& form,
-                                                                                  BlockHandleDic messages,
-                                                                                  BlockHandleIsSuccess block);
+    using BlockHandleExpertList =
+        std::function<void(const std::vector<std::shared_ptr<VKExpertModel>>& experts)>;
+    void postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+        const platform::Parameters& form, BlockHandleDic messages, BlockHandleIsSuccess block);
     void postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
                                                         BlockHandleIsSuccess block);
     void requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
-                                                                               BlockHandleIsSuccess block);
-    void requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
-                                                                                   BlockHandleIsSuccess block);
+                                                                                 BlockHandleIsSuccess block);
+    void requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        BlockHandleExpertList list, BlockHandleIsSuccess block);
     void postInviteToExpert_BlockHandleIsSuccess(const Text& expertID, BlockHandleIsSuccess block);
     // The background post of the handed-over question. Completes exactly once: YES when the server
     // took it and its pending row is finished, NO otherwise (the draft stays, the row is marked
@@ -221,51 +226,53 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block);
     // Finishes the newest pending question row.
     void changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(const Text& photos,
-                                                                           const Text& questionID,
-                                                                           BlockHandleIsSuccess block);
+                                                                            const Text& questionID,
+                                                                            BlockHandleIsSuccess block);
 
     // --- picture uploads (request_manager_uploads.cpp) ---
     using BlockHandleImageUrl = std::function<void(const std::string& paths)>;
     using BlockHandleReply = std::function<void(const platform::Json& reply)>;
     // Pictures go up side by side; texts are paths uploaded before. The paths block gets every path
     // joined by "," in list order, then YES; the first failure gives one NO and nothing more.
-    void requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(const PictureList& images,
-                                                                                   BlockHandleImageUrl paths,
-                                                                                   BlockHandleIsSuccess block);
+    void requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
+        const PictureList& images, BlockHandleImageUrl paths, BlockHandleIsSuccess block);
     void uploadUserImageWithUrl_BlockHandelSuccess(const std::string& path, BlockHandleReply block);
 
     // --- moderation (request_manager_moderation.cpp); each completes once, NO on any failure ---
-    void postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    void postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                BlockHandleIsSuccess block);
     void postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(bool top, const Text& questionID,
-                                                                     BlockHandleIsSuccess block);
+                                                                      BlockHandleIsSuccess block);
     void postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(const Text& personID, const Text& forbidFlag,
-                                                               BlockHandleIsSuccess block);
-    void postRemoveQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+                                                                BlockHandleIsSuccess block);
+    void postRemoveQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID,
+                                                              BlockHandleIsSuccess block);
     void postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(const Text& questionID,
-                                                                           const Text& cropID,
-                                                                           BlockHandleIsSuccess block);
-    void postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(const Text& answerID, const Text& questionID,
-                                                                     BlockHandleIsSuccess block);
+                                                                            const Text& cropID,
+                                                                            BlockHandleIsSuccess block);
+    void postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(const Text& answerID,
+                                                                      const Text& questionID,
+                                                                      BlockHandleIsSuccess block);
     void postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(const Text& expertID, bool doTuiJian,
-                                                                     BlockHandleIsSuccess block);
+                                                                      BlockHandleIsSuccess block);
     void postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
-                                                                   BlockHandleIsSuccess block);
+                                                                    BlockHandleIsSuccess block);
     void postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
-                                                                       BlockHandleIsSuccess block);
-    void postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(const Text& answerID,
-                                                                                  const Text& articleID,
-                                                                                  BlockHandleIsSuccess block);
+                                                                        BlockHandleIsSuccess block);
+    void postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
+        const Text& answerID, const Text& articleID, BlockHandleIsSuccess block);
 
     // --- feed advertisements (request_manager_feed_ads.cpp) ---
-    using BlockHandleADAnswerModel = std::function<void(const std::vector<std::shared_ptr<AnswerModel>>& models)>;
+    using BlockHandleADAnswerModel =
+        std::function<void(const std::vector<std::shared_ptr<AnswerModel>>& models)>;
     void requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions, BlockHandleIsSuccess block);
     void insertOneListADmodelWithADDic(const platform::Json& ad);
     void insertOneArticleADmodelWithADDic(const platform::Json& ad);
-    void requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(BlockHandleADAnswerModel models,
-                                                                                  BlockHandleIsSuccess block);
+    void requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
+        BlockHandleADAnswerModel models, BlockHandleIsSuccess block);
     // The success block gets the whole reply.
-    void requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(BlockHandleDic success,
-                                                                                BlockHandleWithfailure failure);
+    void requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(
+        BlockHandleDic success, BlockHandleWithfailure failure);
     void ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block);
 
     // --- store maintenance (request_manager_store_maintenance.cpp) ---
@@ -273,9 +280,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // before it returns (the home-grid delete completes later on the main queue).
     void deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
-    void deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID, BlockHandleIsSuccess block);
+    void deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                              BlockHandleIsSuccess block);
     // Without an id: every article row.
-    void deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID, BlockHandleIsSuccess block);
+    void deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID,
+                                                             BlockHandleIsSuccess block);
     // The article rows still being sent; the text is not read.
     void deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text& words, BlockHandleIsSuccess block);
     void deleCropModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
@@ -289,28 +298,29 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Without an id: every row.
     void deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID, BlockHandleIsSuccess block);
     void changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID, bool doConcern,
-                                                                     BlockHandleIsSuccess block);
-    void changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID, bool doConcern,
-                                                                             BlockHandleIsSuccess block);
+                                                                      BlockHandleIsSuccess block);
+    void changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID,
+                                                                              bool doConcern,
+                                                                              BlockHandleIsSuccess block);
     // The two answer-count updates act on the row of model()'s question; the id argument is not read.
     void changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text& questionID, bool add,
-                                                                   BlockHandleIsSuccess block);
+                                                                    BlockHandleIsSuccess block);
     void changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(const Text& questionID,
-                                                                          const Text& count,
-                                                                          BlockHandleIsSuccess block);
+                                                                           const Text& count,
+                                                                           BlockHandleIsSuccess block);
     void changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(const Text& personID,
-                                                                          const Text& jinyan,
-                                                                          BlockHandleIsSuccess block);
+                                                                           const Text& jinyan,
+                                                                           BlockHandleIsSuccess block);
     void changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(const Text& questionID, const Text& top,
-                                                                     BlockHandleIsSuccess block);
+                                                                      BlockHandleIsSuccess block);
     void changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(const Text& articleID,
-                                                                              bool collect,
-                                                                              BlockHandleIsSuccess block);
+                                                                               bool collect,
+                                                                               BlockHandleIsSuccess block);
     void changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(const Text& articleID, bool zan,
-                                                                             BlockHandleIsSuccess block);
+                                                                              BlockHandleIsSuccess block);
     void changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(const Text& questionID,
-                                                                             const Text& wantToKnow,
-                                                                             BlockHandleIsSuccess block);
+                                                                              const Text& wantToKnow,
+                                                                              BlockHandleIsSuccess block);
 
   private:
     // The pending row that insertOneListModel…() saved last, taken by the next background post so
@@ -326,6 +336,167 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
   public:
     // --- end of accounts … store maintenance ---
+
+    // --- articles, circles, queries, messages, the background article post ---
+    // Article feed, detail, sponsored articles (request_manager_articles*.cpp), circles and crops
+    // (request_manager_circles.cpp), registration and pesticide queries (request_manager_queries.cpp),
+    // message lists and marks (request_manager_messages*.cpp), the article post
+    // (request_manager_article_post.cpp). JSON payloads reach the caller as BlockHandleDic
+    // (nullopt when the reply lacks them).
+    using BlockHandleMainInterfaceList =
+        std::function<void(const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows)>;
+
+    // Article feed. `messages` is never called. Page 1 replaces every ArticleModel row and reports NO
+    // when that delete fails; an empty page keeps the rows and reports YES.
+    void requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleIsSuccess block);
+    void insertArticleListWithAricleArr(const platform::Json& articles);
+    void requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
+        bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block);
+
+    // One user article: info, read count, comments, likes, delete, comment, thanks, reprint.
+    void requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+        const Text& articleID, BlockHandleDic info, BlockHandleIsSuccess block);
+    void postReadArticleWithArticleId_BlockHandleIsSuccess(const Text& articleID, BlockHandleIsSuccess block);
+    void requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        const Text& lastID, const Text& articleID, BlockHandleDic list, BlockHandleIsSuccess block);
+    void postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID, const Text& articleID,
+                                                                   BlockHandleIsSuccess block);
+    void postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(const Text& userID,
+                                                                        const Text& answerID,
+                                                                        BlockHandleIsSuccess block);
+    void postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
+                                                                 BlockHandleIsSuccess block);
+    void postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text, BlockHandleIsSuccess block);
+    void postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
+                                                                     const std::string& words,
+                                                                     BlockHandleIsSuccess block);
+
+    // Sponsored article of the main article detail.
+    void requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure);
+    void
+    requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure);
+    void
+    requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
+        BlockHandleWithfailure failure);
+    void requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure);
+
+    // Circles and crops. The user's circles replace the CropModel rows only after a reply passes
+    // (an error reply keeps them and reports NO); `list` is never called.
+    void requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(const Text& cropID,
+                                                                                  BlockHandleDic info,
+                                                                                  BlockHandleIsSuccess block);
+    void requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(BlockHandleDic list,
+                                                                            BlockHandleIsSuccess block);
+    void postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern, const Text& cropID,
+                                                                  BlockHandleIsSuccess block);
+    void requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list);
+    void requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list);
+    // The classes as [{Name, ID}], in the server's order.
+    void requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list);
+    void requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& circleID, const Text& name, BlockHandleIsSuccess success, BlockHandleWithfailure failure);
+    // Replaces the home grid's rows with the reply's `datas`; the block runs later on the main queue
+    // with the new rows, and not at all when the delete or a save fails.
+    void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
+                                                      BlockHandleMainInterfaceList block);
+    void requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(BlockHandleDic success,
+                                                                             BlockHandleWithfailure failure);
+
+    // Pesticide encyclopedia and registration queries: text values go percent-encoded as query
+    // components; any reply reaches `success` with the payload (nullopt when missing).
+    void requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& classifyName, const Text& pesticideName, BlockHandleDic success,
+        BlockHandleWithfailure failure);
+    void requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& pesticideID, BlockHandleDic success, BlockHandleWithfailure failure);
+    // `index` is not sent: the search always asks for page 1 of 50.
+    void
+    requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& content, const Text& companyName, const Text& registerID, const Text& crop,
+        const Text& controlObject, int64_t index, BlockHandleDic success, BlockHandleWithfailure failure);
+    void
+    requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& productionName, const Text& flag, const Text& companyName, const Text& registerID,
+        BlockHandleDic success, BlockHandleWithfailure failure);
+    void
+    requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& crop, const Text& breedName, const Text& auditNo, const Text& entName,
+        BlockHandleDic success, BlockHandleWithfailure failure);
+    void requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleWithfailure failure);
+
+    // Message lists: signed out they report YES at once without a request. Page "1" of the chat list
+    // reports NO when its delete fails.
+    void requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                             BlockHandleIsSuccess block);
+    void requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                         BlockHandleIsSuccess block);
+    void requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                             BlockHandleIsSuccess block);
+    void insertZanListWithArr(const platform::Json& items);
+    void insertConcernListWithArr(const platform::Json& items);
+    void requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                                            const std::string& lastMessageID,
+                                                                            BlockHandleIsSuccess block);
+    void requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
+        const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block);
+    void insertNoteListWithArr(const platform::Json& items);
+    void insertInviteListArr(const platform::Json& items);
+
+    // Unread counts, mark-read and message deletion. `counts` gets the reply's `data`; `never` is
+    // never called.
+    void requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(BlockHandleDic counts,
+                                                                      BlockHandleIsSuccess never);
+    // The success block gets the whole reply.
+    void requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(BlockHandleDic success,
+                                                                              BlockHandleWithfailure failure);
+    // YES only when the reply's `status` is 200; sends the login key as `key`.
+    void postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
+        const Text& messageType, const Text& personID, BlockHandleIsSuccess block);
+    // Type "noty": a chat conversation with the person `id`; any other type: the notice `id`.
+    void postDeleteMessagesWithType_PersonID_BlockHandelSuccess(const Text& type, const Text& id,
+                                                                BlockHandleIsSuccess block);
+    void deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block);
+    void deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block);
+
+    // The background post of the handed-over article. Returns at once; the work runs on the main
+    // queue with the draft as it stands at the call. `result` gets exactly one flag: YES when the
+    // server took the article and its pending row is finished, NO otherwise (the draft, the flags and
+    // the row stay). The row finished is the one the last insert…ArticleModel… call handed over.
+    void
+    postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
+        BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result);
+    // Sends the article of the draft with coverImageInfo() and textImageInfo() as they stand.
+    void postArticleBlockHandelSuccess(BlockHandleIsSuccess block);
+    void postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
+                                                       BlockHandleIsSuccess block);
+    // Finishes the newest pending article row (by `articleID`): no mark, the server's id, the covers.
+    void changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
+                                                              BlockHandleIsSuccess block);
+    // The pending row of a new article / the stored row of a re-edited one, marked as being sent.
+    void insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block);
+    void insertEditArticleModelWithArticleID_BlockHandelSuccess(const Text& articleID,
+                                                                BlockHandleIsSuccess block);
+
+  private:
+    // The row the last article hand-over marked: unset when none was made, null when it found no row.
+    std::optional<std::shared_ptr<ArticleModel>> handedOverArticleRow_;
+    void postArticleForRow(std::optional<std::shared_ptr<ArticleModel>> row, BlockHandleIsSuccess block);
+    void sendArticleForm(const platform::Parameters& form, std::optional<std::shared_ptr<ArticleModel>> row,
+                         BlockHandleIsSuccess block);
+    void finishPendingArticleRow(std::optional<std::shared_ptr<ArticleModel>> row, const Text& articleID,
+                                 BlockHandleIsSuccess block);
+    void storeChatList(const platform::Json& items, bool withIdentity);
+
+  public:
+    // --- end of articles … article post ---
 
   protected:
     explicit RequestManager(Context context);
