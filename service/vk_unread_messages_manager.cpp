@@ -49,14 +49,3 @@ int64_t VKUnreadMessagesManager::unReadEmergencyCount() const {
 void VKUnreadMessagesManager::setUnReadEmergencyCount(int64_t count) {
     writeTotal("unReadEmergencyCount", count);
 }
-
-void VKUnreadMessagesManager::cleanUnReadMessage() {
-    chatUnReadMessages_ = 0;
-    inviteUnReadMessages_ = 0;
-    noteUnReadMessages_ = 0;
-    concernUnReadMessages_ = 0;
-    zanUnReadMessages_ = 0;
-    setUnReadMessageCount(0);
-    setUnReadGroupCount(0);
-    unReadCount_ = 0;
-}

@@ -1,15 +1,28 @@
 #pragma once
 // The app's unread counters. Three totals live in the user defaults (messages, circle, ask-expert);
 // the per-kind counts of the messages tab (chats, notices, invitations, likes, follows) and the
-// paging flags of the five message lists live in memory and start afresh at each launch.
+// paging flags of the five message lists live in memory and start afresh at each launch. The
+// counters show as the badges of the tab bar items (1 问专家, 2 消息, 3 圈子), the app icon's badge,
+// the tab bar's new-question dot and the five dots of the messages screen (view tags 50 to 54).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+namespace platform {
+class Label;
+class TabBarController;
+class ViewController;
+}  // namespace platform
 
 class VKUnreadMessagesManager {
   public:
     static std::shared_ptr<VKUnreadMessagesManager> shareUnreadMessageManager();
     static void resetSharedForTesting();
+    // Where the shared tab bar controller comes from: the app frame registers it at launch. Without
+    // one the badges and dots are not shown; the counters still change.
+    static void setTabBarControllerProvider(
+        std::function<std::shared_ptr<platform::TabBarController>()> provider);
 
     // --- totals, read from and written to the user defaults at once (a missing key reads 0) ---
     int64_t unReadMessageCount() const;
@@ -19,9 +32,27 @@ class VKUnreadMessagesManager {
     int64_t unReadEmergencyCount() const;
     void setUnReadEmergencyCount(int64_t count);
 
-    // Every counter of the messages and circle tabs to 0: the five kind counts, both totals and
-    // unReadCount. The ask-expert total, the new-question dot and the list flags stay.
+    // Every counter of the messages and circle tabs to 0 (the five kind counts, both totals and
+    // unReadCount), their two badges removed, the icon badge 0 and the five dots hidden. The
+    // ask-expert total and badge, the new-question dot and the list flags stay.
     void cleanUnReadMessage();
+
+    // --- marks ---
+    // The badge of one tab bar item from its total: item 1 the ask-expert total, item 2 the messages
+    // total, any other the circle total. A count of 1 or more shows it ("120"); 0 or less removes it.
+    void setTabBarBadgeWithItem(size_t item);
+    // Shows / hides the view with `tag` inside the messages tab (the tab bar controller's child at
+    // index 2); nothing changes while that screen has not built its views.
+    void showMessageBadgeWithTag(int tag);
+    void hiddenMessageBadgeWithTag(int tag);
+    // Shows or hides the tab bar's new-question dot: the last label among the bar's direct
+    // subviews, looked up once. Leaves isShowNewQuestionDote as it is.
+    void isShowDote(bool show);
+    // Hides the dot of every kind whose count is below 1, then shows the others (chat, notices,
+    // invitations, likes, follows).
+    void validateIsShowDote();
+    // The messages tab as the last dot operation took it.
+    const std::shared_ptr<platform::ViewController>& messageVC() const { return messageVC_; }
 
     // --- per-kind counts ---
     int64_t chatUnReadMessages() const { return chatUnReadMessages_; }
@@ -80,4 +111,8 @@ class VKUnreadMessagesManager {
     bool fouthTableCanReloadNew_ = false;
     bool fifthTableCanReloadNew_ = false;
     int64_t unReadCount_ = 0;
+    std::shared_ptr<platform::Label> doteLabel_;
+    std::shared_ptr<platform::ViewController> messageVC_;
+
+    void setMessageDotHidden(int tag, bool hidden);
 };

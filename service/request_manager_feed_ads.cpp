@@ -1,0 +1,114 @@
+// Advertisements inside the feeds: one stored as a row of the question or article feed, the
+// advertisement answer of a question or article, the article-detail advertisement, and dismissing one.
+
+#include <iostream>
+
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "service/answer_model.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+
+namespace {
+
+// `datas` of an advertisement reply holds one when its text has 4 characters or more (an empty
+// dictionary, list or text has fewer) and it is a dictionary.
+const platform::Json* advertisementIn(const ServiceReply& reply) {
+    const platform::Json* datas = reply.datas();
+    if (!datas || platform::utf16Length(storedText(datas)) < 4 || !datas->is_object()) return nullptr;
+    return datas;
+}
+
+}  // namespace
+
+void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
+    if (!context()) return;
+    auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+    row->setTimeText1(storedText(ad, "CreateDate"));
+    row->setType1(advertisementKind(ad));
+    row->setContenKey1("0");
+    row->setPhotoStr1(storedText(ad, "cover"));
+    row->setQuestionID(storedText(ad, "ID"));
+    row->setPersonID1(storedText(ad, "AdID"));
+    row->setAdress1(storedText(ad, "link"));
+    row->setText1(storedText(ad, "ProductName"));
+    row->setName1(storedText(ad, "abs"));
+    context()->save();
+}
+
+void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
+    if (!context()) return;
+    auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+    row->setTimeText(storedText(ad, "CreateDate"));
+    row->setType(advertisementKind(ad));
+    row->setPhotoStr(storedText(ad, "cover"));
+    row->setArticleID(storedText(ad, "ID"));
+    row->setPersonID(storedText(ad, "AdID"));
+    row->setAdress(storedText(ad, "link"));
+    row->setTextTitle(storedText(ad, "ProductName"));
+    row->setTextArticle(storedText(ad, "abs"));
+    context()->save();
+}
+
+void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
+        [this, forQuestions, block](const ServiceReply& reply) {
+            if (reply.codeIsText200()) {
+                if (const platform::Json* ad = advertisementIn(reply)) {
+                    if (forQuestions)
+                        insertOneListADmodelWithADDic(*ad);
+                    else
+                        insertOneArticleADmodelWithADDic(*ad);
+                }
+            }
+            if (block) block(true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
+    BlockHandleADAnswerModel models, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ashx/ad/ad_Send.ashx?action=cardad&key=%@", {uid()}), {},
+        [models, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (block) block(true);
+                return;
+            }
+            std::vector<std::shared_ptr<AnswerModel>> list;
+            if (const platform::Json* ad = advertisementIn(reply)) list.push_back(AnswerModel::advertisementFromReply(*ad));
+            deliver(models, list, block, true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(
+    BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL("/ashx/ad/ad_Send.ashx?key=%@&action=wzad", {uid()}), {},
+        [success](const ServiceReply& reply) {
+            if (!success) return;
+            success(reply.json() ? std::optional<platform::Json>(*reply.json()) : std::nullopt);
+        },
+        [failure](const platform::Error& error) {
+            if (failure) failure(error);
+        });
+}
+
+void RequestManager::ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ashx/ad/ad_Send.ashx?action=remove&ID=%@&key=%@", {adID, uid()}), {},
+        [block](const ServiceReply& reply) {
+            std::clog << "=====" << reply.text("message") << std::endl;
+            if (block) block(reply.codeIsNumber200());
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}

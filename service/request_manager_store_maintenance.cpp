@@ -1,0 +1,243 @@
+// Deletes and in-place updates of the cached rows. None talks to the server. Every operation
+// reports what happened to its change: YES once it is saved, NO when the fetch or the save failed
+// (a failed save leaves the change pending in the context for its next save).
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/user.h"
+
+using platform::FetchRequest;
+using platform::ManagedObject;
+using platform::Predicate;
+
+namespace {
+
+using Objects = platform::ManagedObjectContext::Objects;
+using RowFilter = std::function<bool(const ManagedObject&)>;
+
+FetchRequest rowsOf(const char* entity, Predicate predicate = {}, const char* sortKey = nullptr) {
+    FetchRequest request(entity);
+    request.predicate = std::move(predicate);
+    if (sortKey) request.sortDescriptors = {{sortKey, true}};
+    return request;
+}
+
+// Deletes the fetched rows (only those `only` accepts, when given) and saves once.
+bool deleteRows(const RequestManager::Context& context, const FetchRequest& request, const RowFilter& only = {}) {
+    if (!context) return false;
+    auto rows = context->executeFetchRequest(request);
+    if (!rows) return false;
+    for (const auto& row : *rows)
+        if (!only || only(*row)) context->deleteObject(row);
+    return context->save();
+}
+
+// Applies `change` to every fetched row, or to the last one only, then saves.
+bool changeRows(const RequestManager::Context& context, const FetchRequest& request, bool lastOnly,
+                const std::function<void(ManagedObject&)>& change) {
+    if (!context) return false;
+    auto rows = context->executeFetchRequest(request);
+    if (!rows) return false;
+    if (lastOnly) {
+        if (!rows->empty()) change(*rows->back());
+    } else {
+        for (const auto& row : *rows) change(*row);
+    }
+    return context->save();
+}
+
+void report(const RequestManager::BlockHandleIsSuccess& block, bool saved) {
+    if (block) block(saved);
+}
+
+// The rows of the current question. Without one nothing matches: a row without an id (the expert
+// row, a question still being sent) is never taken for it.
+Predicate questionRowOf(const std::shared_ptr<ListModel>& model) {
+    if (!model || !model->questionID()) return Predicate::where("questionID", "").andWhere("questionID", "-");
+    return Predicate::where("questionID", model->questionID());
+}
+
+std::string countText(const std::optional<std::string>& stored, int delta) {
+    return std::to_string(platform::intValue(stored.value_or("")) + delta);
+}
+
+// `likeNames` after the user takes the collect back: the name is one entry of the comma-separated
+// list; exactly one entry equal to it (the latest) goes, the others stay as they were.
+std::string withoutName(const std::string& names, const std::string& name) {
+    if (names.empty()) return names;
+    std::vector<std::string> entries = platform::split(names, ",");
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (*it == name) {
+            entries.erase(std::next(it).base());
+            break;
+        }
+    }
+    return platform::join(entries, ",");
+}
+
+}  // namespace
+
+// --- deletes ---
+
+void RequestManager::deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, {}, "timeText1")));
+}
+
+void RequestManager::deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("cropID", cropID))));
+}
+
+void RequestManager::deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                         BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID))));
+}
+
+void RequestManager::deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID,
+                                                                        BlockHandleIsSuccess block) {
+    Predicate filter = articleID ? Predicate::where("articleID", articleID) : Predicate();
+    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, filter)));
+}
+
+void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text&, BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName), [](const ManagedObject& row) {
+               return row.valueForKey("frompersonID") == "1";
+           }));
+}
+
+void RequestManager::deleCropModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(CropModel::kEntityName)));
+}
+
+void RequestManager::deleMainInterfaceCoreDataBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    // Deferred: the caller goes on first; the delete runs on the context's queue afterwards.
+    platform::dispatchMain([weak = weak_from_this(), block = std::move(block)] {
+        auto self = weak.lock();
+        if (!self) return;
+        report(block, deleteRows(self->context(), rowsOf(MainInterfaceListModel::kEntityName)));
+    });
+}
+
+void RequestManager::deleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("type1", "expert"))));
+}
+
+void RequestManager::deleArticleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("type", "artexpert"))));
+}
+
+void RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess(const Text& type, BlockHandleIsSuccess block) {
+    Predicate filter = type ? Predicate::where("messageType", type) : Predicate();
+    report(block, deleteRows(context(), rowsOf(NoteMessageModel::kEntityName, filter)));
+}
+
+void RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess(const Text& type, BlockHandleIsSuccess block) {
+    Predicate filter = type == "invite" ? Predicate::where("messageType", "invite") : Predicate();
+    report(block, deleteRows(context(), rowsOf(NotifyMessageModel::kEntityName, filter)));
+}
+
+void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID, BlockHandleIsSuccess block) {
+    Predicate filter = cropID ? Predicate::where("articleCropName", cropID) : Predicate();
+    report(block, deleteRows(context(), rowsOf(BringMoneyArticleModel::kEntityName, filter, "articleID")));
+}
+
+// --- in-place updates ---
+
+void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID,
+                                                                                 bool doConcern,
+                                                                                 BlockHandleIsSuccess block) {
+    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)),
+                             false, [&](ManagedObject& row) {
+                                 row.setValue_forKey(doConcern ? "1" : "0", "isConcemed");
+                             }));
+}
+
+void RequestManager::changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID,
+                                                                                         bool doConcern,
+                                                                                         BlockHandleIsSuccess block) {
+    report(block, changeRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("personID", personID)),
+                             false, [&](ManagedObject& row) {
+                                 row.setValue_forKey(doConcern ? "1" : "0", "isConcemed");
+                             }));
+}
+
+void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text&, bool add,
+                                                                               BlockHandleIsSuccess block) {
+    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"), true,
+                             [&](ManagedObject& row) {
+                                 row.setValue_forKey(countText(row.valueForKey("replayCount1"), add ? 1 : -1),
+                                                     "replayCount1");
+                             }));
+}
+
+void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(const Text&,
+                                                                                      const Text& count,
+                                                                                      BlockHandleIsSuccess block) {
+    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"), true,
+                             [&](ManagedObject& row) { row.setValue_forKey(count, "replayCount1"); }));
+}
+
+void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(const Text& personID,
+                                                                                      const Text& jinyan,
+                                                                                      BlockHandleIsSuccess block) {
+    const auto& ctx = context();
+    bool saved = false;
+    if (ctx) {
+        if (auto rows = ctx->executeFetchRequest(
+                rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)))) {
+            saved = true;
+            for (const auto& row : *rows) {
+                row->setValue_forKey(jinyan, "attribute1");
+                saved = ctx->save() && saved;
+            }
+        }
+    }
+    report(block, saved);
+}
+
+void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(const Text& questionID,
+                                                                                 const Text& top,
+                                                                                 BlockHandleIsSuccess block) {
+    report(block, changeRows(context(),
+                             rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
+                             true, [&](ManagedObject& row) { row.setValue_forKey(top, "contenKey1"); }));
+}
+
+void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(const Text& articleID,
+                                                                                          bool collect,
+                                                                                          BlockHandleIsSuccess block) {
+    const std::string name = user() ? user()->name().value_or("") : std::string();
+    report(block, changeRows(context(),
+                             rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
+                             true, [&](ManagedObject& row) {
+                                 std::string names = row.valueForKey("likeNames").value_or("");
+                                 if (collect)
+                                     names = names.empty() ? name : names + "," + name;
+                                 else
+                                     names = withoutName(names, name);
+                                 row.setValue_forKey(names, "likeNames");
+                                 row.setValue_forKey(collect ? "1" : "0", "isAnswer");
+                             }));
+}
+
+void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(const Text& articleID,
+                                                                                         bool zan,
+                                                                                         BlockHandleIsSuccess block) {
+    report(block, changeRows(context(),
+                             rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
+                             true, [&](ManagedObject& row) {
+                                 row.setValue_forKey(zan ? "1" : "0", "isZanCai");
+                                 row.setValue_forKey(countText(row.valueForKey("replayCount"), zan ? 1 : -1),
+                                                     "replayCount");
+                             }));
+}
+
+void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(const Text& questionID,
+                                                                                         const Text& wantToKnow,
+                                                                                         BlockHandleIsSuccess block) {
+    report(block, changeRows(context(),
+                             rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
+                             true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, "isAnswer"); }));
+}
