@@ -92,13 +92,19 @@ TableView::~TableView() = default;
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
-    if (loaded_) reloadData();
+    if (loaded_)
+        reloadData();
+    else
+        setNeedsLayout();
 }
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
     delegate_ = delegate;
     ScrollView::setDelegate(weakUpcast<ScrollViewDelegate>(delegate));
-    if (loaded_) reloadData();
+    if (loaded_)
+        reloadData();
+    else
+        setNeedsLayout();
 }
 
 // --- cells ---
