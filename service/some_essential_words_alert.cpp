@@ -1,0 +1,14 @@
+// The one-line alert of the posting state.
+
+#include "platform/ui/alert_controller.h"
+#include "service/some_essential_words.h"
+
+void SomeEssentialWords::initOneAlertWithViewController_ActionTittle(
+    const std::shared_ptr<platform::ViewController>& vc, const std::string& actionTitle) {
+    if (!vc) return;
+    // The app carries no localised strings table: each title is shown as written.
+    auto alert = platform::AlertController::create(std::nullopt, std::nullopt, platform::AlertStyle::Alert);
+    alert->addAction(platform::AlertAction::create(actionTitle, platform::AlertActionStyle::Destructive));
+    alert->addAction(platform::AlertAction::create("取消", platform::AlertActionStyle::Cancel));
+    vc->present(alert, true);
+}
