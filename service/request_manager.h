@@ -331,8 +331,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Finishes one given pending row (or, with none, the newest one) and saves.
     void finishPendingQuestionRow(const std::shared_ptr<ListModel>& row, const Text& photos,
                                   const Text& questionID, BlockHandleIsSuccess block);
+    // Posts a question form. Accepted: finishes `row` and `finished` gets the store's result.
+    // Refused or no reply: `refused` runs.
     void postQuestionForm(const platform::Parameters& form, std::shared_ptr<ListModel> row,
-                          BlockHandleIsSuccess block);
+                          BlockHandleIsSuccess finished, std::function<void()> refused);
 
   public:
     // --- end of accounts … store maintenance ---

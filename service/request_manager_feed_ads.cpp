@@ -51,7 +51,8 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
     context()->save();
 }
 
-void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions, BlockHandleIsSuccess block) {
+void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions,
+                                                                      BlockHandleIsSuccess block) {
     GET(
         apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
         [this, forQuestions, block](const ServiceReply& reply) {
@@ -80,7 +81,8 @@ void RequestManager::requestOneQuestionAnswerListADBlockHandleADAnswerModel_Bloc
                 return;
             }
             std::vector<std::shared_ptr<AnswerModel>> list;
-            if (const platform::Json* ad = advertisementIn(reply)) list.push_back(AnswerModel::advertisementFromReply(*ad));
+            if (const platform::Json* ad = advertisementIn(reply))
+                list.push_back(AnswerModel::advertisementFromReply(*ad));
             deliver(models, list, block, true);
         },
         [block](const platform::Error&) {

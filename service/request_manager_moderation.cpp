@@ -13,63 +13,62 @@ using replyblocks::noOnFailure;
 // Every moderation request completes exactly once: the test's result on a reply, NO on a failure.
 
 void RequestManager::postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID,
-                                                                           BlockHandleIsSuccess block) {
+                                                                            BlockHandleIsSuccess block) {
     platform::Parameters query = {{"ID", questionID.value_or("")}};
     if (uid()) query.emplace_back("key", *uid());
     GET(apiURL("ashx/bbs_Card.ashx?action=delete"), query, flagOf(CodeTest::text, block), noOnFailure(block));
 }
 
-void RequestManager::postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(bool top, const Text& questionID,
-                                                                                 BlockHandleIsSuccess block) {
+void RequestManager::postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
+    bool top, const Text& questionID, BlockHandleIsSuccess block) {
     POST(apiURL("ashx/bbs_Card.ashx?action=%@&ID=%@&status=4&key=%@",
                 {std::string(top ? "set" : "cancel"), questionID, uid()}),
          {}, flagOf(CodeTest::text, block), noOnFailure(block));
 }
 
 void RequestManager::postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(const Text& personID,
-                                                                           const Text& forbidFlag,
-                                                                           BlockHandleIsSuccess block) {
-    POST(apiURL("ashx/bbs_Card.ashx?action=setforbid&UserID=%@&ForbidFlag=%@&key=%@", {personID, forbidFlag, uid()}),
+                                                                            const Text& forbidFlag,
+                                                                            BlockHandleIsSuccess block) {
+    POST(apiURL("ashx/bbs_Card.ashx?action=setforbid&UserID=%@&ForbidFlag=%@&key=%@",
+                {personID, forbidFlag, uid()}),
          {}, flagOf(CodeTest::text, block), noOnFailure(block));
 }
 
 void RequestManager::postRemoveQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID,
-                                                                         BlockHandleIsSuccess block) {
+                                                                          BlockHandleIsSuccess block) {
     POST(apiURL("ashx/bbs_Card.ashx?action=remove&ID=%@&key=%@", {questionID, uid()}), {},
          flagOf(CodeTest::text, block), noOnFailure(block));
 }
 
-void RequestManager::postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(const Text& questionID,
-                                                                                       const Text& cropID,
-                                                                                       BlockHandleIsSuccess block) {
+void RequestManager::postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
+    const Text& questionID, const Text& cropID, BlockHandleIsSuccess block) {
     POST(apiURL("ashx/bbs_Card.ashx?action=move&ID=%@&CropID=%@&key=%@", {questionID, cropID, uid()}), {},
          flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
-void RequestManager::postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(const Text& answerID, const Text&,
-                                                                                 BlockHandleIsSuccess block) {
+void RequestManager::postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
+    const Text& answerID, const Text&, BlockHandleIsSuccess block) {
     // The question is the one on screen, whatever the caller passes.
     Text cardID = model() ? model()->questionID() : std::nullopt;
-    POST(apiURL("ashx/bbs_card.ashx?action=deletereply&ID=%@&CardID=%@&key=%@", {answerID, cardID, uid()}), {},
-         flagOf(CodeTest::number, block), noOnFailure(block));
+    POST(apiURL("ashx/bbs_card.ashx?action=deletereply&ID=%@&CardID=%@&key=%@", {answerID, cardID, uid()}),
+         {}, flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
-void RequestManager::postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(const Text& expertID,
-                                                                                 bool doTuiJian,
-                                                                                 BlockHandleIsSuccess block) {
+void RequestManager::postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(
+    const Text& expertID, bool doTuiJian, BlockHandleIsSuccess block) {
     POST(apiURL("ashx/bbs/bbs_RecommendedExpert.ashx?action=%@&key=%@",
                 {std::string(doTuiJian ? "add" : "cancle"), uid()}),
          {{"expert", expertID.value_or("")}}, flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
 void RequestManager::postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
-                                                                               BlockHandleIsSuccess block) {
+                                                                                BlockHandleIsSuccess block) {
     POST(apiURL("ashx/news/sys_FriendNews.ashx?action=delete&ID=%@&key=%@", {articleID, uid()}), {},
          flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
-void RequestManager::postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
-                                                                                   BlockHandleIsSuccess block) {
+void RequestManager::postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(
+    const Text& articleID, BlockHandleIsSuccess block) {
     POST(apiURL("ashx/news/sys_FriendNews.ashx?action=deletetrue&ID=%@&key=%@", {articleID, uid()}), {},
          flagOf(CodeTest::number, block), noOnFailure(block));
 }

@@ -26,7 +26,8 @@ FetchRequest rowsOf(const char* entity, Predicate predicate = {}, const char* so
 }
 
 // Deletes the fetched rows (only those `only` accepts, when given) and saves once.
-bool deleteRows(const RequestManager::Context& context, const FetchRequest& request, const RowFilter& only = {}) {
+bool deleteRows(const RequestManager::Context& context, const FetchRequest& request,
+                const RowFilter& only = {}) {
     if (!context) return false;
     auto rows = context->executeFetchRequest(request);
     if (!rows) return false;
@@ -86,22 +87,25 @@ void RequestManager::deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess 
     report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, {}, "timeText1")));
 }
 
-void RequestManager::deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block) {
+void RequestManager::deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID,
+                                                                      BlockHandleIsSuccess block) {
     report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("cropID", cropID))));
 }
 
 void RequestManager::deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
-                                                                         BlockHandleIsSuccess block) {
-    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID))));
+                                                                          BlockHandleIsSuccess block) {
+    report(block,
+           deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID))));
 }
 
 void RequestManager::deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID,
-                                                                        BlockHandleIsSuccess block) {
+                                                                         BlockHandleIsSuccess block) {
     Predicate filter = articleID ? Predicate::where("articleID", articleID) : Predicate();
     report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, filter)));
 }
 
-void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text&, BlockHandleIsSuccess block) {
+void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text&,
+                                                                           BlockHandleIsSuccess block) {
     report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName), [](const ManagedObject& row) {
                return row.valueForKey("frompersonID") == "1";
            }));
@@ -125,63 +129,63 @@ void RequestManager::deleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess bl
 }
 
 void RequestManager::deleArticleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
-    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("type", "artexpert"))));
+    report(block,
+           deleteRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("type", "artexpert"))));
 }
 
-void RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess(const Text& type, BlockHandleIsSuccess block) {
+void RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess(const Text& type,
+                                                                     BlockHandleIsSuccess block) {
     Predicate filter = type ? Predicate::where("messageType", type) : Predicate();
     report(block, deleteRows(context(), rowsOf(NoteMessageModel::kEntityName, filter)));
 }
 
-void RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess(const Text& type, BlockHandleIsSuccess block) {
+void RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess(const Text& type,
+                                                                     BlockHandleIsSuccess block) {
     Predicate filter = type == "invite" ? Predicate::where("messageType", "invite") : Predicate();
     report(block, deleteRows(context(), rowsOf(NotifyMessageModel::kEntityName, filter)));
 }
 
-void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID, BlockHandleIsSuccess block) {
+void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID,
+                                                                      BlockHandleIsSuccess block) {
     Predicate filter = cropID ? Predicate::where("articleCropName", cropID) : Predicate();
     report(block, deleteRows(context(), rowsOf(BringMoneyArticleModel::kEntityName, filter, "articleID")));
 }
 
 // --- in-place updates ---
 
-void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID,
-                                                                                 bool doConcern,
-                                                                                 BlockHandleIsSuccess block) {
-    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)),
-                             false, [&](ManagedObject& row) {
-                                 row.setValue_forKey(doConcern ? "1" : "0", "isConcemed");
-                             }));
+void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
+    const Text& personID, bool doConcern, BlockHandleIsSuccess block) {
+    report(
+        block,
+        changeRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)), false,
+                   [&](ManagedObject& row) { row.setValue_forKey(doConcern ? "1" : "0", "isConcemed"); }));
 }
 
-void RequestManager::changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID,
-                                                                                         bool doConcern,
-                                                                                         BlockHandleIsSuccess block) {
-    report(block, changeRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("personID", personID)),
-                             false, [&](ManagedObject& row) {
-                                 row.setValue_forKey(doConcern ? "1" : "0", "isConcemed");
-                             }));
+void RequestManager::changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
+    const Text& personID, bool doConcern, BlockHandleIsSuccess block) {
+    report(block,
+           changeRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("personID", personID)),
+                      false,
+                      [&](ManagedObject& row) { row.setValue_forKey(doConcern ? "1" : "0", "isConcemed"); }));
 }
 
 void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text&, bool add,
-                                                                               BlockHandleIsSuccess block) {
-    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"), true,
-                             [&](ManagedObject& row) {
+                                                                                BlockHandleIsSuccess block) {
+    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"),
+                             true, [&](ManagedObject& row) {
                                  row.setValue_forKey(countText(row.valueForKey("replayCount1"), add ? 1 : -1),
                                                      "replayCount1");
                              }));
 }
 
-void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(const Text&,
-                                                                                      const Text& count,
-                                                                                      BlockHandleIsSuccess block) {
-    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"), true,
-                             [&](ManagedObject& row) { row.setValue_forKey(count, "replayCount1"); }));
+void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(
+    const Text&, const Text& count, BlockHandleIsSuccess block) {
+    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"),
+                             true, [&](ManagedObject& row) { row.setValue_forKey(count, "replayCount1"); }));
 }
 
-void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(const Text& personID,
-                                                                                      const Text& jinyan,
-                                                                                      BlockHandleIsSuccess block) {
+void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
+    const Text& personID, const Text& jinyan, BlockHandleIsSuccess block) {
     const auto& ctx = context();
     bool saved = false;
     if (ctx) {
@@ -197,47 +201,47 @@ void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsS
     report(block, saved);
 }
 
-void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(const Text& questionID,
-                                                                                 const Text& top,
-                                                                                 BlockHandleIsSuccess block) {
-    report(block, changeRows(context(),
-                             rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
-                             true, [&](ManagedObject& row) { row.setValue_forKey(top, "contenKey1"); }));
+void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(
+    const Text& questionID, const Text& top, BlockHandleIsSuccess block) {
+    report(block,
+           changeRows(context(),
+                      rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
+                      true, [&](ManagedObject& row) { row.setValue_forKey(top, "contenKey1"); }));
 }
 
-void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(const Text& articleID,
-                                                                                          bool collect,
-                                                                                          BlockHandleIsSuccess block) {
+void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
+    const Text& articleID, bool collect, BlockHandleIsSuccess block) {
     const std::string name = user() ? user()->name().value_or("") : std::string();
-    report(block, changeRows(context(),
-                             rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
-                             true, [&](ManagedObject& row) {
-                                 std::string names = row.valueForKey("likeNames").value_or("");
-                                 if (collect)
-                                     names = names.empty() ? name : names + "," + name;
-                                 else
-                                     names = withoutName(names, name);
-                                 row.setValue_forKey(names, "likeNames");
-                                 row.setValue_forKey(collect ? "1" : "0", "isAnswer");
-                             }));
+    report(block,
+           changeRows(context(),
+                      rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
+                      true, [&](ManagedObject& row) {
+                          std::string names = row.valueForKey("likeNames").value_or("");
+                          if (collect)
+                              names = names.empty() ? name : names + "," + name;
+                          else
+                              names = withoutName(names, name);
+                          row.setValue_forKey(names, "likeNames");
+                          row.setValue_forKey(collect ? "1" : "0", "isAnswer");
+                      }));
 }
 
-void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(const Text& articleID,
-                                                                                         bool zan,
-                                                                                         BlockHandleIsSuccess block) {
-    report(block, changeRows(context(),
-                             rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
-                             true, [&](ManagedObject& row) {
-                                 row.setValue_forKey(zan ? "1" : "0", "isZanCai");
-                                 row.setValue_forKey(countText(row.valueForKey("replayCount"), zan ? 1 : -1),
-                                                     "replayCount");
-                             }));
+void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
+    const Text& articleID, bool zan, BlockHandleIsSuccess block) {
+    report(block,
+           changeRows(context(),
+                      rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
+                      true, [&](ManagedObject& row) {
+                          row.setValue_forKey(zan ? "1" : "0", "isZanCai");
+                          row.setValue_forKey(countText(row.valueForKey("replayCount"), zan ? 1 : -1),
+                                              "replayCount");
+                      }));
 }
 
-void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(const Text& questionID,
-                                                                                         const Text& wantToKnow,
-                                                                                         BlockHandleIsSuccess block) {
-    report(block, changeRows(context(),
-                             rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
-                             true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, "isAnswer"); }));
+void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(
+    const Text& questionID, const Text& wantToKnow, BlockHandleIsSuccess block) {
+    report(block,
+           changeRows(context(),
+                      rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
+                      true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, "isAnswer"); }));
 }

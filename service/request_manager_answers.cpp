@@ -1,0 +1,87 @@
+// The question screen's requests about the current question (`model()`): its answers, the
+// want-to-know mark, deleting the user's own answer or question, votes and collecting an answer.
+// None of them writes the store.
+
+#include "service/answer_model.h"
+#include "service/reply_blocks.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+
+using replyblocks::CodeTest;
+using replyblocks::flagOf;
+using replyblocks::yesIf;
+
+namespace {
+
+RequestManager::Text questionIDOf(const std::shared_ptr<ListModel>& model) {
+    return model ? model->questionID() : std::nullopt;
+}
+
+}  // namespace
+
+void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(
+    const Text& pageIndex, BlockHandleAnswerList answers, BlockHandleIsSuccess block) {
+    platform::Parameters params = {{"action", "replylist"},
+                                   {"ID", questionIDOf(model()).value_or("")},
+                                   {"pagSize", "100"},
+                                   {"pagIndex", pageIndex.value_or("")}};
+    addKey(params);
+    GET(apiURL("ashx/bbs_Card.ashx/"), params, [this, answers, block](const ServiceReply& reply) {
+        // A reply that is no JSON object is a failed load: the answers shown so far stay.
+        if (!reply.object()) {
+            if (block) block(false);
+            return;
+        }
+        auto& list = answersArr();
+        list.clear();
+        if (const platform::Json* datas = reply.datas(); datas && datas->is_array())
+            for (const auto& element : *datas)
+                if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
+        deliver(answers, list, block, true);
+    });
+}
+
+void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
+    const Text& questionID, bool doCover, const Text& cropID, BlockHandleIsSuccess block) {
+    platform::Parameters fields = {{"CardID", questionID.value_or("")}, {"CropID", cropID.value_or("")}};
+    addKey(fields);
+    if (doCover)
+        POST(apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}), fields,
+             flagOf(CodeTest::text, block));
+    else
+        GET(apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
+            flagOf(CodeTest::text, block));
+}
+
+void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
+    const Text&, const Text& replyID, BlockHandleIsSuccess block) {
+    // The question is the one on screen, whatever the caller passes.
+    POST(apiURL("ashx/bbs_Card.ashx?action=mydelreply&ID=%@&CardID=%@&key=%@",
+                {replyID, questionIDOf(model()), uid()}),
+         {}, yesIf(CodeTest::text, block));
+}
+
+void RequestManager::postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                               BlockHandleIsSuccess block) {
+    POST(apiURL("ashx/bbs_Card.ashx?ID=%@&action=mydel&key=%@", {questionID, uid()}), {},
+         yesIf(CodeTest::text, block));
+}
+
+void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID,
+                                                                                 const Text& answerID,
+                                                                                 const Text& flag,
+                                                                                 BlockHandleIsSuccess block) {
+    if (!uid()) return;  // the cells ask for a login first
+    const char* path = flag == "1" ? "ashx/sys/sys_zan2cai.ashx?action=zan&key=%@"
+                                   : "ashx/sys/sys_zan2cai.ashx?action=cai&key=%@";
+    POST(apiURL(path, {uid()}),
+         {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
+         yesIf(CodeTest::text, block));
+}
+
+void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(
+    const Text&, const Text& answerID, BlockHandleIsSuccess block) {
+    GET(apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
+               {questionIDOf(model()), answerID, uid()}),
+        {}, flagOf(CodeTest::text, block));
+}

@@ -1,0 +1,279 @@
+// The question feed kept in the store: pages of questions, the user's own question while it is
+// being sent, one question opened by id, the check that an open question still exists, the
+// recommended-expert row, and following a question's author.
+
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "service/question_post_marks.h"
+#include "service/reply_blocks.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+#include "service/user.h"
+
+using platform::Json;
+using replyblocks::CodeTest;
+using replyblocks::yesIf;
+
+namespace {
+
+constexpr size_t kEmptyPageLength = 7;  // a `datas` whose text is shorter holds no page
+
+std::string kindForPhotoCount(size_t count) {
+    switch (count) {
+        case 0:
+            return "text";
+        case 1:
+            return "image";
+        case 2:
+            return "image2";
+        default:
+            return "image3";
+    }
+}
+
+// An element of the feed that carries an advertisement instead of a question.
+const Json* advertisementOf(const Json& element) {
+    const Json* ad = platform::member(element, "ad");
+    return ad && ad->is_object() && !ad->empty() ? ad : nullptr;
+}
+
+bool isNumberZero(const Json* value) {
+    return value && value->is_number() && value->get<double>() == 0;
+}
+
+// How a row is written: from a page of the feed, or from a question loaded alone.
+enum class Source { feed, single };
+
+void fillQuestionRow(ListModel& row, const Json& question, Source source) {
+    const Json* user = platform::member(question, "user");
+    auto userText = [&](std::string_view key) { return storedText(platform::member(user, key)); };
+
+    const std::string name = userText("NickName");
+    const bool anonymous = name.empty() || (source == Source::feed && userText("ID") == "0");
+    row.setName1(anonymous ? std::string(kDefaultNickName) : name);
+    row.setIcon1(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"));
+    row.setCropID(storedText(question, "CropID"));
+    row.setPersonID1(userText("ID"));
+    if (source == Source::feed)
+        row.setAdress1(shortAddressOrDefault(storedText(question, "Province"), storedText(question, "City")));
+    else
+        row.setAdress1(shortAddressOrDefault(userText("Province"), userText("City"), false, 1));
+    row.setReplayCount1(storedText(question, "ReplyCount"));
+    const std::string contents = storedText(question, "contents");
+    row.setText1(source == Source::feed ? platform::replaceAll(contents, " ", "") : contents);
+    row.setIsAnswer(storedText(question, "isanswer"));
+    row.setIsConcemed(userText("IsConcemed"));
+    row.setContenKey1(storedText(question, "UpperFlag"));
+    row.setBestReplay1(userText("IsRecommended"));
+    row.setAttribute1(userText("ForbiddenFlag"));
+    const Json* confirm = platform::member(question, "confirm");
+    if (platform::utf16Length(storedText(confirm)) >= 7) {
+        row.setConfirm1(storedText(platform::member(confirm, "Name")));
+        row.setOtherKey2(storedText(platform::member(confirm, "DiseaseID")) + "&" +
+                         storedText(platform::member(confirm, "flag")));
+        row.setOtherKey3(storedText(platform::member(confirm, "contents")));
+    }
+    row.setTimeText1(storedText(question, "CreateTime"));
+    row.setIdentities1(userText("identities"));
+    row.setIdentitiesName(userText("identitiesName"));
+    row.setQuestionID(storedText(question, "ID"));
+
+    std::vector<std::string> photos;
+    if (const Json* list = platform::member(question, "photo"); list && list->is_array())
+        for (const auto& photo : *list) photos.push_back(storedText(photo, "PhotoPath"));
+    row.setPhotoStr1(pictureField(photos, platform::Settings::shared().staticResourceAddress()));
+    if (source == Source::feed)
+        row.setType1(kindForPhotoCount(photos.size()));
+    else
+        row.setType1(photos.empty() ? "text" : "image");
+}
+
+}  // namespace
+
+void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+    int64_t pageIndex, const Text& cropIDArg, BlockHandleDic, BlockHandleIsSuccess block) {
+    const std::string cropID = cropIDArg.value_or("");
+    if (!questionLastModelID()) setQuestionLastModelID("0");
+    if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
+    if (pageIndex == 1) setQuestionLastModelID("0");
+
+    platform::Parameters params = {
+        {"action", "listios"}, {"pagsize", "20"}, {"pagindex", std::to_string(pageIndex)}};
+    addKey(params);
+    params.emplace_back("Crop", cropID);
+    params.emplace_back("status", cropID.empty() ? "1" : "0");
+    params.emplace_back("lastid", *questionLastModelID());
+    if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
+
+    GET(
+        apiURL("ashx/bbs_Card.ashx/"), params,
+        [this, pageIndex, cropID, block](const ServiceReply& reply) {
+            const Json* datas = reply.datas();
+            // Missing, null, an empty list, or anything that is no list: an empty page.
+            if (!datas || platform::utf16Length(storedText(datas)) < kEmptyPageLength || !datas->is_array() ||
+                datas->empty()) {
+                if (block) block(true);
+                return;
+            }
+            const Json& page = *datas;
+            // A trailing advertisement has the id 0: the cursor is the question before it.
+            const Json& last = page.back();
+            if (!isNumberZero(platform::member(last, "ID")))
+                setQuestionLastModelID(storedText(last, "ID"));
+            else if (page.size() >= 2)
+                setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
+
+            if (pageIndex == 1) {
+                bool deleted = false;
+                deleMessagesModelBlockHandleIsSuccess([&](bool ok) { deleted = ok; });
+                if (!deleted) {
+                    if (block) block(false);
+                    return;
+                }
+                if (cropID.empty()) {
+                    for (const auto& element : page) {
+                        if (!element.is_object() || advertisementOf(element)) continue;
+                        setExpertQuestionTime(storedText(element, "CreateTime"));
+                        setExpertQuestionContentKey(storedText(element, "UpperFlag"));
+                        break;
+                    }
+                    getTheTopQuestionTme(page);
+                }
+            }
+            insertQuestionModelWithArr(page);
+            if (block) block(true);
+        },
+        replyblocks::noOnFailure(block));
+}
+
+void RequestManager::getTheTopQuestionTme(const Json& questions) {
+    if (!questions.is_array()) return;
+    for (const auto& question : questions) {
+        if (!question.is_object() || advertisementOf(question)) continue;
+        if (storedText(question, "UpperFlag") != "1") {
+            setTheTopNewQuestionTime(storedText(question, "CreateTime"));
+            return;
+        }
+    }
+}
+
+void RequestManager::insertQuestionModelWithArr(const Json& questions) {
+    if (!context() || !questions.is_array()) return;
+    for (const auto& element : questions) {
+        if (!element.is_object()) continue;
+        if (const Json* ad = advertisementOf(element)) {
+            insertOneListADmodelWithADDic(*ad);
+            continue;
+        }
+        auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+        fillQuestionRow(*row, element, Source::feed);
+        context()->save();  // each row on its own; a failed save is not reported
+    }
+}
+
+void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    if (!context()) return;
+    const User& me = *user();
+    auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+    row->setName1(me.name());
+    row->setIcon1(me.icon());
+    row->setAdress1(me.adress());
+    row->setIdentities1(me.identities());
+    row->setPersonID1(me.userID());
+    row->setContenKey1("1");
+    // The server's form of a time: "T" between date and time.
+    const std::string time = platform::utf16ReplaceAt(me.postQuestionTime(), 10, "T");
+    row->setTimeText1(time);
+    setExpertQuestionTime(time);
+    row->setText1(words()->questinText());
+    row->setIsAnswer("-1");
+    row->setIsConcemed("-1");
+    row->setOtherKey1(kQuestionSendingMark);
+    row->setReplayCount1("0");
+    row->setPhotoStr1("");
+    row->setIdentitiesName("");
+    row->setCropID(cropID());
+    row->setType1(kindForPhotoCount(words()->imagesArr().size()));
+    if (!context()->save()) return;
+    handedOverQuestionRow_ = row;
+    if (block) block(true);
+}
+
+void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                         BlockHandleIsSuccess block) {
+    GET(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
+        [this, block](const ServiceReply& reply) {
+            const Json* question = platform::element(reply.datas(), 0);
+            if (!reply.codeIsText200() || !question || !question->is_object() || !context()) {
+                if (block) block(false);
+                return;
+            }
+            // The question may already be cached (from the feed, or opened before): that row is
+            // updated rather than a second one added.
+            platform::FetchRequest request(ListModel::kEntityName);
+            request.predicate = platform::Predicate::where("questionID", storedText(*question, "ID"));
+            request.sortDescriptors = {{"timeText1", true}};
+            std::shared_ptr<ListModel> row;
+            if (auto rows = context()->executeFetchRequest(request)) {
+                for (const auto& stored : platform::objectsAs<ListModel>(*rows)) {
+                    const auto kind = stored->type1();
+                    if (kind != "VKAD" && kind != "VKAD2") row = stored;
+                }
+            }
+            if (!row) row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+            fillQuestionRow(*row, *question, Source::single);
+            if (!context()->save()) return;
+            setModel(row);
+            if (block) block(true);
+        });
+}
+
+void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
+                                                                                 BlockHandleIsSuccess block) {
+    if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
+    POST(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
+                {questionID, uid(), theTopNewQuestionTime()}),
+         {}, replyblocks::flagOf(CodeTest::text, block));
+}
+
+void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    platform::Parameters params = {{"action", "list"}};
+    addKey(params);
+    GET(
+        apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+        [this, block](const ServiceReply& reply) {
+            // A reply of another shape than {code, datas, message} carries no expert.
+            const Json* object = reply.object();
+            if (!object || object->size() != 3 || !context()) {
+                if (block) block(true);
+                return;
+            }
+            const Json* expert = reply.datas();
+            auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
+            auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+            row->setType1("expert");
+            row->setName1(nickNameOrDefault(text("NickName")));
+            row->setIcon1(platform::Settings::shared().staticResourceAddress() + text("HeadImage"));
+            row->setPersonID1(text("ID"));
+            row->setIdentities1(text("identities"));
+            row->setText1(text("identitiesName"));
+            row->setConfirm1(text("FenSi"));
+            row->setReplayCount1(text("Scoresp"));
+            row->setBestReplay1(text("zan"));
+            row->setTimeText1(expertQuestionTime());
+            row->setContenKey1(expertQuestionContentKey());
+            if (!context()->save()) return;
+            if (block) block(true);
+        },
+        replyblocks::noOnFailure(block));
+}
+
+void RequestManager::postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
+    bool doConcern, const Text& personID, BlockHandleIsSuccess block) {
+    const char* path = doConcern ? "ashx/sys/sys_concern.ashx?action=add&key=%@"
+                                 : "ashx/sys/sys_concern.ashx?action=delete&key=%@";
+    POST(apiURL(path, {uid()}), {{"ConcemedUserID", personID.value_or("")}}, yesIf(CodeTest::text, block));
+}

@@ -1,0 +1,198 @@
+// Sending what a user writes about questions: the background post of a new question (pictures
+// first, then the form), replies, and the experts that can be invited to the open question.
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "service/question_post_marks.h"
+#include "service/reply_blocks.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+#include "service/user.h"
+#include "service/vk_expert_model.h"
+#include "service/vk_location_manager.h"
+
+using replyblocks::CodeTest;
+using replyblocks::yesIf;
+
+namespace {
+
+bool isInStore(const std::shared_ptr<ListModel>& row) {
+    return row && row->managedObjectContext() && !row->isDeleted();
+}
+
+// The experts of a list reply, in the reply's order.
+std::vector<std::shared_ptr<VKExpertModel>> expertsIn(const platform::Json* list, const char* idKey) {
+    std::vector<std::shared_ptr<VKExpertModel>> experts;
+    if (list && list->is_array())
+        for (const auto& element : *list)
+            if (element.is_object()) experts.push_back(VKExpertModel::fromReply(element, idKey));
+    return experts;
+}
+
+}  // namespace
+
+// --- the background question post ---
+
+void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
+    // The row that the compose screen handed over belongs to this post, and so do the pictures
+    // chosen now, whatever a compose screen opened meanwhile does to the draft.
+    std::shared_ptr<ListModel> row = std::exchange(handedOverQuestionRow_, nullptr);
+    PictureList pictures(words()->imagesArr().begin(), words()->imagesArr().end());
+
+    platform::dispatchMain([weak = weak_from_this(), row, pictures, block] {
+        auto self = weak.lock();
+        if (!self) return;
+        // Completes the post exactly once.
+        auto done = std::make_shared<bool>(false);
+        auto fail = [weak, row, block, done] {
+            if (*done) return;
+            *done = true;
+            auto self = weak.lock();
+            // The draft stays for another try; the row shows that this try failed.
+            if (self && isInStore(row)) {
+                row->setOtherKey1(kQuestionSendFailedMark);
+                self->context()->save();
+            }
+            if (block) block(false);
+        };
+        auto accepted = [weak, block, done](bool saved) {
+            if (*done) return;
+            *done = true;
+            if (auto self = weak.lock()) {
+                self->words()->setIsPostQuestion(false);
+                self->words()->setIsChooseImage(false);
+                self->words()->imagesArr().clear();
+            }
+            if (block) block(saved);
+        };
+
+        self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
+            pictures,
+            [weak, row, fail, accepted](const std::string& paths) {
+                auto self = weak.lock();
+                if (!self) return;
+                const User& me = *self->user();
+                // Every member is text; one that has no value goes out empty.
+                platform::Json question = {
+                    {"CropID", self->cropID().value_or("")},
+                    {"tmpid", "123"},
+                    {"photolist", paths},
+                    {"CardContent", self->words()->questinText().value_or("")},
+                    {"ClassID", "0"},
+                    {"Province", me.provience().value_or("")},
+                    {"City", me.city().value_or("")},
+                    {"District", self->locationManager()->countyName()},
+                };
+                std::vector<std::string> uploaded;
+                for (auto& path : platform::split(paths, ","))
+                    if (!path.empty()) uploaded.push_back(std::move(path));
+                self->setQuestionImageUploadStr(
+                    pictureField(uploaded, platform::Settings::shared().staticResourceAddress()));
+
+                platform::Parameters form = {{"data", platform::writeJson(question, true)},
+                                             {"action", "add2andr"}};
+                self->addKey(form);
+                self->postQuestionForm(form, row, accepted, fail);
+            },
+            [fail](bool uploaded) {
+                if (!uploaded) fail();
+            });
+    });
+}
+
+void RequestManager::postQuestionForm(const platform::Parameters& form, std::shared_ptr<ListModel> row,
+                                      BlockHandleIsSuccess finished, std::function<void()> refused) {
+    POST(
+        apiURL("ashx/bbs_Card.ashx"), form,
+        [this, row, finished, refused](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (refused) refused();
+                return;
+            }
+            const platform::Json* id = platform::member(reply.datas(), "ID");
+            finishPendingQuestionRow(row, questionImageUploadStr(), storedText(id), finished);
+        },
+        [refused](const platform::Error&) {
+            if (refused) refused();
+        });
+}
+
+void RequestManager::finishPendingQuestionRow(const std::shared_ptr<ListModel>& ownRow, const Text& photos,
+                                              const Text& questionID, BlockHandleIsSuccess block) {
+    auto report = [&](bool ok) {
+        if (block) block(ok);
+    };
+    if (!context()) return report(false);
+    std::shared_ptr<ListModel> row = ownRow;
+    if (!row) {
+        platform::FetchRequest request(ListModel::kEntityName);
+        request.predicate = platform::Predicate::where("otherKey1", kQuestionSendingMark);
+        request.sortDescriptors = {{"timeText1", true}};
+        auto rows = context()->executeFetchRequest(request);
+        if (!rows) return report(false);
+        auto pending = platform::objectsAs<ListModel>(*rows);
+        if (!pending.empty()) row = pending.back();
+    }
+    // A row that a first-page load deleted meanwhile has nothing left to finish.
+    if (isInStore(row)) {
+        row->setOtherKey1(std::nullopt);
+        row->setPhotoStr1(photos);
+        row->setQuestionID(questionID);
+    }
+    report(context()->save());
+}
+
+void RequestManager::changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(
+    const Text& photos, const Text& questionID, BlockHandleIsSuccess block) {
+    finishPendingQuestionRow(nullptr, photos, questionID, std::move(block));
+}
+
+void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+    const platform::Parameters& form, BlockHandleDic, BlockHandleIsSuccess block) {
+    // Without a post of its own it finishes the newest pending row; a refusal calls nothing.
+    postQuestionForm(form, nullptr, std::move(block), {});
+}
+
+// --- replies, experts, invitations ---
+
+void RequestManager::postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
+                                                                    BlockHandleIsSuccess block) {
+    POST(apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
+         replyblocks::flagOf(CodeTest::text, block), replyblocks::noOnFailure(block));
+}
+
+void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+    BlockHandleExpertList list, BlockHandleIsSuccess block) {
+    platform::Parameters params = {{"CropID", cropID().value_or("")},
+                                   {"CardID", model() ? model()->questionID().value_or("") : ""}};
+    addKey(params);
+    GET(apiURL("ashx/bbs_Card.ashx?action=expert"), params, [list, block](const ServiceReply& reply) {
+        if (!reply.codeIsText200()) return;
+        deliver(list, expertsIn(platform::member(reply.datas(), "ds"), "ID"), block, true);
+    });
+}
+
+void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+    BlockHandleExpertList list, BlockHandleIsSuccess block) {
+    platform::Parameters params = {{"identities", "2"},
+                                   {"CardID", model() ? model()->questionID().value_or("") : ""}};
+    addKey(params);
+    GET(apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
+        [list, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) return;
+            deliver(list, expertsIn(reply.datas(), "UserID"), block, true);
+        });
+}
+
+void RequestManager::postInviteToExpert_BlockHandleIsSuccess(const Text& expertID,
+                                                             BlockHandleIsSuccess block) {
+    platform::Parameters form = {{"InvitedUserID", expertID.value_or("")},
+                                 {"CardID", model() ? model()->questionID().value_or("") : ""},
+                                 {"CropID", cropID().value_or("")}};
+    addKey(form);
+    POST(apiURL("ashx/bbs_Card.ashx?action=invite"), form, yesIf(CodeTest::text, block));
+}
