@@ -195,6 +195,7 @@ void TableViewCell::setEditing(bool editing, bool animated) {
     editing_ = editing;
     if (!editing) hideEditActions();
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void TableViewCell::prepareForReuse() {
@@ -245,6 +246,7 @@ void TableViewCell::setEditingControlStyle(TableViewCellEditingStyle style) {
                                                      : ListGlyph::DeleteControl));
     }
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void TableViewCell::showEditActions(const std::vector<std::shared_ptr<TableViewRowAction>>& actions) {
@@ -279,6 +281,7 @@ void TableViewCell::hideEditActions() {
     actionsView_.reset();
     actionButtons_.clear();
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 double TableViewCell::editActionsWidth() const {
