@@ -1,0 +1,181 @@
+#include "platform/ui/text_view.h"
+
+#include <algorithm>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text/text_measurer.h"
+
+namespace platform {
+
+TextView::TextView() = default;
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {}
+
+std::string TextView::describe() const {
+    return "\"" + text() + "\"";
+}
+
+const std::string& TextView::text() const {
+    return attributedText_ ? attributedText_->string() : text_;
+}
+
+void TextView::setText(std::string text) {
+    attributedText_.reset();
+    text_ = std::move(text);
+    selection_ = {utf16Length(text_), 0};
+    updateContentSize();
+}
+
+void TextView::setAttributedText(std::optional<AttributedString> text) {
+    attributedText_ = std::move(text);
+    text_ = attributedText_ ? attributedText_->string() : std::string();
+    selection_ = {utf16Length(text_), 0};
+    updateContentSize();
+}
+
+void TextView::setFont(const Font& f) {
+    font_ = f;
+    updateContentSize();
+}
+
+void TextView::setEditable(bool e) {
+    editable_ = e;
+    if (!e && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& e) {
+    containerInset_ = e;
+    updateContentSize();
+}
+
+void TextView::setSelectedRange(TextRange r) {
+    size_t len = utf16Length(text());
+    size_t from = std::min(r.location, len);
+    selection_ = {from, std::min(r.length, len - from)};
+}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
+    delegate_ = d;
+    ScrollView::setDelegate(std::move(d));
+}
+
+AttributedString TextView::displayedText() const {
+    if (attributedText_) return *attributedText_;
+    TextAttributes attrs;
+    attrs.font = font_;
+    attrs.foregroundColor = textColor_;
+    return AttributedString(text_, attrs);
+}
+
+double TextView::textHeight(double width) const {
+    TextLayoutOptions o;
+    o.width = std::max(1.0, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+    o.font = font_;
+    o.alignment = alignment_;
+    // An empty view still holds one line for the caret.
+    double h = text().empty() ? TextMeasurer::shared().lineHeight(font_)
+                              : TextMeasurer::shared().boundingSize(displayedText(), o).height;
+    return h + containerInset_.top + containerInset_.bottom;
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    double w = size.width > 0 ? size.width : bounds().width();
+    return ceilToPixels({w, textHeight(w)});
+}
+
+void TextView::updateContentSize() {
+    setContentSize(ceilToPixels({bounds().width(), textHeight(bounds().width())}));
+}
+
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+// --- editing ---
+
+bool TextView::canBecomeFirstResponder() const {
+    return editable_ && isUserInteractionEnabled();
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (auto d = delegate_.lock()) {
+        if (!d->textViewShouldBeginEditing(*this)) return false;
+    }
+    return ScrollView::becomeFirstResponder();
+}
+
+bool TextView::canResignFirstResponder() const {
+    if (auto d = delegate_.lock()) return d->textViewShouldEndEditing(const_cast<TextView&>(*this));
+    return true;
+}
+
+void TextView::postNotification(const char* name) {
+    NotificationCenter::defaultCenter().post(name, {{"object", NotificationValue(sharedAs<TextView>())}});
+}
+
+void TextView::didBecomeFirstResponder() {
+    auto keep = sharedAs<TextView>();
+    editing_ = true;
+    showKeyboard();
+    if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
+    postNotification(kDidBeginEditingNotification);
+}
+
+void TextView::didResignFirstResponder() {
+    auto keep = sharedAs<TextView>();
+    editing_ = false;
+    hideKeyboard();
+    if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
+    postNotification(kDidEndEditingNotification);
+}
+
+// A touch on the text is the text view's own: it starts editing and goes no further up.
+void TextView::touchesEnded(const Touch&) {
+    if (editable_) becomeFirstResponder();
+}
+
+bool TextView::replaceText(TextRange range, const std::string& replacement) {
+    if (!editable_) return false;
+    auto keep = sharedAs<TextView>();
+    if (auto d = delegate_.lock()) {
+        if (!d->textViewShouldChangeText(*this, range, replacement)) return false;
+    }
+    std::string next = textedit::replace(text(), range, replacement);
+    if (attributedText_) {
+        attributedText_->replaceCharacters(attributedText_->clampRange(range), replacement);
+        text_ = attributedText_->string();
+    } else {
+        text_ = std::move(next);
+    }
+    selection_ = {std::min(range.location, utf16Length(text_)) + utf16Length(replacement), 0};
+    setSelectedRange(selection_);
+    updateContentSize();
+    if (auto d = delegate_.lock()) d->textViewDidChange(*this);
+    postNotification(kTextDidChangeNotification);
+    return true;
+}
+
+bool TextView::insertText(const std::string& text) {
+    return replaceText(selection_, text);
+}
+
+void TextView::typeText(const std::string& text) {
+    for (auto& ch : textedit::characters(text)) insertText(ch);
+}
+
+void TextView::deleteBackward() {
+    if (selection_.length > 0) {
+        replaceText(selection_, "");
+        return;
+    }
+    if (selection_.location == 0) return;
+    std::string before = utf16SubstringTo(text(), selection_.location);
+    replaceText(textedit::lastCharacter(before), "");
+}
+
+}  // namespace platform
