@@ -1,0 +1,169 @@
+#include "platform/render/canvas.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/image_loader.h"
+#include "platform/ui/text/pango_text.h"
+
+namespace platform::renderdetail {
+
+void setColor(cairo_t* cr, const Color& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+ImageSurfaces::~ImageSurfaces() {
+    for (auto& [key, entry] : surfaces_) cairo_surface_destroy(entry.second);
+}
+
+cairo_surface_t* ImageSurfaces::surfaceFor(const ImagePtr& image) {
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return nullptr;
+    auto found = surfaces_.find(image.get());
+    if (found != surfaces_.end()) return found->second.second;
+
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::vector<uint8_t>& rgba = image->rgba();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const uint8_t* src = rgba.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, src += 4) {
+            const uint32_t a = src[3];
+            auto pre = [a](uint32_t v) { return (v * a + 127) / 255; };
+            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    surfaces_.emplace(image.get(), std::make_pair(image, surface));
+    return surface;
+}
+
+void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest) {
+    cairo_surface_t* surface = surfaces.surfaceFor(image);
+    if (!surface || dest.isEmpty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dest.minX(), dest.minY(), dest.width(), dest.height());
+    cairo_clip(cr);
+    cairo_translate(cr, dest.minX(), dest.minY());
+    cairo_scale(cr, dest.width() / image->pixelWidth(), dest.height() / image->pixelHeight());
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+namespace {
+
+ImagePtr attachmentImage(const TextAttachment& attachment) {
+    if (attachment.image) return std::static_pointer_cast<const Image>(attachment.image);
+    const std::string& name = attachment.imageName;
+    if (name.empty()) return nullptr;
+    if (name.starts_with("http://") || name.starts_with("https://"))
+        return ImageLoader::shared().memoryImage(name);
+    return Image::named(name);
+}
+
+// Draws the images of the attachments over the boxes Pango left for them.
+void drawAttachments(cairo_t* cr, ImageSurfaces& surfaces, const AttributedString& text,
+                     PangoLayout* layout) {
+    std::map<int, const TextAttachment*> byByte;
+    const std::string& s = text.string();
+    const std::string_view marker = AttributedString::kAttachmentCharacter;
+    for (const AttributedString::Run& run : text.runs()) {
+        if (!run.attributes.attachment) continue;
+        const size_t start = text.utf8Offset(run.range.location), end = text.utf8Offset(run.range.end());
+        for (size_t at = s.find(marker, start); at != std::string::npos && at < end;
+             at = s.find(marker, at + 1))
+            byByte[static_cast<int>(at)] = &*run.attributes.attachment;
+    }
+    if (byByte.empty()) return;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        auto found = byByte.find(pango_layout_iter_get_index(it));
+        if (found == byByte.end()) continue;
+        PangoRectangle box;
+        pango_layout_iter_get_char_extents(it, &box);
+        const double baseline = static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
+        const Rect& b = found->second->bounds;
+        const Rect dest(static_cast<double>(box.x) / PANGO_SCALE, baseline - (b.minY() + b.height()),
+                        b.width(), b.height());
+        drawImage(cr, surfaces, attachmentImage(*found->second), dest);
+    } while (pango_layout_iter_next_char(it));
+    pango_layout_iter_free(it);
+}
+
+}  // namespace
+
+void drawText(cairo_t* cr, ImageSurfaces& surfaces, const AttributedString& text,
+              const TextLayoutOptions& options, Point origin, const Color& defaultColor) {
+    if (text.empty()) return;
+    PangoLayoutPtr layout = makePangoLayout(text, options);
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    // A layout with a wrap width aligns inside it; without one Pango puts its lines at x 0.
+    setColor(cr, defaultColor);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout.get());
+    drawAttachments(cr, surfaces, text, layout.get());
+    cairo_restore(cr);
+}
+
+AttributedString recolored(const AttributedString& text, const Color& color) {
+    AttributedString copy = text;
+    TextAttributes attrs;
+    attrs.foregroundColor = color;
+    copy.addAttributes(attrs);
+    return copy;
+}
+
+ImagePtr imageFromSurface(cairo_surface_t* surface, double scale) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    uint8_t* out = rgba.data();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x, out += 4) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            auto straight = [a](uint32_t v) { return a == 0 ? 0u : std::min(255u, (v * 255 + a / 2) / a); };
+            out[0] = static_cast<uint8_t>(straight((p >> 16) & 0xFF));
+            out[1] = static_cast<uint8_t>(straight((p >> 8) & 0xFF));
+            out[2] = static_cast<uint8_t>(straight(p & 0xFF));
+            out[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return Image::fromPixels(w, h, std::move(rgba), scale);
+}
+
+}  // namespace platform::renderdetail

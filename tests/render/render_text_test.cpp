@@ -1,0 +1,212 @@
+// The renderer's picture of text: labels in the CJK font, attributed colours and attachments, text
+// fields with placeholders and masked secure text, text views.
+
+#include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
+#include "tests/render/render_fixture.h"
+
+namespace rendertest {
+namespace {
+
+using namespace platform;
+
+std::shared_ptr<View> canvas(double w, double h) {
+    return View::create<View>(Rect(0, 0, w, h));
+}
+
+std::shared_ptr<Label> label(const Rect& frame, const std::string& text, double size = 20) {
+    auto l = View::create<Label>(frame);
+    l->setText(text);
+    l->setFont(Font::systemFont(size));
+    return l;
+}
+
+// Pixels of a strong hue: red when the red channel dominates, and so on.
+int countWhere(const Image& image, const std::function<bool(Rgba)>& pred) {
+    int n = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if (pred(image.pixelAt(x, y))) ++n;
+    return n;
+}
+bool reddish(Rgba p) {
+    return p.r > 180 && p.g < 90 && p.b < 90;
+}
+bool bluish(Rgba p) {
+    return p.b > 180 && p.r < 90 && p.g < 90;
+}
+
+TEST_F(RenderTest, ChineseLabelInksInsideItsFrameOnly) {
+    auto root = canvas(300, 100);
+    root->addSubview(label(Rect(20, 30, 200, 40), "你好，世界：种植与农资"));
+    ImagePtr image = shoot(*root);
+    EXPECT_GT(inkIn(*image, 20, 30, 220, 70), 200);
+    EXPECT_EQ(inkOutside(*image, 20, 30, 220, 70), 0);
+}
+
+TEST_F(RenderTest, ChineseCharactersAreDrawnAsGlyphsNotAsMissingGlyphBoxes) {
+    // "一" is one flat stroke; a box for a missing glyph would be about as tall as wide.
+    auto root = canvas(120, 80);
+    root->addSubview(label(Rect(10, 10, 100, 60), "一", 48));
+    ImagePtr image = shoot(*root);
+    InkBox ink = inkBox(*image);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GT(ink.width(), 30);
+    EXPECT_GT(ink.width(), 4 * ink.height());
+}
+
+TEST_F(RenderTest, ClippingViewCutsTheLabelAtItsEdge) {
+    auto root = canvas(300, 100);
+    auto clip = View::create<View>(Rect(20, 20, 60, 40));
+    clip->setClipsToBounds(true);
+    clip->addSubview(label(Rect(0, 0, 250, 40), "中文文本超出裁剪视图的边界"));
+    root->addSubview(clip);
+    ImagePtr image = shoot(*root);
+    EXPECT_GT(inkIn(*image, 20, 20, 80, 60), 100);
+    EXPECT_EQ(inkOutside(*image, 20, 20, 80, 60), 0);
+}
+
+TEST_F(RenderTest, LabelAlignsItsTextInsideItsWidth) {
+    struct Case {
+        TextAlignment alignment;
+        int minX, maxX;  // where the ink's middle may lie
+    } cases[] = {
+        {TextAlignment::Left, 0, 60},
+        {TextAlignment::Center, 130, 170},
+        {TextAlignment::Right, 240, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto root = canvas(300, 40);
+        auto l = label(Rect(0, 0, 300, 40), "农资");
+        l->setTextAlignment(c.alignment);
+        root->addSubview(l);
+        InkBox ink = inkBox(*shoot(*root));
+        ASSERT_FALSE(ink.empty());
+        const int middle = (ink.minX + ink.maxX) / 2;
+        EXPECT_GE(middle, c.minX);
+        EXPECT_LE(middle, c.maxX);
+        // Vertically centred.
+        EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 20, 4);
+    }
+}
+
+TEST_F(RenderTest, TextTakesTheColoursOfItsRunsAndOfTheLabelState) {
+    struct Case {
+        const char* name;
+        std::function<void(Label&)> setUp;
+        bool red, blue;
+    } cases[] = {
+        {"text colour", [](Label& l) { l.setTextColor(Color::red()); }, true, false},
+        {"highlighted",
+         [](Label& l) {
+             l.setTextColor(Color::red());
+             l.setHighlightedTextColor(Color::blue());
+             l.setHighlighted(true);
+         },
+         false, true},
+        {"attributed runs",
+         [](Label& l) {
+             TextAttributes red, blue;
+             red.foregroundColor = Color::red();
+             red.font = Font::systemFont(20);
+             blue.foregroundColor = Color::blue();
+             blue.font = Font::systemFont(20);
+             AttributedString text("专家", red);
+             text.append("回答", blue);
+             l.setAttributedText(text);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = canvas(200, 40);
+        auto l = label(Rect(0, 0, 200, 40), "专家回答");
+        c.setUp(*l);
+        root->addSubview(l);
+        ImagePtr image = shoot(*root);
+        EXPECT_EQ(countWhere(*image, reddish) > 10, c.red);
+        EXPECT_EQ(countWhere(*image, bluish) > 10, c.blue);
+    }
+}
+
+TEST_F(RenderTest, AttachmentDrawsItsImageOnTheLine) {
+    auto root = canvas(200, 40);
+    auto l = View::create<Label>(Rect(0, 0, 200, 40));
+    TextAttachment attachment;
+    attachment.image = Image::filled(12, 12, rgba(0, 0, 255));
+    attachment.bounds = Rect(0, -2, 12, 12);
+    AttributedString text("图", {});
+    text.append(AttributedString::withAttachment(attachment));
+    text.append("文", {});
+    l->setAttributedText(text);
+    root->addSubview(l);
+    ImagePtr image = shoot(*root);
+    // The 12 × 12 square, between the two characters.
+    EXPECT_GE(countWhere(*image, [](Rgba p) { return p == rgba(0, 0, 255); }), 100);
+}
+
+TEST_F(RenderTest, SecureTextFieldShowsTheSameBulletsWhateverItsText) {
+    auto shotOf = [this](const std::string& text, bool secure) {
+        auto root = canvas(200, 40);
+        auto field = View::create<TextField>(Rect(0, 0, 200, 40));
+        field->setSecureTextEntry(secure);
+        field->setText(text);
+        root->addSubview(field);
+        return shoot(*root);
+    };
+    ImagePtr secretA = shotOf("abc123", true), secretB = shotOf("xyz789", true);
+    ImagePtr plainA = shotOf("abc123", false), plainB = shotOf("xyz789", false);
+    EXPECT_GT(inkIn(*secretA, 0, 0, 200, 40), 0);
+    EXPECT_EQ(secretA->rgba(), secretB->rgba());
+    EXPECT_NE(plainA->rgba(), plainB->rgba());
+    EXPECT_NE(secretA->rgba(), plainA->rgba());
+}
+
+TEST_F(RenderTest, EmptyTextFieldShowsItsPlaceholderInThePlaceholderColour) {
+    auto root = canvas(200, 40);
+    auto field = View::create<TextField>(Rect(0, 0, 200, 40));
+    field->setPlaceholder("请输入手机号");
+    field->setPlaceholderColor(Color::red());
+    root->addSubview(field);
+    ImagePtr empty = shoot(*root);
+    EXPECT_GT(countWhere(*empty, reddish), 10);
+
+    field->setText("138");
+    ImagePtr typed = shoot(*root);
+    EXPECT_EQ(countWhere(*typed, reddish), 0);
+    EXPECT_GT(inkIn(*typed, 0, 0, 200, 40), 0);
+}
+
+TEST_F(RenderTest, TextFieldTextStaysBetweenItsSideViews) {
+    auto root = canvas(200, 40);
+    auto field = View::create<TextField>(Rect(0, 0, 200, 40));
+    auto left = View::create<View>(Rect(0, 0, 50, 40));
+    field->setLeftView(left);
+    field->setLeftViewMode(TextFieldViewMode::Always);
+    field->setText("种植户种植户种植户种植户种植户种植户种植户");
+    root->addSubview(field);
+    ImagePtr image = shoot(*root);
+    EXPECT_EQ(inkIn(*image, 0, 0, 50, 40), 0);
+    EXPECT_GT(inkIn(*image, 50, 0, 200, 40), 100);
+}
+
+TEST_F(RenderTest, TextViewDrawsItsTextScrolledByItsOffset) {
+    auto root = canvas(200, 100);
+    auto view = View::create<TextView>(Rect(0, 0, 200, 100));
+    view->setFont(Font::systemFont(16));
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "第" + std::to_string(i) + "行\n";
+    view->setText(text);
+    root->addSubview(view);
+    ImagePtr top = shoot(*root);
+    EXPECT_GT(inkIn(*top, 0, 0, 200, 30), 0);
+
+    view->setContentOffset({0, 1000});
+    ImagePtr scrolledAway = shoot(*root);
+    EXPECT_EQ(inkIn(*scrolledAway, 0, 0, 200, 100), 0);
+}
+
+}  // namespace
+}  // namespace rendertest
