@@ -1,0 +1,42 @@
+#pragma once
+// Small values the web view passes around: a request for a page, the frame a script or an alert
+// comes from, a navigation, and the web view's own error codes.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/web/security_origin.h"
+
+namespace platform {
+
+struct URLRequest {
+    std::string url;
+
+    static URLRequest withURL(std::string url) { return URLRequest{std::move(url)}; }
+};
+
+// The frame a script message or a page alert came from.
+struct FrameInfo {
+    bool isMainFrame = true;
+    URLRequest request;             // the frame's address
+    SecurityOrigin securityOrigin;  // read from that address
+};
+
+// One load of a page: its id (counting from 1 per process) and the address it loads.
+struct WebNavigation {
+    uint64_t id = 0;
+    std::string url;
+    bool operator==(const WebNavigation&) const = default;
+};
+
+// Failures of the web view itself; failures of the page's download keep the HTTP client's domain
+// (kHttpErrorDomain: the status code, or -1 when no answer came).
+inline constexpr const char* kWebViewErrorDomain = "WebViewErrorDomain";
+enum WebViewErrorCode : long {
+    WebViewErrorCancelled = -999,        // another load or stopLoading() replaced it
+    WebViewErrorUnsupportedURL = -1002,  // not http, https or about:
+    WebViewErrorBadURL = -1000,          // no readable address
+    WebViewErrorInvalidated = 3,         // the web view went away before a script completed
+};
+
+}  // namespace platform

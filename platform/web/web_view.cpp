@@ -1,0 +1,216 @@
+#include "platform/web/web_view.h"
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/text.h"
+#include "platform/net/http_client.h"
+#include "platform/web/page_title.h"
+
+namespace platform {
+
+struct WebView::Pending {
+    WebNavigation navigation;
+    LoadKind kind = LoadKind::New;
+    size_t historyTarget = 0;
+    bool startTold = false;
+    std::shared_ptr<HttpRequestHandle> request;
+};
+
+namespace {
+uint64_t nextNavigationId() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
+WebView::WebView(const Rect& frame, WebViewConfiguration configuration)
+    : View(frame), configuration_(std::move(configuration)) {}
+
+WebView::~WebView() {
+    // Nobody is told: the delegates must not hear from a view that is going away.
+    if (pending_ && pending_->request) pending_->request->cancel();
+}
+
+std::string WebView::describe() const {
+    std::string text = "<" + URL() + ">";
+    if (!title_.empty()) text += " \"" + title_ + "\"";
+    return text;
+}
+
+std::shared_ptr<ScrollView> WebView::scrollView() {
+    if (!scrollView_) {
+        scrollView_ = View::create<ScrollView>(Rect(Point(), bounds().size));
+        scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        addSubview(scrollView_);
+    }
+    return scrollView_;
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    scrollView()->setFrame(Rect(Point(), bounds().size));
+}
+
+const std::string& WebView::URL() const {
+    return pending_ ? pending_->navigation.url : url_;
+}
+
+WebNavigation WebView::loadRequest(const URLRequest& request) {
+    return startLoad(request.url, LoadKind::New, 0);
+}
+
+WebNavigation WebView::reload() {
+    if (url_.empty() || history_.empty()) return {};
+    return startLoad(url_, LoadKind::Reload, historyIndex_);
+}
+
+WebNavigation WebView::goBack() {
+    if (!canGoBack()) return {};
+    return startLoad(history_[historyIndex_ - 1], LoadKind::Back, historyIndex_ - 1);
+}
+
+WebNavigation WebView::goForward() {
+    if (!canGoForward()) return {};
+    return startLoad(history_[historyIndex_ + 1], LoadKind::Forward, historyIndex_ + 1);
+}
+
+void WebView::stopLoading() {
+    cancelPending();
+}
+
+WebNavigation WebView::startLoad(const std::string& url, LoadKind kind, size_t historyTarget) {
+    cancelPending();
+    requested_.push_back(url);
+
+    auto pending = std::make_unique<Pending>();
+    pending->navigation = WebNavigation{nextNavigationId(), url};
+    pending->kind = kind;
+    pending->historyTarget = historyTarget;
+    const uint64_t id = pending->navigation.id;
+    pending_ = std::move(pending);
+
+    std::weak_ptr<WebView> weak = weakAs<WebView>();
+    dispatchMain([weak, id] {
+        auto self = weak.lock();
+        if (!self || !self->pending_ || self->pending_->navigation.id != id || self->pending_->startTold)
+            return;
+        self->pending_->startTold = true;
+        WebNavigation navigation = self->pending_->navigation;
+        if (auto d = self->navigationDelegate_.lock())
+            d->webView_didStartProvisionalNavigation(*self, navigation);
+    });
+
+    auto origin = SecurityOrigin::fromURL(url);
+    if (origin && (origin->scheme == "http" || origin->scheme == "https")) {
+        pending_->request = HttpClient::shared().get(
+            url, {},
+            [weak, id](const HttpResponse& response) {
+                if (auto self = weak.lock()) self->finishLoad(id, response.body);
+            },
+            [weak, id](const Error& error) {
+                if (auto self = weak.lock()) self->failLoad(id, error);
+            });
+    } else if (origin && origin->scheme == "about") {
+        dispatchMain([weak, id] {
+            if (auto self = weak.lock()) self->finishLoad(id, "");
+        });
+    } else {
+        Error error = origin ? Error(kWebViewErrorDomain, WebViewErrorUnsupportedURL, "unsupported URL")
+                             : Error(kWebViewErrorDomain, WebViewErrorBadURL, "bad URL");
+        dispatchMain([weak, id, error] {
+            if (auto self = weak.lock()) self->failLoad(id, error);
+        });
+    }
+    return pending_->navigation;
+}
+
+void WebView::finishLoad(uint64_t id, const std::string& body) {
+    if (!pending_ || pending_->navigation.id != id) return;
+    auto self = sharedAs<WebView>();
+    std::unique_ptr<Pending> done = std::move(pending_);
+    auto delegate = navigationDelegate_.lock();
+    if (!done->startTold && delegate)
+        delegate->webView_didStartProvisionalNavigation(*this, done->navigation);
+
+    url_ = done->navigation.url;
+    title_ = pageTitleOfHTML(body);
+    content_ = body;
+    switch (done->kind) {
+        case LoadKind::New:
+            if (!history_.empty()) history_.resize(historyIndex_ + 1);
+            history_.push_back(url_);
+            historyIndex_ = history_.size() - 1;
+            break;
+        case LoadKind::Reload:
+            break;
+        case LoadKind::Back:
+        case LoadKind::Forward:
+            historyIndex_ = done->historyTarget;
+            break;
+    }
+    scrollView()->setContentOffset(Point());
+    if (delegate) delegate->webView_didFinishNavigation(*this, done->navigation);
+}
+
+void WebView::failLoad(uint64_t id, const Error& error) {
+    if (!pending_ || pending_->navigation.id != id) return;
+    auto self = sharedAs<WebView>();
+    std::unique_ptr<Pending> failed = std::move(pending_);
+    auto delegate = navigationDelegate_.lock();
+    if (!delegate) return;
+    if (!failed->startTold) delegate->webView_didStartProvisionalNavigation(*this, failed->navigation);
+    delegate->webView_didFailNavigation_withError(*this, failed->navigation, error);
+}
+
+void WebView::cancelPending() {
+    if (!pending_) return;
+    if (pending_->request) pending_->request->cancel();
+    failLoad(pending_->navigation.id, Error(kWebViewErrorDomain, WebViewErrorCancelled, "cancelled"));
+}
+
+void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    scripts_.push_back(script);
+    if (!completion) return;
+    std::weak_ptr<WebView> weak = weakAs<WebView>();
+    dispatchMain([weak, completion = std::move(completion)] {
+        if (weak.lock()) {
+            completion(std::nullopt, nullptr);
+        } else {
+            Error error(kWebViewErrorDomain, WebViewErrorInvalidated, "the web view was released");
+            completion(std::nullopt, &error);
+        }
+    });
+}
+
+FrameInfo WebView::frameFor(const std::string& url) const {
+    FrameInfo frame;
+    frame.isMainFrame = url == URL() || url == url_;
+    frame.request = URLRequest::withURL(url);
+    frame.securityOrigin = SecurityOrigin::fromURL(url).value_or(SecurityOrigin{});
+    return frame;
+}
+
+bool WebView::postScriptMessage(const std::string& name, const Json& body, const std::string& pageURL) {
+    if (!configuration_.userContentController) return false;
+    auto self = sharedAs<WebView>();
+    ScriptMessage message{name, body, frameFor(pageURL), self};
+    return configuration_.userContentController->deliver(message);
+}
+
+void WebView::runJavaScriptAlertPanel(const std::string& message, std::function<void()> completion) {
+    auto done = std::make_shared<bool>(false);
+    std::function<void()> once = [done, completion = std::move(completion)] {
+        if (*done) return;
+        *done = true;
+        if (completion) completion();
+    };
+    auto delegate = uiDelegate_.lock();
+    if (!delegate) {
+        once();
+        return;
+    }
+    auto self = sharedAs<WebView>();
+    delegate->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+        *this, message, frameFor(URL()), once);
+}
+
+}  // namespace platform

@@ -1,0 +1,273 @@
+// The web view's headless back end against the sample server over real HTTP: loads, failures,
+// history, scripts and the page's alert.
+
+#include "platform/web/web_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/http_client.h"
+#include "tools/sample-server/testing/sample_server_test.h"
+
+namespace {
+
+using platform::Error;
+using platform::FrameInfo;
+using platform::URLRequest;
+using platform::WebNavigation;
+using platform::WebView;
+
+// Writes one line per navigation call: "start <url>", "finish <url> <title>", "fail <url> <domain> <code>".
+class RecordingNavigationDelegate : public platform::WebNavigationDelegate {
+  public:
+    std::vector<std::string> log;
+    std::vector<uint64_t> ids;
+    void webView_didStartProvisionalNavigation(WebView& web, const WebNavigation& n) override {
+        log.push_back("start " + n.url);
+        ids.push_back(n.id);
+    }
+    void webView_didFinishNavigation(WebView& web, const WebNavigation& n) override {
+        log.push_back("finish " + web.URL() + " " + web.title());
+        ids.push_back(n.id);
+    }
+    void webView_didFailNavigation_withError(WebView& web, const WebNavigation& n, const Error& e) override {
+        log.push_back("fail " + n.url + " " + e.domain + " " + std::to_string(e.code));
+        ids.push_back(n.id);
+    }
+};
+
+class WebViewTest : public testsupport::SampleServerTest {
+  protected:
+    void SetUp() override {
+        SampleServerTest::SetUp();
+        web_ = platform::View::create<WebView>(platform::Rect(0, 0, 320, 480));
+        web_->setNavigationDelegate(delegate_);
+        writeDataFile("pages/a.html", "<html><head><title>页面 A</title></head><body>a</body></html>");
+        writeDataFile("pages/b.html", "<html><head><title>B</title></head><body>b</body></html>");
+        writeDataFile("pages/c.html", "<html><head><title>C</title></head><body>c</body></html>");
+    }
+
+    std::string page(const std::string& name) const { return url("pages/" + name); }
+
+    // Loads and waits until the load has ended either way.
+    void load(const std::string& address) {
+        web_->loadRequest(URLRequest::withURL(address));
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(runUntil([&] { return !web_->isLoading(); })) << "the load never ended";
+        loop().runUntilIdle();
+    }
+
+    std::shared_ptr<RecordingNavigationDelegate> delegate_ = std::make_shared<RecordingNavigationDelegate>();
+    std::shared_ptr<WebView> web_;
+};
+
+TEST_F(WebViewTest, LoadReportsStartThenFinishWithThePageTitle) {
+    auto navigation = web_->loadRequest(URLRequest::withURL(page("a.html")));
+    EXPECT_TRUE(web_->isLoading());
+    EXPECT_EQ(web_->URL(), page("a.html"));
+    EXPECT_TRUE(delegate_->log.empty()) << "the start is told on a later turn of the loop";
+    settle();
+
+    EXPECT_EQ(delegate_->log,
+              (std::vector<std::string>{"start " + page("a.html"), "finish " + page("a.html") + " 页面 A"}));
+    EXPECT_EQ(delegate_->ids, (std::vector<uint64_t>{navigation.id, navigation.id}));
+    EXPECT_EQ(web_->title(), "页面 A");
+    EXPECT_NE(web_->pageContent().find("<body>a</body>"), std::string::npos);
+    auto requests = server().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/pages/a.html");
+}
+
+TEST_F(WebViewTest, MissingPageFailsAndTheShownPageStays) {
+    load(page("a.html"));
+    delegate_->log.clear();
+
+    load(page("missing.html"));
+
+    ASSERT_EQ(delegate_->log.size(), 2u);
+    EXPECT_EQ(delegate_->log[0], "start " + page("missing.html"));
+    EXPECT_EQ(delegate_->log[1], "fail " + page("missing.html") + " " + platform::kHttpErrorDomain + " 404");
+    EXPECT_EQ(web_->URL(), page("a.html"));
+    EXPECT_EQ(web_->title(), "页面 A");
+    EXPECT_FALSE(web_->canGoBack());
+}
+
+TEST_F(WebViewTest, UnreachableServerFailsAsATransportError) {
+    load("http://127.0.0.1:1/v1/user.html");
+    ASSERT_EQ(delegate_->log.size(), 2u);
+    EXPECT_EQ(delegate_->log[1],
+              std::string("fail http://127.0.0.1:1/v1/user.html ") + platform::kHttpErrorDomain + " -1");
+    EXPECT_EQ(web_->URL(), "");
+}
+
+TEST_F(WebViewTest, AddressesOtherThanWebPagesEndWithoutANetworkRequest) {
+    struct Case {
+        std::string url;
+        std::string last;
+    };
+    const std::string domain = platform::kWebViewErrorDomain;
+    for (const Case& c : {Case{"about:blank", "finish about:blank "},
+                          Case{"file:///etc/passwd", "fail file:///etc/passwd " + domain + " -1002"},
+                          Case{"no address", "fail no address " + domain + " -1000"}}) {
+        delegate_->log.clear();
+        load(c.url);
+        ASSERT_EQ(delegate_->log.size(), 2u) << c.url;
+        EXPECT_EQ(delegate_->log[0], "start " + c.url);
+        EXPECT_EQ(delegate_->log[1], c.last);
+    }
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(WebViewTest, NewLoadCancelsTheRunningOne) {
+    auto first = web_->loadRequest(URLRequest::withURL(page("a.html")));
+    auto second = web_->loadRequest(URLRequest::withURL(page("b.html")));
+    settle();
+
+    EXPECT_EQ(delegate_->log, (std::vector<std::string>{
+                                  "start " + page("a.html"),
+                                  "fail " + page("a.html") + " " + platform::kWebViewErrorDomain + " -999",
+                                  "start " + page("b.html"), "finish " + page("b.html") + " B"}));
+    EXPECT_EQ(delegate_->ids, (std::vector<uint64_t>{first.id, first.id, second.id, second.id}));
+    EXPECT_EQ(web_->title(), "B");
+}
+
+TEST_F(WebViewTest, StopLoadingKeepsThePageShown) {
+    load(page("a.html"));
+    web_->loadRequest(URLRequest::withURL(page("b.html")));
+    web_->stopLoading();
+    EXPECT_FALSE(web_->isLoading());
+    loop().runUntilIdle();
+    EXPECT_EQ(web_->URL(), page("a.html"));
+    EXPECT_EQ(web_->title(), "页面 A");
+}
+
+TEST_F(WebViewTest, HistoryGoesBackAndForwardAndANewPageDropsTheForwardList) {
+    load(page("a.html"));
+    load(page("b.html"));
+    load(page("c.html"));
+    EXPECT_TRUE(web_->canGoBack());
+    EXPECT_FALSE(web_->canGoForward());
+
+    web_->goBack();
+    settle();
+    EXPECT_EQ(web_->title(), "B");
+    web_->goBack();
+    settle();
+    EXPECT_EQ(web_->title(), "页面 A");
+    EXPECT_FALSE(web_->canGoBack());
+    EXPECT_EQ(web_->goBack().id, 0u);
+
+    web_->goForward();
+    settle();
+    EXPECT_EQ(web_->title(), "B");
+    EXPECT_TRUE(web_->canGoForward());
+
+    load(page("a.html"));
+    EXPECT_FALSE(web_->canGoForward());
+    EXPECT_EQ(web_->backForwardList(),
+              (std::vector<std::string>{page("a.html"), page("b.html"), page("a.html")}));
+
+    web_->reload();
+    settle();
+    EXPECT_EQ(web_->backForwardList().size(), 3u);
+    EXPECT_EQ(web_->requestedURLs().back(), page("a.html"));
+}
+
+TEST_F(WebViewTest, ReloadFetchesThePageAgain) {
+    load(page("a.html"));
+    writeDataFile("pages/a.html", "<title>changed</title>");
+    web_->reload();
+    settle();
+    EXPECT_EQ(web_->title(), "changed");
+    EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(WebViewTest, ReleasedWebViewTellsNothingMore) {
+    web_->loadRequest(URLRequest::withURL(page("a.html")));
+    std::weak_ptr<WebView> weak = web_;
+    web_.reset();
+    EXPECT_TRUE(weak.expired());
+    // A second view loading the same page afterwards: once it has its page, the first reply is in.
+    auto probe = platform::View::create<WebView>();
+    probe->loadRequest(URLRequest::withURL(page("a.html")));
+    ASSERT_TRUE(runUntil([&] { return !probe->isLoading(); }));
+    loop().runUntilIdle();
+    EXPECT_TRUE(delegate_->log.empty());
+}
+
+TEST_F(WebViewTest, EvaluatedScriptsAreRecordedAndCompleteLater) {
+    int completions = 0;
+    bool sawError = true;
+    web_->evaluateJavaScript("kweb.execCallback('a','b')",
+                             [&](const std::optional<platform::Json>& result, const Error* error) {
+                                 ++completions;
+                                 sawError = error != nullptr;
+                                 EXPECT_FALSE(result.has_value());
+                             });
+    web_->evaluateJavaScript("kweb.doEvent()");
+    EXPECT_EQ(completions, 0) << "a script completes on a later turn, never inline";
+    loop().runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(sawError);
+    EXPECT_EQ(web_->evaluatedScripts(),
+              (std::vector<std::string>{"kweb.execCallback('a','b')", "kweb.doEvent()"}));
+}
+
+TEST_F(WebViewTest, ScriptOfAReleasedWebViewCompletesWithAnError) {
+    std::optional<long> code;
+    web_->evaluateJavaScript("kweb.doEvent()", [&](const std::optional<platform::Json>&, const Error* error) {
+        code = error ? error->code : 0;
+    });
+    web_.reset();
+    loop().runUntilIdle();
+    EXPECT_EQ(code, platform::WebViewErrorInvalidated);
+}
+
+class RecordingUIDelegate : public platform::WebUIDelegate {
+  public:
+    std::string message;
+    FrameInfo frame;
+    std::function<void()> completion;
+    void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+        WebView&, const std::string& m, const FrameInfo& f, std::function<void()> c) override {
+        message = m;
+        frame = f;
+        completion = std::move(c);
+    }
+};
+
+TEST_F(WebViewTest, PageAlertWaitsForTheUIDelegateAndCompletesOnce) {
+    load(page("a.html"));
+    auto ui = std::make_shared<RecordingUIDelegate>();
+    web_->setUIDelegate(ui);
+    int completed = 0;
+    web_->runJavaScriptAlertPanel("保存成功", [&] { ++completed; });
+
+    EXPECT_EQ(ui->message, "保存成功");
+    EXPECT_EQ(ui->frame.request.url, page("a.html"));
+    EXPECT_TRUE(ui->frame.isMainFrame);
+    EXPECT_EQ(completed, 0);
+    ui->completion();
+    ui->completion();
+    EXPECT_EQ(completed, 1);
+
+    ui.reset();  // without a UI delegate the page's alert completes at once
+    web_->runJavaScriptAlertPanel("x", [&] { ++completed; });
+    EXPECT_EQ(completed, 2);
+}
+
+TEST_F(WebViewTest, ScrollViewFollowsTheWebViewSize) {
+    auto scroll = web_->scrollView();
+    EXPECT_EQ(scroll->frame(), platform::Rect(0, 0, 320, 480));
+    web_->setFrame(platform::Rect(0, 0, 320, 379));
+    web_->layoutIfNeeded();
+    EXPECT_EQ(scroll->frame(), platform::Rect(0, 0, 320, 379));
+    EXPECT_EQ(scroll->superview(), web_);
+}
+
+}  // namespace
