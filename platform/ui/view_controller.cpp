@@ -166,7 +166,11 @@ void AppearanceTransition::finish() {
     finished = true;
     if (timer) RunLoop::main().cancel(timer);
     timer = 0;
-    if (beforeDidCalls) beforeDidCalls();
+    // Drop the step once run: a finished transition kept by its container must not keep the
+    // controllers that left alive.
+    auto before = std::move(beforeDidCalls);
+    beforeDidCalls = nullptr;
+    if (before) before();
     for (auto& c : controllers) c->endAppearanceTransition();
     auto done = std::move(completion);
     controllers.clear();
