@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/text/font.h"
+#include "platform/web/web_view.h"
 
 namespace platform::renderdetail {
 
@@ -57,10 +58,10 @@ void paintWebBox(cairo_t* cr, ImageSurfaces& surfaces, const Rect& b, const std:
 }
 
 void paintWebContent(cairo_t* cr, ImageSurfaces& surfaces, View& view) {
-    // The web module is not in the build yet: a view of the web view's class name shows its dump
-    // text as the address.
-    if (view.className() != "WebView") return;
-    paintWebBox(cr, surfaces, view.bounds(), view.describe(), {});
+    auto* web = dynamic_cast<WebView*>(&view);
+    if (!web) return;
+    // The box stays put while the page's scroll view scrolls: it stands for the whole page.
+    paintWebBox(cr, surfaces, web->bounds(), web->URL(), web->title());
 }
 
 }  // namespace platform::renderdetail
