@@ -29,3 +29,8 @@ std::string withoutSpacesAndLineFeeds(std::string_view text);
 // Row kind of an article by its number of covers: 0 "arttext", 1 "artimage", 2 "artimage2",
 // 3 or more "artimage3".
 std::string articleKindForCovers(size_t covers);
+
+// A reply value handed to a caller's block: a copy, or none when the reply lacks it.
+inline std::optional<platform::Json> payloadOf(const platform::Json* value) {
+    return value ? std::optional<platform::Json>(*value) : std::nullopt;
+}

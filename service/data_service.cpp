@@ -1,0 +1,15 @@
+#include "service/data_service.h"
+
+#include "service/http_service.h"
+
+void DataService::load(const std::string& url, const platform::Parameters& param,
+                       Transformation transformation, ResponseBlock responseBlock) {
+    HttpService::getRequest_params_success_failure(
+        url, param,
+        [transformation, responseBlock](const std::optional<platform::Json>& reply) {
+            if (responseBlock) responseBlock(transformation(reply ? &*reply : nullptr), std::nullopt);
+        },
+        [responseBlock](const std::optional<platform::Error>& error) {
+            if (responseBlock) responseBlock(std::monostate{}, error);
+        });
+}

@@ -1,0 +1,109 @@
+// One user article: its info, the read count, its comments, likes, deleting the own article,
+// commenting, thanking the author and reprinting. Nothing here writes the store: the callers update
+// their rows themselves.
+
+#include "service/request_manager.h"
+#include "service/row_text.h"
+
+void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+    const Text& articleID, BlockHandleDic info, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
+        [this, info, block](const ServiceReply& reply) {
+            // Any reply means the request went through; the screen tells a missing article by the
+            // absent dictionary.
+            setArticleInfoDic(payloadOf(reply.datas()));
+            deliver(info, articleInfoDic(), block, true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::postReadArticleWithArticleId_BlockHandleIsSuccess(const Text& articleID,
+                                                                       BlockHandleIsSuccess /*block*/) {
+    POST(apiURL("ashx/news/sys_FriendNews.ashx?action=readtimes&ID=%@&key=%@", {articleID, uid()}), {},
+         [](const ServiceReply&) {});
+}
+
+void RequestManager::
+    requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        const Text& lastID, const Text& articleID, BlockHandleDic list, BlockHandleIsSuccess block) {
+    GET(apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
+               {articleID, lastID, uid()}),
+        {}, [list, block](const ServiceReply& reply) {
+            if (reply.codeIsText200())
+                deliver(list, payloadOf(reply.datas()), block, true);
+            else if (block)
+                block(false);
+        });
+}
+
+void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID,
+                                                                               const Text& articleID,
+                                                                               BlockHandleIsSuccess block) {
+    POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
+         {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
+         [block](const ServiceReply& reply) {
+             if (block) block(reply.codeIsText200());
+         });
+}
+
+void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
+    const Text& userID, const Text& answerID, BlockHandleIsSuccess block) {
+    POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
+         {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
+         [block](const ServiceReply& reply) {
+             if (block) block(reply.codeIsText200());
+         });
+}
+
+void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
+                                                                             BlockHandleIsSuccess block) {
+    POST(apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
+         [block](const ServiceReply& reply) {
+             if (block) block(reply.codeIsText200());
+         });
+}
+
+void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text,
+                                                                      BlockHandleIsSuccess block) {
+    POST(
+        apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+        {{"Content", text.value_or("")},
+         {"CommentID", articleID().value_or("")},
+         {"CommentFlag", "201"},
+         {"targetID", "0"}},
+        [block](const ServiceReply& reply) {
+            if (reply.codeIsText200() && block) block(true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    POST(
+        apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+        {{"Content", "thanks"}, {"CommentID", articleID().value_or("")}, {"CommentFlag", "203"}},
+        [block](const ServiceReply& reply) {
+            if (reply.codeIsText200() && block) block(true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
+                                                                                 const std::string& words,
+                                                                                 BlockHandleIsSuccess block) {
+    POST(
+        apiURL("ashx/news/sys_FriendNews.ashx?action=share&ID=%@&key=%@", {articleID, uid()}),
+        {{"ReplyContent", words}},
+        [block](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}

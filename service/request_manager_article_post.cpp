@@ -1,0 +1,238 @@
+// The background post of an article written in the editor: its row while it is being sent, the
+// picture uploads, the form with the cover and picture lists, and the row once the server took it.
+
+#include <cstdio>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "service/request_manager.h"
+#include "service/row_text.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+
+namespace {
+
+// "【图片k】": where the k-th body picture (from 1) stands in the text sent as `contentsEdit`.
+std::string picturePlaceholder(size_t k) {
+    return "【图片" + std::to_string(k) + "】";
+}
+
+// A picture entry of the `cover` and `photo` lists.
+platform::Json pictureEntry(const std::string& path, const std::string& flag) {
+    return platform::Json{{"PhotoPath", path}, {"flag", flag}};
+}
+
+// The posting time in the server's form: "yyyy-MM-ddTHH:mm:ss".
+std::string postingTime(const User& user) {
+    return platform::utf16ReplaceAt(user.postQuestionTime(), 10, "T");
+}
+
+size_t draftCoverCount(const SomeEssentialWords& words) {
+    return words.articleCoverImageArr() ? words.articleCoverImageArr()->size() : 0;
+}
+
+// A row that is still in the store (the app deletes pending rows when it leaves the foreground).
+bool isStored(const std::shared_ptr<ArticleModel>& row) {
+    return row && !row->isDeleted() && row->managedObjectContext();
+}
+
+}  // namespace
+
+void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block) {
+    if (!context()) return;
+    auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+    row->setAdress(user()->adress());
+    row->setIcon(user()->icon());
+    row->setIdentities(user()->identities());
+    row->setName(user()->name());
+    row->setPersonID(user()->userID());
+    row->setArticleID(std::string("0"));
+    row->setFrompersonID(std::string("1"));
+    row->setIsAnswer(std::string("-1"));
+    row->setIsConcemed(std::string("-1"));
+    row->setIsZanCai(std::string("-1"));
+    row->setLikeNames(std::string());
+    row->setReadCount(std::string("0"));
+    row->setReplayCount(std::string("0"));
+    row->setTextArticle(words()->articleText());
+    row->setTextTitle(words()->articleTitle());
+    row->setTimeText(postingTime(*user()));
+    row->setType(articleKindForCovers(draftCoverCount(*words())));
+    if (!context()->save()) {
+        // Not kept: a later save of someone else would otherwise store a row the editor never saw
+        // accepted, and a second tap on send would add another.
+        context()->deleteObject(row);
+        return;
+    }
+    handedOverArticleRow_ = row;
+    if (block) block(true);
+}
+
+void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(const Text& articleID,
+                                                                            BlockHandleIsSuccess block) {
+    if (!context()) return;
+    platform::FetchRequest request(ArticleModel::kEntityName);
+    request.predicate = platform::Predicate::where("articleID", articleID);
+    request.sortDescriptors = {{"timeText", true}};
+    auto rows = context()->executeFetchRequest(request);
+    if (!rows) return;
+    auto found = platform::objectsAs<ArticleModel>(*rows);
+    std::shared_ptr<ArticleModel> row = found.empty() ? nullptr : found.back();
+    if (row) {
+        row->setFrompersonID(std::string("1"));
+        row->setTextArticle(words()->articleText());
+        row->setTextTitle(words()->articleTitle());
+        row->setTimeText(postingTime(*user()));
+        row->setType(articleKindForCovers(draftCoverCount(*words())));
+    }
+    if (!context()->save()) return;
+    handedOverArticleRow_ = row;
+    if (block) block(true);
+}
+
+void RequestManager::
+    postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
+        BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result) {
+    // The draft as it stands now: pictures chosen or changed later belong to the next post.
+    const PictureList covers = words()->articleUpLoadImageArr();
+    const ImageList bodyPictures = words()->articleTextImageArr().value_or(ImageList{});
+    PictureList pictures = covers;
+    pictures.insert(pictures.end(), bodyPictures.begin(), bodyPictures.end());
+    const size_t coverCount = covers.size();
+    auto row = std::move(handedOverArticleRow_);
+    handedOverArticleRow_.reset();
+
+    platform::dispatchMain(
+        [weak = weak_from_this(), pictures, coverCount, row, coverBlock, textBlock, result] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->coverImageInfo().clear();
+            self->textImageInfo().clear();
+            // One report, whatever number of uploads fail.
+            auto reported = std::make_shared<bool>(false);
+            auto report = [reported, result](bool ok) {
+                if (*reported) return;
+                *reported = true;
+                if (result) result(ok);
+            };
+            self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
+                pictures,
+                [weak, coverCount, row, coverBlock, textBlock, report](const std::string& joined) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    const std::vector<std::string> paths =
+                        joined.empty() ? std::vector<std::string>{} : platform::split(joined, ",");
+                    const size_t covers = std::min(coverCount, paths.size());
+                    const std::vector<std::string> coverPaths(paths.begin(), paths.begin() + covers);
+                    for (const auto& path : coverPaths)
+                        self->coverImageInfo().push_back(pictureEntry(path, ""));
+                    self->setArticleCoverImageUploadStr(
+                        pictureField(coverPaths, platform::Settings::shared().staticResourceAddress()));
+                    if (coverBlock) coverBlock(true);
+                    for (size_t j = covers; j < paths.size(); ++j)
+                        self->textImageInfo().push_back(
+                            pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
+                    if (textBlock) textBlock(true);
+                    self->postArticleForRow(row, report);
+                },
+                [report](bool uploaded) {
+                    // Success goes on in the paths block; only a failed upload ends the post here.
+                    if (!uploaded) report(false);
+                });
+        });
+}
+
+void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
+    postArticleForRow(std::nullopt, std::move(block));
+}
+
+void RequestManager::postArticleForRow(std::optional<std::shared_ptr<ArticleModel>> row,
+                                       BlockHandleIsSuccess block) {
+    setJsCoverImageStr(platform::writeJson(platform::Json(coverImageInfo()), true));
+    setJsTextImageStr(platform::writeJson(platform::Json(textImageInfo()), true));
+    const std::string id = editManager()->isReEditArticle() ? editManager()->articleID().value_or("") : "0";
+    std::string abs = words()->articleText().value_or("");
+    for (const char* gone : {"\r", "\n", " "}) abs = platform::replaceAll(abs, gone, "");
+    const platform::Json article = {{"ID", id},
+                                    {"type", "1"},
+                                    {"title", words()->articleTitle().value_or("")},
+                                    {"abs", abs},
+                                    {"contentsEdit", words()->articlePleaceHolderText().value_or("")}};
+    const platform::Parameters form = {{"data", platform::writeJson(article, true)},
+                                       {"photo", *jsTextImageStr()},
+                                       {"cover", *jsCoverImageStr()}};
+    sendArticleForm(form, std::move(row), [weak = weak_from_this(), block](bool sent) {
+        if (auto self = weak.lock(); self && sent) {
+            self->editManager()->setIsReEditArticle(false);
+            self->words()->setIsSendArticleInfo(false);
+        }
+        if (block) block(sent);
+    });
+}
+
+void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
+                                                                   BlockHandleIsSuccess block) {
+    sendArticleForm(form, std::nullopt, std::move(block));
+}
+
+void RequestManager::sendArticleForm(const platform::Parameters& form,
+                                     std::optional<std::shared_ptr<ArticleModel>> row,
+                                     BlockHandleIsSuccess block) {
+    POST(
+        apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {uid()}), form,
+        [this, row, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            finishPendingArticleRow(row, storedText(reply.datas()), block);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
+                                                                          BlockHandleIsSuccess block) {
+    finishPendingArticleRow(std::nullopt, articleID, std::move(block));
+}
+
+void RequestManager::finishPendingArticleRow(std::optional<std::shared_ptr<ArticleModel>> row,
+                                             const Text& articleID, BlockHandleIsSuccess block) {
+    if (!context()) {
+        if (block) block(false);
+        return;
+    }
+    std::shared_ptr<ArticleModel> target;
+    if (row) {
+        // The row this post handed over; gone when the app left the foreground meanwhile.
+        if (isStored(*row)) target = *row;
+    } else {
+        platform::FetchRequest request(ArticleModel::kEntityName);
+        request.predicate = platform::Predicate::where("frompersonID", std::string("1"));
+        request.sortDescriptors = {{"articleID", true}};
+        auto rows = context()->executeFetchRequest(request);
+        if (!rows) {
+            if (block) block(false);
+            return;
+        }
+        auto pending = platform::objectsAs<ArticleModel>(*rows);
+        if (!pending.empty()) target = pending.back();
+    }
+    if (target) {
+        target->setFrompersonID(std::nullopt);
+        target->setArticleID(articleID);
+        target->setPhotoStr(articleCoverImageUploadStr());
+    }
+    if (!context()->save()) {
+        if (block) block(false);
+        return;
+    }
+    std::fputs("--------文章加入ID-----------\n", stderr);
+    if (block) block(true);
+}

@@ -1,0 +1,167 @@
+// The article feed of the ask-expert tab: pages of articles stored as ArticleModel rows, the
+// recommended-expert row, and collecting an article.
+
+#include "platform/foundation/settings.h"
+#include "platform/store/managed_object_context.h"
+#include "service/request_manager.h"
+#include "service/row_text.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+
+namespace {
+
+std::string staticHost() {
+    return platform::Settings::shared().staticResourceAddress();
+}
+
+// The id that pages the feed on: the last item's, or the one before it when the last is the
+// number 0 (an advertisement slot) and the page has another item.
+std::string lastArticleID(const platform::Json& items) {
+    const size_t n = items.size();
+    const platform::Json& last = items[n - 1];
+    const platform::Json* id = platform::member(last, "ID");
+    if (n >= 2 && id && id->is_number() && id->get<double>() == 0) return storedText(items[n - 2], "ID");
+    return storedText(last, "ID");
+}
+
+void fillArticleRow(ArticleModel& row, const platform::Json& item) {
+    const platform::Json* user = platform::member(item, "user");
+    static const platform::Json kNoUser = platform::Json::object();
+    const platform::Json& author = user ? *user : kNoUser;
+
+    std::vector<std::string> covers;
+    if (const platform::Json* cover = platform::member(item, "cover"); cover && cover->is_array())
+        for (const auto& entry : *cover) covers.push_back(storedText(entry, "PhotoPath"));
+
+    row.setName(nickNameOrDefault(storedText(author, "NickName")));
+    row.setIcon(staticHost() + storedText(author, "HeadImage"));
+    row.setPersonID(storedText(author, "ID"));
+    row.setAdress(shortAddressOrDefault(addressPart(platform::member(author, "Province")),
+                                        addressPart(platform::member(author, "City"))));
+    row.setLikeNames(storedText(item, "answer"));
+    row.setBestReplay(storedText(item, "BestReply"));
+    row.setReplayCount(storedText(item, "zan"));
+    row.setReadCount(storedText(item, "readcount"));
+    row.setTextArticle(withoutSpacesAndLineFeeds(storedText(item, "abs")));
+    row.setTextTitle(withoutSpacesAndLineFeeds(storedText(item, "title")));
+    row.setIsAnswer(storedText(item, "isanswer"));
+    row.setIsZanCai(storedText(item, "iszancai"));
+    row.setIsConcemed(storedText(author, "IsConcemed"));
+    row.setConfirm(storedText(item, "status"));
+    row.setContenKey(std::string("1"));
+    row.setTimeText(storedText(item, "UpdateDate"));
+    row.setIdentities(storedText(author, "identities"));
+    row.setAttribute(storedText(author, "identitiesName"));
+    row.setArticleID(storedText(item, "ID"));
+    row.setPhotoStr(pictureField(covers, staticHost()));
+    row.setType(articleKindForCovers(covers.size()));
+}
+
+}  // namespace
+
+void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+    int64_t pageIndex, const Text& personID, BlockHandleDic /*messages*/, BlockHandleIsSuccess block) {
+    if (!articleLastModelID() || pageIndex == 1) setArticleLastModelID(std::string("0"));
+    if (!theTopNewQuestionTime()) setTheTopNewQuestionTime(std::string("0"));
+
+    platform::Parameters params = {
+        {"action", "listwzios"}, {"status", "1"}, {"pagsize", "20"}, {"pagindex", std::to_string(pageIndex)}};
+    addKey(params);
+    params.emplace_back("crop", personID.value_or(""));
+    params.emplace_back("lastid", *articleLastModelID());
+    if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
+
+    GET(
+        apiURL("ashx/bbs_Card.ashx/"), params,
+        [this, pageIndex, block](const ServiceReply& reply) {
+            const platform::Json* items = reply.datas();
+            if (!items || !items->is_array() || items->empty()) {
+                if (block) block(true);
+                return;
+            }
+            setArticleLastModelID(lastArticleID(*items));
+            if (pageIndex != 1) {
+                insertArticleListWithAricleArr(*items);
+                if (block) block(true);
+                return;
+            }
+            setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
+            const platform::Json page = *items;
+            deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt,
+                                                                [this, page, block](bool deleted) {
+                                                                    // A page that could not replace the old
+                                                                    // rows is not shown as loaded.
+                                                                    if (deleted)
+                                                                        insertArticleListWithAricleArr(page);
+                                                                    if (block) block(deleted);
+                                                                });
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
+    if (!articles.is_array() || !context()) return;
+    for (const auto& item : articles) {
+        if (const platform::Json* ad = platform::member(item, "ad"); ad && ad->is_object() && !ad->empty()) {
+            insertOneArticleADmodelWithADDic(*ad);
+            continue;
+        }
+        auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+        fillArticleRow(*row, item);
+        if (context()->save() && articles.size() == 1) setArticleModel(row);
+    }
+}
+
+void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    platform::Parameters params = {{"action", "list"}};
+    addKey(params);
+    GET(
+        apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+        [this, block](const ServiceReply& reply) {
+            const platform::Json* top = reply.object();
+            if (top && top->size() == 3 && context()) {
+                static const platform::Json kNone = platform::Json::object();
+                const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
+                auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+                row->setType(std::string("artexpert"));
+                row->setName(nickNameOrDefault(storedText(expert, "NickName")));
+                row->setIcon(staticHost() + storedText(expert, "HeadImage"));
+                std::string adress = addressPart(platform::member(expert, "Province")) +
+                                     addressPart(platform::member(expert, "City"));
+                row->setAdress(adress.empty() ? std::string(kDefaultNickName) : adress);
+                row->setPersonID(storedText(expert, "ID"));
+                row->setIdentities(storedText(expert, "identities"));
+                row->setTextArticle(storedText(expert, "identitiesName"));
+                row->setConfirm(storedText(expert, "FenSi"));
+                row->setContenKey(storedText(expert, "Scoresp"));
+                row->setBestReplay(storedText(expert, "zan"));
+                row->setTimeText(expertArticleTime());
+                context()->save();
+            }
+            if (block) block(true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
+    bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block) {
+    const char* pattern = "ashx/sys/sys_Favorites.ashx?action=%@&key=%@";
+    auto onReply = [block](const ServiceReply& reply) {
+        if (block) block(reply.codeIsText200());
+    };
+    const std::string id = articleID.value_or("");
+    if (collect) {
+        POST(apiURL(pattern, {std::string("add"), uid()}),
+             {{"Name", title.value_or("")},
+              {"FavoriteUrl", "/pages/user/user-article.html?id=" + id},
+              {"FavoriteID", id},
+              {"FavoriteFlag", "201"}},
+             onReply);
+    } else {
+        GET(apiURL(pattern, {std::string("delfav"), uid()}), {{"ID", id}, {"FavoriteFlag", "201"}}, onReply);
+    }
+}

@@ -1,0 +1,175 @@
+// Crop circles: a circle's title information, the user's circles (CropModel rows), following a
+// crop circle, the three lists of the circle chooser, adding a common circle, the home grid's
+// followed crops (MainInterfaceListModel rows) and the home banner advertisements.
+
+#include "platform/foundation/encoding.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/store/managed_object_context.h"
+#include "service/request_manager.h"
+#include "service/row_text.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+
+namespace {
+
+// A crop name as the grid shows it: percent-escapes decoded; a name that does not decode is kept as
+// sent rather than lost.
+std::string decodedName(const std::string& name) {
+    return platform::percentDecode(name).value_or(name);
+}
+
+}  // namespace
+
+void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+    const Text& cropID, BlockHandleDic info, BlockHandleIsSuccess block) {
+    GET(apiURL("ashx/bbs_Card.ashx?action=title&CropID=%@&key=%@", {cropID, uid()}), {},
+        [info, block](const ServiceReply& reply) {
+            if (reply.codeIsText200()) {
+                deliver(info, payloadOf(reply.datas()), block, true);
+            } else {
+                if (block) block(false);
+                if (info) info(std::nullopt);
+            }
+        });
+}
+
+void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
+    BlockHandleDic /*list*/, BlockHandleIsSuccess block) {
+    cropListArr().clear();
+    platform::Parameters form;
+    addKey(form);
+    POST(
+        apiURL("ashx/bbs_UserCrop.ashx?action=list"), form,
+        [this, block](const ServiceReply& reply) {
+            // An error reply says nothing about the user's circles: the stored ones stay.
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
+            const platform::Json circles = ds && ds->is_array() ? *ds : platform::Json::array();
+            deleCropModelBlockHandleIsSuccess([this, circles, block](bool deleted) {
+                if (!deleted || !context()) {
+                    if (block) block(false);
+                    return;
+                }
+                const std::string host = platform::Settings::shared().staticResourceAddress();
+                for (const auto& item : circles) {
+                    auto row = context()->insertNewObject<CropModel>(CropModel::kEntityName);
+                    row->setName(storedText(item, "Name"));
+                    row->setCropID(storedText(item, "ID"));
+                    row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
+                    row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
+                    context()->save();
+                }
+                if (block) block(true);
+            });
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern,
+                                                                              const Text& cropID,
+                                                                              BlockHandleIsSuccess block) {
+    const std::string url =
+        doConcern ? apiURL("ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()})
+                  : apiURL("ashx/bbs_UserCrop.ashx?action=delete&key=%@&ID=%@", {uid(), cropID});
+    POST(
+        url, {{"ID", cropID.value_or("")}},
+        [block](const ServiceReply& reply) {
+            if (reply.codeIsText200() && block) block(true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list) {
+    platform::Parameters params;
+    if (key) params.emplace_back("key", *key);
+    GET(apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params, [list](const ServiceReply& reply) {
+        if (!reply.codeIsText200() || !list) return;
+        list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
+    });
+}
+
+void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list) {
+    platform::Parameters params;
+    if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
+    GET(apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
+        [list](const ServiceReply& reply) {
+            if (reply.codeIsText200() && list) list(payloadOf(reply.datas()));
+        });
+}
+
+void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list) {
+    platform::Parameters params;
+    if (key) params.emplace_back("key", *key);
+    GET(apiURL("/ashx/bbs_Class.ashx?action=list"), params, [list](const ServiceReply& reply) {
+        if (!reply.codeIsText200() || !list) return;
+        platform::Json classes = platform::Json::array();
+        if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
+            for (const auto& item : *datas) {
+                platform::Json entry = platform::Json::object();
+                for (const char* key : {"Name", "ID"})
+                    if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
+                classes.push_back(std::move(entry));
+            }
+        }
+        list(classes);
+    });
+}
+
+void RequestManager::
+    requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& circleID, const Text& name, BlockHandleIsSuccess success,
+        BlockHandleWithfailure failure) {
+    POST(
+        apiURL("/ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()}),
+        {{"ID", circleID.value_or("")}, {"Name", name.value_or("")}},
+        [success](const ServiceReply& reply) {
+            if (!success) return;
+            if (reply.codeIsNumber200()) {
+                success(true);
+                return;
+            }
+            const platform::Json* code = reply.member("code");
+            if (code && code->is_number_integer() && code->get<int64_t>() == -100) success(false);
+        },
+        failure);
+}
+
+void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
+                                                                  BlockHandleMainInterfaceList block) {
+    const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
+    const platform::Json crops = datas && datas->is_array() ? *datas : platform::Json::array();
+    // The delete reports on a later turn of the main queue; the rows are written then.
+    deleMainInterfaceCoreDataBlockHandleIsSuccess([self = shared_from_this(), crops, block](bool deleted) {
+        if (!deleted || !self->context()) return;
+        std::vector<std::shared_ptr<MainInterfaceListModel>> rows;
+        bool allSaved = true;
+        for (const auto& item : crops) {
+            auto row =
+                self->context()->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+            row->setName(decodedName(storedText(item, "Name")));
+            row->setImageName(storedText(item, "ImgUrls"));
+            row->setCropId(storedText(item, "CropID"));
+            rows.push_back(row);
+            allSaved = self->context()->save() && allSaved;
+        }
+        if (allSaved && block) block(rows);
+    });
+}
+
+void RequestManager::requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(
+    BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL("/ashx/ad/ad_Send.ashx?action=listsy&key=%@", {uid()}), {},
+        [success](const ServiceReply& reply) {
+            if (reply.codeIsNumber200() && success) success(payloadOf(reply.datas()));
+        },
+        failure);
+}

@@ -1,0 +1,75 @@
+// Unread counts for the badges, and the server's message marks: read, deleted. None of these
+// writes the store; the messages screen updates its rows itself.
+
+#include "service/request_manager.h"
+#include "service/row_text.h"
+#include "service/user.h"
+
+void RequestManager::requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(
+    BlockHandleDic counts, BlockHandleIsSuccess /*never*/) {
+    POST(apiURL("ashx/sys/sys_message.ashx?action=message&key=%@", {uid()}), {},
+         [counts](const ServiceReply& reply) {
+             if (counts) counts(payloadOf(reply.member("data")));
+         });
+}
+
+void RequestManager::requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
+    BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL("/ashx/news/sys_FriendNews.ashx?action=count&key=%@", {uid()}), {},
+        [success](const ServiceReply& reply) {
+            if (success) success(payloadOf(reply.object()));
+        },
+        failure);
+}
+
+void RequestManager::
+    postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
+        const Text& messageType, const Text& personID, BlockHandleIsSuccess block) {
+    const std::string action = personID && !personID->empty() ? "delhasread" : "hasread";
+    // The login key goes along so that the server acts for the signed-in user, not for whichever
+    // user id a client names.
+    GET(apiURL("ashx/sys/sys_message.ashx?action=%@&userId=%@&type=%@&targetId=%@&key=%@",
+               {action, user() ? user()->userID() : std::nullopt, messageType, personID, uid()}),
+        {}, [block](const ServiceReply& reply) {
+            if (reply.statusIsText200() && block) block(true);
+        });
+}
+
+void RequestManager::postDeleteMessagesWithType_PersonID_BlockHandelSuccess(const Text& type, const Text& id,
+                                                                            BlockHandleIsSuccess block) {
+    const std::string url =
+        type == "noty" ? apiURL("ashx/sys/sys_Chater.ashx?action=delete&targetId=%@&key=%@", {id, uid()})
+                       : apiURL("ashx/sys/sys_message.ashx?action=delete&IDS=%@&key=%@", {id, uid()});
+    POST(
+        url, {},
+        [block](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
+        [block](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id,
+                                                                          BlockHandleIsSuccess block) {
+    GET(
+        apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
+        [block](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}

@@ -1,0 +1,101 @@
+// The pesticide encyclopedia and the registration records of pesticides, fertilisers and seeds.
+// Every text goes into the address percent-encoded as one query component (apiURL), so a search
+// for "A&B" stays one value and never adds a parameter. No reply is tested: the payload, or none,
+// goes to the success block.
+
+#include "service/request_manager.h"
+#include "service/row_text.h"
+
+namespace {
+
+std::optional<platform::Json> listOf(const ServiceReply& reply) {
+    return payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr);
+}
+
+}  // namespace
+
+void RequestManager::
+    requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& classifyName, const Text& pesticideName, BlockHandleDic success,
+        BlockHandleWithfailure failure) {
+    POST(
+        apiURL("/ashx/bk/bk_Pest.ashx?pagSize=10000&action=list&type=%@&pagIndex=1&type1=%@&key=%@",
+               {classifyName, pesticideName, uid()}),
+        {},
+        [success](const ServiceReply& reply) {
+            if (success) success(listOf(reply));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& pesticideID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    POST(
+        apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}), {},
+        [success](const ServiceReply& reply) {
+            if (success) success(payloadOf(reply.datas()));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& content, const Text& companyName, const Text& registerID, const Text& crop,
+        const Text& controlObject, int64_t /*index*/, BlockHandleDic success,
+        BlockHandleWithfailure failure) {
+    GET(
+        apiURL(
+            "/ashx/"
+            "Cert.ashx?action=pesticide&pagSize=50&pagIndex=1&content=%@&companyname=%@&registerid=%@&crop=%@"
+            "&ControlObject=%@&key=%@",
+            {content, companyName, registerID, crop, controlObject, uid()}),
+        {},
+        [success](const ServiceReply& reply) {
+            if (success) success(listOf(reply));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& productionName, const Text& flag, const Text& companyName, const Text& registerID,
+        BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL(
+            "/ashx/Cert.ashx?action=fertiliz&pagSize=50&pagIndex=1&flag=%@&productionname=%@&companyname=%@"
+            "&registerid=%@&key=%@",
+            {flag, productionName, companyName, registerID, uid()}),
+        {},
+        [success](const ServiceReply& reply) {
+            if (success) success(listOf(reply));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& crop, const Text& breedName, const Text& auditNo, const Text& entName,
+        BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL(
+            "/ashx/"
+            "Cert.ashx?action=seed&pagSize=50&pagIndex=1&crop=%@&BreedName=%@&AuditNo=%@&EntName=%@&key=%@",
+            {crop, breedName, auditNo, entName, uid()}),
+        {},
+        [success](const ServiceReply& reply) {
+            if (success) success(listOf(reply));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL("/ashx/Cert.ashx?ID=%@&action=%@&key=%@", {recordID, type, uid()}), {},
+        [success](const ServiceReply& reply) {
+            if (success) success(payloadOf(reply.datas()));
+        },
+        failure);
+}

@@ -1,0 +1,52 @@
+// The sponsored article of the main article detail: the article, its remarks page by page, posting
+// a remark and counting a read. The screen reads the payloads; nothing is stored.
+
+#include "service/request_manager.h"
+#include "service/row_text.h"
+
+void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+    const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL("/ashx/ad/ad_Material.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
+        [success](const ServiceReply& reply) {
+            if (success) success(payloadOf(reply.datas()));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    GET(
+        apiURL("/ashx/sys/sys_Comment.ashx?action=listbypage&CommentID=%@&CommentFlag=101&ID=%@&key=%@",
+               {articleID, remarkID, uid()}),
+        {},
+        [success](const ServiceReply& reply) {
+            if (success) success(payloadOf(reply.datas()));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
+        BlockHandleWithfailure failure) {
+    POST(
+        apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+        {{"Content", content.value_or("")},
+         {"CommentID", articleID.value_or("")},
+         {"CommentFlag", commentFlag.value_or("")}},
+        [success](const ServiceReply& reply) {
+            if (reply.codeIsNumber200() && success) success(payloadOf(reply.datas()));
+        },
+        failure);
+}
+
+void RequestManager::
+    requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        const Text& articleID, BlockHandleDic /*success*/, BlockHandleWithfailure failure) {
+    // The reply is not read: a read is counted whatever the server answers.
+    GET(
+        apiURL("/ashx/ad/ad_Material.ashx?action=readtimes&CommentID=%@&key=%@", {articleID, uid()}), {},
+        [](const ServiceReply&) {}, failure);
+}

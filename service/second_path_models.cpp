@@ -1,0 +1,112 @@
+#include "service/second_path_models.h"
+
+#include "platform/foundation/encoding.h"
+#include "platform/foundation/text.h"
+
+namespace {
+
+// The entries of a list member of the reply; none when it is missing or not a list.
+const platform::Json& entriesOf(const platform::Json* list) {
+    static const platform::Json kNone = platform::Json::array();
+    return list && list->is_array() ? *list : kNone;
+}
+
+const platform::Json& datasOf(const platform::Json* reply) {
+    return entriesOf(reply ? platform::member(*reply, "datas") : nullptr);
+}
+
+// A member as the server sent it, as text (a number in decimal digits); unset when absent.
+std::optional<std::string> textOf(const platform::Json& entry, std::string_view key) {
+    const platform::Json* value = platform::member(entry, key);
+    if (!value) return std::nullopt;
+    return platform::describe(*value);
+}
+
+// A name with its percent-escapes decoded; one that does not decode is kept as sent.
+std::optional<std::string> decodedName(const platform::Json& entry) {
+    auto name = textOf(entry, "Name");
+    if (!name) return std::nullopt;
+    return platform::percentDecode(*name).value_or(*name);
+}
+
+// A number member; numeric text is read as the phone reads it.
+std::optional<int64_t> numberOf(const platform::Json& entry, std::string_view key) {
+    const platform::Json* value = platform::member(entry, key);
+    if (!value || value->is_null()) return std::nullopt;
+    if (value->is_number()) return static_cast<int64_t>(value->get<double>());
+    if (value->is_string()) return platform::integerValue(value->get<std::string>());
+    return std::nullopt;
+}
+
+template <class Model, class Fill>
+DataService::Models build(const platform::Json& entries, Fill fill) {
+    DataService::Models models;
+    for (const auto& entry : entries) {
+        auto model = std::make_shared<Model>();
+        fill(*model, entry);
+        models.push_back(std::move(model));
+    }
+    return models;
+}
+
+}  // namespace
+
+DataService::Result MainCropList::modelTransformationWithResponseObj_modelClass(
+    const platform::Json* responseObj) {
+    if (responseObj) {
+        if (auto code = numberOf(*responseObj, "code"); code && *code == -100) return *code;
+    }
+    return build<MainCropList>(datasOf(responseObj), [](MainCropList& crop, const platform::Json& entry) {
+        crop.name = decodedName(entry);
+        crop.imageName = textOf(entry, "ImgUrls");
+        crop.cropId = textOf(entry, "CropID");
+    });
+}
+
+DataService::Result CropListModel::modelTransformationWithResponseObj_modelClass(
+    const platform::Json* responseObj) {
+    return build<CropListModel>(datasOf(responseObj), [](CropListModel& crop, const platform::Json& entry) {
+        crop.cropId = numberOf(entry, "ID");
+        crop.name = decodedName(entry);
+        crop.parentId = numberOf(entry, "ParentID");
+    });
+}
+
+DataService::Result CropClassifyListModel::modelTransformationWithResponseObj_modelClass(
+    const platform::Json* responseObj) {
+    return build<CropClassifyListModel>(datasOf(responseObj),
+                                        [](CropClassifyListModel& crop, const platform::Json& entry) {
+                                            crop.name = decodedName(entry);
+                                            crop.Imgurls = textOf(entry, "Imgurls");
+                                            crop.cropId = numberOf(entry, "ID");
+                                            crop.classId = numberOf(entry, "ClassID");
+                                        });
+}
+
+DataService::Result CropDetailModel::modelTransformationWithResponseObj_modelClass(
+    const platform::Json* responseObj) {
+    return build<CropDetailModel>(
+        datasOf(responseObj), [](CropDetailModel& row, const platform::Json& entry) {
+            row.title = textOf(entry, "title");
+            row.cover = textOf(entry, "cover");
+            row.abs = textOf(entry, "abs");
+            row.artId = platform::storedText(entry, "ID");
+            const platform::Json* picCount = platform::member(entry, "picCount");
+            row.picCount = picCount && picCount->is_null() ? "0" : platform::describe(picCount);
+            row.isLoadData = false;
+            row.remarkCount = textOf(entry, "CommentCount");
+            row.readCount = platform::storedText(entry, "ReadCount");
+            row.createDate = textOf(entry, "CreateDate");
+            row.from = textOf(entry, "source");
+            row.author = textOf(entry, "author");
+            if (const platform::Json* ad = platform::member(entry, "ad")) row.ad = *ad;
+        });
+}
+
+DataService::Result PesticideScienceModel::modelTransformationWithResponseObj_modelClass(
+    const platform::Json* responseObj) {
+    const platform::Json* datas = responseObj ? platform::member(*responseObj, "datas") : nullptr;
+    return build<PesticideScienceModel>(
+        entriesOf(datas ? platform::member(*datas, "ds") : nullptr),
+        [](PesticideScienceModel& type, const platform::Json& entry) { type.name = textOf(entry, "Name"); });
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Fixture of the article, circle, query and message tests: the sample server on loopback, a fresh
+// app home whose real store file Documents/YunZhiTang.sqlite backs the shared RequestManager, and
+// helpers to record what the completion blocks receive and to read back what the file holds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/json.h"
+#include "platform/store/managed_object_context.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/store_stack.h"
+#include "tests/service/service_fixture.h"
+
+// What the blocks of one call received, in the order they ran.
+struct BlockLog {
+    std::vector<std::string> calls;  // "flag:1", "flag:0", "payload", "payload:none", "error"
+    std::vector<bool> flags;
+    std::vector<std::optional<platform::Json>> payloads;
+    std::vector<platform::Error> errors;
+
+    RequestManager::BlockHandleIsSuccess flag() {
+        return [this](bool f) {
+            flags.push_back(f);
+            calls.push_back(f ? "flag:1" : "flag:0");
+        };
+    }
+    RequestManager::BlockHandleDic payload() {
+        return [this](const std::optional<platform::Json>& p) {
+            payloads.push_back(p);
+            calls.push_back(p ? "payload" : "payload:none");
+        };
+    }
+    RequestManager::BlockHandleWithfailure failure() {
+        return [this](const platform::Error& e) {
+            errors.push_back(e);
+            calls.push_back("error");
+        };
+    }
+    bool any() const { return !calls.empty(); }
+};
+
+class ContentTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        stack_ = std::make_unique<StoreStack>();
+        context_ = stack_->managedObjectContext();
+        ASSERT_TRUE(context_) << "the store could not be opened";
+        RequestManager::setContextProvider([context = context_] { return context; });
+        manager_ = RequestManager::shareWithMessagesManager();
+    }
+    void TearDown() override {
+        manager_.reset();
+        keepAlive_.clear();
+        context_.reset();
+        stack_.reset();
+        ServiceTest::TearDown();
+    }
+
+    RequestManager& manager() { return *manager_; }
+    platform::ManagedObjectContext& context() { return *context_; }
+    void signIn(const std::string& key = "key-7") { manager_->setUid(key); }
+
+    void waitUntil(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)) << "timed out"; }
+    void waitFor(const BlockLog& log, size_t calls = 1) {
+        waitUntil([&] { return log.calls.size() >= calls; });
+    }
+    // Waits until the server has answered `count` requests and their replies had time to reach the
+    // main loop: a request sent afterwards on the same client has come back.
+    void settle(size_t count) {
+        ASSERT_TRUE(server().waitForRequests(count));
+        const size_t before = server().requestCount();
+        bool back = false;
+        manager_->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
+            [&](const auto&) { back = true; }, [&](const auto&) { back = true; });
+        waitUntil([&] { return back; });
+        loop().runUntilIdle();
+        ASSERT_TRUE(server().waitForRequests(before + 1));
+    }
+
+    // Rows as the store file holds them, read through a context of its own.
+    template <class T>
+    std::vector<std::shared_ptr<T>> storedRows(platform::Predicate predicate = {},
+                                               std::vector<platform::SortDescriptor> order = {}) {
+        StoreStack fresh;
+        auto context = fresh.managedObjectContext();
+        if (!context) return {};
+        platform::FetchRequest request(T::kEntityName);
+        request.predicate = std::move(predicate);
+        request.sortDescriptors = std::move(order);
+        auto rows = context->executeFetchRequest(request);
+        keepAlive_.push_back(context);
+        return rows ? platform::objectsAs<T>(*rows) : std::vector<std::shared_ptr<T>>{};
+    }
+
+    // A saved row of the shared context with the given values.
+    template <class T>
+    std::shared_ptr<T> insertRow(const std::vector<std::pair<std::string, std::string>>& values) {
+        auto row = context_->insertNewObject<T>(T::kEntityName);
+        for (const auto& [key, value] : values) row->setValue_forKey(value, key);
+        EXPECT_TRUE(context_->save());
+        return row;
+    }
+
+    std::string staticAddress() const { return baseUrl() + "/static/"; }
+
+    std::unique_ptr<StoreStack> stack_;
+    std::shared_ptr<platform::ManagedObjectContext> context_;
+    std::shared_ptr<RequestManager> manager_;
+    std::vector<std::shared_ptr<platform::ManagedObjectContext>> keepAlive_;
+};
