@@ -506,72 +506,71 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Amounts are integer fen (service/money_amount.h). Every wallet and order operation completes
     // once on every path: its flag (NO on a refused reply and on a transport failure) or, where it
     // has one, its failure block. Trade passwords and text-message codes go only as form fields.
-    using BlockHandleModelLIst = std::function<void(const std::vector<std::shared_ptr<VKPackedLIstModel>>& rows)>;
+    using BlockHandleModelLIst =
+        std::function<void(const std::vector<std::shared_ptr<VKPackedLIstModel>>& rows)>;
     using BlockHandleErrorMessage = std::function<void(const std::string& message)>;
     // Signed out: NO at once, nothing sent. The dictionary block gets the whole reply.
-    void requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(BlockHandleDic dic, BlockHandleIsSuccess block);
-    void requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel, BlockHandleIsSuccess block);
+    void requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(BlockHandleDic dic,
+                                                                  BlockHandleIsSuccess block);
+    void requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel,
+                                                                 BlockHandleIsSuccess block);
     void requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(const std::string& pwd,
-                                                                             const std::string& pwdTo,
-                                                                             const std::string& telCode,
-                                                                             BlockHandleIsSuccess block);
+                                                                                const std::string& pwdTo,
+                                                                                const std::string& telCode,
+                                                                                BlockHandleIsSuccess block);
     // Binds the wallet with the authorisation code the chat app returned.
-    void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code, BlockHandleIsSuccess block);
+    void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
+                                                                 BlockHandleIsSuccess block);
     // A red packet to the author of an answer; the order block gets the order (`datas`).
-    void requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+    void
+    requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
         BlockHandleDic order, BlockHandleIsSuccess block);
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
-    void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(int64_t fen,
-                                                                                          BlockHandleDic order,
-                                                                                          BlockHandleIsSuccess block);
+    void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+        int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);
     // Hands the chat app the pay request of an order: YES once handed over; NO when the server or
     // the chat app refused it; the failure block without a reply.
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure);
     // Was the order under "paySN" paid: YES only for `datas` the number 1. With no order stored: NO,
     // nothing sent.
-    void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block, BlockHandleWithfailure failure);
+    void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
+                                                           BlockHandleWithfailure failure);
     // Cancels the order under "paySN". With no order stored: NO, nothing sent.
     void requestCancelWxPayOrderWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                                BlockHandleWithfailure failure);
     // Pays an order from the wallet balance.
     void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN, const std::string& payPwd,
-                                                                BlockHandleIsSuccess block);
+                                                                 BlockHandleIsSuccess block);
     // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only.
-    void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(int64_t fen,
-                                                                                      const std::string& payPwd,
-                                                                                      BlockHandleIsSuccess block,
-                                                                                      BlockHandleErrorMessage message);
+    void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+        int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message);
     // History pages: red packets received and sent, recharges (type "2") or withdrawals ("3").
-    void requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(const Text& pageSize,
-                                                                                          const Text& pageIndex,
-                                                                                          BlockHandleModelLIst list,
-                                                                                          BlockHandleIsSuccess block);
-    void requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(const Text& pageSize,
-                                                                                       const Text& pageIndex,
-                                                                                       BlockHandleModelLIst list,
-                                                                                       BlockHandleIsSuccess block);
+    void requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+        const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block);
+    void requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+        const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block);
     void requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
         const Text& type, const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list,
         BlockHandleIsSuccess block);
     // Sends a web page to the chat app: tag 10 a chat, 11 the moments, any other the favourites.
     // Without the chat app, its install page opens instead. Reports nothing.
     void requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(const Text& title,
-                                                                          const Text& description,
-                                                                          const Text& thumbImage, const Text& url,
-                                                                          int64_t tag);
+                                                                              const Text& description,
+                                                                              const Text& thumbImage,
+                                                                              const Text& url, int64_t tag);
     // Earning articles. A loaded list replaces the stored rows of every crop; `list` is never called.
     void requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
         const Text& cropID, const Text& index, BlockHandleDic list, BlockHandleIsSuccess block);
     void insertBringMoneyAricleListWithArr(const platform::Json& list);
     // The info block gets the share statistics (`wz`, `yuedu`, `shouru`), an empty record when none.
     void requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(BlockHandleDic info,
-                                                                          BlockHandleIsSuccess block);
+                                                                           BlockHandleIsSuccess block);
     void requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block);
     // The info block gets the whole reply; the state is its `datas`.
     void requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(BlockHandleDic info,
-                                                                                BlockHandleIsSuccess block);
+                                                                                 BlockHandleIsSuccess block);
 
   protected:
     explicit RequestManager(Context context);

@@ -1,0 +1,71 @@
+#include "service/money_amount.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/text.h"
+
+std::optional<int64_t> fenFromYuanText(std::string_view typed) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t yuan = 0;
+    int64_t cents = 0;
+    int decimals = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    for (char c : typed) {
+        if (c == '.') {
+            if (seenPoint) return std::nullopt;
+            seenPoint = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        seenDigit = true;
+        const int digit = c - '0';
+        if (seenPoint) {
+            if (++decimals > 2) return std::nullopt;
+            cents = cents * 10 + digit;
+        } else {
+            if (yuan > (kMax / 100 - digit) / 10) return std::nullopt;
+            yuan = yuan * 10 + digit;
+        }
+    }
+    if (!seenDigit) return std::nullopt;
+    if (decimals == 1) cents *= 10;
+    if (yuan > (kMax - cents) / 100) return std::nullopt;
+    return yuan * 100 + cents;
+}
+
+std::string yuanText(int64_t fen) {
+    // Work on the magnitude as unsigned, so that the smallest int64 has one too.
+    const bool negative = fen < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(fen) : static_cast<uint64_t>(fen);
+    const uint64_t cents = magnitude % 100;
+    std::string out = negative ? "-" : "";
+    out += std::to_string(magnitude / 100);
+    out += '.';
+    out += static_cast<char>('0' + cents / 10);
+    out += static_cast<char>('0' + cents % 10);
+    return out;
+}
+
+int64_t fenFromReplyValue(const platform::Json* value) {
+    if (!value) return 0;
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned()) {
+            const uint64_t u = value->get<uint64_t>();
+            return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                       ? std::numeric_limits<int64_t>::max()
+                       : static_cast<int64_t>(u);
+        }
+        return value->get<int64_t>();
+    }
+    if (value->is_number_float()) {
+        const double d = std::trunc(value->get<double>());
+        if (!std::isfinite(d)) return 0;
+        if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
+        if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(d);
+    }
+    if (value->is_string()) return platform::integerValue(value->get<std::string>());
+    return 0;
+}

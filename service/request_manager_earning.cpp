@@ -1,0 +1,111 @@
+// Earning articles: the list of sponsored articles a user shares for income (cached in the store),
+// the user's share statistics, and the application to become a traffic owner.
+
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/stored_text.h"
+
+namespace {
+
+// The row kind (and cell) of an earning article by its covers, joined by "*": no picture, one,
+// two, three. A single piece of exactly 10 characters counts as one picture and four or more
+// pieces as three, so that every row has a cell to show it.
+std::string earningArticleType(const std::string& photoStr) {
+    const size_t pieces = platform::split(photoStr, "*").size();
+    if (pieces == 1) return platform::utf16Length(photoStr) <= 9 ? "BringMoneyText" : "bringMoneyOne";
+    if (pieces == 2) return "bringMoneyTwo";
+    return "bringMoneyThree";
+}
+
+}  // namespace
+
+void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
+    const Text& cropID, const Text& index, BlockHandleDic /*list: the screen reads the store*/,
+    BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ASHX/ad/ad_Material.ashx?pagsize=20&CropID=%@&pagIndex=%@&action=listshare&key=%@",
+               {cropID, index, uid()}),
+        {},
+        [this, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            auto self = shared_from_this();
+            platform::Json articles = platform::Json::array();
+            if (const platform::Json* ds = platform::member(reply.datas(), "ds")) articles = *ds;
+            // A loaded list replaces the earning cache of every crop.
+            deleBringMoneyModelWithCropID_BlockHandelSuccess(
+                std::nullopt, [self, articles, block](bool deleted) {
+                    if (deleted) self->insertBringMoneyAricleListWithArr(articles);
+                    if (block) block(deleted);
+                });
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& list) {
+    if (!context() || !list.is_array()) return;
+    for (const auto& article : list) {
+        if (!article.is_object()) continue;
+        auto row = context()->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+        const std::string photoStr = platform::replaceAll(storedText(article, "cover"), ",", "*");
+        row->setArticleCropName(storedText(article, "CropID"));
+        row->setArticleID(storedText(article, "ID"));
+        row->setArticleABS(storedText(article, "abs"));
+        row->setArticleMyReadCount(storedText(article, "MyReadCount"));
+        row->setArticleReadCount(storedText(article, "ReadCount"));
+        row->setArticleTakeCount(storedText(article, "ShareCount"));
+        row->setArticleTitle(storedText(article, "title"));
+        row->setPutDate(platform::replaceAll(storedText(article, "PutDate"), "T", " "));
+        row->setIsTop(storedText(article, "TopFlag"));
+        row->setPhotoStr(photoStr);
+        row->setArticleType(earningArticleType(photoStr));
+        context()->save();
+    }
+}
+
+void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
+    BlockHandleDic info, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ashx/ad/ad_Material.ashx?action=sharetj&key=%@", {uid()}), {},
+        [info, block](const ServiceReply& reply) {
+            // The statistics of the first element; an empty record when there is none.
+            const platform::Json* first = platform::element(reply.datas(), 0);
+            platform::Json record = first && first->is_object() ? *first : platform::Json::object();
+            deliver(info, std::optional<platform::Json>(std::move(record)), block, true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block) {
+    POST(
+        apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
+        [block](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}
+
+void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(
+    BlockHandleDic info, BlockHandleIsSuccess block) {
+    GET(
+        apiURL("ashx/ad/ad_Material.ashx?action=applystatus&key=%@", {uid()}), {},
+        [info, block](const ServiceReply& reply) {
+            // The state is the reply's `datas`; the caller reads it.
+            std::optional<platform::Json> whole;
+            if (reply.json()) whole = *reply.json();
+            deliver(info, std::move(whole), block, true);
+        },
+        [block](const platform::Error&) {
+            if (block) block(false);
+        });
+}

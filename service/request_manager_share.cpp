@@ -1,0 +1,65 @@
+// Sharing a web page to the chat app: a chat, the moments or the favourites.
+
+#include "platform/foundation/settings.h"
+#include "platform/net/image.h"
+#include "platform/ui/application.h"
+#include "platform/wechat/chat_app.h"
+#include "service/request_manager.h"
+
+namespace {
+
+// The share text of the app, used when a share has no description of its own.
+constexpr const char* kDefaultShareDescription = "耘知堂 找专家，问病害，要配方，不花钱，十分钟解答问题";
+// The thumbnail of a given picture: 100 x 100, cut from its centre, at the chat app's low JPEG
+// quality.
+constexpr int kThumbSide = 100;
+constexpr double kThumbQuality = 0.3;
+// The static default picture goes as it is, at full quality.
+constexpr double kDefaultPictureQuality = 1.0;
+
+platform::ChatScene sceneForTag(int64_t tag) {
+    if (tag == 10) return platform::ChatScene::Session;
+    if (tag == 11) return platform::ChatScene::Timeline;
+    return platform::ChatScene::Favorite;
+}
+
+// JPEG bytes of the thumbnail; empty when the picture can't be read.
+std::string thumbnailData(const std::string& bytes, bool givenPicture) {
+    platform::ImagePtr image = platform::Image::decode(bytes);
+    if (!image) return {};
+    if (!givenPicture) return image->encodeJPEG(kDefaultPictureQuality);
+    platform::ImagePtr thumb = image->aspectFill(kThumbSide, kThumbSide);
+    return thumb ? thumb->encodeJPEG(kThumbQuality) : std::string();
+}
+
+}  // namespace
+
+void RequestManager::requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+    const Text& title, const Text& description, const Text& thumbImage, const Text& url, int64_t tag) {
+    if (!platform::ChatApp::isInstalled()) {
+        platform::Application::shared().openURL(platform::ChatApp::installPageURL());
+        return;
+    }
+
+    platform::ChatSendMessageRequest request;
+    request.bText = false;
+    request.scene = sceneForTag(tag);
+    request.message.title = title.value_or("");
+    request.message.description =
+        description && !description->empty() ? *description : std::string(kDefaultShareDescription);
+    request.message.webpageUrl = url.value_or("");
+
+    // The message waits for its thumbnail; a picture that can't be fetched leaves it without one.
+    const bool givenPicture = thumbImage && !thumbImage->empty();
+    const std::string pictureURL =
+        givenPicture ? *thumbImage
+                     : platform::Settings::shared().staticResourceAddress() + "resource/default.png";
+    auto send = std::make_shared<platform::ChatSendMessageRequest>(std::move(request));
+    requestManager().get(
+        pictureURL, {},
+        [send, givenPicture](const platform::HttpResponse& response) {
+            send->message.thumbData = thumbnailData(response.body, givenPicture);
+            platform::ChatApp::send(*send);
+        },
+        [send](const platform::Error&) { platform::ChatApp::send(*send); });
+}

@@ -1,0 +1,264 @@
+// Wallet, orders, chat-app payments and the wallet history lists. Amounts go out as integer fen.
+// Every operation here completes once on every path, so that no wallet screen waits for ever: its
+// flag (NO on a refused reply or a transport failure) or, where it has one, its failure block. The
+// trade password and text-message codes travel only as form fields and are never logged or kept.
+
+#include <string>
+
+#include "platform/foundation/text.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/wechat/chat_app.h"
+#include "service/request_manager.h"
+#include "service/stored_text.h"
+#include "service/vk_packed_list_model.h"
+
+namespace {
+
+using OnReply = std::function<void(const ServiceReply&)>;
+using OnFailure = std::function<void(const platform::Error&)>;
+
+// The user-defaults key of the order being paid through the chat app.
+constexpr const char* kPaySNKey = "paySN";
+
+OnFailure failsWithNO(RequestManager::BlockHandleIsSuccess block) {
+    return [block = std::move(block)](const platform::Error&) {
+        if (block) block(false);
+    };
+}
+
+OnFailure passesTheError(RequestManager::BlockHandleWithfailure failure) {
+    return [failure = std::move(failure)](const platform::Error& error) {
+        if (failure) failure(error);
+    };
+}
+
+// The flag of the text-200 test, for operations that only report it.
+OnReply reportsCode200(RequestManager::BlockHandleIsSuccess block) {
+    return [block = std::move(block)](const ServiceReply& reply) {
+        if (block) block(reply.codeIsText200());
+    };
+}
+
+// The stored order number; none when nothing (or an empty text) is stored.
+std::optional<std::string> storedPaySN() {
+    auto paySN = platform::UserDefaults::standard().stringForKey(kPaySNKey);
+    if (paySN && paySN->empty()) return std::nullopt;
+    return paySN;
+}
+
+// The chat app's pay request for an order, from the server's pay parameters. The server signs
+// them; the app adds nothing.
+platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
+    platform::ChatPayRequest request;
+    request.partnerId = storedText(datas, "Partnerid");
+    request.prepayId = storedText(datas, "Prepayid");
+    request.nonceStr = storedText(datas, "Noncestr");
+    request.timeStamp = static_cast<uint32_t>(platform::intValue(storedText(datas, "Timestamp")));
+    request.package = storedText(datas, "Package");
+    request.sign = storedText(datas, "Sign");
+    return request;
+}
+
+}  // namespace
+
+// --- wallet ---
+
+void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(BlockHandleDic dic,
+                                                                              BlockHandleIsSuccess block) {
+    if (!uid()) {
+        if (block) block(false);
+        return;
+    }
+    POST(
+        apiURL("api/pub/user/myqb.ashx?action=info&key=%@", {uid()}), {},
+        [dic, block](const ServiceReply& reply) {
+            // The wallet screens read the balance and flags from the whole reply, not only `datas`.
+            if (reply.codeIsText200())
+                deliver(dic, std::optional<platform::Json>(*reply.object()), block, true);
+            else if (block)
+                block(false);
+        },
+        failsWithNO(block));
+}
+
+void RequestManager::requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel,
+                                                                             BlockHandleIsSuccess block) {
+    POST(apiURL("api/pub/user/myqb.ashx?action=zfcode&key=%@", {uid()}), {{"tel", tel}},
+         reportsCode200(block), failsWithNO(block));
+}
+
+void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
+    const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
+    BlockHandleIsSuccess block) {
+    POST(apiURL("api/pub/user/myqb.ashx?action=paypwd&key=%@", {uid()}),
+         {{"pwd", pwd}, {"pwdto", pwdTo}, {"telcode", telCode}}, reportsCode200(block), failsWithNO(block));
+}
+
+void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
+                                                                             BlockHandleIsSuccess block) {
+    POST(apiURL("api/pub/user/myqb.ashx?action=bindwx&key=%@", {uid()}), {{"ckcode", code}},
+         reportsCode200(block), failsWithNO(block));
+}
+
+// --- orders ---
+
+void RequestManager::
+    requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+        const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
+        BlockHandleDic order, BlockHandleIsSuccess block) {
+    POST(
+        apiURL("api/pub/user/order.ashx?action=heart&key=%@", {uid()}),
+        {{"tuid", personID.value_or("")},
+         {"money", std::to_string(fen)},
+         {"msg", message.value_or("")},
+         {"fuid", questionID.value_or("")},
+         {"replyid", replyID.value_or("")}},
+        [order, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
+                    block, true);
+        },
+        failsWithNO(block));
+}
+
+void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+    int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block) {
+    POST(
+        apiURL("api/pub/user/order.ashx?action=usercz&key=%@", {uid()}), {{"money", std::to_string(fen)}},
+        [order, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            // The payment check and the cancel find the order under "paySN". An order without a
+            // number leaves no stale number behind.
+            const platform::Json* paySN = platform::member(reply.datas(), "PaySN");
+            auto& defaults = platform::UserDefaults::standard();
+            if (paySN && (paySN->is_string() || paySN->is_number()))
+                defaults.setObject_forKey(storedText(paySN), kPaySNKey);
+            else
+                defaults.removeObjectForKey(kPaySNKey);
+            defaults.synchronize();
+            deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
+                    block, true);
+        },
+        failsWithNO(block));
+}
+
+void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+    const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure) {
+    platform::Parameters query = {{"paysn", paySn.value_or("")}};
+    if (payType) query.emplace_back("paytype", *payType);
+    GET(
+        apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
+        [block](const ServiceReply& reply) {
+            const platform::Json* datas = reply.datas();
+            bool handedOver = false;
+            if (reply.codeIsText200() && datas && datas->is_object())
+                handedOver = platform::ChatApp::send(payRequestFrom(*datas));
+            // NO also when the chat app refused the request: no payment result will ever come.
+            if (block) block(handedOver);
+        },
+        passesTheError(failure));
+}
+
+void RequestManager::validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
+                                                                       BlockHandleWithfailure failure) {
+    auto paySN = storedPaySN();
+    if (!paySN) {
+        if (block) block(false);
+        return;
+    }
+    platform::Parameters query;
+    addKey(query);
+    query.emplace_back("paySN", *paySN);
+    GET(
+        apiURL("api/pub/user/order.ashx?action=ckcc"), query,
+        [block](const ServiceReply& reply) {
+            const platform::Json* datas = reply.datas();
+            const bool paid =
+                reply.codeIsText200() && datas && datas->is_number() && datas->get<double>() == 1.0;
+            if (block) block(paid);
+        },
+        passesTheError(failure));
+}
+
+void RequestManager::requestCancelWxPayOrderWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
+                                                                           BlockHandleWithfailure failure) {
+    auto paySN = storedPaySN();
+    if (!paySN) {
+        if (block) block(false);
+        return;
+    }
+    platform::Parameters form;
+    addKey(form);
+    form.emplace_back("psn", *paySN);
+    POST(apiURL("api/pub/user/order.ashx?action=cancel"), form, reportsCode200(block),
+         passesTheError(failure));
+}
+
+void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN,
+                                                                             const std::string& payPwd,
+                                                                             BlockHandleIsSuccess block) {
+    POST(apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
+         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}}, reportsCode200(block), failsWithNO(block));
+}
+
+void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+    int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message) {
+    POST(
+        apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
+        {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
+        [block, message](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+            if (message) message(reply.text("message"));
+        },
+        failsWithNO(block));
+}
+
+// --- history ---
+
+namespace {
+
+OnReply deliversRows(std::function<VKPackedLIstModels(const platform::Json*)> build,
+                     RequestManager::BlockHandleModelLIst list, RequestManager::BlockHandleIsSuccess block) {
+    return [build = std::move(build), list = std::move(list),
+            block = std::move(block)](const ServiceReply& reply) {
+        if (!reply.codeIsText200()) {
+            if (block) block(false);
+            return;
+        }
+        if (list) list(build(reply.datas()));
+        if (block) block(true);
+    };
+}
+
+}  // namespace
+
+void RequestManager::requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+    const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block) {
+    GET(apiURL("api/pub/user/order.ashx?action=heartin&key=%@", {uid()}),
+        {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
+        deliversRows(receivedPacketRows, std::move(list), block), failsWithNO(block));
+}
+
+void RequestManager::requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+    const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block) {
+    GET(apiURL("api/pub/user/order.ashx?action=heartout&key=%@", {uid()}),
+        {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
+        deliversRows(sentPacketRows, std::move(list), block), failsWithNO(block));
+}
+
+void RequestManager::requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
+    const Text& type, const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list,
+    BlockHandleIsSuccess block) {
+    const std::string listType = type.value_or("");
+    GET(apiURL("api/pub/user/order.ashx?action=orderlist&key=%@", {uid()}),
+        {{"odtype", listType}, {"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
+        deliversRows([listType](const platform::Json* datas) { return orderRows(datas, listType); },
+                     std::move(list), block),
+        failsWithNO(block));
+}

@@ -1,0 +1,92 @@
+#include "service/vk_packed_list_model.h"
+
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "service/money_amount.h"
+#include "service/stored_text.h"
+
+namespace {
+
+// A value kept as it came: none when absent or null, otherwise its stored text.
+std::optional<std::string> valueOrNone(const platform::Json& element, std::string_view key) {
+    const platform::Json* value = platform::member(element, key);
+    if (!value || value->is_null()) return std::nullopt;
+    return storedText(value);
+}
+
+// The full address of a head picture; none without a path, which cannot make an address.
+std::optional<std::string> headImageAddress(const platform::Json& element) {
+    const platform::Json* path = platform::member(element, "HeadImage");
+    if (!path || !path->is_string() || path->get<std::string>().empty()) return std::nullopt;
+    return platform::Settings::shared().staticResourceAddress() + path->get<std::string>();
+}
+
+int64_t amountFen(const platform::Json& element) {
+    return fenFromReplyValue(platform::member(element, "TotelMoney"));
+}
+
+// The fields a received and a sent red packet share.
+std::shared_ptr<VKPackedLIstModel> redPacketRow(const platform::Json& element) {
+    auto row = std::make_shared<VKPackedLIstModel>();
+    row->setUserName(valueOrNone(element, "NickName"));
+    row->setUserID(storedText(element, "FUserID"));
+    row->setUserIdentitiesID(storedText(element, "Identities"));
+    row->setUserIconStr(headImageAddress(element));
+    row->setPayTittle(storedText(element, "PayTitle"));
+    row->setPayTime(redPacketDateText(storedText(element, "SubTime")));
+    return row;
+}
+
+template <class Build>
+VKPackedLIstModels rowsOf(const platform::Json* datas, Build build) {
+    VKPackedLIstModels rows;
+    if (!datas || !datas->is_array()) return rows;
+    for (const auto& element : *datas) {
+        if (!element.is_object()) continue;
+        if (auto row = build(element)) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::optional<std::string> redPacketDateText(const std::string& subTime) {
+    if (platform::utf16Length(subTime) < 11) return std::nullopt;
+    std::string monthDay = platform::utf16Substring(subTime, 5, 6);
+    monthDay = platform::utf16ReplaceAt(monthDay, 2, "月");
+    return platform::utf16ReplaceAt(monthDay, 5, "日");
+}
+
+VKPackedLIstModels receivedPacketRows(const platform::Json* datas) {
+    return rowsOf(datas, [](const platform::Json& element) {
+        auto row = redPacketRow(element);
+        row->setMoneyCount(yuanText(amountFen(element)) + "元");
+        row->setModelType(std::string("recive"));
+        return row;
+    });
+}
+
+VKPackedLIstModels sentPacketRows(const platform::Json* datas) {
+    return rowsOf(datas, [](const platform::Json& element) -> std::shared_ptr<VKPackedLIstModel> {
+        // An order that was never paid.
+        const platform::Json* status = platform::member(element, "PayStatus");
+        if (status && status->is_number() && status->get<double>() == 0) return nullptr;
+        auto row = redPacketRow(element);
+        row->setMoneyCount("-" + yuanText(amountFen(element)) + "元");
+        row->setIsPayFromWX(storedText(element, "PType"));
+        row->setModelType(std::string("pay"));
+        return row;
+    });
+}
+
+VKPackedLIstModels orderRows(const platform::Json* datas, const std::string& listType) {
+    const bool recharges = listType == "2";
+    return rowsOf(datas, [recharges](const platform::Json& element) {
+        auto row = std::make_shared<VKPackedLIstModel>();
+        row->setMoneyCount((recharges ? "+" : "-") + yuanText(amountFen(element)) + "元");
+        row->setModelType(std::string(recharges ? "in" : "out"));
+        row->setPayStatus(storedText(element, "IsSuccess"));
+        row->setPayTime(storedText(element, "SubTime"));
+        return row;
+    });
+}

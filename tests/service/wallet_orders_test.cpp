@@ -1,0 +1,428 @@
+// Wallet and order operations over real HTTP against the sample server, payments through the
+// chat-app stand-in.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <variant>
+
+#include "platform/foundation/user_defaults.h"
+#include "service/money_amount.h"
+#include "tests/service/wallet_fixture.h"
+
+namespace {
+
+const char* const kOrder = "/api/pub/user/order.ashx";
+const char* const kWallet = "/api/pub/user/myqb.ashx";
+
+sampleserver::Reply status(int code) {
+    sampleserver::Reply reply;
+    reply.status = code;
+    reply.body = "{}";
+    return reply;
+}
+
+class WalletOrdersTest : public WalletServiceTest {
+  protected:
+    std::optional<std::string> storedPaySN() {
+        return platform::UserDefaults::standard().stringForKey("paySN");
+    }
+    void storePaySN(const std::string& paySN) {
+        platform::UserDefaults::standard().setObject_forKey(paySN, "paySN");
+    }
+};
+
+}  // namespace
+
+TEST_F(WalletOrdersTest, WalletInfoHandsOverTheWholeReplyThenYes) {
+    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"1","datas":{"MyFee":1234,"IsBindWx":"1"}})");
+    WalletCalls calls;
+    manager().requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(calls.payload(), calls.flag());
+    waitFor(calls);
+
+    EXPECT_EQ(calls.order, "pf");
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+    ASSERT_TRUE(calls.payloads[0]);
+    EXPECT_EQ(platform::storedText(*calls.payloads[0], "NeedPwd"), "1");
+    EXPECT_EQ(platform::intMember((*calls.payloads[0])["datas"], "MyFee"), 1234);
+    auto sent = server().requestsTo(kWallet, "info");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].param("key"), kKey);
+}
+
+TEST_F(WalletOrdersTest, WalletInfoSignedOutFailsAtOnceWithoutARequest) {
+    manager().setUid(std::nullopt);
+    WalletCalls calls;
+    manager().requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(calls.payload(), calls.flag());
+    EXPECT_EQ(calls.order, "f");  // before the call returned
+    EXPECT_EQ(calls.flags, std::vector<bool>{false});
+    settle();
+    EXPECT_TRUE(appRequests().empty());
+}
+
+// Every wallet and order operation completes exactly once with NO when the server refuses, sends
+// something that is not a reply, or cannot be reached, so that no screen waits for ever.
+TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
+    struct Operation {
+        const char* name;
+        const char* path;
+        const char* action;
+        std::function<void(RequestManager&, WalletCalls&)> call;
+    };
+    const Operation operations[] = {
+        {"info", kWallet, "info",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(c.payload(), c.flag());
+         }},
+        {"zfcode", kWallet, "zfcode",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess("13800138000", c.flag());
+         }},
+        {"paypwd", kWallet, "paypwd",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess("135790", "135790",
+                                                                                      "4321", c.flag());
+         }},
+        {"bindwx", kWallet, "bindwx",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("auth-code-1", c.flag());
+         }},
+        {"heart", kOrder, "heart",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                 "2001", 280, std::nullopt, "9001", "7001", c.payload(), c.flag());
+         }},
+        {"usercz", kOrder, "usercz",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+                 1000, c.payload(), c.flag());
+         }},
+        {"qbpay", kOrder, "qbpay",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess("SN1", "135790", c.flag());
+         }},
+        {"usertx", kOrder, "usertx",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+                 1250, "135790", c.flag(), c.message());
+         }},
+        {"heartin", kOrder, "heartin",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+                 "20", "1", [&c](const auto&) { c.order += 'l'; }, c.flag());
+         }},
+        {"heartout", kOrder, "heartout",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+                 "20", "1", [&c](const auto&) { c.order += 'l'; }, c.flag());
+         }},
+        {"orderlist", kOrder, "orderlist",
+         [](RequestManager& m, WalletCalls& c) {
+             m.requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
+                 "2", "20", "1", [&c](const auto&) { c.order += 'l'; }, c.flag());
+         }},
+    };
+    const struct {
+        const char* name;
+        sampleserver::Reply reply;
+    } failures[] = {
+        {"refused", {200, R"({"code":"500","message":"余额不足"})"}},
+        {"code missing", {200, R"({"datas":{}})"}},
+        {"not JSON", {200, "<html>502 Bad Gateway</html>"}},
+        {"HTTP 500", status(500)},
+    };
+    for (const auto& failure : failures) {
+        for (const auto& op : operations) {
+            server().setReply(op.path, op.action, failure.reply);
+            WalletCalls calls;
+            op.call(manager(), calls);
+            waitFor(calls);
+            loop().runUntilIdle();
+            // A withdrawal that got a reply also hands on the server's message, after the flag.
+            const bool withMessage = std::string(op.name) == "usertx" && failure.reply.status == 200;
+            EXPECT_EQ(calls.order, withMessage ? "fm" : "f") << op.name << " / " << failure.name;
+            EXPECT_EQ(calls.flags, std::vector<bool>{false}) << op.name << " / " << failure.name;
+        }
+    }
+}
+
+TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {
+    server().setReply(kOrder, "usercz", R"({"code":"200","datas":{"PaySN":"CZ201605120001","Money":1250}})");
+    WalletCalls recharge;
+    manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+        fenFromYuanText("12.5").value(), recharge.payload(), recharge.flag());
+    waitFor(recharge);
+    EXPECT_EQ(recharge.order, "pf");
+    EXPECT_EQ(recharge.flags, std::vector<bool>{true});
+    EXPECT_EQ(platform::storedText(*recharge.payloads[0], "PaySN"), "CZ201605120001");
+    auto created = server().requestsTo(kOrder, "usercz");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].form, (platform::Parameters{{"money", "1250"}}));
+    EXPECT_EQ(created[0].query, (platform::Parameters{{"action", "usercz"}, {"key", kKey}}));
+    platform::UserDefaults::standard().reload();  // what the app finds after a restart
+    EXPECT_EQ(storedPaySN(), "CZ201605120001");
+
+    server().setReply(kOrder, "cancel", R"({"code":200})");
+    WalletCalls cancel;
+    manager().requestCancelWxPayOrderWithBlockHandelSuccess_failure(cancel.flag(), cancel.failure());
+    waitFor(cancel);
+    EXPECT_EQ(cancel.flags, std::vector<bool>{true});
+    auto cancels = server().requestsTo(kOrder, "cancel");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0].method, "POST");
+    EXPECT_EQ(cancels[0].form, (platform::Parameters{{"key", kKey}, {"psn", "CZ201605120001"}}));
+
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    WalletCalls check;
+    manager().validateWxPayResultWithBlockHandelSuccess_failure(check.flag(), check.failure());
+    waitFor(check);
+    EXPECT_EQ(check.flags, std::vector<bool>{true});
+    auto checks = server().requestsTo(kOrder, "ckcc");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].method, "GET");
+    EXPECT_EQ(checks[0].param("paySN"), "CZ201605120001");
+    EXPECT_EQ(checks[0].param("key"), kKey);
+}
+
+TEST_F(WalletOrdersTest, ARechargeWithoutOrderNumberLeavesNoStaleNumber) {
+    storePaySN("CZ-OLD");
+    server().setReply(kOrder, "usercz", R"({"code":"200","datas":{"PaySN":null}})");
+    WalletCalls recharge;
+    manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+        100, recharge.payload(), recharge.flag());
+    waitFor(recharge);
+    EXPECT_EQ(recharge.flags, std::vector<bool>{true});
+    EXPECT_FALSE(storedPaySN());
+}
+
+TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSayNo) {
+    WalletCalls cancel, check;
+    manager().requestCancelWxPayOrderWithBlockHandelSuccess_failure(cancel.flag(), cancel.failure());
+    manager().validateWxPayResultWithBlockHandelSuccess_failure(check.flag(), check.failure());
+    EXPECT_EQ(cancel.order, "f");
+    EXPECT_EQ(cancel.flags, std::vector<bool>{false});
+    EXPECT_EQ(check.order, "f");
+    EXPECT_EQ(check.flags, std::vector<bool>{false});
+    settle();
+    EXPECT_TRUE(appRequests().empty());
+}
+
+TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOne) {
+    storePaySN("CZ201605120001");
+    const struct {
+        const char* body;
+        bool paid;
+    } cases[] = {
+        {R"({"code":200,"datas":1})", true},  {R"({"code":"200","datas":1})", true},
+        {R"({"code":200,"datas":0})", false}, {R"({"code":200,"datas":"1"})", false},
+        {R"({"code":200})", false},           {R"({"code":"-100","datas":1})", false},
+        {R"({"code":500,"datas":1})", false}, {"not json", false},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kOrder, "ckcc", c.body);
+        WalletCalls calls;
+        manager().validateWxPayResultWithBlockHandelSuccess_failure(calls.flag(), calls.failure());
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.order, "f") << c.body;
+        EXPECT_EQ(calls.flags, std::vector<bool>{c.paid}) << c.body;
+    }
+}
+
+TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
+    storePaySN("CZ201605120001");
+    server().setReply(kOrder, "ckcc", status(502));
+    server().setReply(kOrder, "cancel", status(503));
+    WalletCalls check, cancel;
+    manager().validateWxPayResultWithBlockHandelSuccess_failure(check.flag(), check.failure());
+    manager().requestCancelWxPayOrderWithBlockHandelSuccess_failure(cancel.flag(), cancel.failure());
+    waitFor(check);
+    waitFor(cancel);
+    loop().runUntilIdle();
+    EXPECT_EQ(check.order, "e");
+    EXPECT_EQ(check.errors[0].code, 502);
+    EXPECT_EQ(cancel.order, "e");
+    EXPECT_EQ(cancel.errors[0].code, 503);
+}
+
+TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
+    server().setReply(kOrder, "pay", R"({"code":"200","datas":{
+        "Partnerid":"1900000109","Prepayid":"wx201605121022331234","Noncestr":"5K8264ILTKCH16CQ",
+        "Timestamp":"3000000000","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
+    WalletCalls calls;
+    manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+        "CZ201605120001", std::nullopt, calls.flag(), calls.failure());
+    waitFor(calls);
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+
+    const auto& sent = platform::ChatApp::sentRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* pay = std::get_if<platform::ChatPayRequest>(&sent[0]);
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->partnerId, "1900000109");
+    EXPECT_EQ(pay->prepayId, "wx201605121022331234");
+    EXPECT_EQ(pay->nonceStr, "5K8264ILTKCH16CQ");
+    // Read as a 32-bit integer: a text past its range stops at the range's end.
+    EXPECT_EQ(pay->timeStamp, 2147483647u);
+    EXPECT_EQ(pay->package, "Sign=WXPay");
+    EXPECT_EQ(pay->sign, "C380BEC2BFD727A4B6845133519F3AD6");
+
+    auto asked = server().requestsTo(kOrder, "pay");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].method, "GET");
+    EXPECT_EQ(asked[0].query,
+              (platform::Parameters{{"action", "pay"}, {"key", kKey}, {"paysn", "CZ201605120001"}}));
+}
+
+TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
+    server().setReply(kOrder, "pay", R"({"code":200,"datas":{"Partnerid":"1900000109","Prepayid":"wx2016",
+        "Noncestr":"n","Timestamp":1463024553,"Package":"Sign=WXPay","Sign":"S"}})");
+    WalletCalls calls;
+    manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+        "HB201605120007", "2", calls.flag(), calls.failure());
+    waitFor(calls);
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+    ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
+    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp,
+              1463024553u);
+    auto asked = server().requestsTo(kOrder, "pay");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("paysn"), "HB201605120007");
+    EXPECT_EQ(asked[0].param("paytype"), "2");
+}
+
+TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
+    const struct {
+        const char* name;
+        sampleserver::Reply reply;
+        bool installed;
+        const char* outcome;  // what the blocks receive: "f" NO, "e" the error
+    } cases[] = {
+        {"refused", {200, R"({"code":"-100","datas":{"Partnerid":"1900000109"}})"}, true, "f"},
+        {"no pay parameters", {200, R"({"code":200,"datas":"订单不存在"})"}, true, "f"},
+        {"HTTP 500", status(500), true, "e"},
+        {"chat app not installed", {200, R"({"code":200,"datas":{"Prepayid":"wx1"}})"}, false, "f"},
+    };
+    for (const auto& c : cases) {
+        platform::Settings::shared().set("wechatInstalled", c.installed ? "1" : "0");
+        platform::ChatApp::clearSentRequests();
+        server().setReply(kOrder, "pay", c.reply);
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ1", std::nullopt, calls.flag(), calls.failure());
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.order, c.outcome) << c.name;
+        if (!calls.flags.empty()) {
+            EXPECT_FALSE(calls.flags[0]) << c.name;
+        }
+        EXPECT_TRUE(platform::ChatApp::sentRequests().empty()) << c.name;
+    }
+}
+
+TEST_F(WalletOrdersTest, RedPacketOrderSendsItsFieldsAndHandsOverTheOrder) {
+    server().setReply(kOrder, "heart", R"({"code":200,"datas":{"PaySN":"HB201605120007","Money":580}})");
+    const struct {
+        std::optional<std::string> message;
+        const char* msg;
+    } cases[] = {{std::nullopt, ""}, {std::string("谢谢专家，黄瓜霜霉病好了"), "谢谢专家，黄瓜霜霉病好了"}};
+    for (const auto& c : cases) {
+        server().clearRequests();
+        WalletCalls calls;
+        manager()
+            .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                "2001", 580, c.message, "9001", "7001", calls.payload(), calls.flag());
+        waitFor(calls);
+        EXPECT_EQ(calls.order, "pf");
+        EXPECT_EQ(platform::storedText(*calls.payloads[0], "PaySN"), "HB201605120007");
+        auto sent = server().requestsTo(kOrder, "heart");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(
+            sent[0].form,
+            (platform::Parameters{
+                {"tuid", "2001"}, {"money", "580"}, {"msg", c.msg}, {"fuid", "9001"}, {"replyid", "7001"}}));
+    }
+    // The red-packet order keeps no order number: the paying screen does.
+    EXPECT_FALSE(storedPaySN());
+}
+
+TEST_F(WalletOrdersTest, WithdrawalOfTypedYuanSendsExactFenThenTheServerMessage) {
+    server().setReply(kOrder, "usertx", R"({"code":200,"message":"提现申请已提交"})");
+    auto fen = fenFromYuanText("12.5");
+    ASSERT_EQ(fen, 1250);
+    EXPECT_FALSE(fenFromYuanText("1.2.3"));  // refused before anything is sent
+
+    WalletCalls calls;
+    manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+        *fen, "135790", calls.flag(), calls.message());
+    waitFor(calls);
+    loop().runUntilIdle();
+    EXPECT_EQ(calls.order, "fm");
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+    EXPECT_EQ(calls.messages, std::vector<std::string>{"提现申请已提交"});
+    auto sent = server().requestsTo(kOrder, "usertx");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].form, (platform::Parameters{{"money", "1250"}, {"zfpwd", "135790"}}));
+}
+
+// The trade password, text-message codes and authorisation code go only in the form body; the
+// login key only as `key`.
+TEST_F(WalletOrdersTest, SecretsTravelOnlyAsFormFields) {
+    const std::string secrets[] = {"135790", "864213", "4321", "auth-code-1"};
+    WalletCalls a, b, c, d, e;
+    manager().requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess("135790", "135790",
+                                                                                     "4321", a.flag());
+    manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess("SN9", "864213", b.flag());
+    manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+        100, "864213", c.flag(), c.message());
+    manager().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("auth-code-1", d.flag());
+    manager().requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess("13800138000", e.flag());
+    for (auto* calls : {&a, &b, &c, &d, &e}) waitFor(*calls);
+
+    auto sent = appRequests();
+    ASSERT_EQ(sent.size(), 5u);
+    for (const auto& request : sent) {
+        EXPECT_EQ(request.method, "POST") << request.target;
+        EXPECT_EQ(request.query, (platform::Parameters{{"action", request.action}, {"key", kKey}}))
+            << request.target;
+        for (const auto& secret : secrets)
+            EXPECT_EQ(request.target.find(secret), std::string::npos) << request.target;
+    }
+    auto pwd = server().requestsTo(kWallet, "paypwd");
+    ASSERT_EQ(pwd.size(), 1u);
+    EXPECT_EQ(pwd[0].form,
+              (platform::Parameters{{"pwd", "135790"}, {"pwdto", "135790"}, {"telcode", "4321"}}));
+    auto bind = server().requestsTo(kWallet, "bindwx");
+    ASSERT_EQ(bind.size(), 1u);
+    EXPECT_EQ(bind[0].form, (platform::Parameters{{"ckcode", "auth-code-1"}}));
+    auto pay = server().requestsTo(kOrder, "qbpay");
+    ASSERT_EQ(pay.size(), 1u);
+    EXPECT_EQ(pay[0].form, (platform::Parameters{{"paysn", "SN9"}, {"zfpwd", "864213"}}));
+    auto code = server().requestsTo(kWallet, "zfcode");
+    ASSERT_EQ(code.size(), 1u);
+    EXPECT_EQ(code[0].form, (platform::Parameters{{"tel", "13800138000"}}));
+}
+
+TEST_F(WalletOrdersTest, FlagOperationsPassTheCodeTest) {
+    const struct {
+        const char* body;
+        bool ok;
+    } cases[] = {{R"({"code":200})", true}, {R"({"code":"200"})", true}, {R"({"code":"201"})", false}};
+    for (const auto& c : cases) {
+        for (const char* action : {"paypwd", "bindwx", "zfcode"}) server().setReply(kWallet, action, c.body);
+        server().setReply(kOrder, "qbpay", c.body);
+        server().setReply("/ashx/sys/sys_ApplyShare.ashx", "apply", c.body);
+        WalletCalls a, b, d, e, f;
+        manager().requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess("1", "1", "2",
+                                                                                         a.flag());
+        manager().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("c", b.flag());
+        manager().requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess("13800138000", d.flag());
+        manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess("SN", "1", e.flag());
+        manager().requestToBecomeBossBlockHandelSuccess(f.flag());
+        for (auto* calls : {&a, &b, &d, &e, &f}) {
+            waitFor(*calls);
+            EXPECT_EQ(calls->flags, std::vector<bool>{c.ok}) << c.body;
+        }
+    }
+}
