@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/ui/refresh_component.h"
+
 namespace platform {
 
 namespace {
@@ -349,7 +351,10 @@ void CollectionView::layoutItems() {
         }
     }
     Size content = layout_->collectionViewContentSize();
-    if (!(contentSize() == content)) setContentSize(content);
+    if (!(contentSize() == content)) {
+        setContentSize(content);
+        notifyRefreshContentSizeChanged(*this);
+    }
     inLayout_ = false;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "platform/ui/refresh_component.h"
+
 namespace platform {
 
 namespace {
@@ -555,7 +557,10 @@ void TableView::layoutRows() {
     }
     layoutSupplementary();
     Size content(width, contentHeight_);
-    if (!(contentSize() == content)) setContentSize(content);
+    if (!(contentSize() == content)) {
+        setContentSize(content);
+        notifyRefreshContentSizeChanged(*this);
+    }
     inLayout_ = false;
 }
 
