@@ -93,12 +93,15 @@ void ScrollView::removeScrollObserver(const ScrollViewDelegate* observer) {
                      observers_.end());
 }
 
+// Only a real change asks for layout: subclasses set these from their own layoutSubviews.
 void ScrollView::setContentSize(Size s) {
+    if (contentSize_ == s) return;
     contentSize_ = s;
     setNeedsLayout();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& insets) {
+    if (contentInset_ == insets) return;
     contentInset_ = insets;
     setNeedsLayout();
 }

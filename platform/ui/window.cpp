@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
@@ -151,6 +152,27 @@ bool simultaneous(GestureRecognizer& a, GestureRecognizer& b) {
 }
 }  // namespace
 
+// Hands an event to the recognisers still in play, deepest first. Once one has recognised, the
+// others fail before they see the event, unless they may recognise alongside it.
+static void deliver(std::vector<std::shared_ptr<GestureRecognizer>>& recognizers,
+                    const std::function<void(GestureRecognizer&)>& event) {
+    std::shared_ptr<GestureRecognizer> winner;
+    for (auto& r : recognizers)
+        if (r->hasRecognized()) {
+            winner = r;
+            break;
+        }
+    for (auto& r : std::vector<std::shared_ptr<GestureRecognizer>>(recognizers)) {
+        if (r->isFinished()) continue;
+        if (winner && r != winner && r->state() == GestureState::Possible && !simultaneous(*winner, *r)) {
+            r->fail();
+            continue;
+        }
+        event(*r);
+        if (!winner && r->hasRecognized()) winner = r;
+    }
+}
+
 // After recognisers saw an event: the first that recognised wins; the others fail unless they may
 // recognise alongside it. A winner that cancels touches takes the touch from the view.
 static void settle(std::vector<std::shared_ptr<GestureRecognizer>>& recognizers,
@@ -179,8 +201,7 @@ void Window::touchMove(Point p) {
     s->touch.previousLocation = s->touch.windowLocation;
     s->touch.windowLocation = p;
     s->touch.timestamp = RunLoop::main().now();
-    for (auto& r : std::vector<std::shared_ptr<GestureRecognizer>>(s->recognizers))
-        if (!r->isFinished()) r->touchesMoved(s->touch);
+    deliver(s->recognizers, [&](GestureRecognizer& r) { r.touchesMoved(s->touch); });
     settle(s->recognizers, s->hitView, s->viewCancelled, s->touch);
     if (s->hitView && !s->viewCancelled) s->hitView->touchesMoved(s->touch);
 }
@@ -201,13 +222,12 @@ void Window::finishTouch(bool cancelled, Point p) {
     s->touch.previousLocation = s->touch.windowLocation;
     s->touch.windowLocation = p;
     s->touch.timestamp = RunLoop::main().now();
-    for (auto& r : std::vector<std::shared_ptr<GestureRecognizer>>(s->recognizers)) {
-        if (r->isFinished()) continue;
+    deliver(s->recognizers, [&](GestureRecognizer& r) {
         if (cancelled)
-            r->touchesCancelled(s->touch);
+            r.touchesCancelled(s->touch);
         else
-            r->touchesEnded(s->touch);
-    }
+            r.touchesEnded(s->touch);
+    });
     if (!cancelled) settle(s->recognizers, s->hitView, s->viewCancelled, s->touch);
     if (s->hitView && !s->viewCancelled) {
         if (cancelled)
