@@ -61,6 +61,8 @@ std::optional<ListUpdateResult> applyListUpdate(const std::vector<size_t>& oldRo
     };
 
     // --- rows named by old place ---
+    // Changes to rows of a section the batch deletes or reloads are part of that section's change
+    // (a fetched-results controller reports them too): they are checked and then left out.
     std::set<IndexPath> deletedRows(u.deletedRows.begin(), u.deletedRows.end());
     std::set<IndexPath> reloadedRows(u.reloadedRows.begin(), u.reloadedRows.end());
     std::set<IndexPath> movedFrom;
@@ -74,20 +76,24 @@ std::optional<ListUpdateResult> applyListUpdate(const std::vector<size_t>& oldRo
     oldPlaces.insert(oldPlaces.end(), movedFrom.begin(), movedFrom.end());
     if (!allUnique(oldPlaces)) return std::nullopt;
     for (const IndexPath& p : oldPlaces)
-        if (!oldSectionTakesRows(p.section) || p.row >= oldRowCounts[p.section]) return std::nullopt;
+        if (p.section >= oldSections || p.row >= oldRowCounts[p.section]) return std::nullopt;
 
     // --- rows named by new place ---
+    // Likewise rows placed into a section the batch inserts or reloads.
     std::vector<IndexPath> newPlaces(u.insertedRows);
     for (auto& [from, to] : u.movedRows) newPlaces.push_back(to);
     if (!allUnique(newPlaces)) return std::nullopt;
+    for (const IndexPath& p : newPlaces)
+        if (p.section >= newSections) return std::nullopt;
     std::vector<std::vector<std::pair<size_t, std::optional<IndexPath>>>> placed(newSections);
-    for (const IndexPath& p : u.insertedRows) {
-        if (!newSectionTakesRows(p.section)) return std::nullopt;
-        placed[p.section].push_back({p.row, std::nullopt});
-    }
+    for (const IndexPath& p : u.insertedRows)
+        if (newSectionTakesRows(p.section)) placed[p.section].push_back({p.row, std::nullopt});
     for (auto& [from, to] : u.movedRows) {
-        if (!newSectionTakesRows(to.section)) return std::nullopt;
-        placed[to.section].push_back({to.row, from});
+        // A row moving out of a section made anew arrives as a new row; one moving into such a
+        // section simply leaves its old place.
+        if (newSectionTakesRows(to.section))
+            placed[to.section].push_back(
+                {to.row, oldSectionTakesRows(from.section) ? std::optional<IndexPath>(from) : std::nullopt});
     }
 
     ListUpdateResult result;

@@ -109,18 +109,32 @@ TEST(ListUpdateTest, MapsOldRowsToTheirNewPlaces) {
              u.reloadedRows = {{0, 1}};
          }),
          nullptr},
-        {"row change in a deleted section",
+        {"rows of a deleted section go with it",
          {2, 2},
          make([](ListUpdate& u) {
              u.deletedSections = {0};
-             u.deletedRows = {{0, 0}};
+             u.deletedRows = {{0, 0}, {0, 1}};
          }),
-         nullptr},
-        {"insert into an inserted section",
+         "b0 b1"},
+        {"rows inserted into an inserted section come with it",
          {1},
          make([](ListUpdate& u) {
              u.insertedSections = {1};
-             u.insertedRows = {{1, 0}};
+             u.insertedRows = {{1, 0}, {1, 1}};
+         }),
+         "a0 | + +"},
+        {"move out of a deleted section arrives new, into an inserted one leaves",
+         {2, 2},
+         make([](ListUpdate& u) {
+             u.deletedSections = {0};
+             u.insertedSections = {0};
+             u.movedRows = {{{0, 1}, {1, 0}}, {{1, 1}, {0, 0}}};
+         }),
+         "+ + | + b0"},
+        {"row change in a section that doesn't exist",
+         {2},
+         make([](ListUpdate& u) {
+             u.deletedRows = {{1, 0}};
          }),
          nullptr},
         {"move onto an inserted row's place",
