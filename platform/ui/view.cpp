@@ -179,6 +179,10 @@ void View::attach(std::shared_ptr<View> view, size_t index) {
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+    if (view->needsLayout_ || view->subtreeNeedsLayout_) {
+        view->subtreeNeedsLayout_ = false;
+        view->markSubtreeDirty();
+    }
     if (oldParent != this) {
         view->didMoveToSuperview();
         didAddSubview(view.get());
@@ -244,10 +248,20 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 
 // --- layout ---
 
+void View::markSubtreeDirty() {
+    for (View* v = this; v && !v->subtreeNeedsLayout_; v = v->superview_.lock().get())
+        v->subtreeNeedsLayout_ = true;
+}
+
 void View::setNeedsLayout() {
-    if (needsLayout_) return;
+    if (needsLayout_) {
+        markSubtreeDirty();
+        return;
+    }
     needsLayout_ = true;
-    // The pass starts at the root so that parents place children before those lay out their own.
+    markSubtreeDirty();
+    // The pass starts at the root so that parents place children before those lay out their own;
+    // it only walks into subtrees that wait for layout.
     std::weak_ptr<Responder> weak = weak_from_this();
     if (weak.expired()) return;  // not yet owned by a shared_ptr (during construction)
     RunLoop::main().post([weak] {
@@ -256,7 +270,9 @@ void View::setNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
+    if (!needsLayout_ && !subtreeNeedsLayout_) return;
     auto keep = weak_from_this().lock();
+    subtreeNeedsLayout_ = false;
     if (needsLayout_) {
         needsLayout_ = false;
         auto controller = controller_.lock();

@@ -252,6 +252,7 @@ class View : public Responder {
     struct Running;
 
     void attach(std::shared_ptr<View> view, size_t index);
+    void markSubtreeDirty();
     void detachFromSuperview();
     void notifyMovedToWindow(Window* oldWindow);
     void resizeWithSuperview(Size oldSize, Size newSize);
@@ -276,6 +277,7 @@ class View : public Responder {
     bool userInteractionEnabled_ = true;
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = false;
+    bool subtreeNeedsLayout_ = false;  // this view or one below it waits for layout
     unsigned autoresizingMask_ = AutoresizingNone;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     int tag_ = 0;
