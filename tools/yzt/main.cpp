@@ -1,0 +1,57 @@
+// yzt [--script FILE] [--out DIR]
+// Starts the app headless and drives it from commands, one per line, read from FILE or else from
+// standard input. Screenshots go to DIR (default "out"). Exits with 1 when a command failed.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "tools/yzt/runner.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: yzt [--script FILE] [--out DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    yzt::RunnerOptions options;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (arg == "--script")
+            script = value;
+        else if (arg == "--out")
+            options.outDir = value;
+        else
+            return usage();
+    }
+
+    std::ifstream file;
+    if (!script.empty()) {
+        file.open(script);
+        if (!file) {
+            std::fprintf(stderr, "yzt: cannot read the script %s\n", script.c_str());
+            return 2;
+        }
+    }
+    std::istream& in = script.empty() ? std::cin : file;
+
+    yzt::Runner runner(options, std::cout);
+    if (!runner.start()) return 1;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+        if (!runner.execute(line, number)) break;
+    if (runner.failures() > 0) {
+        std::fprintf(stderr, "yzt: %d command(s) failed\n", runner.failures());
+        return 1;
+    }
+    return 0;
+}
