@@ -501,7 +501,7 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& indexPath, c
     cell.setEditingControlStyle(editing_ && canEdit(indexPath) ? editingStyleFor(indexPath)
                                                                : TableViewCellEditingStyle::None);
     bool separator = separatorStyle_ == TableViewCellSeparatorStyle::SingleLine;
-    if (separator != cell.separatorShown_ || separator) cell.setSeparatorShown(separator, separatorColor_);
+    cell.setSeparatorShown(separator, separatorColor_);
     if (separatorInset_ && !(cell.separatorInset() == *separatorInset_))
         cell.setSeparatorInset(*separatorInset_);
 }

@@ -277,7 +277,8 @@ void TableViewCell::showEditActions(const std::vector<std::shared_ptr<TableViewR
 }
 
 void TableViewCell::hideEditActions() {
-    if (actionsView_) actionsView_->removeFromSuperview();
+    if (!actionsView_) return;
+    actionsView_->removeFromSuperview();
     actionsView_.reset();
     actionButtons_.clear();
     setNeedsLayout();
@@ -291,6 +292,9 @@ double TableViewCell::editActionsWidth() const {
 }
 
 void TableViewCell::setSeparatorShown(bool shown, std::optional<Color> color) {
+    const Color wanted = color.value_or(separatorDefaultColor());
+    // Asked on every layout of the table: only a change lays the cell out again.
+    if (shown == separatorShown_ && (!separator_ || separator_->backgroundColor() == wanted)) return;
     separatorShown_ = shown;
     if (shown && !separator_) {
         separator_ = std::make_shared<SeparatorView>();
@@ -298,7 +302,7 @@ void TableViewCell::setSeparatorShown(bool shown, std::optional<Color> color) {
     }
     if (separator_) {
         separator_->setHidden(!shown);
-        separator_->setBackgroundColor(color.value_or(separatorDefaultColor()));
+        separator_->setBackgroundColor(wanted);
     }
     setNeedsLayout();
 }
