@@ -1,0 +1,303 @@
+// One user article (info, read count, comments, likes, delete, comment, thanks, reprint) and the
+// sponsored article of the main article detail, over real HTTP.
+
+#include <gtest/gtest.h>
+
+#include "tests/service/content_fixture.h"
+
+namespace {
+
+using platform::Json;
+
+const char* kNews = "/ashx/news/sys_FriendNews.ashx";
+const char* kComment = "/ashx/sys/sys_Comment.ashx";
+const char* kZan = "/ashx/sys/sys_zan2cai.ashx";
+const char* kMaterial = "/ashx/ad/ad_Material.ashx";
+
+using ArticleDetailTest = ContentTest;
+
+}  // namespace
+
+TEST_F(ArticleDetailTest, ThanksAndCommentsGoToTheArticleInHand) {
+    signIn("key-5");
+    manager().setArticleID(std::string("812"));
+    server().setReply(kComment, "add", R"({"code":"200","datas":3})");
+
+    BlockLog thanks;
+    manager().postThanksArticleBlockHandleIsSuccess(thanks.flag());
+    waitFor(thanks);
+    BlockLog comment;
+    manager().postReplayArticleWithAnswer_BlockHandleIsSuccess(std::string("用多菌灵 & 甲基托布津=有效"),
+                                                               comment.flag());
+    waitFor(comment);
+    EXPECT_EQ(thanks.flags, std::vector<bool>{true});
+    EXPECT_EQ(comment.flags, std::vector<bool>{true});
+
+    auto adds = server().requestsTo(kComment, "add");
+    ASSERT_EQ(adds.size(), 2u);
+    for (const auto& add : adds) {
+        EXPECT_EQ(add.method, "POST");
+        EXPECT_EQ(add.param("key"), "key-5");
+    }
+    const platform::Parameters thanksForm = {
+        {"Content", "thanks"}, {"CommentID", "812"}, {"CommentFlag", "203"}};
+    EXPECT_EQ(adds[0].form, thanksForm);
+    const platform::Parameters commentForm = {{"Content", "用多菌灵 & 甲基托布津=有效"},
+                                              {"CommentID", "812"},
+                                              {"CommentFlag", "201"},
+                                              {"targetID", "0"}};
+    EXPECT_EQ(adds[1].form, commentForm);
+}
+
+TEST_F(ArticleDetailTest, ThanksAndCommentsReportNothingOnARefusalAndNoOnAFailure) {
+    signIn();
+    manager().setArticleID(std::string("812"));
+    server().setReply(kComment, "add", R"({"code":"-100","message":"已感谢过"})");
+    BlockLog refusedThanks, refusedComment;
+    manager().postThanksArticleBlockHandleIsSuccess(refusedThanks.flag());
+    manager().postReplayArticleWithAnswer_BlockHandleIsSuccess(std::string("好文"), refusedComment.flag());
+    settle(2);
+    EXPECT_FALSE(refusedThanks.any());
+    EXPECT_FALSE(refusedComment.any());
+
+    server().setReply(kComment, "add", sampleserver::Reply{502, ""});
+    BlockLog failedThanks, failedComment;
+    manager().postThanksArticleBlockHandleIsSuccess(failedThanks.flag());
+    manager().postReplayArticleWithAnswer_BlockHandleIsSuccess(std::string("好文"), failedComment.flag());
+    waitFor(failedThanks);
+    waitFor(failedComment);
+    EXPECT_EQ(failedThanks.flags, std::vector<bool>{false});
+    EXPECT_EQ(failedComment.flags, std::vector<bool>{false});
+}
+
+TEST_F(ArticleDetailTest, ArticleInfoKeepsAndHandsOverItsDatasOnAnyReply) {
+    signIn("key-5");
+    server().setReplyWhen(
+        kNews, "show", "ID", "812",
+        {200, R"({"code":200,"datas":{"ID":812,"title":"番茄晚疫病","contents":"<p>…</p>"}})"});
+    server().setReplyWhen(kNews, "show", "ID", "813", {200, R"({"code":"-1"})"});
+
+    BlockLog found;
+    manager().requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+        std::string("812"), found.payload(), found.flag());
+    waitFor(found, 2);
+    EXPECT_EQ(found.calls, (std::vector<std::string>{"payload", "flag:1"}));
+    ASSERT_TRUE(manager().articleInfoDic());
+    EXPECT_EQ((*manager().articleInfoDic())["title"], "番茄晚疫病");
+
+    BlockLog missing;
+    manager().requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+        std::string("813"), missing.payload(), missing.flag());
+    waitFor(missing, 2);
+    EXPECT_EQ(missing.calls, (std::vector<std::string>{"payload:none", "flag:1"}));
+    EXPECT_FALSE(manager().articleInfoDic()) << "a reply without datas clears the kept article";
+
+    auto shows = server().requestsTo(kNews, "show");
+    ASSERT_EQ(shows.size(), 2u);
+    EXPECT_EQ(shows[0].method, "GET");
+    EXPECT_EQ(shows[0].param("key"), "key-5");
+
+    server().setReply(kNews, "show", sampleserver::Reply{404, ""});
+    BlockLog failed;
+    manager().requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+        std::string("814"), failed.payload(), failed.flag());
+    waitFor(failed);
+    EXPECT_EQ(failed.calls, std::vector<std::string>{"flag:0"});
+}
+
+TEST_F(ArticleDetailTest, ReadCountSendsNoFieldsAndNeverAnswers) {
+    server().setReply(kNews, "readtimes", R"({"code":"-100"})");
+    BlockLog log;
+    manager().postReadArticleWithArticleId_BlockHandleIsSuccess(std::string("812"), log.flag());
+    settle(1);
+    EXPECT_FALSE(log.any());
+    auto reads = server().requestsTo(kNews, "readtimes");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].method, "POST");
+    EXPECT_TRUE(reads[0].body.empty());
+    EXPECT_EQ(reads[0].param("ID"), "812");
+    EXPECT_EQ(reads[0].param("key"), "(null)") << "signed out, the formatted key is the text (null)";
+}
+
+TEST_F(ArticleDetailTest, CommentListPassesDatasOnlyAfterTheCodeTest) {
+    signIn();
+    server().setReplyWhen(kComment, "list", "ID", "0",
+                          {200, R"({"code":200,"datas":[{"ID":9,"Content":"学到了","user":{"ID":3}}]})"});
+    server().setReplyWhen(kComment, "list", "ID", "9", {200, R"({"code":"500","datas":[]})"});
+
+    BlockLog page;
+    manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        std::string("0"), std::string("812"), page.payload(), page.flag());
+    waitFor(page, 2);
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"payload", "flag:1"}));
+    EXPECT_EQ((*page.payloads[0])[0]["Content"], "学到了");
+
+    BlockLog refused;
+    manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        std::string("9"), std::string("812"), refused.payload(), refused.flag());
+    waitFor(refused);
+    EXPECT_EQ(refused.calls, std::vector<std::string>{"flag:0"});
+
+    auto lists = server().requestsTo(kComment, "list");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].param("CommentID"), "812");
+    EXPECT_EQ(lists[0].param("CommentFlag"), "201");
+}
+
+TEST_F(ArticleDetailTest, LikesAndDeleteSendTheirFieldsAndReportTheCode) {
+    signIn("key-5");
+    struct Case {
+        std::string name;
+        std::function<void(RequestManager&, RequestManager::BlockHandleIsSuccess)> call;
+        const char* path;
+        const char* action;
+        platform::Parameters form;
+    };
+    const std::vector<Case> cases = {
+        {"like article",
+         [](RequestManager& m, auto block) {
+             m.postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(std::string("501"),
+                                                                         std::string("812"), block);
+         },
+         kZan,
+         "zandt",
+         {{"UserID", "501"}, {"ZanID", "812"}, {"flag", "1"}, {"type", "4"}}},
+        {"like comment",
+         [](RequestManager& m, auto block) {
+             m.postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(std::string("502"),
+                                                                              std::string("9"), block);
+         },
+         kZan,
+         "zanwzpl",
+         {{"UserID", "502"}, {"ZanID", "9"}, {"flag", "2"}}},
+        {"delete own article",
+         [](RequestManager& m, auto block) {
+             m.postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(std::string("812"), block);
+         },
+         kNews,
+         "mydel",
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (const char* code : {"200", "-100"}) {
+            server().setReply(c.path, c.action, std::string(R"({"code":")") + code + "\"}");
+            BlockLog log;
+            c.call(manager(), log.flag());
+            waitFor(log);
+            EXPECT_EQ(log.flags, std::vector<bool>{std::string(code) == "200"}) << c.name << " " << code;
+        }
+        auto requests = server().requestsTo(c.path, c.action);
+        ASSERT_EQ(requests.size(), 2u) << c.name;
+        EXPECT_EQ(requests[0].method, "POST") << c.name;
+        EXPECT_EQ(requests[0].form, c.form) << c.name;
+        EXPECT_EQ(requests[0].param("key"), "key-5") << c.name;
+    }
+}
+
+TEST_F(ArticleDetailTest, ReprintSendsTheCommentIntactAsAFormField) {
+    signIn("key-5");
+    server().setReply(kNews, "share", R"({"code":200})");
+    const std::vector<std::string> comments = {"转给种番茄的朋友 a&b=c", ""};
+    for (const auto& words : comments) {
+        BlockLog log;
+        manager().postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(std::string("812"), words,
+                                                                              log.flag());
+        waitFor(log);
+        EXPECT_EQ(log.flags, std::vector<bool>{true});
+    }
+    auto shares = server().requestsTo(kNews, "share");
+    ASSERT_EQ(shares.size(), 2u);
+    for (size_t i = 0; i < comments.size(); ++i) {
+        EXPECT_EQ(shares[i].form, (platform::Parameters{{"ReplyContent", comments[i]}}));
+        EXPECT_EQ(shares[i].param("ID"), "812");
+    }
+
+    server().setReply(kNews, "share", "not json");
+    BlockLog refused;
+    manager().postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(std::string("812"), "好",
+                                                                          refused.flag());
+    waitFor(refused);
+    EXPECT_EQ(refused.flags, std::vector<bool>{false});
+}
+
+TEST_F(ArticleDetailTest, SponsoredArticleAndRemarksPassTheirDatasWithoutACodeTest) {
+    signIn("key-5");
+    server().setReply(kMaterial, "show",
+                      R"({"code":"-1","datas":{"ad":{},"cover":"a.jpg","contents":"玉米螟"}})");
+    server().setReply(kComment, "listbypage", R"({"code":"500"})");
+
+    BlockLog article;
+    manager().requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        std::string("33"), article.payload(), article.failure());
+    waitFor(article);
+    EXPECT_EQ(article.calls, std::vector<std::string>{"payload"});
+    EXPECT_EQ((*article.payloads[0])["contents"], "玉米螟");
+
+    BlockLog remarks;
+    manager()
+        .requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("33"), std::string("0"), remarks.payload(), remarks.failure());
+    waitFor(remarks);
+    EXPECT_EQ(remarks.calls, std::vector<std::string>{"payload:none"});
+    auto pages = server().requestsTo(kComment, "listbypage");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].param("CommentID"), "33");
+    EXPECT_EQ(pages[0].param("CommentFlag"), "101");
+    EXPECT_EQ(pages[0].param("ID"), "0");
+
+    server().setReply(kMaterial, "show", sampleserver::Reply{500, ""});
+    BlockLog failed;
+    manager().requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        std::string("33"), failed.payload(), failed.failure());
+    waitFor(failed);
+    EXPECT_EQ(failed.calls, std::vector<std::string>{"error"});
+}
+
+TEST_F(ArticleDetailTest, RemarkPostPassesOnlyOnTheNumber200) {
+    signIn("key-5");
+    struct Case {
+        const char* reply;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":200,"datas":15})", {"payload"}},
+        {R"({"code":"200","datas":15})", {}},
+        {R"({"code":-100})", {}},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kComment, "add", c.reply);
+        const size_t before = server().requestCount();
+        BlockLog log;
+        manager()
+            .requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("写得好"), std::string("33"), std::string("101"), log.payload(), log.failure());
+        settle(before + 1);
+        EXPECT_EQ(log.calls, c.calls) << c.reply;
+    }
+    auto posts = server().requestsTo(kComment, "add");
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts[0].form,
+              (platform::Parameters{{"Content", "写得好"}, {"CommentID", "33"}, {"CommentFlag", "101"}}));
+}
+
+TEST_F(ArticleDetailTest, SponsoredReadCountIgnoresTheReplyAndReportsAFailure) {
+    server().setReply(kMaterial, "readtimes", R"({"code":200})");
+    BlockLog counted;
+    manager()
+        .requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("33"), counted.payload(), counted.failure());
+    settle(1);
+    EXPECT_FALSE(counted.any());
+    auto reads = server().requestsTo(kMaterial, "readtimes");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].method, "GET");
+    EXPECT_EQ(reads[0].param("CommentID"), "33");
+
+    server().setReply(kMaterial, "readtimes", sampleserver::Reply{503, ""});
+    BlockLog failed;
+    manager()
+        .requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("33"), failed.payload(), failed.failure());
+    waitFor(failed);
+    EXPECT_EQ(failed.calls, std::vector<std::string>{"error"});
+}

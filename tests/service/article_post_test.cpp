@@ -1,0 +1,268 @@
+// The background article post: the pending row, the uploads, the form with its cover and picture
+// lists, and the row once the server took the article; over real HTTP with a real store file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/net/image.h"
+#include "service/some_essential_words.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+#include "tests/service/content_fixture.h"
+
+namespace {
+
+using platform::Json;
+
+const char* kUpload = "/api/test/Upload.ashx";
+const char* kNews = "/ashx/news/sys_FriendNews.ashx";
+
+platform::ImagePtr picture(uint8_t shade) {
+    return platform::Image::filled(4, 3, {shade, 120, 60, 255});
+}
+
+class ArticlePostTest : public ContentTest {
+  protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        signIn("key-6");
+        auto user = manager().user();
+        user->setName(std::string("老刘"));
+        user->setIcon(staticAddress() + "upload/head/liu.png");
+        user->setIdentities(std::string("1"));
+        user->setAdress(std::string("山东 寿光市"));
+        user->setUserID(std::string("4321"));
+        server().setReply(kUpload, "app1", R"({"code":"200","datas":"upload/art/body.png"})");
+        server().setReply(kNews, "addios", R"({"code":200,"datas":9001})");
+    }
+
+    SomeEssentialWords& words() { return *manager().words(); }
+
+    // One cover already uploaded and two body pictures, as the editor hands them over.
+    void writeDraft() {
+        words().setArticleTitle(std::string("寿光 番茄 晚疫病"));
+        words().setArticleText(std::string("连阴天后\n叶片出现 水浸状病斑"));
+        words().setArticlePleaceHolderText(std::string("连阴天后【图片1】\n叶片出现 水浸状病斑【图片2】"));
+        words().setArticleUpLoadImageArr({std::string("upload/art/cover1.jpg")});
+        words().setArticleCoverImageArr(ImageList{picture(1)});
+        words().setArticleTextImageArr(ImageList{picture(2), picture(3)});
+        words().setIsSendArticleInfo(true);
+    }
+
+    void post(BlockLog& result) {
+        manager()
+            .postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
+                nullptr, nullptr, result.flag());
+    }
+
+    std::vector<std::shared_ptr<ArticleModel>> articles() {
+        return storedRows<ArticleModel>({}, {{"articleID", true}});
+    }
+};
+
+}  // namespace
+
+TEST_F(ArticlePostTest, NewArticleUploadsItsPicturesAndPostsTheCoverAndPictureLists) {
+    writeDraft();
+    BlockLog inserted;
+    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+    ASSERT_EQ(inserted.flags, std::vector<bool>{true}) << "saved before returning";
+
+    auto pending = articles();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]->frompersonID(), "1");
+    EXPECT_EQ(pending[0]->articleID(), "0");
+    EXPECT_EQ(pending[0]->type(), "artimage");
+    EXPECT_EQ(pending[0]->name(), "老刘");
+    EXPECT_EQ(pending[0]->personID(), "4321");
+    EXPECT_EQ(pending[0]->isConcemed(), "-1");
+    EXPECT_EQ(pending[0]->likeNames(), "");
+    EXPECT_EQ(pending[0]->readCount(), "0");
+    EXPECT_EQ(pending[0]->textTitle(), "寿光 番茄 晚疫病");
+    ASSERT_TRUE(pending[0]->timeText());
+    EXPECT_EQ(pending[0]->timeText()->size(), 19u);
+    EXPECT_EQ(pending[0]->timeText()->at(10), 'T');
+
+    std::vector<std::string> stages;
+    BlockLog result;
+    manager()
+        .postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
+            [&](bool ok) { stages.push_back(ok ? "covers" : "covers:NO"); },
+            [&](bool ok) { stages.push_back(ok ? "pictures" : "pictures:NO"); }, result.flag());
+    EXPECT_FALSE(result.any()) << "the post returns at once";
+    waitFor(result);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+    EXPECT_EQ(stages, (std::vector<std::string>{"covers", "pictures"}));
+
+    auto uploads = server().requestsTo(kUpload, "app1");
+    ASSERT_EQ(uploads.size(), 2u) << "the cover was uploaded when chosen";
+    std::vector<std::string> names;
+    for (const auto& upload : uploads) {
+        ASSERT_NE(upload.file("File"), nullptr);
+        EXPECT_EQ(upload.file("File")->contentType, "image/png");
+        names.push_back(upload.file("File")->fileName);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"test1.png", "test2.png"}));
+
+    auto posts = server().requestsTo(kNews, "addios");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].param("key"), "key-6");
+    const Json cover = Json::parse(*posts[0].param("cover"));
+    EXPECT_EQ(cover, Json::parse(R"([{"PhotoPath":"upload/art/cover1.jpg","flag":""}])"));
+    const Json photo = Json::parse(*posts[0].param("photo"));
+    EXPECT_EQ(photo, Json::parse(R"([{"PhotoPath":"upload/art/body.png","flag":"【图片1】"},
+                                     {"PhotoPath":"upload/art/body.png","flag":"【图片2】"}])"));
+    const Json data = Json::parse(*posts[0].param("data"));
+    EXPECT_EQ(data, (Json{{"ID", "0"},
+                          {"type", "1"},
+                          {"title", "寿光 番茄 晚疫病"},
+                          {"abs", "连阴天后叶片出现水浸状病斑"},
+                          {"contentsEdit", "连阴天后【图片1】\n叶片出现 水浸状病斑【图片2】"}}));
+    EXPECT_NE(posts[0].param("data")->find('\n'), std::string::npos) << "written pretty-printed";
+
+    auto rows = articles();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0]->frompersonID());
+    EXPECT_EQ(rows[0]->articleID(), "9001");
+    EXPECT_EQ(rows[0]->photoStr(), staticAddress() + "upload/art/cover1.jpg*");
+    EXPECT_FALSE(words().isSendArticleInfo());
+}
+
+TEST_F(ArticlePostTest, ReEditPostsTheEditedIdAndFinishesThatRow) {
+    insertRow<ArticleModel>({{"articleID", "812"}, {"type", "arttext"}, {"timeText", "2016-01-01T00:00:00"}});
+    writeDraft();
+    words().setArticleCoverImageArr(ImageList{picture(1), picture(4)});
+    manager().editManager()->setIsReEditArticle(true);
+    manager().editManager()->setArticleID(std::string("812"));
+
+    BlockLog marked;
+    manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("812"), marked.flag());
+    ASSERT_EQ(marked.flags, std::vector<bool>{true});
+    auto pending = articles();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]->frompersonID(), "1");
+    EXPECT_EQ(pending[0]->type(), "artimage2");
+    EXPECT_EQ(pending[0]->textArticle(), "连阴天后\n叶片出现 水浸状病斑");
+
+    server().setReply(kNews, "addios", R"({"code":"200","datas":"812"})");
+    BlockLog result;
+    post(result);
+    waitFor(result);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+    auto posts = server().requestsTo(kNews, "addios");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(Json::parse(*posts[0].param("data"))["ID"], "812");
+    EXPECT_FALSE(manager().editManager()->isReEditArticle());
+
+    auto rows = articles();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0]->frompersonID());
+    EXPECT_EQ(rows[0]->articleID(), "812");
+}
+
+TEST_F(ArticlePostTest, FailedUploadsReportNoOnceAndKeepTheDraftAndTheRow) {
+    writeDraft();
+    BlockLog inserted;
+    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+    server().setReply(kUpload, "app1", R"({"code":"-1","messge":"上传失败"})");
+
+    BlockLog result;
+    post(result);
+    waitFor(result);
+    ASSERT_TRUE(server().waitForRequests(2));
+    settle(2);
+    EXPECT_EQ(result.flags, std::vector<bool>{false}) << "two failed pictures, one report";
+    EXPECT_TRUE(server().requestsTo(kNews, "addios").empty());
+    EXPECT_TRUE(words().isSendArticleInfo());
+    EXPECT_EQ(words().articleTitle(), "寿光 番茄 晚疫病");
+    ASSERT_TRUE(words().articleTextImageArr());
+    EXPECT_EQ(words().articleTextImageArr()->size(), 2u);
+    auto rows = articles();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->frompersonID(), "1");
+}
+
+TEST_F(ArticlePostTest, RefusedOrFailedFormReportsNoAndLeavesTheFlags) {
+    for (const sampleserver::Reply& reply :
+         {sampleserver::Reply{200, R"({"code":"-100"})"}, sampleserver::Reply{500, ""}}) {
+        writeDraft();
+        manager().editManager()->setIsReEditArticle(true);
+        manager().editManager()->setArticleID(std::string("5"));
+        server().setReply(kNews, "addios", reply);
+        BlockLog result;
+        post(result);
+        waitFor(result);
+        EXPECT_EQ(result.flags, std::vector<bool>{false}) << reply.body;
+        EXPECT_TRUE(words().isSendArticleInfo());
+        EXPECT_TRUE(manager().editManager()->isReEditArticle());
+    }
+}
+
+TEST_F(ArticlePostTest, ThePostFinishesTheRowItHandedOverNotTheNewestPendingOne) {
+    // Another article still marked as being sent, with a larger id than a new article's "0".
+    insertRow<ArticleModel>(
+        {{"articleID", "950"}, {"frompersonID", "1"}, {"timeText", "2016-01-01T00:00:00"}});
+    writeDraft();
+    BlockLog inserted;
+    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+    BlockLog result;
+    post(result);
+    waitFor(result);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+
+    auto stillPending = storedRows<ArticleModel>(platform::Predicate::where("frompersonID", "1"));
+    ASSERT_EQ(stillPending.size(), 1u);
+    EXPECT_EQ(stillPending[0]->articleID(), "950");
+    EXPECT_EQ(storedRows<ArticleModel>(platform::Predicate::where("articleID", "9001")).size(), 1u);
+}
+
+TEST_F(ArticlePostTest, TheCoverCountIsTakenWhenThePostStarts) {
+    writeDraft();
+    BlockLog result;
+    post(result);
+    // The editor adds a cover before the queued work runs: it belongs to the next post.
+    words().setArticleUpLoadImageArr(
+        {std::string("upload/art/cover1.jpg"), std::string("upload/art/late.jpg")});
+    waitFor(result);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+    auto posts = server().requestsTo(kNews, "addios");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(Json::parse(*posts[0].param("cover")).size(), 1u);
+    EXPECT_EQ(Json::parse(*posts[0].param("photo")).size(), 2u);
+    EXPECT_EQ(manager().articleCoverImageUploadStr(), staticAddress() + "upload/art/cover1.jpg*");
+}
+
+TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYes) {
+    writeDraft();
+    words().setArticleUpLoadImageArr(
+        {std::string("a/1.jpg"), std::string("a/2.jpg"), std::string("a/3.jpg")});
+    words().setArticleTextImageArr(ImageList{});
+    BlockLog inserted;
+    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+    BlockLog deleted;
+    manager().deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::nullopt, deleted.flag());
+    ASSERT_EQ(deleted.flags, std::vector<bool>{true});
+
+    BlockLog result;
+    post(result);
+    waitFor(result);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+    EXPECT_TRUE(articles().empty());
+    EXPECT_TRUE(server().requestsTo(kUpload, "app1").empty()) << "three paths, nothing to upload";
+    auto posts = server().requestsTo(kNews, "addios");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(Json::parse(*posts[0].param("photo")), Json::array());
+    EXPECT_EQ(manager().articleCoverImageUploadStr(),
+              staticAddress() + "a/1.jpg*" + staticAddress() + "a/2.jpg*" + staticAddress() + "a/3.jpg*");
+}
+
+TEST_F(ArticlePostTest, ReEditOfAnArticleNoLongerStoredStillAnswersYesOnce) {
+    writeDraft();
+    BlockLog marked;
+    manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("404"), marked.flag());
+    EXPECT_EQ(marked.flags, std::vector<bool>{true});
+    EXPECT_TRUE(articles().empty());
+}

@@ -1,0 +1,247 @@
+// Crop circles: the user's circles in the store, the home grid, the circle chooser's lists, title
+// information, following and the banner advertisements, over real HTTP with a real store file.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/user_defaults.h"
+#include "tests/service/content_fixture.h"
+
+namespace {
+
+using platform::Json;
+
+const char* kUserCrop = "/ashx/bbs_UserCrop.ashx";
+
+class CirclesTest : public ContentTest {
+  protected:
+    std::vector<std::shared_ptr<CropModel>> circles() {
+        return storedRows<CropModel>({}, {{"updateDate", false}});
+    }
+    void insertCircle(const std::string& id, const std::string& name) {
+        insertRow<CropModel>({{"cropID", id}, {"name", name}, {"updateDate", "2016-01-01 00:00:00"}});
+    }
+    void loadUserCircles(BlockLog& log) {
+        BlockLog never;
+        manager().requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(never.payload(),
+                                                                                     log.flag());
+        waitFor(log);
+        EXPECT_FALSE(never.any()) << "the list block is never called";
+    }
+};
+
+}  // namespace
+
+TEST_F(CirclesTest, UserCirclesRewriteTheStoredCircles) {
+    signIn("key-2");
+    insertCircle("1", "水稻");
+    const Json ds = Json::array({
+        {{"ID", 3}, {"Name", "番茄"}, {"path", "fanqie.png"}, {"UpdateDate", "2016-05-03T10:20:30.507"}},
+        {{"ID", 4}, {"Name", "黄瓜"}, {"path", "huanggua.png"}, {"UpdateDate", ""}},
+        {{"ID", 5}, {"Name", "小麦"}, {"path", "xiaomai.png"}, {"UpdateDate", "2016-06-01T08:00:00"}},
+    });
+    server().setReply(kUserCrop, "list", Json{{"code", 200}, {"datas", {{"ds", ds}}}}.dump());
+
+    BlockLog log;
+    loadUserCircles(log);
+    EXPECT_EQ(log.flags, std::vector<bool>{true});
+    auto requests = server().requestsTo(kUserCrop, "list");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].form, (platform::Parameters{{"key", "key-2"}}));
+
+    auto rows = circles();
+    ASSERT_EQ(rows.size(), 3u) << "the old circle is gone";
+    EXPECT_EQ(rows[0]->name(), "小麦");
+    EXPECT_EQ(rows[1]->cropID(), "3");
+    EXPECT_EQ(rows[1]->updateDate(), "2016-05-03 10:20:30");
+    EXPECT_EQ(rows[1]->imageUrlStr(), staticAddress() + "plant_icon/fanqie.png");
+    EXPECT_EQ(rows[2]->name(), "黄瓜");
+    EXPECT_EQ(rows[2]->updateDate(), "1970-01-12T15:29:55") << "no date sorts last";
+}
+
+TEST_F(CirclesTest, AnErrorReplyOrAFailureKeepsTheStoredCircles) {
+    insertCircle("1", "水稻");
+    insertCircle("2", "玉米");
+    struct Case {
+        sampleserver::Reply reply;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {{200, R"({"code":"-100","message":"未登录"})"}, "refused"},
+        {{200, "<html>error</html>"}, "not JSON"},
+        {{500, ""}, "HTTP 500"},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kUserCrop, "list", c.reply);
+        BlockLog log;
+        loadUserCircles(log);
+        EXPECT_EQ(log.flags, std::vector<bool>{false}) << c.what;
+        EXPECT_EQ(circles().size(), 2u) << c.what;
+    }
+    EXPECT_EQ(server().requestsTo(kUserCrop, "list")[0].form, platform::Parameters{}) << "signed out: no key";
+}
+
+TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
+    insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
+    const Json reply = {
+        {"code", 200},
+        {"datas",
+         {{{"Name", "%E5%B0%8F%E9%BA%A6"}, {"ImgUrls", "crop/xiaomai.png"}, {"CropID", 1}},
+          {{"Name", "玉米"}, {"ImgUrls", "crop/yumi.png"}, {"CropID", 2}},
+          {{"Name", "%E7%95%AA%E8%8C%84%20%E5%A4%A7%E6%A3%9A"}, {"ImgUrls", ""}, {"CropID", 3}}}}};
+
+    std::optional<std::vector<std::shared_ptr<MainInterfaceListModel>>> received;
+    manager().requestMainInterfaceDataWithObj_returnObject(reply, [&](const auto& rows) { received = rows; });
+    EXPECT_FALSE(received) << "the delete reports on a later turn of the main queue";
+    waitUntil([&] { return received.has_value(); });
+
+    ASSERT_EQ(received->size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"小麦", "1"}, {"玉米", "2"}, {"番茄 大棚", "3"}};
+    auto stored = storedRows<MainInterfaceListModel>();
+    ASSERT_EQ(stored.size(), 3u) << "the old crop is gone";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ((*received)[i]->name(), expected[i].first);
+        EXPECT_EQ((*received)[i]->cropId(), expected[i].second);
+        EXPECT_EQ(stored[i]->name(), expected[i].first);
+    }
+    EXPECT_EQ(stored[0]->imageName(), "crop/xiaomai.png");
+}
+
+TEST_F(CirclesTest, HomeGridWhoseDeleteFailsNeverAnswers) {
+    insertRow<MainInterfaceListModel>({{"name", "玉米"}, {"cropId", "2"}});
+    context().failNextSaveForTesting();
+    bool called = false;
+    manager().requestMainInterfaceDataWithObj_returnObject(
+        Json{{"datas", Json::array({{{"Name", "小麦"}, {"CropID", 1}}})}},
+        [&](const auto&) { called = true; });
+    loop().runUntilIdle();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), 1u);
+}
+
+TEST_F(CirclesTest, CropInfoHandsOverDatasFirstOrNoBeforeNil) {
+    signIn("key-2");
+    const char* kCard = "/ashx/bbs_Card.ashx";
+    server().setReplyWhen(
+        kCard, "title", "CropID", "3",
+        {200, R"({"code":200,"datas":{"Name":"番茄","UserCount":1520,"path":"fanqie.png"}})"});
+    server().setReplyWhen(kCard, "title", "CropID", "4", {200, R"({"code":"404"})"});
+
+    BlockLog found;
+    manager().requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+        std::string("3"), found.payload(), found.flag());
+    waitFor(found, 2);
+    EXPECT_EQ(found.calls, (std::vector<std::string>{"payload", "flag:1"}));
+    EXPECT_EQ((*found.payloads[0])["UserCount"], 1520);
+
+    BlockLog refused;
+    manager().requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+        std::string("4"), refused.payload(), refused.flag());
+    waitFor(refused, 2);
+    EXPECT_EQ(refused.calls, (std::vector<std::string>{"flag:0", "payload:none"}));
+    EXPECT_EQ(server().requestsTo(kCard, "title")[0].param("key"), "key-2");
+}
+
+TEST_F(CirclesTest, AddingACommonCircleAnswersOnlyTheNumbers200AndMinus100) {
+    signIn("key-2");
+    struct Case {
+        const char* reply;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":200})", {"flag:1"}},
+        {R"({"code":-100,"message":"已添加"})", {"flag:0"}},
+        {R"({"code":500})", {}},
+        {R"({"code":"200"})", {}},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kUserCrop, "add", c.reply);
+        const size_t before = server().requestCount();
+        BlockLog log;
+        manager().requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("7"), std::string("黄瓜"), log.flag(), log.failure());
+        settle(before + 1);
+        EXPECT_EQ(log.calls, c.calls) << c.reply;
+    }
+    auto adds = server().requestsTo(kUserCrop, "add");
+    EXPECT_EQ(adds[0].form, (platform::Parameters{{"ID", "7"}, {"Name", "黄瓜"}}));
+    EXPECT_EQ(adds[0].param("key"), "key-2");
+
+    server().setReply(kUserCrop, "add", sampleserver::Reply{500, ""});
+    BlockLog failed;
+    manager().requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
+        std::string("7"), std::string("黄瓜"), failed.flag(), failed.failure());
+    waitFor(failed);
+    EXPECT_EQ(failed.calls, std::vector<std::string>{"error"});
+}
+
+TEST_F(CirclesTest, ChooserListsPassTheirListsOnCode200) {
+    server().setReply(
+        "/ashx/bbs_Class.ashx", "list",
+        R"({"code":"200","datas":[{"ID":1,"Name":"粮食作物","Sort":3},{"ID":2,"Name":"蔬菜","Icon":"x"}]})");
+    server().setReply("/ashx/bbs_Crop.ashx", "list",
+                      R"({"code":200,"datas":[{"ID":3,"Name":"番茄","path":"fanqie.png","iCount":12}]})");
+    platform::UserDefaults::standard().setObject_forKey(std::string("key-from-defaults"), "uid");
+
+    BlockLog classes, crops, common;
+    manager().requestGroupTitleWithKey_BlockHandelSuccess(std::nullopt, classes.payload());
+    manager().requestGroupListWithCropId_BlockHandelSuccess(std::string("2"), crops.payload());
+    manager().requestCommonGroupListWithKey_BlockHandelSuccess(std::string("key-2"), common.payload());
+    waitFor(classes);
+    waitFor(crops);
+    settle(3);
+
+    EXPECT_EQ(*classes.payloads[0], Json::parse(R"([{"ID":1,"Name":"粮食作物"},{"ID":2,"Name":"蔬菜"}])"));
+    EXPECT_EQ((*crops.payloads[0])[0]["Name"], "番茄");
+    EXPECT_FALSE(common.any()) << "a reply without code 200 (here the unknown route's 404) calls nothing";
+
+    EXPECT_FALSE(server().requestsTo("/ashx/bbs_Class.ashx", "list")[0].param("key"));
+    auto cropLists = server().requestsTo("/ashx/bbs_Crop.ashx", "list");
+    EXPECT_EQ(cropLists[0].param("clid"), "2");
+    EXPECT_EQ(cropLists[0].param("key"), "key-from-defaults");
+    EXPECT_EQ(server().requestsTo(kUserCrop, "list")[0].param("key"), "key-2");
+}
+
+TEST_F(CirclesTest, FollowingACropCircleReportsYesOnCode200AndNoOnlyOnFailure) {
+    signIn("key-2");
+    server().setReply(kUserCrop, "add", R"({"code":"200"})");
+    server().setReply(kUserCrop, "delete", R"({"code":"-1"})");
+    BlockLog follow, leave;
+    manager().postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(true, std::string("3"), follow.flag());
+    manager().postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(false, std::string("3"), leave.flag());
+    waitFor(follow);
+    settle(2);
+    EXPECT_EQ(follow.flags, std::vector<bool>{true});
+    EXPECT_FALSE(leave.any()) << "a refused reply reports nothing";
+    auto leaves = server().requestsTo(kUserCrop, "delete");
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leaves[0].param("ID"), "3");
+    EXPECT_EQ(leaves[0].form, (platform::Parameters{{"ID", "3"}}));
+
+    server().setReply(kUserCrop, "delete", sampleserver::Reply{500, ""});
+    BlockLog failed;
+    manager().postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(false, std::string("3"),
+                                                                       failed.flag());
+    waitFor(failed);
+    EXPECT_EQ(failed.flags, std::vector<bool>{false});
+}
+
+TEST_F(CirclesTest, BannerAdvertisementsPassOnlyOnTheNumber200) {
+    signIn("key-2");
+    const char* kAd = "/ashx/ad/ad_Send.ashx";
+    server().setReply(kAd, "listsy", R"({"code":200,"datas":[{"cover":"http://ads.example/b1.jpg"}]})");
+    BlockLog shown;
+    manager().requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(shown.payload(),
+                                                                                  shown.failure());
+    waitFor(shown);
+    EXPECT_EQ(shown.calls, std::vector<std::string>{"payload"});
+
+    server().setReply(kAd, "listsy", R"({"code":"200","datas":[]})");
+    const size_t before = server().requestCount();
+    BlockLog text;
+    manager().requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(text.payload(),
+                                                                                  text.failure());
+    settle(before + 1);
+    EXPECT_FALSE(text.any());
+}

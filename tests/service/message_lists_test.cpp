@@ -1,0 +1,300 @@
+// The five message lists and the message requests of the messages tab, over real HTTP with a real
+// store file.
+
+#include <gtest/gtest.h>
+
+#include "service/user.h"
+#include "service/vk_unread_messages_manager.h"
+#include "tests/service/content_fixture.h"
+
+namespace {
+
+using platform::Json;
+
+const char* kZan = "/ashx/sys/sys_zan2cai.ashx";
+const char* kConcern = "/ashx/sys/sys_concern.ashx";
+const char* kMessage = "/ashx/sys/sys_message.ashx";
+const char* kChat = "/ashx/sys/sys_chat.ashx";
+
+Json like(int id, const Json& type) {
+    return {{"ID", id},
+            {"UserID", 600 + id},
+            {"HeadImage", "upload/head/" + std::to_string(id) + ".png"},
+            {"OperateDate", "2016-05-03T10:20:30.507"},
+            {"type", type},
+            {"NickName", "种植户" + std::to_string(id)},
+            {"Identities", 0},
+            {"Province", "新疆维吾尔自治区"},
+            {"City", "乌鲁木齐市"}};
+}
+
+Json likes(int n) {
+    Json items = Json::array();
+    for (int i = 1; i <= n; ++i) items.push_back(like(i, "4"));
+    return items;
+}
+
+Json notice(int id, const std::string& type, const std::string& contentID, const std::string& path = "") {
+    return {{"ID", id},
+            {"UserID", 700 + id},
+            {"NickName", "李专家"},
+            {"HeadImage", "upload/head/li.png"},
+            {"ContentID", contentID},
+            {"ReceiveDate", "2016-06-01T09:30:00"},
+            {"contents", "黄瓜叶片背面有白霉"},
+            {"ReplyContent", "是霜霉病，用烯酰吗啉"},
+            {"type", type},
+            {"path", path},
+            {"Identities", 2},
+            {"Province", "北京市"},
+            {"City", "北京市"}};
+}
+
+std::string listReply(const Json& items) {
+    return Json{{"datas", items}}.dump();
+}
+
+class MessageListsTest : public ContentTest {
+  protected:
+    std::shared_ptr<VKUnreadMessagesManager> unread() { return manager().unReadMessagesManager(); }
+    std::vector<std::shared_ptr<NoteMessageModel>> notes(const std::string& type) {
+        return storedRows<NoteMessageModel>(platform::Predicate::where("messageType", type),
+                                            {{"otherKey1", true}});
+    }
+    std::vector<std::shared_ptr<NotifyMessageModel>> notices() {
+        return storedRows<NotifyMessageModel>({}, {{"otherKey1", true}});
+    }
+    void run(const std::function<void(RequestManager::BlockHandleIsSuccess)>& call, BlockLog& log) {
+        call(log.flag());
+        waitFor(log);
+    }
+};
+
+}  // namespace
+
+TEST_F(MessageListsTest, SignedOutEveryListReportsYesWithoutARequest) {
+    std::vector<bool> flags;
+    auto record = [&](bool f) { flags.push_back(f); };
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", record);
+    manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", record);
+    manager().requestConcernMessagePageIndex_BlockHandleIsSuccess("1", record);
+    manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", record);
+    manager().requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", record);
+    EXPECT_EQ(flags, std::vector<bool>(5, true)) << "all answered before returning";
+    loop().runUntilIdle();
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(MessageListsTest, LikePagesSetTheMorePagesFlagByTheirSize) {
+    signIn("key-4");
+    struct Case {
+        int items;
+        bool more;
+    };
+    for (const Case c : {Case{20, true}, Case{7, false}, Case{0, true}, Case{40, true}}) {
+        unread()->setFouthTableCanReloadMore(!c.more);
+        server().setReply(kZan, "list", listReply(likes(c.items)));
+        BlockLog log;
+        run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("2", b); }, log);
+        EXPECT_EQ(log.flags, std::vector<bool>{true});
+        EXPECT_EQ(unread()->fouthTableCanReloadMore(), c.more) << c.items << " items";
+    }
+    auto requests = server().requestsTo(kZan, "list");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(
+        requests[0].query,
+        (platform::Parameters{{"action", "list"}, {"key", "key-4"}, {"pagSize", "20"}, {"pagIndex", "2"}}));
+    EXPECT_EQ(notes("zan").size(), 67u) << "later pages add their rows";
+}
+
+TEST_F(MessageListsTest, LikeRowsTellWhatWasLiked) {
+    signIn();
+    insertRow<NoteMessageModel>({{"messageType", "zan"}, {"otherKey1", "0"}});
+    insertRow<NoteMessageModel>({{"messageType", "concern"}, {"otherKey1", "0"}});
+    const std::vector<std::pair<Json, std::string>> types = {
+        {"2", "赞了我的文章评论"}, {"3", "赞了我的配方绝活"}, {"4", "赞了我的文章"}, {"5", "赞了我的说说"},
+        {"0", "赞了我的回复"},     {"1", "赞了我的回复"},     {9, "赞了我的回复"},
+    };
+    Json items = Json::array();
+    for (size_t i = 0; i < types.size(); ++i) items.push_back(like(static_cast<int>(i + 1), types[i].first));
+    server().setReply(kZan, "list", listReply(items));
+    BlockLog log;
+    run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, log);
+    ASSERT_EQ(log.flags, std::vector<bool>{true});
+
+    auto rows = notes("zan");
+    ASSERT_EQ(rows.size(), types.size()) << "page 1 replaced the old like";
+    for (size_t i = 0; i < types.size(); ++i)
+        EXPECT_EQ(rows[i]->message(), types[i].second) << types[i].first;
+    EXPECT_EQ(rows[0]->personID(), "601");
+    EXPECT_EQ(rows[0]->headImage(), staticAddress() + "upload/head/1.png");
+    EXPECT_EQ(rows[0]->messageTime(), "2016-05-03 10:20:30");
+    EXPECT_EQ(rows[0]->adress(), "新疆 乌鲁木齐市");
+    EXPECT_EQ(rows[0]->otherKey3(), "0");
+    EXPECT_FALSE(rows[0]->unReadMessages());
+    EXPECT_EQ(notes("concern").size(), 1u) << "other kinds stay";
+}
+
+TEST_F(MessageListsTest, FollowPageOneWithNoItemsClearsTheFollowRows) {
+    signIn();
+    insertRow<NoteMessageModel>({{"messageType", "concern"}, {"otherKey1", "3"}});
+    server().setReply(kConcern, "list", listReply(Json::array()));
+    BlockLog log;
+    run([&](auto b) { manager().requestConcernMessagePageIndex_BlockHandleIsSuccess("1", b); }, log);
+    EXPECT_EQ(log.flags, std::vector<bool>{true});
+    EXPECT_TRUE(notes("concern").empty());
+    EXPECT_TRUE(unread()->fifthTableCanReloadMore());
+
+    Json follower = like(5, "0");
+    follower.erase("OperateDate");
+    follower["ConcernTime"] = "2016-07-08T20:00:00";
+    follower["Province"] = "";
+    follower["City"] = "";
+    server().setReply(kConcern, "list", listReply(Json::array({follower})));
+    BlockLog second;
+    run([&](auto b) { manager().requestConcernMessagePageIndex_BlockHandleIsSuccess("1", b); }, second);
+    auto rows = notes("concern");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->message(), "关注了我");
+    EXPECT_EQ(rows[0]->messageTime(), "2016-07-08 20:00:00");
+    EXPECT_EQ(rows[0]->adress(), "岚禾网友");
+    EXPECT_FALSE(unread()->fifthTableCanReloadMore());
+}
+
+TEST_F(MessageListsTest, ChatPageOneReplacesThePartnersAndLaterPagesComeWithoutIdentity) {
+    signIn("key-4");
+    insertRow<NoteMessageModel>({{"messageType", "chat"}, {"otherKey1", "old"}});
+    auto chat = [](int idd, const std::string& time) {
+        return Json{{"idd", idd},        {"ID", 900 + idd},    {"HeadImage", "h.png"}, {"time", time},
+                    {"message", "在吗"}, {"NickName", "老王"}, {"UnReadMSG", 2},       {"Identities", 1}};
+    };
+    server().setReplyWhen(
+        kChat, "listuser", "pagIndex", "1",
+        {200, Json{{"datas", {{"ds", {chat(1, "2016-05-03T10:20:30.507"), chat(2, "2016-05")}}}}}.dump()});
+    server().setReplyWhen(kChat, "listuser", "pagIndex", "2",
+                          {200, Json{{"datas", {{"ds", {chat(3, "2016-05-01T08:00:00")}}}}}.dump()});
+
+    BlockLog first, second;
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", b); }, first);
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("2", b); }, second);
+    EXPECT_EQ(first.flags, std::vector<bool>{true});
+    EXPECT_EQ(second.flags, std::vector<bool>{true});
+
+    auto rows = notes("chat");
+    ASSERT_EQ(rows.size(), 3u) << "the old partner is gone";
+    EXPECT_EQ(rows[0]->personID(), "901");
+    EXPECT_EQ(rows[0]->messageTime(), "2016-05-03 10:20:30");
+    EXPECT_EQ(rows[0]->unReadMessages(), "2");
+    EXPECT_EQ(rows[0]->otherKey3(), "1");
+    EXPECT_FALSE(rows[1]->messageTime()) << "a time of fewer than 11 characters is not kept";
+    EXPECT_FALSE(rows[2]->otherKey3()) << "partners of later pages carry no identity";
+    EXPECT_FALSE(rows[0]->adress());
+}
+
+TEST_F(MessageListsTest, ChatPageOneWhoseDeleteFailsReportsNo) {
+    signIn();
+    insertRow<NoteMessageModel>({{"messageType", "chat"}, {"otherKey1", "old"}});
+    server().setReply(kChat, "listuser", Json{{"datas", {{"ds", {{{"idd", 1}}}}}}}.dump());
+    context().failNextSaveForTesting();
+    BlockLog log;
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", b); }, log);
+    EXPECT_EQ(log.flags, std::vector<bool>{false});
+    auto rows = notes("chat");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->otherKey1(), "old");
+}
+
+TEST_F(MessageListsTest, FailedListsReportNoAndKeepTheirRows) {
+    signIn();
+    insertRow<NoteMessageModel>({{"messageType", "zan"}, {"otherKey1", "1"}});
+    insertRow<NotifyMessageModel>({{"messageType", "invite"}, {"otherKey1", "1"}});
+    server().setReply(kZan, "list", sampleserver::Reply{500, ""});
+    server().setReply(kMessage, "list", sampleserver::Reply{500, ""});
+    server().setReply(kChat, "listuser", sampleserver::Reply{500, ""});
+    BlockLog zan, invite, chat;
+    run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, zan);
+    run(
+        [&](auto b) {
+            manager().requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+        },
+        invite);
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", b); }, chat);
+    EXPECT_EQ(zan.flags, std::vector<bool>{false});
+    EXPECT_EQ(invite.flags, std::vector<bool>{false});
+    EXPECT_EQ(chat.flags, std::vector<bool>{false});
+    EXPECT_EQ(notes("zan").size(), 1u);
+    EXPECT_EQ(notices().size(), 1u);
+}
+
+TEST_F(MessageListsTest, NoticesPageOneDeletesInvitationsTooAndStoresTypeThreeAsInvitations) {
+    signIn("key-4");
+    insertRow<NotifyMessageModel>({{"messageType", "note"}, {"otherKey1", "1"}});
+    insertRow<NotifyMessageModel>({{"messageType", "invite"}, {"otherKey1", "2"}});
+    Json items = Json::array({notice(11, "1", "ID=1024&CropID=7&Type=2", "upload/q/1024_1.jpg"),
+                              notice(12, "3", "ID=1025&CropID=8"), notice(13, "8", "", "short.jpg"),
+                              notice(14, "6", "pages/topic.html?ID=1026")});
+    server().setReplyWhen(kMessage, "list", "pagIndex", "1", {200, listReply(items)});
+
+    BlockLog log;
+    run(
+        [&](auto b) {
+            manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+        },
+        log);
+    EXPECT_EQ(log.flags, std::vector<bool>{true});
+    EXPECT_FALSE(unread()->secondTbleCanReloadMore()) << "4 items";
+
+    auto rows = notices();
+    ASSERT_EQ(rows.size(), 4u) << "the stored notice and invitation are both gone";
+    EXPECT_EQ(rows[0]->messageType(), "note");
+    EXPECT_EQ(rows[0]->message(), "回答了我的提问");
+    EXPECT_EQ(rows[0]->questionID(), "1024");
+    EXPECT_EQ(rows[0]->cropID(), "7");
+    EXPECT_EQ(rows[0]->image(), staticAddress() + "upload/q/1024_1.jpg");
+    EXPECT_EQ(rows[0]->replyText(), "是霜霉病，用烯酰吗啉");
+    EXPECT_EQ(rows[0]->time(), "2016-06-01 09:30:00");
+    EXPECT_EQ(rows[0]->otherKey2(), "北京市 ");
+    EXPECT_EQ(rows[0]->otherKey3(), "2");
+    EXPECT_EQ(rows[0]->personID(), "711");
+    EXPECT_EQ(rows[1]->messageType(), "invite");
+    EXPECT_EQ(rows[1]->message(), "邀请我回答问题");
+    EXPECT_FALSE(rows[1]->replyText()) << "an invitation has no reply text";
+    EXPECT_EQ(rows[2]->message(), "推荐了我");
+    EXPECT_EQ(rows[2]->image(), "") << "a path shorter than 11 characters gives no picture";
+    EXPECT_FALSE(rows[2]->questionID());
+    EXPECT_FALSE(rows[2]->cropID());
+    EXPECT_FALSE(rows[3]->message()) << "type 6 has no text";
+    EXPECT_EQ(rows[3]->questionID(), "1026");
+    EXPECT_FALSE(rows[3]->cropID());
+
+    auto requests = server().requestsTo(kMessage, "list");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("ID"), "0");
+    EXPECT_FALSE(requests[0].param("type"));
+}
+
+TEST_F(MessageListsTest, InvitationsPageOneKeepsTheOtherNotices) {
+    signIn();
+    insertRow<NotifyMessageModel>({{"messageType", "note"}, {"otherKey1", "1"}});
+    insertRow<NotifyMessageModel>({{"messageType", "invite"}, {"otherKey1", "2"}});
+    Json items = Json::array();
+    for (int i = 0; i < 20; ++i)
+        items.push_back(notice(100 + i, "3", "ID=" + std::to_string(i) + "&CropID=7"));
+    server().setReplyWhen(kMessage, "list", "type", "3", {200, listReply(items)});
+
+    BlockLog log;
+    run(
+        [&](auto b) {
+            manager().requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "57", b);
+        },
+        log);
+    EXPECT_EQ(log.flags, std::vector<bool>{true});
+    EXPECT_TRUE(unread()->thirdTableCanReloadMore());
+    auto invites = storedRows<NotifyMessageModel>(platform::Predicate::where("messageType", "invite"));
+    EXPECT_EQ(invites.size(), 20u);
+    auto others = storedRows<NotifyMessageModel>(platform::Predicate::where("messageType", "note"));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0]->otherKey1(), "1");
+    EXPECT_EQ(server().requestsTo(kMessage, "list")[0].param("ID"), "57");
+}

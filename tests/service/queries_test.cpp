@@ -1,0 +1,160 @@
+// The pesticide encyclopedia and the registration queries, over real HTTP.
+
+#include <gtest/gtest.h>
+
+#include "tests/service/content_fixture.h"
+
+namespace {
+
+using platform::Json;
+
+const char* kCert = "/ashx/Cert.ashx";
+const char* kPest = "/ashx/bk/bk_Pest.ashx";
+
+using QueriesTest = ContentTest;
+
+// How often a name appears among the query's parameters.
+size_t count(const platform::Parameters& query, const std::string& name) {
+    size_t n = 0;
+    for (const auto& [key, value] : query) n += key == name;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(QueriesTest, FertiliserSearchEscapesChineseAndAmpersandsAndSendsTheFlagFirst) {
+    signIn("key-8");
+    server().setReply(kCert, "fertiliz", R"({"datas":{"ds":[{"ID":5,"productionname":"硫酸钾复合肥"}]}})");
+    BlockLog log;
+    manager()
+        .requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("硫酸钾&复合肥=15-15-15"), std::string("2"), std::string("史丹利 #1 农业?"),
+            std::string(""), log.payload(), log.failure());
+    waitFor(log);
+    ASSERT_EQ(log.calls, std::vector<std::string>{"payload"});
+    EXPECT_EQ((*log.payloads[0])[0]["productionname"], "硫酸钾复合肥");
+
+    auto searches = server().requestsTo(kCert, "fertiliz");
+    ASSERT_EQ(searches.size(), 1u);
+    const auto& search = searches[0];
+    EXPECT_EQ(search.method, "GET");
+    const platform::Parameters expected = {{"action", "fertiliz"},
+                                           {"pagSize", "50"},
+                                           {"pagIndex", "1"},
+                                           {"flag", "2"},
+                                           {"productionname", "硫酸钾&复合肥=15-15-15"},
+                                           {"companyname", "史丹利 #1 农业?"},
+                                           {"registerid", ""},
+                                           {"key", "key-8"}};
+    EXPECT_EQ(search.query, expected) << search.target;
+    EXPECT_EQ(count(search.query, "key"), 1u);
+    EXPECT_EQ(search.target.find("硫酸钾"), std::string::npos)
+        << "Chinese goes percent-encoded: " << search.target;
+    EXPECT_NE(search.target.find("%E7%A1%AB%E9%85%B8%E9%92%BE%26"), std::string::npos) << search.target;
+    EXPECT_LT(search.target.find("flag="), search.target.find("productionname="));
+}
+
+TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
+    server().setReply(kPest, "list",
+                      R"({"datas":{"ds":[{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}]}})");
+    server().setReply(kPest, "show", R"({"datas":{"Name":"吡虫啉","UseFeature":"防治蚜虫"}})");
+    server().setReply(kCert, "pesticide", R"({"code":"-1","datas":{"ds":[{"ID":71}]}})");
+    server().setReply(kCert, "seed", R"({"datas":{"ds":[{"BreedName":"郑单958"}]}})");
+    server().setReply(kCert, "seedshow", R"({"code":"404"})");
+
+    struct Case {
+        std::string name;
+        std::function<void(RequestManager&, BlockLog&)> call;
+        const char* path;
+        const char* action;
+        std::string method;
+        std::vector<std::pair<std::string, std::string>> params;
+        std::optional<Json> payload;
+    };
+    const std::vector<Case> cases = {
+        {"pesticide list",
+         [](RequestManager& m, BlockLog& log) {
+             m.requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
+                 std::string("杀虫剂"), std::string("新烟碱类"), log.payload(), log.failure());
+         },
+         kPest,
+         "list",
+         "POST",
+         {{"type", "杀虫剂"}, {"type1", "新烟碱类"}, {"pagSize", "10000"}, {"pagIndex", "1"}},
+         Json::parse(R"([{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}])")},
+        {"pesticide entry",
+         [](RequestManager& m, BlockLog& log) {
+             m.requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
+                 std::string("1"), log.payload(), log.failure());
+         },
+         kPest,
+         "show",
+         "POST",
+         {{"ID", "1"}},
+         Json::parse(R"({"Name":"吡虫啉","UseFeature":"防治蚜虫"})")},
+        {"pesticide registration",
+         [](RequestManager& m, BlockLog& log) {
+             m.requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
+                 std::string("吡虫啉"), std::string(""), std::string("PD2013"), std::string("小麦"),
+                 std::string("蚜虫"), 3, log.payload(), log.failure());
+         },
+         kCert,
+         "pesticide",
+         "GET",
+         {{"content", "吡虫啉"},
+          {"companyname", ""},
+          {"registerid", "PD2013"},
+          {"crop", "小麦"},
+          {"ControlObject", "蚜虫"},
+          {"pagIndex", "1"},
+          {"pagSize", "50"}},
+         Json::parse(R"([{"ID":71}])")},
+        {"seed registration",
+         [](RequestManager& m, BlockLog& log) {
+             m.requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+                 std::string("玉米"), std::string("郑单958"), std::string(""), std::string(""), log.payload(),
+                 log.failure());
+         },
+         kCert,
+         "seed",
+         "GET",
+         {{"crop", "玉米"}, {"BreedName", "郑单958"}, {"AuditNo", ""}, {"EntName", ""}},
+         Json::parse(R"([{"BreedName":"郑单958"}])")},
+        {"record by id",
+         [](RequestManager& m, BlockLog& log) {
+             m.requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+                 std::string("71"), std::string("seedshow"), log.payload(), log.failure());
+         },
+         kCert,
+         "seedshow",
+         "GET",
+         {{"ID", "71"}},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        BlockLog log;
+        c.call(manager(), log);
+        waitFor(log);
+        ASSERT_EQ(log.payloads.size(), 1u) << c.name;
+        EXPECT_EQ(log.payloads[0], c.payload) << c.name;
+        auto requests = server().requestsTo(c.path, c.action);
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].method, c.method) << c.name;
+        EXPECT_TRUE(requests[0].form.empty()) << c.name << ": values go in the address";
+        for (const auto& [name, value] : c.params)
+            EXPECT_EQ(requests[0].param(name), value) << c.name << " " << name;
+        EXPECT_EQ(requests[0].param("key"), "(null)") << c.name;
+    }
+}
+
+TEST_F(QueriesTest, AFailedQueryReachesTheFailureBlock) {
+    server().setReply(kCert, "seed", sampleserver::Reply{500, ""});
+    BlockLog log;
+    manager()
+        .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("水稻"), std::string(""), std::string(""), std::string(""), log.payload(),
+            log.failure());
+    waitFor(log);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"error"});
+    EXPECT_EQ(log.errors[0].code, 500);
+}

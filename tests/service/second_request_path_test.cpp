@@ -1,0 +1,183 @@
+// HttpService and the DataService model loader, over real HTTP, with the network state forced.
+
+#include <gtest/gtest.h>
+
+#include "platform/net/reachability.h"
+#include "service/data_service.h"
+#include "service/http_service.h"
+#include "service/second_path_models.h"
+#include "tests/service/service_fixture.h"
+
+namespace {
+
+using platform::Json;
+using Status = platform::Reachability::Status;
+
+class SecondRequestPathTest : public ServiceTest {
+  protected:
+    void TearDown() override {
+        platform::Reachability::shared().clearForcedStatus();
+        ServiceTest::TearDown();
+    }
+    void goOffline() { platform::Reachability::shared().forceStatus(Status::NotReachable); }
+
+    // Runs a DataService load of Model against `reply` and returns the one response.
+    template <class Model>
+    std::pair<DataService::Result, std::optional<platform::Error>> load(const std::string& path,
+                                                                        const Json& reply) {
+        server().setReply(path, "list", reply.dump());
+        std::optional<std::pair<DataService::Result, std::optional<platform::Error>>> got;
+        DataService::getWithUrl_param_modelClass_responseBlock<Model>(
+            url(path), {{"action", "list"}},
+            [&](const auto& result, const auto& error) { got.emplace(result, error); });
+        EXPECT_TRUE(runUntil([&] { return got.has_value(); }));
+        return got.value_or(std::pair<DataService::Result, std::optional<platform::Error>>{});
+    }
+};
+
+}  // namespace
+
+TEST_F(SecondRequestPathTest, OfflineGetAndPostSendNothingAndCallBothBlocksBeforeReturning) {
+    goOffline();
+    EXPECT_FALSE(HttpService::checkNetworkStatus());
+    std::vector<std::string> calls;
+    HttpService::getRequest_params_success_failure(
+        url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}},
+        [&](const auto& reply) { calls.push_back(reply ? "success:reply" : "success:nil"); },
+        [&](const auto& error) { calls.push_back(error ? "failure:error" : "failure:nil"); });
+    HttpService::postRequest_params_success_failure(
+        url("/api/pub/user/userfav.ashx?action=addfavcrop"), {{"cropid", "3"}},
+        [&](const auto& reply) { calls.push_back(reply ? "success:reply" : "success:nil"); },
+        [&](const auto& error) { calls.push_back(error ? "failure:error" : "failure:nil"); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"success:nil", "failure:nil", "success:nil", "failure:nil"}));
+    loop().runUntilIdle();
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(SecondRequestPathTest, OfflineLoaderAnswersAnEmptyListThenNothing) {
+    goOffline();
+    std::vector<std::pair<DataService::Result, std::optional<platform::Error>>> calls;
+    DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
+        url("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        [&](const auto& result, const auto& error) { calls.emplace_back(result, error); });
+    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_TRUE(std::holds_alternative<DataService::Models>(calls[0].first));
+    EXPECT_TRUE(std::get<DataService::Models>(calls[0].first).empty());
+    EXPECT_FALSE(calls[0].second);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(calls[1].first));
+    EXPECT_FALSE(calls[1].second);
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(SecondRequestPathTest, OnlineRepliesArriveDecodedAndAReplyThatIsNotJsonFails) {
+    server().setReply("/api/pub/user/userfav.ashx", "ufavcrop", R"({"code":200,"datas":[{"CropID":1}]})");
+    server().setReply("/api/pub/crop.ashx", "list", {200, "<html>busy</html>", "text/html"});
+    std::optional<Json> decoded;
+    std::optional<platform::Error> decodeError;
+    int calls = 0;
+    HttpService::getRequest_params_success_failure(
+        url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}, {"key", "k"}},
+        [&](const auto& reply) { decoded = reply, ++calls; }, [&](const auto&) { ++calls; });
+    HttpService::getRequest_params_success_failure(
+        url("/api/pub/crop.ashx"), {{"action", "list"}}, [&](const auto&) { ++calls; },
+        [&](const auto& error) { decodeError = error, ++calls; });
+    ASSERT_TRUE(runUntil([&] { return calls == 2; }));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)["datas"][0]["CropID"], 1);
+    ASSERT_TRUE(decodeError);
+    EXPECT_EQ(decodeError->domain, HttpService::kDecodingErrorDomain);
+    EXPECT_EQ(server().requestsTo("/api/pub/user/userfav.ashx", "ufavcrop")[0].param("key"), "k");
+}
+
+TEST_F(SecondRequestPathTest, CropModelsDecodeTheirNamesAndTheFollowedCropsTellARefusal) {
+    const Json crops = {{"code", 200},
+                        {"datas",
+                         {{{"ID", 3},
+                           {"Name", "%E7%95%AA%E8%8C%84"},
+                           {"ParentID", 2},
+                           {"ClassID", 2},
+                           {"Imgurls", "crop/fq.png"},
+                           {"CropID", "3"},
+                           {"ImgUrls", "crop/fq.png"}}}}};
+
+    auto [followed, e1] = load<MainCropList>("/api/pub/user/userfav.ashx", crops);
+    auto mine = DataService::modelsAs<MainCropList>(followed);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]->name, "番茄");
+    EXPECT_EQ(mine[0]->cropId, "3");
+    EXPECT_EQ(mine[0]->imageName, "crop/fq.png");
+
+    auto [classes, e2] = load<CropListModel>("/api/pub/cropclass.ashx", crops);
+    auto list = DataService::modelsAs<CropListModel>(classes);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->name, "番茄");
+    EXPECT_EQ(list[0]->cropId, 3);
+    EXPECT_EQ(list[0]->parentId, 2);
+
+    auto [ofClass, e3] = load<CropClassifyListModel>("/api/pub/crop.ashx", crops);
+    auto classified = DataService::modelsAs<CropClassifyListModel>(ofClass);
+    ASSERT_EQ(classified.size(), 1u);
+    EXPECT_EQ(classified[0]->name, "番茄");
+    EXPECT_EQ(classified[0]->classId, 2);
+    EXPECT_EQ(classified[0]->Imgurls, "crop/fq.png");
+
+    auto [refused, e4] =
+        load<MainCropList>("/api/pub/user/userfav.ashx", {{"code", -100}, {"datas", crops["datas"]}});
+    ASSERT_TRUE(std::holds_alternative<int64_t>(refused));
+    EXPECT_EQ(std::get<int64_t>(refused), -100);
+    EXPECT_FALSE(e4);
+}
+
+TEST_F(SecondRequestPathTest, CropDetailAndPesticideModelsReadTheirOwnShapes) {
+    const Json rows = {{"datas",
+                        {{{"ID", 41},
+                          {"title", "玉米螟防治"},
+                          {"picCount", nullptr},
+                          {"ReadCount", 230},
+                          {"CommentCount", 5},
+                          {"source", "植保站"},
+                          {"ad", ""}},
+                         {{"ID", 42}, {"title", "广告"}, {"ReadCount", 7}, {"ad", {{"ID", 9}}}}}}};
+    auto [detail, e1] = load<CropDetailModel>("/ASHX/ad/ad_Material.ashx", rows);
+    auto articles = DataService::modelsAs<CropDetailModel>(detail);
+    ASSERT_EQ(articles.size(), 2u);
+    EXPECT_EQ(articles[0]->artId, "41");
+    EXPECT_EQ(articles[0]->picCount, "0") << "null";
+    EXPECT_EQ(articles[1]->picCount, "(null)") << "missing";
+    EXPECT_EQ(articles[0]->readCount, "230");
+    EXPECT_EQ(articles[0]->remarkCount, "5");
+    EXPECT_EQ(articles[0]->from, "植保站");
+    EXPECT_FALSE(articles[0]->isLoadData);
+    EXPECT_EQ(articles[1]->ad, (Json{{"ID", 9}}));
+
+    const Json types = {
+        {"datas", {{"ds", {{{"Name", "%E6%9D%80%E8%99%AB%E5%89%82"}}, {{"Name", "杀菌剂"}}}}}}};
+    auto [pesticides, e2] = load<PesticideScienceModel>("/ashx/bk/bk_Pest.ashx", types);
+    auto names = DataService::modelsAs<PesticideScienceModel>(pesticides);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0]->name, "%E6%9D%80%E8%99%AB%E5%89%82") << "pesticide names are not decoded";
+    EXPECT_EQ(names[1]->name, "杀菌剂");
+
+    auto [empty, e3] = load<PesticideScienceModel>("/ashx/bk/bk_Pest.ashx", {{"code", 200}});
+    ASSERT_TRUE(std::holds_alternative<DataService::Models>(empty));
+    EXPECT_TRUE(std::get<DataService::Models>(empty).empty());
+}
+
+TEST_F(SecondRequestPathTest, SentToTheBaseEveryReplyGivesNothingAndAFailureGivesTheError) {
+    auto [nothing, noError] = load<DataService>("/api/pub/cropclass.ashx", {{"datas", {{{"ID", 1}}}}});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(nothing));
+    EXPECT_FALSE(noError);
+
+    server().setReply("/api/pub/cropclass.ashx", "list", sampleserver::Reply{503, ""});
+    std::vector<std::optional<platform::Error>> errors;
+    DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
+        url("/api/pub/cropclass.ashx"), {{"action", "list"}}, [&](const auto& result, const auto& error) {
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
+            errors.push_back(error);
+        });
+    ASSERT_TRUE(runUntil([&] { return !errors.empty(); }));
+    loop().runUntilIdle();
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_TRUE(errors[0]);
+    EXPECT_EQ(errors[0]->code, 503);
+}
