@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/ui/refresh_component.h"
+#include "platform/ui/storyboard.h"
 
 namespace platform {
 
@@ -92,6 +93,12 @@ void CollectionView::registerCell(const std::string& identifier, CellFactory fac
         auto cell = factory();
         if (cell) cell->setReuseIdentifier(identifier);
         return cell;
+    });
+}
+
+void CollectionView::registerNib(const std::string& nibName, const std::string& identifier) {
+    registerCell(identifier, [nibName] {
+        return std::dynamic_pointer_cast<CollectionViewCell>(Nib::instantiate(nibName));
     });
 }
 

@@ -115,6 +115,8 @@ class CollectionView : public ScrollView {
     void registerCellClass(const std::string& identifier) {
         registerCell(identifier, [] { return std::make_shared<T>(); });
     }
+    // Cells made from a nib (Nib::registerView): the nib's view, which must be a CollectionViewCell.
+    void registerNib(const std::string& nibName, const std::string& identifier);
     void registerSupplementaryView(const std::string& kind, const std::string& identifier,
                                    SupplementaryFactory factory);
     template <class T>

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/ui/refresh_component.h"
+#include "platform/ui/storyboard.h"
 
 namespace platform {
 
@@ -121,6 +122,11 @@ void TableView::registerCell(const std::string& identifier, CellFactory factory)
         if (cell) cell->setReuseIdentifier(identifier);
         return cell;
     });
+}
+
+void TableView::registerNib(const std::string& nibName, const std::string& identifier) {
+    registerCell(identifier,
+                 [nibName] { return std::dynamic_pointer_cast<TableViewCell>(Nib::instantiate(nibName)); });
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {

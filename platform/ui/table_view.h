@@ -164,6 +164,8 @@ class TableView : public ScrollView {
     void registerCellClass(const std::string& identifier) {
         registerCell(identifier, [] { return std::make_shared<T>(); });
     }
+    // Cells made from a nib (Nib::registerView): the nib's view, which must be a TableViewCell.
+    void registerNib(const std::string& nibName, const std::string& identifier);
     bool isCellRegistered(const std::string& identifier) const { return cells_.isRegistered(identifier); }
     // A queued cell (prepareForReuse called) or a new one from the registered factory; null when the
     // identifier has neither.

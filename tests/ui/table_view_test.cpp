@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/ui/storyboard.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
 #include "platform/ui/window.h"
 #include "tests/support/loop_fixture.h"
@@ -77,6 +78,17 @@ TEST_F(TableViewTest, DequeueOfAnUnknownIdentifierReportsNone) {
     auto cell = table->dequeueReusableCellWithIdentifier("note");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->reuseIdentifier(), "note");
+
+    // A nib's cell; a nib whose view is no cell gives none.
+    Nib::registerView("NoteCellNib", [] { return std::make_shared<NoteCell>(); });
+    Nib::registerView("PlainViewNib", [] { return std::make_shared<View>(); });
+    table->registerNib("NoteCellNib", "fromNib");
+    table->registerNib("PlainViewNib", "notACell");
+    auto fromNib = table->dequeueReusableCellWithIdentifier("fromNib");
+    ASSERT_NE(std::dynamic_pointer_cast<NoteCell>(fromNib), nullptr);
+    EXPECT_EQ(fromNib->reuseIdentifier(), "fromNib");
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("notACell"), nullptr);
+    Storyboard::removeAll();
 
     // A data source that falls back to its own cell when the identifier has none.
     rows->sections = {{"a", "b", "c"}};
