@@ -45,7 +45,7 @@ class Responder : public std::enable_shared_from_this<Responder> {
     // The first responder up the chain (this one included) that is a T, or null.
     template <class T>
     std::shared_ptr<T> findResponder() {
-        for (std::shared_ptr<Responder> r = shared_from_this(); r; r = r->nextResponder())
+        for (std::shared_ptr<Responder> r = weak_from_this().lock(); r; r = r->nextResponder())
             if (auto t = std::dynamic_pointer_cast<T>(r)) return t;
         return nullptr;
     }
@@ -58,9 +58,10 @@ class Responder : public std::enable_shared_from_this<Responder> {
     virtual void touchesCancelled(const Touch& touch);
 
     // This object as its own type, for subclasses that capture themselves: `weakAs<MyScreen>()`.
+    // Null while the object is not (yet) owned by a shared_ptr, as in its constructor.
     template <class T>
     std::shared_ptr<T> sharedAs() {
-        return std::dynamic_pointer_cast<T>(shared_from_this());
+        return std::dynamic_pointer_cast<T>(weak_from_this().lock());
     }
     template <class T>
     std::weak_ptr<T> weakAs() {

@@ -16,7 +16,7 @@ View::View() = default;
 View::View(const Rect& frame) : center_(frame.center()), bounds_(Point{}, frame.size) {}
 
 View::~View() {
-    for (auto& sub : subviews_) sub->superview_.reset();
+    for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
 
 // --- geometry ---
@@ -107,20 +107,20 @@ void View::resizeWithSuperview(Size oldSize, Size newSize) {
 // --- appearance ---
 
 Color View::tintColor() const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v->tintColor_) return *v->tintColor_;
     return Color::rgb255(0, 122, 255);
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
-    if (tag_ == tag) return std::static_pointer_cast<View>(shared_from_this());
+    if (tag_ == tag) return std::static_pointer_cast<View>(weak_from_this().lock());
     for (auto& sub : subviews_)
         if (auto found = sub->viewWithTag(tag)) return found;
     return nullptr;
 }
 
 bool View::isVisibleInTree() const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v->hidden_ || v->alpha_ <= 0.01) return false;
     return true;
 }
@@ -129,41 +129,45 @@ bool View::isVisibleInTree() const {
 
 Window* View::windowRaw() const {
     const View* v = this;
-    while (auto up = v->superview_.lock()) v = up.get();
+    while (v->superview_) v = v->superview_;
     return dynamic_cast<Window*>(const_cast<View*>(v));
 }
 
 std::shared_ptr<Window> View::window() const {
     Window* w = windowRaw();
-    return w ? std::static_pointer_cast<Window>(w->shared_from_this()) : nullptr;
+    return w ? std::static_pointer_cast<Window>(w->weak_from_this().lock()) : nullptr;
 }
 
 std::shared_ptr<View> View::rootView() {
-    std::shared_ptr<View> v = std::static_pointer_cast<View>(shared_from_this());
-    while (auto up = v->superview()) v = up;
-    return v;
+    View* v = this;
+    while (v->superview_) v = v->superview_;
+    return std::static_pointer_cast<View>(v->weak_from_this().lock());
+}
+
+std::shared_ptr<View> View::superview() const {
+    return superview_ ? std::static_pointer_cast<View>(superview_->weak_from_this().lock()) : nullptr;
 }
 
 bool View::isDescendantOf(const View* ancestor) const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v == ancestor) return true;
     return false;
 }
 
 void View::detachFromSuperview() {
-    auto parent = superview_.lock();
+    View* parent = superview_;
     if (!parent) return;
-    auto self = std::static_pointer_cast<View>(shared_from_this());
     parent->willRemoveSubview(this);
     auto& subs = parent->subviews_;
-    subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());
-    superview_.reset();
+    subs.erase(std::remove_if(subs.begin(), subs.end(), [this](auto& s) { return s.get() == this; }),
+               subs.end());
+    superview_ = nullptr;
 }
 
 void View::attach(std::shared_ptr<View> view, size_t index) {
-    if (!view || view.get() == this) return;
+    if (!view || view.get() == this || isDescendantOf(view.get())) return;
     Window* oldWindow = view->windowRaw();
-    View* oldParent = view->superview_.lock().get();
+    View* oldParent = view->superview_;
     if (oldParent != this) view->willMoveToSuperview(this);
     // A view already in this superview only moves to the new index.
     if (oldParent) {
@@ -178,7 +182,7 @@ void View::attach(std::shared_ptr<View> view, size_t index) {
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
-    view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+    view->superview_ = this;
     if (view->needsLayout_ || view->subtreeNeedsLayout_) {
         view->subtreeNeedsLayout_ = false;
         view->markSubtreeDirty();
@@ -221,9 +225,12 @@ void View::insertSubviewBelow(std::shared_ptr<View> view, const std::shared_ptr<
 }
 
 void View::removeFromSuperview() {
-    auto parent = superview_.lock();
+    View* parent = superview_;
     if (!parent) return;
-    auto keep = std::static_pointer_cast<View>(shared_from_this());
+    // The superview's reference may be the last one: hold the view until it is out.
+    std::shared_ptr<View> keep;
+    for (auto& s : parent->subviews_)
+        if (s.get() == this) keep = s;
     Window* oldWindow = windowRaw();
     willMoveToSuperview(nullptr);
     detachFromSuperview();
@@ -249,8 +256,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 // --- layout ---
 
 void View::markSubtreeDirty() {
-    for (View* v = this; v && !v->subtreeNeedsLayout_; v = v->superview_.lock().get())
-        v->subtreeNeedsLayout_ = true;
+    for (View* v = this; v && !v->subtreeNeedsLayout_; v = v->superview_) v->subtreeNeedsLayout_ = true;
 }
 
 void View::setNeedsLayout() {
@@ -265,7 +271,9 @@ void View::setNeedsLayout() {
     std::weak_ptr<Responder> weak = weak_from_this();
     if (weak.expired()) return;  // not yet owned by a shared_ptr (during construction)
     RunLoop::main().post([weak] {
-        if (auto self = std::static_pointer_cast<View>(weak.lock())) self->rootView()->layoutIfNeeded();
+        auto self = std::static_pointer_cast<View>(weak.lock());
+        if (!self) return;
+        if (auto root = self->rootView()) root->layoutIfNeeded();
     });
 }
 
@@ -319,13 +327,13 @@ Point View::fromSuperview(Point p) const {
 }
 
 Point View::toScreen(Point p) const {
-    for (const View* v = this; v; v = v->superview_.lock().get()) p = v->toSuperview(p);
+    for (const View* v = this; v; v = v->superview_) p = v->toSuperview(p);
     return p;
 }
 
 Point View::fromScreen(Point p) const {
     std::vector<const View*> chain;
-    for (const View* v = this; v; v = v->superview_.lock().get()) chain.push_back(v);
+    for (const View* v = this; v; v = v->superview_) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
     return p;
 }
@@ -373,7 +381,7 @@ std::shared_ptr<View> View::hitTest(Point p) {
         auto sub = *it;
         if (auto hit = sub->hitTest(sub->fromSuperview(p))) return hit;
     }
-    return std::static_pointer_cast<View>(shared_from_this());
+    return std::static_pointer_cast<View>(weak_from_this().lock());
 }
 
 Point Touch::locationIn(const View* v) const {
@@ -383,7 +391,8 @@ Point Touch::locationIn(const View* v) const {
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
     if (!recognizer) return;
     if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
-    recognizer->view_ = std::static_pointer_cast<View>(shared_from_this());
+    // In a constructor the view can't hand itself out yet; the recogniser learns it on first use.
+    recognizer->view_ = std::static_pointer_cast<View>(weak_from_this().lock());
     gestureRecognizers_.push_back(std::move(recognizer));
 }
 
@@ -410,7 +419,7 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
 
 std::shared_ptr<Responder> View::nextResponder() const {
     if (auto controller = controller_.lock()) return controller;
-    return superview_.lock();
+    return superview();
 }
 
 bool View::endEditing(bool force) {

@@ -138,7 +138,8 @@ class View : public Responder {
 
     // --- hierarchy ---
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // Null also while the superview is still being constructed (not yet owned by a shared_ptr).
+    std::shared_ptr<View> superview() const;
     // The window this view is in, or null when its root is no window.
     std::shared_ptr<Window> window() const;
     // Adding a view that has a superview moves it; adding it to its own superview brings it to the front.
@@ -283,7 +284,9 @@ class View : public Responder {
     int tag_ = 0;
     std::string accessibilityIdentifier_;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // Raw: the superview owns this view through its subviews, and clears the link when it lets the
+    // view go or dies. That lets constructors build their subviews.
+    View* superview_ = nullptr;
     std::weak_ptr<ViewController> controller_;  // set while this is a controller's root view
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;

@@ -27,7 +27,7 @@ std::shared_ptr<View> ViewController::view() {
         loadView();
         if (!view_) setView(View::create(Screen::bounds()));
     }
-    if (view_->controller_.expired()) view_->controller_ = weakAs<ViewController>();
+    if (view_->controller_.expired()) view_->controller_ = weakAs<ViewController>();  // empty when not owned
     if (!viewDidLoadCalled_) {
         viewDidLoadCalled_ = true;
         auto keep = view_;

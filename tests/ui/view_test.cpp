@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/window.h"
@@ -265,6 +266,35 @@ TEST_F(ViewTest, LayerAnimationStaysListedForItsRunsAndReportsHowItEnded) {
     v->removeAnimation("rotation");
     EXPECT_EQ(ends, (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(v->animationKeys().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A card that builds its parts in its constructor, as code-built views do.
+class Card : public platform::View {
+  public:
+    explicit Card(const platform::Rect& frame) : View(frame) {
+        title->setTag(5);
+        addSubview(title);
+        addGestureRecognizer(tap);
+    }
+    std::shared_ptr<platform::View> title = platform::View::create(platform::Rect(8, 8, 100, 20));
+    std::shared_ptr<platform::TapGestureRecognizer> tap = std::make_shared<platform::TapGestureRecognizer>();
+};
+
+TEST_F(ViewTest, ConstructorsMayAddSubviewsAndRecognizers) {
+    auto card = platform::View::create<Card>(platform::Rect(0, 0, 200, 40));
+    EXPECT_EQ(card->title->superview(), card);
+    EXPECT_EQ(card->viewWithTag(5), card->title);
+    EXPECT_EQ(card->title->convertPointTo(platform::Point(0, 0), card), platform::Point(8, 8));
+    ASSERT_EQ(card->gestureRecognizers().size(), 1u);
+    EXPECT_EQ(card->tap->view(), card) << "the recogniser learns its view once the card is owned";
+    auto parent = platform::View::create();
+    parent->addSubview(card);
+    card->addSubview(parent);  // a cycle is refused
+    EXPECT_TRUE(parent->superview() == nullptr);
 }
 
 }  // namespace
