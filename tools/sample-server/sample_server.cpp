@@ -304,11 +304,17 @@ class SampleServer::Impl {
         res.set_content(reply.body, reply.contentType);
     }
 
+    static bool namesFile(const RecordedRequest& record, const Variant& variant) {
+        const RecordedPart* part = record.file(variant.param);
+        return part && part->fileName == variant.value;
+    }
+
     // Caller holds mutex_.
     Reply lookUp(const RecordedRequest& record) const {
         std::string key = routeTableKey(record.route, record.action);
         for (const auto& variant : variants_)
-            if (variant.key == key && record.param(variant.param) == variant.value) return variant.reply;
+            if (variant.key == key && (record.param(variant.param) == variant.value || namesFile(record, variant)))
+                return variant.reply;
         if (auto it = replies_.find(key); it != replies_.end()) return it->second;
 
         platform::Parameters parameters = record.query;

@@ -82,7 +82,8 @@ class SampleServer {
     // --- route table (consulted before the data folder) ---
     void setReply(const std::string& path, const std::string& action, const std::string& body);
     void setReply(const std::string& path, const std::string& action, Reply reply);
-    // Used instead of the plain reply when the request carries `param` with exactly `value`.
+    // Used instead of the plain reply when the request carries `param` with exactly `value`, or a
+    // file part named `param` whose file name is exactly `value` (one reply per uploaded picture).
     void setReplyWhen(const std::string& path, const std::string& action, const std::string& param,
                       const std::string& value, Reply reply);
     void clearReplies();
