@@ -55,12 +55,13 @@ class OperationsTest : public ServiceTest {
     }
 
     // Lets every reply to the requests sent so far reach the main loop: waits until the server has
-    // seen `requests` requests, then until a later request has come back through the same client.
+    // seen `requests` requests, then until a later request has come back through the same client
+    // (a static file, which held replies do not hold).
     void settle(size_t requests) {
         ASSERT_TRUE(server().waitForRequests(requests));
         bool back = false;
         platform::HttpClient::shared().get(
-            url("/ashx/settle.ashx"), {}, [&](const platform::HttpResponse&) { back = true; },
+            url("/static/settle.png"), {}, [&](const platform::HttpResponse&) { back = true; },
             [&](const platform::Error&) { back = true; });
         waitUntil([&] { return back; });
         loop().runUntilIdle();

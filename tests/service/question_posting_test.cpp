@@ -1,0 +1,367 @@
+// The background question post (pictures, then the form, then the pending row), replies, and the
+// experts that can be invited to the open question.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/settings.h"
+#include "platform/net/image.h"
+#include "service/question_post_marks.h"
+#include "service/some_essential_words.h"
+#include "service/vk_expert_model.h"
+#include "service/vk_location_manager.h"
+#include "tests/service/operations_fixture.h"
+
+using platform::Json;
+using platform::Predicate;
+
+namespace {
+
+constexpr const char* kCard = "/ashx/bbs_Card.ashx";
+constexpr const char* kUpload = "/api/test/Upload.ashx";
+
+class QuestionPostingTest : public OperationsTest {
+  protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        auto user = User::shareUserInfo();
+        user->setName("老王种菜");
+        user->setUserID("501");
+        user->setProvience("山东省");
+        user->setCity("寿光市");
+        VKLocationManager::shareLocaion()->setCounty("古城街道");
+        signIn("key-7");
+        manager().setCropID("3");
+    }
+
+    SomeEssentialWords& words() { return *SomeEssentialWords::shareWords(); }
+
+    // The compose screen's hand-over: the draft and its pending row.
+    std::shared_ptr<ListModel> handOver(const std::string& text, size_t pictures) {
+        words().setQuestinText(text);
+        words().imagesArr().clear();
+        for (size_t i = 0; i < pictures; ++i)
+            words().imagesArr().push_back(platform::Image::filled(2, 2, {uint8_t(40 * i), 150, 40, 255}));
+        words().setIsChooseImage(pictures > 0);
+        words().setIsPostQuestion(true);
+        FlagCalls inserted;
+        manager().insertOneListModelBlockHandleIsSuccess(inserted.block());
+        EXPECT_EQ(inserted.flags, std::vector<bool>{true});
+        auto rows = context().executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+        std::shared_ptr<ListModel> newest;
+        for (const auto& row : platform::objectsAs<ListModel>(*rows))
+            if (row->text1() == text) newest = row;
+        return newest;
+    }
+    std::shared_ptr<ListModel> storedRowWithText(const std::string& text) {
+        auto rows = storedRows<ListModel>(ListModel::kEntityName, Predicate::where("text1", text));
+        return rows.size() == 1 ? rows[0] : nullptr;
+    }
+    Json postedQuestion(size_t index = 0) {
+        auto forms = server().requestsTo(kCard, "add2andr");
+        if (forms.size() <= index) return nullptr;
+        auto data = forms[index].param("data");
+        return data ? Json::parse(*data) : Json();
+    }
+};
+
+}  // namespace
+
+TEST_F(QuestionPostingTest, AQuestionWithoutPicturesPostsItsFormAndFinishesItsRow) {
+    handOver("黄瓜叶片有黄色角斑，背面有灰黑色霉层", 0);
+    server().setReply(kCard, "add2andr", R"({"code":200,"datas":{"ID":3001}})");
+    FlagCalls posted;
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    EXPECT_FALSE(posted.called()) << "the post runs later on the main queue";
+    waitForCall(posted);
+    EXPECT_EQ(posted.flags, std::vector<bool>{true});
+
+    EXPECT_TRUE(server().requestsTo(kUpload, "app1").empty());
+    auto forms = server().requestsTo(kCard, "add2andr");
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].method, "POST");
+    EXPECT_EQ(forms[0].target, "/ashx/bbs_Card.ashx");
+    ASSERT_EQ(forms[0].form.size(), 3u);
+    EXPECT_EQ(forms[0].form[1], (std::pair<std::string, std::string>{"action", "add2andr"}));
+    EXPECT_EQ(forms[0].param("key"), "key-7");
+    EXPECT_NE(forms[0].param("data")->find('\n'), std::string::npos) << "written with indentation";
+    EXPECT_EQ(postedQuestion(), (Json{{"CropID", "3"},
+                                      {"tmpid", "123"},
+                                      {"photolist", ""},
+                                      {"CardContent", "黄瓜叶片有黄色角斑，背面有灰黑色霉层"},
+                                      {"ClassID", "0"},
+                                      {"Province", "山东省"},
+                                      {"City", "寿光市"},
+                                      {"District", "古城街道"}}));
+
+    auto row = storedRowWithText("黄瓜叶片有黄色角斑，背面有灰黑色霉层");
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->otherKey1());
+    EXPECT_EQ(row->questionID(), "3001");
+    EXPECT_EQ(row->photoStr1(), "");
+    EXPECT_EQ(row->type1(), "text");
+    EXPECT_FALSE(words().isPostQuestion());
+}
+
+TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder) {
+    handOver("番茄果实有褐色斑点", 3);
+    const std::pair<const char*, double> uploads[] = {
+        {"test2.png", 0}, {"test0.png", 0.15}, {"test1.png", 0.3}};
+    for (const auto& [name, delay] : uploads) {
+        std::string path = std::string("bbs/p") + char(name[4] + 1) + ".png";
+        server().setReplyWhen(kUpload, "app1", "File", name,
+                              {200, R"({"code":"200","datas":")" + path + "\"}", "application/json", delay});
+    }
+    server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":"3002"}})");
+    FlagCalls posted;
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    waitForCall(posted);
+    EXPECT_EQ(posted.flags, std::vector<bool>{true});
+
+    EXPECT_EQ(postedQuestion()["photolist"], "bbs/p1.png,bbs/p2.png,bbs/p3.png");
+    const std::string base = platform::Settings::shared().staticResourceAddress();
+    auto row = storedRowWithText("番茄果实有褐色斑点");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->photoStr1(), base + "bbs/p1.png*" + base + "bbs/p2.png*" + base + "bbs/p3.png*");
+    EXPECT_EQ(row->questionID(), "3002");
+    EXPECT_EQ(row->type1(), "image3");
+    EXPECT_TRUE(words().imagesArr().empty());
+    EXPECT_FALSE(words().isChooseImage());
+}
+
+TEST_F(QuestionPostingTest, TwoPostsInFlightFinishTheirOwnRows) {
+    server().setReplyWhen(kCard, "add2andr", "key", "key-first",
+                          {200, R"({"code":"200","datas":{"ID":4001}})"});
+    server().setReplyWhen(kCard, "add2andr", "key", "key-second",
+                          {200, R"({"code":"200","datas":{"ID":4002}})"});
+    server().holdReplies(true);
+
+    signIn("key-first");
+    handOver("第一个问题：玉米叶片卷曲", 0);
+    FlagCalls first;
+    manager().postTherdQuestionBlockHandelSuccess(first.block());
+    loop().runUntilIdle();  // the post starts on the main queue
+    ASSERT_TRUE(server().waitForHeld(1));
+
+    advance(5);  // the second question is written later, so its row is the newest
+    signIn("key-second");
+    handOver("第二个问题：小麦蚜虫怎么防", 0);
+    FlagCalls second;
+    manager().postTherdQuestionBlockHandelSuccess(second.block());
+    loop().runUntilIdle();  // the post starts on the main queue
+    ASSERT_TRUE(server().waitForHeld(2));
+
+    server().release(0);  // the first question's reply comes first
+    waitForCall(first);
+    server().release(1);
+    waitForCall(second);
+    EXPECT_EQ(first.flags, std::vector<bool>{true});
+    EXPECT_EQ(second.flags, std::vector<bool>{true});
+
+    auto a = storedRowWithText("第一个问题：玉米叶片卷曲");
+    auto b = storedRowWithText("第二个问题：小麦蚜虫怎么防");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->questionID(), "4001");
+    EXPECT_EQ(b->questionID(), "4002");
+    EXPECT_FALSE(a->otherKey1());
+    EXPECT_FALSE(b->otherKey1());
+    server().holdReplies(false);
+}
+
+TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
+    struct Case {
+        const char* name;
+        size_t pictures;
+        std::optional<sampleserver::Reply> upload;
+        std::optional<sampleserver::Reply> form;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"uploads refused", 2, sampleserver::Reply{200, R"({"code":"500"})"}, std::nullopt, 2},
+        {"upload unreachable", 1, sampleserver::Reply{503, "down", "text/plain"}, std::nullopt, 1},
+        {"form refused", 1, sampleserver::Reply{200, R"({"code":"200","datas":"bbs/a.png"})"},
+         sampleserver::Reply{200, R"({"code":"401","messge":"请先登录"})"}, 2},
+        {"form unreachable", 0, std::nullopt, sampleserver::Reply{500, "error", "text/plain"}, 1},
+        {"form not JSON", 0, std::nullopt, sampleserver::Reply{200, "<html>", "text/html"}, 1},
+    };
+    for (const auto& c : cases) {
+        server().clearReplies();
+        server().clearRequests();
+        if (c.upload) server().setReply(kUpload, "app1", *c.upload);
+        if (c.form) server().setReply(kCard, "add2andr", *c.form);
+        const std::string text = std::string("问题 ") + c.name;
+        handOver(text, c.pictures);
+        auto pictures = words().imagesArr();
+
+        FlagCalls posted;
+        manager().postTherdQuestionBlockHandelSuccess(posted.block());
+        waitForCall(posted);
+        settle(c.requests);
+        EXPECT_EQ(posted.flags, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(server().requestsTo(kCard, "add2andr").size(), c.form ? 1u : 0u) << c.name;
+        EXPECT_EQ(words().questinText(), text) << c.name;
+        EXPECT_EQ(words().imagesArr(), pictures) << c.name;
+        EXPECT_EQ(words().isChooseImage(), c.pictures > 0) << c.name;
+        auto row = storedRowWithText(text);
+        ASSERT_TRUE(row) << c.name;
+        EXPECT_EQ(row->otherKey1(), kQuestionSendFailedMark) << c.name;
+        EXPECT_FALSE(row->questionID()) << c.name;
+    }
+}
+
+TEST_F(QuestionPostingTest, AbsentDraftValuesAreSentAsEmptyText) {
+    manager().setCropID(std::nullopt);
+    User::shareUserInfo()->setProvience(std::nullopt);
+    User::shareUserInfo()->setCity(std::nullopt);
+    VKLocationManager::shareLocaion()->setCounty(std::nullopt);
+    handOver("没有定位的问题", 0);
+    words().setQuestinText(std::nullopt);
+    server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":5001}})");
+    FlagCalls posted;
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    waitForCall(posted);
+    Json sent = postedQuestion();
+    for (const char* member : {"CropID", "CardContent", "Province", "City", "District"})
+        EXPECT_EQ(sent[member], "") << member;
+}
+
+TEST_F(QuestionPostingTest, TheStoreUpdateAloneFinishesTheNewestPendingRow) {
+    insertRow<ListModel>({{"text1", "早"}, {"otherKey1", "-1"}, {"timeText1", "2016-05-12T08:00:00"}});
+    insertRow<ListModel>({{"text1", "晚"}, {"otherKey1", "-1"}, {"timeText1", "2016-05-12T09:00:00"}});
+    FlagCalls calls;
+    manager().changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess("http://img/a.png*", "6001",
+                                                                                 calls.block());
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+    EXPECT_EQ(storedRowWithText("晚")->questionID(), "6001");
+    EXPECT_EQ(storedRowWithText("晚")->photoStr1(), "http://img/a.png*");
+    EXPECT_EQ(storedRowWithText("早")->otherKey1(), "-1");
+
+    // The form operation on its own reports only an accepted question.
+    server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":6002}})");
+    FlagCalls accepted;
+    manager().postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+        {{"data", "{}"}, {"action", "add2andr"}}, [](const auto&) { ADD_FAILURE(); }, accepted.block());
+    waitForCall(accepted);
+    EXPECT_EQ(storedRowWithText("早")->questionID(), "6002");
+
+    server().setReply(kCard, "add2andr", R"({"code":"500"})");
+    FlagCalls refused;
+    manager().postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+        {{"data", "{}"}, {"action", "add2andr"}}, {}, refused.block());
+    settle(2);
+    EXPECT_FALSE(refused.called());
+}
+
+TEST_F(QuestionPostingTest, ReplyReportsNoOnARefusalAndOnNoReply) {
+    struct Case {
+        sampleserver::Reply reply;
+        bool ok;
+    };
+    const Case cases[] = {{{200, R"({"code":"200"})"}, true},
+                          {{200, R"({"code":"300"})"}, false},
+                          {{500, "x", "text/plain"}, false}};
+    for (const auto& c : cases) {
+        server().setReply(kCard, "reply", c.reply);
+        FlagCalls calls;
+        manager().postReplayQusetionWithDic_BlockHandleIsSuccess({{"ID", "1001"},
+                                                                  {"content", "用 吡虫啉 1500倍 喷雾"},
+                                                                  {"Province", "山东省"},
+                                                                  {"City", "寿光市"},
+                                                                  {"District", "古城街道"},
+                                                                  {"ToUserID", ""}},
+                                                                 calls.block());
+        waitForCall(calls);
+        EXPECT_EQ(calls.flags, std::vector<bool>{c.ok}) << c.reply.body;
+    }
+    auto sent = server().requestsTo(kCard, "reply");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].query, (platform::Parameters{{"action", "reply"}, {"key", "key-7"}}));
+    EXPECT_EQ(sent[0].param("content"), "用 吡虫啉 1500倍 喷雾");
+    EXPECT_EQ(sent[0].form.size(), 6u);
+}
+
+TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
+    manager().setModel(insertRow<ListModel>({{"questionID", "1001"}}));
+    Json expert = {{"ID", 601},
+                   {"UserID", 602},
+                   {"NickName", "张专家"},
+                   {"HeadImage", "head/zhang.png"},
+                   {"Identities", 2},
+                   {"Scoresp", 88},
+                   {"zan", 56},
+                   {"FenSi", 120},
+                   {"IsInvited", 0},
+                   {"crops", "番茄,黄瓜"}};
+    Json noPicture = expert;
+    noPicture["HeadImage"] = nullptr;
+    noPicture["IsInvited"] = 1;
+    server().setReply(kCard, "expert", Json{{"code", 200}, {"datas", {{"ds", {expert, noPicture}}}}}.dump());
+    server().setReply("/ashx/sys/sys_concern.ashx", "myexpert",
+                      Json{{"code", "200"}, {"datas", Json::array({expert})}}.dump());
+
+    std::vector<std::shared_ptr<VKExpertModel>> invitable;
+    FlagCalls first;
+    manager().requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [&](const auto& list) { invitable = list; }, first.block());
+    waitForCall(first);
+    std::vector<std::shared_ptr<VKExpertModel>> followed;
+    FlagCalls second;
+    manager().requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [&](const auto& list) { followed = list; }, second.block());
+    waitForCall(second);
+
+    ASSERT_EQ(invitable.size(), 2u);
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(invitable[0]->personID, "601");
+    EXPECT_EQ(followed[0]->personID, "602");
+    EXPECT_EQ(invitable[0]->isInvited, "0");
+    EXPECT_EQ(invitable[1]->isInvited, "1");
+    EXPECT_EQ(invitable[0]->iconImageUrlStr,
+              platform::Settings::shared().staticResourceAddress() + "head/zhang.png");
+    EXPECT_FALSE(invitable[1]->iconImageUrlStr);
+    EXPECT_EQ(invitable[0]->expert, "2");
+    EXPECT_EQ(invitable[0]->levalCount, "88");
+    EXPECT_EQ(invitable[0]->zanCount, "56");
+    EXPECT_EQ(invitable[0]->fansCount, "120");
+    EXPECT_EQ(invitable[0]->ExpertForCrops, "番茄,黄瓜");
+    EXPECT_FALSE(invitable[0]->identitiesName);
+    EXPECT_FALSE(invitable[0]->isReCommended);
+
+    auto toInvite = server().requestsTo(kCard, "expert");
+    ASSERT_EQ(toInvite.size(), 1u);
+    EXPECT_EQ(
+        toInvite[0].query,
+        (platform::Parameters{{"action", "expert"}, {"CropID", "3"}, {"CardID", "1001"}, {"key", "key-7"}}));
+    auto mine = server().requestsTo("/ashx/sys/sys_concern.ashx", "myexpert");
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].param("pagSize"), "10");
+    EXPECT_EQ(mine[0].param("identities"), "2");
+    EXPECT_EQ(mine[0].param("CardID"), "1001");
+
+    server().setReply(kCard, "expert", R"({"code":"500","datas":{"ds":[]}})");
+    FlagCalls refused;
+    manager().requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [&](const auto&) { ADD_FAILURE(); }, refused.block());
+    settle(3);
+    EXPECT_FALSE(refused.called());
+}
+
+TEST_F(QuestionPostingTest, InvitationPassesOnEitherFormOfTheCode) {
+    manager().setModel(insertRow<ListModel>({{"questionID", "1001"}}));
+    for (const char* reply : {R"({"code":"200"})", R"({"code":200})"}) {
+        server().setReply(kCard, "invite", reply);
+        FlagCalls calls;
+        manager().postInviteToExpert_BlockHandleIsSuccess("601", calls.block());
+        waitForCall(calls);
+        EXPECT_EQ(calls.flags, std::vector<bool>{true}) << reply;
+    }
+    auto sent = server().requestsTo(kCard, "invite");
+    EXPECT_EQ(sent[0].form,
+              (platform::Parameters{
+                  {"InvitedUserID", "601"}, {"CardID", "1001"}, {"CropID", "3"}, {"key", "key-7"}}));
+
+    server().setReply(kCard, "invite", R"({"code":"201"})");
+    FlagCalls refused;
+    manager().postInviteToExpert_BlockHandleIsSuccess("601", refused.block());
+    settle(3);
+    EXPECT_FALSE(refused.called());
+}

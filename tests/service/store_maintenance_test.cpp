@@ -1,0 +1,346 @@
+// Deletes and in-place updates of the cached rows: each changes exactly the rows it names, and
+// reports whether its change reached the store file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "service/user.h"
+#include "tests/service/operations_fixture.h"
+
+using platform::Predicate;
+
+namespace {
+
+using Op = std::function<void(RequestManager&, RequestManager::BlockHandleIsSuccess)>;
+
+class StoreMaintenanceTest : public OperationsTest {
+  protected:
+    // One row of each kind, tagged in a text attribute of its entity.
+    void seed() {
+        insertRow<ListModel>({{"name1", "L1"}, {"questionID", "1"}, {"cropID", "3"}, {"type1", "text"}});
+        insertRow<ListModel>({{"name1", "L2"}, {"questionID", "2"}, {"cropID", "5"}, {"type1", "image"}});
+        insertRow<ListModel>({{"name1", "L3"}, {"type1", "expert"}});
+        insertRow<ListModel>({{"name1", "L4"}, {"questionID", "88"}, {"type1", "VKAD"}});
+        insertRow<ListModel>({{"name1", "L5"}, {"otherKey1", "-1"}, {"cropID", "3"}, {"type1", "text"}});
+        insertRow<ArticleModel>({{"name", "A1"}, {"articleID", "10"}, {"type", "arttext"}});
+        insertRow<ArticleModel>({{"name", "A2"}, {"articleID", "10"}, {"type", "artimage"}});
+        insertRow<ArticleModel>({{"name", "A3"}, {"articleID", "11"}, {"frompersonID", "1"}});
+        insertRow<ArticleModel>({{"name", "A4"}, {"type", "artexpert"}});
+        insertRow<ArticleModel>({{"name", "A5"}, {"articleID", "0"}, {"frompersonID", "1"}});
+        insertRow<CropModel>({{"name", "C1"}});
+        insertRow<CropModel>({{"name", "C2"}});
+        insertRow<MainInterfaceListModel>({{"name", "M1"}});
+        insertRow<NoteMessageModel>({{"name", "N1"}, {"messageType", "chat"}});
+        insertRow<NoteMessageModel>({{"name", "N2"}, {"messageType", "zan"}});
+        insertRow<NoteMessageModel>({{"name", "N3"}, {"messageType", "concern"}});
+        insertRow<NotifyMessageModel>({{"name", "F1"}, {"messageType", "note"}});
+        insertRow<NotifyMessageModel>({{"name", "F2"}, {"messageType", "invite"}});
+        insertRow<BringMoneyArticleModel>({{"articleTitle", "B1"}, {"articleCropName", "3"}});
+        insertRow<BringMoneyArticleModel>({{"articleTitle", "B2"}, {"articleCropName", "5"}});
+    }
+    // The tags of the rows in the store file.
+    std::vector<std::string> storedTags() {
+        std::vector<std::string> tags;
+        const std::pair<const char*, const char*> tagOf[] = {
+            {ListModel::kEntityName, "name1"},
+            {ArticleModel::kEntityName, "name"},
+            {CropModel::kEntityName, "name"},
+            {MainInterfaceListModel::kEntityName, "name"},
+            {NoteMessageModel::kEntityName, "name"},
+            {NotifyMessageModel::kEntityName, "name"},
+            {BringMoneyArticleModel::kEntityName, "articleTitle"},
+        };
+        for (const auto& [entity, key] : tagOf)
+            for (const auto& row : storedRows<platform::ManagedObject>(entity))
+                tags.push_back(*row->valueForKey(key));
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    }
+    static std::vector<std::string> allTagsBut(std::vector<std::string> removed) {
+        std::vector<std::string> all = {"A1", "A2", "A3", "A4", "A5", "B1", "B2", "C1", "C2", "F1",
+                                        "F2", "L1", "L2", "L3", "L4", "L5", "M1", "N1", "N2", "N3"};
+        std::erase_if(all, [&](const std::string& t) {
+            return std::find(removed.begin(), removed.end(), t) != removed.end();
+        });
+        return all;
+    }
+    std::vector<bool> runNow(const Op& op) {
+        FlagCalls calls;
+        op(manager(), calls.block());
+        return calls.flags;  // what arrived before the call returned
+    }
+};
+
+}  // namespace
+
+TEST_F(StoreMaintenanceTest, EachDeleteRemovesExactlyTheRowsItNames) {
+    struct Case {
+        const char* name;
+        Op op;
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"every question row",
+         [](RequestManager& m, auto b) { m.deleMessagesModelBlockHandleIsSuccess(b); },
+         {"L1", "L2", "L3", "L4", "L5"}},
+        {"one circle",
+         [](RequestManager& m, auto b) { m.deleMessagesModelWithCropID_BlockHandleIsSuccess("3", b); },
+         {"L1", "L5"}},
+        {"one question",
+         [](RequestManager& m, auto b) { m.deleMessagesModelWithQuestionID_BlockHandleIsSuccess("2", b); },
+         {"L2"}},
+        {"no such question",
+         [](RequestManager& m, auto b) { m.deleMessagesModelWithQuestionID_BlockHandleIsSuccess("999", b); },
+         {}},
+        {"one article",
+         [](RequestManager& m, auto b) { m.deleArticleModelsWithArticleId_BlockHandleIsSuccess("10", b); },
+         {"A1", "A2"}},
+        {"every article",
+         [](RequestManager& m, auto b) {
+             m.deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, b);
+         },
+         {"A1", "A2", "A3", "A4", "A5"}},
+        {"articles being sent",
+         [](RequestManager& m, auto b) {
+             m.deleArticleModelsWithUploadWords_BlockHandleIsSuccess("上传中", b);
+         },
+         {"A3", "A5"}},
+        {"circles", [](RequestManager& m, auto b) { m.deleCropModelBlockHandleIsSuccess(b); }, {"C1", "C2"}},
+        {"question expert",
+         [](RequestManager& m, auto b) { m.deleExpertModelBlockHandleIsSuccess(b); },
+         {"L3"}},
+        {"article expert",
+         [](RequestManager& m, auto b) { m.deleArticleExpertModelBlockHandleIsSuccess(b); },
+         {"A4"}},
+        {"likes",
+         [](RequestManager& m, auto b) { m.deleNoteModelWithModelType_BlockHandleIsSuccess("zan", b); },
+         {"N2"}},
+        {"every note message",
+         [](RequestManager& m, auto b) {
+             m.deleNoteModelWithModelType_BlockHandleIsSuccess(std::nullopt, b);
+         },
+         {"N1", "N2", "N3"}},
+        {"invitations",
+         [](RequestManager& m, auto b) { m.deleNotiModelWithModelType_BlockHandleIsSuccess("invite", b); },
+         {"F2"}},
+        {"notices take invitations too",
+         [](RequestManager& m, auto b) { m.deleNotiModelWithModelType_BlockHandleIsSuccess("note", b); },
+         {"F1", "F2"}},
+        {"empty kind",
+         [](RequestManager& m, auto b) { m.deleNotiModelWithModelType_BlockHandleIsSuccess("", b); },
+         {"F1", "F2"}},
+        {"earning articles of a crop",
+         [](RequestManager& m, auto b) { m.deleBringMoneyModelWithCropID_BlockHandelSuccess("3", b); },
+         {"B1"}},
+        {"every earning article",
+         [](RequestManager& m, auto b) {
+             m.deleBringMoneyModelWithCropID_BlockHandelSuccess(std::nullopt, b);
+         },
+         {"B1", "B2"}},
+    };
+    for (const auto& c : cases) {
+        for (const char* entity : {ListModel::kEntityName, ArticleModel::kEntityName, CropModel::kEntityName,
+                                   MainInterfaceListModel::kEntityName, NoteMessageModel::kEntityName,
+                                   NotifyMessageModel::kEntityName, BringMoneyArticleModel::kEntityName})
+            if (auto rows = context().executeFetchRequest(platform::FetchRequest(entity)))
+                for (const auto& row : *rows) context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+        seed();
+        EXPECT_EQ(runNow(c.op), std::vector<bool>{true}) << c.name;
+        EXPECT_EQ(storedTags(), allTagsBut(c.removed)) << c.name;
+    }
+}
+
+TEST_F(StoreMaintenanceTest, HomeGridDeleteCompletesAfterTheCallReturns) {
+    seed();
+    FlagCalls calls;
+    manager().deleMainInterfaceCoreDataBlockHandleIsSuccess(calls.block());
+    EXPECT_FALSE(calls.called());
+    EXPECT_EQ(storedTags(), allTagsBut({}));
+    loop().runUntilIdle();
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+    EXPECT_EQ(storedTags(), allTagsBut({"M1"}));
+}
+
+TEST_F(StoreMaintenanceTest, AFailedSaveReportsNo) {
+    seed();
+    manager().setModel(insertRow<ListModel>({{"questionID", "1"}, {"replayCount1", "3"}}));
+    const std::pair<const char*, Op> ops[] = {
+        {"delete", [](RequestManager& m, auto b) { m.deleCropModelBlockHandleIsSuccess(b); }},
+        {"collect",
+         [](RequestManager& m, auto b) {
+             m.changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess("10", true, b);
+         }},
+        {"mute",
+         [](RequestManager& m, auto b) {
+             m.changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess("501", "1", b);
+         }},
+        {"answer count",
+         [](RequestManager& m, auto b) {
+             m.changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess("1", true, b);
+         }},
+        {"pin", [](RequestManager& m,
+                   auto b) { m.changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess("1", "1", b); }},
+    };
+    insertRow<ListModel>({{"name1", "L6"}, {"personID1", "501"}});
+    for (const auto& [name, op] : ops) {
+        context().failNextSaveForTesting();
+        EXPECT_EQ(runNow(op), std::vector<bool>{false}) << name;
+        ASSERT_TRUE(context().save());  // what was left pending goes in now
+    }
+    FlagCalls deferred;
+    manager().deleMainInterfaceCoreDataBlockHandleIsSuccess(deferred.block());
+    context().failNextSaveForTesting();
+    loop().runUntilIdle();
+    EXPECT_EQ(deferred.flags, std::vector<bool>{false});
+}
+
+TEST_F(StoreMaintenanceTest, FollowAndMuteChangeEveryRowOfThatPerson) {
+    insertRow<ListModel>({{"name1", "a"}, {"personID1", "501"}, {"isConcemed", "0"}});
+    insertRow<ListModel>({{"name1", "b"}, {"personID1", "501"}, {"isConcemed", "0"}});
+    insertRow<ListModel>({{"name1", "c"}, {"personID1", "502"}, {"isConcemed", "0"}});
+    insertRow<ArticleModel>({{"name", "x"}, {"personID", "501"}, {"isConcemed", "0"}});
+    insertRow<ArticleModel>({{"name", "y"}, {"personID", "503"}, {"isConcemed", "1"}});
+
+    EXPECT_EQ(runNow([](RequestManager& m, auto b) {
+                  m.changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess("501", true, b);
+              }),
+              std::vector<bool>{true});
+    EXPECT_EQ(runNow([](RequestManager& m, auto b) {
+                  m.changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess("503", false, b);
+              }),
+              std::vector<bool>{true});
+    EXPECT_EQ(runNow([](RequestManager& m, auto b) {
+                  m.changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess("501", "1", b);
+              }),
+              std::vector<bool>{true});
+
+    for (const auto& row : storedRows<ListModel>(ListModel::kEntityName)) {
+        bool of501 = row->personID1() == "501";
+        EXPECT_EQ(row->isConcemed(), of501 ? "1" : "0") << *row->name1();
+        EXPECT_EQ(row->attribute1(), of501 ? std::optional<std::string>("1") : std::nullopt) << *row->name1();
+    }
+    for (const auto& row : storedRows<ArticleModel>(ArticleModel::kEntityName))
+        EXPECT_EQ(row->isConcemed(), "0") << *row->name();
+}
+
+TEST_F(StoreMaintenanceTest, AnswerCountFollowsTheQuestionOnScreen) {
+    struct Case {
+        const char* stored;
+        bool add;
+        const char* expected;
+    };
+    const Case cases[] = {{"12", true, "13"}, {"0", false, "-1"}, {"abc", true, "1"}, {"-1", false, "-2"}};
+    auto other = insertRow<ListModel>({{"questionID", "2"}, {"replayCount1", "5"}});
+    auto expert = insertRow<ListModel>({{"type1", "expert"}, {"replayCount1", "40"}});
+    for (const auto& c : cases) {
+        auto shown = insertRow<ListModel>({{"questionID", "1"}, {"replayCount1", c.stored}});
+        manager().setModel(shown);
+        // The id argument is not what decides the row.
+        EXPECT_EQ(runNow([&](RequestManager& m, auto b) {
+                      m.changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess("2", c.add, b);
+                  }),
+                  std::vector<bool>{true});
+        auto rows = storedRows<ListModel>(ListModel::kEntityName, Predicate::where("questionID", "1"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->replayCount1(), c.expected) << c.stored;
+        context().deleteObject(shown);
+        ASSERT_TRUE(context().save());
+    }
+    auto shown = insertRow<ListModel>({{"questionID", "1"}, {"replayCount1", "3"}});
+    manager().setModel(shown);
+    runNow([](RequestManager& m, auto b) {
+        m.changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(std::nullopt, "21", b);
+    });
+    EXPECT_EQ(
+        storedRows<ListModel>(ListModel::kEntityName, Predicate::where("questionID", "1"))[0]->replayCount1(),
+        "21");
+
+    // Without a question on screen nothing changes, not even a row without an id.
+    manager().setModel(nullptr);
+    EXPECT_EQ(runNow([](RequestManager& m, auto b) {
+                  m.changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess("2", true, b);
+              }),
+              std::vector<bool>{true});
+    EXPECT_EQ(
+        storedRows<ListModel>(ListModel::kEntityName, Predicate::where("type1", "expert"))[0]->replayCount1(),
+        "40");
+    EXPECT_EQ(
+        storedRows<ListModel>(ListModel::kEntityName, Predicate::where("questionID", "2"))[0]->replayCount1(),
+        "5");
+}
+
+TEST_F(StoreMaintenanceTest, PinAndWantToKnowChangeTheNewestRowOfTheQuestion) {
+    insertRow<ListModel>(
+        {{"name1", "old"}, {"questionID", "7"}, {"timeText1", "2016-05-01T08:00:00"}, {"contenKey1", "0"}});
+    insertRow<ListModel>(
+        {{"name1", "new"}, {"questionID", "7"}, {"timeText1", "2016-05-12T08:00:00"}, {"contenKey1", "0"}});
+    runNow([](RequestManager& m, auto b) {
+        m.changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess("7", "1", b);
+    });
+    runNow([](RequestManager& m, auto b) {
+        m.changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess("7", "1", b);
+    });
+    auto rows =
+        storedRows<ListModel>(ListModel::kEntityName, Predicate::where("questionID", "7"), "timeText1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->contenKey1(), "0");
+    EXPECT_FALSE(rows[0]->isAnswer());
+    EXPECT_EQ(rows[1]->contenKey1(), "1");
+    EXPECT_EQ(rows[1]->isAnswer(), "1");
+}
+
+TEST_F(StoreMaintenanceTest, CollectingAddsTheNameAndTakingItBackRemovesExactlyOne) {
+    struct Case {
+        const char* names;
+        const char* user;
+        bool collect;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "老王", true, "老王"},
+        {"张三", "老王", true, "张三,老王"},
+        {"老王", "老王", true, "老王,老王"},
+        {"张三,老王", "老王", false, "张三"},
+        {"老王,张三", "老王", false, "张三"},
+        {"老王", "老王", false, ""},
+        {"", "老王", false, ""},
+        {"张三,老王家,老王", "老王", false, "张三,老王家"},
+        {"老王,老王", "老王", false, "老王"},
+        {"老王家,老王", "老王", false, "老王家"},
+        {"张三", "老王", false, "张三"},
+    };
+    for (const auto& c : cases) {
+        User::shareUserInfo()->setName(std::string(c.user));
+        auto row = insertRow<ArticleModel>({{"articleID", "10"}, {"likeNames", c.names}, {"isAnswer", "x"}});
+        EXPECT_EQ(runNow([&](RequestManager& m, auto b) {
+                      m.changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess("10", c.collect,
+                                                                                              b);
+                  }),
+                  std::vector<bool>{true});
+        auto stored = storedRows<ArticleModel>(ArticleModel::kEntityName)[0];
+        EXPECT_EQ(stored->likeNames(), c.expected) << c.names << (c.collect ? " + " : " - ") << c.user;
+        EXPECT_EQ(stored->isAnswer(), c.collect ? "1" : "0");
+        context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+    }
+}
+
+TEST_F(StoreMaintenanceTest, LikingMovesTheCountOfTheNewestRow) {
+    insertRow<ArticleModel>({{"articleID", "10"}, {"timeText", "2016-05-01T08:00:00"}, {"replayCount", "3"}});
+    insertRow<ArticleModel>({{"articleID", "10"}, {"timeText", "2016-05-12T08:00:00"}, {"replayCount", "7"}});
+    runNow([](RequestManager& m, auto b) {
+        m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", true, b);
+    });
+    auto rows = storedRows<ArticleModel>(ArticleModel::kEntityName, {}, "timeText");
+    EXPECT_EQ(rows[1]->replayCount(), "8");
+    EXPECT_EQ(rows[1]->isZanCai(), "1");
+    EXPECT_EQ(rows[0]->replayCount(), "3");
+    runNow([](RequestManager& m, auto b) {
+        m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", false, b);
+    });
+    rows = storedRows<ArticleModel>(ArticleModel::kEntityName, {}, "timeText");
+    EXPECT_EQ(rows[1]->replayCount(), "7");
+    EXPECT_EQ(rows[1]->isZanCai(), "0");
+}
