@@ -111,7 +111,7 @@ TEST_F(YztProgram, EveryFailedCommandPrintsItsOwnErrorLine) {
         {"scroll 999", "the list has no row 999"},
         {"push not-json", "push needs a JSON object"},
         {"push [1,2]", "push needs a JSON object"},
-        {"alert 确定", "no alert on screen"},
+        {"alert 确定", "no alert is shown"},
         {"bridge http://127.0.0.1/p.html {\"a\":1}", "no web view on screen"},
         {"bridge http://127.0.0.1/p.html", "bridge needs a page address and a JSON message"},
         {"type 水稻", "no text field is being edited"},

@@ -278,7 +278,9 @@ void Runner::cmdTap(const std::string& arg) {
 
 void Runner::cmdType(const std::string& arg) {
     if (arg.empty()) return fail("type needs the text to type");
-    ScreenResult r = typeText(arg);
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = typeText(*w, arg);
     r.ok ? say(report(r)) : fail(report(r));
 }
 
