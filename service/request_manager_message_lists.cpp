@@ -3,6 +3,8 @@
 // list's rows; a later page adds to them. Without a login key nothing is asked and the lists report
 // YES at once.
 
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
@@ -15,6 +17,14 @@
 namespace {
 
 constexpr size_t kMessagePageSize = 20;
+
+// The messages screen may start a load from a background queue. The operation then goes on on the
+// main thread, where the login key, the store and every block of the app live.
+bool movedToMainThread(const std::function<void()>& again) {
+    if (platform::RunLoop::main().isMainThread()) return false;
+    platform::dispatchMain(again);
+    return true;
+}
 
 std::string staticHost() {
     return platform::Settings::shared().staticResourceAddress();
@@ -103,6 +113,10 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
 
 void RequestManager::requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                          BlockHandleIsSuccess block) {
+    if (movedToMainThread([self = shared_from_this(), pageIndex, block] {
+            self->requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageIndex, block);
+        }))
+        return;
     if (!uid()) {
         if (block) block(true);
         return;
@@ -177,6 +191,10 @@ void handlePage(const PagedList& list, const std::string& pageIndex, const platf
 
 void RequestManager::requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                      BlockHandleIsSuccess block) {
+    if (movedToMainThread([self = shared_from_this(), pageIndex, block] {
+            self->requestZanMessagePageIndex_BlockHandleIsSuccess(pageIndex, block);
+        }))
+        return;
     if (!uid()) {
         if (block) block(true);
         return;
@@ -200,6 +218,10 @@ void RequestManager::requestZanMessagePageIndex_BlockHandleIsSuccess(const std::
 
 void RequestManager::requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                          BlockHandleIsSuccess block) {
+    if (movedToMainThread([self = shared_from_this(), pageIndex, block] {
+            self->requestConcernMessagePageIndex_BlockHandleIsSuccess(pageIndex, block);
+        }))
+        return;
     if (!uid()) {
         if (block) block(true);
         return;
@@ -259,6 +281,11 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
 
 void RequestManager::requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
     const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    if (movedToMainThread([self = shared_from_this(), pageIndex, lastMessageID, block] {
+            self->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex, lastMessageID,
+                                                                                     block);
+        }))
+        return;
     if (!uid()) {
         if (block) block(true);
         return;
@@ -284,6 +311,11 @@ void RequestManager::requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIs
 
 void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
     const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    if (movedToMainThread([self = shared_from_this(), pageIndex, lastMessageID, block] {
+            self->requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex,
+                                                                                       lastMessageID, block);
+        }))
+        return;
     if (!uid()) {
         if (block) block(true);
         return;

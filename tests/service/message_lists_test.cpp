@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
 #include "tests/service/content_fixture.h"
@@ -297,4 +300,19 @@ TEST_F(MessageListsTest, InvitationsPageOneKeepsTheOtherNotices) {
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0]->otherKey1(), "1");
     EXPECT_EQ(server().requestsTo(kMessage, "list")[0].param("ID"), "57");
+}
+
+TEST_F(MessageListsTest, ALoadStartedOffTheMainThreadAnswersOnTheMainThread) {
+    std::vector<bool> onMain;
+    auto record = [&](bool) { onMain.push_back(platform::RunLoop::main().isMainThread()); };
+    std::thread([&] { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", record); }).join();
+    EXPECT_TRUE(onMain.empty()) << "signed out, the answer still waits for the main thread";
+    waitUntil([&] { return onMain.size() == 1; });
+
+    signIn();
+    server().setReply(kConcern, "list", listReply(Json::array({like(3, "0")})));
+    std::thread([&] { manager().requestConcernMessagePageIndex_BlockHandleIsSuccess("1", record); }).join();
+    waitUntil([&] { return onMain.size() == 2; });
+    EXPECT_EQ(onMain, (std::vector<bool>{true, true}));
+    EXPECT_EQ(notes("concern").size(), 1u);
 }
