@@ -8,18 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/utf8.h"
+
 namespace platform::textdetail {
 
-struct CodePoint {
-    char32_t value;  // U+FFFD for an invalid byte
-    size_t bytes;    // length in the source
-    bool valid;
-    size_t units() const { return value >= 0x10000 ? 2 : 1; }
-};
+using CodePoint = Utf8Char;
+inline CodePoint decodeAt(std::string_view s, size_t pos) { return decodeUtf8At(s, pos); }
+using platform::appendUtf8;
 
-// Decodes the character at byte `pos` (pos < s.size()); an invalid sequence yields one invalid byte.
-CodePoint decodeAt(std::string_view s, size_t pos);
-void appendUtf8(std::string& out, char32_t cp);
 // The text with every invalid byte replaced by U+FFFD (one UTF-16 unit, like the byte it replaces).
 std::string sanitizedUtf8(std::string_view s);
 
