@@ -85,15 +85,7 @@ void CollectionView::invalidateLayout() {
 // --- reusable views ---
 
 void CollectionView::registerCell(const std::string& identifier, CellFactory factory) {
-    if (!factory) {
-        cells_.registerFactory(identifier, nullptr);
-        return;
-    }
-    cells_.registerFactory(identifier, [identifier, factory = std::move(factory)] {
-        auto cell = factory();
-        if (cell) cell->setReuseIdentifier(identifier);
-        return cell;
-    });
+    cells_.registerStampedFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerNib(const std::string& nibName, const std::string& identifier) {

@@ -22,6 +22,18 @@ class ReusableViewQueue {
         else
             factories_.erase(identifier);
     }
+    // Registers a factory whose views are stamped with the identifier they were made for.
+    void registerStampedFactory(const std::string& identifier, Factory factory) {
+        if (!factory) {
+            registerFactory(identifier, nullptr);
+            return;
+        }
+        registerFactory(identifier, [identifier, factory = std::move(factory)] {
+            auto view = factory();
+            if (view) view->setReuseIdentifier(identifier);
+            return view;
+        });
+    }
     bool isRegistered(const std::string& identifier) const { return factories_.count(identifier) > 0; }
 
     void enqueue(const std::string& identifier, std::shared_ptr<V> view) {

@@ -113,15 +113,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
 // --- cells ---
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-    if (!factory) {
-        cells_.registerFactory(identifier, nullptr);
-        return;
-    }
-    cells_.registerFactory(identifier, [identifier, factory = std::move(factory)] {
-        auto cell = factory();
-        if (cell) cell->setReuseIdentifier(identifier);
-        return cell;
-    });
+    cells_.registerStampedFactory(identifier, std::move(factory));
 }
 
 void TableView::registerNib(const std::string& nibName, const std::string& identifier) {
