@@ -378,7 +378,7 @@ std::string formatString(std::string_view format, std::initializer_list<FormatAr
         if (next == args.end()) continue;
         const FormatArg& arg = *next++;
         char buf[512];
-        std::string spec = "%" + flagsWidthPrecision;
+        std::string directive = "%" + flagsWidthPrecision;
         switch (conv) {
             case '@':
             case 's':
@@ -386,14 +386,14 @@ std::string formatString(std::string_view format, std::initializer_list<FormatAr
                 break;
             case 'd':
             case 'i':
-                std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), static_cast<long long>(arg.integer()));
+                std::snprintf(buf, sizeof buf, (directive + "lld").c_str(), static_cast<long long>(arg.integer()));
                 out += buf;
                 break;
             case 'u':
             case 'x':
             case 'X':
             case 'o':
-                std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(),
+                std::snprintf(buf, sizeof buf, (directive + "ll" + conv).c_str(),
                               static_cast<unsigned long long>(arg.integer()));
                 out += buf;
                 break;
@@ -401,7 +401,7 @@ std::string formatString(std::string_view format, std::initializer_list<FormatAr
                 appendUtf8(out, static_cast<char32_t>(arg.integer()));
                 break;
             default:
-                std::snprintf(buf, sizeof buf, (spec + conv).c_str(), arg.real());
+                std::snprintf(buf, sizeof buf, (directive + conv).c_str(), arg.real());
                 out += buf;
                 break;
         }
