@@ -16,7 +16,7 @@
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/store_stack.h"
-#include "tests/service/service_fixture.h"
+#include "tests/service/store_backed_fixture.h"
 
 // What the blocks of one call received, in the order they ran.
 struct BlockLog {
@@ -46,29 +46,10 @@ struct BlockLog {
     bool any() const { return !calls.empty(); }
 };
 
-class ContentTest : public ServiceTest {
+class ContentTest : public StoreBackedTest {
   protected:
-    void SetUp() override {
-        ServiceTest::SetUp();
-        stack_ = std::make_unique<StoreStack>();
-        context_ = stack_->managedObjectContext();
-        ASSERT_TRUE(context_) << "the store could not be opened";
-        RequestManager::setContextProvider([context = context_] { return context; });
-        manager_ = RequestManager::shareWithMessagesManager();
-    }
-    void TearDown() override {
-        manager_.reset();
-        keepAlive_.clear();
-        context_.reset();
-        stack_.reset();
-        ServiceTest::TearDown();
-    }
+    using StoreBackedTest::storedRows;
 
-    RequestManager& manager() { return *manager_; }
-    platform::ManagedObjectContext& context() { return *context_; }
-    void signIn(const std::string& key = "key-7") { manager_->setUid(key); }
-
-    void waitUntil(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)) << "timed out"; }
     void waitFor(const BlockLog& log, size_t calls = 1) {
         waitUntil([&] { return log.calls.size() >= calls; });
     }
@@ -85,34 +66,14 @@ class ContentTest : public ServiceTest {
         ASSERT_TRUE(server().waitForRequests(before + 1));
     }
 
-    // Rows as the store file holds them, read through a context of its own.
     template <class T>
     std::vector<std::shared_ptr<T>> storedRows(platform::Predicate predicate = {},
                                                std::vector<platform::SortDescriptor> order = {}) {
-        StoreStack fresh;
-        auto context = fresh.managedObjectContext();
-        if (!context) return {};
         platform::FetchRequest request(T::kEntityName);
         request.predicate = std::move(predicate);
         request.sortDescriptors = std::move(order);
-        auto rows = context->executeFetchRequest(request);
-        keepAlive_.push_back(context);
-        return rows ? platform::objectsAs<T>(*rows) : std::vector<std::shared_ptr<T>>{};
-    }
-
-    // A saved row of the shared context with the given values.
-    template <class T>
-    std::shared_ptr<T> insertRow(const std::vector<std::pair<std::string, std::string>>& values) {
-        auto row = context_->insertNewObject<T>(T::kEntityName);
-        for (const auto& [key, value] : values) row->setValue_forKey(value, key);
-        EXPECT_TRUE(context_->save());
-        return row;
+        return storedRows<T>(request);
     }
 
     std::string staticAddress() const { return baseUrl() + "/static/"; }
-
-    std::unique_ptr<StoreStack> stack_;
-    std::shared_ptr<platform::ManagedObjectContext> context_;
-    std::shared_ptr<RequestManager> manager_;
-    std::vector<std::shared_ptr<platform::ManagedObjectContext>> keepAlive_;
 };

@@ -15,7 +15,7 @@
 #include "service/store_entities.h"
 #include "service/store_stack.h"
 #include "service/user.h"
-#include "tests/service/service_fixture.h"
+#include "tests/service/store_backed_fixture.h"
 
 // Records what a completion block receives.
 struct FlagCalls {
@@ -26,30 +26,10 @@ struct FlagCalls {
     bool called() const { return !flags.empty(); }
 };
 
-class OperationsTest : public ServiceTest {
+class OperationsTest : public StoreBackedTest {
   protected:
-    void SetUp() override {
-        ServiceTest::SetUp();
-        stack_ = std::make_unique<StoreStack>();
-        context_ = stack_->managedObjectContext();
-        ASSERT_TRUE(context_) << "the store could not be opened";
-        RequestManager::setContextProvider([context = context_] { return context; });
-        manager_ = RequestManager::shareWithMessagesManager();
-    }
-    void TearDown() override {
-        manager_.reset();
-        context_.reset();
-        stack_.reset();
-        ServiceTest::TearDown();
-    }
+    using StoreBackedTest::storedRows;
 
-    RequestManager& manager() { return *manager_; }
-    platform::ManagedObjectContext& context() { return *context_; }
-
-    void signIn(const std::string& key = "key-7") { manager_->setUid(key); }
-
-    // Runs the loop until `done` holds (bounded in real time).
-    void waitUntil(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)) << "timed out"; }
     void waitForCall(const FlagCalls& calls) {
         waitUntil([&] { return calls.called(); });
     }
@@ -67,17 +47,6 @@ class OperationsTest : public ServiceTest {
         loop().runUntilIdle();
     }
 
-    // Rows as the store file holds them, read through a context of its own.
-    template <class T>
-    std::vector<std::shared_ptr<T>> storedRows(platform::FetchRequest request) {
-        StoreStack fresh;
-        auto context = fresh.managedObjectContext();
-        if (!context) return {};
-        auto rows = context->executeFetchRequest(request);
-        if (!rows) return {};
-        keepAlive_.push_back(context);
-        return platform::objectsAs<T>(*rows);
-    }
     template <class T>
     std::vector<std::shared_ptr<T>> storedRows(const char* entity, platform::Predicate predicate = {},
                                                const char* sortKey = nullptr) {
@@ -86,18 +55,4 @@ class OperationsTest : public ServiceTest {
         if (sortKey) request.sortDescriptors = {{sortKey, true}};
         return storedRows<T>(request);
     }
-
-    // A saved row of the shared context.
-    template <class T>
-    std::shared_ptr<T> insertRow(const std::vector<std::pair<std::string, std::string>>& values) {
-        auto row = context_->insertNewObject<T>(T::kEntityName);
-        for (const auto& [key, value] : values) row->setValue_forKey(value, key);
-        EXPECT_TRUE(context_->save());
-        return row;
-    }
-
-    std::unique_ptr<StoreStack> stack_;
-    std::shared_ptr<platform::ManagedObjectContext> context_;
-    std::shared_ptr<RequestManager> manager_;
-    std::vector<std::shared_ptr<platform::ManagedObjectContext>> keepAlive_;
 };
