@@ -1,5 +1,12 @@
 # Shared build settings and helpers for the project's modules.
 
+# Reuse object files across build folders and worktrees when ccache is there.
+find_program(YZT_CCACHE ccache)
+if(YZT_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${YZT_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${YZT_CCACHE})
+endif()
+
 set(YZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(YZT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

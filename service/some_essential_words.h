@@ -14,7 +14,7 @@
 #include "service/posting_types.h"
 
 namespace platform {
-class ViewController;
+class ViewControllerBase;
 }
 
 class SomeEssentialWords {
@@ -27,7 +27,7 @@ class SomeEssentialWords {
     // Presents, animated, an alert with no title and no message and two buttons: `actionTitle`
     // (destructive) and "取消" (cancel); either only closes it.
     static void initOneAlertWithViewController_ActionTittle(
-        const std::shared_ptr<platform::ViewController>& vc, const std::string& actionTitle);
+        const std::shared_ptr<platform::ViewControllerBase>& vc, const std::string& actionTitle);
 
     // --- photo picker ---
     const Text& textForSearch() const { return textForSearch_; }

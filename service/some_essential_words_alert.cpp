@@ -4,7 +4,7 @@
 #include "service/some_essential_words.h"
 
 void SomeEssentialWords::initOneAlertWithViewController_ActionTittle(
-    const std::shared_ptr<platform::ViewController>& vc, const std::string& actionTitle) {
+    const std::shared_ptr<platform::ViewControllerBase>& vc, const std::string& actionTitle) {
     if (!vc) return;
     // The app carries no localised strings table: each title is shown as written.
     auto alert = platform::AlertController::create(std::nullopt, std::nullopt, platform::AlertStyle::Alert);

@@ -12,7 +12,7 @@
 namespace platform {
 class Label;
 class TabBarController;
-class ViewController;
+class ViewControllerBase;
 }  // namespace platform
 
 class VKUnreadMessagesManager {
@@ -52,7 +52,7 @@ class VKUnreadMessagesManager {
     // invitations, likes, follows).
     void validateIsShowDote();
     // The messages tab as the last dot operation took it.
-    const std::shared_ptr<platform::ViewController>& messageVC() const { return messageVC_; }
+    const std::shared_ptr<platform::ViewControllerBase>& messageVC() const { return messageVC_; }
 
     // --- per-kind counts ---
     int64_t chatUnReadMessages() const { return chatUnReadMessages_; }
@@ -112,7 +112,7 @@ class VKUnreadMessagesManager {
     bool fifthTableCanReloadNew_ = false;
     int64_t unReadCount_ = 0;
     std::shared_ptr<platform::Label> doteLabel_;
-    std::shared_ptr<platform::ViewController> messageVC_;
+    std::shared_ptr<platform::ViewControllerBase> messageVC_;
 
     void setMessageDotHidden(int tag, bool hidden);
 };

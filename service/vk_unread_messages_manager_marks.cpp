@@ -42,7 +42,7 @@ std::shared_ptr<platform::TabBarController> tabBarController() {
 
 // The view with `tag` among the views of the messages tab and of the controllers it holds, without
 // making any of them load: the dots exist only once the messages screen has built its views.
-std::shared_ptr<platform::View> dotIn(const std::shared_ptr<platform::ViewController>& tab, int tag) {
+std::shared_ptr<platform::View> dotIn(const std::shared_ptr<platform::ViewControllerBase>& tab, int tag) {
     if (!tab) return nullptr;
     if (auto view = tab->viewIfLoaded())
         if (auto dot = view->viewWithTag(tag)) return dot;

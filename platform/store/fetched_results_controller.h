@@ -23,7 +23,7 @@
 
 #include "platform/foundation/error.h"
 #include "platform/store/fetch_request.h"
-#include "platform/store/index_path.h"
+#include "platform/foundation/index_path.h"
 #include "platform/store/managed_object.h"
 
 namespace platform {

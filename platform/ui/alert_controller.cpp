@@ -63,7 +63,7 @@ std::shared_ptr<AlertController> AlertController::create(std::optional<std::stri
 AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message,
                                  AlertStyle style)
     : message_(std::move(message)), style_(style) {
-    if (title) ViewController::setTitle(std::move(title));
+    if (title) ViewControllerBase::setTitle(std::move(title));
     setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
 }
 

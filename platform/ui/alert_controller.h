@@ -53,7 +53,7 @@ class AlertAction : public std::enable_shared_from_this<AlertAction> {
     std::weak_ptr<AlertController> alert_;
 };
 
-class AlertController : public ViewController {
+class AlertController : public ViewControllerBase {
   public:
     static std::shared_ptr<AlertController> create(std::optional<std::string> title,
                                                    std::optional<std::string> message, AlertStyle style);

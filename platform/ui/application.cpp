@@ -47,10 +47,10 @@ void Application::terminate() {
 }
 
 namespace {
-void warnControllers(const std::shared_ptr<ViewController>& vc) {
+void warnControllers(const std::shared_ptr<ViewControllerBase>& vc) {
     if (!vc) return;
     vc->didReceiveMemoryWarning();
-    for (auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers()))
+    for (auto& child : std::vector<std::shared_ptr<ViewControllerBase>>(vc->childViewControllers()))
         warnControllers(child);
     auto presented = vc->presentedViewController();
     if (presented && presented->presentingViewController() == vc) warnControllers(presented);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/index_path.h"
+#include "platform/foundation/index_path.h"
 #include "platform/ui/collection_view_cell.h"
 #include "platform/ui/collection_view_layout.h"
 #include "platform/ui/list_update.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/index_path.h"
+#include "platform/foundation/index_path.h"
 #include "platform/ui/geometry.h"
 
 namespace platform {

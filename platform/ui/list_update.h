@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/store/index_path.h"
+#include "platform/foundation/index_path.h"
 
 namespace platform {
 

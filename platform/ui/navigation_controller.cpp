@@ -136,7 +136,7 @@ class PopPanRecognizer : public PanGestureRecognizer {
     }
 };
 
-NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
+NavigationController::NavigationController(std::shared_ptr<ViewControllerBase> root) {
     if (root) adoptChild(std::move(root));
     bar_ = std::make_shared<NavigationBar>();
     auto pan = std::make_shared<PopPanRecognizer>(this);
@@ -150,19 +150,19 @@ NavigationController::~NavigationController() {
 std::shared_ptr<TabBarItem> NavigationController::tabBarItem() {
     if (tabBarItem_) return tabBarItem_;
     if (!childViewControllers().empty()) return childViewControllers().front()->tabBarItem();
-    return ViewController::tabBarItem();
+    return ViewControllerBase::tabBarItem();
 }
 
-std::shared_ptr<ViewController> NavigationController::topViewController() const {
+std::shared_ptr<ViewControllerBase> NavigationController::topViewController() const {
     return childViewControllers().empty() ? nullptr : childViewControllers().back();
 }
 
-std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+std::shared_ptr<ViewControllerBase> NavigationController::visibleViewController() const {
     if (auto p = presentedViewController()) return p;
     return topViewController();
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAppearance() const {
+std::vector<std::shared_ptr<ViewControllerBase>> NavigationController::childrenForAppearance() const {
     auto top = topViewController();
     if (!top) return {};
     return {top};
@@ -191,7 +191,7 @@ void NavigationController::loadView() {
 }
 
 void NavigationController::viewDidLayoutSubviews() {
-    ViewController::viewDidLayoutSubviews();
+    ViewControllerBase::viewDidLayoutSubviews();
 }
 
 Rect NavigationController::contentFrame() const {
@@ -249,7 +249,7 @@ void NavigationController::notifyTabBar() {
     if (auto tab = tabBarController()) tab->updateTabBarVisibility();
 }
 
-void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {
+void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControllerBase>> stack, bool animated) {
     if (stack.empty()) return;
     auto keep = sharedAs<NavigationController>();
     // A transition still running ends first, so its did-calls come before this one's will-calls.
@@ -261,11 +261,11 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
     auto oldStack = childViewControllers();
     auto oldTop = topViewController();
     auto newTop = stack.back();
-    auto contains = [](const std::vector<std::shared_ptr<ViewController>>& v,
-                       const std::shared_ptr<ViewController>& c) {
+    auto contains = [](const std::vector<std::shared_ptr<ViewControllerBase>>& v,
+                       const std::shared_ptr<ViewControllerBase>& c) {
         return std::find(v.begin(), v.end(), c) != v.end();
     };
-    std::vector<std::shared_ptr<ViewController>> leaving, arriving;
+    std::vector<std::shared_ptr<ViewControllerBase>> leaving, arriving;
     for (auto& c : oldStack)
         if (!contains(stack, c)) leaving.push_back(c);
     for (auto& c : stack)
@@ -287,11 +287,11 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
     notifyTabBar();
     if (auto d = delegate_.lock()) d->willShowViewController(*this, *newTop, animated);
     bool onScreen = isOnScreen() && newTop != oldTop;
-    std::vector<std::shared_ptr<ViewController>> disappearing, appearing;
+    std::vector<std::shared_ptr<ViewControllerBase>> disappearing, appearing;
     if (onScreen && oldTop) disappearing.push_back(oldTop);
     if (onScreen) appearing.push_back(newTop);
     std::weak_ptr<NavigationController> weak = keep;
-    std::vector<std::shared_ptr<ViewController>> offScreen = leaving;
+    std::vector<std::shared_ptr<ViewControllerBase>> offScreen = leaving;
     if (oldTop && oldTop != newTop && !contains(offScreen, oldTop)) offScreen.push_back(oldTop);
     AppearanceTransition::start(
         transition_, disappearing, appearing, animated,
@@ -314,12 +314,12 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
     if (!animated) transition_.reset();
 }
 
-void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers,
                                               bool animated) {
     transitionTo(std::move(controllers), animated);
 }
 
-void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+void NavigationController::pushViewController(std::shared_ptr<ViewControllerBase> controller, bool animated) {
     if (!controller) return;
     auto& stack = childViewControllers();
     if (std::find(stack.begin(), stack.end(), controller) != stack.end() ||
@@ -330,7 +330,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     transitionTo(std::move(next), animated);
 }
 
-std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+std::shared_ptr<ViewControllerBase> NavigationController::popViewControllerAnimated(bool animated) {
     auto stack = childViewControllers();
     if (stack.size() <= 1) return nullptr;
     auto popped = stack.back();
@@ -339,18 +339,18 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     return popped;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
-    const std::shared_ptr<ViewController>& controller, bool animated) {
+std::vector<std::shared_ptr<ViewControllerBase>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewControllerBase>& controller, bool animated) {
     auto stack = childViewControllers();
     auto it = std::find(stack.begin(), stack.end(), controller);
     if (it == stack.end() || it + 1 == stack.end()) return {};
-    std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack.end());
+    std::vector<std::shared_ptr<ViewControllerBase>> popped(it + 1, stack.end());
     stack.erase(it + 1, stack.end());
     transitionTo(std::move(stack), animated);
     return popped;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(
+std::vector<std::shared_ptr<ViewControllerBase>> NavigationController::popToRootViewControllerAnimated(
     bool animated) {
     if (childViewControllers().empty()) return {};
     return popToViewController(childViewControllers().front(), animated);

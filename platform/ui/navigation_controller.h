@@ -1,7 +1,7 @@
 #pragma once
 // A navigation controller: a stack of controllers, the top one shown under a navigation bar.
 //
-//   auto nav = ViewController::create<NavigationController>(root);
+//   auto nav = ViewControllerBase::create<NavigationController>(root);
 //   nav->pushViewController(detail, true);     // detail: viewDidLoad, then (animated) the will-calls
 //                                              // now, the did-calls 0.35 s later on the loop clock
 //   nav->popViewControllerAnimated(true);
@@ -82,31 +82,31 @@ class NavigationBar : public View {
 class NavigationControllerDelegate {
   public:
     virtual ~NavigationControllerDelegate() = default;
-    virtual void willShowViewController(NavigationController& nav, ViewController& vc, bool animated) {}
-    virtual void didShowViewController(NavigationController& nav, ViewController& vc, bool animated) {}
+    virtual void willShowViewController(NavigationController& nav, ViewControllerBase& vc, bool animated) {}
+    virtual void didShowViewController(NavigationController& nav, ViewControllerBase& vc, bool animated) {}
 };
 
-class NavigationController : public ViewController {
+class NavigationController : public ViewControllerBase {
   public:
-    explicit NavigationController(std::shared_ptr<ViewController> root = nullptr);
+    explicit NavigationController(std::shared_ptr<ViewControllerBase> root = nullptr);
     ~NavigationController() override;
     std::string className() const override { return "NavigationController"; }
 
-    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+    const std::vector<std::shared_ptr<ViewControllerBase>>& viewControllers() const {
         return childViewControllers();
     }
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
-    std::shared_ptr<ViewController> topViewController() const;
+    void setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers, bool animated = false);
+    std::shared_ptr<ViewControllerBase> topViewController() const;
     // The top controller, or what it (or this) presents.
-    std::shared_ptr<ViewController> visibleViewController() const;
+    std::shared_ptr<ViewControllerBase> visibleViewController() const;
 
     // A controller already on the stack is ignored.
-    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    void pushViewController(std::shared_ptr<ViewControllerBase> controller, bool animated);
     // Null (and nothing happens) with one controller on the stack.
-    std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToViewController(
-        const std::shared_ptr<ViewController>& controller, bool animated);
+    std::shared_ptr<ViewControllerBase> popViewControllerAnimated(bool animated);
+    std::vector<std::shared_ptr<ViewControllerBase>> popToRootViewControllerAnimated(bool animated);
+    std::vector<std::shared_ptr<ViewControllerBase>> popToViewController(
+        const std::shared_ptr<ViewControllerBase>& controller, bool animated);
 
     std::shared_ptr<NavigationBar> navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
@@ -128,11 +128,11 @@ class NavigationController : public ViewController {
     void updateNavigationBar();
 
   protected:
-    std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
+    std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const override;
 
   private:
     // Moves from the current stack to `stack`, with the appearance calls of a push or pop.
-    void transitionTo(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
+    void transitionTo(std::vector<std::shared_ptr<ViewControllerBase>> stack, bool animated);
     void layoutContent();
     Rect contentFrame() const;
     void notifyTabBar();

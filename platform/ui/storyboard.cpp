@@ -40,7 +40,7 @@ void Storyboard::removeAll() {
     nibs().clear();
 }
 
-std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
+std::shared_ptr<ViewControllerBase> Storyboard::instantiateViewControllerWithIdentifier(
     const std::string& identifier) const {
     auto sb = storyboards().find(name_);
     if (sb == storyboards().end()) return nullptr;
@@ -51,7 +51,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
     return vc;
 }
 
-std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() const {
+std::shared_ptr<ViewControllerBase> Storyboard::instantiateInitialViewController() const {
     auto sb = storyboards().find(name_);
     if (sb == storyboards().end()) return nullptr;
     return instantiateViewControllerWithIdentifier(sb->second.initial);

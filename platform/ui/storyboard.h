@@ -4,7 +4,7 @@
 // make them by name, as they would load them from the bundle.
 //
 //   Storyboard::registerScene("Emergency", "answers", [] { return
-//   ViewController::create<AnswersForQuestion>(); }); auto vc =
+//   ViewControllerBase::create<AnswersForQuestion>(); }); auto vc =
 //   Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("answers");
 //   Nib::registerView("VKnoteMessageViewCell", [] { return View::create<VKNoteMessageViewCell>(); });
 
@@ -21,7 +21,7 @@ namespace platform {
 
 class Storyboard {
   public:
-    using SceneFactory = std::function<std::shared_ptr<ViewController>()>;
+    using SceneFactory = std::function<std::shared_ptr<ViewControllerBase>()>;
 
     // Registers (or replaces) a scene; the first scene of a storyboard is its initial one unless
     // setInitialScene says otherwise.
@@ -35,9 +35,9 @@ class Storyboard {
 
     const std::string& name() const { return name_; }
     // A new controller of the scene (its storyboardIdentifier set), or null for an unknown identifier.
-    std::shared_ptr<ViewController> instantiateViewControllerWithIdentifier(
+    std::shared_ptr<ViewControllerBase> instantiateViewControllerWithIdentifier(
         const std::string& identifier) const;
-    std::shared_ptr<ViewController> instantiateInitialViewController() const;
+    std::shared_ptr<ViewControllerBase> instantiateInitialViewController() const;
     std::vector<std::string> sceneIdentifiers() const;
 
     explicit Storyboard(std::string name) : name_(std::move(name)) {}

@@ -10,12 +10,12 @@ namespace platform {
 
 TabBarController::TabBarController() : tabBar_(std::make_shared<TabBar>()) {}
 
-std::shared_ptr<ViewController> TabBarController::selectedViewController() const {
+std::shared_ptr<ViewControllerBase> TabBarController::selectedViewController() const {
     auto& c = childViewControllers();
     return selectedIndex_ < c.size() ? c[selectedIndex_] : nullptr;
 }
 
-std::vector<std::shared_ptr<ViewController>> TabBarController::childrenForAppearance() const {
+std::vector<std::shared_ptr<ViewControllerBase>> TabBarController::childrenForAppearance() const {
     auto s = selectedViewController();
     if (!s) return {};
     return {s};
@@ -34,11 +34,11 @@ void TabBarController::syncItems() {
     if (auto s = selectedViewController()) tabBar_->setSelectedItem(s->tabBarItem());
 }
 
-void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers) {
+void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers) {
     auto old = selectedViewController();
     bool onScreen = isOnScreen();
     if (old && onScreen) old->beginAppearanceTransition(false, false);
-    for (auto& c : std::vector<std::shared_ptr<ViewController>>(childViewControllers())) {
+    for (auto& c : std::vector<std::shared_ptr<ViewControllerBase>>(childViewControllers())) {
         if (auto v = c->viewIfLoaded(); v && v->superview() == viewIfLoaded()) v->removeFromSuperview();
         dropChild(c);
     }
@@ -53,7 +53,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     }
 }
 
-void TabBarController::addChildViewController(std::shared_ptr<ViewController> child) {
+void TabBarController::addChildViewController(std::shared_ptr<ViewControllerBase> child) {
     if (!child || child->parentViewController().get() == this) return;
     child->willMoveToParentViewController(this);
     adoptChild(child);
@@ -82,7 +82,7 @@ void TabBarController::setSelectedIndex(size_t index) {
     if (onScreen) next->endAppearanceTransition();
 }
 
-void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& vc) {
+void TabBarController::setSelectedViewController(const std::shared_ptr<ViewControllerBase>& vc) {
     auto& c = childViewControllers();
     auto it = std::find(c.begin(), c.end(), vc);
     if (it != c.end()) setSelectedIndex(static_cast<size_t>(it - c.begin()));

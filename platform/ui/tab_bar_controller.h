@@ -1,7 +1,7 @@
 #pragma once
 // A tab bar controller: child controllers, one shown at a time above a tab bar.
 //
-//   auto tabs = ViewController::create<TabBarController>();
+//   auto tabs = ViewControllerBase::create<TabBarController>();
 //   tabs->addChildViewController(nav);           // its tabBarItem() becomes the bar's next item
 //   tabs->setTabBar(View::create<MyTabBar>());   // an app's own bar replaces the default
 //   tabs->setSelectedIndex(1);                   // will/did-disappear on the old tab, will/did-appear
@@ -23,27 +23,27 @@ class TabBarController;
 class TabBarControllerDelegate {
   public:
     virtual ~TabBarControllerDelegate() = default;
-    virtual bool tabBarControllerShouldSelect(TabBarController& tabs, ViewController& vc) { return true; }
-    virtual void tabBarControllerDidSelect(TabBarController& tabs, ViewController& vc) {}
+    virtual bool tabBarControllerShouldSelect(TabBarController& tabs, ViewControllerBase& vc) { return true; }
+    virtual void tabBarControllerDidSelect(TabBarController& tabs, ViewControllerBase& vc) {}
 };
 
-class TabBarController : public ViewController {
+class TabBarController : public ViewControllerBase {
   public:
     TabBarController();
     std::string className() const override { return "TabBarController"; }
 
-    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+    const std::vector<std::shared_ptr<ViewControllerBase>>& viewControllers() const {
         return childViewControllers();
     }
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers);
+    void setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers);
     // Adds a tab (plain containment calls made for you).
-    void addChildViewController(std::shared_ptr<ViewController> child) override;
+    void addChildViewController(std::shared_ptr<ViewControllerBase> child) override;
 
     size_t selectedIndex() const { return selectedIndex_; }
     // Out-of-range indexes are ignored.
     void setSelectedIndex(size_t index);
-    std::shared_ptr<ViewController> selectedViewController() const;
-    void setSelectedViewController(const std::shared_ptr<ViewController>& vc);
+    std::shared_ptr<ViewControllerBase> selectedViewController() const;
+    void setSelectedViewController(const std::shared_ptr<ViewControllerBase>& vc);
 
     std::shared_ptr<TabBar> tabBar() const { return tabBar_; }
     // Installs another bar (an app's subclass) with the same items and selection.
@@ -57,7 +57,7 @@ class TabBarController : public ViewController {
     void loadView() override;
 
   protected:
-    std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
+    std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const override;
 
   private:
     void layoutContent();

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/index_path.h"
+#include "platform/foundation/index_path.h"
 #include "platform/ui/list_update.h"
 #include "platform/ui/reusable_view_queue.h"
 #include "platform/ui/scroll_view.h"

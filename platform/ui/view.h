@@ -26,7 +26,7 @@ namespace platform {
 
 class GestureRecognizer;
 class LayoutConstraint;
-class ViewController;
+class ViewControllerBase;
 class Window;
 struct LayerAnimation;
 
@@ -249,7 +249,7 @@ class View : public Responder {
     virtual void boundsSizeDidChange(Size oldSize);
 
   private:
-    friend class ViewController;
+    friend class ViewControllerBase;
     struct Running;
 
     void attach(std::shared_ptr<View> view, size_t index);
@@ -287,7 +287,7 @@ class View : public Responder {
     // Raw: the superview owns this view through its subviews, and clears the link when it lets the
     // view go or dies. That lets constructors build their subviews.
     View* superview_ = nullptr;
-    std::weak_ptr<ViewController> controller_;  // set while this is a controller's root view
+    std::weak_ptr<ViewControllerBase> controller_;  // set while this is a controller's root view
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
     std::vector<std::shared_ptr<Running>> animations_;

@@ -13,21 +13,21 @@
 
 namespace platform {
 
-ViewController::ViewController() = default;
+ViewControllerBase::ViewControllerBase() = default;
 
-ViewController::~ViewController() {
+ViewControllerBase::~ViewControllerBase() {
     for (auto& child : children_) child->parent_ = nullptr;
     if (view_) view_->controller_.reset();
 }
 
 // --- view ---
 
-std::shared_ptr<View> ViewController::view() {
+std::shared_ptr<View> ViewControllerBase::view() {
     if (!view_) {
         loadView();
         if (!view_) setView(View::create(Screen::bounds()));
     }
-    if (view_->controller_.expired()) view_->controller_ = weakAs<ViewController>();  // empty when not owned
+    if (view_->controller_.expired()) view_->controller_ = weakAs<ViewControllerBase>();  // empty when not owned
     if (!viewDidLoadCalled_) {
         viewDidLoadCalled_ = true;
         auto keep = view_;
@@ -36,22 +36,22 @@ std::shared_ptr<View> ViewController::view() {
     return view_;
 }
 
-void ViewController::setView(std::shared_ptr<View> view) {
+void ViewControllerBase::setView(std::shared_ptr<View> view) {
     if (view_ == view) return;
     if (view_) view_->controller_.reset();
     view_ = std::move(view);
     if (view_)
         view_->controller_ =
-            weak_from_this().expired() ? std::weak_ptr<ViewController>() : weakAs<ViewController>();
+            weak_from_this().expired() ? std::weak_ptr<ViewControllerBase>() : weakAs<ViewControllerBase>();
 }
 
-void ViewController::loadView() {
+void ViewControllerBase::loadView() {
     setView(View::create(Screen::bounds()));
 }
 
 // --- title and items ---
 
-void ViewController::setTitle(std::optional<std::string> title) {
+void ViewControllerBase::setTitle(std::optional<std::string> title) {
     title_ = std::move(title);
     // As on the phone: the title names the screen in its navigation bar and in its tab.
     navigationItem()->setTitle(title_);
@@ -59,28 +59,28 @@ void ViewController::setTitle(std::optional<std::string> title) {
     titleDidChange();
 }
 
-std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+std::shared_ptr<NavigationItem> ViewControllerBase::navigationItem() {
     if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>();
     return navigationItem_;
 }
 
-std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
+std::shared_ptr<TabBarItem> ViewControllerBase::tabBarItem() {
     if (!tabBarItem_) tabBarItem_ = std::make_shared<TabBarItem>();
     return tabBarItem_;
 }
 
-void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
+void ViewControllerBase::setTabBarItem(std::shared_ptr<TabBarItem> item) {
     tabBarItem_ = std::move(item);
 }
 
 // --- containers ---
 
-std::shared_ptr<ViewController> ViewController::parentViewController() const {
+std::shared_ptr<ViewControllerBase> ViewControllerBase::parentViewController() const {
     if (!parent_) return nullptr;
-    return std::static_pointer_cast<ViewController>(parent_->weak_from_this().lock());
+    return std::static_pointer_cast<ViewControllerBase>(parent_->weak_from_this().lock());
 }
 
-void ViewController::adoptChild(std::shared_ptr<ViewController> child) {
+void ViewControllerBase::adoptChild(std::shared_ptr<ViewControllerBase> child) {
     if (!child || child.get() == this) return;
     if (child->parent_ == this) return;
     if (auto old = child->parentViewController()) old->dropChild(child);
@@ -88,40 +88,40 @@ void ViewController::adoptChild(std::shared_ptr<ViewController> child) {
     children_.push_back(std::move(child));
 }
 
-void ViewController::dropChild(const std::shared_ptr<ViewController>& child) {
+void ViewControllerBase::dropChild(const std::shared_ptr<ViewControllerBase>& child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     (*it)->parent_ = nullptr;
     children_.erase(it);
 }
 
-void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {
+void ViewControllerBase::addChildViewController(std::shared_ptr<ViewControllerBase> child) {
     if (!child || child->parent_ == this) return;
     child->willMoveToParentViewController(this);
     adoptChild(std::move(child));
 }
 
-void ViewController::removeFromParentViewController() {
+void ViewControllerBase::removeFromParentViewController() {
     auto parent = parentViewController();
     if (!parent) return;
-    auto self = sharedAs<ViewController>();
+    auto self = sharedAs<ViewControllerBase>();
     parent->dropChild(self);
     didMoveToParentViewController(nullptr);
 }
 
-std::shared_ptr<NavigationController> ViewController::navigationController() const {
+std::shared_ptr<NavigationController> ViewControllerBase::navigationController() const {
     for (auto p = parentViewController(); p; p = p->parentViewController())
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;
     return nullptr;
 }
 
-std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+std::shared_ptr<TabBarController> ViewControllerBase::tabBarController() const {
     for (auto p = parentViewController(); p; p = p->parentViewController())
         if (auto tab = std::dynamic_pointer_cast<TabBarController>(p)) return tab;
     return nullptr;
 }
 
-std::shared_ptr<Responder> ViewController::nextResponder() const {
+std::shared_ptr<Responder> ViewControllerBase::nextResponder() const {
     if (view_) {
         if (auto up = view_->superview()) return up;
     }
@@ -130,7 +130,7 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
 
 // --- appearance ---
 
-void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+void ViewControllerBase::beginAppearanceTransition(bool appearing, bool animated) {
     auto keep = weak_from_this().lock();
     if (appearing) {
         if (appearState_ == AppearState::Appeared || appearState_ == AppearState::Appearing) return;
@@ -147,7 +147,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     for (auto& child : childrenForAppearance()) child->beginAppearanceTransition(appearing, animated);
 }
 
-void ViewController::endAppearanceTransition() {
+void ViewControllerBase::endAppearanceTransition() {
     auto keep = weak_from_this().lock();
     if (appearState_ == AppearState::Appearing) {
         appearState_ = AppearState::Appeared;
@@ -179,8 +179,8 @@ void AppearanceTransition::finish() {
 
 std::shared_ptr<AppearanceTransition> AppearanceTransition::start(
     std::shared_ptr<AppearanceTransition>& pending,
-    const std::vector<std::shared_ptr<ViewController>>& disappearing,
-    const std::vector<std::shared_ptr<ViewController>>& appearing, bool animated,
+    const std::vector<std::shared_ptr<ViewControllerBase>>& disappearing,
+    const std::vector<std::shared_ptr<ViewControllerBase>>& appearing, bool animated,
     std::function<void()> beforeDidCalls, std::function<void()> completion) {
     if (pending) {
         auto previous = pending;
@@ -202,7 +202,7 @@ std::shared_ptr<AppearanceTransition> AppearanceTransition::start(
     }
     if (animated) {
         pending = t;
-        t->timer = RunLoop::main().schedule(ViewController::kTransitionDuration, [t] {
+        t->timer = RunLoop::main().schedule(ViewControllerBase::kTransitionDuration, [t] {
             t->timer = 0;
             t->finish();
         });
@@ -214,29 +214,29 @@ std::shared_ptr<AppearanceTransition> AppearanceTransition::start(
 
 // --- modal presentation ---
 
-std::shared_ptr<ViewController> ViewController::presentationRoot() {
-    auto root = sharedAs<ViewController>();
+std::shared_ptr<ViewControllerBase> ViewControllerBase::presentationRoot() {
+    auto root = sharedAs<ViewControllerBase>();
     while (auto up = root->parentViewController()) root = up;
     return root;
 }
 
-std::shared_ptr<ViewController> ViewController::presentingViewController() const {
-    for (const ViewController* c = this; c; c = c->parent_)
+std::shared_ptr<ViewControllerBase> ViewControllerBase::presentingViewController() const {
+    for (const ViewControllerBase* c = this; c; c = c->parent_)
         if (auto p = c->presenting_.lock()) return p;
     return nullptr;
 }
 
-std::shared_ptr<ViewController> ViewController::presentedViewController() const {
-    const ViewController* root = this;
+std::shared_ptr<ViewControllerBase> ViewControllerBase::presentedViewController() const {
+    const ViewControllerBase* root = this;
     while (root->parent_) root = root->parent_;
     return root->presented_;
 }
 
-bool ViewController::isBeingPresented() const {
+bool ViewControllerBase::isBeingPresented() const {
     return beingPresented_;
 }
 
-void ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
+void ViewControllerBase::present(std::shared_ptr<ViewControllerBase> controller, bool animated,
                              std::function<void()> completion) {
     if (!controller) return;
     auto root = presentationRoot();
@@ -258,10 +258,10 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     }
     bool fullScreen = controller->modalStyle_ == ModalPresentationStyle::FullScreen;
     bool onScreen = root->isOnScreen();
-    std::vector<std::shared_ptr<ViewController>> disappearing, appearing;
+    std::vector<std::shared_ptr<ViewControllerBase>> disappearing, appearing;
     if (onScreen && fullScreen) disappearing.push_back(root);
     if (onScreen) appearing.push_back(controller);
-    std::weak_ptr<ViewController> weakRoot = root, weakPresented = controller;
+    std::weak_ptr<ViewControllerBase> weakRoot = root, weakPresented = controller;
     AppearanceTransition::start(
         root->modalTransition_, disappearing, appearing, animated,
         [weakRoot, weakPresented, fullScreen] {
@@ -282,7 +282,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
         std::move(completion));
 }
 
-void ViewController::dismiss(bool animated, std::function<void()> completion) {
+void ViewControllerBase::dismiss(bool animated, std::function<void()> completion) {
     auto root = presentationRoot();
     if (root->presented_) {
         root->dismissPresented(animated, std::move(completion));
@@ -291,10 +291,10 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     }
 }
 
-void ViewController::dismissPresented(bool animated, std::function<void()> completion) {
-    auto keep = sharedAs<ViewController>();
+void ViewControllerBase::dismissPresented(bool animated, std::function<void()> completion) {
+    auto keep = sharedAs<ViewControllerBase>();
     // Everything presented above this controller goes; only the top one is on screen.
-    std::vector<std::shared_ptr<ViewController>> chain;
+    std::vector<std::shared_ptr<ViewControllerBase>> chain;
     for (auto p = presented_; p; p = p->presentationRoot()->presented_) chain.push_back(p);
     if (chain.empty()) return;
     auto top = chain.back();
@@ -312,7 +312,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     }
     presented_.reset();
     bool selfCovered = appearState_ == AppearState::Disappeared || appearState_ == AppearState::Disappearing;
-    std::vector<std::shared_ptr<ViewController>> disappearing, appearing;
+    std::vector<std::shared_ptr<ViewControllerBase>> disappearing, appearing;
     if (topOnScreen) disappearing.push_back(top);
     if (topOnScreen && selfCovered) appearing.push_back(keep);
     // Presented controllers in between were not on screen; they only leave.

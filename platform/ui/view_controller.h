@@ -1,12 +1,12 @@
 #pragma once
 // View controllers: a lazily loaded view and the appearance calls the phone makes, in its order.
 //
-//   class MyScreen : public ViewController {
+//   class MyScreen : public ViewControllerBase {
 //   public:
 //       std::string className() const override { return "MyScreen"; }
-//       void viewDidLoad() override { ViewController::viewDidLoad(); … build subviews of view() … }
+//       void viewDidLoad() override { ViewControllerBase::viewDidLoad(); … build subviews of view() … }
 //   };
-//   auto screen = ViewController::create<MyScreen>();
+//   auto screen = ViewControllerBase::create<MyScreen>();
 //
 // view() loads on first use: loadView() (a plain view over the screen, unless overridden or set with
 // setView) then viewDidLoad(). Appearance:
@@ -45,20 +45,20 @@ enum class ModalPresentationStyle {
     OverFullScreen,  // the presented view covers the screen; the one below stays (no appearance calls)
 };
 
-class ViewController : public Responder {
+class ViewControllerBase : public Responder {
   public:
     // Seconds an animated push, pop, present or dismiss takes.
     static constexpr double kTransitionDuration = 0.35;
 
-    template <class T = ViewController, class... Args>
+    template <class T = ViewControllerBase, class... Args>
     static std::shared_ptr<T> create(Args&&... args) {
         return std::make_shared<T>(std::forward<Args>(args)...);
     }
 
-    ViewController();
-    ~ViewController() override;
+    ViewControllerBase();
+    ~ViewControllerBase() override;
     // Class name for dumps and tests.
-    virtual std::string className() const { return "ViewController"; }
+    virtual std::string className() const { return "ViewControllerBase"; }
 
     // --- view ---
     std::shared_ptr<View> view();
@@ -78,8 +78,8 @@ class ViewController : public Responder {
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
     virtual void didReceiveMemoryWarning() {}
-    virtual void willMoveToParentViewController(ViewController* parent) {}
-    virtual void didMoveToParentViewController(ViewController* parent) {}
+    virtual void willMoveToParentViewController(ViewControllerBase* parent) {}
+    virtual void didMoveToParentViewController(ViewControllerBase* parent) {}
 
     AppearState appearState() const { return appearState_; }
     // Appeared or appearing.
@@ -98,11 +98,11 @@ class ViewController : public Responder {
     void setHidesBottomBarWhenPushed(bool h) { hidesBottomBarWhenPushed_ = h; }
 
     // --- containers ---
-    std::shared_ptr<ViewController> parentViewController() const;
-    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+    std::shared_ptr<ViewControllerBase> parentViewController() const;
+    const std::vector<std::shared_ptr<ViewControllerBase>>& childViewControllers() const { return children_; }
     // Plain containment: the caller adds the child's view to its own and calls
     // child->didMoveToParentViewController(this).
-    virtual void addChildViewController(std::shared_ptr<ViewController> child);
+    virtual void addChildViewController(std::shared_ptr<ViewControllerBase> child);
     void removeFromParentViewController();
     // The nearest navigation controller / tab bar controller up the parent chain (this one excluded).
     std::shared_ptr<NavigationController> navigationController() const;
@@ -111,13 +111,13 @@ class ViewController : public Responder {
     // --- modal presentation ---
     // Presented by the root of this controller's containers (the tab bar controller for a screen in a
     // tab). A root that already presents something ignores the call (and runs no completion).
-    void present(std::shared_ptr<ViewController> controller, bool animated,
+    void present(std::shared_ptr<ViewControllerBase> controller, bool animated,
                  std::function<void()> completion = {});
     // On a presenting controller: dismisses what it presents (and everything above). On a presented
     // one: asks its presenting controller to dismiss it.
     void dismiss(bool animated, std::function<void()> completion = {});
-    std::shared_ptr<ViewController> presentingViewController() const;
-    std::shared_ptr<ViewController> presentedViewController() const;
+    std::shared_ptr<ViewControllerBase> presentingViewController() const;
+    std::shared_ptr<ViewControllerBase> presentedViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle s) { modalStyle_ = s; }
     bool isBeingPresented() const;
@@ -134,15 +134,15 @@ class ViewController : public Responder {
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     // The controller whose presentations this one's go through: its topmost ancestor.
-    std::shared_ptr<ViewController> presentationRoot();
+    std::shared_ptr<ViewControllerBase> presentationRoot();
 
   protected:
     // Which children get appearance calls along with this controller.
-    virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return children_; }
+    virtual std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const { return children_; }
     // Containers set their children's links.
     // Adds or removes a child without the containment hooks (containers call the hooks themselves).
-    void adoptChild(std::shared_ptr<ViewController> child);
-    void dropChild(const std::shared_ptr<ViewController>& child);
+    void adoptChild(std::shared_ptr<ViewControllerBase> child);
+    void dropChild(const std::shared_ptr<ViewControllerBase>& child);
     // Called after the title changed (a navigation item, a tab item may follow it).
     virtual void titleDidChange() {}
 
@@ -161,10 +161,10 @@ class ViewController : public Responder {
     bool hidesBottomBarWhenPushed_ = false;
     // Raw, so that containers can link children from their constructors; a parent clears its
     // children's links when it lets them go or dies.
-    ViewController* parent_ = nullptr;
-    std::vector<std::shared_ptr<ViewController>> children_;
-    std::shared_ptr<ViewController> presented_;
-    std::weak_ptr<ViewController> presenting_;
+    ViewControllerBase* parent_ = nullptr;
+    std::vector<std::shared_ptr<ViewControllerBase>> children_;
+    std::shared_ptr<ViewControllerBase> presented_;
+    std::weak_ptr<ViewControllerBase> presenting_;
     ModalPresentationStyle modalStyle_ = ModalPresentationStyle::FullScreen;
     bool beingPresented_ = false;
     std::shared_ptr<AppearanceTransition> modalTransition_;
@@ -177,7 +177,7 @@ class ViewController : public Responder {
 // A running transition: the controllers that got their will-calls and wait for their did-calls.
 // finish() makes the did-calls and runs the completion once; a timer calls it when animated.
 struct AppearanceTransition {
-    std::vector<std::shared_ptr<ViewController>> controllers;
+    std::vector<std::shared_ptr<ViewControllerBase>> controllers;
     std::function<void()> beforeDidCalls;  // view changes that end the transition (views leaving)
     std::function<void()> completion;
     uint64_t timer = 0;
@@ -188,8 +188,8 @@ struct AppearanceTransition {
     // duration. `pending` holds the container's running transition, which is finished first.
     static std::shared_ptr<AppearanceTransition> start(
         std::shared_ptr<AppearanceTransition>& pending,
-        const std::vector<std::shared_ptr<ViewController>>& disappearing,
-        const std::vector<std::shared_ptr<ViewController>>& appearing, bool animated,
+        const std::vector<std::shared_ptr<ViewControllerBase>>& disappearing,
+        const std::vector<std::shared_ptr<ViewControllerBase>>& appearing, bool animated,
         std::function<void()> beforeDidCalls, std::function<void()> completion);
 };
 

@@ -37,7 +37,7 @@ Window::Window(const Rect& frame) : View(frame) {
 
 Window::~Window() = default;
 
-void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+void Window::setRootViewController(std::shared_ptr<ViewControllerBase> controller) {
     if (controller == rootViewController_) return;
     auto old = rootViewController_;
     bool visible = !isHidden();

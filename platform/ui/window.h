@@ -17,9 +17,9 @@ class Window : public View {
     ~Window() override;
     std::string className() const override { return "Window"; }
 
-    std::shared_ptr<ViewController> rootViewController() const { return rootViewController_; }
+    std::shared_ptr<ViewControllerBase> rootViewController() const { return rootViewController_; }
     // Installs the controller's view filling the window; a visible window makes it appear.
-    void setRootViewController(std::shared_ptr<ViewController> controller);
+    void setRootViewController(std::shared_ptr<ViewControllerBase> controller);
 
     // Shows the window (not hidden) and makes it the key window; the root controller appears.
     void makeKeyAndVisible();
@@ -47,7 +47,7 @@ class Window : public View {
     void layoutRootView();
     void finishTouch(bool cancelled, Point p);
 
-    std::shared_ptr<ViewController> rootViewController_;
+    std::shared_ptr<ViewControllerBase> rootViewController_;
     bool touching_ = false;
     std::unique_ptr<TouchSession> session_;
     Point lastTapPoint_;

@@ -31,7 +31,7 @@ class ImagePickerTest : public pickertest::PickerTest {
     // Presents a picker over the host screen and waits for its list.
     std::shared_ptr<ImagePickerController> present(ImagePickerSourceType source, CropMode mode,
                                                    bool withHandlers = true) {
-        auto picker = platform::ViewController::create<ImagePickerController>(source);
+        auto picker = platform::ViewControllerBase::create<ImagePickerController>(source);
         picker->setCropMode(mode);
         if (withHandlers) {
             picker->setFinalizationHandler([this](ImagePickerController& p, const PickedImageInfo& info) {
@@ -280,7 +280,7 @@ TEST_F(ImagePickerTest, ListSaysWhenThereIsNothingToShow) {
 
 TEST_F(ImagePickerTest, SwitchingTheSourceStartsOver) {
     auto picker =
-        platform::ViewController::create<ImagePickerController>(ImagePickerSourceType::PhotoLibrary);
+        platform::ViewControllerBase::create<ImagePickerController>(ImagePickerSourceType::PhotoLibrary);
     picker->setSourceType(ImagePickerSourceType::Camera);
     ASSERT_EQ(picker->viewControllers().size(), 1u);
     EXPECT_EQ(picker->topViewController()->className(), "CameraCaptureController");

@@ -36,7 +36,7 @@ class PhotoBrowserTest : public pickertest::PickerTest {
 };
 
 TEST_F(PhotoBrowserTest, OpensAtTheIndexZoomingFromItsView) {
-    auto browser = platform::ViewController::create<PhotoBrowser>(photos_);
+    auto browser = platform::ViewControllerBase::create<PhotoBrowser>(photos_);
     ASSERT_TRUE(browser->showFrom(*host_, 2));
     EXPECT_EQ(host_->presentedViewController(), browser);
     EXPECT_EQ(browser->currentIndex(), 2u);
@@ -52,9 +52,9 @@ TEST_F(PhotoBrowserTest, OpensAtTheIndexZoomingFromItsView) {
 }
 
 TEST_F(PhotoBrowserTest, RefusesAnIndexPastTheEndAndAnEmptyList) {
-    auto browser = platform::ViewController::create<PhotoBrowser>(photos_);
+    auto browser = platform::ViewControllerBase::create<PhotoBrowser>(photos_);
     EXPECT_FALSE(browser->showFrom(*host_, 3));
-    auto empty = platform::ViewController::create<PhotoBrowser>(std::vector<BrowserPhoto>{});
+    auto empty = platform::ViewControllerBase::create<PhotoBrowser>(std::vector<BrowserPhoto>{});
     EXPECT_FALSE(empty->showFrom(*host_, 0));
     EXPECT_EQ(host_->presentedViewController(), nullptr);
 }
@@ -62,14 +62,14 @@ TEST_F(PhotoBrowserTest, RefusesAnIndexPastTheEndAndAnEmptyList) {
 TEST_F(PhotoBrowserTest, SourceOffScreenStillOpens) {
     photos_[0].sourceView = platform::View::create<platform::View>(Rect(0, 0, 10, 10));  // in no window
     photos_[1].sourceView.reset();
-    auto browser = platform::ViewController::create<PhotoBrowser>(photos_);
+    auto browser = platform::ViewControllerBase::create<PhotoBrowser>(photos_);
     ASSERT_TRUE(browser->showFrom(*host_, 0));
     EXPECT_FALSE(browser->zoomOrigin().has_value());
     EXPECT_EQ(browser->imageViewAt(0)->frame(), Rect(0, 0, 375, 667));
 }
 
 TEST_F(PhotoBrowserTest, SwipingChangesThePhotoAndItsCounter) {
-    auto browser = platform::ViewController::create<PhotoBrowser>(photos_);
+    auto browser = platform::ViewControllerBase::create<PhotoBrowser>(photos_);
     ASSERT_TRUE(browser->showFrom(*host_, 0));
     window_->touchDown(platform::Point(300, 300));
     for (int x = 280; x >= 100; x -= 20) window_->touchMove(platform::Point(x, 300));
@@ -82,7 +82,7 @@ TEST_F(PhotoBrowserTest, SwipingChangesThePhotoAndItsCounter) {
 }
 
 TEST_F(PhotoBrowserTest, TapZoomsBackToTheCurrentPhotosViewAndCloses) {
-    auto browser = platform::ViewController::create<PhotoBrowser>(photos_);
+    auto browser = platform::ViewControllerBase::create<PhotoBrowser>(photos_);
     ASSERT_TRUE(browser->showFrom(*host_, 1));
     tapView(browser->imageViewAt(1));
     auto image = browser->imageViewAt(1);
@@ -95,7 +95,7 @@ TEST_F(PhotoBrowserTest, TapZoomsBackToTheCurrentPhotosViewAndCloses) {
 
 TEST_F(PhotoBrowserTest, PhotoWithAnAddressLoadsIt) {
     photos_[0].url = "http://127.0.0.1:1/static/a.jpg@1e_1c_2000w";
-    auto browser = platform::ViewController::create<PhotoBrowser>(photos_);
+    auto browser = platform::ViewControllerBase::create<PhotoBrowser>(photos_);
     ASSERT_TRUE(browser->showFrom(*host_, 0, false));
     EXPECT_EQ(browser->imageViewAt(0)->imageURL(), photos_[0].url);
     EXPECT_EQ(browser->imageViewAt(1)->imageURL(), "");

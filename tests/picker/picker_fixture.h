@@ -37,7 +37,7 @@ class PickerTest : public testsupport::LoopTest {
         std::filesystem::create_directories(library_);
         platform::Settings::shared().set("photoLibraryFolder", library_.string());
 
-        host_ = platform::ViewController::create();
+        host_ = platform::ViewControllerBase::create();
         window_ = std::make_shared<platform::Window>();
         window_->setRootViewController(host_);
         window_->makeKeyAndVisible();
@@ -106,7 +106,7 @@ class PickerTest : public testsupport::LoopTest {
 
     testsupport::TempDir tmp_;
     std::filesystem::path library_;
-    std::shared_ptr<platform::ViewController> host_;
+    std::shared_ptr<platform::ViewControllerBase> host_;
     std::shared_ptr<platform::Window> window_;
 };
 

@@ -44,7 +44,7 @@ class RenderTest : public testsupport::LoopTest {
         return image;
     }
 
-    std::shared_ptr<platform::Window> showWindow(std::shared_ptr<platform::ViewController> root) {
+    std::shared_ptr<platform::Window> showWindow(std::shared_ptr<platform::ViewControllerBase> root) {
         auto window = std::make_shared<platform::Window>();
         window->setRootViewController(std::move(root));
         window->makeKeyAndVisible();

@@ -93,8 +93,8 @@ TEST_F(RenderTest, TableCellsAreDrawnWhereTheScrollPutsThem) {
     }
 }
 
-std::shared_ptr<ViewController> screen(const std::string& title, Color colour) {
-    auto vc = ViewController::create<ViewController>();
+std::shared_ptr<ViewControllerBase> screen(const std::string& title, Color colour) {
+    auto vc = ViewControllerBase::create<ViewControllerBase>();
     vc->setTitle(title);
     vc->view()->setBackgroundColor(colour);
     vc->setTabBarItem(std::make_shared<TabBarItem>(title, "", ""));
@@ -102,7 +102,7 @@ std::shared_ptr<ViewController> screen(const std::string& title, Color colour) {
 }
 
 TEST_F(RenderTest, TabBarShowsItsItemsAndTheRedBadgeOfAnItem) {
-    auto tabs = ViewController::create<TabBarController>();
+    auto tabs = ViewControllerBase::create<TabBarController>();
     tabs->addChildViewController(screen("首页", Color::white()));
     tabs->addChildViewController(screen("消息", Color::white()));
     auto window = showWindow(tabs);
@@ -125,7 +125,7 @@ TEST_F(RenderTest, TabBarShowsItsItemsAndTheRedBadgeOfAnItem) {
 }
 
 TEST_F(RenderTest, NavigationBarShowsTheTitleOfTheTopScreen) {
-    auto nav = ViewController::create<NavigationController>(screen("首页", Color::white()));
+    auto nav = ViewControllerBase::create<NavigationController>(screen("首页", Color::white()));
     auto window = showWindow(nav);
     ImagePtr image = shoot(*window);
     const Rgba bar = image->pixelAt(5, 30);

@@ -58,7 +58,7 @@ TEST_F(SharedStateTest, WalletAndEditManagersStartEmpty) {
 }
 
 TEST_F(SharedStateTest, OneLineAlertOffersTheTextAndCancelAndOnlyCloses) {
-    auto screen = platform::ViewController::create();
+    auto screen = platform::ViewControllerBase::create();
     auto window = std::make_shared<platform::Window>(platform::Rect{0, 0, 375, 667});
     window->setRootViewController(screen);
     window->makeKeyAndVisible();

@@ -15,12 +15,12 @@ class UnreadMarksTest : public ServiceTest {
   protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        tabs_ = platform::ViewController::create<platform::TabBarController>();
+        tabs_ = platform::ViewControllerBase::create<platform::TabBarController>();
         for (int i = 0; i < 4; ++i) {
-            auto root = platform::ViewController::create();
+            auto root = platform::ViewControllerBase::create();
             if (i == 2) messages_ = root;
             tabs_->addChildViewController(
-                platform::ViewController::create<platform::NavigationController>(root));
+                platform::ViewControllerBase::create<platform::NavigationController>(root));
         }
         VKUnreadMessagesManager::setTabBarControllerProvider([tabs = tabs_] { return tabs; });
         unread_ = VKUnreadMessagesManager::shareUnreadMessageManager();
@@ -48,7 +48,7 @@ class UnreadMarksTest : public ServiceTest {
     std::optional<std::string> badge(size_t item) { return tabs_->tabBar()->items()[item]->badgeValue(); }
 
     std::shared_ptr<platform::TabBarController> tabs_;
-    std::shared_ptr<platform::ViewController> messages_;
+    std::shared_ptr<platform::ViewControllerBase> messages_;
     std::shared_ptr<VKUnreadMessagesManager> unread_;
 };
 

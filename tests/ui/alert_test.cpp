@@ -19,7 +19,7 @@ std::shared_ptr<Button> findButton(const std::shared_ptr<View>& root, const std:
 }
 
 TEST_F(AlertTest, ActionFoundByTitleRunsItsHandlerAfterTheAlertIsDismissed) {
-    auto screen = ViewController::create();
+    auto screen = ViewControllerBase::create();
     auto window = showWindow(screen);
     auto alert = AlertController::create("提示", "登陆已失效，请重新登陆！", AlertStyle::Alert);
     std::vector<std::string> pressed;
@@ -38,12 +38,12 @@ TEST_F(AlertTest, ActionFoundByTitleRunsItsHandlerAfterTheAlertIsDismissed) {
     alert->actionWithTitle("确定")->press();
     EXPECT_EQ(pressed, std::vector<std::string>{"确定"});
     EXPECT_TRUE(dismissedFirst);
-    advance(ViewController::kTransitionDuration);
+    advance(ViewControllerBase::kTransitionDuration);
     EXPECT_EQ(alert->view()->superview(), nullptr);
 }
 
 TEST_F(AlertTest, TappingAnActionsButtonInTheWindowPressesIt) {
-    auto screen = ViewController::create();
+    auto screen = ViewControllerBase::create();
     auto window = showWindow(screen);
     auto sheet = AlertController::create(std::nullopt, std::nullopt, AlertStyle::ActionSheet);
     int deletes = 0;
@@ -79,7 +79,7 @@ struct AlertRecorder : AlertViewDelegate {
 };
 
 TEST_F(AlertTest, AlertViewTellsItsDelegateInOrder) {
-    auto window = showWindow(ViewController::create());
+    auto window = showWindow(ViewControllerBase::create());
     auto alert = View::create<AlertView>(std::string("标题"), std::string("内容"));
     auto rec = std::make_shared<AlertRecorder>();
     alert->setDelegate(rec);
@@ -97,7 +97,7 @@ TEST_F(AlertTest, AlertViewTellsItsDelegateInOrder) {
 class PasswordSheetTest : public uitest::UiTest {};
 
 TEST_F(PasswordSheetTest, CompletesWithSixTypedDigitsAndNeverShowsThem) {
-    auto window = showWindow(ViewController::create());
+    auto window = showWindow(ViewControllerBase::create());
     std::vector<std::string> results;
     auto sheet = PasswordSheet::show("请输入交易密码", "提现 ￥12.00",
                                      [&](const std::string& digits) { results.push_back(digits); });
@@ -118,7 +118,7 @@ TEST_F(PasswordSheetTest, CompletesWithSixTypedDigitsAndNeverShowsThem) {
 }
 
 TEST_F(PasswordSheetTest, CancelClosesWithoutCompletion) {
-    auto window = showWindow(ViewController::create());
+    auto window = showWindow(ViewControllerBase::create());
     int completions = 0, cancels = 0;
     auto sheet = PasswordSheet::show(
         "请输入交易密码", "", [&](const std::string&) { ++completions; }, [&] { ++cancels; });

@@ -42,9 +42,9 @@ TEST_F(AppFrameTest, StoryboardMakesScenesByIdentifierAndReportsUnknownOnes) {
     int made = 0;
     Storyboard::registerScene("Emergency", "emergency", [&] {
         ++made;
-        return ViewController::create();
+        return ViewControllerBase::create();
     });
-    Storyboard::registerScene("Emergency", "answers", [] { return ViewController::create(); });
+    Storyboard::registerScene("Emergency", "answers", [] { return ViewControllerBase::create(); });
     auto sb = Storyboard::named("Emergency");
     ASSERT_TRUE(sb);
     auto a = sb->instantiateViewControllerWithIdentifier("emergency");
@@ -109,12 +109,12 @@ TEST_F(AppFrameTest, OpenURLIsRecordedAndAnsweredByItsSchemesHandler) {
 }
 
 TEST_F(AppFrameTest, MemoryWarningReachesEveryControllerOnScreen) {
-    struct Counting : ViewController {
+    struct Counting : ViewControllerBase {
         int warnings = 0;
         void didReceiveMemoryWarning() override { ++warnings; }
     };
-    auto a = ViewController::create<Counting>(), b = ViewController::create<Counting>();
-    auto nav = ViewController::create<NavigationController>(a);
+    auto a = ViewControllerBase::create<Counting>(), b = ViewControllerBase::create<Counting>();
+    auto nav = ViewControllerBase::create<NavigationController>(a);
     auto window = showWindow(nav);
     nav->pushViewController(b, false);
     int posted = 0;
@@ -137,8 +137,8 @@ struct StackRule : GestureRecognizerDelegate {
 };
 
 TEST_F(AppFrameTest, FullScreenPanPopsWhenTheAppsDelegateAgrees) {
-    auto a = ViewController::create();
-    auto nav = ViewController::create<NavigationController>(a);
+    auto a = ViewControllerBase::create();
+    auto nav = ViewControllerBase::create<NavigationController>(a);
     auto window = showWindow(nav);
     auto rule = std::make_shared<StackRule>();
     rule->nav = nav;
@@ -151,7 +151,7 @@ TEST_F(AppFrameTest, FullScreenPanPopsWhenTheAppsDelegateAgrees) {
     };
     swipe(200);
     EXPECT_EQ(rule->asked, 1) << "asked on the root, which says no";
-    nav->pushViewController(ViewController::create(), false);
+    nav->pushViewController(ViewControllerBase::create(), false);
     swipe(60);  // too short
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     swipe(200);
@@ -178,18 +178,18 @@ class FiveSlotBar : public TabBar {
 };
 
 struct RefuseTab : TabBarControllerDelegate {
-    bool tabBarControllerShouldSelect(TabBarController& tabs, ViewController& vc) override {
+    bool tabBarControllerShouldSelect(TabBarController& tabs, ViewControllerBase& vc) override {
         return &vc != tabs.viewControllers().back().get();
     }
 };
 
 TEST_F(AppFrameTest, ReplacedTabBarLaysOutItsSlotsAndTapsSelectTabs) {
     Screen::setSize({320, 568});
-    auto tabs = ViewController::create<TabBarController>();
+    auto tabs = ViewControllerBase::create<TabBarController>();
     for (auto t : {"首页", "问专家", "消息", "圈子"}) {
-        auto vc = ViewController::create();
+        auto vc = ViewControllerBase::create();
         vc->setTitle(std::string(t));
-        tabs->addChildViewController(ViewController::create<NavigationController>(vc));
+        tabs->addChildViewController(ViewControllerBase::create<NavigationController>(vc));
     }
     auto bar = std::make_shared<FiveSlotBar>();
     bar->setFrame(Rect(0, 0, 320, 50));

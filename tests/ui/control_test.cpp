@@ -53,7 +53,7 @@ TEST_F(ControlTest, ActionsRunForTheirEventsOnlyAndCanBeRemovedByTarget) {
 }
 
 TEST_F(ControlTest, TouchesThroughTheWindowHighlightAndSendUpInsideOrOutside) {
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     auto button = View::create<Button>(Rect(50, 100, 100, 40));
     root->view()->addSubview(button);
@@ -126,7 +126,7 @@ TEST_F(ControlTest, TapRecognizerFiresAndCancelsTheViewsTouchUnlessToldNot) {
         void touchesEnded(const Touch&) override { calls.push_back("ended"); }
         void touchesCancelled(const Touch&) override { calls.push_back("cancelled"); }
     };
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     auto view = View::create<TouchLog>(Rect(0, 100, 200, 200));
     root->view()->addSubview(view);
@@ -151,7 +151,7 @@ TEST_F(ControlTest, TapRecognizerFiresAndCancelsTheViewsTouchUnlessToldNot) {
 }
 
 TEST_F(ControlTest, SingleTapAboveAButtonLeavesTheButtonItsTap) {
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     int viewTaps = 0, buttonTaps = 0;
     root->view()->addGestureRecognizer(
@@ -167,7 +167,7 @@ TEST_F(ControlTest, SingleTapAboveAButtonLeavesTheButtonItsTap) {
 }
 
 TEST_F(ControlTest, DoubleTapCountsTapsCloseInTime) {
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     int doubles = 0;
     auto twice = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++doubles; });
@@ -185,7 +185,7 @@ TEST_F(ControlTest, DoubleTapCountsTapsCloseInTime) {
 }
 
 TEST_F(ControlTest, LongPressBeginsAfterItsDurationOnTheLoopClock) {
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     std::vector<GestureState> states;
     auto press = std::make_shared<LongPressGestureRecognizer>(
@@ -214,7 +214,7 @@ struct Refuser : GestureRecognizerDelegate {
 };
 
 TEST_F(ControlTest, PanReportsTranslationAndVelocityAndAsksItsDelegate) {
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     std::vector<std::pair<GestureState, Point>> seen;
     Point endVelocity;

@@ -34,11 +34,11 @@ struct FieldWatcher : TextFieldDelegate {
     }
 };
 
-class LoginScreen : public ViewController {
+class LoginScreen : public ViewControllerBase {
   public:
     std::string className() const override { return "LoginScreen"; }
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        ViewControllerBase::viewDidLoad();
         auto root = view();
         welcome = View::create<Label>(Rect(20, 80, 280, 30));
         welcome->setText("欢迎使用");
@@ -87,7 +87,7 @@ class DriverTest : public testsupport::LoopTest {
 };
 
 TEST_F(DriverTest, FindsAButtonByItsTitleAndTapsIt) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     EXPECT_EQ(ui.window()->frame(), Rect(0, 0, 320, 568));
     EXPECT_EQ(ui.find(Query::text("登录")), screen->login);
@@ -99,7 +99,7 @@ TEST_F(DriverTest, FindsAButtonByItsTitleAndTapsIt) {
 }
 
 TEST_F(DriverTest, FindsOnlyVisibleViewsByEachKindOfQuery) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     screen->welcome->setAccessibilityIdentifier("welcome");
     struct Case {
@@ -134,7 +134,7 @@ TEST_F(DriverTest, FindsOnlyVisibleViewsByEachKindOfQuery) {
 }
 
 TEST_F(DriverTest, ErrorsNameTheQueryAndTheCandidates) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     try {
         ui.tap(Query::text("注册"));
@@ -161,7 +161,7 @@ TEST_F(DriverTest, ErrorsNameTheQueryAndTheCandidates) {
 }
 
 TEST_F(DriverTest, TypesPerCharacterOrAsAWhole) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     ui.type(Query::text("请输入手机号"), "138");
     EXPECT_EQ(screen->phone->text(), "138");
@@ -182,7 +182,7 @@ TEST_F(DriverTest, TypesPerCharacterOrAsAWhole) {
 }
 
 TEST_F(DriverTest, TapReachesGesturesAndRowsAndFallsBackWhenCovered) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     // A label with a tap recogniser on its (interactive) container.
     auto card = View::create<View>(Rect(0, 300, 320, 60));
@@ -207,10 +207,10 @@ TEST_F(DriverTest, TapReachesGesturesAndRowsAndFallsBackWhenCovered) {
     EXPECT_EQ(cardTaps, 2);
 }
 
-class ListScreen : public ViewController {
+class ListScreen : public ViewControllerBase {
   public:
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        ViewControllerBase::viewDidLoad();
         table = View::create<TableView>(view()->bounds());
         table->registerCellClass<tabletest::NoteCell>("note");
         rows->sections = {tabletest::Rows::numbered(100, "第")};
@@ -224,7 +224,7 @@ class ListScreen : public ViewController {
 };
 
 TEST_F(DriverTest, SelectsRowsByTapAndByIndexAndSwipesThem) {
-    auto screen = ViewController::create<ListScreen>();
+    auto screen = ViewControllerBase::create<ListScreen>();
     auto ui = Driver::launch(screen, Size(320, 480));
     ui.tap(Query::text("第2"));
     EXPECT_EQ(screen->rows->log, (std::vector<std::string>{"select 第2"}));
@@ -247,7 +247,7 @@ TEST_F(DriverTest, SelectsRowsByTapAndByIndexAndSwipesThem) {
 }
 
 TEST_F(DriverTest, PressesAnActionOfThePresentedAlert) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     std::vector<std::string> pressed;
     auto alert = AlertController::create(std::nullopt, "登陆已失效，请重新登陆！", AlertStyle::Alert);
@@ -270,7 +270,7 @@ TEST_F(DriverTest, PressesAnActionOfThePresentedAlert) {
 }
 
 TEST_F(DriverTest, DumpAndTextsShowWhatIsOnScreen) {
-    auto screen = ViewController::create<LoginScreen>();
+    auto screen = ViewControllerBase::create<LoginScreen>();
     auto ui = Driver::launch(screen, Size(320, 568));
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{"欢迎使用", "请输入手机号", "登录"}));
     EXPECT_EQ(ui.dump(screen->view()),

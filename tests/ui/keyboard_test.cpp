@@ -27,7 +27,7 @@ class KeyboardTest : public uitest::UiTest {
                     durations.push_back(Keyboard::durationFrom(n));
                 }));
         }
-        root = ViewController::create();
+        root = ViewControllerBase::create();
         window = showWindow(root);
     }
     void TearDown() override {
@@ -44,7 +44,7 @@ class KeyboardTest : public uitest::UiTest {
     std::vector<std::string> notes;
     std::vector<Rect> frames;
     std::vector<double> durations;
-    std::shared_ptr<ViewController> root;
+    std::shared_ptr<ViewControllerBase> root;
     std::shared_ptr<Window> window;
 };
 

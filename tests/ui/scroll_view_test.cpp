@@ -116,7 +116,7 @@ TEST_F(ScrollViewTest, ObserversHearTheSameCallsAndAreHeldWeakly) {
 }
 
 TEST_F(ScrollViewTest, VerticalListTakesVerticalPansAndLeavesSidewaysOnesToOthers) {
-    auto root = ViewController::create();
+    auto root = ViewControllerBase::create();
     auto window = showWindow(root);
     auto s = makeList();
     root->view()->addSubview(s);

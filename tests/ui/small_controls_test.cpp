@@ -13,13 +13,13 @@ class SmallControlsTest : public uitest::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        root = ViewController::create();
+        root = ViewControllerBase::create();
         window = showWindow(root);
     }
     void tapCentre(const std::shared_ptr<View>& v) {
         window->tap(v->convertRectTo(v->bounds(), nullptr).center());
     }
-    std::shared_ptr<ViewController> root;
+    std::shared_ptr<ViewControllerBase> root;
     std::shared_ptr<Window> window;
 };
 

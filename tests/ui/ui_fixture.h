@@ -30,7 +30,7 @@ class UiTest : public testsupport::LoopTest {
         LoopTest::TearDown();
     }
     // A visible key window over the screen with `root` as its root controller.
-    std::shared_ptr<platform::Window> showWindow(std::shared_ptr<platform::ViewController> root) {
+    std::shared_ptr<platform::Window> showWindow(std::shared_ptr<platform::ViewControllerBase> root) {
         auto window = std::make_shared<platform::Window>();
         window->setRootViewController(std::move(root));
         window->makeKeyAndVisible();
@@ -41,7 +41,7 @@ class UiTest : public testsupport::LoopTest {
 };
 
 // Writes "<name>.<call>" to a shared log for each lifecycle call.
-class RecordingController : public platform::ViewController {
+class RecordingController : public platform::ViewControllerBase {
   public:
     RecordingController(std::string name, std::shared_ptr<std::vector<std::string>> log)
         : name_(std::move(name)), log_(std::move(log)) {}

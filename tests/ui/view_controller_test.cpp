@@ -15,7 +15,7 @@ class ViewControllerTest : public uitest::UiTest {
   protected:
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<RecordingController> make(const std::string& name) {
-        return ViewController::create<RecordingController>(name, log);
+        return ViewControllerBase::create<RecordingController>(name, log);
     }
     Log take() {
         Log out = *log;
@@ -36,7 +36,7 @@ TEST_F(ViewControllerTest, ViewLoadsLazilyOnce) {
 
 TEST_F(ViewControllerTest, PushAndPopCallAppearanceInThePhonesOrder) {
     auto a = make("A");
-    auto nav = ViewController::create<NavigationController>(a);
+    auto nav = ViewControllerBase::create<NavigationController>(a);
     auto window = showWindow(nav);
     EXPECT_EQ(take(), (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
 
@@ -45,7 +45,7 @@ TEST_F(ViewControllerTest, PushAndPopCallAppearanceInThePhonesOrder) {
     EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear"}));
     EXPECT_EQ(nav->topViewController(), b) << "the stack changes at once";
     EXPECT_EQ(b->navigationController(), nav);
-    advance(ViewController::kTransitionDuration - 0.01);
+    advance(ViewControllerBase::kTransitionDuration - 0.01);
     EXPECT_TRUE(take().empty());
     advance(0.01);
     EXPECT_EQ(take(), (Log{"A.viewDidDisappear", "B.viewDidAppear"}));
@@ -69,7 +69,7 @@ TEST_F(ViewControllerTest, PushedViewFillsTheAreaBelowTheBar) {
                  {{414, 736}, true, Rect(0, 0, 414, 736)}};
     for (auto& c : cases) {
         Screen::setSize(c.screen);
-        auto nav = ViewController::create<NavigationController>(make("A"));
+        auto nav = ViewControllerBase::create<NavigationController>(make("A"));
         auto window = showWindow(nav);
         nav->setNavigationBarHidden(c.barHidden);
         auto b = make("B");
@@ -80,7 +80,7 @@ TEST_F(ViewControllerTest, PushedViewFillsTheAreaBelowTheBar) {
 }
 
 TEST_F(ViewControllerTest, TransitionStartedDuringAnotherFinishesTheFirstOne) {
-    auto nav = ViewController::create<NavigationController>(make("A"));
+    auto nav = ViewControllerBase::create<NavigationController>(make("A"));
     auto window = showWindow(nav);
     take();
     auto b = make("B");
@@ -88,19 +88,19 @@ TEST_F(ViewControllerTest, TransitionStartedDuringAnotherFinishesTheFirstOne) {
     nav->popViewControllerAnimated(true);
     EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear",
                            "B.viewDidAppear", "B.viewWillDisappear", "A.viewWillAppear"}));
-    advance(ViewController::kTransitionDuration);
+    advance(ViewControllerBase::kTransitionDuration);
     EXPECT_EQ(take(), (Log{"B.viewDidDisappear", "A.viewDidAppear"}));
 }
 
 TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleScreens) {
-    auto nav = ViewController::create<NavigationController>(make("A"));
+    auto nav = ViewControllerBase::create<NavigationController>(make("A"));
     auto window = showWindow(nav);
     auto b = make("B"), c = make("C");
     nav->pushViewController(b, false);
     nav->pushViewController(c, false);
     take();
     auto popped = nav->popToRootViewControllerAnimated(false);
-    EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewController>>{b, c}));
+    EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewControllerBase>>{b, c}));
     EXPECT_EQ(take(),
               (Log{"C.viewWillDisappear", "A.viewWillAppear", "C.viewDidDisappear", "A.viewDidAppear"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleScreens) {
 }
 
 TEST_F(ViewControllerTest, PushOffScreenMakesNoAppearanceCalls) {
-    auto nav = ViewController::create<NavigationController>(make("A"));
+    auto nav = ViewControllerBase::create<NavigationController>(make("A"));
     nav->pushViewController(make("B"), true);
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(nav->viewControllers().size(), 2u);
@@ -116,7 +116,7 @@ TEST_F(ViewControllerTest, PushOffScreenMakesNoAppearanceCalls) {
 
 TEST_F(ViewControllerTest, PresentAndDismissCoverAndUncoverTheScreen) {
     auto a = make("A");
-    auto nav = ViewController::create<NavigationController>(a);
+    auto nav = ViewControllerBase::create<NavigationController>(a);
     auto window = showWindow(nav);
     take();
     auto m = make("M");
@@ -127,7 +127,7 @@ TEST_F(ViewControllerTest, PresentAndDismissCoverAndUncoverTheScreen) {
     EXPECT_EQ(m->presentingViewController(), nav) << "the root of the screen's containers presents";
     EXPECT_EQ(m->view()->window(), window);
     EXPECT_FALSE(presented);
-    advance(ViewController::kTransitionDuration);
+    advance(ViewControllerBase::kTransitionDuration);
     EXPECT_EQ(take(), (Log{"A.viewDidDisappear", "M.viewDidAppear"}));
     EXPECT_TRUE(presented);
     EXPECT_EQ(nav->view()->window(), nullptr) << "a full-screen presentation takes the covered view out";
@@ -162,9 +162,9 @@ TEST_F(ViewControllerTest, OverFullScreenPresentationLeavesTheScreenBelowAlone) 
 
 TEST_F(ViewControllerTest, TabSwitchMovesAppearanceBetweenTabs) {
     auto a = make("A"), b = make("B");
-    auto tabs = ViewController::create<TabBarController>();
-    tabs->addChildViewController(ViewController::create<NavigationController>(a));
-    tabs->addChildViewController(ViewController::create<NavigationController>(b));
+    auto tabs = ViewControllerBase::create<TabBarController>();
+    tabs->addChildViewController(ViewControllerBase::create<NavigationController>(a));
+    tabs->addChildViewController(ViewControllerBase::create<NavigationController>(b));
     auto window = showWindow(tabs);
     EXPECT_EQ(take(), (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
     EXPECT_EQ(a->tabBarController(), tabs);
@@ -179,8 +179,8 @@ TEST_F(ViewControllerTest, TabSwitchMovesAppearanceBetweenTabs) {
 TEST_F(ViewControllerTest, PushingAScreenThatHidesTheBottomBarHidesTheTabBar) {
     Screen::setSize({320, 568});
     auto a = make("A");
-    auto nav = ViewController::create<NavigationController>(a);
-    auto tabs = ViewController::create<TabBarController>();
+    auto nav = ViewControllerBase::create<NavigationController>(a);
+    auto tabs = ViewControllerBase::create<TabBarController>();
     tabs->addChildViewController(nav);
     auto window = showWindow(tabs);
     EXPECT_EQ(nav->view()->frame(), Rect(0, 0, 320, 568 - TabBar::kDefaultHeight));
@@ -196,8 +196,8 @@ TEST_F(ViewControllerTest, PushingAScreenThatHidesTheBottomBarHidesTheTabBar) {
 TEST_F(ViewControllerTest, TitleNamesTheScreenInItsBarAndItsTab) {
     auto a = make("A");
     a->setTitle("问专家");
-    auto nav = ViewController::create<NavigationController>(a);
-    auto tabs = ViewController::create<TabBarController>();
+    auto nav = ViewControllerBase::create<NavigationController>(a);
+    auto tabs = ViewControllerBase::create<TabBarController>();
     tabs->addChildViewController(nav);
     auto window = showWindow(tabs);
     EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "问专家");

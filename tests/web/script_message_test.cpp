@@ -29,7 +29,7 @@ struct Received {
 };
 
 // A web screen as the app builds one: it owns its web view and registers itself as the handler "yzt".
-class WebScreen : public platform::ViewController, public platform::ScriptMessageHandler {
+class WebScreen : public platform::ViewControllerBase, public platform::ScriptMessageHandler {
   public:
     explicit WebScreen(std::shared_ptr<std::vector<Received>> inbox) : inbox_(std::move(inbox)) {}
     std::string className() const override { return "WebScreen"; }
@@ -64,7 +64,7 @@ class ScriptMessageTest : public testsupport::LoopTest {
 };
 
 TEST_F(ScriptMessageTest, MessageFromAnyPageReachesTheHandlerWithThatPagesOrigin) {
-    auto screen = platform::ViewController::create<WebScreen>(inbox_);
+    auto screen = platform::ViewControllerBase::create<WebScreen>(inbox_);
     screen->loadViewIfNeeded();
 
     struct Case {
@@ -93,7 +93,7 @@ TEST_F(ScriptMessageTest, MessageFromAnyPageReachesTheHandlerWithThatPagesOrigin
 }
 
 TEST_F(ScriptMessageTest, UnknownHandlerNameGetsNothing) {
-    auto screen = platform::ViewController::create<WebScreen>(inbox_);
+    auto screen = platform::ViewControllerBase::create<WebScreen>(inbox_);
     screen->loadViewIfNeeded();
     EXPECT_FALSE(screen->webView->postScriptMessage("other", Json::object(), "http://127.0.0.1/"));
     EXPECT_FALSE(screen->webView->postScriptMessage("YZT", Json::object(), "http://127.0.0.1/"));
@@ -101,7 +101,7 @@ TEST_F(ScriptMessageTest, UnknownHandlerNameGetsNothing) {
 }
 
 TEST_F(ScriptMessageTest, ReleasedScreenGetsNoMessageWhileItsWebViewLives) {
-    auto screen = platform::ViewController::create<WebScreen>(inbox_);
+    auto screen = platform::ViewControllerBase::create<WebScreen>(inbox_);
     screen->loadViewIfNeeded();
     std::shared_ptr<WebView> web = screen->webView;  // something else keeps the web view
     std::weak_ptr<WebScreen> weakScreen = screen;
@@ -114,8 +114,8 @@ TEST_F(ScriptMessageTest, ReleasedScreenGetsNoMessageWhileItsWebViewLives) {
 }
 
 TEST_F(ScriptMessageTest, PoppedWebScreenIsReleasedWithItsWebView) {
-    auto root = platform::ViewController::create();
-    auto nav = platform::ViewController::create<platform::NavigationController>(root);
+    auto root = platform::ViewControllerBase::create();
+    auto nav = platform::ViewControllerBase::create<platform::NavigationController>(root);
     auto window = std::make_shared<platform::Window>();
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
@@ -123,7 +123,7 @@ TEST_F(ScriptMessageTest, PoppedWebScreenIsReleasedWithItsWebView) {
     std::weak_ptr<WebScreen> weakScreen;
     std::weak_ptr<WebView> weakWeb;
     {
-        auto screen = platform::ViewController::create<WebScreen>(inbox_);
+        auto screen = platform::ViewControllerBase::create<WebScreen>(inbox_);
         nav->pushViewController(screen, false);
         weakScreen = screen;
         weakWeb = screen->webView;
@@ -131,7 +131,7 @@ TEST_F(ScriptMessageTest, PoppedWebScreenIsReleasedWithItsWebView) {
         inbox_->clear();  // the record holds the web view
     }
     nav->popViewControllerAnimated(true);
-    advance(platform::ViewController::kTransitionDuration + 0.1);
+    advance(platform::ViewControllerBase::kTransitionDuration + 0.1);
     loop().runUntilIdle();
 
     EXPECT_TRUE(weakScreen.expired()) << "the screen leaked after its pop";
@@ -139,7 +139,7 @@ TEST_F(ScriptMessageTest, PoppedWebScreenIsReleasedWithItsWebView) {
 }
 
 TEST_F(ScriptMessageTest, MessageFromTheShownPageComesFromTheMainFrame) {
-    auto screen = platform::ViewController::create<WebScreen>(inbox_);
+    auto screen = platform::ViewControllerBase::create<WebScreen>(inbox_);
     screen->loadViewIfNeeded();
     screen->webView->loadRequest(platform::URLRequest::withURL("about:blank"));
     loop().runUntilIdle();
@@ -176,8 +176,8 @@ TEST_F(ScriptMessageTest, HandlerMayDropEverythingWhileItRuns) {
 
 TEST_F(ScriptMessageTest, NameIsHeldByOneLivingHandler) {
     auto controller = UserContentController::create();
-    auto first = platform::ViewController::create<WebScreen>(inbox_);
-    auto second = platform::ViewController::create<WebScreen>(inbox_);
+    auto first = platform::ViewControllerBase::create<WebScreen>(inbox_);
+    auto second = platform::ViewControllerBase::create<WebScreen>(inbox_);
 
     EXPECT_FALSE(controller->addScriptMessageHandler(first, ""));
     EXPECT_TRUE(controller->addScriptMessageHandler(first, "yzt"));

@@ -40,12 +40,12 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, dou
 
 // --- 首页 ---
 
-class DemoDetailScreen : public ViewController {
+class DemoDetailScreen : public ViewControllerBase {
   public:
     explicit DemoDetailScreen(std::string crop) : crop_(std::move(crop)) {}
     std::string className() const override { return "DemoDetailScreen"; }
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        ViewControllerBase::viewDidLoad();
         setTitle(crop_);
         view()->setBackgroundColor(Color::white());
         const double w = view()->width();
@@ -59,12 +59,12 @@ class DemoDetailScreen : public ViewController {
     std::string crop_;
 };
 
-class DemoHomeScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+class DemoHomeScreen : public ViewControllerBase, public TableViewDataSource, public TableViewDelegate {
   public:
     std::string className() const override { return "DemoHomeScreen"; }
 
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        ViewControllerBase::viewDidLoad();
         setTitle("首页");
         view()->setBackgroundColor(Color::rgb255(244, 244, 244));
         const double w = view()->width();
@@ -114,7 +114,7 @@ class DemoHomeScreen : public ViewController, public TableViewDataSource, public
     }
     void tableView_didSelectRowAtIndexPath(TableView& t, const IndexPath& p) override {
         t.deselectRowAtIndexPath(p, true);
-        auto detail = ViewController::create<DemoDetailScreen>(crops()[p.row]);
+        auto detail = ViewControllerBase::create<DemoDetailScreen>(crops()[p.row]);
         detail->setHidesBottomBarWhenPushed(true);
         if (auto nav = navigationController()) nav->pushViewController(detail, true);
     }
@@ -164,13 +164,13 @@ class DemoHomeScreen : public ViewController, public TableViewDataSource, public
 
 // --- 圈子 ---
 
-class DemoCircleScreen : public ViewController, public ScriptMessageHandler, public WebNavigationDelegate {
+class DemoCircleScreen : public ViewControllerBase, public ScriptMessageHandler, public WebNavigationDelegate {
   public:
     explicit DemoCircleScreen(Log log) : log_(std::move(log)) {}
     std::string className() const override { return "DemoCircleScreen"; }
 
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        ViewControllerBase::viewDidLoad();
         setTitle("圈子");
         view()->setBackgroundColor(Color::white());
         const Rect b = view()->bounds();
@@ -211,11 +211,11 @@ class DemoCircleScreen : public ViewController, public ScriptMessageHandler, pub
 
 // --- 消息 ---
 
-class DemoMessagesScreen : public ViewController {
+class DemoMessagesScreen : public ViewControllerBase {
   public:
     std::string className() const override { return "DemoMessagesScreen"; }
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        ViewControllerBase::viewDidLoad();
         setTitle("消息");
         view()->setBackgroundColor(Color::white());
         count_ = makeLabel(Rect(15, 20, view()->width() - 30, 30), "暂无新消息", 17, Color::black());
@@ -234,9 +234,9 @@ class DemoMessagesScreen : public ViewController {
     int received_ = 0;
 };
 
-std::shared_ptr<NavigationController> inNavigation(std::shared_ptr<ViewController> root,
+std::shared_ptr<NavigationController> inNavigation(std::shared_ptr<ViewControllerBase> root,
                                                    const std::string& title) {
-    auto nav = ViewController::create<NavigationController>(root);
+    auto nav = ViewControllerBase::create<NavigationController>(root);
     nav->navigationBar()->setBarTintColor(kGreen);
     nav->navigationBar()->setTitleColor(Color::white());
     nav->navigationBar()->setTintColor(Color::white());
@@ -252,10 +252,10 @@ class DemoAppDelegate : public ApplicationDelegate, public ChatAppDelegate {
 
     bool didFinishLaunching(Application&, const LaunchOptions&) override {
         ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");
-        messages_ = ViewController::create<DemoMessagesScreen>();
-        auto tabs = ViewController::create<TabBarController>();
-        tabs->addChildViewController(inNavigation(ViewController::create<DemoHomeScreen>(), "首页"));
-        tabs->addChildViewController(inNavigation(ViewController::create<DemoCircleScreen>(log_), "圈子"));
+        messages_ = ViewControllerBase::create<DemoMessagesScreen>();
+        auto tabs = ViewControllerBase::create<TabBarController>();
+        tabs->addChildViewController(inNavigation(ViewControllerBase::create<DemoHomeScreen>(), "首页"));
+        tabs->addChildViewController(inNavigation(ViewControllerBase::create<DemoCircleScreen>(log_), "圈子"));
         tabs->addChildViewController(inNavigation(messages_, "消息"));
         window_ = std::make_shared<Window>(Screen::bounds());
         window_->setRootViewController(tabs);

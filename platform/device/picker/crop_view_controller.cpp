@@ -60,7 +60,7 @@ void CropViewController::place(const Rect& imageRect) {
 }
 
 void CropViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    ViewControllerBase::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(Color::black());
     root->setClipsToBounds(true);
@@ -115,7 +115,7 @@ void CropViewController::viewDidLoad() {
 }
 
 void CropViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    ViewControllerBase::viewWillAppear(animated);
     // Kept: a popped screen has already left its navigation controller when it hears it disappears.
     shownIn_ = navigationController();
     if (auto nav = shownIn_.lock()) {
@@ -128,7 +128,7 @@ void CropViewController::viewWillAppear(bool animated) {
 }
 
 void CropViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    ViewControllerBase::viewWillDisappear(animated);
     if (auto nav = shownIn_.lock()) {
         nav->setNavigationBarHidden(barWasHidden_, animated);
         nav->interactivePopGestureRecognizer()->setEnabled(popWasEnabled_);
@@ -136,7 +136,7 @@ void CropViewController::viewWillDisappear(bool animated) {
 }
 
 void CropViewController::viewDidLayoutSubviews() {
-    ViewController::viewDidLayoutSubviews();
+    ViewControllerBase::viewDidLayoutSubviews();
     if (!(view()->bounds().size == laidOutFor_)) layoutEditor();
 }
 

@@ -16,7 +16,7 @@
 
 namespace platform {
 
-class CropViewController : public ViewController {
+class CropViewController : public ViewControllerBase {
   public:
     // Bottom bar height; the frame stands centred in the space above it.
     static constexpr double kToolbarHeight = 60;

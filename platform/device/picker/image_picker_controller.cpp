@@ -7,16 +7,16 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<ViewController> sourceScreen(ImagePickerSourceType source) {
+std::shared_ptr<ViewControllerBase> sourceScreen(ImagePickerSourceType source) {
     switch (source) {
         case ImagePickerSourceType::Camera:
-            return ViewController::create<CameraCaptureController>();
+            return ViewControllerBase::create<CameraCaptureController>();
         case ImagePickerSourceType::SavedPhotosAlbum:
-            return ViewController::create<PhotoListController>(true);
+            return ViewControllerBase::create<PhotoListController>(true);
         case ImagePickerSourceType::PhotoLibrary:
             break;
     }
-    return ViewController::create<PhotoListController>(false);
+    return ViewControllerBase::create<PhotoListController>(false);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void ImagePickerController::didPick(ImagePtr image, ImagePickerSourceType source
         finalize(info);
         return;
     }
-    auto editor = ViewController::create<CropViewController>(image, cropMode_);
+    auto editor = ViewControllerBase::create<CropViewController>(image, cropMode_);
     std::weak_ptr<ImagePickerController> weak = weakAs<ImagePickerController>();
     editor->setAcceptHandler([weak, info](ImagePtr cropped, const PixelRect& pixels) {
         auto self = weak.lock();

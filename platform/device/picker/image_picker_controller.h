@@ -3,7 +3,7 @@
 // from the photo library (all its photos), the saved-photos album, or the camera, optionally through
 // a crop step (a circle, or a rectangle of a given size).
 //
-//   auto picker = ViewController::create<ImagePickerController>(ImagePickerSourceType::PhotoLibrary);
+//   auto picker = ViewControllerBase::create<ImagePickerController>(ImagePickerSourceType::PhotoLibrary);
 //   picker->setCropMode(CropMode::circle());
 //   picker->setFinalizationHandler([weak](ImagePickerController& p, const PickedImageInfo& info) {
 //       if (auto self = weak.lock()) self->savaImage(info.image());

@@ -27,7 +27,7 @@ std::shared_ptr<Label> PhotoBrowser::descriptionLabelAt(size_t index) const {
 }
 
 void PhotoBrowser::viewDidLoad() {
-    ViewController::viewDidLoad();
+    ViewControllerBase::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(Color::black());
 
@@ -80,7 +80,7 @@ void PhotoBrowser::viewDidLoad() {
 }
 
 void PhotoBrowser::viewDidLayoutSubviews() {
-    ViewController::viewDidLayoutSubviews();
+    ViewControllerBase::viewDidLayoutSubviews();
     layoutPages();
 }
 
@@ -113,7 +113,7 @@ std::optional<Rect> PhotoBrowser::sourceRect(size_t index) const {
     return source->convertRectTo(source->bounds(), nullptr);
 }
 
-bool PhotoBrowser::showFrom(ViewController& presenter, size_t index, bool animated) {
+bool PhotoBrowser::showFrom(ViewControllerBase& presenter, size_t index, bool animated) {
     if (photos_.empty() || index >= photos_.size()) return false;
     current_ = index;
     zoomOrigin_ = sourceRect(index);

@@ -4,7 +4,7 @@
 // (zooming back to that view).
 //
 //   std::vector<BrowserPhoto> photos = …;          // address, title, description, source view
-//   auto browser = ViewController::create<PhotoBrowser>(photos);
+//   auto browser = ViewControllerBase::create<PhotoBrowser>(photos);
 //   browser->showFrom(*screen, 2);                 // false: empty list or index past the end
 
 #include <memory>
@@ -28,7 +28,7 @@ struct BrowserPhoto {
     std::weak_ptr<View> sourceView;  // where the photo zooms from when it opens, and back to
 };
 
-class PhotoBrowser : public ViewController, public ScrollViewDelegate {
+class PhotoBrowser : public ViewControllerBase, public ScrollViewDelegate {
   public:
     // Seconds the opening and closing zooms take.
     static constexpr double kZoomDuration = 0.3;
@@ -40,7 +40,7 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
 
     // Presents the browser over `presenter` at photo `index`, zooming from that photo's source view.
     // False, and nothing opens, when there are no photos or the index is not below their count.
-    bool showFrom(ViewController& presenter, size_t index, bool animated = true);
+    bool showFrom(ViewControllerBase& presenter, size_t index, bool animated = true);
     // Zooms back to the current photo's source view and dismisses.
     void close();
 

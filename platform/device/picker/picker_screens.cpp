@@ -9,11 +9,11 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<ImagePickerController> pickerOf(const ViewController& screen) {
+std::shared_ptr<ImagePickerController> pickerOf(const ViewControllerBase& screen) {
     return std::dynamic_pointer_cast<ImagePickerController>(screen.navigationController());
 }
 
-std::shared_ptr<BarButtonItem> cancelItem(std::weak_ptr<ViewController> screen) {
+std::shared_ptr<BarButtonItem> cancelItem(std::weak_ptr<ViewControllerBase> screen) {
     return BarButtonItem::withTitle("取消", [screen](BarButtonItem&) {
         if (auto s = screen.lock())
             if (auto picker = pickerOf(*s)) picker->didCancel();
@@ -31,10 +31,10 @@ std::shared_ptr<ImageView> PhotoListController::tileAt(size_t index) const {
 }
 
 void PhotoListController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    ViewControllerBase::viewDidLoad();
     setTitle(savedPhotosOnly_ ? AssetsLibrary::kSavedPhotosName : "照片");
     view()->setBackgroundColor(Color::white());
-    navigationItem()->setRightBarButtonItem(cancelItem(weakAs<ViewController>()));
+    navigationItem()->setRightBarButtonItem(cancelItem(weakAs<ViewControllerBase>()));
 
     grid_ = View::create<ScrollView>(view()->bounds());
     grid_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -49,7 +49,7 @@ void PhotoListController::viewDidLoad() {
 }
 
 void PhotoListController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    ViewControllerBase::viewWillAppear(animated);
     auto picker = pickerOf(*this);
     if (loaded_ && picker && picker->isBeingPresented()) load();
 }
@@ -123,7 +123,7 @@ void PhotoListController::showNotice(const std::string& text) {
 }
 
 void PhotoListController::viewDidLayoutSubviews() {
-    ViewController::viewDidLayoutSubviews();
+    ViewControllerBase::viewDidLayoutSubviews();
     layoutTiles();
 }
 
@@ -163,7 +163,7 @@ void PhotoListController::pickAssetAt(size_t index) {
 // --- camera ---
 
 void CameraCaptureController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    ViewControllerBase::viewDidLoad();
     auto root = view();
     Rect bounds = root->bounds();
     root->setBackgroundColor(Color::black());
@@ -195,7 +195,7 @@ void CameraCaptureController::viewDidLoad() {
 }
 
 void CameraCaptureController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    ViewControllerBase::viewWillAppear(animated);
     // Kept: a popped screen has already left its navigation controller when it hears it disappears.
     shownIn_ = navigationController();
     if (auto nav = shownIn_.lock()) {
@@ -205,7 +205,7 @@ void CameraCaptureController::viewWillAppear(bool animated) {
 }
 
 void CameraCaptureController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    ViewControllerBase::viewWillDisappear(animated);
     if (auto nav = shownIn_.lock()) nav->setNavigationBarHidden(barWasHidden_, animated);
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 
 // The photos of the library (saved photos first, then the albums, each in its order) or of the saved
 // photos alone, as a grid of four thumbnails a row. A tap picks the photo. Videos are not listed.
-class PhotoListController : public ViewController {
+class PhotoListController : public ViewControllerBase {
   public:
     static constexpr int kColumns = 4;
     static constexpr double kSpacing = 2;
@@ -54,7 +54,7 @@ class PhotoListController : public ViewController {
 };
 
 // The camera: "拍照" takes the picture of the camera source; a failure shows an alert and stays.
-class CameraCaptureController : public ViewController {
+class CameraCaptureController : public ViewControllerBase {
   public:
     std::string className() const override { return "CameraCaptureController"; }
     void takePicture();

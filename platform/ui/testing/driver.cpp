@@ -95,7 +95,7 @@ bool Query::matches(View& view) const {
 
 // --- driver ---
 
-Driver Driver::launch(std::shared_ptr<ViewController> root, Size screenSize) {
+Driver Driver::launch(std::shared_ptr<ViewControllerBase> root, Size screenSize) {
     Screen::setSize(screenSize);
     auto window = std::make_shared<Window>(Rect(Point(), screenSize));
     window->setRootViewController(std::move(root));
@@ -109,7 +109,7 @@ Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {
     if (!window_) throw DriverError("the driver needs a window");
 }
 
-std::shared_ptr<ViewController> Driver::topViewController() const {
+std::shared_ptr<ViewControllerBase> Driver::topViewController() const {
     auto vc = window_->rootViewController();
     while (vc) {
         if (auto presented = vc->presentedViewController()) {

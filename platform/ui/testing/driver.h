@@ -2,7 +2,7 @@
 // The UI test driver: puts a controller in a window of a chosen screen size, finds views the way a
 // person sees them, acts on them like a finger and a keyboard, and reads back what is shown.
 //
-//   auto ui = platform::testing::Driver::launch(ViewController::create<LoginViewController>(), {320, 568});
+//   auto ui = platform::testing::Driver::launch(ViewControllerBase::create<LoginViewController>(), {320, 568});
 //   ui.type(Query::text("请输入手机号"), "13800000000");      // a field found by its placeholder
 //   ui.tap(Query::text("登录"));                              // a button found by its title
 //   ui.pressAlertAction("确定");
@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/index_path.h"
+#include "platform/foundation/index_path.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
@@ -88,14 +88,14 @@ class Driver {
   public:
     // Sets the main screen's size, makes a window over it with `root` as its root controller, makes it
     // key and visible, and runs the loop until idle.
-    static Driver launch(std::shared_ptr<ViewController> root, Size screenSize = Size(375, 667));
+    static Driver launch(std::shared_ptr<ViewControllerBase> root, Size screenSize = Size(375, 667));
     // Drives a window that already exists.
     explicit Driver(std::shared_ptr<Window> window);
 
     const std::shared_ptr<Window>& window() const { return window_; }
     // The controller on top: the root, then down through navigation stacks, selected tabs and
     // presented controllers.
-    std::shared_ptr<ViewController> topViewController() const;
+    std::shared_ptr<ViewControllerBase> topViewController() const;
 
     // --- finding ---
     std::vector<std::shared_ptr<View>> findAll(const Query& query);
