@@ -1,0 +1,55 @@
+#pragma once
+// QHUtil: the slider menu's toolkit of class operations — text measuring, hexadecimal colours,
+// validators, numbers and times, Documents files and a few image operations.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/color.h"
+#include "platform/net/image.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/text/attributed_string.h"
+#include "platform/ui/text/font.h"
+
+struct QHUtil {
+    // --- text measuring ---
+    // Height of the text wrapped by character at `width`; a text that is not isNotEmptyCtg measures
+    // as the empty text.
+    static float countHeightOfString_WithWidth_Font(const std::string& text, float width, const platform::Font& font);
+    // Width of the text on one line (wrapping by word only at explicit line breaks).
+    static float countWidthOfString_WithHeight_Font(const std::string& text, float height, const platform::Font& font);
+    // Height a plain text view of that width needs for the attributed text.
+    static float countHeightOfAttributeString_WithWidth(const platform::AttributedString& text, float width);
+
+    // 2 right, 1 left (|x / y| above 5), else 3 down, 4 up.
+    static int32_t calculatePanDirectionWithTranslation(platform::Point translation);
+
+    // --- validators ---
+    static bool validatePhoneNumber(const std::string& text);
+    static bool validateEmail(const std::string& text);
+    static bool valiPostCode(const std::string& text);
+
+    // --- files and images ---
+    static std::string documentPath(const std::string& fileName);
+    static platform::ImagePtr getImage(const std::string& fileName);
+    static platform::ImagePtr originImage_scaleToSize(const platform::ImagePtr& image, platform::Size size);
+    // PNG of the image written atomically; false for no image, an empty path, no PNG data or a failed write.
+    static bool writeImage_toFileAtPath(const platform::ImagePtr& image, const std::string& path);
+
+    static std::string randomStringWithLength(int32_t length);
+
+    // --- colours ---
+    // Trimmed and upper-cased; a leading "0X" and then "#" dropped; six hexadecimal digits give the
+    // colour, anything else the clear colour.
+    static platform::Color colorWithHexString(std::string_view text);
+    static platform::Color colorWithHexString_alpha(std::string_view text, float alpha);
+
+    // --- numbers and times ---
+    // "0" below 1; the count up to 9999; from 10000 "%.1f万" (or "%i万" when the tenths are 0).
+    static std::string numberCountToStr(int64_t count);
+    static std::string secondsTimeToHHMMSS_andSeparator(uint32_t seconds, const std::string& separator);
+    static std::string secondsTimeToMMSS_andSeparator(uint32_t seconds, const std::string& separator);
+    // Reads "yyyy-MM-dd HH:mm:ss" and writes it again in `format`; "" when empty or unreadable.
+    static std::string defaultSimpleDateFromString_andFormatStr(const std::string& date, const std::string& format);
+};

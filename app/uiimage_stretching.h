@@ -1,0 +1,19 @@
+#pragma once
+// UIImage(Stretching): stretchable backgrounds and the aspect-fill thumbnail.
+
+#include <string>
+
+#include "platform/net/image.h"
+#include "platform/ui/geometry.h"
+
+struct UIImageStretching {
+    // The named app image, its middle stretched (the platform stretches images whole); none when
+    // the name has no image.
+    static platform::ImagePtr StretchingImage(const std::string& name);
+    // Where the source is drawn inside a target of `size`: scaled by the larger factor, the overflow
+    // cut equally from both sides (x or y negative); the source's own rectangle when the sizes match.
+    static platform::Rect scaledAndCroppedDrawRect(platform::Size size, platform::Size source);
+    // The source drawn into that rectangle of a new image of `size` at scale 1.
+    static platform::ImagePtr imageByScalingAndCroppingForSize_souceImage(platform::Size size,
+                                                                         const platform::ImagePtr& source);
+};
