@@ -244,6 +244,100 @@ Canvas addButton() {
     return c;
 }
 
+
+// --- the share sheet's tiles, the advertisement panel's delete mark and the rating stars ---
+
+constexpr Rgba kChatGreen{0x2d, 0xc1, 0x00, 255};
+constexpr Rgba kMomentsBlue{0x3b, 0x8c, 0xe8, 255};
+constexpr Rgba kFavouriteOrange{0xf6, 0xa6, 0x23, 255};
+constexpr Rgba kStarOrange{0xff, 0x9c, 0x00, 255};
+constexpr Rgba kStarGrey{0xd8, 0xd8, 0xd8, 255};
+
+// A five-pointed star in the box (cx ± r, cy ± r), point up.
+Shape star(double cx, double cy, double r) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
+        pts.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    return [pts](double x, double y) {
+        bool inside = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            const auto [xi, yi] = pts[i];
+            const auto [xj, yj] = pts[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        return inside;
+    };
+}
+
+// Two speech bubbles on a green disc.
+Canvas wxFriend() {
+    Canvas c(50, 50);
+    c.draw(circle(25, 25, 25), kChatGreen);
+    c.draw([](double x, double y) { return std::hypot((x - 21) / 11, (y - 22) / 9) <= 1; }, kWhite);
+    c.draw(line(14, 30, 12, 34, 3), kWhite);
+    c.draw([](double x, double y) { return std::hypot((x - 31) / 9, (y - 30) / 7.5) <= 1; }, kChatGreen);
+    c.draw([](double x, double y) { return std::hypot((x - 31) / 8, (y - 30) / 6.5) <= 1; }, kWhite);
+    c.draw(circle(17, 22, 1.4), kChatGreen);
+    c.draw(circle(25, 22, 1.4), kChatGreen);
+    return c;
+}
+
+// The moments: an aperture of six blades, drawn as a ring cut by spokes.
+Canvas wxTime() {
+    Canvas c(50, 50);
+    c.draw(circle(25, 25, 25), kWhite);
+    const Rgba blades[] = {{0xf3, 0x5d, 0x4f, 255}, {0xf9, 0xb2, 0x2e, 255}, {0x8a, 0xc8, 0x3f, 255},
+                           {0x2d, 0xb5, 0xe8, 255}, {0x5b, 0x6c, 0xe0, 255}, {0xb4, 0x5b, 0xd6, 255}};
+    for (int i = 0; i < 6; ++i) {
+        const double a0 = i * M_PI / 3;
+        c.draw([a0](double x, double y) {
+                   const double d = std::hypot(x - 25, y - 25);
+                   double a = std::atan2(y - 25, x - 25) - a0;
+                   while (a < 0) a += 2 * M_PI;
+                   return d >= 7 && d <= 22 && a < M_PI / 3;
+               },
+               blades[i]);
+    }
+    return c;
+}
+
+// The favourites: a white cube outline on an orange disc.
+Canvas wxFavorite() {
+    Canvas c(50, 50);
+    c.draw(circle(25, 25, 25), kFavouriteOrange);
+    c.draw(line(25, 12, 37, 19, 2.5), kWhite);
+    c.draw(line(37, 19, 37, 33, 2.5), kWhite);
+    c.draw(line(37, 33, 25, 40, 2.5), kWhite);
+    c.draw(line(25, 40, 13, 33, 2.5), kWhite);
+    c.draw(line(13, 33, 13, 19, 2.5), kWhite);
+    c.draw(line(13, 19, 25, 12, 2.5), kWhite);
+    c.draw(line(13, 19, 25, 26, 2.5), kWhite);
+    c.draw(line(37, 19, 25, 26, 2.5), kWhite);
+    c.draw(line(25, 26, 25, 40, 2.5), kWhite);
+    return c;
+}
+
+// A white cross in a white ring, on the dark panel.
+Canvas deleteMark() {
+    Canvas c(16, 16);
+    c.draw(ring(8, 8, 6.8, 1.3), kWhite);
+    c.draw(line(5.3, 5.3, 10.7, 10.7, 1.4), kWhite);
+    c.draw(line(10.7, 5.3, 5.3, 10.7, 1.4), kWhite);
+    return c;
+}
+
+// A rating star: full, half (the left half coloured) or empty.
+Canvas ratingStar(double filledFraction) {
+    Canvas c(16, 16);
+    c.draw(star(8, 8.6, 7.6), kStarGrey);
+    const Shape s = star(8, 8.6, 7.6);
+    const double edge = 0.4 + 15.2 * filledFraction;
+    if (filledFraction > 0) c.draw([s, edge](double x, double y) { return x <= edge && s(x, y); }, kStarOrange);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +379,13 @@ int main(int argc, char** argv) {
     files.emplace_back("组-40", plusTile(52, 42));
     files.emplace_back("quickAsk", quickAsk());
     files.emplace_back("添加", addButton());
+    files.emplace_back("wx_friend", wxFriend());
+    files.emplace_back("wx_time", wxTime());
+    files.emplace_back("wx_favorite", wxFavorite());
+    files.emplace_back("删除", deleteMark());
+    files.emplace_back("icon_star_1", ratingStar(1));
+    files.emplace_back("icon_star_half", ratingStar(0.5));
+    files.emplace_back("icon_star_0", ratingStar(0));
 
     int failures = 0;
     for (auto& [name, canvas] : files) {
