@@ -83,11 +83,14 @@ TEST_F(ProgressOverlayTest, EachModeShowsItsOwnTopView) {
         EXPECT_EQ(icon->superview() == overlay->bezelView(), c.icon);
         // The label sits one margin below the top when nothing is above it.
         auto top = overlay->label()->frame().minY();
-        if (!c.spinner && !c.icon)
+        if (!c.spinner && !c.icon) {
             EXPECT_DOUBLE_EQ(top, overlay->margin());
-        else
+        } else {
             EXPECT_GT(top, overlay->margin());
-        if (c.icon) EXPECT_EQ(icon->size(), Size(30, 24)) << "a custom view keeps its own size";
+        }
+        if (c.icon) {
+            EXPECT_EQ(icon->size(), Size(30, 24)) << "a custom view keeps its own size";
+        }
         overlay->hide(false);
         EXPECT_FALSE(contains(host_, overlay));
     }
@@ -135,7 +138,7 @@ TEST_F(ProgressOverlayTest, AnimatedHideIsInvisibleAtOnceAndLeavesTheViewWhenThe
 TEST_F(ProgressOverlayTest, HideAfterDelayRunsOnTheLoopClockAndAShowInBetweenCancelsIt) {
     auto overlay = ProgressOverlay::showAddedTo(host_, true);
     overlay->hide(true, 0.9);
-    advance(0.8);
+    advance(0.85);
     EXPECT_TRUE(overlay->isVisibleInTree());
     advance(0.1);
     EXPECT_FALSE(overlay->isVisibleInTree());
