@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 // A picture to upload, or the server path of one that is already uploaded.
 using PictureItem = std::variant<platform::ImagePtr, std::string>;

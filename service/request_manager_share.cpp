@@ -1,7 +1,7 @@
 // Sharing a web page to the chat app: a chat, the moments or the favourites.
 
 #include "platform/foundation/settings.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/application.h"
 #include "platform/wechat/chat_app.h"
 #include "service/request_manager.h"

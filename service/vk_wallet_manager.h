@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 class VKWalletManager {
   public:

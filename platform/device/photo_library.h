@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/foundation/error.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/net/image_loader.h"
+#include "platform/image/image_loader.h"
 #include "platform/ui/text/pango_text.h"
 
 namespace platform::renderdetail {

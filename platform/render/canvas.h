@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/color.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/text_measurer.h"

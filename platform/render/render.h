@@ -21,7 +21,7 @@
 #include <string>
 
 #include "platform/foundation/color.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/view.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/render/web_content.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/net/image.h"
-#include "platform/net/image_loader.h"
+#include "platform/image/image.h"
+#include "platform/image/image_loader.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"

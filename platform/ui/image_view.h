@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/net/image.h"
-#include "platform/net/image_loader.h"
+#include "platform/image/image.h"
+#include "platform/image/image_loader.h"
 #include "platform/ui/view.h"
 
 namespace platform {

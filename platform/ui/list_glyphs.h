@@ -2,7 +2,7 @@
 // Small pictures the lists draw themselves (row accessories, the editing controls, the refresh arrow),
 // made in code so that no resource file is needed. Each image carries its name for dumps.
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 

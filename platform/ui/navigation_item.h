@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/view.h"
 
 namespace platform {

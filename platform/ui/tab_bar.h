@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"

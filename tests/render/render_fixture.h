@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/render/render.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"

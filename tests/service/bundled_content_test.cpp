@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/net/http_client.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "service/data_service.h"
 #include "service/second_path_models.h"
 #include "service/stored_text.h"

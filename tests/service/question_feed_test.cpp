@@ -5,7 +5,7 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "service/some_essential_words.h"
 #include "service/store_reads.h"
 #include "tests/service/operations_fixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/settings.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "service/question_post_marks.h"
 #include "service/some_essential_words.h"
 #include "service/vk_expert_model.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/net/http_client.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "service/answer_model.h"
 #include "service/some_essential_words.h"
 #include "service/store_reads.h"

@@ -4,7 +4,7 @@
 
 #include <variant>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "tests/service/wallet_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/foundation/app_folders.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "tests/service/operations_fixture.h"
 
 namespace {

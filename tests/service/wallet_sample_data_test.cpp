@@ -8,7 +8,7 @@
 
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
 #include "service/vk_packed_list_model.h"

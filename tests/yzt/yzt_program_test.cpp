@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // committed under resources/images/. From the repository top:
 //
 //   g++ -std=c++20 -O2 -I. -o /tmp/make_app_images tools/app-images/make_app_images.cpp
-//       platform/net/image.cpp platform/net/image_png.cpp platform/net/image_jpeg.cpp
-//       platform/net/image_resample.cpp -lpng -ljpeg
+//       platform/image/image.cpp platform/image/image_png.cpp platform/image/image_jpeg.cpp
+//       platform/image/image_resample.cpp -lpng -ljpeg
 //   /tmp/make_app_images resources/images
 //
 // Shapes are drawn with 4 x 4 supersampling, so edges are smooth at the size they are used.
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace {
 

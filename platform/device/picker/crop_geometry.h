@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/geometry.h"
 
 namespace platform {

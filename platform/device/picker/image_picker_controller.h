@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/device/picker/crop_geometry.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace platform {

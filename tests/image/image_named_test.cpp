@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/foundation/app_folders.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "tests/support/temp_dir.h"
 
 using platform::Image;

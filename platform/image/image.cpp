@@ -1,4 +1,4 @@
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/net/image.h"
-#include "tests/net/image_samples.h"
+#include "platform/image/image.h"
+#include "tests/image/image_samples.h"
 
 using platform::Image;
 using platform::ImagePtr;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace imagetest {
 

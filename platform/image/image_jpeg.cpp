@@ -16,7 +16,7 @@
 #include <jerror.h>  // message codes: we recognise a premature end of data
 // clang-format on
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 namespace {

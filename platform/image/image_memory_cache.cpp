@@ -1,4 +1,4 @@
-#include "platform/net/image_memory_cache.h"
+#include "platform/image/image_memory_cache.h"
 
 namespace platform {
 

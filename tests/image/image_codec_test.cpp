@@ -11,8 +11,8 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "platform/net/image.h"
-#include "tests/net/image_samples.h"
+#include "platform/image/image.h"
+#include "tests/image/image_samples.h"
 
 using platform::Image;
 using platform::ImagePtr;

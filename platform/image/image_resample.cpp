@@ -7,7 +7,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // The image loader against the sample server over real HTTP: caches, failures, per-target loads
 // and priorities.
 
-#include "platform/net/image_loader.h"
+#include "platform/image/image_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/digest.h"
 #include "platform/foundation/dispatch.h"
-#include "tests/net/image_samples.h"
+#include "tests/image/image_samples.h"
 #include "tools/sample-server/testing/sample_server_test.h"
 
 using platform::Error;

@@ -1,4 +1,4 @@
-#include "platform/net/image_loader.h"
+#include "platform/image/image_loader.h"
 
 #include <algorithm>
 #include <deque>
@@ -11,7 +11,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/net/http_client.h"
-#include "platform/net/image_memory_cache.h"
+#include "platform/image/image_memory_cache.h"
 
 namespace platform {
 namespace {

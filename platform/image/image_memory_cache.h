@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 

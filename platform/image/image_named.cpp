@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/foundation/app_folders.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace {
 

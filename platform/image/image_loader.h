@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/foundation/error.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 
 namespace platform {
 
