@@ -1,6 +1,9 @@
 #pragma once
-// Regular expressions (ECMAScript syntax) over UTF-8 bytes. Classes such as \w and \d are ASCII;
-// a non-ASCII character matches "." one byte at a time. An invalid pattern matches nothing.
+// Regular expressions over UTF-8 text, on RE2: time linear in the text, no recursion per character,
+// so a long or hostile text is safe. The syntax is the common Perl/ECMAScript core (classes,
+// groups, alternation, counted repeats, anchors, non-greedy repeats); back references and
+// look-arounds are not supported, and such a pattern is invalid. "." matches one whole character;
+// \w, \d and \s are ASCII. An invalid pattern matches nothing.
 
 #include <string>
 #include <string_view>
