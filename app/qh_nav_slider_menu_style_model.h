@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/color.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/text/font.h"
 
 struct QHNavSliderMenuStyleModel {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/foundation/color.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/geometry.h"
 
 struct UIImageStretching {
