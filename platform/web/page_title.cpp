@@ -2,6 +2,8 @@
 
 #include <gumbo.h>
 
+#include "platform/html/html_document.h"
+
 namespace platform {
 namespace {
 
@@ -26,9 +28,9 @@ bool isHtmlSpace(char c) {
 }  // namespace
 
 std::string pageTitleOfHTML(std::string_view html) {
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    const HtmlDocument document(html);
     std::string raw;
-    if (const GumboNode* title = findTitle(output->document)) {
+    if (const GumboNode* title = findTitle(document.root())) {
         const GumboVector& children = title->v.element.children;
         for (unsigned i = 0; i < children.length; ++i) {
             auto* child = static_cast<const GumboNode*>(children.data[i]);
@@ -36,7 +38,6 @@ std::string pageTitleOfHTML(std::string_view html) {
                 raw += child->v.text.text;
         }
     }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
 
     std::string title;
     bool pendingSpace = false;
