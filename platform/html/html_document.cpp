@@ -9,9 +9,15 @@
 namespace platform {
 namespace {
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+bool isAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isTagSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -25,8 +31,8 @@ bool isVoid(std::string_view name) {
 
 // Elements whose text is not markup: everything up to their end tag is skipped as text.
 bool isRawText(std::string_view name) {
-    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes",
-                          "noscript"});
+    return isOneOf(
+        name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
 }
 
 // Elements that a second one of the same name closes, when it is the innermost open one.
@@ -100,7 +106,8 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, bool
         }
         const bool endTag = lt + 1 < in.size() && in[lt + 1] == '/';
         const size_t nameStart = lt + (endTag ? 2 : 1);
-        if (nameStart >= in.size() || (!isAsciiAlpha(in[nameStart]) && in[nameStart] != '!' && in[nameStart] != '?')) {
+        if (nameStart >= in.size() ||
+            (!isAsciiAlpha(in[nameStart]) && in[nameStart] != '!' && in[nameStart] != '?')) {
             out += '<';  // a lone '<' is text
             i = lt + 1;
             continue;
@@ -157,6 +164,8 @@ HtmlDocument::~HtmlDocument() {
     if (output_) gumbo_destroy_output(&kGumboDefaultOptions, output_);
 }
 
-const GumboInternalNode* HtmlDocument::root() const { return output_->document; }
+const GumboInternalNode* HtmlDocument::root() const {
+    return output_->document;
+}
 
 }  // namespace platform

@@ -1,0 +1,282 @@
+#include "platform/ui/text/html_import.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/html/html_document.h"
+
+namespace platform {
+namespace {
+
+// Sizes 1…7 of <font size> as shares of size 3, as browsers draw them.
+constexpr double kFontSizeShare[] = {10 / 16.0, 13 / 16.0, 1.0, 18 / 16.0, 24 / 16.0, 32 / 16.0, 48 / 16.0};
+
+bool isHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string_view attribute(const GumboElement& element, const char* name) {
+    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
+    return a ? std::string_view(a->value) : std::string_view();
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isHtmlSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isHtmlSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// "3", "+1", "-2" → 1…7 (relative to 3); none for anything else.
+std::optional<int> fontSizeLevel(std::string_view value) {
+    value = trimmed(value);
+    int sign = 0;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        sign = value.front() == '+' ? 1 : -1;
+        value.remove_prefix(1);
+    }
+    int n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end == value.data()) return std::nullopt;
+    const long level = sign == 0 ? n : 3L + sign * long(n);
+    return int(std::clamp(level, 1L, 7L));
+}
+
+// A positive pixel count ("120", "120px"); none otherwise (percentages included).
+std::optional<double> pixelLength(std::string_view value) {
+    value = trimmed(value);
+    if (value.ends_with("px")) value.remove_suffix(2);
+    double n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end != value.data() + value.size() || !(n > 0) || !std::isfinite(n))
+        return std::nullopt;
+    return std::min(n, 10000.0);
+}
+
+bool isWebAddress(std::string_view src) {
+    src = trimmed(src);
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        if (src.size() <= prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(src[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+// Appends pieces in O(n log n): each append copies the whole string, so equal-sized pieces are
+// merged pairwise, like a binary counter, instead of growing one string piece by piece.
+class Builder {
+  public:
+    void append(AttributedString piece) {
+        while (!stack_.empty() && stack_.back().length() <= piece.length()) {
+            AttributedString merged = std::move(stack_.back());
+            stack_.pop_back();
+            merged.append(piece);
+            piece = std::move(merged);
+        }
+        stack_.push_back(std::move(piece));
+    }
+    AttributedString finish() {
+        AttributedString out;
+        for (AttributedString& piece : stack_) out.append(piece);
+        stack_.clear();
+        return out;
+    }
+
+  private:
+    std::vector<AttributedString> stack_;
+};
+
+class Importer {
+  public:
+    explicit Importer(const HtmlImportOptions& options) : options_(options) {}
+
+    HtmlImport run(std::string_view html) {
+        const HtmlDocument document(html);
+        result_.truncated = document.truncated() || document.tooDeep();
+        walk(document.root());
+        flushText();
+        result_.text = builder_.finish();
+        return std::move(result_);
+    }
+
+  private:
+    struct Frame {
+        const GumboNode* node;
+        unsigned next = 0;
+        double fontSize;
+        bool paragraph = false;
+    };
+
+    void walk(const GumboNode* root) {
+        std::vector<Frame> stack{{root, 0, options_.baseFont.pointSize()}};
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const GumboVector* children = childrenOf(frame.node);
+            if (!children || frame.next >= children->length) {
+                if (frame.paragraph) breakLine();
+                stack.pop_back();
+                continue;
+            }
+            const auto* child = static_cast<const GumboNode*>(children->data[frame.next++]);
+            const double fontSize = frame.fontSize;
+            switch (child->type) {
+                case GUMBO_NODE_TEXT:
+                case GUMBO_NODE_WHITESPACE:
+                case GUMBO_NODE_CDATA:
+                    addText(child->v.text.text, fontSize);
+                    break;
+                case GUMBO_NODE_ELEMENT:
+                case GUMBO_NODE_TEMPLATE: {
+                    std::optional<Frame> inner = enter(child, fontSize);
+                    if (inner) stack.push_back(*inner);  // `frame` is not used past here
+                    break;
+                }
+                default:  // comments, the document type
+                    break;
+            }
+        }
+    }
+
+    static const GumboVector* childrenOf(const GumboNode* node) {
+        if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            return &node->v.element.children;
+        return nullptr;
+    }
+
+    // What an element does on the way in; the frame for its children, or none to skip them.
+    std::optional<Frame> enter(const GumboNode* node, double fontSize) {
+        const GumboElement& e = node->v.element;
+        if (node->type == GUMBO_NODE_TEMPLATE) return std::nullopt;
+        if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE) return std::nullopt;  // in svg too
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML) return Frame{node, 0, fontSize};
+        switch (e.tag) {
+            case GUMBO_TAG_SCRIPT:
+            case GUMBO_TAG_STYLE:
+            case GUMBO_TAG_HEAD:
+            case GUMBO_TAG_TEMPLATE:
+            case GUMBO_TAG_NOSCRIPT:
+                return std::nullopt;
+            case GUMBO_TAG_BR:
+                breakLine(/*always=*/true);
+                return std::nullopt;
+            case GUMBO_TAG_IMG:
+                addImage(e);
+                return std::nullopt;
+            case GUMBO_TAG_P:
+                breakLine();
+                return Frame{node, 0, fontSize, /*paragraph=*/true};
+            case GUMBO_TAG_FONT:
+                if (auto level = fontSizeLevel(attribute(e, "size")))
+                    fontSize = options_.baseFont.pointSize() * kFontSizeShare[*level - 1];
+                return Frame{node, 0, fontSize};
+            default:
+                return Frame{node, 0, fontSize};
+        }
+    }
+
+    // Runs of white space become one space; none at the start of a line.
+    void addText(std::string_view text, double fontSize) {
+        if (fontSize != pendingSize_) flushText();
+        pendingSize_ = fontSize;
+        for (char c : text) {
+            if (isHtmlSpace(c)) {
+                if (!atLineStart() && !endsWithSpace()) pending_ += ' ';
+            } else {
+                pending_ += c;
+            }
+            lastChar_ = pending_.empty() ? lastChar_ : pending_.back();
+        }
+    }
+
+    // A new line, unless the text is empty or already at a line start (`always`: in any case).
+    void breakLine(bool always = false) {
+        if (!always && atLineStart()) return;
+        if (endsWithSpace() && !pending_.empty()) pending_.pop_back();
+        pending_ += '\n';
+        lastChar_ = '\n';
+    }
+
+    void addImage(const GumboElement& e) {
+        const std::string_view src = attribute(e, "src");
+        if (!isWebAddress(src)) return;
+        if (result_.images.size() >= options_.maxAttachments) {
+            result_.truncated = true;
+            return;
+        }
+        HtmlImage image;
+        image.source = std::string(trimmed(src));
+        image.width = pixelLength(attribute(e, "width"));
+        image.height = pixelLength(attribute(e, "height"));
+        flushText();
+        image.index = length_;
+        TextAttachment attachment;
+        attachment.imageName = image.source;
+        const Size size = htmlImageSize(image, {}, options_);
+        attachment.bounds = Rect(0, 0, size.width, size.height);
+        TextAttributes attributes;
+        attributes.font = options_.baseFont.withSize(pendingSize_);
+        AttributedString piece = AttributedString::withAttachment(std::move(attachment), attributes);
+        length_ += piece.length();
+        builder_.append(std::move(piece));
+        lastChar_ = 'x';
+        result_.images.push_back(std::move(image));
+    }
+
+    void flushText() {
+        if (pending_.empty()) return;
+        TextAttributes attributes;
+        attributes.font = options_.baseFont.withSize(pendingSize_);
+        AttributedString piece(pending_, attributes);
+        length_ += piece.length();
+        builder_.append(std::move(piece));
+        pending_.clear();
+    }
+
+    bool atLineStart() const { return lastChar_ == '\n' || lastChar_ == 0; }
+    bool endsWithSpace() const { return lastChar_ == ' '; }
+
+    const HtmlImportOptions& options_;
+    HtmlImport result_;
+    Builder builder_;
+    std::string pending_;
+    double pendingSize_ = options_.baseFont.pointSize();
+    size_t length_ = 0;  // UTF-16 length of what the builder holds
+    char lastChar_ = 0;  // last character written, 0 at the start
+};
+
+}  // namespace
+
+HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options) {
+    return Importer(options).run(html);
+}
+
+Size htmlImageSize(const HtmlImage& image, Size picture, const HtmlImportOptions& options) {
+    const bool known = picture.width > 0 && picture.height > 0;
+    double w = 0, h = 0;
+    if (image.width && image.height) {
+        w = *image.width;
+        h = *image.height;
+    } else if (image.width) {
+        w = *image.width;
+        h = known ? w * picture.height / picture.width : 0;
+    } else if (image.height) {
+        h = *image.height;
+        w = known ? h * picture.width / picture.height : 0;
+    } else if (known) {
+        w = picture.width;
+        h = picture.height;
+    }
+    if (options.maxImageWidth > 0 && w > options.maxImageWidth) {
+        h = h * options.maxImageWidth / w;
+        w = options.maxImageWidth;
+    }
+    return {w, h};
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// HTML in, attributed text out, for bodies that come from a server. Only text, line breaks (<br>),
+// paragraphs (<p>), font sizes (<font size>) and pictures (<img>) mean anything; every other element
+// is read as its text, and script, style, template and head contents not at all. No attribute but
+// size, src, width and height is read, so no script, style sheet or event attribute has any effect.
+// A picture becomes an attachment only for an http or https address (no file:, data: or other
+// scheme), and nothing is loaded here: the caller loads the pictures (ui/html_attachments.h does it
+// through the image loader). Parsing runs under the limits of html/html_document.h, and at most
+// maxAttachments pictures are kept, so a hostile body cannot stall the main thread.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/text/attributed_string.h"
+
+namespace platform {
+
+struct HtmlImportOptions {
+    // The font of text outside any <font size>; size 3 is this size, 1…7 scale it as a browser does.
+    Font baseFont = Font::systemFont(12);
+    size_t maxAttachments = 100;
+    // Pictures wider than this (points) are scaled down to it, keeping their aspect; 0: no limit.
+    double maxImageWidth = 0;
+};
+
+// A picture of the imported text and its size rule.
+struct HtmlImage {
+    std::string source;            // the http(s) address
+    size_t index = 0;              // UTF-16 index of its attachment character
+    std::optional<double> width;   // from its width attribute, in points
+    std::optional<double> height;  // from its height attribute
+};
+
+struct HtmlImport {
+    AttributedString text;
+    std::vector<HtmlImage> images;
+    // Input cut at the size cap, tags left out past the nesting cap, or pictures past the count cap.
+    bool truncated = false;
+};
+
+HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options = {});
+
+// The bounds an attachment takes for a picture of `pixelSize` points (zero when not yet known):
+// both attributes as given; one attribute with the other from the picture's aspect; none: the
+// picture's own size. Then scaled down to maxImageWidth.
+Size htmlImageSize(const HtmlImage& image, Size pictureSize, const HtmlImportOptions& options);
+
+}  // namespace platform
