@@ -19,22 +19,34 @@ public:
     NotificationValue(std::string text) : text_(std::move(text)) {}
     NotificationValue(const char* text) : text_(text) {}
     template <class T>
-    NotificationValue(std::shared_ptr<T> object) : object_(std::move(object)), type_(&typeid(T)) {}
+    NotificationValue(std::shared_ptr<T> object)
+        : object_(object), type_(&typeid(T)), raise_([raw = object.get()] { throw raw; }) {}
 
     bool isObject() const { return type_ != nullptr; }
     // The text, or "" for an object value.
     const std::string& text() const { return text_; }
-    // The object when it was stored as exactly shared_ptr<T>, else null.
+    // The object when it was stored as shared_ptr<T> or as a pointer to a class derived from T (a
+    // TextField read as a View), else null.
     template <class T>
     std::shared_ptr<T> object() const {
-        if (!type_ || *type_ != typeid(T)) return nullptr;
-        return std::static_pointer_cast<T>(object_);
+        if (!type_ || !object_) return nullptr;
+        if (*type_ == typeid(T)) return std::static_pointer_cast<T>(object_);
+        // The language's own pointer conversion to a base, as a handler for T* applies it to a
+        // thrown pointer: it finds the base wherever it sits in the object, virtual bases too.
+        try {
+            raise_();
+        } catch (T* base) {
+            return std::shared_ptr<T>(object_, base);
+        } catch (...) {
+        }
+        return nullptr;
     }
 
 private:
     std::string text_;
     std::shared_ptr<void> object_;
     const std::type_info* type_ = nullptr;
+    std::function<void()> raise_;  // throws the stored pointer as its posted type
 };
 
 using UserInfo = std::map<std::string, NotificationValue>;

@@ -114,3 +114,44 @@ TEST_F(RunLoopTest, NotificationCarriesAnObjectOfItsExactType) {
     EXPECT_EQ(got->row, 7);
     EXPECT_EQ(NotificationValue("x").object<Cell>(), nullptr);
 }
+
+TEST_F(RunLoopTest, NotificationObjectReadsAsAnyOfItsBases) {
+    // A view-like tree: the object is posted as its own class and read as what an observer knows.
+    struct Node {
+        virtual ~Node() = default;
+        int id = 1;
+    };
+    struct Delegate {
+        virtual ~Delegate() = default;
+        int calls = 2;
+    };
+    struct Field : Node, Delegate {
+        int length = 3;
+    };
+    struct Other {
+        int x = 0;
+    };
+    auto field = std::make_shared<Field>();
+    NotificationValue value(field);
+    ASSERT_EQ(value.object<Field>(), field);
+    auto node = value.object<Node>();
+    auto delegate = value.object<Delegate>();
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(node.get(), static_cast<Node*>(field.get()));
+    EXPECT_EQ(delegate.get(), static_cast<Delegate*>(field.get())) << "the second base sits at an offset";
+    EXPECT_EQ(delegate->calls, 2);
+    EXPECT_EQ(value.object<Other>(), nullptr);
+    // A base read shares ownership with the posted pointer.
+    std::weak_ptr<Field> watch = field;
+    field.reset();
+    value = NotificationValue();
+    EXPECT_FALSE(watch.expired());
+    delegate.reset();
+    node.reset();
+    EXPECT_TRUE(watch.expired());
+    // Posted as a base, an object is not read as a class derived from it.
+    NotificationValue asBase(std::shared_ptr<Node>(std::make_shared<Field>()));
+    EXPECT_EQ(asBase.object<Field>(), nullptr);
+    EXPECT_TRUE(asBase.object<Node>());
+}
