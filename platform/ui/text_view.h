@@ -4,6 +4,10 @@
 // then calls textViewDidChange and posts "UITextViewTextDidChangeNotification" (user info "object":
 // the view). setText() changes the text quietly. Its content size follows the text: the text
 // measured in the width inside textContainerInset and the line padding, plus the insets.
+//
+// A tap places the caret at the tapped character (the nearest position; below the text, its end) and
+// starts editing; a long press on an attachment asks the delegate. The caret's rectangle comes from
+// caretRectForPosition(), which a subclass may change; the renderer draws it while editing.
 
 #include <memory>
 #include <optional>
@@ -12,6 +16,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
+#include "platform/ui/text/text_measurer.h"
 #include "platform/ui/text_input.h"
 
 namespace platform {
@@ -19,7 +24,7 @@ namespace platform {
 class TextView;
 
 // Also the scroll view's delegate.
-class TextViewDelegate : public ScrollViewDelegate {
+class TextViewDelegate : public virtual ScrollViewDelegate {
   public:
     virtual bool textViewShouldBeginEditing(TextView& view) { return true; }
     virtual void textViewDidBeginEditing(TextView& view) {}
@@ -29,6 +34,12 @@ class TextViewDelegate : public ScrollViewDelegate {
         return true;
     }
     virtual void textViewDidChange(TextView& view) {}
+    // A long press on an attachment (a picture in the text). True lets the view go on with its own
+    // handling (there is none headless).
+    virtual bool textView_shouldInteractWithTextAttachment_inRange(TextView& view, const TextAttachment& attachment,
+                                                                   TextRange range) {
+        return true;
+    }
 };
 
 class TextView : public ScrollView, public TextInputTraits {
@@ -86,12 +97,26 @@ class TextView : public ScrollView, public TextInputTraits {
     // The attributed string drawn.
     AttributedString displayedText() const;
 
+    // The text laid out in the view's content coordinates (inside the insets and the line padding).
+    TextLayout textLayout() const;
+    // The caret position nearest to a point of the content: the start above the text, the end below it.
+    size_t closestPositionToPoint(Point p) const;
+    // The caret at a position (UTF-16), in content coordinates: 2 points wide, as tall as its line
+    // (without the line spacing). Subclasses may reshape it.
+    virtual Rect caretRectForPosition(size_t position) const;
+    // The caret of the selection's end.
+    Rect caretRect() const { return caretRectForPosition(selection_.end()); }
+
   protected:
+    void didMoveToWindow() override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     bool isEditingNow() const override { return editing_; }
 
   private:
+    void installLongPress();
+    void longPressed(Point p);
+    TextLayoutOptions layoutOptions() const;
     double textHeight(double width) const;
     void updateContentSize();
     void postNotification(const char* name);
@@ -107,6 +132,7 @@ class TextView : public ScrollView, public TextInputTraits {
     TextRange selection_;
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editing_ = false;
+    bool longPressInstalled_ = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_view.h"
 #include "tests/ui/ui_fixture.h"
 
 using namespace platform;
@@ -135,6 +137,29 @@ TEST_F(ScrollViewTest, VerticalListTakesVerticalPansAndLeavesSidewaysOnesToOther
     window->touchUp(Point(200, 300));
     EXPECT_EQ(outerPans, 1);
     EXPECT_EQ(s->contentOffset(), Point(0, 100));
+}
+
+
+// A screen that is the delegate of its table and of its text view shares one scroll delegate base, so
+// it can be handed to any scroll view, and each scroll view's calls arrive once.
+struct TableAndTextScreen : TableViewDelegate, TextViewDelegate {
+    int scrolls = 0;
+    void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
+};
+
+TEST_F(ScrollViewTest, ADelegateOfTableAndTextViewIsOneScrollViewDelegate) {
+    auto screen = std::make_shared<TableAndTextScreen>();
+    std::shared_ptr<ScrollViewDelegate> asScroll = screen;
+    auto plain = View::create<ScrollView>(Rect(0, 0, 100, 100));
+    plain->setContentSize(Size(100, 400));
+    plain->setDelegate(asScroll);
+    auto text = View::create<TextView>(Rect(0, 0, 100, 100));
+    text->setDelegate(std::weak_ptr<TextViewDelegate>(screen));
+    plain->setContentOffset(Point(0, 50));
+    text->setContentOffset(Point(0, 10));
+    EXPECT_EQ(screen->scrolls, 2);
+    EXPECT_EQ(plain->delegate().lock().get(), asScroll.get());
+    EXPECT_EQ(text->delegate().lock().get(), asScroll.get()) << "the same base object behind both";
 }
 
 }  // namespace
