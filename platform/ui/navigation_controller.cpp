@@ -137,7 +137,10 @@ class PopPanRecognizer : public PanGestureRecognizer {
 };
 
 NavigationController::NavigationController(std::shared_ptr<ViewControllerBase> root) {
-    if (root) adoptChild(std::move(root));
+    if (root) {
+        hidesBottomBar_ = root->hidesBottomBarWhenPushed();
+        adoptChild(std::move(root));
+    }
     bar_ = std::make_shared<NavigationBar>();
     auto pan = std::make_shared<PopPanRecognizer>(this);
     popPan_ = pan;
@@ -220,6 +223,13 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
 }
 
 void NavigationController::updateNavigationBar() {
+    if (updatingBar_) return;
+    updatingBar_ = true;
+    showTopItem();
+    updatingBar_ = false;
+}
+
+void NavigationController::showTopItem() {
     auto& stack = childViewControllers();
     if (stack.empty()) {
         bar_->showItems(nullptr, std::nullopt, std::nullopt, {});
@@ -240,6 +250,16 @@ void NavigationController::updateNavigationBar() {
             backTitle = "Back";
     }
     std::weak_ptr<NavigationController> weak = weakAs<NavigationController>();
+    // Later changes of the item (and of the items below, whose titles the back button shows) rebuild
+    // the bar while that controller is on this stack.
+    for (auto& c : stack) {
+        std::weak_ptr<ViewControllerBase> weakChild = c;
+        c->navigationItem()->setChangeHandler([weak, weakChild] {
+            auto self = weak.lock();
+            auto child = weakChild.lock();
+            if (self && child && child->parentViewController().get() == self.get()) self->updateNavigationBar();
+        });
+    }
     bar_->showItems(top->navigationItem(), top->title(), backTitle, [weak] {
         if (auto self = weak.lock()) self->popViewControllerAnimated(true);
     });
@@ -283,6 +303,7 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
         topView->setFrame(contentFrame());
         root->insertSubviewBelow(topView, bar_);
     }
+    hidesBottomBar_ = std::any_of(stack.begin(), stack.end(), [](auto& c) { return c->hidesBottomBarWhenPushed(); });
     updateNavigationBar();
     notifyTabBar();
     if (auto d = delegate_.lock()) d->willShowViewController(*this, *newTop, animated);

@@ -9,7 +9,8 @@
 // The stack changes at once. The top controller's view fills the area below the bar (the whole view
 // when the bar is hidden); views leaving the screen leave the view tree when the transition ends.
 // When the navigation controller is in a tab bar controller, a stack holding a controller with
-// hidesBottomBarWhenPushed hides the tab bar.
+// hidesBottomBarWhenPushed hides the tab bar. That is decided each time the stack changes (push, pop,
+// set), from the flags at that moment, and holds until the next change.
 //
 // The interactive pop: interactivePopGestureRecognizer() is a pan over the whole view. It begins
 // when its delegate agrees (without a delegate: when more than one controller is on the stack) and
@@ -109,6 +110,8 @@ class NavigationController : public ViewControllerBase {
         const std::shared_ptr<ViewControllerBase>& controller, bool animated);
 
     std::shared_ptr<NavigationBar> navigationBar();
+    // Whether the tab bar hides for the current stack (see above).
+    bool hidesBottomBar() const { return hidesBottomBar_; }
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
 
@@ -136,12 +139,17 @@ class NavigationController : public ViewControllerBase {
     void layoutContent();
     Rect contentFrame() const;
     void notifyTabBar();
+    void showTopItem();
 
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<PanGestureRecognizer> popPan_;
     std::shared_ptr<AppearanceTransition> transition_;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
     bool barHidden_ = false;
+    bool updatingBar_ = false;
+    // Whether the tab bar hides for this stack, decided when the stack last changed (a screen that
+    // clears its hide-on-push flag after pushing keeps the bar hidden for the pushed screen).
+    bool hidesBottomBar_ = false;
 };
 
 }  // namespace platform

@@ -79,11 +79,13 @@ void BarButtonItem::updateButton() {
 void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) {
     left_.clear();
     if (item) left_.push_back(std::move(item));
+    changed();
 }
 
 void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) {
     right_.clear();
     if (item) right_.push_back(std::move(item));
+    changed();
 }
 
 }  // namespace platform

@@ -70,12 +70,20 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     int tag_ = 0;
 };
 
+// Every setter tells the bar showing the item, so a change made after a push (in will-appear, or when
+// a reply arrives) shows at once.
 class NavigationItem {
   public:
     const std::optional<std::string>& title() const { return title_; }
-    void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+    void setTitle(std::optional<std::string> title) {
+        title_ = std::move(title);
+        changed();
+    }
     std::shared_ptr<View> titleView() const { return titleView_; }
-    void setTitleView(std::shared_ptr<View> view) { titleView_ = std::move(view); }
+    void setTitleView(std::shared_ptr<View> view) {
+        titleView_ = std::move(view);
+        changed();
+    }
 
     std::shared_ptr<BarButtonItem> leftBarButtonItem() const {
         return left_.empty() ? nullptr : left_.front();
@@ -84,6 +92,7 @@ class NavigationItem {
     const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
     void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
         left_ = std::move(items);
+        changed();
     }
     std::shared_ptr<BarButtonItem> rightBarButtonItem() const {
         return right_.empty() ? nullptr : right_.front();
@@ -92,14 +101,28 @@ class NavigationItem {
     const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
     void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
         right_ = std::move(items);
+        changed();
     }
     // The item the next screen's back button shows (its title); its actions are not used: back pops.
     std::shared_ptr<BarButtonItem> backBarButtonItem() const { return back_; }
-    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) { back_ = std::move(item); }
+    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+        back_ = std::move(item);
+        changed();
+    }
     bool hidesBackButton() const { return hidesBackButton_; }
-    void setHidesBackButton(bool h) { hidesBackButton_ = h; }
+    void setHidesBackButton(bool h) {
+        hidesBackButton_ = h;
+        changed();
+    }
+
+    // Called after each change; the navigation controller showing the item sets it.
+    void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
 
   private:
+    void changed() {
+        if (changeHandler_) changeHandler_();
+    }
+    std::function<void()> changeHandler_;
     std::optional<std::string> title_;
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<BarButtonItem>> left_, right_;

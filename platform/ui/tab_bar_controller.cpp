@@ -124,9 +124,7 @@ void TabBarController::loadView() {
 
 bool TabBarController::barHiddenForStack() const {
     auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
-    if (!nav) return false;
-    auto& stack = nav->viewControllers();
-    return std::any_of(stack.begin(), stack.end(), [](auto& c) { return c->hidesBottomBarWhenPushed(); });
+    return nav && nav->hidesBottomBar();
 }
 
 void TabBarController::updateTabBarVisibility() {

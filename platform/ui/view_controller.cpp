@@ -38,11 +38,26 @@ std::shared_ptr<View> ViewControllerBase::view() {
 
 void ViewControllerBase::setView(std::shared_ptr<View> view) {
     if (view_ == view) return;
+    if (!view) {
+        unloadView();
+        return;
+    }
     if (view_) view_->controller_.reset();
     view_ = std::move(view);
     if (view_)
         view_->controller_ =
             weak_from_this().expired() ? std::weak_ptr<ViewControllerBase>() : weakAs<ViewControllerBase>();
+}
+
+void ViewControllerBase::unloadView() {
+    if (!view_ || isOnScreen()) return;
+    auto old = std::move(view_);
+    view_.reset();
+    old->controller_.reset();
+    old->removeFromSuperview();
+    bool loaded = viewDidLoadCalled_;
+    viewDidLoadCalled_ = false;
+    if (loaded) viewDidUnload();
 }
 
 void ViewControllerBase::loadView() {

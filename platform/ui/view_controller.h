@@ -66,11 +66,17 @@ class ViewControllerBase : public Responder {
     bool isViewLoaded() const { return view_ != nullptr; }
     void loadViewIfNeeded() { view(); }
     // Sets the view (before loading it replaces loadView's; viewDidLoad still runs on first view()).
+    // Setting null unloads the view, as unloadView() does.
     void setView(std::shared_ptr<View> view);
+    // Lets the view go: it leaves its superview, viewDidUnload runs, and the next view() loads a new
+    // one and runs viewDidLoad again. Nothing happens while the controller is on screen.
+    void unloadView();
 
     // --- lifecycle hooks (call the base first) ---
     virtual void loadView();
     virtual void viewDidLoad() {}
+    // After unloadView(): drop what points into the old view.
+    virtual void viewDidUnload() {}
     virtual void viewWillAppear(bool animated) {}
     virtual void viewDidAppear(bool animated) {}
     virtual void viewWillDisappear(bool animated) {}

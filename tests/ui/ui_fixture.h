@@ -47,6 +47,7 @@ class RecordingController : public platform::ViewControllerBase {
         : name_(std::move(name)), log_(std::move(log)) {}
     std::string className() const override { return "RecordingController"; }
     void viewDidLoad() override { note("viewDidLoad"); }
+    void viewDidUnload() override { note("viewDidUnload"); }
     void viewWillAppear(bool) override { note("viewWillAppear"); }
     void viewDidAppear(bool) override { note("viewDidAppear"); }
     void viewWillDisappear(bool) override { note("viewWillDisappear"); }

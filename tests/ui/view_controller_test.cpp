@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -209,6 +210,92 @@ TEST_F(ViewControllerTest, TitleNamesTheScreenInItsBarAndItsTab) {
     ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
     nav->navigationBar()->backButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
     EXPECT_EQ(nav->topViewController(), a) << "the back button pops";
+}
+
+
+TEST_F(ViewControllerTest, UnloadedViewLoadsAgainAndDidLoadRunsAgain) {
+    auto a = make("A");
+    auto first = a->view();
+    auto holder = View::create(Rect(0, 0, 375, 667));
+    holder->addSubview(first);
+    take();
+    a->unloadView();
+    EXPECT_FALSE(a->isViewLoaded());
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(first->nextResponder(), nullptr) << "the old view no longer leads to the controller";
+    EXPECT_EQ(take(), Log{"A.viewDidUnload"});
+    auto second = a->view();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(take(), Log{"A.viewDidLoad"});
+    a->setView(nullptr);
+    EXPECT_FALSE(a->isViewLoaded());
+    a->view();
+    EXPECT_EQ(take(), (Log{"A.viewDidUnload", "A.viewDidLoad"}));
+
+    // A screen on show keeps its view.
+    auto b = make("B");
+    auto window = showWindow(b);
+    auto shown = b->view();
+    b->unloadView();
+    EXPECT_EQ(b->viewIfLoaded(), shown);
+}
+
+TEST_F(ViewControllerTest, TabBarStaysHiddenOverAPushedScreenAfterATabSwitchWhenThePusherClearedItsFlag) {
+    auto a = make("A"), other = make("O"), b = make("B");
+    auto nav = ViewControllerBase::create<NavigationController>(a);
+    auto tabs = ViewControllerBase::create<TabBarController>();
+    tabs->addChildViewController(nav);
+    tabs->addChildViewController(ViewControllerBase::create<NavigationController>(other));
+    auto window = showWindow(tabs);
+    // The app's screens set the flag on themselves around the push.
+    a->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(b, false);
+    a->setHidesBottomBarWhenPushed(false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    tabs->setSelectedIndex(1);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(tabs->tabBar()->isHidden()) << "decided at push time, not re-read on the tab switch";
+    EXPECT_EQ(nav->view()->frame(), Rect(0, 0, 375, 667));
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden()) << "back on the screen that cleared its flag";
+}
+
+// Sets its right bar item as it appears, after the push has built the bar.
+class ItemOnAppearController : public RecordingController {
+  public:
+    using RecordingController::RecordingController;
+    void viewWillAppear(bool animated) override {
+        RecordingController::viewWillAppear(animated);
+        navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle("保存"));
+        navigationItem()->setTitle("编辑");
+    }
+};
+
+bool barShowsButton(View& view, const std::string& title) {
+    if (auto button = dynamic_cast<Button*>(&view); button && button->currentTitle() == title)
+        return view.isVisibleInTree();
+    for (auto& sub : view.subviews())
+        if (barShowsButton(*sub, title)) return true;
+    return false;
+}
+
+TEST_F(ViewControllerTest, BarItemSetInWillAppearOfAPushedScreenIsShown) {
+    auto a = make("A");
+    auto nav = ViewControllerBase::create<NavigationController>(a);
+    auto window = showWindow(nav);
+    auto b = ViewControllerBase::create<ItemOnAppearController>("B", log);
+    nav->pushViewController(b, true);
+    EXPECT_TRUE(barShowsButton(*nav->navigationBar(), "保存"));
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "编辑");
+    // A later change (a reply arriving) shows too; a screen off the stack no longer touches the bar.
+    b->navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle("发布"));
+    EXPECT_TRUE(barShowsButton(*nav->navigationBar(), "发布"));
+    EXPECT_FALSE(barShowsButton(*nav->navigationBar(), "保存"));
+    advance(1);
+    nav->popViewControllerAnimated(false);
+    b->navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle("离开"));
+    EXPECT_FALSE(barShowsButton(*nav->navigationBar(), "离开"));
 }
 
 }  // namespace
