@@ -2,11 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/view.h"
 
 namespace platform {
+
+LayerAnimation LayerAnimation::makeTransition(TransitionType type, TransitionSubtype subtype, double duration) {
+    LayerAnimation animation;
+    animation.duration = duration;
+    animation.transition = LayerTransition{type, subtype};
+    return animation;
+}
+
+// --- the record of block animations ---
+
+namespace {
+std::deque<AnimationRecord>& animationRecords() {
+    static std::deque<AnimationRecord> records;  // main thread only, like every view call
+    return records;
+}
+}  // namespace
+
+std::vector<AnimationRecord> AnimationLog::records() {
+    auto& all = animationRecords();
+    return {all.begin(), all.end()};
+}
+
+std::optional<AnimationRecord> AnimationLog::last() {
+    auto& all = animationRecords();
+    if (all.empty()) return std::nullopt;
+    return all.back();
+}
+
+void AnimationLog::clear() { animationRecords().clear(); }
+
+void AnimationLog::add(AnimationRecord record) {
+    auto& all = animationRecords();
+    all.push_back(std::move(record));
+    while (all.size() > kKept) all.pop_front();
+}
 
 double LayerAnimation::totalDuration() const {
     double runs = repeatCount > 0 ? repeatCount : 1;
@@ -31,20 +67,44 @@ void View::animate(double duration, const std::function<void()>& changes,
     animate(duration, 0, AnimationOptionNone, changes, std::move(completion));
 }
 
-void View::animate(double duration, double delay, unsigned, const std::function<void()>& changes,
-                   std::function<void(bool)> completion) {
+namespace {
+void run(const AnimationRecord& record, const std::function<void()>& changes,
+         std::function<void(bool)> completion) {
+    AnimationLog::add(record);
     if (changes) changes();
-    completeLater(std::max(0.0, duration) + std::max(0.0, delay), std::move(completion));
+    completeLater(std::max(0.0, record.duration) + std::max(0.0, record.delay), std::move(completion));
+}
+}  // namespace
+
+void View::animate(double duration, double delay, unsigned options, const std::function<void()>& changes,
+                   std::function<void(bool)> completion) {
+    AnimationRecord record;
+    record.duration = duration;
+    record.delay = delay;
+    record.options = options;
+    run(record, changes, std::move(completion));
 }
 
-void View::animateWithSpring(double duration, double delay, double, double, unsigned options,
+void View::animateWithSpring(double duration, double delay, double damping, double velocity, unsigned options,
                              const std::function<void()>& changes, std::function<void(bool)> completion) {
-    animate(duration, delay, options, changes, std::move(completion));
+    AnimationRecord record;
+    record.kind = AnimationKind::Spring;
+    record.duration = duration;
+    record.delay = delay;
+    record.options = options;
+    record.damping = damping;
+    record.velocity = velocity;
+    run(record, changes, std::move(completion));
 }
 
-void View::transition(const std::shared_ptr<View>&, double duration, unsigned options,
+void View::transition(const std::shared_ptr<View>& view, double duration, unsigned options,
                       const std::function<void()>& changes, std::function<void(bool)> completion) {
-    animate(duration, 0, options, changes, std::move(completion));
+    AnimationRecord record;
+    record.kind = AnimationKind::ViewTransition;
+    record.duration = duration;
+    record.options = options;
+    record.view = view;
+    run(record, changes, std::move(completion));
 }
 
 // --- layer animations ---
