@@ -523,7 +523,7 @@ void TableView::layoutRows() {
             if (!row.cell) row.cell = obtainCell(p);
             row.cell->setFrame(Rect(0, row.top, width, row.height));
             row.cell->layoutIfNeeded();
-            double h = std::max(0.0, row.cell->sizeThatFits(Size(width, 0)).height);
+            double h = std::max(0.0, row.cell->fittingSize(width).height);
             row.measured = true;
             if (h != row.height) {
                 row.height = h;

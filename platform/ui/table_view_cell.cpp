@@ -334,6 +334,15 @@ Size TableViewCell::sizeThatFits(Size size) const {
     return {width, bounds().height()};
 }
 
+Size TableViewCell::fittingSize(double width) {
+    if (width > 0 && width != bounds().width()) setWidth(width);
+    const double w = bounds().width();
+    setNeedsLayout();
+    layoutIfNeeded();
+    if (auto height = layoutContentForWidth(contentView()->width())) return {w, std::ceil(std::max(0.0, *height))};
+    return sizeThatFits(Size(w, 0));
+}
+
 void TableViewCell::layoutSubviews() {
     View::layoutSubviews();
     const double W = bounds().width(), H = bounds().height();
@@ -412,6 +421,7 @@ void TableViewCell::layoutSubviews() {
             break;
         }
     }
+    layoutContentForWidth(cw);
 }
 
 void TableViewCell::touchesBegan(const Touch& touch) {

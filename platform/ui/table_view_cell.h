@@ -7,7 +7,7 @@
 //       using TableViewCell::TableViewCell;
 //       std::string className() const override { return "NoteCell"; }
 //       void fill(const Note& n) { title()->setText(n.title); }        // subviews go in contentView()
-//       Size sizeThatFits(Size size) const override;                     // self-sizing rows ask this
+//       std::optional<double> layoutContentForWidth(double width) override;  // see below
 //   };
 //   table->registerCellClass<NoteCell>("note");
 //
@@ -108,6 +108,17 @@ class TableViewCell : public View {
     // lowest subview of the content view, else keeps the current height. Self-sizing rows call this.
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
+
+    // The one place where a cell that sizes itself lays out: it places the content view's subviews
+    // for the content view's `width` from what they show now and returns the content's height. The
+    // cell's layout runs it, and so does fittingSize(), so the height a table asks for always belongs
+    // to the content on show (a fill that changed a text can't leave a stale height). The default
+    // (none) leaves the layout to the subviews and the height to sizeThatFits().
+    virtual std::optional<double> layoutContentForWidth(double width) { return std::nullopt; }
+    // The size at `width` (0 or less: the current width) that self-sizing rows take: the cell is laid
+    // out at that width, then layoutContentForWidth()'s height (rounded up to whole points) or else
+    // sizeThatFits().
+    Size fittingSize(double width);
 
     // Touches: a touch down highlights the row, lifting it selects the row through the table.
     void touchesBegan(const Touch& touch) override;

@@ -69,3 +69,66 @@ TEST_F(TableCellTest, SelectionShowsUnlessItsStyleIsNoneAndReuseClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lays its one label out in one place, for the width it is given; its fill only sets text.
+class OnePlaceCell : public TableViewCell {
+  public:
+    using TableViewCell::TableViewCell;
+    std::shared_ptr<Label> body() {
+        if (!body_) {
+            body_ = std::make_shared<Label>();
+            body_->setFont(Font::systemFont(10));
+            body_->setNumberOfLines(0);
+            contentView()->addSubview(body_);
+        }
+        return body_;
+    }
+    std::optional<double> layoutContentForWidth(double width) override {
+        ++layouts;
+        double h = body()->sizeThatFits(Size(width - 20, 0)).height;
+        body()->setFrame(Rect(10, 10, width - 20, h));
+        return h + 20;
+    }
+    int layouts = 0;
+
+  private:
+    std::shared_ptr<Label> body_;
+};
+
+TEST_F(TableCellTest, OneLayoutForAWidthGivesBothTheFramesAndTheHeight) {
+    auto cell = View::create<OnePlaceCell>();
+    cell->setFrame(Rect(0, 0, 300, 44));
+    std::string line, lines;
+    for (int i = 0; i < 10; ++i) line += "中";
+    for (int i = 0; i < 60; ++i) lines += "中";  // 28 characters fit in 280: three lines
+
+    struct Step {
+        std::string text;
+        double width;
+        TableViewCellAccessoryType accessory;
+        double height;
+    } steps[] = {
+        {line, 300, TableViewCellAccessoryType::None, 32},
+        {lines, 300, TableViewCellAccessoryType::None, 56},  // a fill that only set the text
+        {lines, 150, TableViewCellAccessoryType::None, 20 + 12 * 5},  // 13 a line
+        {line, 0, TableViewCellAccessoryType::None, 20 + 12 * 1},     // 0: the current width
+        // The accessory narrows the content view to 300 − 38: 24 characters a line.
+        {lines, 300, TableViewCellAccessoryType::DisclosureIndicator, 20 + 12 * 3},
+        {std::string(62, 'x'), 300, TableViewCellAccessoryType::DisclosureIndicator, 20 + 12 * 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.height);
+        cell->body()->setText(s.text);
+        cell->setAccessoryType(s.accessory);
+        const int before = cell->layouts;
+        Size fit = cell->fittingSize(s.width);
+        EXPECT_GT(cell->layouts, before);
+        EXPECT_DOUBLE_EQ(fit.height, s.height);
+        EXPECT_DOUBLE_EQ(cell->body()->frame().maxY() + 10, s.height) << "the frames are those of the height";
+        EXPECT_DOUBLE_EQ(cell->body()->width(), cell->contentView()->width() - 20);
+    }
+}
+
+}  // namespace
