@@ -127,7 +127,7 @@ void drawText(cairo_t* cr, ImageSurfaces& surfaces, const AttributedString& text
     if (text.empty()) return;
     PangoLayoutPtr layout = makePangoLayout(text, options);
     cairo_save(cr);
-    cairo_translate(cr, origin.x, origin.y);
+    cairo_translate(cr, origin.x + pangoLayoutShift(layout.get()), origin.y);
     // A layout with a wrap width aligns inside it; without one Pango puts its lines at x 0.
     setColor(cr, defaultColor);
     cairo_move_to(cr, 0, 0);

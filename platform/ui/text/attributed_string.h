@@ -51,6 +51,10 @@ struct ParagraphStyle {
     double lineSpacing = 0;
     TextAlignment alignment = TextAlignment::Natural;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    // Space before the first line of each paragraph, and before every other line, in points; the
+    // wrap width is narrower by it.
+    double firstLineHeadIndent = 0;
+    double headIndent = 0;
     bool operator==(const ParagraphStyle&) const = default;
 };
 

@@ -35,6 +35,7 @@ bool isSpace(char32_t c) {
 struct LineSpan {
     size_t begin;  // glyph indexes [begin, end)
     size_t end;
+    double indent;  // head indent of the line
 };
 
 }  // namespace
@@ -92,7 +93,10 @@ TextLayout FixedMetricMeasurer::run(const AttributedString& text, const TextLayo
     };
     std::vector<LineSpan> spans;
     size_t start = 0;
+    bool paragraphStart = true;
     while (start <= glyphs.size()) {
+        const double indent = para.indent(paragraphStart);
+        const double room = para.wrapWidth - indent;
         double width = 0;
         size_t lastBreak = start;  // start of the line: no break found yet
         size_t j = start;
@@ -107,19 +111,20 @@ TextLayout FixedMetricMeasurer::run(const AttributedString& text, const TextLayo
                 break;
             }
             if (j > start && canBreakBefore(j)) lastBreak = j;
-            if (para.wraps() && !g.space && j > start && width + g.width > para.wrapWidth + kEpsilon) {
+            if (para.wraps() && !g.space && j > start && width + g.width > room + kEpsilon) {
                 end = lastBreak > start ? lastBreak : j;
                 break;
             }
             width += g.width;
         }
-        spans.push_back({start, end});
+        spans.push_back({start, end, indent});
         if (end >= glyphs.size()) {
             // A text ending in a line break has one more, empty, line.
-            if (forced) spans.push_back({glyphs.size(), glyphs.size()});
+            if (forced) spans.push_back({glyphs.size(), glyphs.size(), para.indent(true)});
             break;
         }
         start = end;
+        paragraphStart = forced;
     }
 
     if (para.maximumNumberOfLines > 0 && spans.size() > para.maximumNumberOfLines) {
@@ -149,16 +154,18 @@ TextLayout FixedMetricMeasurer::run(const AttributedString& text, const TextLayo
         const size_t from = span.begin < glyphs.size() ? glyphs[span.begin].index : text.length();
         const size_t to = span.end < glyphs.size() ? glyphs[span.end].index : text.length();
         line.range = {from, to - from};
-        line.rect = Rect(0, y, used, ascent + descent + para.lineSpacing);
+        line.rect = Rect(span.indent, y, used, ascent + descent + para.lineSpacing);
         line.baseline = y + ascent;
         y += line.rect.height();
-        widest = std::max(widest, used);
+        widest = std::max(widest, span.indent + used);
         out.lines.push_back(std::move(line));
     }
     const double container = para.wraps() ? para.wrapWidth : widest;
     for (size_t i = 0; i < out.lines.size(); ++i) {
         TextLine& line = out.lines[i];
-        line.rect.origin.x = std::max(0.0, (container - line.rect.width()) * para.alignmentFactor());
+        const double indent = spans[i].indent;
+        line.rect.origin.x =
+            indent + std::max(0.0, (container - indent - line.rect.width()) * para.alignmentFactor());
         if (!withCharacters) continue;
         double x = line.rect.minX();
         for (size_t k = spans[i].begin; k < spans[i].end; ++k) {

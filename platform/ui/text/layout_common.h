@@ -14,6 +14,10 @@ struct Paragraph {
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
     double wrapWidth = TextLayoutOptions::kUnlimited;  // kUnlimited: no wrapping
     size_t maximumNumberOfLines = 0;                   // 0: no limit
+    double firstLineHeadIndent = 0;                    // of each paragraph's first line
+    double headIndent = 0;                             // of its other lines
+
+    double indent(bool firstOfParagraph) const { return firstOfParagraph ? firstLineHeadIndent : headIndent; }
 
     bool wraps() const { return std::isfinite(wrapWidth); }
     // Share of the free width that goes left of a line.
@@ -33,7 +37,11 @@ inline Paragraph resolveParagraph(const AttributedString& text, const TextLayout
     Paragraph p;
     const std::optional<ParagraphStyle> style =
         text.empty() ? std::nullopt : text.attributesAt(0).paragraphStyle;
-    if (style) p.lineSpacing = std::max(0.0, style->lineSpacing);
+    if (style) {
+        p.lineSpacing = std::max(0.0, style->lineSpacing);
+        p.firstLineHeadIndent = std::max(0.0, style->firstLineHeadIndent);
+        p.headIndent = std::max(0.0, style->headIndent);
+    }
     p.alignment = style && style->alignment != TextAlignment::Natural
                       ? style->alignment
                       : options.alignment.value_or(TextAlignment::Natural);

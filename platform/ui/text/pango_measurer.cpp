@@ -55,9 +55,11 @@ struct Lines {
 
 // Walks the layout's lines: fragments with their ranges in UTF-16 units, and the character boxes
 // when asked.
-Lines collectLines(PangoLayout* layout, const AttributedString& text, double lineSpacing, bool truncated,
-                   bool withCharacters) {
+Lines collectLines(PangoLayout* layout, const AttributedString& text, const textdetail::Paragraph& para,
+                   bool truncated, bool withCharacters) {
     Lines out;
+    const double lineSpacing = para.lineSpacing;
+    const double shift = pangoLayoutShift(layout);
     const char* s = pango_layout_get_text(layout);
     const size_t shownBytes = std::strlen(s);
     PangoLayoutIter* it = pango_layout_get_iter(layout);
@@ -67,11 +69,11 @@ Lines collectLines(PangoLayout* layout, const AttributedString& text, double lin
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
         TextLine tl;
         const double width = usedWidth(line, s);
-        tl.rect = Rect(points(logical.x), points(logical.y), width, points(logical.height) + lineSpacing);
+        tl.rect = Rect(shift + points(logical.x), points(logical.y), width, points(logical.height) + lineSpacing);
         tl.baseline = points(pango_layout_iter_get_baseline(it));
         const size_t from = text.utf16Index(static_cast<size_t>(line->start_index));
         tl.range = {from, 0};
-        out.widest = std::max(out.widest, width);
+        out.widest = std::max(out.widest, para.indent(line->is_paragraph_start) + width);
         out.height = tl.rect.maxY();
         out.lines.push_back(std::move(tl));
     } while (pango_layout_iter_next_line(it));
@@ -111,7 +113,7 @@ Lines collectLines(PangoLayout* layout, const AttributedString& text, double lin
             pango_layout_iter_get_char_extents(chars, &r);
             const size_t index = text.utf16Index(static_cast<size_t>(pango_layout_iter_get_index(chars)));
             const textdetail::CodePoint cp = textdetail::decodeAt(text.string(), text.utf8Offset(index));
-            out.lines[lineNo].characters.push_back({index, cp.units(), points(r.x), points(r.width)});
+            out.lines[lineNo].characters.push_back({index, cp.units(), shift + points(r.x), points(r.width)});
         } while (pango_layout_iter_next_char(chars));
         pango_layout_iter_free(chars);
     }
@@ -125,8 +127,7 @@ TextLayout PangoMeasurer::layout(const AttributedString& text, const TextLayoutO
     if (text.empty()) return out;
     bool truncated = false;
     PangoLayoutPtr layout = textdetail::buildPangoLayout(text, options, &truncated);
-    const double spacing = textdetail::resolveParagraph(text, options).lineSpacing;
-    Lines lines = collectLines(layout.get(), text, spacing, truncated, true);
+    Lines lines = collectLines(layout.get(), text, textdetail::resolveParagraph(text, options), truncated, true);
     out.lines = std::move(lines.lines);
     out.size = Size(lines.widest, lines.height);
     out.truncated = truncated;
@@ -137,11 +138,14 @@ Size PangoMeasurer::boundingSize(const AttributedString& text, const TextLayoutO
     if (text.empty()) return {};
     bool truncated = false;
     PangoLayoutPtr layout = textdetail::buildPangoLayout(text, options, &truncated);
-    const double spacing = textdetail::resolveParagraph(text, options).lineSpacing;
+    const textdetail::Paragraph para = textdetail::resolveParagraph(text, options);
+    const double spacing = para.lineSpacing;
     const char* s = pango_layout_get_text(layout.get());
     double widest = 0;
-    for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next)
-        widest = std::max(widest, usedWidth(static_cast<PangoLayoutLine*>(l->data), s));
+    for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next) {
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        widest = std::max(widest, para.indent(line->is_paragraph_start) + usedWidth(line, s));
+    }
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     return Size(widest, points(logical.height) + spacing);

@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 
+constexpr const char* kHeadIndentKey = "yzt-head-indent";
+
 int pangoUnits(double points) {
     return static_cast<int>(std::lround(points * PANGO_SCALE));
 }
@@ -153,8 +155,13 @@ PangoLayoutPtr buildPangoLayout(const AttributedString& text, const TextLayoutOp
     pango_layout_set_attributes(l, attrs);
     pango_attr_list_unref(attrs);
 
+    // Pango has one indent, of each paragraph's first line (negative: of the others). The smaller of
+    // the two head indents becomes a shift of the whole layout, the difference Pango's indent.
+    const double shift = std::min(para.firstLineHeadIndent, para.headIndent);
+    pango_layout_set_indent(l, pangoUnits(para.firstLineHeadIndent - para.headIndent));
+    g_object_set_data(G_OBJECT(l), kHeadIndentKey, GINT_TO_POINTER(pangoUnits(shift)));
     if (para.wraps()) {
-        pango_layout_set_width(l, pangoUnits(para.wrapWidth));
+        pango_layout_set_width(l, pangoUnits(std::max(0.0, para.wrapWidth - shift)));
         pango_layout_set_wrap(
             l, para.lineBreakMode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
@@ -183,6 +190,11 @@ PangoLayoutPtr buildPangoLayout(const AttributedString& text, const TextLayoutOp
 
 PangoLayoutPtr makePangoLayout(const AttributedString& text, const TextLayoutOptions& options) {
     return textdetail::buildPangoLayout(text, options, nullptr);
+}
+
+double pangoLayoutShift(PangoLayout* layout) {
+    return static_cast<double>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(layout), kHeadIndentKey))) /
+           PANGO_SCALE;
 }
 
 }  // namespace platform

@@ -21,6 +21,10 @@ PangoContext* sharedPangoContext();
 
 PangoLayoutPtr makePangoLayout(const AttributedString& text, const TextLayoutOptions& options);
 
+// How far right of x = 0 a layout from makePangoLayout is to be drawn: the part of the paragraph's
+// head indents that Pango's own indent does not carry.
+double pangoLayoutShift(PangoLayout* layout);
+
 // A new font description for `font` (free with pango_font_description_free).
 PangoFontDescription* newPangoFontDescription(const Font& font);
 
