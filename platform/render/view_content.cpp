@@ -142,6 +142,13 @@ void paintTextField(cairo_t* cr, ImageSurfaces& surfaces, TextField& field) {
 }
 
 void paintTextView(cairo_t* cr, ImageSurfaces& surfaces, const TextView& view) {
+    if (view.isEditing()) {
+        // The caret, as the view (or its subclass) shapes it, in content coordinates.
+        const Rect caret = view.caretRectForPosition(view.selectedRange().end());
+        setColor(cr, view.tintColor());
+        cairo_rectangle(cr, caret.minX(), caret.minY(), caret.width(), caret.height());
+        cairo_fill(cr);
+    }
     const AttributedString text = view.displayedText();
     if (text.empty()) return;
     const EdgeInsets inset = view.textContainerInset();

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text/text_measurer.h"
 
@@ -67,6 +68,70 @@ AttributedString TextView::displayedText() const {
     attrs.font = font_;
     attrs.foregroundColor = textColor_;
     return AttributedString(text_, attrs);
+}
+
+TextLayoutOptions TextView::layoutOptions() const {
+    TextLayoutOptions o;
+    o.width = std::max(1.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+    o.font = font_;
+    o.alignment = alignment_;
+    return o;
+}
+
+TextLayout TextView::textLayout() const {
+    TextLayout layout = TextMeasurer::shared().layout(displayedText(), layoutOptions());
+    const double dx = containerInset_.left + kLinePadding, dy = containerInset_.top;
+    for (TextLine& line : layout.lines) {
+        line.rect.origin.x += dx;
+        line.rect.origin.y += dy;
+        line.baseline += dy;
+        for (CharacterBox& box : line.characters) box.x += dx;
+    }
+    return layout;
+}
+
+size_t TextView::closestPositionToPoint(Point p) const {
+    const TextLayout layout = textLayout();
+    const size_t length = utf16Length(text());
+    if (layout.lines.empty()) return length;
+    if (p.y < layout.lines.front().rect.minY()) return 0;
+    if (p.y >= layout.lines.back().rect.maxY()) return length;
+    return std::min(layout.caretIndexAt(p).value_or(length), length);
+}
+
+Rect TextView::caretRectForPosition(size_t position) const {
+    const TextLayout layout = textLayout();
+    const double spacing = [&] {
+        const AttributedString shown = displayedText();
+        auto style = shown.empty() ? std::nullopt : shown.attributesAt(0).paragraphStyle;
+        return style ? std::max(0.0, style->lineSpacing) : 0.0;
+    }();
+    if (layout.lines.empty()) {
+        // An empty view: the caret where its one line starts.
+        const TextLayoutOptions o = layoutOptions();
+        const double free = alignment_ == TextAlignment::Center ? o.width / 2 : alignment_ == TextAlignment::Right ? o.width : 0;
+        return Rect(containerInset_.left + kLinePadding + free, containerInset_.top, 2,
+                    TextMeasurer::shared().lineHeight(font_));
+    }
+    // The line holding the position (a position at a line's end belongs to that line unless the line
+    // ends in a break), else the last line.
+    const TextLine* on = &layout.lines.back();
+    for (const TextLine& line : layout.lines) {
+        if (position < line.range.end() || (position == line.range.end() && &line == &layout.lines.back())) {
+            on = &line;
+            break;
+        }
+    }
+    double x = on->rect.minX();
+    for (const CharacterBox& box : on->characters) {
+        if (box.width <= 0) continue;
+        if (box.index >= position) {
+            x = box.x;
+            break;
+        }
+        x = box.x + box.width;
+    }
+    return Rect(x, on->rect.minY(), 2, std::max(0.0, on->rect.height() - spacing));
 }
 
 double TextView::textHeight(double width) const {
@@ -134,9 +199,47 @@ void TextView::didResignFirstResponder() {
     postNotification(kDidEndEditingNotification);
 }
 
-// A touch on the text is the text view's own: it starts editing and goes no further up.
-void TextView::touchesEnded(const Touch&) {
-    if (editable_) becomeFirstResponder();
+// A touch on the text is the text view's own: it places the caret, starts editing and goes no
+// further up.
+void TextView::touchesEnded(const Touch& touch) {
+    installLongPress();
+    if (!editable_) return;
+    const TextRange before = selection_;
+    setSelectedRange({closestPositionToPoint(touch.locationIn(this)), 0});
+    if (!becomeFirstResponder()) selection_ = before;
+}
+
+// --- long press on an attachment ---
+
+void TextView::didMoveToWindow() {
+    ScrollView::didMoveToWindow();
+    installLongPress();
+}
+
+void TextView::installLongPress() {
+    if (longPressInstalled_ || weak_from_this().expired()) return;
+    longPressInstalled_ = true;
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    press->setCancelsTouchesInView(true);
+    std::weak_ptr<Responder> weak = weak_from_this();
+    press->addAction([weak](GestureRecognizer& recognizer) {
+        if (recognizer.state() != GestureState::Began) return;
+        if (auto self = std::static_pointer_cast<TextView>(weak.lock()))
+            self->longPressed(recognizer.locationInView(self.get()));
+    });
+    addGestureRecognizer(press);
+}
+
+void TextView::longPressed(Point p) {
+    const TextLayout layout = textLayout();
+    const auto index = layout.characterIndexAt(p);
+    if (!index) return;
+    const AttributedString shown = displayedText();
+    const TextAttributes attributes = shown.attributesAt(*index);
+    if (!attributes.attachment) return;
+    auto keep = sharedAs<TextView>();
+    if (auto d = delegate_.lock())
+        d->textView_shouldInteractWithTextAttachment_inRange(*this, *attributes.attachment, TextRange(*index, 1));
 }
 
 bool TextView::replaceText(TextRange range, const std::string& replacement) {

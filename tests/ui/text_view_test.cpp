@@ -1,0 +1,141 @@
+// The text view's touches and caret: a tap places the caret at the tapped character and starts
+// editing, a long press on a picture reaches the delegate, and a subclass reshapes the caret.
+
+#include "platform/ui/text_view.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/gesture.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace {
+
+using namespace platform;
+
+struct AttachmentWatcher : TextViewDelegate {
+    std::vector<std::pair<std::string, TextRange>> pressed;
+    int began = 0;
+    size_t caretAtBegin = 0;
+    bool refuseBegin = false;
+    bool textViewShouldBeginEditing(TextView&) override { return !refuseBegin; }
+    void textViewDidBeginEditing(TextView& view) override {
+        ++began;
+        caretAtBegin = view.selectedRange().location;
+    }
+    bool textView_shouldInteractWithTextAttachment_inRange(TextView&, const TextAttachment& a, TextRange r) override {
+        pressed.emplace_back(a.imageName, r);
+        return true;
+    }
+};
+
+// A 2-point caret one point shorter than the font's line.
+class SlimCaretTextView : public TextView {
+  public:
+    using TextView::TextView;
+    Rect caretRectForPosition(size_t position) const override {
+        Rect r = TextView::caretRectForPosition(position);
+        return Rect(r.minX(), r.minY(), 2, TextMeasurer::shared().lineHeight(font()) - 1);
+    }
+};
+
+class TextViewTest : public uitest::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root_ = std::make_shared<ViewControllerBase>();
+        window_ = showWindow(root_);
+        // Insets 8 top and bottom, line padding 5: the text starts at (5, 8); 10-point lines 12 high.
+        view_ = View::create<TextView>(Rect(0, 100, 200, 100));
+        view_->setFont(Font::systemFont(10));
+        view_->setDelegate(watcher_);
+        root_->view()->addSubview(view_);
+    }
+    std::shared_ptr<ViewControllerBase> root_;
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<TextView> view_;
+    std::shared_ptr<AttachmentWatcher> watcher_ = std::make_shared<AttachmentWatcher>();
+};
+
+TEST_F(TextViewTest, ATapPlacesTheCaretAtTheTappedCharacterAndStartsEditing) {
+    view_->setText("abcdef\n中文");  // ASCII 5 wide: "abcdef" x 5–35 on line y 8–20; "中文" x 5–25, y 20–32
+    struct Case {
+        Point at;  // in the view
+        size_t caret;
+    } cases[] = {
+        {{6, 14}, 0},    // left half of "a"
+        {{9, 14}, 1},    // right half of "a"
+        {{33, 14}, 6},   // right half of "f": before the line break
+        {{150, 14}, 6},  // beside the first line
+        {{16, 26}, 8},   // right half of "中"
+        {{100, 90}, 9},  // below the text: its end
+        {{100, 2}, 0},   // above it: its start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caret);
+        window_->tap(Point(c.at.x, 100 + c.at.y));
+        EXPECT_TRUE(view_->isFirstResponder());
+        EXPECT_EQ(view_->selectedRange(), TextRange(c.caret, 0));
+    }
+    EXPECT_EQ(watcher_->began, 1);
+    EXPECT_EQ(watcher_->caretAtBegin, 0u) << "the caret is placed before editing begins";
+    view_->typeText("X");
+    EXPECT_EQ(view_->text(), "Xabcdef\n中文");
+}
+
+TEST_F(TextViewTest, ARefusedBeginKeepsTheSelection) {
+    view_->setText("abcdef");
+    watcher_->refuseBegin = true;
+    window_->tap(Point(6, 114));
+    EXPECT_FALSE(view_->isFirstResponder());
+    EXPECT_EQ(view_->selectedRange(), TextRange(6, 0));
+    view_->setEditable(false);
+    watcher_->refuseBegin = false;
+    window_->tap(Point(6, 114));
+    EXPECT_FALSE(view_->isFirstResponder());
+}
+
+TEST_F(TextViewTest, ALongPressOnAPictureReachesTheDelegate) {
+    AttributedString body("ab", TextAttributes{});
+    TextAttachment picture;
+    picture.imageName = "photo.jpg";
+    picture.bounds = Rect(0, 0, 40, 30);
+    body.append(AttributedString::withAttachment(picture));
+    body.append("cd");
+    view_->setAttributedText(body);
+    // Line 1: "ab" x 5–15, the picture x 15–55 (30 high: the line is 8–40), "cd" x 55–65.
+    auto press = [&](Point p) {
+        window_->touchDown(Point(p.x, 100 + p.y));
+        advance(1);
+        window_->touchUp(Point(p.x, 100 + p.y));
+    };
+    press({30, 30});
+    ASSERT_EQ(watcher_->pressed.size(), 1u);
+    EXPECT_EQ(watcher_->pressed[0].first, "photo.jpg");
+    EXPECT_EQ(watcher_->pressed[0].second, TextRange(2, 1));
+    EXPECT_FALSE(view_->isFirstResponder()) << "the press is not a tap";
+    press({8, 30});
+    press({100, 30});
+    EXPECT_EQ(watcher_->pressed.size(), 1u) << "text and empty space are no picture";
+}
+
+TEST_F(TextViewTest, TheCaretRectangleFollowsThePositionAndASubclassReshapesIt) {
+    view_->setText("abc\n中");
+    EXPECT_EQ(view_->caretRectForPosition(0), Rect(5, 8, 2, 12));
+    EXPECT_EQ(view_->caretRectForPosition(2), Rect(15, 8, 2, 12));
+    EXPECT_EQ(view_->caretRectForPosition(3), Rect(20, 8, 2, 12)) << "before the line break";
+    EXPECT_EQ(view_->caretRectForPosition(4), Rect(5, 20, 2, 12));
+    EXPECT_EQ(view_->caretRectForPosition(5), Rect(15, 20, 2, 12));
+    view_->setSelectedRange({2, 0});
+    EXPECT_EQ(view_->caretRect(), Rect(15, 8, 2, 12));
+
+    auto slim = View::create<SlimCaretTextView>(Rect(0, 0, 200, 100));
+    slim->setFont(Font::systemFont(20));  // lines 24 high
+    slim->setText("ab");
+    EXPECT_EQ(slim->caretRectForPosition(1), Rect(15, 8, 2, 23));
+    EXPECT_EQ(slim->caretRect(), Rect(25, 8, 2, 23));
+    auto empty = View::create<TextView>(Rect(0, 0, 200, 100));
+    empty->setFont(Font::systemFont(10));
+    EXPECT_EQ(empty->caretRect(), Rect(5, 8, 2, 12)) << "an empty view holds one line for the caret";
+}
+
+}  // namespace
