@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui/keyboard.h"
+#include "platform/ui/menu_controller.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -139,6 +141,8 @@ void Application::reset() {
     networkActivity_ = false;
     opened_.clear();
     schemeHandlers_.clear();
+    Keyboard::reset();
+    MenuController::shared().reset();
 }
 
 }  // namespace platform

@@ -12,14 +12,24 @@
 //   points; a shown keyboard sits at the bottom of the screen, a hidden one just below it;
 //   "UIKeyboardAnimationDurationUserInfoKey": "0.25".
 // The keyboard is heightForWidth(screen width) high (216 up to 320 points wide, 226 up to 375, 271
-// above), or as high as the input's inputView when it has one.
+// above) — or setKeysHeight() for a test — or as high as the input's inputView when it has one; an
+// inputAccessoryView adds its height on top.
+//
+// On screen the keyboard is a view ("Keyboard") in the key window at its frame, in front of the
+// window's other subviews: it is drawn, takes the touches over it, and holds the input view in place
+// of the keys ("KeyboardKeys") with the accessory view above, both as wide as the screen. It leaves
+// the window when the keyboard hides.
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/geometry.h"
 
 namespace platform {
+
+class View;
 
 class Keyboard {
   public:
@@ -41,11 +51,21 @@ class Keyboard {
     static Rect frameFrom(const Notification& note);
     static double durationFrom(const Notification& note);
 
-    // Shows the keyboard at `height` (a shown keyboard that changes height posts again).
+    // Shows the keyboard at `height` with keys (a shown keyboard that changes height posts again).
     static void show(double height);
+    // Shows the keyboard for an input: its input view in place of the keys (null: the keys) and its
+    // accessory view on top (or none). Posts only when the frame changes.
+    static void showFor(const std::shared_ptr<View>& inputView, const std::shared_ptr<View>& accessoryView);
     static void hide();
-    // Forgets the keyboard's state without posting (tests).
+    // Forgets the keyboard's state without posting and takes its view off screen (tests).
     static void reset();
+
+    // The keys' height from now on (none: heightForWidth of the screen), for tests of screens that
+    // branch on the keyboard's height.
+    static void setKeysHeight(std::optional<double> height);
+    static double keysHeight();
+    // The keyboard's view while it is shown in a window, else null.
+    static std::shared_ptr<View> view();
 };
 
 }  // namespace platform

@@ -50,6 +50,10 @@ class Responder : public std::enable_shared_from_this<Responder> {
         return nullptr;
     }
 
+    // The edit menu's copy item shows while the first responder can copy; choosing it calls copy().
+    virtual bool canCopy() const { return false; }
+    virtual void copy() {}
+
     // Touch delivery: the window calls these on the view the touch began in. By default each passes
     // the touch to the next responder, so a controller sees touches its views leave alone.
     virtual void touchesBegan(const Touch& touch);

@@ -9,9 +9,7 @@
 namespace platform {
 
 void TextInputTraits::showKeyboard() {
-    double h = inputView_ ? inputView_->height() : Keyboard::heightForWidth(Screen::width());
-    if (accessoryView_) h += accessoryView_->height();
-    Keyboard::show(h);
+    Keyboard::showFor(inputView_, accessoryView_);
 }
 
 void TextInputTraits::hideKeyboard() {

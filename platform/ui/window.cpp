@@ -8,6 +8,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/menu_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 
@@ -111,8 +113,18 @@ bool yieldsToControl(const GestureRecognizer& r, const View* recognizerView,
 }
 }  // namespace
 
+void Window::didAddSubview(View* subview) {
+    View::didAddSubview(subview);
+    for (auto front : {Keyboard::view(), MenuController::shared().menuView()})
+        if (front && front.get() != subview && front->superview().get() == this) bringSubviewToFront(front);
+}
+
 void Window::touchDown(Point p) {
     if (touching_) touchCancel();
+    // A touch outside the edit menu hides it, and goes on to what it touches.
+    if (auto menu = MenuController::shared().menuView(); menu && menu->superview().get() == this) {
+        if (!menu->frame().contains(p)) MenuController::shared().setMenuVisible(false);
+    }
     auto hit = hitTest(p);
     double now = RunLoop::main().now();
     int taps = 1;

@@ -41,6 +41,8 @@ class Window : public View {
 
   protected:
     void boundsSizeDidChange(Size oldSize) override;
+    // Keeps the keyboard and the edit menu in front of what is added after them.
+    void didAddSubview(View* subview) override;
 
   private:
     struct TouchSession;

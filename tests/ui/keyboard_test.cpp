@@ -4,6 +4,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "tests/ui/ui_fixture.h"
@@ -214,6 +215,104 @@ TEST_F(KeyboardTest, TextViewContentGrowsWithItsLines) {
         EXPECT_NEAR(tv->contentSize().height, c.height, 0.5) << utf16Length(c.text);
         EXPECT_NEAR(tv->sizeThatFits(Size(300, 0)).height, c.height, 0.5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+// The keyboard on screen: a view in the key window at the keyboard's frame, holding the input and
+// accessory views, in front of everything, gone when the keyboard hides.
+class KeyboardOnScreenTest : public uitest::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root = ViewControllerBase::create();
+        window = showWindow(root);
+    }
+    std::shared_ptr<ViewControllerBase> root;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(KeyboardOnScreenTest, TheKeyboardIsAViewInTheWindowThatCoversWhatIsBehindIt) {
+    int taps = 0;
+    auto behind = View::create<Button>(Rect(0, 400, 375, 267));
+    behind->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    root->view()->addSubview(behind);
+    auto field = View::create<TextField>(Rect(20, 100, 200, 30));
+    root->view()->addSubview(field);
+
+    field->becomeFirstResponder();
+    auto keyboard = Keyboard::view();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->superview(), window);
+    EXPECT_EQ(window->subviews().back(), keyboard);
+    EXPECT_EQ(keyboard->frame(), Rect(0, 667 - 226, 375, 226));
+    EXPECT_EQ(keyboard->className(), "Keyboard");
+    EXPECT_EQ(window->hitTest(Point(100, 500))->superview(), keyboard) << "the keys take the touch";
+    window->tap(Point(100, 500));
+    EXPECT_EQ(taps, 0);
+    window->tap(Point(100, 420));
+    EXPECT_EQ(taps, 1) << "above the keyboard the button still takes taps";
+
+    // What is added to the window later stays behind the keyboard.
+    auto later = View::create(Rect(0, 0, 375, 667));
+    window->addSubview(later);
+    EXPECT_EQ(window->subviews().back(), keyboard);
+
+    field->resignFirstResponder();
+    EXPECT_EQ(Keyboard::view(), nullptr);
+    EXPECT_EQ(keyboard->superview(), nullptr);
+}
+
+TEST_F(KeyboardOnScreenTest, InputAndAccessoryViewsSitInTheKeyboardAndTakeTaps) {
+    int picked = 0;
+    auto picker = View::create(Rect(0, 0, 320, 180));
+    auto pick = View::create<Button>(Rect(10, 10, 100, 40));
+    pick->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++picked; });
+    picker->addSubview(pick);
+    auto bar = View::create(Rect(0, 0, 100, 44));
+    auto withPicker = View::create<TextField>(Rect(20, 100, 200, 30));
+    withPicker->setInputView(picker);
+    withPicker->setInputAccessoryView(bar);
+    auto plain = View::create<TextView>(Rect(20, 140, 200, 60));
+    root->view()->addSubview(withPicker);
+    root->view()->addSubview(plain);
+
+    withPicker->becomeFirstResponder();
+    auto keyboard = Keyboard::view();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->frame(), Rect(0, 667 - 224, 375, 224));
+    EXPECT_EQ(bar->convertRectTo(bar->bounds(), nullptr), Rect(0, 443, 375, 44)) << "the accessory on top";
+    EXPECT_EQ(picker->convertRectTo(picker->bounds(), nullptr), Rect(0, 487, 375, 180)) << "as wide as the screen";
+    window->tap(Point(50, 487 + 30));
+    EXPECT_EQ(picked, 1);
+
+    // Focus moves to an input without them: the keys come back, the picker leaves.
+    plain->becomeFirstResponder();
+    EXPECT_EQ(Keyboard::view(), keyboard);
+    EXPECT_EQ(picker->superview(), nullptr);
+    EXPECT_EQ(bar->superview(), nullptr);
+    EXPECT_EQ(keyboard->frame(), Rect(0, 667 - 226, 375, 226));
+    ASSERT_EQ(window->hitTest(Point(50, 500))->className(), "KeyboardKeys");
+}
+
+TEST_F(KeyboardOnScreenTest, TheKeysHeightCanBeSetForATest) {
+    std::vector<double> heights;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        Keyboard::kWillShowNotification, [&](const Notification& n) { heights.push_back(Keyboard::frameFrom(n).height()); });
+    Keyboard::setKeysHeight(258);
+    auto field = View::create<TextField>(Rect(20, 100, 200, 30));
+    root->view()->addSubview(field);
+    field->becomeFirstResponder();
+    EXPECT_EQ(heights, std::vector<double>{258});
+    EXPECT_EQ(Keyboard::view()->frame(), Rect(0, 667 - 258, 375, 258));
+    field->resignFirstResponder();
+    Keyboard::setKeysHeight(std::nullopt);
+    field->becomeFirstResponder();
+    EXPECT_EQ(heights, (std::vector<double>{258, 226}));
 }
 
 }  // namespace
