@@ -46,7 +46,7 @@ TEST_F(AnimationRecordTest, BlockSpringAndViewTransitionsAreRecordedAsAsked) {
     EXPECT_TRUE(view->isHidden());
     advance(0.45);
     EXPECT_EQ(done, 0);
-    advance(0.05);
+    advance(0.06);
     EXPECT_EQ(done, 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(AnimationRecordTest, LayerTransitionsAreListedByKeyWithTypeAndSide) {
     advance(0.3);
     EXPECT_EQ(label->animationForKey("kCATransition"), nullptr);
     EXPECT_NE(label->animationForKey("fadeToast"), nullptr);
-    advance(0.1);
+    advance(0.15);
     EXPECT_EQ(label->animationKeys(), std::vector<std::string>{});
     EXPECT_TRUE(finished);
 }

@@ -34,6 +34,7 @@ class TappableLabelTest : public uitest::UiTest {
     std::optional<LabelTap> tapAt(double x, double y = 112) {
         std::optional<LabelTap> got;
         label_->setTapHandler([&](const LabelTap& tap) { got = tap; });
+        advance(1);  // apart from the last tap, so that no tap is the second of a double tap
         window_->tap(Point(x, y));
         return got;
     }
