@@ -142,23 +142,24 @@ void paintTextField(cairo_t* cr, ImageSurfaces& surfaces, TextField& field) {
 }
 
 void paintTextView(cairo_t* cr, ImageSurfaces& surfaces, const TextView& view) {
+    const AttributedString text = view.displayedText();
+    if (!text.empty()) {
+        const EdgeInsets inset = view.textContainerInset();
+        TextLayoutOptions options;
+        options.width =
+            std::max(1.0, view.bounds().width() - inset.left - inset.right - 2 * TextView::kLinePadding);
+        options.font = view.font();
+        options.alignment = view.textAlignment();
+        // Content coordinates: the scroll offset is the bounds' origin, already applied.
+        drawText(cr, surfaces, text, options, {inset.left + TextView::kLinePadding, inset.top}, view.textColor());
+    }
     if (view.isEditing()) {
-        // The caret, as the view (or its subclass) shapes it, in content coordinates.
+        // The caret over the text, as the view (or its subclass) shapes it.
         const Rect caret = view.caretRectForPosition(view.selectedRange().end());
         setColor(cr, view.tintColor());
         cairo_rectangle(cr, caret.minX(), caret.minY(), caret.width(), caret.height());
         cairo_fill(cr);
     }
-    const AttributedString text = view.displayedText();
-    if (text.empty()) return;
-    const EdgeInsets inset = view.textContainerInset();
-    TextLayoutOptions options;
-    options.width =
-        std::max(1.0, view.bounds().width() - inset.left - inset.right - 2 * TextView::kLinePadding);
-    options.font = view.font();
-    options.alignment = view.textAlignment();
-    // Content coordinates: the scroll offset is the bounds' origin, already applied.
-    drawText(cr, surfaces, text, options, {inset.left + TextView::kLinePadding, inset.top}, view.textColor());
 }
 
 void paintBarBackground(cairo_t* cr, ImageSurfaces& surfaces, const Rect& b, const std::string& imageName,

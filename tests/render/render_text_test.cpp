@@ -208,5 +208,68 @@ TEST_F(RenderTest, TextViewDrawsItsTextScrolledByItsOffset) {
     EXPECT_EQ(inkIn(*scrolledAway, 0, 0, 200, 100), 0);
 }
 
+
+TEST_F(RenderTest, HeadIndentsMoveTheDrawnLinesWhereTheLayoutPutsThem) {
+    auto root = canvas(300, 100);
+    auto l = label(Rect(0, 0, 300, 100), "", 20);
+    AttributedString text("一二三四五六七八九十一二三四五六七八九十", TextAttributes{});
+    ParagraphStyle style;
+    style.firstLineHeadIndent = 60;
+    style.headIndent = 20;
+    TextAttributes a;
+    a.paragraphStyle = style;
+    text.addAttributes(a);
+    l->setNumberOfLines(0);
+    l->setAttributedText(text);
+    root->addSubview(l);
+    const TextLayout layout = l->textLayout();
+    ASSERT_GE(layout.lines.size(), 2u);
+    ImagePtr image = shoot(*root);
+    const TextLine& first = layout.lines[0];
+    const TextLine& second = layout.lines[1];
+    // "一" is one flat stroke starting near the left of its box.
+    auto leftInk = [&](const TextLine& line) {
+        for (int x = 0; x < image->pixelWidth(); ++x)
+            if (inkIn(*image, x, static_cast<int>(line.rect.minY()), x + 1, static_cast<int>(line.rect.maxY())) > 0)
+                return x;
+        return -1;
+    };
+    EXPECT_NEAR(first.rect.minX(), 60, 0.5);
+    EXPECT_NEAR(second.rect.minX(), 20, 0.5);
+    const int firstInk = leftInk(first), secondInk = leftInk(second);
+    EXPECT_GE(firstInk, 60);
+    EXPECT_LT(firstInk, 60 + 10);
+    EXPECT_GE(secondInk, 20);
+    EXPECT_LT(secondInk, 20 + 10);
+}
+
+// A caret 6 points wide, for a picture that shows it plainly.
+class WideCaretTextView : public TextView {
+  public:
+    using TextView::TextView;
+    Rect caretRectForPosition(size_t position) const override {
+        Rect r = TextView::caretRectForPosition(position);
+        return Rect(r.minX(), r.minY(), 6, r.height());
+    }
+};
+
+TEST_F(RenderTest, AnEditingTextViewDrawsTheCaretItsClassShapes) {
+    auto root = canvas(200, 100);
+    auto view = View::create<WideCaretTextView>(Rect(0, 0, 200, 100));
+    view->setFont(Font::systemFont(16));
+    view->setTintColor(Color::red());
+    view->setText("种植");
+    root->addSubview(view);
+    EXPECT_EQ(countWhere(*shoot(*root), reddish), 0) << "no caret while not editing";
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange({1, 0});
+    const Rect caret = view->caretRect();
+    ImagePtr image = shoot(*root);
+    const int red = countWhere(*image, reddish);
+    EXPECT_NEAR(red, 6 * caret.height(), 2 * caret.height());
+    EXPECT_TRUE(reddish(image->pixelAt(static_cast<int>(caret.midX()), static_cast<int>(caret.midY()))));
+    view->resignFirstResponder();
+}
+
 }  // namespace
 }  // namespace rendertest
