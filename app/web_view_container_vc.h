@@ -1,0 +1,125 @@
+#pragma once
+// The base of every screen that shows a server page: one web view whose page reaches the app through
+// the script message handler "yzt". The page asks by message name; the app opens native screens,
+// hands over the login key, the location and the crop name, picks, uploads and saves pictures, shows
+// alerts and a photo browser, and signs out. Answers go back as "kweb.execCallback('<id>','<value>')".
+//
+// Only pages of the share-page host are served: each message is checked by the origin (scheme, host,
+// port) of the frame that posted it, when it arrives, so an advertisement page, or a page that one
+// redirects to, gets no answer and no login key.
+//
+// Subclasses (JumpViewController, AdBrowser, PersonalCenterVC) load their page after viewDidLoad.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/json.h"
+#include "platform/net/image.h"
+#include "platform/ui/view_controller.h"
+#include "platform/web/web_view.h"
+
+namespace platform {
+class ImagePickerController;
+}
+
+class PhotoCotentView;
+
+class WebViewContainerVC : public platform::ViewControllerBase,
+                           public platform::ScriptMessageHandler,
+                           public platform::WebNavigationDelegate,
+                           public platform::WebUIDelegate {
+  public:
+    static constexpr const char* kScriptHandlerName = "yzt";
+    static constexpr const char* kTempImageName = "yztTempImage.png";
+
+    WebViewContainerVC();
+    ~WebViewContainerVC() override;
+    std::string className() const override { return "WebViewContainerVC"; }
+
+    // --- fields ---
+    // Callback id of the pending picture reply.
+    const std::string& callbakId() const { return callbakId_; }
+    void setCallbakId(std::string v) { callbakId_ = std::move(v); }
+    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+    const platform::WebViewConfiguration& configuration() const { return configuration_; }
+    const std::shared_ptr<platform::ImagePickerController>& controller() const { return controller_; }
+    // Full path of the picture file last written.
+    const std::string& imagePath() const { return imagePath_; }
+    void setImagePath(std::string v) { imagePath_ = std::move(v); }
+    // Callback id of the pending save-to-album or alert reply.
+    const std::string& callbackId() const { return callbackId_; }
+    void setCallbackId(std::string v) { callbackId_ = std::move(v); }
+    // Crop of the last picture request: 0 circle, -1 none, else width ÷ height.
+    double format() const { return format_; }
+    void setFormat(double v) { format_ = v; }
+
+    void viewDidLoad() override;
+
+    // --- the bridge ---
+    void userContentController_didReceiveScriptMessage(platform::UserContentController& controller,
+                                                       const platform::ScriptMessage& message) override;
+    void pushToLoginVC();
+    void pushToRegisterVC();
+    void jumpStoryboardWithIdentifier(const std::string& identifier);
+    void jumpToNormalViewControllerWithClassName(const std::string& className);
+    void outLogin();
+    void selectUserHeaderImageWithFormat(double format);
+    void importPhotoWithFormat(double format);
+    void presentController_push_sender(const std::shared_ptr<platform::ViewControllerBase>& controller,
+                                       bool push, const std::shared_ptr<platform::ViewControllerBase>& sender);
+    void dismissController(const std::shared_ptr<platform::ViewControllerBase>& controller);
+    void savaImage(const platform::ImagePtr& image);
+    void uploadUserPortraitWithCallBackId(const std::string& callBackId);
+    void uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
+                                        const std::string& callBackId, const std::string& url);
+    void image_didFinishSavingWithError_contextInfo(bool failed);
+    void showAlert(const std::string& message);
+    void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+        platform::WebView& webView, const std::string& message, const platform::FrameInfo& frame,
+        std::function<void()> completionHandler) override;
+    void browserImage(const platform::Json& list);
+    void networkImageShow(long index, const platform::Json& urls);
+
+    // "kweb.execCallback('<id>','<value>')" with both written as the content of single-quoted script
+    // strings, so any text arrives unchanged and cannot end the string.
+    static std::string callbackScript(const std::string& callbackId, const std::string& value);
+    // Text escaped for the inside of a single-quoted script string: \ ' line feed, carriage return,
+    // U+2028 and U+2029.
+    static std::string scriptStringContent(const std::string& text);
+    // Whether a frame of this origin may use the bridge: exactly the share-page host's scheme, host
+    // and port, read from the settings now.
+    static bool isSharePageOrigin(const platform::SecurityOrigin& origin);
+
+  protected:
+    // Pushes a screen the bridge opens: animated, on this screen's navigation controller, without the
+    // tab bar (this screen's hides-bottom-bar flag goes on first; didPushFromBridge follows).
+    void pushFromBridge(const std::shared_ptr<platform::ViewControllerBase>& screen);
+    // After a push from the bridge. PersonalCenterVC clears its hides-bottom-bar flag here.
+    virtual void didPushFromBridge() {}
+    // Evaluates the callback script in the page; `evaluated` runs once the page has run it.
+    void execCallback(const std::string& callbackId, const std::string& value,
+                      std::function<void()> evaluated = {});
+
+  private:
+    void backToSettingPersonInfo();
+    void questionCheck(const platform::Json& body);
+    void showQuestionDeleted();
+    void saveImageToDevice(const std::string& url);
+    void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image, bool fromCamera);
+    void cancelPick(platform::ImagePickerController& picker);
+
+    std::string callbakId_;
+    std::shared_ptr<platform::WebView> webView_;
+    platform::WebViewConfiguration configuration_;
+    std::shared_ptr<platform::ImagePickerController> controller_;
+    std::string imagePath_;
+    std::string callbackId_;
+    double format_ = 0;
+    // Set once a picture picked on this screen has been written in this run: only then does
+    // "upLoadImage" send the file.
+    bool pickedPicture_ = false;
+    // The zoom origins of the photo browser last opened (the browser holds them weakly).
+    std::vector<std::shared_ptr<PhotoCotentView>> photoOrigins_;
+};
