@@ -1,0 +1,30 @@
+#include "app/main_advertising_model.h"
+
+#include "service/stored_text.h"
+
+namespace {
+
+// The member as it comes: a text unchanged, other values in their text form; absent gives "".
+std::string textMember(const platform::Json& item, std::string_view key) {
+    const platform::Json* value = platform::member(item, key);
+    return value ? ::storedText(value) : std::string();
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<MainAdvertisingModel>> MainAdvertisingModel::WithObjectTomodel(
+    const platform::Json& datas) {
+    std::vector<std::shared_ptr<MainAdvertisingModel>> models;
+    if (!datas.is_array()) return models;
+    for (const auto& item : datas) {
+        if (!item.is_object()) continue;
+        auto model = std::make_shared<MainAdvertisingModel>();
+        model->adId = ::storedText(platform::member(item, "AdId"));
+        model->title = textMember(item, "title");
+        model->abs = textMember(item, "abs");
+        model->cover = textMember(item, "cover");
+        model->productName = textMember(item, "productName");
+        models.push_back(model);
+    }
+    return models;
+}
