@@ -4,9 +4,6 @@
 
 #include "app/jump_view_controller.h"
 #include "app/photo_cotent_view.h"
-#if __has_include("app/toast_helper.h")
-#include "app/toast_helper.h"
-#endif
 #include "platform/device/photo_library.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/device/picker/photo_browser.h"
@@ -268,17 +265,8 @@ void WebViewContainerVC::questionCheck(const Json& body) {
         textOf(body, "id"), [weak = weakAs<WebViewContainerVC>()](bool found) {
             auto self = weak.lock();
             if (!self) return;
-            if (found)
-                self->jumpStoryboardWithIdentifier("answers");
-            else
-                self->showQuestionDeleted();
+            if (found) self->jumpStoryboardWithIdentifier("answers");
         });
-}
-
-void WebViewContainerVC::showQuestionDeleted() {
-#if __has_include("app/toast_helper.h")
-    ToastHelper::showError_toView("问题已被删除", view());
-#endif
 }
 
 void WebViewContainerVC::backToSettingPersonInfo() {

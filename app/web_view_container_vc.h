@@ -105,7 +105,6 @@ class WebViewContainerVC : public platform::ViewControllerBase,
   private:
     void backToSettingPersonInfo();
     void questionCheck(const platform::Json& body);
-    void showQuestionDeleted();
     void saveImageToDevice(const std::string& url);
     void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image, bool fromCamera);
     void cancelPick(platform::ImagePickerController& picker);
