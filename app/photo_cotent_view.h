@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/view.h"
 

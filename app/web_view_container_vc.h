@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/json.h"
-#include "platform/net/image.h"
+#include "platform/image/image.h"
 #include "platform/ui/view_controller.h"
 #include "platform/web/web_view.h"
 

@@ -122,7 +122,7 @@ TEST_F(HomeGridTest, TileSizesFollowTheScreenWidth) {
     for (const Case& c : {Case{320, 38, 50 - 19, 10}, Case{375, 42, 50 - 21, 11}, Case{414, 44, 50 - 24, 12},
                           Case{400, 42, 50 - 21, std::nullopt}}) {
         Screen::setSize({c.W, 600});
-        auto tile = View::create<ItemBtnView>(Rect(0, 0, 100, 80), "水稻", "crop_shuidao.jpg", ItemBtnView::kAppImage);
+        auto tile = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 100, 80), "水稻", "crop_shuidao.jpg", 1);
         EXPECT_EQ(tile->iconView()->frame(), Rect(c.x, 10, c.icon, c.icon)) << c.W;
         EXPECT_EQ(tile->iconView()->cornerRadius(), c.icon / 2);
         EXPECT_EQ(tile->subviews().back(), tile->titleLabel());
@@ -130,18 +130,21 @@ TEST_F(HomeGridTest, TileSizesFollowTheScreenWidth) {
         EXPECT_DOUBLE_EQ(tile->titleLabel()->centerX(), tile->iconView()->centerX());
         EXPECT_EQ(tile->titleLabel()->font().pointSize(), c.font.value_or(Font().pointSize())) << c.W;
 
-        auto main = View::create<MainItemBtn>(Rect(0, 0, 100, 80), "农药", "", 0);
+        auto main = MainItemBtn::initWithFrame_title_imageStr_type(Rect(0, 0, 100, 80), "农药", "", 0);
         EXPECT_EQ(main->iconView()->x(), 0);
+        EXPECT_EQ(main->iconView()->cornerRadius(), main->iconView()->width() / 2);
+        EXPECT_DOUBLE_EQ(main->titleLabel()->centerX(), main->iconView()->centerX());
+        EXPECT_EQ(main->subviews().back(), main->titleLabel());
     }
 }
 
 TEST_F(HomeGridTest, TileImagesComeFromTheAppOrTheStaticHost) {
     Settings::shared().set(Settings::kStaticResourceAddress, "http://127.0.0.1:9/");
-    auto fromHost = View::create<ItemBtnView>(Rect(0, 0, 60, 80), "葡萄", "plant_icon/2.png", ItemBtnView::kStaticPath);
+    auto fromHost = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 60, 80), "葡萄", "plant_icon/2.png", 2);
     EXPECT_EQ(fromHost->iconView()->imageURL(), "http://127.0.0.1:9/plant_icon/2.png");
-    auto more = View::create<ItemBtnView>(Rect(0, 0, 60, 80), "更多", "addMore", ItemBtnView::kStaticPath);
+    auto more = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 60, 80), "更多", "addMore", 2);
     EXPECT_EQ(more->iconView()->imageName(), "addMore");
-    auto none = View::create<ItemBtnView>(Rect(0, 0, 60, 80), "无", "x.png", 5);
+    auto none = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 60, 80), "无", "x.png", 5);
     EXPECT_FALSE(none->iconView()->image());
     Settings::shared().clearOverrides();
 }
