@@ -1,5 +1,7 @@
 #include "service/vk_unread_messages_manager.h"
 
+#include <algorithm>
+
 #include "platform/foundation/user_defaults.h"
 #include "service/shared_instance.h"
 
@@ -11,12 +13,12 @@ SharedInstance<VKUnreadMessagesManager>& shared() {
 }
 
 int64_t readTotal(const char* key) {
-    return platform::UserDefaults::standard().integerForKey(key);
+    return std::max<int64_t>(0, platform::UserDefaults::standard().integerForKey(key));
 }
 
 void writeTotal(const char* key, int64_t count) {
     auto& defaults = platform::UserDefaults::standard();
-    defaults.setInteger_forKey(count, key);
+    defaults.setInteger_forKey(std::max<int64_t>(0, count), key);
     defaults.synchronize();
 }
 

@@ -25,6 +25,7 @@ class VKUnreadMessagesManager {
         std::function<std::shared_ptr<platform::TabBarController>()> provider);
 
     // --- totals, read from and written to the user defaults at once (a missing key reads 0) ---
+    // A total never goes below 0: a lower value is stored, and read, as 0.
     int64_t unReadMessageCount() const;
     void setUnReadMessageCount(int64_t count);
     int64_t unReadGroupCount() const;
@@ -36,6 +37,13 @@ class VKUnreadMessagesManager {
     // unReadCount), their two badges removed, the icon badge 0 and the five dots hidden. The
     // ask-expert total and badge, the new-question dot and the list flags stay.
     void cleanUnReadMessage();
+
+    // --- server refresh (both replies come on the main thread; a failed request changes nothing) ---
+    // The five kind counts from the server's `data` (chat, tz, yq, zan, gz; numbers or digit texts, a
+    // missing one 0), the messages total as their sum, the messages badge and the five dots.
+    void getUnReadCount();
+    // The circle total from the reply's `datas` and the circle badge.
+    void getUnReadGroupCount();
 
     // --- marks ---
     // The badge of one tab bar item from its total: item 1 the ask-expert total, item 2 the messages

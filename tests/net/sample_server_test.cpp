@@ -189,6 +189,16 @@ TEST_F(SampleServerTestCase, ServesPlainPages) {
     EXPECT_EQ(get(url("/pages/none.html")).status, 404);
 }
 
+TEST_F(SampleServerTestCase, PagesOfTheSharePageHostOutsidePagesComeFromThePagesFolder) {
+    writeDataFile("pages/v1/user.html", "<html>我的圈子</html>");
+    Result page = get(url("/v1/user.html"));
+    EXPECT_EQ(page.body, "<html>我的圈子</html>");
+    EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(get(url("/v1/none.html")).status, 404);
+    server().setReply("v1/user.html", "", R"({"code":"200"})");
+    EXPECT_EQ(get(url("/v1/user.html")).body, R"({"code":"200"})") << "the route table still wins";
+}
+
 TEST_F(SampleServerTestCase, AnswersWithStatusBytesAndDelayAsTold) {
     server().setReply("/ashx/x.ashx", "broken", Reply{200, "<html>oops", "text/html"});
     server().setReply("/ashx/x.ashx", "down", Reply{503, "busy", "text/plain"});

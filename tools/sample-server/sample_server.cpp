@@ -281,7 +281,7 @@ class SampleServer::Impl {
             if (!isFile) reply = lookUp(record);
             // Picture addresses may also be made with the API root as their static-resource address.
             if (!isFile && record.method == "GET" && reply.body == kUnknownRoute &&
-                looksLikeImage(record.route))
+                (looksLikeImage(record.route) || looksLikePage(record.route)))
                 isFile = true;
             if (holding_ && !isFile) {
                 heldIndex = released_.size();
@@ -329,12 +329,19 @@ class SampleServer::Impl {
         return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".webp";
     }
 
+    // Pages of the share-page host that live outside /pages/ ("/v1/user.html") are read from pages/.
+    static bool looksLikePage(const std::string& route) {
+        std::string ext = lowerCase(std::filesystem::path(route).extension().string());
+        return ext == ".html" || ext == ".htm";
+    }
+
     void serveFile(const RecordedRequest& record, httplib::Response& res) {
         std::string_view route = record.route;
-        bool isPage = route.starts_with("/pages/");
+        const bool underPages = route.starts_with("/pages/");
+        bool isPage = underPages || (!route.starts_with("/static/") && looksLikePage(record.route));
         std::string_view area = isPage ? "pages" : "static";
-        std::string relative(route.starts_with("/static/") || isPage ? route.substr(area.size() + 2)
-                                                                     : route.substr(1));
+        std::string relative(route.starts_with("/static/") || underPages ? route.substr(area.size() + 2)
+                                                                         : route.substr(1));
         if (!isPage) relative = withoutSizeSuffix(relative);
         std::optional<std::filesystem::path> file;
         {

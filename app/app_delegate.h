@@ -1,0 +1,92 @@
+#pragma once
+// The application delegate: starts the app (unread counts, chat-app registration, push
+// registration, the reachability watch, the window with the shared tab bar controller), owns the
+// store stack, and turns what the platform hands to a running app (the device token, push payloads,
+// the chat app's callback URL, moving to the background or foreground, termination) into calls on
+// the service layer's shared objects.
+
+#include <memory>
+#include <string>
+
+#include "platform/device/push_notifications.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/application.h"
+#include "platform/wechat/chat_app_types.h"
+
+namespace platform {
+class ManagedObjectContext;
+class ManagedObjectModel;
+class Window;
+}  // namespace platform
+
+class StoreStack;
+class VKUnreadMessagesManager;
+
+class AppDelegate : public platform::ApplicationDelegate,
+                    public platform::ChatAppDelegate,
+                    public platform::RemoteNotificationHandler,
+                    public std::enable_shared_from_this<AppDelegate> {
+  public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The application's delegate when it is an AppDelegate.
+    static std::shared_ptr<AppDelegate> current();
+    // Registers every subsystem's storyboard scenes (done at launch; tests may call it alone).
+    static void registerScenes();
+
+    const std::shared_ptr<platform::Window>& window() const { return window_; }
+    const std::shared_ptr<VKUnreadMessagesManager>& unReadMessagesManager() const { return unReadMessagesManager_; }
+
+    // --- application delegate ---
+    bool didFinishLaunching(platform::Application& app, const platform::LaunchOptions& options) override;
+    void applicationDidEnterBackground(platform::Application& app) override;
+    void applicationWillEnterForeground(platform::Application& app) override;
+    void applicationWillTerminate(platform::Application& app) override;
+    bool openURL(platform::Application& app, const std::string& url,
+                 const platform::LaunchOptions& options) override;
+    void didReceiveRemoteNotification(platform::Application& app, const platform::UserInfo& payload) override;
+    void didRegisterForRemoteNotifications(platform::Application& app, const std::string& token) override;
+    void didFailToRegisterForRemoteNotifications(platform::Application& app, const platform::Error& error) override;
+
+    // --- the push service, which hands over the same events ---
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) override;
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error) override;
+    void didReceiveRemoteNotification(const platform::Json& payload) override;
+
+    // --- the chat app's responses ---
+    void onResp(const platform::ChatResponse& response) override;
+
+    // Asks for badge, sound and alert, then registers for remote notifications.
+    void regiterNotification(platform::Application& app);
+    // Starts the reachability watch and builds the window.
+    void addNavAndTabBar();
+    // Posts "netWorkDidConnect" with `connect` "1" or "0"; returns whether the network is reachable.
+    bool isNetworkEnable();
+    // With a login key: asks the server for the unread counts and sets the icon badge to the stored
+    // totals; without one: clears every unread counter.
+    void showMessageUnReadCount();
+
+    // --- store stack (each made on first use) ---
+    std::shared_ptr<const platform::ManagedObjectModel> managedObjectModel();
+    std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
+    // Saves the context when it has unsaved changes; false when a save failed (the changes stay).
+    bool saveContext();
+
+  private:
+    // The push handler with the payload's `type` as text (absent: none) and the payload as text.
+    void handlePush(const std::optional<std::string>& type, const std::string& payloadText);
+    void storeDeviceToken(const std::string& tokenBytes);
+    // Deletes the own-article rows still being sent.
+    void deletePendingArticles();
+    // The toast of a chat-app result on the window, hidden after 1 second.
+    void showResultHint(const std::string& text, const char* icon = nullptr);
+    void onPayResponse(int errCode);
+    void onAuthResponse(const platform::ChatResponse& response);
+    void onShareResponse(int errCode);
+
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;
+    std::unique_ptr<StoreStack> store_;
+    platform::ObserverToken reachabilityObserver_;
+};

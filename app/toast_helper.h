@@ -1,0 +1,34 @@
+#pragma once
+// The toasts and the waiting overlay that every screen uses: an icon with a short text that hides
+// itself, or a spinner with a text that the caller hides. Each call makes its own overlay on the
+// given view (the key window when none), which leaves that view when it is hidden.
+//
+//   ToastHelper::showError_toView("网络错误", nullptr);          // "error.png", gone after 0.9 s
+//   auto wait = ToastHelper::showMessag_toView("正在加载", view()); // …
+//   wait->hide(true);
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class ProgressOverlay;
+class View;
+}  // namespace platform
+
+class ToastHelper {
+  public:
+    // Seconds a success or error toast stays.
+    static constexpr double kToastSeconds = 0.9;
+
+    static void show_icon_view(const std::string& text, const std::string& icon,
+                               std::shared_ptr<platform::View> view);
+    static void showError_toView(const std::string& text, std::shared_ptr<platform::View> view);
+    static void showSuccess_toView(const std::string& text, std::shared_ptr<platform::View> view);
+    // The waiting overlay; the caller hides it.
+    static std::shared_ptr<platform::ProgressOverlay> showMessag_toView(const std::string& text,
+                                                                        std::shared_ptr<platform::View> view);
+    // A toast with the icon (none: the text alone) that hides after `delay` whole seconds.
+    static void showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
+                                              std::shared_ptr<platform::View> view, long delay);
+};

@@ -1,0 +1,5 @@
+#pragma once
+// The questions subsystem's scenes of the storyboard "Emergency".
+
+// Registers "emergency" (EmergencyVC).
+void registerQuestionsScenes();

@@ -1,0 +1,61 @@
+// The two server refreshes of the unread counters.
+
+#include <string>
+
+#include "platform/foundation/json.h"
+#include "platform/foundation/text.h"
+#include "service/request_manager.h"
+#include "service/vk_unread_messages_manager.h"
+
+namespace {
+
+constexpr size_t kMessagesItem = 2;
+constexpr size_t kGroupItem = 3;
+
+// A number, or a text read for its leading digits; anything else (or nothing) is 0.
+int64_t integerOf(const platform::Json* value) {
+    if (!value) return 0;
+    if (value->is_number()) return static_cast<int64_t>(value->get<double>());
+    if (value->is_string()) return platform::integerValue(value->get<std::string>());
+    return 0;
+}
+
+int64_t memberInteger(const platform::Json& dic, const char* key) {
+    auto it = dic.find(key);
+    return it == dic.end() ? 0 : integerOf(&*it);
+}
+
+}  // namespace
+
+void VKUnreadMessagesManager::getUnReadCount() {
+    std::weak_ptr<VKUnreadMessagesManager> weak = shareUnreadMessageManager();
+    RequestManager::shareWithMessagesManager()->requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(
+        [weak](const std::optional<platform::Json>& data) {
+            auto self = weak.lock();
+            if (!self || !data || !data->is_object()) return;
+            self->chatUnReadMessages_ = memberInteger(*data, "chat");
+            self->noteUnReadMessages_ = memberInteger(*data, "tz");
+            self->inviteUnReadMessages_ = memberInteger(*data, "yq");
+            self->zanUnReadMessages_ = memberInteger(*data, "zan");
+            self->concernUnReadMessages_ = memberInteger(*data, "gz");
+            self->setUnReadMessageCount(self->chatUnReadMessages_ + self->noteUnReadMessages_ +
+                                        self->inviteUnReadMessages_ + self->zanUnReadMessages_ +
+                                        self->concernUnReadMessages_);
+            self->setTabBarBadgeWithItem(kMessagesItem);
+            self->validateIsShowDote();
+        },
+        nullptr);
+}
+
+void VKUnreadMessagesManager::getUnReadGroupCount() {
+    std::weak_ptr<VKUnreadMessagesManager> weak = shareUnreadMessageManager();
+    RequestManager::shareWithMessagesManager()->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
+        [weak](const std::optional<platform::Json>& reply) {
+            auto self = weak.lock();
+            if (!self || !reply || !reply->is_object()) return;
+            auto datas = reply->find("datas");
+            self->setUnReadGroupCount(integerOf(datas == reply->end() ? nullptr : &*datas));
+            self->setTabBarBadgeWithItem(kGroupItem);
+        },
+        nullptr);
+}
