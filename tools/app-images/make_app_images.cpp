@@ -338,6 +338,44 @@ Canvas ratingStar(double filledFraction) {
     return c;
 }
 
+// The "更多" tile of the crop menus: a plus in a green circle.
+Canvas addMore() {
+    Canvas c(44, 44);
+    c.draw(circle(22, 22, 21), kGreen);
+    c.draw(line(22, 12, 22, 32, 3), kWhite);
+    c.draw(line(12, 22, 32, 22, 3), kWhite);
+    return c;
+}
+
+// Page indicator dots: the current page filled green, the others a grey ring.
+Canvas pageDot(bool current) {
+    Canvas c(8, 8);
+    if (current)
+        c.draw(circle(4, 4, 3.5), kGreen);
+    else
+        c.draw(ring(4, 4, 3, 1), kMidGrey);
+    return c;
+}
+
+// The pesticide encyclopedia: a green circle holding a white spray bottle.
+Canvas pesticideEncyclopedia() {
+    Canvas c(40, 40);
+    c.draw(circle(20, 20, 19), kGreen);
+    c.draw(roundRect(14, 17, 26, 31, 2.5), kWhite);
+    c.draw(roundRect(17, 11, 23, 17, 1), kWhite);
+    c.draw(line(23, 13, 28, 11, 2), kWhite);
+    return c;
+}
+
+// The registration check: a green circle holding a white magnifier.
+Canvas queryIcon() {
+    Canvas c(40, 40);
+    c.draw(circle(20, 20, 19), kGreen);
+    c.draw(ring(18, 18, 6.5, 2.6), kWhite);
+    c.draw(line(23, 23, 29, 29, 3), kWhite);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,6 +424,11 @@ int main(int argc, char** argv) {
     files.emplace_back("icon_star_1", ratingStar(1));
     files.emplace_back("icon_star_half", ratingStar(0.5));
     files.emplace_back("icon_star_0", ratingStar(0));
+    files.emplace_back("addMore", addMore());
+    files.emplace_back("fill", pageDot(true));
+    files.emplace_back("stoke", pageDot(false));
+    files.emplace_back("pesticideEncyclopedia", pesticideEncyclopedia());
+    files.emplace_back("queryicon", queryIcon());
 
     int failures = 0;
     for (auto& [name, canvas] : files) {
