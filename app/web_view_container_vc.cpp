@@ -4,6 +4,7 @@
 
 #include "app/jump_view_controller.h"
 #include "app/photo_cotent_view.h"
+#include "app/toast_helper.h"
 #include "platform/device/photo_library.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/device/picker/photo_browser.h"
@@ -15,6 +16,10 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -188,7 +193,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     } else if (name == "outLogin") {
         outLogin();
     } else if (name == "closeWebView") {
-        if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+        popScreen();
     } else if (name == "backToSettingPersonInfo") {
         backToSettingPersonInfo();
     } else if (name == "getCropName") {
@@ -224,6 +229,41 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         if (!list || list->is_null()) return;
         browserImage(*list);
     }
+}
+
+// --- bars ---
+
+double WebViewContainerVC::barFontSizeForWidth(double width) {
+    if (width == 375) return 14;
+    if (width == 414) return 15;
+    return 13;
+}
+
+std::shared_ptr<BarButtonItem> WebViewContainerVC::backBarButtonItem(double labelFontSize) {
+    const double W = Screen::width();
+    Rect imageFrame(0, 3, 10, 16);
+    double labelX = 6;
+    if (W == 375) {
+        imageFrame = Rect(0, 2, 12, 18), labelX = 8;
+    } else if (W == 414) {
+        imageFrame = Rect(0, 2, 12, 18), labelX = 10;
+    }
+    auto back = View::create<Button>(Rect(0, 10, 60, 22));
+    auto arrow = View::create<ImageView>(imageFrame);
+    arrow->setImageNamed("backAim");
+    back->addSubview(arrow);
+    auto label = View::create<Label>(Rect(labelX, 0, 40, 22));
+    label->setText("返回");
+    label->setTextColor(Color::white());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setFont(Font::systemFont(labelFontSize));
+    back->addSubview(label);
+    back->addTarget(weakAs<WebViewContainerVC>(), ControlEvent::TouchUpInside, &WebViewContainerVC::popScreen);
+    return BarButtonItem::withCustomView(back);
+}
+
+void WebViewContainerVC::popScreen() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 // --- opening native screens ---
@@ -265,7 +305,10 @@ void WebViewContainerVC::questionCheck(const Json& body) {
         textOf(body, "id"), [weak = weakAs<WebViewContainerVC>()](bool found) {
             auto self = weak.lock();
             if (!self) return;
-            if (found) self->jumpStoryboardWithIdentifier("answers");
+            if (found)
+                self->jumpStoryboardWithIdentifier("answers");
+            else
+                ToastHelper::showError_toView("问题已被删除", self->view());
         });
 }
 

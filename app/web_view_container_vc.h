@@ -21,6 +21,7 @@
 #include "platform/web/web_view.h"
 
 namespace platform {
+class BarButtonItem;
 class ImagePickerController;
 }
 
@@ -93,6 +94,15 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     static bool isSharePageOrigin(const platform::SecurityOrigin& origin);
 
   protected:
+    // The back button of the web screens that show a bar: a 60 × 22 button at (0, 10) holding the
+    // image "backAim" and the white label "返回" (frames by screen width), popping the screen. The
+    // label's font size is given by the caller.
+    std::shared_ptr<platform::BarButtonItem> backBarButtonItem(double labelFontSize);
+    // The font size of the back label and the share item on the advertisement page's scale.
+    static double barFontSizeForWidth(double width);
+    // Pops this screen, animated.
+    void popScreen();
+
     // Pushes a screen the bridge opens: animated, on this screen's navigation controller, without the
     // tab bar (this screen's hides-bottom-bar flag goes on first; didPushFromBridge follows).
     void pushFromBridge(const std::shared_ptr<platform::ViewControllerBase>& screen);

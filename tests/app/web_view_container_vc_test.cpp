@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ad_browser.h"
 #include "app/jump_view_controller.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/device/picker/photo_browser.h"
@@ -11,6 +12,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "tests/app/app_screen_fixture.h"
 
@@ -261,6 +264,12 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("ID"), std::optional<std::string>("5&action=del#x"));
     EXPECT_EQ(manager().cropID(), std::optional<std::string>("12"));
+
+    // A question the server no longer has: the toast, and nothing opens.
+    server().setReply("/ashx/bbs_Card.ashx", "show", R"({"code":"200","datas":[]})");
+    post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "404"}});
+    waitUntil([&] { return ui().exists(Query::text("问题已被删除")); });
+    EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }
 
 TEST_F(BridgeTest, ScreensAndSharedStateTheBridgeOpens) {
@@ -344,6 +353,49 @@ TEST_F(BridgeTest, AClosedWebScreenIsReleased) {
     ui().advance(1);
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(webView->postScriptMessage("yzt", {{"name", "getUserKey"}}, page()));
+}
+
+}  // namespace
+
+namespace {
+
+using platform::testing::Query;
+
+class AdBrowserTest : public AppScreenTest {};
+
+TEST_F(AdBrowserTest, TitleBarsAndShareOfTheAdvertisement) {
+    auto ad = ViewControllerBase::create<AdBrowser>();
+    ad->setHtmlString(baseUrl() + "/pages/ad/88.html");
+    ad->setDataObj(Json{{"ProductName", "稻瘟灵"}, {"abs", "防治稻瘟病"}, {"cover", "http://img.example/c.jpg"},
+                        {"link", "http://ad.example/88"}});
+    auto nav = ViewControllerBase::create<NavigationController>(ViewControllerBase::create<ViewControllerBase>());
+    launch(nav, {414, 736});
+    nav->pushViewController(ad, false);
+    ui().runUntilIdle();
+    EXPECT_EQ(ad->title(), std::optional<std::string>("稻瘟灵"));
+    EXPECT_FALSE(ad->webView()->scrollView()->bounces());
+    auto back = ad->navigationItem()->leftBarButtonItem()->customView();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->frame().size, Size(60, 22));
+    std::shared_ptr<platform::Label> label;
+    for (const auto& sub : back->subviews())
+        if (auto l = std::dynamic_pointer_cast<platform::Label>(sub); l && l->text() == "返回") label = l;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->x(), 10);
+    EXPECT_EQ(label->font().pointSize(), 15);
+
+    ad->rquestShare();
+    ASSERT_TRUE(ad->share());
+    ad->shareView_AccessShareEventWithTag(*ad->share(), 10);
+    ui().advance(1);
+    EXPECT_FALSE(ui().exists(Query::text("暂不支持的分享类型")));
+
+    ad->setDataObj(Json::object());
+    ad->shareView_AccessShareEventWithTag(*ad->share(), 11);
+    EXPECT_TRUE(ui().exists(Query::text("暂不支持的分享类型")));
+    ui().tap(back);
+    ui().advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 }  // namespace
