@@ -14,6 +14,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 
 namespace platform {
 namespace {
@@ -59,6 +60,22 @@ const char* methodName(int kind) {
     return kind == 0 ? "GET" : "POST";
 }
 
+std::string lowerHost(std::string_view address) {
+    auto hostPort = url::parseHostPort(address);
+    return hostPort ? lowerCase(hostPort->host) : std::string();
+}
+
+// The failure of a request that cannot reach its server, as curl reports one.
+Error unreachableError() {
+    Error error(kHttpErrorDomain, -1, curl_easy_strerror(CURLE_COULDNT_CONNECT));
+    error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+    return error;
+}
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 }  // namespace
 
 // One request from start to its delivery on the main thread.
@@ -71,6 +88,7 @@ struct Transfer {
     Parameters fields;
     std::vector<FilePart> files;
     long timeoutMs = 0;
+    int redirects = 0;
 
     // Filled on the I/O thread while the transfer runs.
     CURL* easy = nullptr;
@@ -153,6 +171,51 @@ class HttpClient::Impl {
     }
 
     std::atomic<double> timeoutSeconds{kDefaultTimeoutSeconds};
+    std::atomic<bool> offline{false};
+    std::atomic<long> inFlight{0};
+
+    void setRefusalObserver(RefusalObserver observer) {
+        std::lock_guard lock(observerMutex_);
+        observer_ = std::move(observer);
+    }
+
+    // Tells the observer on the main thread, where the runner prints.
+    void reportRefusal(const std::string& method, const std::string& address, const std::string& reason) {
+        RefusalObserver observer;
+        {
+            std::lock_guard lock(observerMutex_);
+            observer = observer_;
+        }
+        if (observer)
+            dispatchMain([observer, method, address, reason] { observer(method, address, reason); });
+    }
+
+    // A request that never goes out: it fails on the main loop, later, like one that found no server.
+    void refuse(std::shared_ptr<Transfer> transfer, const std::string& reason) {
+        reportRefusal(methodName(transfer->kind), transfer->url, reason);
+        deliverFailure(std::move(transfer), unreachableError());
+    }
+
+    // Takes the handlers out of a transfer exactly once (delivery or cancel); false when gone already.
+    bool takeHandlers(Transfer& transfer, HttpSuccess* ok, HttpFailure* fail) {
+        std::lock_guard lock(transfer.mutex);
+        if (transfer.cancelled) return false;
+        transfer.cancelled = true;
+        if (ok) *ok = std::move(transfer.ok);
+        if (fail) *fail = std::move(transfer.fail);
+        transfer.ok = nullptr;
+        transfer.fail = nullptr;
+        --inFlight;
+        return true;
+    }
+
+    void deliverFailure(std::shared_ptr<Transfer> transfer, Error error) {
+        dispatchMain([this, transfer, error = std::move(error)] {
+            HttpFailure fail;
+            if (!takeHandlers(*transfer, nullptr, &fail)) return;
+            if (fail) fail(error);
+        });
+    }
 
   private:
     void run() {
@@ -200,8 +263,8 @@ class HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+        // Redirects are followed by finish(), which checks where they lead.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -288,6 +351,11 @@ class HttpClient::Impl {
         putBackEasy(easy);
 
         const char* method = methodName(transfer->kind);
+        if (result == CURLE_OK && isRedirect(status)) {
+            char* location = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+            if (location && follow(transfer, status, location)) return;
+        }
         if (result != CURLE_OK) {
             Error error(kHttpErrorDomain, -1, curl_easy_strerror(result));
             error.userInfo["NSLocalizedDescriptionKey"] = error.description;
@@ -301,32 +369,38 @@ class HttpClient::Impl {
             deliverFailure(std::move(transfer), std::move(error));
         } else {
             logLine(method, transfer->url, std::to_string(status));
-            dispatchMain([transfer] {
+            dispatchMain([this, transfer] {
                 HttpSuccess ok;
-                {
-                    std::lock_guard lock(transfer->mutex);
-                    if (transfer->cancelled) return;
-                    transfer->cancelled = true;  // delivered: a later cancel() has nothing to do
-                    ok = std::move(transfer->ok);
-                    transfer->fail = nullptr;
-                }
+                // Delivered: a later cancel() has nothing to do.
+                if (!takeHandlers(*transfer, &ok, nullptr)) return;
                 if (ok) ok(transfer->response);
             });
         }
     }
 
-    static void deliverFailure(std::shared_ptr<Transfer> transfer, Error error) {
-        dispatchMain([transfer, error = std::move(error)] {
-            HttpFailure fail;
-            {
-                std::lock_guard lock(transfer->mutex);
-                if (transfer->cancelled) return;
-                transfer->cancelled = true;
-                fail = std::move(transfer->fail);
-                transfer->ok = nullptr;
-            }
-            if (fail) fail(error);
-        });
+    // I/O thread: starts the transfer again at a redirect's location. False when the redirect is not
+    // followed and the 3xx reply stands (an upload asked to go again, too many redirects); a location
+    // on a host outside the settings fails the request as unreachable.
+    bool follow(const std::shared_ptr<Transfer>& transfer, long status, const std::string& location) {
+        Transfer& t = *transfer;
+        const bool keepsMethod = status == 307 || status == 308;
+        if (t.redirects >= kMaxRedirects || (keepsMethod && t.kind == Transfer::Multipart)) return false;
+        if (transfer->cancelRequested) return true;
+        if (!isAllowedHost(location)) {
+            reportRefusal(methodName(t.kind), location, "host not in the settings");
+            deliverFailure(transfer, unreachableError());
+            return true;
+        }
+        ++t.redirects;
+        t.url = location;
+        if (!keepsMethod) {
+            t.kind = Transfer::Get;
+            t.body.clear();
+        }
+        t.response = HttpResponse();
+        t.errorBuffer[0] = 0;
+        start(transfer);
+        return true;
     }
 
     CURLM* multi_ = nullptr;
@@ -338,6 +412,8 @@ class HttpClient::Impl {
     // I/O thread only.
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
     std::vector<CURL*> idle_;
+    std::mutex observerMutex_;
+    RefusalObserver observer_;
 };
 
 namespace {
@@ -352,13 +428,7 @@ class TransferHandle : public HttpRequestHandle {
         if (!transfer) return;
         HttpSuccess ok;
         HttpFailure fail;
-        {
-            std::lock_guard lock(transfer->mutex);
-            if (transfer->cancelled) return;
-            transfer->cancelled = true;
-            ok = std::move(transfer->ok);
-            fail = std::move(transfer->fail);
-        }
+        if (!impl_->takeHandlers(*transfer, &ok, &fail)) return;
         impl_->requestCancel(transfer);
         // The handlers (and what they captured) are released here, on the caller's thread.
     }
@@ -385,6 +455,31 @@ double HttpClient::timeout() const {
     return impl_->timeoutSeconds;
 }
 
+void HttpClient::setOffline(bool offline) {
+    impl_->offline = offline;
+}
+bool HttpClient::isOffline() const {
+    return impl_->offline;
+}
+
+bool HttpClient::isAllowedHost(const std::string& address) {
+    const std::string host = lowerHost(address);
+    if (host.empty()) return false;
+    const Settings& settings = Settings::shared();
+    for (const std::string& allowed : {settings.apiBaseAddress(), settings.staticResourceAddress(),
+                                       settings.sharePageHost(), settings.reachabilityHost()})
+        if (lowerHost(allowed) == host) return true;
+    return false;
+}
+
+void HttpClient::setRefusalObserver(RefusalObserver observer) {
+    impl_->setRefusalObserver(std::move(observer));
+}
+
+long HttpClient::inFlightCount() const {
+    return impl_->inFlight;
+}
+
 namespace {
 
 std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeoutSeconds,
@@ -395,7 +490,13 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
     transfer->ok = std::move(ok);
     transfer->fail = std::move(fail);
     auto handle = std::make_shared<TransferHandle>(transfer, &impl);
-    impl.submit(std::move(transfer));
+    ++impl.inFlight;
+    if (impl.offline)
+        impl.refuse(std::move(transfer), "offline");
+    else if (!HttpClient::isAllowedHost(transfer->url))
+        impl.refuse(std::move(transfer), "host not in the settings");
+    else
+        impl.submit(std::move(transfer));
     return handle;
 }
 

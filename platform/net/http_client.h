@@ -2,6 +2,11 @@
 // HTTP client on libcurl. Requests may start on any thread; replies reach their handlers on the main
 // run loop as raw bytes. A status outside 200-299 or a transport error goes to the failure handler.
 // Nothing here logs a URL, a body or a login key.
+//
+// Requests reach only the hosts that the settings name (API, static resources, share pages,
+// reachability); redirects are followed only to those hosts. A request for any other host, and any
+// request while the client is set offline, fails at once as an unreachable server does, and the
+// refusal observer hears of it. So no page, picture or reply can send traffic off the machine.
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +65,23 @@ class HttpClient {
 
     void setTimeout(double seconds);
     double timeout() const;
+
+    // While offline every request fails at once as an unreachable server does (the runner's
+    // "offline"); reachability is the caller's to force as well.
+    void setOffline(bool offline);
+    bool isOffline() const;
+
+    // Whether the URL's host is one of the hosts the settings name (letter case ignored).
+    static bool isAllowedHost(const std::string& url);
+
+    // Told, on the main thread, of each request refused before it went out (or at a redirect):
+    // its method, the URL and why ("offline" or "host not in the settings"). Empty: nobody is told.
+    using RefusalObserver =
+        std::function<void(const std::string& method, const std::string& url, const std::string& reason)>;
+    void setRefusalObserver(RefusalObserver observer);
+
+    // Requests started whose handlers have not run yet and were not cancelled.
+    long inFlightCount() const;
 
     class Impl;
 

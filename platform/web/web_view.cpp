@@ -167,8 +167,22 @@ void WebView::cancelPending() {
     failLoad(pending_->navigation.id, Error(kWebViewErrorDomain, WebViewErrorCancelled, "cancelled"));
 }
 
+namespace {
+
+WebView::ScriptObserver& scriptObserver() {
+    static WebView::ScriptObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void WebView::setScriptObserver(ScriptObserver observer) {
+    scriptObserver() = std::move(observer);
+}
+
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
     scripts_.push_back(script);
+    if (const auto& observer = scriptObserver()) observer(*this, script);
     if (!completion) return;
     std::weak_ptr<WebView> weak = weakAs<WebView>();
     dispatchMain([weak, completion = std::move(completion)] {

@@ -126,6 +126,9 @@ class WebView : public View {
     // Every script asked for, in order.
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     void clearEvaluatedScripts() { scripts_.clear(); }
+    // Told of every script any web view is asked to evaluate, as it is asked (the runner prints them).
+    using ScriptObserver = std::function<void(const WebView& web, const std::string& script)>;
+    static void setScriptObserver(ScriptObserver observer);
     // Every address asked to load, in order.
     const std::vector<std::string>& requestedURLs() const { return requested_; }
     // The body of the page shown.

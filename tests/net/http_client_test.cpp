@@ -224,6 +224,102 @@ TEST_F(HttpClientTest, RefusedConnectionReachesFailureHandlerOnMainThread) {
     EXPECT_FALSE(outcome.error.description.empty());
 }
 
+// What the refusal observer heard.
+struct Refusals {
+    std::vector<std::string> lines;
+    Refusals() {
+        HttpClient::shared().setRefusalObserver(
+            [this](const std::string& method, const std::string& address, const std::string& reason) {
+                lines.push_back(method + " " + address + " (" + reason + ")");
+            });
+    }
+    ~Refusals() { HttpClient::shared().setRefusalObserver(nullptr); }
+};
+
+TEST_F(HttpClientTest, HostsOutsideTheSettingsFailAtOnceAsUnreachable) {
+    Refusals refusals;
+    for (const char* address : {"http://example.com/a.png", "https://203.0.113.9:8443/p", "http://LOCALHOST.evil/x"}) {
+        SCOPED_TRACE(address);
+        Handlers h;
+        client().get(address, {}, h.ok(), h.fail());
+        Outcome outcome = await(h);
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_TRUE(outcome.onMainThread);
+        EXPECT_EQ(outcome.error.domain, platform::kHttpErrorDomain);
+        EXPECT_EQ(outcome.error.code, -1);
+    }
+    loop().runUntilIdle();
+    EXPECT_EQ(refusals.lines, (std::vector<std::string>{
+                                  "GET http://example.com/a.png (host not in the settings)",
+                                  "GET https://203.0.113.9:8443/p (host not in the settings)",
+                                  "GET http://LOCALHOST.evil/x (host not in the settings)",
+                              }));
+    EXPECT_TRUE(HttpClient::isAllowedHost(url("ashx/a.ashx")));
+    EXPECT_EQ(client().inFlightCount(), 0);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSettingsHosts) {
+    Refusals refusals;
+    Reply inside{302, ""};
+    inside.headers["Location"] = url("ashx/b.ashx?action=landed");
+    server().setReply("/ashx/a.ashx", "inside", inside);
+    server().setReply("/ashx/b.ashx", "landed", R"({"code":"200"})");
+    Reply outside{302, ""};
+    outside.headers["Location"] = "http://example.com/steal?key=1";
+    server().setReply("/ashx/a.ashx", "outside", outside);
+
+    Handlers followed;
+    client().postForm(url("ashx/a.ashx?action=inside"), {{"pwd", "x"}}, followed.ok(), followed.fail());
+    Outcome landed = await(followed);
+    EXPECT_TRUE(landed.succeeded);
+    EXPECT_EQ(landed.response.body, R"({"code":"200"})");
+    ASSERT_EQ(server().requestCount(), 2u);
+    EXPECT_EQ(server().requests()[1].method, "GET") << "a 302 after a POST goes on as a GET";
+
+    Handlers refused;
+    client().get(url("ashx/a.ashx?action=outside"), {}, refused.ok(), refused.fail());
+    Outcome stopped = await(refused);
+    EXPECT_FALSE(stopped.succeeded);
+    EXPECT_EQ(stopped.error.code, -1);
+    loop().runUntilIdle();
+    EXPECT_EQ(refusals.lines,
+              (std::vector<std::string>{"GET http://example.com/steal?key=1 (host not in the settings)"}));
+    EXPECT_EQ(server().requestCount(), 3u);
+}
+
+TEST_F(HttpClientTest, OfflineRequestsFailAtOnceWithoutReachingTheServer) {
+    Refusals refusals;
+    client().setOffline(true);
+    Handlers h;
+    client().postForm(url("ashx/a.ashx?action=list"), {}, h.ok(), h.fail());
+    Outcome outcome = await(h);
+    client().setOffline(false);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.error.code, -1);
+    EXPECT_EQ(server().requestCount(), 0u);
+    loop().runUntilIdle();
+    ASSERT_EQ(refusals.lines.size(), 1u);
+    EXPECT_NE(refusals.lines[0].find("(offline)"), std::string::npos);
+
+    Outcome back = get(url("ashx/a.ashx?action=list"));
+    EXPECT_TRUE(back.succeeded) << "online again";
+}
+
+TEST_F(HttpClientTest, InFlightCountsRequestsUntilTheirHandlersRunOrAreCancelled) {
+    server().holdReplies(true);
+    Handlers answered, cancelled;
+    client().get(url("ashx/a.ashx?action=one"), {}, answered.ok(), answered.fail());
+    auto handle = client().get(url("ashx/a.ashx?action=two"), {}, cancelled.ok(), cancelled.fail());
+    EXPECT_EQ(client().inFlightCount(), 2);
+    ASSERT_TRUE(server().waitForHeld(2));
+    handle->cancel();
+    EXPECT_EQ(client().inFlightCount(), 1);
+    server().releaseAll();
+    ASSERT_TRUE(runUntil([&] { return answered.outcome->calls > 0; }));
+    EXPECT_EQ(client().inFlightCount(), 0);
+    server().holdReplies(false);
+}
+
 TEST_F(HttpClientTest, RawBytesAndHeadersReachTheCaller) {
     std::string bytes = std::string("not json\0\xff\xfe", 12);
     server().setReply("/ashx/raw.ashx", "bytes", Reply{200, bytes, "application/octet-stream"});

@@ -141,10 +141,16 @@ class SampleServer::Impl {
         variants_.push_back({routeTableKey(path, action), param, value, std::move(reply)});
     }
 
+    void setNextReply(const std::string& path, const std::string& action, Reply reply) {
+        std::lock_guard lock(mutex_);
+        nextReplies_[routeTableKey(path, action)].push_back(std::move(reply));
+    }
+
     void clearReplies() {
         std::lock_guard lock(mutex_);
         replies_.clear();
         variants_.clear();
+        nextReplies_.clear();
     }
 
     std::vector<RecordedRequest> requests() const {
@@ -179,6 +185,11 @@ class SampleServer::Impl {
     size_t heldCount() const {
         std::lock_guard lock(mutex_);
         return released_.size();
+    }
+
+    size_t waitingCount() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count(released_.begin(), released_.end(), false));
     }
 
     bool waitForHeld(size_t count, double seconds) const {
@@ -286,6 +297,7 @@ class SampleServer::Impl {
             if (holding_ && !isFile) {
                 heldIndex = released_.size();
                 released_.push_back(false);
+                record.heldIndex = heldIndex;
             }
             recorded_.push_back(record);
         }
@@ -301,6 +313,7 @@ class SampleServer::Impl {
             changed_.wait_until(lock, deadlineAfter(reply.delaySeconds), [&] { return stopping_; });
         }
         res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -310,8 +323,13 @@ class SampleServer::Impl {
     }
 
     // Caller holds mutex_.
-    Reply lookUp(const RecordedRequest& record) const {
+    Reply lookUp(const RecordedRequest& record) {
         std::string key = routeTableKey(record.route, record.action);
+        if (auto next = nextReplies_.find(key); next != nextReplies_.end() && !next->second.empty()) {
+            Reply reply = std::move(next->second.front());
+            next->second.erase(next->second.begin());
+            return reply;
+        }
         for (const auto& variant : variants_)
             if (variant.key == key && (record.param(variant.param) == variant.value || namesFile(record, variant)))
                 return variant.reply;
@@ -369,6 +387,7 @@ class SampleServer::Impl {
     DataFolder data_;
     std::map<std::string, Reply> replies_;
     std::vector<Variant> variants_;
+    std::map<std::string, std::vector<Reply>> nextReplies_;
     std::vector<RecordedRequest> recorded_;
     bool holding_ = false;
     std::vector<bool> released_;  // one per held request, in arrival order
@@ -406,6 +425,9 @@ void SampleServer::setReplyWhen(const std::string& path, const std::string& acti
                                 const std::string& value, Reply reply) {
     impl_->setReplyWhen(path, action, param, value, std::move(reply));
 }
+void SampleServer::setNextReply(const std::string& path, const std::string& action, Reply reply) {
+    impl_->setNextReply(path, action, std::move(reply));
+}
 void SampleServer::clearReplies() {
     impl_->clearReplies();
 }
@@ -436,6 +458,9 @@ void SampleServer::holdReplies(bool on) {
 }
 size_t SampleServer::heldCount() const {
     return impl_->heldCount();
+}
+size_t SampleServer::waitingCount() const {
+    return impl_->waitingCount();
 }
 bool SampleServer::waitForHeld(size_t count, double seconds) const {
     return impl_->waitForHeld(count, seconds);

@@ -37,6 +37,7 @@ struct RecordedRequest {
     std::vector<RecordedPart> files;
     std::map<std::string, std::string> headers;  // lower-case names
     std::string body;                            // raw body (not kept for multipart bodies)
+    std::optional<size_t> heldIndex;             // its number among held replies, when held
 
     // First value of a parameter: the query first, then the form fields.
     std::optional<std::string> param(const std::string& name) const;
@@ -48,6 +49,7 @@ struct Reply {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     double delaySeconds = 0;  // real time, before the reply goes out
+    std::map<std::string, std::string> headers = {};  // extra response headers ("Location", …)
 };
 
 struct ServerOptions {
@@ -86,6 +88,8 @@ class SampleServer {
     // file part named `param` whose file name is exactly `value` (one reply per uploaded picture).
     void setReplyWhen(const std::string& path, const std::string& action, const std::string& param,
                       const std::string& value, Reply reply);
+    // Answers only the next request of the route, before every other reply; several queue up.
+    void setNextReply(const std::string& path, const std::string& action, Reply reply);
     void clearReplies();
 
     // --- recorded requests ---
@@ -102,6 +106,8 @@ class SampleServer {
     // made. Turning holding off releases every held request.
     void holdReplies(bool on);
     size_t heldCount() const;
+    // Held requests not released yet.
+    size_t waitingCount() const;
     bool waitForHeld(size_t count, double seconds = 5) const;
     void release(size_t index);
     void releaseAll();

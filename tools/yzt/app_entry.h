@@ -1,16 +1,36 @@
 #pragma once
-// The application delegate the runner launches.
+// The app as the runner sees it: one object that launches, takes pushes, opened URLs and lifecycle
+// changes, and shows a window. Only app_entry.cpp knows which application delegate it is.
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/ui/application.h"
+#include "platform/foundation/json.h"
+
+namespace platform {
+class Window;
+}
 
 namespace yzt {
 
+class AppUnderTest {
+  public:
+    virtual ~AppUnderTest() = default;
+    virtual void launch() = 0;
+    // A remote notification's payload (a JSON object).
+    virtual void push(const platform::Json& payload) = 0;
+    // A URL another app opened us with; whether the app handled it.
+    virtual bool open(const std::string& url) = 0;
+    virtual void background() = 0;
+    virtual void foreground() = 0;
+    virtual void terminate() = 0;
+    virtual void memoryWarning() = 0;
+    // The window the app shows (the key window); null before launch or when it shows none.
+    virtual std::shared_ptr<platform::Window> window() = 0;
+};
+
 // `log` takes the lines the app reports to the runner's console.
-std::shared_ptr<platform::ApplicationDelegate> makeApplicationDelegate(
-    std::function<void(const std::string& line)> log);
+std::unique_ptr<AppUnderTest> makeAppUnderTest(std::function<void(const std::string& line)> log);
 
 }  // namespace yzt

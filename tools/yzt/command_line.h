@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yzt {
 
@@ -36,5 +37,29 @@ std::optional<std::pair<std::string, std::string>> splitFirstWord(std::string_vi
 // that is absolute or steps out with ".." gives nullopt, so a script never writes elsewhere.
 std::optional<std::filesystem::path> screenshotPath(const std::filesystem::path& outDir,
                                                     std::string_view name);
+
+// An argument as written: text wrapped whole in double quotes loses them and keeps its spaces
+// (\" and \\ stand for a quote and a backslash inside); other text is taken as it stands, trimmed.
+// Nullopt for a quote left open.
+std::optional<std::string> unquote(std::string_view text);
+
+// The words of an argument split at white space; a word in double quotes keeps its spaces. Nullopt
+// for a quote left open.
+std::optional<std::vector<std::string>> splitWords(std::string_view text);
+
+// "TARGET W1 … Wn": the last `count` words, and the text before them as the target (trimmed, quotes
+// kept for parseTarget). Nullopt when there are not `count` words after a non-empty target.
+struct TargetAndWords {
+    std::string target;
+    std::vector<std::string> words;
+};
+std::optional<TargetAndWords> splitTrailingWords(std::string_view text, size_t count);
+
+// "2016-05-03T08:00:00" (seconds optional; a space may stand for the "T"), as
+// {year, month, day, hour, minute, second}; nullopt for anything else.
+struct DateTimeText {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+std::optional<DateTimeText> parseDateTime(std::string_view text);
 
 }  // namespace yzt

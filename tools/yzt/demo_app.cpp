@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -50,13 +54,25 @@ class DemoDetailScreen : public ViewControllerBase {
         view()->setBackgroundColor(Color::white());
         const double w = view()->width();
         view()->addSubview(makeLabel(Rect(15, 20, w - 30, 30), crop_ + "的种植要点", 20, Color::black()));
-        view()->addSubview(makeLabel(
+        auto tips = makeLabel(
             Rect(15, 60, w - 30, 80),
-            "选用抗病品种，适时播种，合理密植；施足基肥，及时追肥；注意病虫害的预防与防治。", 15, kGrayText));
+            "选用抗病品种，适时播种，合理密植；施足基肥，及时追肥；注意病虫害的预防与防治。", 15, kGrayText);
+        view()->addSubview(tips);
+        copied_ = makeLabel(Rect(15, 150, w - 30, 24), "", 14, kGreen);
+        view()->addSubview(copied_);
+        // A long press on the tips copies them, as a text would offer.
+        tips->setUserInteractionEnabled(true);
+        std::weak_ptr<Label> copied = copied_;
+        auto press = std::make_shared<LongPressGestureRecognizer>([copied](GestureRecognizer& r) {
+            auto label = copied.lock();
+            if (label && r.state() == GestureState::Began) label->setText("已复制种植要点");
+        });
+        tips->addGestureRecognizer(press);
     }
 
   private:
     std::string crop_;
+    std::shared_ptr<Label> copied_;
 };
 
 class DemoHomeScreen : public ViewControllerBase, public TableViewDataSource, public TableViewDelegate {
@@ -71,8 +87,10 @@ class DemoHomeScreen : public ViewControllerBase, public TableViewDataSource, pu
 
         auto header = View::create<View>(Rect(0, 0, w, 150));
         header->setBackgroundColor(Color::white());
-        header->addSubview(
-            makeLabel(Rect(15, 10, w - 30, 24), "种植户、农资商与农业专家的交流平台", 16, Color::black()));
+        const std::optional<std::string> nickname = UserDefaults::standard().stringForKey("nickname");
+        header->addSubview(makeLabel(Rect(15, 10, w - 30, 24),
+                                     nickname ? "欢迎，" + *nickname : "种植户、农资商与农业专家的交流平台", 16,
+                                     Color::black()));
         status_ = makeLabel(Rect(15, 38, w - 30, 20), "正在连接示例服务器…", 13, kGrayText);
         status_->setAccessibilityIdentifier("serverStatus");
         header->addSubview(status_);
@@ -104,34 +122,41 @@ class DemoHomeScreen : public ViewControllerBase, public TableViewDataSource, pu
         fetchServerStatus();
     }
 
-    size_t tableView_numberOfRowsInSection(TableView&, size_t) override { return crops().size(); }
+    size_t tableView_numberOfRowsInSection(TableView&, size_t) override { return crops_.size(); }
     std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t,
                                                                    const IndexPath& p) override {
         auto cell = t.dequeueReusableCellWithIdentifier("crop", p);
-        cell->textLabel()->setText(crops()[p.row]);
+        cell->textLabel()->setText(crops_[p.row]);
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
     }
     void tableView_didSelectRowAtIndexPath(TableView& t, const IndexPath& p) override {
         t.deselectRowAtIndexPath(p, true);
-        auto detail = ViewControllerBase::create<DemoDetailScreen>(crops()[p.row]);
+        auto detail = ViewControllerBase::create<DemoDetailScreen>(crops_[p.row]);
         detail->setHidesBottomBarWhenPushed(true);
         if (auto nav = navigationController()) nav->pushViewController(detail, true);
     }
 
-  private:
-    static const std::vector<std::string>& crops() {
-        static const std::vector<std::string> names = {
-            "水稻", "小麦", "玉米", "大豆", "棉花", "油菜", "花生", "马铃薯", "番茄", "黄瓜",
-            "辣椒", "茄子", "白菜", "柑橘", "苹果", "葡萄", "茶叶", "甘蔗",   "香蕉", "草莓"};
-        return names;
+    // A swipe to the left offers to delete a crop from the list.
+    bool tableView_canEditRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
+    void tableView_commitEditingStyle_forRowAtIndexPath(TableView& t, TableViewCellEditingStyle,
+                                                        const IndexPath& p) override {
+        crops_.erase(crops_.begin() + static_cast<long>(p.row));
+        t.deleteRowsAtIndexPaths({p}, TableViewRowAnimation::Automatic);
     }
 
-    // Signs in with the sample account to show that data comes from the API server.
+  private:
+    std::vector<std::string> crops_ = {"水稻", "小麦", "玉米", "大豆", "棉花", "油菜", "花生",
+                                       "马铃薯", "番茄", "黄瓜", "辣椒", "茄子", "白菜", "柑橘",
+                                       "苹果", "葡萄", "茶叶", "甘蔗",   "香蕉", "草莓"};
+
+    // Signs in with the sample account to show that data comes from the API server, then reads the
+    // account's name with the login key.
     void fetchServerStatus() {
         std::weak_ptr<DemoHomeScreen> weak = weakAs<DemoHomeScreen>();
         HttpClient::shared().postForm(
-            Settings::shared().apiBaseAddressWithSlash() + "api/pub/login.ashx?action=login", {},
+            Settings::shared().apiBaseAddressWithSlash() + "api/pub/login.ashx?action=login",
+            {{"tel", "13800000000"}, {"pwd", "demo-password"}},
             [weak](const HttpResponse& response) {
                 auto self = weak.lock();
                 if (!self) return;
@@ -141,6 +166,10 @@ class DemoHomeScreen : public ViewControllerBase, public TableViewDataSource, pu
                     return;
                 }
                 self->status_->setText("示例服务器：登录成功，用户 " + storedText(*reply, "UID"));
+                HttpClient::shared().get(
+                    Settings::shared().apiBaseAddressWithSlash() + "api/pub/user/userinfo.ashx",
+                    {{"action", "getinfo"}, {"key", storedText(*reply, "datas")}}, [](const HttpResponse&) {},
+                    [](const Error&) {});
             },
             [weak](const Error&) {
                 if (auto self = weak.lock()) self->status_->setText("示例服务器无法连接");
@@ -194,6 +223,12 @@ class DemoCircleScreen : public ViewControllerBase, public ScriptMessageHandler,
         const std::string origin = m.frameInfo.securityOrigin.toString();
         log_("script message \"" + m.name + "\" from " + origin + ": " + writeJson(m.body, false));
         lastMessage_->setText("页面消息（" + origin + "）：" + writeJson(m.body, false));
+        // A page may ask to show another page.
+        if (m.body.is_object() && m.body.value("name", "") == "openPage" && m.body.contains("url") &&
+            m.body["url"].is_string()) {
+            web_->loadRequest(URLRequest::withURL(m.body["url"].get<std::string>()));
+            return;
+        }
         web_->evaluateJavaScript("kweb.doEvent()");
     }
     void webView_didFinishNavigation(WebView& web, const WebNavigation&) override {
@@ -220,13 +255,19 @@ class DemoMessagesScreen : public ViewControllerBase {
         view()->setBackgroundColor(Color::white());
         count_ = makeLabel(Rect(15, 20, view()->width() - 30, 30), "暂无新消息", 17, Color::black());
         view()->addSubview(count_);
+        const DateComponents today = dateComponents(RunLoop::main().now());
+        view()->addSubview(makeLabel(Rect(15, 56, view()->width() - 30, 20),
+                                     "今天是 " + std::to_string(today.year) + "年" + std::to_string(today.month) +
+                                         "月" + std::to_string(today.day) + "日",
+                                     13, kGrayText));
     }
     void pushArrived(const std::string& type) {
         ++received_;
         loadViewIfNeeded();
         count_->setText("收到 " + std::to_string(received_) + " 条推送（最近一条类型 " + type + "）");
-        // The tab shows the navigation controller's item.
+        // The tab shows the navigation controller's item; the icon shows the same count.
         if (auto nav = navigationController()) nav->tabBarItem()->setBadgeValue(std::to_string(received_));
+        Application::shared().setApplicationIconBadgeNumber(received_);
     }
 
   private:
@@ -266,6 +307,7 @@ class DemoAppDelegate : public ApplicationDelegate, public ChatAppDelegate {
     void applicationDidEnterBackground(Application&) override { log_("entered the background"); }
     void applicationWillEnterForeground(Application&) override { log_("coming to the foreground"); }
     void applicationWillTerminate(Application&) override { log_("terminating"); }
+    void applicationDidReceiveMemoryWarning(Application&) override { log_("memory warning received"); }
     bool openURL(Application&, const std::string& url, const LaunchOptions&) override {
         return ChatApp::handleOpenURL(url, this);
     }

@@ -1,8 +1,10 @@
-// yzt [--script FILE] [--out DIR]
+// yzt [--script FILE] [--out DIR] [--data DIR]
 // Starts the app headless and drives it from commands, one per line, read from FILE or else from
-// standard input. Screenshots go to DIR (default "out"). Exits with 1 when a command failed.
+// standard input. Screenshots go to DIR (default "out"); --data names another sample API data folder.
+// Exits with 1 when a command (or an expectation) failed.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -13,7 +15,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: yzt [--script FILE] [--out DIR]\n");
+    std::fprintf(stderr, "usage: yzt [--script FILE] [--out DIR] [--data DIR]\n");
     return 2;
 }
 
@@ -30,12 +32,16 @@ int main(int argc, char** argv) {
             script = value;
         else if (arg == "--out")
             options.outDir = value;
+        else if (arg == "--data")
+            options.dataFolder = value;
         else
             return usage();
     }
 
     std::ifstream file;
     if (!script.empty()) {
+        options.scriptFolder = std::filesystem::path(script).parent_path();
+        if (options.scriptFolder.empty()) options.scriptFolder = ".";
         file.open(script);
         if (!file) {
             std::fprintf(stderr, "yzt: cannot read the script %s\n", script.c_str());

@@ -1,16 +1,22 @@
 #include "tools/yzt/runner.h"
 
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <ostream>
-#include <thread>
+#include <sstream>
 
-#include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
 #include "platform/render/render.h"
-#include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -18,6 +24,7 @@
 #include "tools/yzt/app_entry.h"
 #include "tools/yzt/command_line.h"
 #include "tools/yzt/screen_commands.h"
+#include "tools/yzt/target.h"
 
 namespace yzt {
 
@@ -27,17 +34,10 @@ namespace {
 
 // The script message handler the app's pages post to.
 constexpr const char* kBridgeHandlerName = "yzt";
-// Longest real time one command may wait for the network to go quiet.
-constexpr double kSettleLimitSeconds = 10;
 // Timers one `wait` may fire before the runner calls it a runaway.
 constexpr int kTimerLimit = 100000;
-
-// A push payload as the application delegate receives it: every member as its stored text.
-UserInfo userInfoFrom(const Json& payload) {
-    UserInfo info;
-    for (auto it = payload.begin(); it != payload.end(); ++it) info[it.key()] = describe(it.value());
-    return info;
-}
+// Real time the loop waits for a reply before it looks at the requests in flight again.
+constexpr double kReplyPollSeconds = 0.005;
 
 // The front-most visible web view in the tree (the last one drawn).
 std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& view) {
@@ -48,27 +48,59 @@ std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& view) {
     return std::dynamic_pointer_cast<WebView>(view);
 }
 
+std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
+    std::string out;
+    for (const auto& line : lines) out += (out.empty() ? "" : separator) + line;
+    return out;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+// Commands that act before the app launches (setup); every other command launches it first.
+bool isSetupCommand(const std::string& word) {
+    static const char* const setup[] = {"screen", "clock", "defaults", "defaults-remove", "reply",
+                                        "hold",   "offline", "online"};
+    for (const char* name : setup)
+        if (word == name) return true;
+    return false;
+}
+
 }  // namespace
 
 Runner::Runner(RunnerOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
     RunLoop& loop = RunLoop::main();
     loop.adoptCurrentThread();
-    // The script moves time; it starts at the real time so that dates look like today.
-    loop.useManualClock(SystemClock().now());
+    // The script moves time; it starts at the real time so that dates look like today (`clock`
+    // sets another).
+    clock_ = loop.useManualClock(SystemClock().now());
 }
 
 Runner::~Runner() {
+    stopObserving();
     if (server_) server_->stop();
 }
 
 bool Runner::start() {
+    startObserving();
     Settings& settings = Settings::shared();
     if (settings.isSet(Settings::kApiBaseAddress)) {
         say("API server: " + settings.apiBaseAddress());
         return true;
     }
     sampleserver::ServerOptions serverOptions;
-    serverOptions.dataFolder = AppFolders::resources() / "sample-api";
+    serverOptions.dataFolder =
+        options_.dataFolder.empty() ? AppFolders::resources() / "sample-api" : options_.dataFolder;
+    if (!std::filesystem::is_directory(serverOptions.dataFolder)) {
+        ++failures_;
+        out_ << "error: no sample API data folder at " << serverOptions.dataFolder.string() << std::endl;
+        return false;
+    }
     // Stopping waits for idle kept-alive connections; the runner should end as soon as its script does.
     serverOptions.keepAlive = false;
     server_ = std::make_unique<sampleserver::SampleServer>(serverOptions);
@@ -95,14 +127,13 @@ void Runner::fail(const std::string& message) {
 void Runner::ensureLaunched() {
     if (launched_) return;
     launched_ = true;
-    auto delegate =
-        makeApplicationDelegate([this](const std::string& line) { out_ << "app: " << line << std::endl; });
-    Application::shared().launch(delegate);
+    app_ = makeAppUnderTest([this](const std::string& line) { out_ << "app: " << masker_.text(line) << std::endl; });
+    app_->launch();
     settle();
 }
 
 std::shared_ptr<Window> Runner::window() {
-    auto w = Application::shared().keyWindow();
+    auto w = app_ ? app_->window() : nullptr;
     if (!w) fail("the app shows no window");
     return w;
 }
@@ -110,18 +141,28 @@ std::shared_ptr<Window> Runner::window() {
 void Runner::settle() {
     using Clock = std::chrono::steady_clock;
     RunLoop& loop = RunLoop::main();
-    const auto quiet = std::chrono::duration<double>(options_.quietSeconds);
-    const auto deadline = Clock::now() + std::chrono::duration<double>(kSettleLimitSeconds);
-    auto lastWork = Clock::now();
-    while (Clock::now() < deadline) {
-        if (loop.runOnce()) {
-            lastWork = Clock::now();
-            continue;
+    HttpClient& http = HttpClient::shared();
+    const auto deadline = Clock::now() + std::chrono::duration<double>(options_.settleLimitSeconds);
+    // Held replies stay out until the script releases them.
+    auto answered = [&] {
+        const long held = server_ ? static_cast<long>(server_->waitingCount()) : 0;
+        return http.inFlightCount() <= held;
+    };
+    while (true) {
+        loop.runUntilIdle();
+        // Work on the global queue posts its results back to the main queue.
+        waitForGlobalQueue();
+        if (loop.runOnce()) continue;
+        if (answered()) break;
+        if (Clock::now() >= deadline) {
+            say("note: " + std::to_string(http.inFlightCount()) + " request(s) still unanswered after " +
+                std::to_string(static_cast<int>(options_.settleLimitSeconds)) + " s");
+            break;
         }
-        if (Clock::now() - lastWork >= quiet) return;
-        // Replies come from the HTTP client's thread in real time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Replies come from the HTTP client's thread, posted to the main loop.
+        loop.runUntil(answered, kReplyPollSeconds);
     }
+    watchOverlays();
 }
 
 void Runner::advanceClock(double seconds) {
@@ -138,6 +179,12 @@ void Runner::advanceClock(double seconds) {
     settle();
 }
 
+bool Runner::needsServer(const std::string& command) {
+    if (server_) return true;
+    fail(command + " needs the bundled sample API server (the settings name another)");
+    return false;
+}
+
 bool Runner::execute(const std::string& text, int lineNumber) {
     line_ = lineNumber;
     const std::optional<CommandLine> command = parseCommandLine(text);
@@ -147,57 +194,67 @@ bool Runner::execute(const std::string& text, int lineNumber) {
     const std::string& arg = command->argument;
 
     if (word == "quit") return false;
-    if (word == "screen") {
-        cmdScreen(arg);
-        return true;
-    }
     if (terminated_) {
         fail("the app has terminated");
         return false;
     }
-    ensureLaunched();
+    if (!isSetupCommand(word)) ensureLaunched();
 
-    if (word == "tap") {
-        cmdTap(arg);
-    } else if (word == "type") {
-        cmdType(arg);
-    } else if (word == "pan") {
-        cmdPan(arg);
-    } else if (word == "scroll") {
-        cmdScroll(arg);
-    } else if (word == "alert") {
-        cmdAlert(arg);
-    } else if (word == "wait") {
-        cmdWait(arg);
-    } else if (word == "dump") {
-        cmdDump();
-    } else if (word == "shot") {
-        cmdShot(arg);
-    } else if (word == "push") {
-        cmdPush(arg);
-    } else if (word == "open") {
-        cmdOpen(arg);
-    } else if (word == "bridge") {
-        cmdBridge(arg);
-    } else if (word == "background") {
-        Application::shared().enterBackground();
-        say("the app is in the background");
-    } else if (word == "foreground") {
-        Application::shared().enterForeground();
-        say("the app is in the foreground");
-    } else if (word == "terminate") {
-        Application::shared().terminate();
+    using Handler = std::function<void()>;
+    const std::map<std::string, Handler> handlers = {
+        {"screen", [&] { cmdScreen(arg); }},
+        {"tap", [&] { cmdTap(arg); }},
+        {"press", [&] { cmdPress(arg); }},
+        {"pan", [&] { cmdPan(arg); }},
+        {"swipe-row", [&] { cmdSwipeRow(arg); }},
+        {"type", [&] { cmdType(arg); }},
+        {"key", [&] { cmdKey(arg); }},
+        {"scroll", [&] { cmdScroll(arg); }},
+        {"alert", [&] { cmdAlert(arg); }},
+        {"wait", [&] { cmdWait(arg); }},
+        {"dump", [&] { cmdDump(); }},
+        {"texts", [&] { cmdTexts(); }},
+        {"shot", [&] { cmdShot(arg); }},
+        {"push", [&] { cmdPush(arg); }},
+        {"open", [&] { cmdOpen(arg); }},
+        {"bridge", [&] { cmdBridge(arg); }},
+        {"expect", [&] { cmdExpect(arg, true); }},
+        {"expect-no", [&] { cmdExpect(arg, false); }},
+        {"expect-event", [&] { cmdExpectEvent(arg, true); }},
+        {"expect-no-event", [&] { cmdExpectEvent(arg, false); }},
+        {"offline", [&] { cmdOffline(true); }},
+        {"online", [&] { cmdOffline(false); }},
+        {"reply", [&] { cmdReply(arg); }},
+        {"hold", [&] { cmdHold(); }},
+        {"release", [&] { cmdRelease(arg); }},
+        {"memory", [&] { app_->memoryWarning(); say("memory warning delivered"); }},
+        {"defaults", [&] { cmdDefaults(arg, false); }},
+        {"defaults-remove", [&] { cmdDefaults(arg, true); }},
+        {"clock", [&] { cmdClock(arg); }},
+        {"background", [&] { app_->background(); say("the app is in the background"); }},
+        {"foreground", [&] { app_->foreground(); say("the app is in the foreground"); }},
+    };
+
+    if (word == "terminate") {
+        app_->terminate();
         settle();
+        reportEvents();
         terminated_ = true;
         say("the app has terminated");
         return false;
-    } else {
+    }
+    auto handler = handlers.find(word);
+    if (handler == handlers.end()) {
         fail("unknown command \"" + word + "\"");
         return true;
     }
+    handler->second();
     settle();
+    reportEvents();
     return true;
 }
+
+// --- setup ---
 
 void Runner::cmdScreen(const std::string& arg) {
     if (launched_) return fail("screen must come before the app launches");
@@ -207,10 +264,223 @@ void Runner::cmdScreen(const std::string& arg) {
     say("screen " + toString(Screen::size()));
 }
 
+void Runner::cmdClock(const std::string& arg) {
+    auto when = parseDateTime(arg);
+    std::optional<double> date;
+    if (when) {
+        DateComponents c;
+        c.year = when->year;
+        c.month = when->month;
+        c.day = when->day;
+        c.hour = when->hour;
+        c.minute = when->minute;
+        c.second = when->second;
+        date = dateFromComponents(c);
+    }
+    if (!date) return fail("clock needs a local date and time such as 2016-05-03T08:00:00, not \"" + arg + "\"");
+    clock_->set(*date);
+    say("clock " + arg);
+}
+
+void Runner::cmdDefaults(const std::string& arg, bool remove) {
+    UserDefaults& defaults = UserDefaults::standard();
+    if (remove) {
+        auto key = unquote(arg);
+        if (!key || key->empty()) return fail("defaults-remove needs a key");
+        defaults.removeObjectForKey(*key);
+        return say("removed default " + *key);
+    }
+    auto words = splitWords(arg);
+    if (!words || words->size() != 2) return fail("defaults needs a KEY and a VALUE (quote a value with spaces)");
+    const std::string& key = (*words)[0];
+    const std::string& value = (*words)[1];
+    defaults.setObject_forKey(value, key);
+    std::string shown = masker_.parameter(key, value);
+    if (UserDefaults::isSecretKey(key) && shown == value) {
+        masker_.remember(value, "<secret>");
+        shown = "<secret>";
+    }
+    say("default " + key + " = " + shown);
+}
+
+void Runner::cmdOffline(bool offline) {
+    HttpClient::shared().setOffline(offline);
+    Reachability::shared().forceStatus(offline ? Reachability::Status::NotReachable
+                                               : Reachability::Status::Reachable);
+    say(offline ? "the network is off" : "the network is on");
+}
+
+void Runner::cmdReply(const std::string& arg) {
+    if (!needsServer("reply")) return;
+    auto route = splitFirstWord(arg);
+    auto rest = route ? splitFirstWord(route->second) : std::nullopt;
+    if (!route || !rest)
+        return fail("reply needs HANDLER ACTION STATUS|JSON|@FILE (ACTION - for none)");
+    std::string handler = route->first;
+    if (handler.front() != '/') handler = "/" + handler;
+    const std::string action = rest->first == "-" ? "" : rest->first;
+    const std::string& spec = rest->second;
+
+    sampleserver::Reply reply;
+    std::string what;
+    if (auto status = parseInt(spec)) {
+        if (*status < 100 || *status > 599) return fail("reply needs an HTTP status from 100 to 599");
+        reply.status = *status;
+        reply.body = "";
+        what = "status " + spec;
+    } else if (spec.front() == '@') {
+        std::filesystem::path file = spec.substr(1);
+        if (file.is_relative()) file = options_.scriptFolder / file;
+        auto bytes = readWholeFile(file);
+        if (!bytes) return fail("reply cannot read " + file.string());
+        reply.body = std::move(*bytes);
+        what = "the bytes of " + file.filename().string();
+    } else {
+        if (!parseJson(spec)) return fail("reply needs a status, JSON or @FILE, not " + spec);
+        reply.body = spec;
+        what = "the JSON given";
+    }
+    server_->setNextReply(handler, action, std::move(reply));
+    say("the next reply of " + handler + (action.empty() ? "" : " action=" + action) + " is " + what);
+}
+
+void Runner::cmdHold() {
+    if (!needsServer("hold")) return;
+    server_->holdReplies(true);
+    say("holding replies (each numbered in its http: event)");
+}
+
+void Runner::cmdRelease(const std::string& arg) {
+    if (!needsServer("release")) return;
+    if (arg == "all") {
+        server_->holdReplies(false);
+        return say("released every held reply; no longer holding");
+    }
+    auto index = parseInt(arg);
+    if (!index || *index < 0) return fail("release needs the number of a held reply or all, not \"" + arg + "\"");
+    if (static_cast<size_t>(*index) >= server_->heldCount())
+        return fail("no held reply " + arg + " (" + std::to_string(server_->heldCount()) + " held so far)");
+    server_->release(static_cast<size_t>(*index));
+    say("released reply " + arg);
+}
+
+// --- screen ---
+
+void Runner::cmdTap(const std::string& arg) {
+    std::string error;
+    auto target = parseTarget(arg, &error);
+    if (!target) return fail("tap " + error);
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = tapTarget(*w, *target);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdPress(const std::string& arg) {
+    auto parts = splitTrailingWords(arg, 1);
+    auto seconds = parts ? parseNumber(parts->words[0]) : std::nullopt;
+    if (!seconds || *seconds < 0) return fail("press needs a TARGET and SECONDS, not \"" + arg + "\"");
+    std::string error;
+    auto target = parseTarget(parts->target, &error);
+    if (!target) return fail("press " + error);
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = pressTarget(*w, *target, *seconds);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdPan(const std::string& arg) {
+    auto w = window();
+    if (!w) return;
+    // "pan DX DY" pans from the middle of the window; "pan TARGET DX DY" from a view.
+    if (auto delta = parseNumberPair(arg)) {
+        ScreenResult r = panBy(*w, delta->first, delta->second);
+        return r.ok ? say(r.message) : fail(r.message);
+    }
+    auto parts = splitTrailingWords(arg, 2);
+    auto dx = parts ? parseNumber(parts->words[0]) : std::nullopt;
+    auto dy = parts ? parseNumber(parts->words[1]) : std::nullopt;
+    if (!dx || !dy) return fail("pan needs two numbers DX DY after an optional TARGET, not \"" + arg + "\"");
+    std::string error;
+    auto target = parseTarget(parts->target, &error);
+    if (!target) return fail("pan " + error);
+    ScreenResult r = panFromTarget(*w, *target, *dx, *dy);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdSwipeRow(const std::string& arg) {
+    auto parts = splitTrailingWords(arg, 1);
+    if (!parts || (parts->words[0] != "left" && parts->words[0] != "right"))
+        return fail("swipe-row needs a TARGET and left or right, not \"" + arg + "\"");
+    std::string error;
+    auto target = parseTarget(parts->target, &error);
+    if (!target) return fail("swipe-row " + error);
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = swipeRow(*w, *target, parts->words[0] == "left");
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdType(const std::string& arg) {
+    auto text = unquote(arg);
+    if (!text || text->empty()) return fail("type needs the text to type");
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = typeText(*w, *text);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdKey(const std::string& arg) {
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = pressKey(*w, arg);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdScroll(const std::string& arg) {
+    // "scroll ROW" (section 0) or "scroll SECTION ROW".
+    long section = 0, row = 0;
+    if (auto only = parseInt(arg)) {
+        row = *only;
+    } else {
+        auto pair = splitFirstWord(arg);
+        auto s = pair ? parseInt(pair->first) : std::nullopt;
+        auto r = pair ? parseInt(pair->second) : std::nullopt;
+        if (!s || !r) return fail("scroll needs [SECTION] ROW, not \"" + arg + "\"");
+        section = *s;
+        row = *r;
+    }
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = scrollToRow(*w, section, row);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
+void Runner::cmdAlert(const std::string& arg) {
+    auto title = unquote(arg);
+    if (!title || title->empty()) return fail("alert needs the title of an action");
+    auto w = window();
+    if (!w) return;
+    ScreenResult r = pressAlertAction(*w, *title);
+    r.ok ? say(r.message) : fail(r.message);
+}
+
 void Runner::cmdWait(const std::string& arg) {
     auto seconds = parseNumber(arg);
     if (!seconds || *seconds < 0) return fail("wait needs a number of seconds, not \"" + arg + "\"");
     advanceClock(*seconds);
+}
+
+void Runner::cmdDump() {
+    auto w = window();
+    if (!w) return;
+    out_ << dumpScreen(*w) << std::flush;
+}
+
+void Runner::cmdTexts() {
+    auto w = window();
+    if (!w) return;
+    for (const auto& text : visibleTexts(*w)) say(text);
 }
 
 void Runner::cmdShot(const std::string& arg) {
@@ -226,18 +496,59 @@ void Runner::cmdShot(const std::string& arg) {
     say("wrote " + file->string());
 }
 
+// --- expectations ---
+
+void Runner::cmdExpect(const std::string& arg, bool present) {
+    const char* word = present ? "expect" : "expect-no";
+    std::string error;
+    auto target = parseTarget(arg, &error);
+    if (!target) return fail(std::string(word) + " " + error);
+    auto w = window();
+    if (!w) return;
+    const size_t found = findTargets(*w, *target).size();
+    if (present && found == 0) {
+        std::vector<std::string> shown = visibleTexts(*w);
+        return fail("expected a " + target->describe() + "; the screen shows: " + joined(shown, " | "));
+    }
+    if (!present && found > 0)
+        return fail("expected no " + target->describe() + ", but " + std::to_string(found) + " show");
+    say(present ? "sees the " + target->describe() : "sees no " + target->describe());
+}
+
+void Runner::cmdExpectEvent(const std::string& arg, bool present) {
+    const char* word = present ? "expect-event" : "expect-no-event";
+    auto text = unquote(arg);
+    if (!text || text->empty()) return fail(std::string(word) + " needs the text of an event");
+    // What the command before it started has come in by now.
+    reportEvents();
+    const std::vector<std::string> since = recent_;
+    std::vector<std::string> matching;
+    for (size_t i = 0; i < since.size(); ++i) {
+        if (since[i].find(*text) == std::string::npos) continue;
+        // The next expect-event looks at what came after the event matched here.
+        if (present && matching.empty()) recent_.erase(recent_.begin(), recent_.begin() + static_cast<long>(i) + 1);
+        matching.push_back(since[i]);
+    }
+    if (present && matching.empty())
+        return fail("no event contains \"" + *text + "\" since the previous expect-event" +
+                    (since.empty() ? " (there was none)" : "; there were: " + joined(since, " | ")));
+    if (!present && !matching.empty())
+        return fail("an event contains \"" + *text + "\": " + joined(matching, " | "));
+    say(present ? "saw " + matching.front() : "saw no event with \"" + *text + "\"");
+}
+
+// --- the app from outside ---
+
 void Runner::cmdPush(const std::string& arg) {
     std::optional<Json> payload = parseJson(arg);
     if (!payload || !payload->is_object()) return fail("push needs a JSON object, not " + arg);
-    // The push service's handler when the app registered one, else the application delegate.
-    if (!PushNotifications::shared().deliver(*payload))
-        Application::shared().deliverRemoteNotification(userInfoFrom(*payload));
+    app_->push(*payload);
     say("push delivered");
 }
 
 void Runner::cmdOpen(const std::string& arg) {
     if (arg.empty()) return fail("open needs a URL");
-    const bool handled = Application::shared().handleOpenURL(arg);
+    const bool handled = app_->open(arg);
     say(handled ? "the app handled the URL" : "the app did not handle the URL");
 }
 
@@ -253,67 +564,6 @@ void Runner::cmdBridge(const std::string& arg) {
     if (!web->postScriptMessage(kBridgeHandlerName, *body, parts->first))
         return fail(std::string("no script message handler \"") + kBridgeHandlerName + "\" took the message");
     say(std::string("message posted to \"") + kBridgeHandlerName + "\" from " + parts->first);
-}
-
-}  // namespace yzt
-
-namespace yzt {
-
-using namespace platform;
-
-namespace {
-
-std::string report(const ScreenResult& result) {
-    return result.message;
-}
-
-}  // namespace
-
-void Runner::cmdTap(const std::string& arg) {
-    auto w = window();
-    if (!w) return;
-    ScreenResult r = tapTarget(*w, arg);
-    r.ok ? say(report(r)) : fail(report(r));
-}
-
-void Runner::cmdType(const std::string& arg) {
-    if (arg.empty()) return fail("type needs the text to type");
-    auto w = window();
-    if (!w) return;
-    ScreenResult r = typeText(*w, arg);
-    r.ok ? say(report(r)) : fail(report(r));
-}
-
-void Runner::cmdPan(const std::string& arg) {
-    auto delta = parseNumberPair(arg);
-    if (!delta) return fail("pan needs two numbers DX DY, not \"" + arg + "\"");
-    auto w = window();
-    if (!w) return;
-    ScreenResult r = panBy(*w, delta->first, delta->second);
-    r.ok ? say(report(r)) : fail(report(r));
-}
-
-void Runner::cmdScroll(const std::string& arg) {
-    auto row = parseInt(arg);
-    if (!row) return fail("scroll needs a row number, not \"" + arg + "\"");
-    auto w = window();
-    if (!w) return;
-    ScreenResult r = scrollToRow(*w, *row);
-    r.ok ? say(report(r)) : fail(report(r));
-}
-
-void Runner::cmdAlert(const std::string& arg) {
-    if (arg.empty()) return fail("alert needs the title of an action");
-    auto w = window();
-    if (!w) return;
-    ScreenResult r = pressAlertAction(*w, arg);
-    r.ok ? say(report(r)) : fail(report(r));
-}
-
-void Runner::cmdDump() {
-    auto w = window();
-    if (!w) return;
-    out_ << dumpScreen(*w) << std::flush;
 }
 
 }  // namespace yzt

@@ -4,39 +4,54 @@
 //   yzt::Runner runner(options, std::cout);
 //   runner.execute("screen 375x667", 1);   // before launch
 //   runner.execute("tap 首页", 2);          // launches the app first
-//   runner.execute("shot home.png", 3);    // into options.outDir
+//   runner.execute("expect ~登录成功", 3);   // fails the run when no such text shows
+//   runner.execute("shot home.png", 4);    // into options.outDir
 //   return runner.failures() ? 1 : 0;
 //
 // At start it reads the settings; when the API base address is not set it starts the bundled sample
-// API server (data: the resources' sample-api folder) on a free loopback port and points the settings
-// at it. The main loop runs on a manual clock that only `wait` moves. After every command the runner
-// takes what the network hands back: it runs the loop until no work has arrived for a short quiet
-// spell of real time, so a reply to a request the command started is in before the next command.
+// API server (data: the resources' sample-api folder, or options.dataFolder) on a free loopback port
+// and points the settings at it. The main loop runs on a manual clock that only `wait` (and `press`)
+// move. After every command the runner runs the loop until no work is queued and every request the
+// app started has been answered (except replies the script holds), so the reply to a request the
+// command started is in before the next command.
 //
 // Every command echoes as "> command"; results print as plain lines, what the app reports as
-// "app: …", and a failed command as "error: line N: …" (execution goes on; failures() counts them).
+// "app: …", what the app did off screen as events ("http: …", "web: …", "chat: …", "url: …",
+// "badge: …", "toast: …"), and a failed command as "error: line N: …" (execution goes on;
+// failures() counts them). Login keys and secrets print as "<key>" and "<secret>".
 
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "tools/yzt/masking.h"
 
 namespace sampleserver {
 class SampleServer;
 }
 
 namespace platform {
+class ManualClock;
+class View;
 class Window;
-}
+}  // namespace platform
 
 namespace yzt {
+
+class AppUnderTest;
 
 struct RunnerOptions {
     // Screenshots go here (created when needed).
     std::filesystem::path outDir = "out";
-    // Real time the loop must stay quiet before a command counts as done.
-    double quietSeconds = 0.06;
+    // The sample API server's data folder; empty: the resources' sample-api folder.
+    std::filesystem::path dataFolder;
+    // Where `reply … @FILE` looks for a relative FILE (the script's folder).
+    std::filesystem::path scriptFolder = ".";
+    // Longest real time one command may wait for the app's requests to be answered.
+    double settleLimitSeconds = 10;
 };
 
 class Runner {
@@ -56,36 +71,72 @@ class Runner {
     bool launched() const { return launched_; }
 
   private:
-    struct Command;
     void fail(const std::string& message);
     void say(const std::string& message);
     void ensureLaunched();
     std::shared_ptr<platform::Window> window();
-    // Runs the loop until the network has been quiet for quietSeconds (at most a few seconds).
+    // Runs the loop until no work is queued and no request is in flight but held ones.
     void settle();
     // Moves the manual clock by `seconds`, stopping at each timer to let its work settle.
     void advanceClock(double seconds);
+    bool needsServer(const std::string& command);
 
+    // --- events (runner_events.cpp) ---
+    void startObserving();
+    void stopObserving();
+    // Notes overlays that show text (checked after every settle, so a short toast is seen too).
+    void watchOverlays();
+    // Prints the events since the last call and keeps them for expect-event.
+    void reportEvents();
+    void event(const std::string& line);
+
+    // --- commands ---
     void cmdScreen(const std::string& arg);
     void cmdTap(const std::string& arg);
-    void cmdType(const std::string& arg);
+    void cmdPress(const std::string& arg);
     void cmdPan(const std::string& arg);
+    void cmdSwipeRow(const std::string& arg);
+    void cmdType(const std::string& arg);
+    void cmdKey(const std::string& arg);
     void cmdScroll(const std::string& arg);
     void cmdAlert(const std::string& arg);
     void cmdWait(const std::string& arg);
     void cmdDump();
+    void cmdTexts();
     void cmdShot(const std::string& arg);
     void cmdPush(const std::string& arg);
     void cmdOpen(const std::string& arg);
     void cmdBridge(const std::string& arg);
+    void cmdExpect(const std::string& arg, bool present);
+    void cmdExpectEvent(const std::string& arg, bool present);
+    void cmdOffline(bool offline);
+    void cmdReply(const std::string& arg);
+    void cmdHold();
+    void cmdRelease(const std::string& arg);
+    void cmdDefaults(const std::string& arg, bool remove);
+    void cmdClock(const std::string& arg);
 
     RunnerOptions options_;
     std::ostream& out_;
     std::unique_ptr<sampleserver::SampleServer> server_;
+    std::unique_ptr<AppUnderTest> app_;
+    std::shared_ptr<platform::ManualClock> clock_;
     bool launched_ = false;
     bool terminated_ = false;
     int failures_ = 0;
     int line_ = 0;
+
+    Masker masker_;
+    // Events heard from observers, waiting to be printed.
+    std::vector<std::string> heard_;
+    // Events printed after the one the previous expect-event matched.
+    std::vector<std::string> recent_;
+    size_t requestsSeen_ = 0;
+    size_t chatSeen_ = 0;
+    size_t urlsSeen_ = 0;
+    long badgeSeen_ = 0;
+    // Overlays on screen with the text they showed when last seen.
+    std::vector<std::pair<std::weak_ptr<platform::View>, std::string>> overlays_;
 };
 
 }  // namespace yzt

@@ -1,10 +1,13 @@
 #include "tools/yzt/screen_commands.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/driver.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
@@ -17,6 +20,10 @@ using platform::testing::DriverError;
 using platform::testing::Query;
 
 namespace {
+
+// A finger's move takes time: gestures read its speed.
+constexpr int kPanSteps = 10;
+constexpr double kPanSeconds = 0.16;
 
 ScreenResult done(std::string message) {
     return {true, std::move(message)};
@@ -43,52 +50,163 @@ bool reachable(Driver& driver, Window& window, View& view) {
     return hit && (hit.get() == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit.get()));
 }
 
+Query queryFor(const Target& target) {
+    switch (target.kind) {
+        case Target::Kind::Tag:
+            return Query::tag(target.tag);
+        case Target::Kind::Identifier:
+            return Query::accessibilityId(target.text);
+        case Target::Kind::Text:
+        case Target::Kind::Containing:
+            break;
+    }
+    // Every view that shows a text; the target picks among them.
+    return Query::textContaining("");
+}
+
+bool named(const Target& target, View& view) {
+    if (target.kind == Target::Kind::Tag || target.kind == Target::Kind::Identifier) return true;
+    auto text = Driver::textOf(view);
+    return text && target.matchesText(*text);
+}
+
+// Visible views the target names, in tree order (back to front).
+std::vector<std::shared_ptr<View>> matches(Driver& driver, const Target& target) {
+    std::vector<std::shared_ptr<View>> out;
+    for (auto& view : driver.findAll(queryFor(target)))
+        if (named(target, *view)) out.push_back(view);
+    return out;
+}
+
+void sortInReadingOrder(Driver& driver, std::vector<std::shared_ptr<View>>& views) {
+    std::vector<std::pair<Rect, std::shared_ptr<View>>> placed;
+    for (auto& v : views) placed.emplace_back(driver.visibleRect(*v), v);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        if (a.first.minY() != b.first.minY()) return a.first.minY() < b.first.minY();
+        return a.first.minX() < b.first.minX();
+    });
+    for (size_t i = 0; i < views.size(); ++i) views[i] = placed[i].second;
+}
+
+// The one view a finger acts on, or why there is none.
+std::shared_ptr<View> reachableTarget(Driver& driver, Window& window, const Target& target,
+                                      std::string& why) {
+    auto found = matches(driver, target);
+    if (found.empty()) {
+        why = "no " + target.describe() + " on screen";
+        return nullptr;
+    }
+    if (target.index) {
+        sortInReadingOrder(driver, found);
+        if (static_cast<size_t>(*target.index) > found.size()) {
+            why = "only " + std::to_string(found.size()) + " " + Target{target.kind, target.text, target.tag, {}}.describe() +
+                  " on screen, no #" + std::to_string(*target.index);
+            return nullptr;
+        }
+        auto view = found[static_cast<size_t>(*target.index - 1)];
+        if (reachable(driver, window, *view)) return view;
+    } else {
+        // Front-most first; a view under another (an alert over the screen) is out of a finger's reach.
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (reachable(driver, window, **it)) return *it;
+    }
+    why = "the " + target.describe() + " is covered or takes no touches";
+    return nullptr;
+}
+
+std::string pointText(double dx, double dy) {
+    std::ostringstream text;
+    text << "(" << dx << ", " << dy << ")";
+    return text.str();
+}
+
 }  // namespace
 
-ScreenResult tapTarget(Window& window, const std::string& target) {
-    if (target.empty()) return failed("tap needs a text, #TAG or @ID");
-    std::optional<Query> query;
-    std::string what;
-    if (target.size() > 1 && target.front() == '#') {
-        int tag = 0;
-        try {
-            size_t used = 0;
-            tag = std::stoi(target.substr(1), &used);
-            if (used != target.size() - 1) throw std::invalid_argument("tag");
-        } catch (const std::exception&) {
-            return failed("tap #TAG needs a whole number, not \"" + target + "\"");
-        }
-        query = Query::tag(tag);
-        what = "view with tag " + target.substr(1);
-    } else if (target.size() > 1 && target.front() == '@') {
-        query = Query::accessibilityId(target.substr(1));
-        what = "view with identifier \"" + target.substr(1) + "\"";
-    } else {
-        query = Query::text(target);
-        what = "view showing \"" + target + "\"";
-    }
+std::vector<std::shared_ptr<View>> findTargets(Window& window, const Target& target) {
+    Driver driver = driverFor(window);
+    auto found = matches(driver, target);
+    sortInReadingOrder(driver, found);
+    if (!target.index) return found;
+    if (static_cast<size_t>(*target.index) > found.size()) return {};
+    return {found[static_cast<size_t>(*target.index - 1)]};
+}
 
+ScreenResult tapTarget(Window& window, const Target& target) {
     Driver driver = driverFor(window);
     try {
-        const auto found = driver.findAll(*query);
-        if (found.empty()) return failed("no " + what + " on screen");
-        // Front-most first; a view under another (an alert over the screen) is out of a finger's reach.
-        for (auto it = found.rbegin(); it != found.rend(); ++it) {
-            if (!reachable(driver, window, **it)) continue;
-            const std::string tapped = brief(**it);
-            driver.tap(*it);
-            return done("tapped " + tapped);
-        }
-        return failed("the " + what + " is covered or takes no touches");
+        std::string why;
+        auto view = reachableTarget(driver, window, target, why);
+        if (!view) return failed(why);
+        const std::string tapped = brief(*view);
+        driver.tap(view);
+        return done("tapped " + tapped);
     } catch (const DriverError& e) {
         return failed(e.what());
     }
 }
 
-ScreenResult typeText(Window& window, const std::string& text) {
+ScreenResult pressTarget(Window& window, const Target& target, double seconds) {
+    Driver driver = driverFor(window);
+    std::string why;
+    auto view = reachableTarget(driver, window, target, why);
+    if (!view) return failed(why);
+    const std::string pressed = brief(*view);
+    const Point at = driver.visibleRect(*view).center();
+    window.touchDown(at);
+    RunLoop::main().advance(seconds);
+    window.touchUp(at);
+    driver.runUntilIdle();
+    std::ostringstream text;
+    text << "pressed " << pressed << " for " << seconds << " s";
+    return done(text.str());
+}
+
+ScreenResult panFromTarget(Window& window, const Target& target, double dx, double dy) {
+    Driver driver = driverFor(window);
+    std::string why;
+    auto view = reachableTarget(driver, window, target, why);
+    if (!view) return failed(why);
+    const Point from = driver.visibleRect(*view).center();
+    driver.pan(from, Point(from.x + dx, from.y + dy), kPanSteps, kPanSeconds);
+    return done("panned " + brief(*view) + " by " + pointText(dx, dy));
+}
+
+ScreenResult panBy(Window& window, double dx, double dy) {
+    Driver driver = driverFor(window);
+    const Point from = window.bounds().center();
+    driver.pan(from, Point(from.x + dx, from.y + dy), kPanSteps, kPanSeconds);
+    return done("panned by " + pointText(dx, dy));
+}
+
+ScreenResult swipeRow(Window& window, const Target& target, bool left) {
+    Driver driver = driverFor(window);
+    std::string why;
+    auto view = reachableTarget(driver, window, target, why);
+    if (!view) return failed(why);
+    std::shared_ptr<View> row = view;
+    while (row && !std::dynamic_pointer_cast<TableViewCell>(row)) row = row->superview();
+    if (!row) return failed("the " + target.describe() + " is not in a list row");
+    try {
+        driver.swipe(row, left ? testing::SwipeDirection::Left : testing::SwipeDirection::Right, 200, kPanSeconds);
+        return done(std::string("swiped the row of ") + brief(*view) + (left ? " to the left" : " to the right"));
+    } catch (const DriverError& e) {
+        return failed(e.what());
+    }
+}
+
+namespace {
+
+std::shared_ptr<View> editedField() {
     auto responder = Responder::currentFirstResponder();
     std::shared_ptr<View> field = std::dynamic_pointer_cast<TextField>(responder);
     if (!field) field = std::dynamic_pointer_cast<TextView>(responder);
+    return field;
+}
+
+}  // namespace
+
+ScreenResult typeText(Window& window, const std::string& text) {
+    auto field = editedField();
     if (!field) return failed("no text field is being edited (tap one first)");
     Driver driver = driverFor(window);
     try {
@@ -99,31 +217,34 @@ ScreenResult typeText(Window& window, const std::string& text) {
     }
 }
 
-ScreenResult panBy(Window& window, double dx, double dy) {
-    // A finger's move takes time: gestures read its speed.
-    constexpr int kSteps = 10;
-    constexpr double kSeconds = 0.16;
-    Driver driver = driverFor(window);
-    const Point from = window.bounds().center();
-    driver.pan(from, Point(from.x + dx, from.y + dy), kSteps, kSeconds);
-    std::ostringstream text;
-    text << "panned by (" << dx << ", " << dy << ")";
-    return done(text.str());
+ScreenResult pressKey(Window& window, const std::string& key) {
+    if (key != "return" && key != "backspace") return failed("key needs return or backspace, not \"" + key + "\"");
+    auto field = editedField();
+    if (!field) return failed("no text field is being edited (tap one first)");
+    if (auto textField = std::dynamic_pointer_cast<TextField>(field)) {
+        key == "return" ? textField->pressReturn() : textField->deleteBackward();
+    } else if (auto textView = std::dynamic_pointer_cast<TextView>(field)) {
+        key == "return" ? static_cast<void>(textView->insertText("\n")) : textView->deleteBackward();
+    }
+    driverFor(window).runUntilIdle();
+    return done("pressed " + key + "; now " + brief(*field));
 }
 
-ScreenResult scrollToRow(Window& window, long row) {
-    if (row < 0) return failed("scroll needs a row number from 0");
+ScreenResult scrollToRow(Window& window, long section, long row) {
+    if (section < 0 || row < 0) return failed("scroll needs a row number from 0");
     Driver driver = driverFor(window);
-    const IndexPath path = indexPathForRow(static_cast<size_t>(row), 0);
+    const IndexPath path = indexPathForRow(static_cast<size_t>(row), static_cast<size_t>(section));
+    const std::string where = "row " + std::to_string(row) + (section ? " of section " + std::to_string(section) : "");
     try {
         // The front-most visible list.
         const auto lists = driver.findAll(Query::type<ScrollView>("list"));
         for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
             if (auto table = std::dynamic_pointer_cast<TableView>(*it)) {
-                if (table->numberOfSections() == 0 || path.row >= table->numberOfRowsInSection(0))
-                    return failed("the list has no row " + std::to_string(row));
+                if (path.section >= table->numberOfSections() ||
+                    path.row >= table->numberOfRowsInSection(path.section))
+                    return failed("the list has no " + where);
                 driver.scrollToRow(table, path);
-                return done("scrolled the list to row " + std::to_string(row));
+                return done("scrolled the list to " + where);
             }
             if (auto grid = std::dynamic_pointer_cast<CollectionView>(*it)) {
                 auto attributes = grid->layoutAttributesForItemAtIndexPath(path);
@@ -149,8 +270,23 @@ ScreenResult pressAlertAction(Window& window, const std::string& title) {
     }
 }
 
+std::vector<std::string> visibleTexts(Window& window) {
+    Driver driver = driverFor(window);
+    auto views = driver.findAll(Query::textContaining(""));
+    views.erase(std::remove_if(views.begin(), views.end(),
+                               [](const auto& v) {
+                                   auto t = Driver::textOf(*v);
+                                   return !t || t->empty();
+                               }),
+                views.end());
+    sortInReadingOrder(driver, views);
+    std::vector<std::string> texts;
+    for (auto& v : views) texts.push_back(*Driver::textOf(*v));
+    return texts;
+}
+
 std::string dumpScreen(Window& window) {
-    return driverFor(window).dump();
+    return driverFor(window).dumpWithState();
 }
 
 }  // namespace yzt

@@ -7,11 +7,14 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
+#include "platform/ui/collection_view_cell.h"
+#include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 
@@ -401,11 +404,38 @@ void Driver::pressAlertAction(const std::string& title) {
 
 // --- reading ---
 
-void Driver::dumpView(const std::shared_ptr<View>& view, int depth, std::string& out) {
+namespace {
+
+// What differs from a new view's state, for the dump.
+std::string stateText(View& view) {
+    std::string out;
+    if (view.tag() != 0) out += " tag=" + std::to_string(view.tag());
+    bool selected = false, highlighted = false, enabled = true;
+    if (auto* control = dynamic_cast<Control*>(&view)) {
+        selected = control->isSelected();
+        highlighted = control->isHighlighted();
+        enabled = control->isEnabled();
+    } else if (auto* cell = dynamic_cast<TableViewCell*>(&view)) {
+        selected = cell->isSelected();
+        highlighted = cell->isHighlighted();
+    } else if (auto* item = dynamic_cast<CollectionViewCell*>(&view)) {
+        selected = item->isSelected();
+        highlighted = item->isHighlighted();
+    }
+    if (selected) out += " selected";
+    if (highlighted) out += " highlighted";
+    if (!enabled) out += " disabled";
+    return out;
+}
+
+}  // namespace
+
+void Driver::dumpView(const std::shared_ptr<View>& view, int depth, std::string& out, bool withState) {
     std::string line =
         std::string(static_cast<size_t>(depth) * 2, ' ') + view->className() + " " + frameText(view->frame());
     std::string d = view->describe();
     if (!d.empty()) line += " " + d;
+    if (withState) line += stateText(*view);
     // Where the view would show if nothing hid it: inside the window and every clipping ancestor.
     Rect r = view->convertRectTo(view->bounds(), nullptr);
     for (auto v = view->superview(); v && !r.isEmpty(); v = v->superview())
@@ -417,7 +447,7 @@ void Driver::dumpView(const std::shared_ptr<View>& view, int depth, std::string&
     }
     std::string children;
     for (auto& sub : std::vector<std::shared_ptr<View>>(view->subviews()))
-        if (!isButtonTitleLabel(*sub)) dumpView(sub, depth + 1, children);
+        if (!isButtonTitleLabel(*sub)) dumpView(sub, depth + 1, children, withState);
     // A view off screen still shows its subviews that are on it (nothing clips them).
     if (onScreen || !children.empty()) out += line + "\n" + children;
 }
@@ -425,7 +455,14 @@ void Driver::dumpView(const std::shared_ptr<View>& view, int depth, std::string&
 std::string Driver::dump(const std::shared_ptr<View>& root) {
     window_->layoutIfNeeded();
     std::string out;
-    dumpView(root ? root : std::static_pointer_cast<View>(window_), 0, out);
+    dumpView(root ? root : std::static_pointer_cast<View>(window_), 0, out, false);
+    return out;
+}
+
+std::string Driver::dumpWithState(const std::shared_ptr<View>& root) {
+    window_->layoutIfNeeded();
+    std::string out;
+    dumpView(root ? root : std::static_pointer_cast<View>(window_), 0, out, true);
     return out;
 }
 

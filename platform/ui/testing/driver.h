@@ -154,6 +154,9 @@ class Driver {
     // the view describes (text in quotes, image names in brackets) and "hidden" for a hidden view (whose
     // subviews are left out). Views outside the window or a clipping ancestor are left out.
     std::string dump(const std::shared_ptr<View>& root = nullptr);
+    // The same, each line also naming what differs from a new view's state: "tag=N", "selected",
+    // "highlighted" (controls and cells) and "disabled" (controls).
+    std::string dumpWithState(const std::shared_ptr<View>& root = nullptr);
     // Every visible text, in tree order (depth first, subviews back to front).
     std::vector<std::string> texts(const std::shared_ptr<View>& root = nullptr);
     // The visible text of one view (label text, button title, field text or placeholder, text view
@@ -164,7 +167,7 @@ class Driver {
     void collect(const std::shared_ptr<View>& view, const Query& query,
                  std::vector<std::shared_ptr<View>>& out);
     void deliverDirectly(const std::shared_ptr<View>& view);
-    void dumpView(const std::shared_ptr<View>& view, int depth, std::string& out);
+    void dumpView(const std::shared_ptr<View>& view, int depth, std::string& out, bool withState);
     void collectTexts(const std::shared_ptr<View>& view, std::vector<std::string>& out);
     std::shared_ptr<View> requireVisible(const std::shared_ptr<View>& view, const std::string& action);
 

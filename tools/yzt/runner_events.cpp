@@ -1,0 +1,165 @@
+// What the app did that no screen shows, printed as event lines after each command.
+
+#include <ostream>
+#include <variant>
+
+#include "platform/net/http_client.h"
+#include "platform/net/url.h"
+#include "platform/ui/application.h"
+#include "platform/ui/testing/driver.h"
+#include "platform/ui/window.h"
+#include "platform/web/web_view.h"
+#include "platform/wechat/chat_app.h"
+#include "tools/sample-server/sample_server.h"
+#include "tools/yzt/runner.h"
+
+namespace yzt {
+
+using namespace platform;
+
+namespace {
+
+// The class of the text overlay ("toast") views the app shows over a screen.
+constexpr const char* kOverlayClassName = "ProgressOverlay";
+// Longest value an event line shows whole (article bodies and pictures go as form fields).
+constexpr size_t kLongestValue = 120;
+
+std::string shortened(const std::string& value) {
+    if (value.size() <= kLongestValue) return value;
+    size_t cut = kLongestValue;
+    // Not inside a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return value.substr(0, cut) + "…(" + std::to_string(value.size()) + " bytes)";
+}
+
+std::string sceneName(ChatScene scene) {
+    switch (scene) {
+        case ChatScene::Session:
+            return "session";
+        case ChatScene::Timeline:
+            return "timeline";
+        case ChatScene::Favorite:
+            return "favorite";
+    }
+    return "?";
+}
+
+// The request as one line; every value goes through the masker.
+std::string describeChat(const ChatRequest& request, Masker& masker) {
+    if (auto* pay = std::get_if<ChatPayRequest>(&request))
+        return "pay partnerId=" + pay->partnerId + " prepayId=" + masker.text(pay->prepayId) +
+               " package=" + pay->package;
+    if (auto* auth = std::get_if<ChatAuthRequest>(&request))
+        return "auth scope=" + auth->scope + " state=" + masker.text(auth->state);
+    const auto& send = std::get<ChatSendMessageRequest>(request);
+    return "share scene=" + sceneName(send.scene) + " title=" + masker.text(send.message.title) +
+           " url=" + masker.url(send.message.webpageUrl);
+}
+
+// Text an overlay shows: its visible texts, joined.
+std::string overlayText(View& overlay) {
+    std::string out;
+    std::vector<std::shared_ptr<View>> stack = {std::static_pointer_cast<View>(overlay.shared_from_this())};
+    while (!stack.empty()) {
+        auto view = stack.back();
+        stack.pop_back();
+        if (view->isHidden() || view->alpha() <= 0.01) continue;
+        if (auto text = testing::Driver::textOf(*view); text && !text->empty())
+            out += (out.empty() ? "" : " ") + *text;
+        const auto subviews = view->subviews();
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+void collectOverlays(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+    if (view->isHidden() || view->alpha() <= 0.01) return;
+    if (view->className() == kOverlayClassName) {
+        out.push_back(view);
+        return;
+    }
+    for (auto& sub : std::vector<std::shared_ptr<View>>(view->subviews())) collectOverlays(sub, out);
+}
+
+}  // namespace
+
+void Runner::startObserving() {
+    HttpClient::shared().setRefusalObserver(
+        [this](const std::string& method, const std::string& address, const std::string& reason) {
+            event("http: refused " + method + " " + masker_.url(address) + " (" + reason + ")");
+        });
+    WebView::setScriptObserver([this](const WebView&, const std::string& script) {
+        event("web: " + shortened(masker_.text(script)));
+    });
+    chatSeen_ = ChatApp::sentRequests().size();
+    urlsSeen_ = Application::shared().openedURLs().size();
+    badgeSeen_ = Application::shared().applicationIconBadgeNumber();
+}
+
+void Runner::stopObserving() {
+    HttpClient::shared().setRefusalObserver(nullptr);
+    WebView::setScriptObserver(nullptr);
+}
+
+void Runner::event(const std::string& line) {
+    heard_.push_back(line);
+}
+
+void Runner::watchOverlays() {
+    std::vector<std::shared_ptr<View>> shown;
+    for (const auto& window : Application::shared().windows())
+        if (window) collectOverlays(window, shown);
+    decltype(overlays_) now;
+    for (const auto& overlay : shown) {
+        const std::string text = overlayText(*overlay);
+        bool known = false;
+        for (const auto& [view, seen] : overlays_)
+            if (view.lock() == overlay && seen == text) known = true;
+        if (!known && !text.empty()) event("toast: " + masker_.text(text));
+        now.emplace_back(overlay, text);
+    }
+    overlays_ = std::move(now);
+}
+
+void Runner::reportEvents() {
+    std::vector<std::string> lines;
+    // Requests first: they teach the masker the secrets that later lines may carry.
+    if (server_) {
+        const auto requests = server_->requests();
+        for (size_t i = requestsSeen_; i < requests.size(); ++i) {
+            const auto& r = requests[i];
+            std::string line = "http: " + r.method + " " + r.path;
+            if (!r.action.empty()) line += " action=" + r.action;
+            for (const auto* list : {&r.query, &r.form})
+                for (const auto& [name, value] : *list)
+                    if (name != "action") line += " " + name + "=" + shortened(masker_.parameter(name, value));
+            for (const auto& file : r.files) line += " " + file.name + "=@" + file.fileName;
+            if (r.heldIndex) line += " (held " + std::to_string(*r.heldIndex) + ")";
+            lines.push_back(line);
+        }
+        requestsSeen_ = requests.size();
+    }
+    for (const auto& line : heard_) lines.push_back(masker_.text(line));
+    heard_.clear();
+
+    const auto& chats = ChatApp::sentRequests();
+    if (chats.size() < chatSeen_) chatSeen_ = 0;
+    for (size_t i = chatSeen_; i < chats.size(); ++i) lines.push_back("chat: " + describeChat(chats[i], masker_));
+    chatSeen_ = chats.size();
+
+    const auto& urls = Application::shared().openedURLs();
+    if (urls.size() < urlsSeen_) urlsSeen_ = 0;
+    for (size_t i = urlsSeen_; i < urls.size(); ++i) lines.push_back("url: " + masker_.url(urls[i]));
+    urlsSeen_ = urls.size();
+
+    const long badge = Application::shared().applicationIconBadgeNumber();
+    if (badge != badgeSeen_) lines.push_back("badge: " + std::to_string(badge));
+    badgeSeen_ = badge;
+
+    for (auto& line : lines) {
+        out_ << line << std::endl;
+        recent_.push_back(std::move(line));
+    }
+}
+
+}  // namespace yzt
