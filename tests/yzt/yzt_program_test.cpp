@@ -339,6 +339,10 @@ TEST_F(YztProgram, GesturesReachTheViewsTheyStartOn) {
             "expect-no 已复制种植要点\n"
             "press ~选用抗病品种 1\n"
             "expect 已复制种植要点\n"
+            "expect-event toast: 已复制种植要点\n"
+            "wait 2\n"
+            "expect-no 已复制种植要点\n"
+            "expect-no-event toast:\n"
             "pan 柑橘的种植要点 300 0\n"
             "dump\n");
     EXPECT_EQ(r.status, 0) << r.output;

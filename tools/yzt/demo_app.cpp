@@ -15,6 +15,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
@@ -58,21 +59,23 @@ class DemoDetailScreen : public ViewControllerBase {
             Rect(15, 60, w - 30, 80),
             "选用抗病品种，适时播种，合理密植；施足基肥，及时追肥；注意病虫害的预防与防治。", 15, kGrayText);
         view()->addSubview(tips);
-        copied_ = makeLabel(Rect(15, 150, w - 30, 24), "", 14, kGreen);
-        view()->addSubview(copied_);
-        // A long press on the tips copies them, as a text would offer.
+        // A long press on the tips copies them and says so in a toast.
         tips->setUserInteractionEnabled(true);
-        std::weak_ptr<Label> copied = copied_;
-        auto press = std::make_shared<LongPressGestureRecognizer>([copied](GestureRecognizer& r) {
-            auto label = copied.lock();
-            if (label && r.state() == GestureState::Began) label->setText("已复制种植要点");
+        std::weak_ptr<View> screen = view();
+        auto press = std::make_shared<LongPressGestureRecognizer>([screen](GestureRecognizer& r) {
+            auto shown = screen.lock();
+            if (!shown || r.state() != GestureState::Began) return;
+            auto toast = ProgressOverlay::showAddedTo(shown, true);
+            toast->setMode(ProgressOverlayMode::Text);
+            toast->setLabelText("已复制种植要点");
+            toast->setRemoveFromSuperViewOnHide(true);
+            toast->hide(true, 1.5);
         });
         tips->addGestureRecognizer(press);
     }
 
   private:
     std::string crop_;
-    std::shared_ptr<Label> copied_;
 };
 
 class DemoHomeScreen : public ViewControllerBase, public TableViewDataSource, public TableViewDelegate {

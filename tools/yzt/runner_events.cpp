@@ -6,7 +6,7 @@
 #include "platform/net/http_client.h"
 #include "platform/net/url.h"
 #include "platform/ui/application.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
 #include "platform/wechat/chat_app.h"
@@ -19,8 +19,6 @@ using namespace platform;
 
 namespace {
 
-// The class of the text overlay ("toast") views the app shows over a screen.
-constexpr const char* kOverlayClassName = "ProgressOverlay";
 // Longest value an event line shows whole (article bodies and pictures go as form fields).
 constexpr size_t kLongestValue = 120;
 
@@ -56,26 +54,19 @@ std::string describeChat(const ChatRequest& request, Masker& masker) {
            " url=" + masker.url(send.message.webpageUrl);
 }
 
-// Text an overlay shows: its visible texts, joined.
-std::string overlayText(View& overlay) {
-    std::string out;
-    std::vector<std::shared_ptr<View>> stack = {std::static_pointer_cast<View>(overlay.shared_from_this())};
-    while (!stack.empty()) {
-        auto view = stack.back();
-        stack.pop_back();
-        if (view->isHidden() || view->alpha() <= 0.01) continue;
-        if (auto text = testing::Driver::textOf(*view); text && !text->empty())
-            out += (out.empty() ? "" : " ") + *text;
-        const auto subviews = view->subviews();
-        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) stack.push_back(*it);
-    }
+// The text an overlay shows: its label and details text.
+std::string overlayText(const ProgressOverlay& overlay) {
+    std::string out = overlay.labelText();
+    if (!overlay.detailsLabelText().empty())
+        out += (out.empty() ? "" : " ") + overlay.detailsLabelText();
     return out;
 }
 
-void collectOverlays(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+// Overlays that show, in the visible part of the tree.
+void collectOverlays(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<ProgressOverlay>>& out) {
     if (view->isHidden() || view->alpha() <= 0.01) return;
-    if (view->className() == kOverlayClassName) {
-        out.push_back(view);
+    if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(view)) {
+        if (overlay->isShowing()) out.push_back(overlay);
         return;
     }
     for (auto& sub : std::vector<std::shared_ptr<View>>(view->subviews())) collectOverlays(sub, out);
@@ -106,7 +97,7 @@ void Runner::event(const std::string& line) {
 }
 
 void Runner::watchOverlays() {
-    std::vector<std::shared_ptr<View>> shown;
+    std::vector<std::shared_ptr<ProgressOverlay>> shown;
     for (const auto& window : Application::shared().windows())
         if (window) collectOverlays(window, shown);
     decltype(overlays_) now;
@@ -114,7 +105,7 @@ void Runner::watchOverlays() {
         const std::string text = overlayText(*overlay);
         bool known = false;
         for (const auto& [view, seen] : overlays_)
-            if (view.lock() == overlay && seen == text) known = true;
+            if (view.lock().get() == overlay.get() && seen == text) known = true;
         if (!known && !text.empty()) event("toast: " + masker_.text(text));
         now.emplace_back(overlay, text);
     }
