@@ -237,7 +237,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // joined by "," in list order, then YES; the first failure gives one NO and nothing more.
     void requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
         const PictureList& images, BlockHandleImageUrl paths, BlockHandleIsSuccess block);
-    void uploadUserImageWithUrl_BlockHandelSuccess(const std::string& path, BlockHandleReply block);
+    // The head picture Documents/"yztTempImage.png". `block` gets the reply when its `code` is "200";
+    // `failure`, when given, is called instead when the file is missing, the server refuses it or no
+    // reply comes.
+    void uploadUserImageWithUrl_BlockHandelSuccess(const std::string& path, BlockHandleReply block,
+                                                   std::function<void()> failure = {});
 
     // --- moderation (request_manager_moderation.cpp); each completes once, NO on any failure ---
     void postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID,

@@ -79,14 +79,26 @@ void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_Block
 }
 
 void RequestManager::uploadUserImageWithUrl_BlockHandelSuccess(const std::string& path,
-                                                               BlockHandleReply block) {
+                                                               BlockHandleReply block,
+                                                               std::function<void()> failure) {
     // The picking screen writes the file first; without it there is nothing to send.
     auto bytes = platform::readFile(platform::AppFolders::documents() / "yztTempImage.png");
-    if (!bytes) return;
+    if (!bytes) {
+        if (failure) failure();
+        return;
+    }
     platform::Parameters fields;
     addKey(fields);
-    POSTMultipart(apiURL(path), fields, {{"imgFile", "yztTempImage.png", "image/png", std::move(*bytes)}},
-                  [block](const ServiceReply& reply) {
-                      if (reply.codeIsText200() && block) block(*reply.object());
-                  });
+    POSTMultipart(
+        apiURL(path), fields, {{"imgFile", "yztTempImage.png", "image/png", std::move(*bytes)}},
+        [block, failure](const ServiceReply& reply) {
+            if (reply.codeIsText200()) {
+                if (block) block(*reply.object());
+            } else if (failure) {
+                failure();
+            }
+        },
+        [failure](const platform::Error&) {
+            if (failure) failure();
+        });
 }

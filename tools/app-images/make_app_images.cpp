@@ -376,6 +376,85 @@ Canvas queryIcon() {
     return c;
 }
 
+// --- the account screens' field icons, the default head picture and the photo picker's marks ---
+
+constexpr Rgba kIconGrey{0x9b, 0x9e, 0xa3, 255};
+constexpr Rgba kShade{0, 0, 0, 90};
+
+// A handset: a rounded body with the screen and the button cut out.
+Canvas telephoneIcon() {
+    Canvas c(15, 21);
+    c.draw(roundRectOutline(2.5, 1.5, 12.5, 19.5, 2, 1.5), kIconGrey);
+    c.draw(line(4, 4.5, 11, 4.5, 1.2), kIconGrey);
+    c.draw(circle(7.5, 16.5, 1.1), kIconGrey);
+    return c;
+}
+
+// A padlock: the shackle over a rounded body with a keyhole.
+Canvas lockIcon() {
+    Canvas c(15, 21);
+    Shape shackle = ring(7.5, 7.5, 4, 1.5);
+    c.draw([shackle](double x, double y) { return y <= 9 && shackle(x, y); }, kIconGrey);
+    c.draw(line(3.5, 7.5, 3.5, 10, 1.5), kIconGrey);
+    c.draw(line(11.5, 7.5, 11.5, 10, 1.5), kIconGrey);
+    c.draw(roundRectOutline(1.5, 10, 13.5, 19.5, 1.5, 1.5), kIconGrey);
+    c.draw(line(7.5, 13.5, 7.5, 16, 1.6), kIconGrey);
+    return c;
+}
+
+// An envelope with a check: the SMS code.
+Canvas codeIcon() {
+    Canvas c(15, 21);
+    c.draw(roundRectOutline(1.5, 5, 13.5, 16, 1, 1.4), kIconGrey);
+    c.draw(line(1.8, 5.5, 7.5, 11, 1.3), kIconGrey);
+    c.draw(line(7.5, 11, 13.2, 5.5, 1.3), kIconGrey);
+    return c;
+}
+
+// A person: head and shoulders.
+Canvas userNameIcon() {
+    Canvas c(15, 21);
+    c.draw(ring(7.5, 7, 3.5, 1.5), kIconGrey);
+    c.draw([](double x, double y) {
+        const double d = std::hypot(x - 7.5, y - 19);
+        return y <= 19 && d <= 6.5 && d >= 5;
+    }, kIconGrey);
+    return c;
+}
+
+// The default head picture: a grey disc with a white person.
+Canvas userDefaut() {
+    Canvas c(80, 80);
+    c.draw(circle(40, 40, 40), kMidGrey);
+    c.draw(circle(40, 31, 13), kWhite);
+    c.draw([](double x, double y) { return y > 48 && std::hypot(x - 40, y - 74) < 25 && std::hypot(x - 40, y - 40) < 40; },
+           kWhite);
+    return c;
+}
+
+// The picker's tick marks: a green disc with a white tick, and an empty white ring.
+Canvas imageSelect() {
+    Canvas c(22, 22);
+    c.draw(circle(11, 11, 10), kGreen);
+    c.draw(line(6.5, 11.5, 9.5, 14.5, 1.8), kWhite);
+    c.draw(line(9.5, 14.5, 15.5, 8, 1.8), kWhite);
+    return c;
+}
+
+Canvas imageUnselect() {
+    Canvas c(22, 22);
+    c.draw(circle(11, 11, 10), Rgba{0, 0, 0, 60});
+    c.draw(ring(11, 11, 9.5, 1.5), kWhite);
+    return c;
+}
+
+// The shading over a ticked photo.
+Canvas yinying() {
+    Canvas c(40, 40);
+    c.fill(kShade);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,6 +508,14 @@ int main(int argc, char** argv) {
     files.emplace_back("stoke", pageDot(false));
     files.emplace_back("pesticideEncyclopedia", pesticideEncyclopedia());
     files.emplace_back("queryicon", queryIcon());
+    files.emplace_back("telephoneIcon", telephoneIcon());
+    files.emplace_back("identifyingCodeIcon", lockIcon());
+    files.emplace_back("passwordIcon", codeIcon());
+    files.emplace_back("userNameIcon", userNameIcon());
+    files.emplace_back("userDefaut", userDefaut());
+    files.emplace_back("image_select", imageSelect());
+    files.emplace_back("image_unselect", imageUnselect());
+    files.emplace_back("yinying", yinying());
 
     int failures = 0;
     for (auto& [name, canvas] : files) {

@@ -1,0 +1,82 @@
+#include "app/find_pass_word_vc.h"
+
+#include "app/account_form.h"
+#include "app/login_view_controller.h"
+#include "app/toast_helper.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "service/request_manager.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+bool fitsPasswordLength(const std::string& text) {
+    const size_t length = utf16Length(text);
+    return length >= 6 && length <= 16;
+}
+
+}  // namespace
+
+void FindPassWordVC::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    manager_ = RequestManager::shareWithMessagesManager();
+    setTitle("重设密码");
+    view()->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
+    const double w = Screen::width();
+
+    passWord_ = accountform::textField(Rect(20, 20, w - 40, 43), "填写手机密码", "identifyingCodeIcon", 10, 9);
+    passWord_->setSecureTextEntry(true);
+    view()->addSubview(passWord_);
+
+    auto hint = View::create<Label>(Rect(28, passWord_->frame().maxY() + 8, w - 40, 20));
+    hint->setFont(Font::systemFont(14));
+    hint->setText("6-16位，建议数字，字符，符号组合");
+    view()->addSubview(hint);
+
+    passWordTo_ = accountform::textField(Rect(20, hint->frame().maxY() + 20, w - 40, 43), "再输入一次",
+                                         "identifyingCodeIcon", 10, 9);
+    passWordTo_->setSecureTextEntry(true);
+    view()->addSubview(passWordTo_);
+    for (auto& field : {passWord_, passWordTo_})
+        field->addTarget(weakAs<FindPassWordVC>(), ControlEvent::EditingChanged, &FindPassWordVC::isCanAccessNextStep);
+
+    resetBtn_ = accountform::button(Rect(20, passWordTo_->frame().maxY() + 35, w - 40, 43), "确认重设",
+                                    accountform::waitingColor());
+    resetBtn_->addTarget(weakAs<FindPassWordVC>(), ControlEvent::TouchUpInside, &FindPassWordVC::registerBtnClick);
+    view()->addSubview(resetBtn_);
+
+    accountform::hideKeyboardOnTap(*this);
+}
+
+void FindPassWordVC::isCanAccessNextStep() {
+    accountform::colourButton(*resetBtn_, fitsPasswordLength(passWord_->text()) && fitsPasswordLength(passWordTo_->text()));
+}
+
+void FindPassWordVC::keyboardHide() {
+    passWord_->resignFirstResponder();
+    passWordTo_->resignFirstResponder();
+}
+
+void FindPassWordVC::registerBtnClick() {
+    const std::string first = passWord_->text();
+    const std::string repeat = passWordTo_->text();
+    if (fitsPasswordLength(first) && first == repeat) {
+        // Both passwords go exactly as typed and compared.
+        auto weak = weakAs<FindPassWordVC>();
+        manager_->resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
+            telephoneNumber_, first, telCode_, repeat, [weak](bool ok) {
+                auto self = weak.lock();
+                if (self && ok) accountform::pushHidingTabBar(*self, ViewControllerBase::create<LoginViewController>());
+            });
+        return;
+    }
+    const bool differ = first != repeat;
+    std::weak_ptr<View> screenView = view();
+    accountform::shake(resetBtn_, [screenView, differ] {
+        auto v = screenView.lock();
+        if (v && differ) ToastHelper::showError_toView("密码输入不一致", v);
+    });
+}

@@ -1,0 +1,534 @@
+// The login, registration and password-reset screens against the sample server: what each screen
+// sends (passwords exactly as typed), its refusals and messages, the SMS code countdown on the loop
+// clock, and where each screen leaves the navigation stack.
+
+#include <gtest/gtest.h>
+
+#include "app/account_and_picker_scenes.h"
+#include "app/find_pass_word_vc.h"
+#include "app/login_view_controller.h"
+#include "app/register_second_vc.h"
+#include "app/register_three_vc.h"
+#include "app/register_view_controller.h"
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/testing/driver.h"
+#include "service/some_essential_words.h"
+#include "service/user.h"
+#include "service/vk_unread_messages_manager.h"
+#include "service/wns_utils.h"
+#include "tests/app/app_fixture.h"
+
+using namespace platform;
+using platform::testing::Driver;
+using platform::testing::Query;
+
+namespace {
+
+const char* kLogin = "api/pub/login.ashx";
+
+class AccountScreensTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        useBundledData();
+        User::resetSharedForTesting();
+        VKUnreadMessagesManager::resetSharedForTesting();
+        registerAccountAndPickerScenes();
+        refreshes_ = NotificationCenter::defaultCenter().addObserver(
+            "RequestMainVCRefreshData", [this](const Notification& n) { refreshed.push_back(n.text("isRefresh")); });
+    }
+    void TearDown() override {
+        if (ui) {
+            ui->advance(5);
+            ui.reset();
+        }
+        refreshes_.reset();
+        Storyboard::removeAll();
+        User::resetSharedForTesting();
+        VKUnreadMessagesManager::resetSharedForTesting();
+        AppTest::TearDown();
+    }
+
+    // A navigation stack of `below` screens with `screen` pushed on top, in a 320 × 568 window.
+    template <class Screen>
+    std::shared_ptr<Screen> open(std::shared_ptr<Screen> screen,
+                                 std::vector<std::shared_ptr<ViewControllerBase>> below = {}) {
+        if (below.empty()) below.push_back(ViewControllerBase::create<ViewControllerBase>());
+        nav = ViewControllerBase::create<NavigationController>(below.front());
+        ui = std::make_unique<Driver>(Driver::launch(nav, {320, 568}));
+        below.push_back(screen);
+        nav->setViewControllers(below);
+        ui->runUntilIdle();
+        return screen;
+    }
+    std::shared_ptr<ViewControllerBase> top() { return nav->topViewController(); }
+    size_t requestsTo(const std::string& action) { return server().requestsTo(kLogin, action).size(); }
+    std::optional<std::string> sent(const std::string& path, const std::string& action, const std::string& name) {
+        auto requests = server().requestsTo(path, action);
+        if (requests.empty()) return std::nullopt;
+        return requests.back().param(name);
+    }
+    void refuse(const std::string& action, const std::string& body = R"({"code":"500","datas":""})") {
+        server().setReply(kLogin, action, body);
+    }
+    bool toastShows(const std::string& text) { return ui->exists(Query::text(text)); }
+
+    std::shared_ptr<NavigationController> nav;
+    std::unique_ptr<Driver> ui;
+    std::vector<std::string> refreshed;
+    ObserverToken refreshes_;
+};
+
+// --- login ---
+
+TEST_F(AccountScreensTest, OpeningLoginStoresAutoLoginAndTheTickBoxKeepsItsState) {
+    UserDefaults::standard().setBool_forKey(false, "isAutoLogin");
+    auto login = open(ViewControllerBase::create<LoginViewController>());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("isAutoLogin"));
+    EXPECT_TRUE(login->isAutomicLogin()->isChecked());
+    EXPECT_TRUE(login->passwordTextField()->isSecureTextEntry());
+    EXPECT_EQ(login->title(), "登录");
+    EXPECT_TRUE(ui->exists(Query::text("下次自动登录")));
+    EXPECT_TRUE(ui->exists(Query::text("忘记密码？")));
+
+    ui->tap(login->isAutomicLogin());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("isAutoLogin"));
+    ui->tap(login->isAutomicLogin());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("isAutoLogin"));
+}
+
+TEST_F(AccountScreensTest, LoginButtonTurnsGreenWithBothFieldsButActsEitherWay) {
+    auto login = open(ViewControllerBase::create<LoginViewController>());
+    EXPECT_EQ(login->loginButton()->backgroundColor(), WnsUtils::colorWithHexString("d6d6d6"));
+    ui->type(Query::text("请输入手机号码"), "13800000000");
+    EXPECT_EQ(login->loginButton()->backgroundColor(), WnsUtils::colorWithHexString("d6d6d6"));
+    ui->type(Query::text("请输入密码"), "a");
+    EXPECT_EQ(login->loginButton()->backgroundColor(), WnsUtils::colorWithHexString("#46bc62"));
+
+    refuse("login");
+    login->phoneTextField()->setText("");
+    login->passwordTextField()->setText("");
+    ui->tap(login->loginButton());
+    ASSERT_TRUE(server().waitForRequests(1));
+    EXPECT_EQ(sent(kLogin, "login", "tel"), "");
+}
+
+TEST_F(AccountScreensTest, AFailedLoginAlertsAndItsButtonEmptiesOnlyThePassword) {
+    refuse("login");
+    auto login = open(ViewControllerBase::create<LoginViewController>());
+    ui->type(Query::text("请输入手机号码"), "13800000000");
+    ui->type(Query::text("请输入密码"), " pass word ");
+    EXPECT_EQ(login->passwordTextField()->displayedText(), "•••••••••••");
+    ui->tap(login->loginButton());
+    ASSERT_TRUE(runUntil([&] { return nav->presentedViewController() != nullptr; }));
+    ui->runUntilIdle();
+    // The password went exactly as typed.
+    EXPECT_EQ(sent(kLogin, "login", "pwd"), " pass word ");
+    auto alert = std::dynamic_pointer_cast<AlertController>(nav->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "请输入正确的用户名密码");
+    ui->pressAlertAction("确定");
+    EXPECT_EQ(login->passwordTextField()->text(), "");
+    EXPECT_EQ(login->phoneTextField()->text(), "13800000000");
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(top(), login);
+}
+
+struct LeaveCase {
+    const char* name;
+    std::vector<std::string> below;  // "root", "page", "reset"
+    size_t landsOn;                  // index into the stack below the login screen
+    friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LoginLeaveTest : public AccountScreensTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LoginLeaveTest, SignInPostsTheRefreshAndLeavesAsTheStackSays) {
+    std::vector<std::shared_ptr<ViewControllerBase>> below;
+    for (const auto& kind : GetParam().below) {
+        if (kind == "reset")
+            below.push_back(ViewControllerBase::create<FindPassWordVC>());
+        else
+            below.push_back(ViewControllerBase::create<ViewControllerBase>());
+    }
+    auto login = open(ViewControllerBase::create<LoginViewController>(), below);
+    ui->type(Query::text("请输入手机号码"), "13800000000");
+    ui->type(Query::text("请输入密码"), "secret1");
+    ui->tap(login->loginButton());
+    ASSERT_TRUE(runUntil([&] { return !refreshed.empty(); }));
+    ui->advance(1);
+    EXPECT_EQ(refreshed, std::vector<std::string>{"YES"});
+    EXPECT_EQ(top(), below[GetParam().landsOn]);
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid(), "sample-login-key-10001");
+    ASSERT_TRUE(runUntil([&] { return sent("ashx/bbs/bbs_right.ashx", "userright", "CropID").has_value(); }));
+    EXPECT_EQ(sent("ashx/bbs/bbs_right.ashx", "userright", "CropID"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, LoginLeaveTest,
+                         ::testing::Values(LeaveCase{"TabPage", {"root"}, 0},
+                                           LeaveCase{"TabRootAndLoginPage", {"root", "page"}, 0},
+                                           LeaveCase{"DeeperStack", {"root", "page", "page"}, 1},
+                                           LeaveCase{"AfterReset", {"root", "page", "reset", "page"}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountScreensTest, ForgottenPasswordOpensTheResetRoad) {
+    open(ViewControllerBase::create<LoginViewController>());
+    ui->tap(Query::text("忘记密码？"));
+    ui->advance(1);
+    auto reset = std::dynamic_pointer_cast<RegisterViewController>(top());
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->title(), "重设密码");
+    EXPECT_EQ(reset->serverType(), "find");
+    EXPECT_TRUE(reset->hidesBottomBarWhenPushed());
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), WnsUtils::colorWithHexString("#212121"));
+}
+
+// --- first registration screen ---
+
+TEST_F(AccountScreensTest, PhoneNumbersMatchTheMobileRanges) {
+    struct Case {
+        const char* number;
+        bool valid;
+    };
+    for (const Case& c : {Case{"13812345678", true}, Case{"15012345678", true}, Case{"18812345678", true},
+                          Case{"13491234567", true}, Case{"1341234567", false}, Case{"12812345678", false},
+                          Case{"138123456789", false}, Case{"1381234567a", false}, Case{"", false}})
+        EXPECT_EQ(RegisterViewController::validatePhone(c.number), c.valid) << c.number;
+}
+
+TEST_F(AccountScreensTest, ABadNumberAlertsAndSendsNothing) {
+    auto screen = ViewControllerBase::create<RegisterViewController>();
+    screen->setTitle("注册");
+    open(screen);
+    ui->type(Query::text(" 请输入手机号码"), "12812345678");
+    ui->tap(Query::text("获取短信验证码"));
+    auto alert = std::dynamic_pointer_cast<AlertController>(nav->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "请输入正确的手机号");
+    ui->pressAlertAction("确定");
+    EXPECT_EQ(requestsTo("getcode"), 0u);
+}
+
+TEST_F(AccountScreensTest, TheCodeButtonCountsDownOnTheLoopClockAndComesBack) {
+    auto screen = ViewControllerBase::create<RegisterViewController>();
+    screen->setTitle("注册");
+    open(screen);
+    ui->type(Query::text(" 请输入手机号码"), "  13812345678 ");
+    ui->tap(Query::text("获取短信验证码"));
+    auto button = screen->getSecurityCodeButton();
+    ASSERT_TRUE(runUntil([&] { return button->currentTitle() == "59秒"; }));
+    EXPECT_EQ(sent(kLogin, "getcode", "tel"), "13812345678");
+    EXPECT_EQ(sent(kLogin, "getcode", "type"), "reg");
+    EXPECT_FALSE(button->isUserInteractionEnabled());
+    EXPECT_EQ(button->backgroundColor(), WnsUtils::colorWithHexString("d6d6d6"));
+    ui->advance(1);
+    EXPECT_EQ(button->currentTitle(), "58秒");
+    ui->advance(57);
+    EXPECT_EQ(button->currentTitle(), "01秒");
+    EXPECT_FALSE(button->isUserInteractionEnabled());
+    ui->advance(1);
+    EXPECT_EQ(button->currentTitle(), "获取短信验证码");
+    EXPECT_EQ(button->backgroundColor(), WnsUtils::colorWithHexString("#46bc62"));
+    EXPECT_TRUE(button->isUserInteractionEnabled());
+    ui->advance(5);
+    EXPECT_EQ(button->currentTitle(), "获取短信验证码");
+}
+
+TEST_F(AccountScreensTest, ARefusedCodeRequestIsToldOnlyWhenRegistering) {
+    refuse("getcode");
+    for (const char* title : {"重设密码", "注册"}) {
+        auto screen = ViewControllerBase::create<RegisterViewController>();
+        screen->setTitle(title);
+        open(screen);
+        server().clearRequests();
+        ui->type(Query::text(" 请输入手机号码"), "13812345678");
+        ui->tap(Query::text("获取短信验证码"));
+        ASSERT_TRUE(server().waitForRequests(1));
+        runUntil([&] { return toastShows("该手机号码已经注册"); }, 1);
+        EXPECT_EQ(toastShows("该手机号码已经注册"), std::string(title) == "注册") << title;
+        EXPECT_EQ(screen->getSecurityCodeButton()->currentTitle(), "获取短信验证码");
+        ui->advance(2);
+        ui.reset();
+    }
+}
+
+TEST_F(AccountScreensTest, NextWithoutACodeShakesAndAsksNothing) {
+    auto screen = ViewControllerBase::create<RegisterViewController>();
+    screen->setTitle("注册");
+    open(screen);
+    const double x = screen->registerButton()->centerX();
+    ui->type(Query::text(" 请输入手机号码"), "13812345678");
+    ui->tap(Query::text("下一步"));
+    EXPECT_EQ(screen->registerButton()->centerX(), x);
+    ui->advance(1);
+    EXPECT_EQ(requestsTo("ckcd"), 0u);
+}
+
+TEST_F(AccountScreensTest, ARefusedCodeShakesThenSaysTheNumberIsUnknown) {
+    refuse("ckcd", R"({"code":500})");
+    auto screen = ViewControllerBase::create<RegisterViewController>();
+    screen->setTitle("注册");
+    open(screen);
+    ui->type(Query::text(" 请输入手机号码"), "13812345678");
+    ui->type(Query::text(" 填写短信验证码"), "1234");
+    EXPECT_EQ(screen->registerButton()->backgroundColor(), WnsUtils::colorWithHexString("#46bc62"));
+    ui->tap(Query::text("下一步"));
+    ASSERT_TRUE(server().waitForRequests(1));
+    // The reply comes, the shake starts; the message waits for the shake's end.
+    runUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(toastShows("手机号码不存在"));
+    ui->advance(0.4);
+    EXPECT_TRUE(toastShows("手机号码不存在"));
+    EXPECT_EQ(top(), screen);
+}
+
+TEST_F(AccountScreensTest, ACheckedCodeLeadsOnWithTheTrimmedNumberAndCode) {
+    struct Case {
+        const char* title;
+        bool registration;
+    };
+    for (const Case& c : {Case{"注册", true}, Case{"重设密码", false}}) {
+        auto screen = ViewControllerBase::create<RegisterViewController>();
+        screen->setTitle(c.title);
+        open(screen);
+        server().clearRequests();
+        ui->type(Query::text(" 请输入手机号码"), " 13812345678 ");
+        ui->type(Query::text(" 填写短信验证码"), "  ");  // only spaces: passes, handed on empty
+        ui->tap(Query::text("下一步"));
+        ASSERT_TRUE(runUntil([&] { return top() != screen; }));
+        ui->advance(1);
+        EXPECT_EQ(sent(kLogin, "ckcd", "code"), "  ");
+        EXPECT_EQ(sent(kLogin, "ckcd", "type"), c.registration ? "reg" : "find");
+        if (c.registration) {
+            auto next = std::dynamic_pointer_cast<RegisterSecondVC>(top());
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->telephoneNumber(), "13812345678");
+            EXPECT_EQ(next->telCode(), "");
+        } else {
+            auto next = std::dynamic_pointer_cast<FindPassWordVC>(top());
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->telephoneNumber(), "13812345678");
+            EXPECT_EQ(next->telCode(), "");
+        }
+        ui.reset();
+    }
+}
+
+// --- second registration screen ---
+
+TEST_F(AccountScreensTest, NameAndPasswordAreCheckedAsTyped) {
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* toast;  // nullptr: accepted; "" refused without a toast
+    };
+    for (const Case& c : {Case{"张三李四王五赵", "123456", "用户名不能长于6位"},
+                          Case{"张三", "12345", "请输入6-16位密码"},
+                          Case{"张三", "12345678901234567", "请输入6-16位密码"},
+                          Case{"", "123456", ""},
+                          Case{"张三李四王五", "1234567890123456", nullptr}}) {
+        auto screen = ViewControllerBase::create<RegisterSecondVC>();
+        screen->setTelephoneNumber("13812345678");
+        screen->setTelCode("1234");
+        open(screen);
+        ui->type(screen->userName(), c.name);
+        ui->type(screen->passWord(), c.password);
+        ui->tap(Query::text("下一步"));
+        if (!c.toast) {
+            ui->advance(1);
+            auto next = std::dynamic_pointer_cast<RegisterThreeVC>(top());
+            ASSERT_TRUE(next) << c.name;
+            EXPECT_EQ(next->userName(), c.name);
+            EXPECT_EQ(next->password(), c.password);
+        } else {
+            EXPECT_EQ(top(), screen) << c.name;
+            for (const char* toast : {"用户名不能长于6位", "请输入6-16位密码"})
+                EXPECT_EQ(toastShows(toast), std::string(c.toast) == toast) << c.name << " " << toast;
+        }
+        ui.reset();
+    }
+}
+
+TEST_F(AccountScreensTest, APasswordWithSpacesIsHandedOnUntrimmedAndMasked) {
+    auto screen = ViewControllerBase::create<RegisterSecondVC>();
+    open(screen);
+    EXPECT_TRUE(screen->passWord()->isSecureTextEntry());
+    ui->type(screen->userName(), " 张三 ");
+    ui->type(screen->passWord(), " abc12 ");
+    ui->tap(Query::text("下一步"));
+    ui->advance(1);
+    auto next = std::dynamic_pointer_cast<RegisterThreeVC>(top());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->userName(), "张三");
+    EXPECT_EQ(next->password(), " abc12 ");
+}
+
+// --- password reset ---
+
+TEST_F(AccountScreensTest, ResetChecksBothPasswordsAndSendsThemAsTyped) {
+    auto screen = ViewControllerBase::create<FindPassWordVC>();
+    screen->setTelephoneNumber("13812345678");
+    screen->setTelCode("4321");
+    open(screen);
+    EXPECT_TRUE(screen->passWord()->isSecureTextEntry());
+    EXPECT_TRUE(screen->passWordTo()->isSecureTextEntry());
+
+    ui->type(screen->passWord(), "abcdef");
+    ui->type(screen->passWordTo(), "abcdeg");
+    ui->tap(Query::text("确认重设"));
+    EXPECT_FALSE(toastShows("密码输入不一致"));
+    ui->advance(0.4);
+    EXPECT_TRUE(toastShows("密码输入不一致"));
+    ui->advance(2);
+
+    screen->passWord()->setText("abcde");
+    screen->passWordTo()->setText("abcde");
+    ui->tap(Query::text("确认重设"));
+    ui->advance(0.5);
+    EXPECT_FALSE(toastShows("密码输入不一致"));
+    EXPECT_EQ(requestsTo("findpwd"), 0u);
+
+    screen->passWord()->setText(" abc12 ");
+    screen->passWordTo()->setText(" abc12 ");
+    ui->tap(Query::text("确认重设"));
+    ASSERT_TRUE(runUntil([&] { return top() != screen; }));
+    ui->advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(top()));
+    EXPECT_EQ(sent(kLogin, "findpwd", "pwd"), " abc12 ");
+    EXPECT_EQ(sent(kLogin, "findpwd", "pwdto"), " abc12 ");
+    EXPECT_EQ(sent(kLogin, "findpwd", "tel"), "13812345678");
+    EXPECT_EQ(sent(kLogin, "findpwd", "code"), "4321");
+}
+
+// --- profile completion ---
+
+class ProfileCompletionTest : public AccountScreensTest {
+  protected:
+    std::shared_ptr<RegisterThreeVC> openThree(size_t screensBelow) {
+        std::vector<std::shared_ptr<ViewControllerBase>> below;
+        for (size_t i = 0; i < screensBelow; ++i) below.push_back(ViewControllerBase::create<ViewControllerBase>());
+        auto three = ViewControllerBase::create<RegisterThreeVC>();
+        three->setTelephoneNumber("13812345678");
+        three->setTelCode("1234");
+        three->setUserName("张三");
+        three->setPassword(" abc12 ");
+        open(three, below);
+        return three;
+    }
+    void choosePicture(RegisterThreeVC& three) { three.savaImage(Image::filled(20, 20, Rgba{200, 10, 10, 255})); }
+};
+
+TEST_F(ProfileCompletionTest, NoPictureNoRequest) {
+    auto three = openThree(3);
+    ui->tap(Query::text("完成注册"));
+    EXPECT_TRUE(toastShows("请选择头像"));
+    ui->advance(1);
+    EXPECT_EQ(server().requestCount(), 0u);
+    EXPECT_EQ(three->ident(), "0");
+    EXPECT_EQ(three->identityLab()->text(), "从事农业种植及管理者");
+}
+
+TEST_F(ProfileCompletionTest, TheIdentityFollowsTheRadioButtons) {
+    auto three = openThree(3);
+    struct Case {
+        const char* title;
+        const char* code;
+        const char* text;
+    };
+    for (const Case& c : {Case{"商家", "1", "从事农资生产及经营者"}, Case{"专家", "2", "从事农业技术及推广者"},
+                          Case{"其他", "3", "其它人员"}, Case{"地主", "0", "从事农业种植及管理者"}}) {
+        ui->tap(Query::text(c.title));
+        EXPECT_EQ(three->ident(), c.code);
+        EXPECT_EQ(three->identityLab()->text(), c.text);
+    }
+    ui->tap(Query::text("其他"));
+    choosePicture(*three);
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("register") == 1; }));
+    EXPECT_EQ(sent(kLogin, "register", "ident"), "3");
+}
+
+TEST_F(ProfileCompletionTest, ThePictureIsShownAndWrittenForTheUpload) {
+    auto three = openThree(3);
+    EXPECT_EQ(three->registerBtn()->backgroundColor(), WnsUtils::colorWithHexString("d6d6d6"));
+    choosePicture(*three);
+    EXPECT_TRUE(three->isSelectImage());
+    EXPECT_EQ(three->registerBtn()->backgroundColor(), WnsUtils::colorWithHexString("#46bc62"));
+    EXPECT_EQ(three->imagePath(), (AppFolders::documents() / "yztTempImage.png").string());
+    auto written = Image::readFile(three->imagePath());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->pixelAt(5, 5), (Rgba{200, 10, 10, 255}));
+}
+
+TEST_F(ProfileCompletionTest, RegistrationSendsEverythingUploadsAndLeavesFourScreensToTheRoot) {
+    auto root = ViewControllerBase::create<ViewControllerBase>();
+    auto three = openThree(3);
+    choosePicture(*three);
+    ui->tap(Query::text("完成注册"));
+    EXPECT_TRUE(toastShows("正在注册"));
+    ASSERT_TRUE(runUntil([&] { return top() != three; }));
+    ui->advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(refreshed, std::vector<std::string>{"YES"});
+    EXPECT_EQ(sent(kLogin, "register", "pwd"), " abc12 ");
+    EXPECT_EQ(sent(kLogin, "register", "pwdto"), " abc12 ");
+    EXPECT_EQ(sent(kLogin, "register", "tel"), "13812345678");
+    EXPECT_EQ(sent(kLogin, "register", "telcode"), "1234");
+    EXPECT_EQ(sent(kLogin, "register", "uname"), "张三");
+    EXPECT_EQ(sent(kLogin, "register", "ident"), "0");
+    auto uploads = server().requestsTo("api/pub/user/userinfo.ashx", "headpic");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_TRUE(uploads[0].file("imgFile"));
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid(), "sample-login-key-10001");
+}
+
+TEST_F(ProfileCompletionTest, FiveScreensLeaveToTheTabRoot) {
+    auto three = openThree(4);
+    auto tabRoot = nav->viewControllers()[0];
+    choosePicture(*three);
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(runUntil([&] { return top() != three; }));
+    ui->advance(1);
+    EXPECT_EQ(top(), tabRoot);
+}
+
+TEST_F(ProfileCompletionTest, ARefusedRegistrationStaysForAnotherTry) {
+    refuse("register", R"({"code":500})");
+    auto three = openThree(3);
+    ui->tap(Query::text("专家"));
+    choosePicture(*three);
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(runUntil([&] { return toastShows("注册失败"); }));
+    ui->advance(2);
+    EXPECT_FALSE(toastShows("正在注册"));
+    EXPECT_EQ(top(), three);
+    EXPECT_EQ(three->ident(), "2");
+    EXPECT_TRUE(three->isSelectImage());
+    EXPECT_TRUE(refreshed.empty());
+}
+
+TEST_F(ProfileCompletionTest, ARefusedUploadHidesTheWaitSaysSoAndLeaves) {
+    server().setReply("api/pub/user/userinfo.ashx", "headpic", R"({"code":"500"})");
+    auto three = openThree(3);
+    choosePicture(*three);
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(runUntil([&] { return top() != three; }));
+    EXPECT_TRUE(toastShows("头像上传失败"));
+    ui->advance(1);
+    EXPECT_FALSE(toastShows("正在注册"));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(refreshed, std::vector<std::string>{"YES"});
+    // Registered and signed in all the same.
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid(), "sample-login-key-10001");
+}
+
+}  // namespace
