@@ -150,3 +150,35 @@ TEST_F(UploadsTest, HeadPictureGoesFromItsTemporaryFileWithTheKey) {
     settle(3);  // the earlier two and the settling one: nothing new was sent
     EXPECT_EQ(server().requestsTo("/api/pub/upload.ashx", "user").size(), 1u);
 }
+
+TEST_F(UploadsTest, HeadPictureFailureIsToldWhenAskedFor) {
+    {
+        std::ofstream out(platform::AppFolders::documents() / "yztTempImage.png", std::ios::binary);
+        out << platform::Image::filled(4, 4, {200, 10, 10, 255})->encodePNG();
+    }
+    signIn();
+    int replies = 0, failures = 0;
+    auto upload = [&] {
+        manager().uploadUserImageWithUrl_BlockHandelSuccess(
+            "/api/pub/user/userinfo.ashx?action=headpic", [&](const platform::Json&) { ++replies; },
+            [&] { ++failures; });
+    };
+    // Refused, not JSON, and an HTTP failure: each tells the failure once.
+    server().setReply("/api/pub/user/userinfo.ashx", "headpic", R"({"code":"-1"})");
+    upload();
+    waitUntil([&] { return failures == 1; });
+    server().setReply("/api/pub/user/userinfo.ashx", "headpic", "<html>busy</html>");
+    upload();
+    waitUntil([&] { return failures == 2; });
+    server().setReply("/api/pub/user/userinfo.ashx", "headpic", sampleserver::Reply{500, R"({"code":"200"})"});
+    upload();
+    waitUntil([&] { return failures == 3; });
+    // No file: nothing to send, the failure at once.
+    std::filesystem::remove(platform::AppFolders::documents() / "yztTempImage.png");
+    upload();
+    EXPECT_EQ(failures, 4);
+    settle(3);
+    EXPECT_EQ(replies, 0);
+    EXPECT_EQ(failures, 4);
+    EXPECT_EQ(server().requestsTo("/api/pub/user/userinfo.ashx", "headpic").size(), 3u);
+}
