@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account_and_picker_scenes.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/toast_helper.h"
 #include "platform/foundation/console.h"
@@ -56,6 +57,7 @@ std::shared_ptr<AppDelegate> AppDelegate::current() {
 
 void AppDelegate::registerScenes() {
     registerQuestionsScenes();
+    registerAccountAndPickerScenes();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

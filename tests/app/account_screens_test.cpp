@@ -17,6 +17,7 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/testing/driver.h"
 #include "service/some_essential_words.h"
@@ -51,6 +52,7 @@ class AccountScreensTest : public AppTest {
         }
         refreshes_.reset();
         Storyboard::removeAll();
+        ClassRegistry::removeAll();
         User::resetSharedForTesting();
         VKUnreadMessagesManager::resetSharedForTesting();
         AppTest::TearDown();
@@ -87,6 +89,15 @@ class AccountScreensTest : public AppTest {
 };
 
 // --- login ---
+
+TEST_F(AccountScreensTest, TheAccountScreensAreMadeByClassName) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(ClassRegistry::instantiate("LoginViewController")));
+    auto screen = std::dynamic_pointer_cast<RegisterViewController>(
+        ClassRegistry::instantiate("RegisterViewController", Json{{"title", "注册"}}));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isRegistration());
+    EXPECT_EQ(screen->serverType(), "reg");
+}
 
 TEST_F(AccountScreensTest, OpeningLoginStoresAutoLoginAndTheTickBoxKeepsItsState) {
     UserDefaults::standard().setBool_forKey(false, "isAutoLogin");

@@ -14,6 +14,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/testing/driver.h"
 #include "service/some_essential_words.h"
@@ -43,6 +44,7 @@ class PhotoPickerTest : public AppTest {
             ui.reset();
         }
         Storyboard::removeAll();
+        ClassRegistry::removeAll();
         SomeEssentialWords::resetSharedForTesting();
         AppTest::TearDown();
     }
