@@ -50,22 +50,7 @@ std::string yuanText(int64_t fen) {
 
 int64_t fenFromReplyValue(const platform::Json* value) {
     if (!value) return 0;
-    if (value->is_number_integer()) {
-        if (value->is_number_unsigned()) {
-            const uint64_t u = value->get<uint64_t>();
-            return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                       ? std::numeric_limits<int64_t>::max()
-                       : static_cast<int64_t>(u);
-        }
-        return value->get<int64_t>();
-    }
-    if (value->is_number_float()) {
-        const double d = std::trunc(value->get<double>());
-        if (!std::isfinite(d)) return 0;
-        if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
-        if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(d);
-    }
+    if (value->is_number()) return platform::integerOf(*value).value_or(0);
     if (value->is_string()) return platform::integerValue(value->get<std::string>());
     return 0;
 }

@@ -20,5 +20,5 @@ std::optional<int64_t> fenFromYuanText(std::string_view typed);
 std::string yuanText(int64_t fen);
 
 // An amount in fen as the server writes it: a number (a fraction is cut off) or a text whose
-// leading digits are read; anything else, or none, is 0.
+// leading digits are read; anything else, none, or a number outside the range of int64_t is 0.
 int64_t fenFromReplyValue(const platform::Json* value);

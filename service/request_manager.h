@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/error.h"
@@ -500,7 +501,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                          BlockHandleIsSuccess block);
     void finishPendingArticleRow(std::optional<std::shared_ptr<ArticleModel>> row, const Text& articleID,
                                  BlockHandleIsSuccess block);
+
+  public:
+    // One of the five message lists (defined with them); stores the chat rows of a page.
+    struct MessageList;
     void storeChatList(const platform::Json& items, bool withIdentity);
+
+  private:
+    void loadMessagePage(const MessageList& list, const std::string& pageIndex,
+                         const std::string& lastMessageID, BlockHandleIsSuccess block);
 
   public:
     // --- end of articles … article post ---
@@ -596,6 +605,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Adds `key` (the login key) to a parameter dictionary when signed in; signed out, the
     // dictionary goes without it.
     void addKey(platform::Parameters& params) const;
+    // Debug builds stop here when called off the main thread.
+    static void assertOnMainThread();
 
     // Reply handlers run on the main thread, and only while this object is alive. The failure
     // handler gets a status outside 200-299 or a transport error; an empty one drops it.
@@ -620,9 +631,17 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         if (flagBlock) flagBlock(flag);
     }
 
+  public:
+    // Requests sent whose reply (or failure) has not been handled yet.
+    size_t requestsInFlight() const { return *inFlight_; }
+
   private:
     ReplyHandler guarded(ReplyHandler onReply) const;
     FailureHandler guarded(FailureHandler onFailure) const;
+    // The handlers given to the HTTP client: guarded, and counted in requestsInFlight().
+    std::pair<platform::HttpSuccess, platform::HttpFailure> tracked(ReplyHandler onReply,
+                                                                    FailureHandler onFailure);
+    std::shared_ptr<size_t> inFlight_ = std::make_shared<size_t>(0);
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

@@ -1,10 +1,10 @@
 // The account: SMS codes, password reset, registration, login, the own profile, moderator rights
 // and the login-key check. Passwords go out only as form fields; nothing here keeps or prints one.
 
-#include <iostream>
-
+#include "platform/foundation/console.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
@@ -55,12 +55,16 @@ std::optional<platform::Json> rightsIn(const platform::Json* datas) {
 void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel,
                                                                          const std::string& type,
                                                                          BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block));
     POST(apiURL("api/pub/login.ashx?action=getcode&type=%@", {type}), {{"tel", tel}},
          flagOf(CodeTest::text, block));
 }
 
 void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
     const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(tel, type, code,
+                                                                                        block));
     POST(apiURL("/api/pub/login.ashx?action=ckcd"), {{"tel", tel}, {"type", type}, {"code", code}},
          flagOf(CodeTest::number, block));
 }
@@ -69,6 +73,9 @@ void RequestManager::
     resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
         BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
+            tel, pwd, code, pwdTo, block));
     POST(apiURL("/api/pub/login.ashx?action=findpwd"),
          {{"tel", tel}, {"code", code}, {"pwd", pwd}, {"pwdto", pwdTo}}, flagOf(CodeTest::number, block));
 }
@@ -77,6 +84,9 @@ void RequestManager::
     requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
         const std::string& ident, const std::string& uname, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+            tel, pwd, pwdTo, telCode, ident, uname, block));
     platform::Parameters form = {{"tel", tel},         {"pwd", pwd},     {"pwdto", pwdTo},
                                  {"telcode", telCode}, {"ident", ident}, {"uname", uname}};
     addDevice(form, *user());
@@ -97,6 +107,7 @@ void RequestManager::
 void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel,
                                                                   const std::string& pwd,
                                                                   BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block));
     platform::Parameters form = {{"tel", tel}, {"pwd", pwd}};
     addDevice(form, *user());
     POST(apiURL("api/pub/login.ashx/?action=login"), form, [this, block](const ServiceReply& reply) {
@@ -121,6 +132,7 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
 }
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestSelfInfoBlockHandleIsSuccess(block));
     loadSelfInfo([block](bool loaded) {
         if (loaded && block) block(true);
     });
@@ -151,20 +163,19 @@ void RequestManager::loadSelfInfo(BlockHandleIsSuccess block) {
             me.saveUserInfo();
             if (block) block(true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID,
                                                                        BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestManagerInfoWithCropID_BlockHandleIsSuccess(cropID, block));
     platform::Parameters query = {{"CropID", cropID.value_or("")}};
     addKey(query);
     GET(apiURL("ashx/bbs/bbs_right.ashx?action=userright"), query, [this, block](const ServiceReply& reply) {
         User& me = *user();
         if (reply.codeIsText200()) {
             if (auto rights = rightsIn(reply.datas())) {
-                std::clog << platform::writeJson(*rights, false) << std::endl;
+                platform::consoleLog(platform::writeJson(*rights, false));
                 for (const auto& [key, field] : kRights) me.setField(field, storedText(*rights, key));
             }
         } else {
@@ -176,6 +187,7 @@ void RequestManager::requestManagerInfoWithCropID_BlockHandleIsSuccess(const Tex
 }
 
 void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestUserKeyCanUseBlockHandleIsSuccess(block));
     POST(apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
          [this, block](const ServiceReply& reply) {
              const platform::Json* datas = reply.datas();

@@ -3,6 +3,7 @@
 // None of them writes the store.
 
 #include "service/answer_model.h"
+#include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
@@ -21,6 +22,8 @@ RequestManager::Text questionIDOf(const std::shared_ptr<ListModel>& model) {
 
 void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(
     const Text& pageIndex, BlockHandleAnswerList answers, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(pageIndex, answers, block));
     platform::Parameters params = {{"action", "replylist"},
                                    {"ID", questionIDOf(model()).value_or("")},
                                    {"pagSize", "100"},
@@ -43,6 +46,8 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
 
 void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
     const Text& questionID, bool doCover, const Text& cropID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
+        questionID, doCover, cropID, block));
     platform::Parameters fields = {{"CardID", questionID.value_or("")}, {"CropID", cropID.value_or("")}};
     addKey(fields);
     if (doCover)
@@ -54,7 +59,9 @@ void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandle
 }
 
 void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
-    const Text&, const Text& replyID, BlockHandleIsSuccess block) {
+    const Text& questionID, const Text& replyID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(questionID, replyID, block));
     // The question is the one on screen, whatever the caller passes.
     POST(apiURL("ashx/bbs_Card.ashx?action=mydelreply&ID=%@&CardID=%@&key=%@",
                 {replyID, questionIDOf(model()), uid()}),
@@ -63,6 +70,7 @@ void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSucc
 
 void RequestManager::postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                                BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(questionID, block));
     POST(apiURL("ashx/bbs_Card.ashx?ID=%@&action=mydel&key=%@", {questionID, uid()}), {},
          yesIf(CodeTest::text, block));
 }
@@ -71,6 +79,8 @@ void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess
                                                                                  const Text& answerID,
                                                                                  const Text& flag,
                                                                                  BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(personID, answerID, flag, block));
     if (!uid()) return;  // the cells ask for a login first
     const char* path = flag == "1" ? "ashx/sys/sys_zan2cai.ashx?action=zan&key=%@"
                                    : "ashx/sys/sys_zan2cai.ashx?action=cai&key=%@";
@@ -80,7 +90,9 @@ void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess
 }
 
 void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(
-    const Text&, const Text& answerID, BlockHandleIsSuccess block) {
+    const Text& questionID, const Text& answerID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(questionID, answerID, block));
     GET(apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
                {questionIDOf(model()), answerID, uid()}),
         {}, flagOf(CodeTest::text, block));

@@ -2,11 +2,16 @@
 // commenting, thanking the author and reprinting. Nothing here writes the store: the callers update
 // their rows themselves.
 
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 
 void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
     const Text& articleID, BlockHandleDic info, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(articleID, info,
+                                                                                          block));
     GET(
         apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
         [this, info, block](const ServiceReply& reply) {
@@ -15,13 +20,12 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
             setArticleInfoDic(payloadOf(reply.datas()));
             deliver(info, articleInfoDic(), block, true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postReadArticleWithArticleId_BlockHandleIsSuccess(const Text& articleID,
-                                                                       BlockHandleIsSuccess /*block*/) {
+                                                                       BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReadArticleWithArticleId_BlockHandleIsSuccess(articleID, block));
     POST(apiURL("ashx/news/sys_FriendNews.ashx?action=readtimes&ID=%@&key=%@", {articleID, uid()}), {},
          [](const ServiceReply&) {});
 }
@@ -29,6 +33,9 @@ void RequestManager::postReadArticleWithArticleId_BlockHandleIsSuccess(const Tex
 void RequestManager::
     requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
         const Text& lastID, const Text& articleID, BlockHandleDic list, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+            lastID, articleID, list, block));
     GET(apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
                {articleID, lastID, uid()}),
         {}, [list, block](const ServiceReply& reply) {
@@ -42,6 +49,8 @@ void RequestManager::
 void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID,
                                                                                const Text& articleID,
                                                                                BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block));
     POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
          [block](const ServiceReply& reply) {
@@ -51,6 +60,8 @@ void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(c
 
 void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
     const Text& userID, const Text& answerID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(userID, answerID, block));
     POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
          [block](const ServiceReply& reply) {
@@ -60,6 +71,7 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
 
 void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
                                                                              BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
     POST(apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
          [block](const ServiceReply& reply) {
              if (block) block(reply.codeIsText200());
@@ -68,6 +80,7 @@ void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(con
 
 void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text,
                                                                       BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block));
     POST(
         apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
         {{"Content", text.value_or("")},
@@ -77,33 +90,30 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200() && block) block(true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postThanksArticleBlockHandleIsSuccess(block));
     POST(
         apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
         {{"Content", "thanks"}, {"CommentID", articleID().value_or("")}, {"CommentFlag", "203"}},
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200() && block) block(true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                                  const std::string& words,
                                                                                  BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(articleID, words, block));
     POST(
         apiURL("ashx/news/sys_FriendNews.ashx?action=share&ID=%@&key=%@", {articleID, uid()}),
         {{"ReplyContent", words}},
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }

@@ -7,6 +7,8 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/some_essential_words.h"
@@ -44,6 +46,7 @@ bool isStored(const std::shared_ptr<ArticleModel>& row) {
 }  // namespace
 
 void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleModelBlockHandelSuccess(block));
     if (!context()) return;
     auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
     row->setAdress(user()->adress());
@@ -75,6 +78,7 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
 
 void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                             BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertEditArticleModelWithArticleID_BlockHandelSuccess(articleID, block));
     if (!context()) return;
     platform::FetchRequest request(ArticleModel::kEntityName);
     request.predicate = platform::Predicate::where("articleID", articleID);
@@ -98,6 +102,9 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
 void RequestManager::
     postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
         BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
+            coverBlock, textBlock, result));
     // The draft as it stands now: pictures chosen or changed later belong to the next post.
     const PictureList covers = words()->articleUpLoadImageArr();
     const ImageList bodyPictures = words()->articleTextImageArr().value_or(ImageList{});
@@ -148,6 +155,7 @@ void RequestManager::
 }
 
 void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postArticleBlockHandelSuccess(block));
     postArticleForRow(std::nullopt, std::move(block));
 }
 
@@ -177,6 +185,7 @@ void RequestManager::postArticleForRow(std::optional<std::shared_ptr<ArticleMode
 
 void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
                                                                    BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postArticleWithArticleInfo_BlockHandelSuccess(form, block));
     sendArticleForm(form, std::nullopt, std::move(block));
 }
 
@@ -192,13 +201,12 @@ void RequestManager::sendArticleForm(const platform::Parameters& form,
             }
             finishPendingArticleRow(row, storedText(reply.datas()), block);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                           BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(changeArticleForTureWithArticleID_BlockHandelSuccess(articleID, block));
     finishPendingArticleRow(std::nullopt, articleID, std::move(block));
 }
 

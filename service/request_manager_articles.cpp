@@ -3,6 +3,8 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
@@ -60,7 +62,10 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
 }  // namespace
 
 void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-    int64_t pageIndex, const Text& personID, BlockHandleDic /*messages*/, BlockHandleIsSuccess block) {
+    int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+            pageIndex, personID, messages, block));
     if (!articleLastModelID() || pageIndex == 1) setArticleLastModelID(std::string("0"));
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime(std::string("0"));
 
@@ -96,12 +101,11 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
                                                                     if (block) block(deleted);
                                                                 });
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertArticleListWithAricleArr(articles));
     if (!articles.is_array() || !context()) return;
     for (const auto& item : articles) {
         if (const platform::Json* ad = platform::member(item, "ad"); ad && ad->is_object() && !ad->empty()) {
@@ -115,6 +119,7 @@ void RequestManager::insertArticleListWithAricleArr(const platform::Json& articl
 }
 
 void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestArticleExpertBlockHandleIsSuccess(block));
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
     GET(
@@ -142,13 +147,14 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
             }
             if (block) block(true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
     bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
+            collect, title, articleID, block));
     const char* pattern = "ashx/sys/sys_Favorites.ashx?action=%@&key=%@";
     auto onReply = [block](const ServiceReply& reply) {
         if (block) block(reply.codeIsText200());

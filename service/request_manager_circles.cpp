@@ -6,6 +6,8 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
@@ -23,6 +25,8 @@ std::string decodedName(const std::string& name) {
 
 void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
     const Text& cropID, BlockHandleDic info, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(cropID, info, block));
     GET(apiURL("ashx/bbs_Card.ashx?action=title&CropID=%@&key=%@", {cropID, uid()}), {},
         [info, block](const ServiceReply& reply) {
             if (reply.codeIsText200()) {
@@ -35,7 +39,9 @@ void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHa
 }
 
 void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
-    BlockHandleDic /*list*/, BlockHandleIsSuccess block) {
+    BlockHandleDic list, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(list, block));
     cropListArr().clear();
     platform::Parameters form;
     addKey(form);
@@ -66,14 +72,14 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                 if (block) block(true);
             });
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern,
                                                                               const Text& cropID,
                                                                               BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(doConcern, cropID, block));
     const std::string url =
         doConcern ? apiURL("ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()})
                   : apiURL("ashx/bbs_UserCrop.ashx?action=delete&key=%@&ID=%@", {uid(), cropID});
@@ -82,12 +88,11 @@ void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bo
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200() && block) block(true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestCommonGroupListWithKey_BlockHandelSuccess(key, list));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
     GET(apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params, [list](const ServiceReply& reply) {
@@ -97,6 +102,7 @@ void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text
 }
 
 void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestGroupListWithCropId_BlockHandelSuccess(classID, list));
     platform::Parameters params;
     if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
     GET(apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
@@ -106,6 +112,7 @@ void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& c
 }
 
 void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestGroupTitleWithKey_BlockHandelSuccess(key, list));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
     GET(apiURL("/ashx/bbs_Class.ashx?action=list"), params, [list](const ServiceReply& reply) {
@@ -127,6 +134,9 @@ void RequestManager::
     requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& circleID, const Text& name, BlockHandleIsSuccess success,
         BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
+            circleID, name, success, failure));
     POST(
         apiURL("/ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()}),
         {{"ID", circleID.value_or("")}, {"Name", name.value_or("")}},
@@ -144,6 +154,7 @@ void RequestManager::
 
 void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
                                                                   BlockHandleMainInterfaceList block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestMainInterfaceDataWithObj_returnObject(reply, block));
     const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
     const platform::Json crops = datas && datas->is_array() ? *datas : platform::Json::array();
     // The delete reports on a later turn of the main queue; the rows are written then.
@@ -166,6 +177,8 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
 
 void RequestManager::requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(
     BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(success, failure));
     GET(
         apiURL("/ashx/ad/ad_Send.ashx?action=listsy&key=%@", {uid()}), {},
         [success](const ServiceReply& reply) {

@@ -3,6 +3,8 @@
 
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/stored_text.h"
@@ -22,8 +24,11 @@ std::string earningArticleType(const std::string& photoStr) {
 }  // namespace
 
 void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
-    const Text& cropID, const Text& index, BlockHandleDic /*list: the screen reads the store*/,
+    const Text& cropID, const Text& index, BlockHandleDic list /* the screen reads the store */,
     BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(cropID, index,
+                                                                                                list, block));
     GET(
         apiURL("ASHX/ad/ad_Material.ashx?pagsize=20&CropID=%@&pagIndex=%@&action=listshare&key=%@",
                {cropID, index, uid()}),
@@ -43,12 +48,11 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
                     if (block) block(deleted);
                 });
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& list) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertBringMoneyAricleListWithArr(list));
     if (!context() || !list.is_array()) return;
     for (const auto& article : list) {
         if (!article.is_object()) continue;
@@ -71,6 +75,8 @@ void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& lis
 
 void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
     BlockHandleDic info, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(info, block));
     GET(
         apiURL("ashx/ad/ad_Material.ashx?action=sharetj&key=%@", {uid()}), {},
         [info, block](const ServiceReply& reply) {
@@ -79,24 +85,23 @@ void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelS
             platform::Json record = first && first->is_object() ? *first : platform::Json::object();
             deliver(info, std::optional<platform::Json>(std::move(record)), block, true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestToBecomeBossBlockHandelSuccess(block));
     POST(
         apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(
     BlockHandleDic info, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(info, block));
     GET(
         apiURL("ashx/ad/ad_Material.ashx?action=applystatus&key=%@", {uid()}), {},
         [info, block](const ServiceReply& reply) {
@@ -105,7 +110,5 @@ void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockH
             if (reply.json()) whole = *reply.json();
             deliver(info, std::move(whole), block, true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }

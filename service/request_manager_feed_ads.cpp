@@ -1,11 +1,12 @@
 // Advertisements inside the feeds: one stored as a row of the question or article feed, the
 // advertisement answer of a question or article, the article-detail advertisement, and dismissing one.
 
-#include <iostream>
-
+#include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/answer_model.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/stored_text.h"
@@ -23,6 +24,7 @@ const platform::Json* advertisementIn(const ServiceReply& reply) {
 }  // namespace
 
 void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertOneListADmodelWithADDic(ad));
     if (!context()) return;
     auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
     row->setTimeText1(storedText(ad, "CreateDate"));
@@ -38,6 +40,7 @@ void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
 }
 
 void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleADmodelWithADDic(ad));
     if (!context()) return;
     auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
     row->setTimeText(storedText(ad, "CreateDate"));
@@ -53,6 +56,7 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
 
 void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions,
                                                                       BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestOneADQuestionOrArticle_BlockHandelSuccess(forQuestions, block));
     GET(
         apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
         [this, forQuestions, block](const ServiceReply& reply) {
@@ -66,13 +70,13 @@ void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQu
             }
             if (block) block(true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
     BlockHandleADAnswerModel models, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(models, block));
     GET(
         apiURL("ashx/ad/ad_Send.ashx?action=cardad&key=%@", {uid()}), {},
         [models, block](const ServiceReply& reply) {
@@ -85,13 +89,13 @@ void RequestManager::requestOneQuestionAnswerListADBlockHandleADAnswerModel_Bloc
                 list.push_back(AnswerModel::advertisementFromReply(*ad));
             deliver(models, list, block, true);
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(
     BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(success, failure));
     GET(
         apiURL("/ashx/ad/ad_Send.ashx?key=%@&action=wzad", {uid()}), {},
         [success](const ServiceReply& reply) {
@@ -104,13 +108,12 @@ void RequestManager::requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandl
 }
 
 void RequestManager::ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(ignoreAdWithADID_BlockHandelSuccess(adID, block));
     GET(
         apiURL("ashx/ad/ad_Send.ashx?action=remove&ID=%@&key=%@", {adID, uid()}), {},
         [block](const ServiceReply& reply) {
-            std::clog << "=====" << reply.text("message") << std::endl;
+            platform::consoleLog("=====" + reply.text("message"));
             if (block) block(reply.codeIsNumber200());
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }

@@ -8,6 +8,8 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
@@ -17,14 +19,6 @@
 namespace {
 
 constexpr size_t kMessagePageSize = 20;
-
-// The messages screen may start a load from a background queue. The operation then goes on on the
-// main thread, where the login key, the store and every block of the app live.
-bool movedToMainThread(const std::function<void()>& again) {
-    if (platform::RunLoop::main().isMainThread()) return false;
-    platform::dispatchMain(again);
-    return true;
-}
 
 std::string staticHost() {
     return platform::Settings::shared().staticResourceAddress();
@@ -109,40 +103,135 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
 
 }  // namespace
 
-// --- chats, likes, follows ---
+// --- the five lists ---
 
-void RequestManager::requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                                         BlockHandleIsSuccess block) {
-    if (movedToMainThread([self = shared_from_this(), pageIndex, block] {
-            self->requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageIndex, block);
-        }))
-        return;
+// What tells the five lists apart; everything else about loading a page is the same.
+struct RequestManager::MessageList {
+    const char* handler;  // the handler path with its action
+    bool sendsLastID;     // notices and invitations send the last message id as `ID`
+    const char* itemsIn;  // the member of `datas` that holds the items; null: `datas` itself
+    // The paging flag of the list's table; null for the chats, which keep none.
+    void (VKUnreadMessagesManager::*setMore)(bool);
+    // Page "1" replaces the rows of this kind.
+    void (RequestManager::*deleteRows)(const Text& kind, BlockHandleIsSuccess block);
+    const char* kind;
+    // Stores the items of a page; `firstPage` tells page "1" from a later one.
+    void (*store)(RequestManager& manager, const platform::Json& items, bool firstPage);
+    // The chats report NO when the old rows could not be deleted; the other lists then say nothing.
+    bool reportsFailedDelete;
+};
+
+namespace {
+
+using MessageList = RequestManager::MessageList;
+
+const MessageList kChats = {
+    "ashx/sys/sys_chat.ashx?action=listuser",
+    false,
+    "ds",
+    nullptr,
+    &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
+    "chat",
+    [](RequestManager& m, const platform::Json& items, bool first) { m.storeChatList(items, first); },
+    true};
+const MessageList kLikes = {
+    "ashx/sys/sys_zan2cai.ashx?action=list",
+    false,
+    nullptr,
+    &VKUnreadMessagesManager::setFouthTableCanReloadMore,
+    &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
+    "zan",
+    [](RequestManager& m, const platform::Json& items, bool) { m.insertZanListWithArr(items); },
+    false};
+const MessageList kFollows = {
+    "ashx/sys/sys_concern.ashx?action=list",
+    false,
+    nullptr,
+    &VKUnreadMessagesManager::setFifthTableCanReloadMore,
+    &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
+    "concern",
+    [](RequestManager& m, const platform::Json& items, bool) { m.insertConcernListWithArr(items); },
+    false};
+// Page "1" of the notices deletes every notice row, the invitations included: the notices list
+// brings its own invitations back.
+const MessageList kNotices = {
+    "ashx/sys/sys_message.ashx?action=list",
+    true,
+    nullptr,
+    &VKUnreadMessagesManager::setSecondTbleCanReloadMore,
+    &RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess,
+    "note",
+    [](RequestManager& m, const platform::Json& items, bool) { m.insertNoteListWithArr(items); },
+    false};
+const MessageList kInvitations = {
+    "ashx/sys/sys_message.ashx?action=list&type=3",
+    true,
+    nullptr,
+    &VKUnreadMessagesManager::setThirdTableCanReloadMore,
+    &RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess,
+    "invite",
+    [](RequestManager& m, const platform::Json& items, bool) { m.insertInviteListArr(items); },
+    false};
+
+}  // namespace
+
+void RequestManager::loadMessagePage(const MessageList& list, const std::string& pageIndex,
+                                     const std::string& lastMessageID, BlockHandleIsSuccess block) {
     if (!uid()) {
         if (block) block(true);
         return;
     }
+    platform::Parameters query = {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}};
+    if (list.sendsLastID) query.emplace_back("ID", lastMessageID);
     GET(
-        apiURL("ashx/sys/sys_chat.ashx?action=listuser"),
-        {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}},
-        [this, pageIndex, block](const ServiceReply& reply) {
+        apiURL(list.handler), query,
+        [this, &list, pageIndex, block](const ServiceReply& reply) {
             const platform::Json items =
-                itemsOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr);
+                itemsOf(list.itemsIn ? platform::member(reply.datas(), list.itemsIn) : reply.datas());
+            if (list.setMore) (unReadMessagesManager().get()->*list.setMore)(offersMore(items));
             if (pageIndex != "1") {
-                storeChatList(items, false);
+                list.store(*this, items, false);
                 if (block) block(true);
                 return;
             }
-            deleNoteModelWithModelType_BlockHandleIsSuccess(std::string("chat"),
-                                                            [this, items, block](bool deleted) {
-                                                                // The old partners could not be replaced: the
-                                                                // first page is not shown as loaded.
-                                                                if (deleted) storeChatList(items, true);
-                                                                if (block) block(deleted);
-                                                            });
+            (this->*list.deleteRows)(std::string(list.kind), [this, &list, items, block](bool deleted) {
+                if (deleted) list.store(*this, items, true);
+                if (block && (deleted || list.reportsFailedDelete)) block(deleted);
+            });
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
+}
+
+void RequestManager::requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                                         BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
+    loadMessagePage(kChats, pageIndex, {}, block);
+}
+
+void RequestManager::requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                                     BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestZanMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
+    loadMessagePage(kLikes, pageIndex, {}, block);
+}
+
+void RequestManager::requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
+                                                                         BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestConcernMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
+    loadMessagePage(kFollows, pageIndex, {}, block);
+}
+
+void RequestManager::requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
+    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex, lastMessageID, block));
+    loadMessagePage(kNotices, pageIndex, lastMessageID, block);
+}
+
+void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
+    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
+        pageIndex, lastMessageID, block));
+    loadMessagePage(kInvitations, pageIndex, lastMessageID, block);
 }
 
 void RequestManager::storeChatList(const platform::Json& items, bool withIdentity) {
@@ -162,88 +251,8 @@ void RequestManager::storeChatList(const platform::Json& items, bool withIdentit
     }
 }
 
-namespace {
-
-// The steps the like, follow, notice and invitation lists share: the paging flag, page "1"
-// replacing the list's rows, then the items stored in reply order.
-struct PagedList {
-    std::function<void(bool more)> setMore;
-    std::function<void(RequestManager::BlockHandleIsSuccess deleted)> deleteRows;
-    std::function<void(const platform::Json& items)> store;
-};
-
-void handlePage(const PagedList& list, const std::string& pageIndex, const platform::Json& items,
-                const RequestManager::BlockHandleIsSuccess& block) {
-    list.setMore(offersMore(items));
-    if (pageIndex != "1") {
-        list.store(items);
-        if (block) block(true);
-        return;
-    }
-    list.deleteRows([list, items, block](bool deleted) {
-        if (!deleted) return;
-        list.store(items);
-        if (block) block(true);
-    });
-}
-
-}  // namespace
-
-void RequestManager::requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                                     BlockHandleIsSuccess block) {
-    if (movedToMainThread([self = shared_from_this(), pageIndex, block] {
-            self->requestZanMessagePageIndex_BlockHandleIsSuccess(pageIndex, block);
-        }))
-        return;
-    if (!uid()) {
-        if (block) block(true);
-        return;
-    }
-    GET(
-        apiURL("ashx/sys/sys_zan2cai.ashx?action=list"),
-        {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}},
-        [this, pageIndex, block](const ServiceReply& reply) {
-            PagedList list{[this](bool more) { unReadMessagesManager()->setFouthTableCanReloadMore(more); },
-                           [this](BlockHandleIsSuccess done) {
-                               deleNoteModelWithModelType_BlockHandleIsSuccess(std::string("zan"),
-                                                                               std::move(done));
-                           },
-                           [this](const platform::Json& items) { insertZanListWithArr(items); }};
-            handlePage(list, pageIndex, itemsOf(reply.datas()), block);
-        },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
-}
-
-void RequestManager::requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                                         BlockHandleIsSuccess block) {
-    if (movedToMainThread([self = shared_from_this(), pageIndex, block] {
-            self->requestConcernMessagePageIndex_BlockHandleIsSuccess(pageIndex, block);
-        }))
-        return;
-    if (!uid()) {
-        if (block) block(true);
-        return;
-    }
-    GET(
-        apiURL("ashx/sys/sys_concern.ashx?action=list"),
-        {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}},
-        [this, pageIndex, block](const ServiceReply& reply) {
-            PagedList list{[this](bool more) { unReadMessagesManager()->setFifthTableCanReloadMore(more); },
-                           [this](BlockHandleIsSuccess done) {
-                               deleNoteModelWithModelType_BlockHandleIsSuccess(std::string("concern"),
-                                                                               std::move(done));
-                           },
-                           [this](const platform::Json& items) { insertConcernListWithArr(items); }};
-            handlePage(list, pageIndex, itemsOf(reply.datas()), block);
-        },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
-}
-
 void RequestManager::insertZanListWithArr(const platform::Json& items) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertZanListWithArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
@@ -261,6 +270,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
 }
 
 void RequestManager::insertConcernListWithArr(const platform::Json& items) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertConcernListWithArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
@@ -277,67 +287,10 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
     }
 }
 
-// --- notices and invitations ---
-
-void RequestManager::requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
-    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
-    if (movedToMainThread([self = shared_from_this(), pageIndex, lastMessageID, block] {
-            self->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex, lastMessageID,
-                                                                                     block);
-        }))
-        return;
-    if (!uid()) {
-        if (block) block(true);
-        return;
-    }
-    GET(
-        apiURL("ashx/sys/sys_message.ashx?action=list"),
-        {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}, {"ID", lastMessageID}},
-        [this, pageIndex, block](const ServiceReply& reply) {
-            PagedList list{[this](bool more) { unReadMessagesManager()->setSecondTbleCanReloadMore(more); },
-                           // Every notice row, the invitations included: the notices list brings its own
-                           // invitations back.
-                           [this](BlockHandleIsSuccess done) {
-                               deleNotiModelWithModelType_BlockHandleIsSuccess(std::string("note"),
-                                                                               std::move(done));
-                           },
-                           [this](const platform::Json& items) { insertNoteListWithArr(items); }};
-            handlePage(list, pageIndex, itemsOf(reply.datas()), block);
-        },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
-}
-
-void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
-    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
-    if (movedToMainThread([self = shared_from_this(), pageIndex, lastMessageID, block] {
-            self->requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex,
-                                                                                       lastMessageID, block);
-        }))
-        return;
-    if (!uid()) {
-        if (block) block(true);
-        return;
-    }
-    GET(
-        apiURL("ashx/sys/sys_message.ashx?action=list&type=3"),
-        {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}, {"ID", lastMessageID}},
-        [this, pageIndex, block](const ServiceReply& reply) {
-            PagedList list{[this](bool more) { unReadMessagesManager()->setThirdTableCanReloadMore(more); },
-                           [this](BlockHandleIsSuccess done) {
-                               deleNotiModelWithModelType_BlockHandleIsSuccess(std::string("invite"),
-                                                                               std::move(done));
-                           },
-                           [this](const platform::Json& items) { insertInviteListArr(items); }};
-            handlePage(list, pageIndex, itemsOf(reply.datas()), block);
-        },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
-}
+// --- rows of the notices and invitations ---
 
 void RequestManager::insertNoteListWithArr(const platform::Json& items) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertNoteListWithArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         auto row = context()->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
@@ -353,6 +306,7 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
 }
 
 void RequestManager::insertInviteListArr(const platform::Json& items) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertInviteListArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         auto row = context()->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);

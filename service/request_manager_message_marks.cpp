@@ -1,12 +1,15 @@
 // Unread counts for the badges, and the server's message marks: read, deleted. None of these
 // writes the store; the messages screen updates its rows itself.
 
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/user.h"
 
 void RequestManager::requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(
-    BlockHandleDic counts, BlockHandleIsSuccess /*never*/) {
+    BlockHandleDic counts, BlockHandleIsSuccess never) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(counts, never));
     POST(apiURL("ashx/sys/sys_message.ashx?action=message&key=%@", {uid()}), {},
          [counts](const ServiceReply& reply) {
              if (counts) counts(payloadOf(reply.member("data")));
@@ -15,6 +18,8 @@ void RequestManager::requestUnreadMessagesBlockHandleModelLIst_BlockHandelSucces
 
 void RequestManager::requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
     BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(success, failure));
     GET(
         apiURL("/ashx/news/sys_FriendNews.ashx?action=count&key=%@", {uid()}), {},
         [success](const ServiceReply& reply) {
@@ -26,6 +31,9 @@ void RequestManager::requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWi
 void RequestManager::
     postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
         const Text& messageType, const Text& personID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
+            messageType, personID, block));
     const std::string action = personID && !personID->empty() ? "delhasread" : "hasread";
     // The login key goes along so that the server acts for the signed-in user, not for whichever
     // user id a client names.
@@ -38,6 +46,7 @@ void RequestManager::
 
 void RequestManager::postDeleteMessagesWithType_PersonID_BlockHandelSuccess(const Text& type, const Text& id,
                                                                             BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postDeleteMessagesWithType_PersonID_BlockHandelSuccess(type, id, block));
     const std::string url =
         type == "noty" ? apiURL("ashx/sys/sys_Chater.ashx?action=delete&targetId=%@&key=%@", {id, uid()})
                        : apiURL("ashx/sys/sys_message.ashx?action=delete&IDS=%@&key=%@", {id, uid()});
@@ -46,30 +55,26 @@ void RequestManager::postDeleteMessagesWithType_PersonID_BlockHandelSuccess(cons
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleteZanMessageWithID_BlockHandelSuccess(id, block));
     GET(
         apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id,
                                                                           BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(id, block));
     GET(
         apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        [block](const platform::Error&) {
-            if (block) block(false);
-        });
+        replyblocks::noOnFailure(block));
 }

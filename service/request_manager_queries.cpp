@@ -3,6 +3,7 @@
 // for "A&B" stays one value and never adds a parameter. No reply is tested: the payload, or none,
 // goes to the success block.
 
+#include "service/main_thread_entry.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 
@@ -18,6 +19,9 @@ void RequestManager::
     requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& classifyName, const Text& pesticideName, BlockHandleDic success,
         BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
+            classifyName, pesticideName, success, failure));
     POST(
         apiURL("/ashx/bk/bk_Pest.ashx?pagSize=10000&action=list&type=%@&pagIndex=1&type1=%@&key=%@",
                {classifyName, pesticideName, uid()}),
@@ -31,6 +35,9 @@ void RequestManager::
 void RequestManager::
     requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& pesticideID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            pesticideID, success, failure));
     POST(
         apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}), {},
         [success](const ServiceReply& reply) {
@@ -42,8 +49,10 @@ void RequestManager::
 void RequestManager::
     requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& companyName, const Text& registerID, const Text& crop,
-        const Text& controlObject, int64_t /*index*/, BlockHandleDic success,
-        BlockHandleWithfailure failure) {
+        const Text& controlObject, int64_t index, BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
+            content, companyName, registerID, crop, controlObject, index, success, failure));
     GET(
         apiURL(
             "/ashx/"
@@ -61,6 +70,9 @@ void RequestManager::
     requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& productionName, const Text& flag, const Text& companyName, const Text& registerID,
         BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
+            productionName, flag, companyName, registerID, success, failure));
     GET(
         apiURL(
             "/ashx/Cert.ashx?action=fertiliz&pagSize=50&pagIndex=1&flag=%@&productionname=%@&companyname=%@"
@@ -77,6 +89,9 @@ void RequestManager::
     requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& crop, const Text& breedName, const Text& auditNo, const Text& entName,
         BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+            crop, breedName, auditNo, entName, success, failure));
     GET(
         apiURL(
             "/ashx/"
@@ -92,6 +107,9 @@ void RequestManager::
 void RequestManager::
     requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+            recordID, type, success, failure));
     GET(
         apiURL("/ashx/Cert.ashx?ID=%@&action=%@&key=%@", {recordID, type, uid()}), {},
         [success](const ServiceReply& reply) {

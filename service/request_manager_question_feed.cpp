@@ -5,6 +5,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -94,7 +95,10 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
 }  // namespace
 
 void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-    int64_t pageIndex, const Text& cropIDArg, BlockHandleDic, BlockHandleIsSuccess block) {
+    int64_t pageIndex, const Text& cropIDArg, BlockHandleDic messages, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(pageIndex, cropIDArg,
+                                                                                       messages, block));
     const std::string cropID = cropIDArg.value_or("");
     if (!questionLastModelID()) setQuestionLastModelID("0");
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
@@ -150,6 +154,7 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
 }
 
 void RequestManager::getTheTopQuestionTme(const Json& questions) {
+    YZT_CONTINUE_ON_MAIN_THREAD(getTheTopQuestionTme(questions));
     if (!questions.is_array()) return;
     for (const auto& question : questions) {
         if (!question.is_object() || advertisementOf(question)) continue;
@@ -161,6 +166,7 @@ void RequestManager::getTheTopQuestionTme(const Json& questions) {
 }
 
 void RequestManager::insertQuestionModelWithArr(const Json& questions) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
     if (!context() || !questions.is_array()) return;
     for (const auto& element : questions) {
         if (!element.is_object()) continue;
@@ -175,6 +181,7 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
 }
 
 void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertOneListModelBlockHandleIsSuccess(block));
     if (!context()) return;
     const User& me = *user();
     auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
@@ -204,6 +211,7 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
 
 void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                          BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block));
     GET(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
         [this, block](const ServiceReply& reply) {
             const Json* question = platform::element(reply.datas(), 0);
@@ -233,6 +241,8 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
 
 void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                                  BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(questionID, block));
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
     POST(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
                 {questionID, uid(), theTopNewQuestionTime()}),
@@ -240,6 +250,7 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
 }
 
 void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestExpertBlockHandleIsSuccess(block));
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
     GET(
@@ -273,6 +284,8 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess bloc
 
 void RequestManager::postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
     bool doConcern, const Text& personID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(doConcern, personID, block));
     const char* path = doConcern ? "ashx/sys/sys_concern.ashx?action=add&key=%@"
                                  : "ashx/sys/sys_concern.ashx?action=delete&key=%@";
     POST(apiURL(path, {uid()}), {{"ConcemedUserID", personID.value_or("")}}, yesIf(CodeTest::text, block));

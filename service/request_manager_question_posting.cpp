@@ -5,6 +5,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -38,6 +39,7 @@ std::vector<std::shared_ptr<VKExpertModel>> expertsIn(const platform::Json* list
 // --- the background question post ---
 
 void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block));
     // The row that the compose screen handed over belongs to this post, and so do the pictures
     // chosen now, whatever a compose screen opened meanwhile does to the draft.
     std::shared_ptr<ListModel> row = std::exchange(handedOverQuestionRow_, nullptr);
@@ -148,11 +150,15 @@ void RequestManager::finishPendingQuestionRow(const std::shared_ptr<ListModel>& 
 
 void RequestManager::changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(
     const Text& photos, const Text& questionID, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(photos, questionID, block));
     finishPendingQuestionRow(nullptr, photos, questionID, std::move(block));
 }
 
 void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
-    const platform::Parameters& form, BlockHandleDic, BlockHandleIsSuccess block) {
+    const platform::Parameters& form, BlockHandleDic messages, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(form, messages, block));
     // Without a post of its own it finishes the newest pending row; a refusal calls nothing.
     postQuestionForm(form, nullptr, std::move(block), {});
 }
@@ -161,12 +167,15 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
 
 void RequestManager::postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
                                                                     BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReplayQusetionWithDic_BlockHandleIsSuccess(form, block));
     POST(apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
          replyblocks::flagOf(CodeTest::text, block), replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
     BlockHandleExpertList list, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(list, block));
     platform::Parameters params = {{"CropID", cropID().value_or("")},
                                    {"CardID", model() ? model()->questionID().value_or("") : ""}};
     addKey(params);
@@ -178,6 +187,8 @@ void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHan
 
 void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
     BlockHandleExpertList list, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(list, block));
     platform::Parameters params = {{"identities", "2"},
                                    {"CardID", model() ? model()->questionID().value_or("") : ""}};
     addKey(params);
@@ -190,6 +201,7 @@ void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_Bloc
 
 void RequestManager::postInviteToExpert_BlockHandleIsSuccess(const Text& expertID,
                                                              BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postInviteToExpert_BlockHandleIsSuccess(expertID, block));
     platform::Parameters form = {{"InvitedUserID", expertID.value_or("")},
                                  {"CardID", model() ? model()->questionID().value_or("") : ""},
                                  {"CropID", cropID().value_or("")}};

@@ -1,5 +1,8 @@
 // The request path every operation of RequestManager goes through: URLs, sending, guarding.
 
+#include <cassert>
+
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/url.h"
 #include "service/request_manager.h"
@@ -33,6 +36,12 @@ std::string RequestManager::formatPath(std::string_view pattern, std::initialize
     return out;
 }
 
+void RequestManager::assertOnMainThread() {
+    // Every operation moves to the main thread before it sends (YZT_CONTINUE_ON_MAIN_THREAD); a send
+    // from anywhere else is a fault of the caller.
+    assert(platform::RunLoop::main().isMainThread() && "RequestManager sends only from the main thread");
+}
+
 void RequestManager::addKey(platform::Parameters& params) const {
     if (uid_) params.emplace_back("key", *uid_);
 }
@@ -49,33 +58,39 @@ RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure)
     };
 }
 
+std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(ReplyHandler onReply,
+                                                                               FailureHandler onFailure) {
+    // The count goes down after the handler ran, so that a request the handler sends keeps it above 0.
+    auto inFlight = inFlight_;
+    ++*inFlight;
+    return {[inFlight, reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
+                reply(ServiceReply(response.body));
+                --*inFlight;
+            },
+            [inFlight, failure = guarded(std::move(onFailure))](const platform::Error& error) {
+                failure(error);
+                --*inFlight;
+            }};
+}
+
 void RequestManager::GET(const std::string& url, const platform::Parameters& params, ReplyHandler onReply,
                          FailureHandler onFailure) {
-    requestManager().get(
-        url, params,
-        [reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
-            reply(ServiceReply(response.body));
-        },
-        guarded(std::move(onFailure)));
+    assertOnMainThread();
+    auto [reply, failure] = tracked(std::move(onReply), std::move(onFailure));
+    requestManager().get(url, params, std::move(reply), std::move(failure));
 }
 
 void RequestManager::POST(const std::string& url, const platform::Parameters& form, ReplyHandler onReply,
                           FailureHandler onFailure) {
-    requestManager().postForm(
-        url, form,
-        [reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
-            reply(ServiceReply(response.body));
-        },
-        guarded(std::move(onFailure)));
+    assertOnMainThread();
+    auto [reply, failure] = tracked(std::move(onReply), std::move(onFailure));
+    requestManager().postForm(url, form, std::move(reply), std::move(failure));
 }
 
 void RequestManager::POSTMultipart(const std::string& url, const platform::Parameters& fields,
                                    const std::vector<platform::FilePart>& files, ReplyHandler onReply,
                                    FailureHandler onFailure) {
-    requestManager().postMultipart(
-        url, fields, files,
-        [reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
-            reply(ServiceReply(response.body));
-        },
-        guarded(std::move(onFailure)));
+    assertOnMainThread();
+    auto [reply, failure] = tracked(std::move(onReply), std::move(onFailure));
+    requestManager().postMultipart(url, fields, files, std::move(reply), std::move(failure));
 }

@@ -4,6 +4,7 @@
 #include "platform/image/image.h"
 #include "platform/ui/application.h"
 #include "platform/wechat/chat_app.h"
+#include "service/main_thread_entry.h"
 #include "service/request_manager.h"
 
 namespace {
@@ -36,6 +37,8 @@ std::string thumbnailData(const std::string& bytes, bool givenPicture) {
 
 void RequestManager::requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
     const Text& title, const Text& description, const Text& thumbImage, const Text& url, int64_t tag) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+        title, description, thumbImage, url, tag));
     if (!platform::ChatApp::isInstalled()) {
         platform::Application::shared().openURL(platform::ChatApp::installPageURL());
         return;

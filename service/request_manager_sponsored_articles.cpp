@@ -1,11 +1,15 @@
 // The sponsored article of the main article detail: the article, its remarks page by page, posting
 // a remark and counting a read. The screen reads the payloads; nothing is stored.
 
+#include "service/main_thread_entry.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 
 void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
     const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            articleID, success, failure));
     GET(
         apiURL("/ashx/ad/ad_Material.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
         [success](const ServiceReply& reply) {
@@ -17,6 +21,9 @@ void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSucces
 void RequestManager::
     requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            articleID, remarkID, success, failure));
     GET(
         apiURL("/ashx/sys/sys_Comment.ashx?action=listbypage&CommentID=%@&CommentFlag=101&ID=%@&key=%@",
                {articleID, remarkID, uid()}),
@@ -31,6 +38,9 @@ void RequestManager::
     requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
         BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+            content, articleID, commentFlag, success, failure));
     POST(
         apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
         {{"Content", content.value_or("")},
@@ -44,7 +54,10 @@ void RequestManager::
 
 void RequestManager::
     requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& articleID, BlockHandleDic /*success*/, BlockHandleWithfailure failure) {
+        const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            articleID, success, failure));
     // The reply is not read: a read is counted whatever the server answers.
     GET(
         apiURL("/ashx/ad/ad_Material.ashx?action=readtimes&CommentID=%@&key=%@", {articleID, uid()}), {},

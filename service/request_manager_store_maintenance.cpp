@@ -5,6 +5,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/main_thread_entry.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -84,38 +85,45 @@ std::string withoutName(const std::string& names, const std::string& name) {
 // --- deletes ---
 
 void RequestManager::deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelBlockHandleIsSuccess(block));
     report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, {}, "timeText1")));
 }
 
 void RequestManager::deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID,
                                                                       BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelWithCropID_BlockHandleIsSuccess(cropID, block));
     report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("cropID", cropID))));
 }
 
 void RequestManager::deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                           BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, block));
     report(block,
            deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID))));
 }
 
 void RequestManager::deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID,
                                                                          BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, block));
     Predicate filter = articleID ? Predicate::where("articleID", articleID) : Predicate();
     report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, filter)));
 }
 
-void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text&,
+void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text& words,
                                                                            BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleArticleModelsWithUploadWords_BlockHandleIsSuccess(words, block));
     report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName), [](const ManagedObject& row) {
                return row.valueForKey("frompersonID") == "1";
            }));
 }
 
 void RequestManager::deleCropModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleCropModelBlockHandleIsSuccess(block));
     report(block, deleteRows(context(), rowsOf(CropModel::kEntityName)));
 }
 
 void RequestManager::deleMainInterfaceCoreDataBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleMainInterfaceCoreDataBlockHandleIsSuccess(block));
     // Deferred: the caller goes on first; the delete runs on the context's queue afterwards.
     platform::dispatchMain([weak = weak_from_this(), block = std::move(block)] {
         auto self = weak.lock();
@@ -125,28 +133,33 @@ void RequestManager::deleMainInterfaceCoreDataBlockHandleIsSuccess(BlockHandleIs
 }
 
 void RequestManager::deleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleExpertModelBlockHandleIsSuccess(block));
     report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("type1", "expert"))));
 }
 
 void RequestManager::deleArticleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleArticleExpertModelBlockHandleIsSuccess(block));
     report(block,
            deleteRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("type", "artexpert"))));
 }
 
 void RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess(const Text& type,
                                                                      BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleNoteModelWithModelType_BlockHandleIsSuccess(type, block));
     Predicate filter = type ? Predicate::where("messageType", type) : Predicate();
     report(block, deleteRows(context(), rowsOf(NoteMessageModel::kEntityName, filter)));
 }
 
 void RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess(const Text& type,
                                                                      BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleNotiModelWithModelType_BlockHandleIsSuccess(type, block));
     Predicate filter = type == "invite" ? Predicate::where("messageType", "invite") : Predicate();
     report(block, deleteRows(context(), rowsOf(NotifyMessageModel::kEntityName, filter)));
 }
 
 void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID,
                                                                       BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleBringMoneyModelWithCropID_BlockHandelSuccess(cropID, block));
     Predicate filter = cropID ? Predicate::where("articleCropName", cropID) : Predicate();
     report(block, deleteRows(context(), rowsOf(BringMoneyArticleModel::kEntityName, filter, "articleID")));
 }
@@ -155,6 +168,8 @@ void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text
 
 void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
     const Text& personID, bool doConcern, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, doConcern, block));
     report(
         block,
         changeRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)), false,
@@ -163,14 +178,19 @@ void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSucces
 
 void RequestManager::changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
     const Text& personID, bool doConcern, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, doConcern, block));
     report(block,
            changeRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("personID", personID)),
                       false,
                       [&](ManagedObject& row) { row.setValue_forKey(doConcern ? "1" : "0", "isConcemed"); }));
 }
 
-void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text&, bool add,
+void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text& questionID,
+                                                                                bool add,
                                                                                 BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(questionID, add, block));
     report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"),
                              true, [&](ManagedObject& row) {
                                  row.setValue_forKey(countText(row.valueForKey("replayCount1"), add ? 1 : -1),
@@ -179,13 +199,17 @@ void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
 }
 
 void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(
-    const Text&, const Text& count, BlockHandleIsSuccess block) {
+    const Text& questionID, const Text& count, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(questionID, count, block));
     report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"),
                              true, [&](ManagedObject& row) { row.setValue_forKey(count, "replayCount1"); }));
 }
 
 void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
     const Text& personID, const Text& jinyan, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(personID, jinyan, block));
     const auto& ctx = context();
     bool saved = false;
     if (ctx) {
@@ -203,6 +227,8 @@ void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsS
 
 void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(
     const Text& questionID, const Text& top, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(questionID, top, block));
     report(block,
            changeRows(context(),
                       rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
@@ -211,6 +237,8 @@ void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSucces
 
 void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
     const Text& articleID, bool collect, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(articleID, collect, block));
     const std::string name = user() ? user()->name().value_or("") : std::string();
     report(block,
            changeRows(context(),
@@ -228,6 +256,8 @@ void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandl
 
 void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
     const Text& articleID, bool zan, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(articleID, zan, block));
     report(block,
            changeRows(context(),
                       rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
@@ -240,6 +270,8 @@ void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandle
 
 void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(
     const Text& questionID, const Text& wantToKnow, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, wantToKnow, block));
     report(block,
            changeRows(context(),
                       rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),

@@ -1,13 +1,17 @@
 // Relative time text of list rows.
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text.h"
 #include "service/request_manager.h"
 
 std::string RequestManager::compareCurrentTime(std::optional<double> date) {
     const double t = date ? *date - platform::RunLoop::main().now() : 0.0;
-    if (t > -60.0) return "0分钟前";
-    const int64_t minutes = static_cast<int64_t>(t / -60.0);
+    if (std::isnan(t) || t > -60.0) return "0分钟前";
+    // A date before any calendar (a hostile -1e30) still reads as some years ago.
+    const int64_t minutes = static_cast<int64_t>(std::min(t / -60.0, 1e15));
     if (minutes <= 59) return platform::formatString("%ld分钟前", {minutes});
     if (minutes <= 1439) return platform::formatString("%ld小时前", {minutes / 60});
     if (minutes <= 43199) return platform::formatString("%ld天前", {minutes / 1440});

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
+#include "service/main_thread_entry.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 
@@ -42,6 +43,8 @@ struct ListUpload {
 
 void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
     const PictureList& images, BlockHandleImageUrl paths, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(images, paths, block));
     if (images.empty()) {
         if (paths) paths("");
         if (block) block(true);
@@ -81,6 +84,7 @@ void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_Block
 void RequestManager::uploadUserImageWithUrl_BlockHandelSuccess(const std::string& path,
                                                                BlockHandleReply block,
                                                                std::function<void()> failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(uploadUserImageWithUrl_BlockHandelSuccess(path, block, failure));
     // The picking screen writes the file first; without it there is nothing to send.
     auto bytes = platform::readFile(platform::AppFolders::documents() / "yztTempImage.png");
     if (!bytes) {

@@ -8,6 +8,8 @@
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/wechat/chat_app.h"
+#include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "service/vk_packed_list_model.h"
@@ -19,12 +21,6 @@ using OnFailure = std::function<void(const platform::Error&)>;
 
 // The user-defaults key of the order being paid through the chat app.
 constexpr const char* kPaySNKey = "paySN";
-
-OnFailure failsWithNO(RequestManager::BlockHandleIsSuccess block) {
-    return [block = std::move(block)](const platform::Error&) {
-        if (block) block(false);
-    };
-}
 
 OnFailure passesTheError(RequestManager::BlockHandleWithfailure failure) {
     return [failure = std::move(failure)](const platform::Error& error) {
@@ -65,6 +61,7 @@ platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
 
 void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(BlockHandleDic dic,
                                                                               BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(dic, block));
     if (!uid()) {
         if (block) block(false);
         return;
@@ -78,26 +75,31 @@ void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(Bl
             else if (block)
                 block(false);
         },
-        failsWithNO(block));
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel,
                                                                              BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(tel, block));
     POST(apiURL("api/pub/user/myqb.ashx?action=zfcode&key=%@", {uid()}), {{"tel", tel}},
-         reportsCode200(block), failsWithNO(block));
+         reportsCode200(block), replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
     const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
     BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(pwd, pwdTo, telCode, block));
     POST(apiURL("api/pub/user/myqb.ashx?action=paypwd&key=%@", {uid()}),
-         {{"pwd", pwd}, {"pwdto", pwdTo}, {"telcode", telCode}}, reportsCode200(block), failsWithNO(block));
+         {{"pwd", pwd}, {"pwdto", pwdTo}, {"telcode", telCode}}, reportsCode200(block),
+         replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
                                                                              BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(code, block));
     POST(apiURL("api/pub/user/myqb.ashx?action=bindwx&key=%@", {uid()}), {{"ckcode", code}},
-         reportsCode200(block), failsWithNO(block));
+         reportsCode200(block), replyblocks::noOnFailure(block));
 }
 
 // --- orders ---
@@ -106,6 +108,9 @@ void RequestManager::
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
         BlockHandleDic order, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+            personID, fen, message, questionID, replyID, order, block));
     POST(
         apiURL("api/pub/user/order.ashx?action=heart&key=%@", {uid()}),
         {{"tuid", personID.value_or("")},
@@ -121,11 +126,14 @@ void RequestManager::
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
                     block, true);
         },
-        failsWithNO(block));
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
     int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(fen, order,
+                                                                                           block));
     POST(
         apiURL("api/pub/user/order.ashx?action=usercz&key=%@", {uid()}), {{"money", std::to_string(fen)}},
         [order, block](const ServiceReply& reply) {
@@ -145,11 +153,14 @@ void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageD
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
                     block, true);
         },
-        failsWithNO(block));
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
     const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(paySn, payType,
+                                                                                          block, failure));
     platform::Parameters query = {{"paysn", paySn.value_or("")}};
     if (payType) query.emplace_back("paytype", *payType);
     GET(
@@ -167,6 +178,7 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
 
 void RequestManager::validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                                        BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(validateWxPayResultWithBlockHandelSuccess_failure(block, failure));
     auto paySN = storedPaySN();
     if (!paySN) {
         if (block) block(false);
@@ -188,6 +200,7 @@ void RequestManager::validateWxPayResultWithBlockHandelSuccess_failure(BlockHand
 
 void RequestManager::requestCancelWxPayOrderWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                                            BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestCancelWxPayOrderWithBlockHandelSuccess_failure(block, failure));
     auto paySN = storedPaySN();
     if (!paySN) {
         if (block) block(false);
@@ -203,12 +216,17 @@ void RequestManager::requestCancelWxPayOrderWithBlockHandelSuccess_failure(Block
 void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN,
                                                                              const std::string& payPwd,
                                                                              BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, payPwd, block));
     POST(apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
-         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}}, reportsCode200(block), failsWithNO(block));
+         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}}, reportsCode200(block),
+         replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
     int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+        fen, payPwd, block, message));
     POST(
         apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
         {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
@@ -216,7 +234,7 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
             if (block) block(reply.codeIsText200());
             if (message) message(reply.text("message"));
         },
-        failsWithNO(block));
+        replyblocks::noOnFailure(block));
 }
 
 // --- history ---
@@ -240,25 +258,34 @@ OnReply deliversRows(std::function<VKPackedLIstModels(const platform::Json*)> bu
 
 void RequestManager::requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
     const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(pageSize, pageIndex,
+                                                                                          list, block));
     GET(apiURL("api/pub/user/order.ashx?action=heartin&key=%@", {uid()}),
         {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
-        deliversRows(receivedPacketRows, std::move(list), block), failsWithNO(block));
+        deliversRows(receivedPacketRows, std::move(list), block), replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
     const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(pageSize, pageIndex,
+                                                                                       list, block));
     GET(apiURL("api/pub/user/order.ashx?action=heartout&key=%@", {uid()}),
         {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
-        deliversRows(sentPacketRows, std::move(list), block), failsWithNO(block));
+        deliversRows(sentPacketRows, std::move(list), block), replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
     const Text& type, const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list,
     BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
+            type, pageSize, pageIndex, list, block));
     const std::string listType = type.value_or("");
     GET(apiURL("api/pub/user/order.ashx?action=orderlist&key=%@", {uid()}),
         {{"odtype", listType}, {"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
         deliversRows([listType](const platform::Json* datas) { return orderRows(datas, listType); },
                      std::move(list), block),
-        failsWithNO(block));
+        replyblocks::noOnFailure(block));
 }

@@ -29,11 +29,12 @@ std::optional<std::string> decodedName(const platform::Json& entry) {
     return platform::percentDecode(*name).value_or(*name);
 }
 
-// A number member; numeric text is read as the phone reads it.
+// A number member; numeric text is read as the phone reads it. A number outside the range of
+// int64_t is unset, as a member of any other kind is.
 std::optional<int64_t> numberOf(const platform::Json& entry, std::string_view key) {
     const platform::Json* value = platform::member(entry, key);
     if (!value || value->is_null()) return std::nullopt;
-    if (value->is_number()) return static_cast<int64_t>(value->get<double>());
+    if (value->is_number()) return platform::integerOf(*value);
     if (value->is_string()) return platform::integerValue(value->get<std::string>());
     return std::nullopt;
 }

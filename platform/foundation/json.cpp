@@ -1,13 +1,48 @@
 #include "platform/foundation/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/foundation/text.h"
 
 namespace platform {
 
+size_t jsonNestingDepth(std::string_view bytes) {
+    size_t depth = 0;
+    size_t deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '[':
+            case '{':
+                deepest = std::max(deepest, ++depth);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Json> parseJson(std::string_view bytes) {
+    if (jsonNestingDepth(bytes) > kMaxJsonDepth) return std::nullopt;
     Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
@@ -146,19 +181,30 @@ std::optional<std::string> optionalStringMember(const Json& obj, std::string_vie
     return std::nullopt;
 }
 
+std::optional<int64_t> integerOf(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t u = value.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (value.is_number_integer()) return value.get<int64_t>();
+    if (value.is_number_float()) {
+        // -2^63 is exact as a double and fits; 2^63 is the first value past the top.
+        constexpr double kLow = -9223372036854775808.0;
+        constexpr double kHigh = 9223372036854775808.0;
+        const double d = std::trunc(value.get<double>());
+        if (!std::isfinite(d) || d < kLow || d >= kHigh) return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> integerOf(const Json* value) {
+    return value ? integerOf(*value) : std::nullopt;
+}
+
 int64_t intMember(const Json& obj, std::string_view key, int64_t fallback) {
-    const Json* v = member(obj, key);
-    if (!v) return fallback;
-    if (v->is_number_unsigned()) {
-        uint64_t u = v->get<uint64_t>();
-        return u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
-    }
-    if (v->is_number_integer()) return v->get<int64_t>();
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::isfinite(d) && d > -9.2e18 && d < 9.2e18) return static_cast<int64_t>(d);
-    }
-    return fallback;
+    return integerOf(member(obj, key)).value_or(fallback);
 }
 
 double doubleMember(const Json& obj, std::string_view key, double fallback) {

@@ -13,9 +13,17 @@ namespace platform {
 
 using Json = nlohmann::json;
 
+// The deepest nesting of arrays and objects that parseJson() accepts. Copying, writing, describing
+// and destroying a value recurse once per level, so a reply nested deeper than this is refused
+// before any of them can run out of stack.
+inline constexpr size_t kMaxJsonDepth = 256;
+
 // Reads raw bytes as JSON; a bare string or number at the top level is accepted. Anything that is
-// not JSON gives nullopt.
+// not JSON, or that nests arrays and objects deeper than kMaxJsonDepth, gives nullopt.
 std::optional<Json> parseJson(std::string_view bytes);
+// How deep the arrays and objects of a JSON text nest (brackets inside strings do not count); text
+// that is not JSON still gets a figure.
+size_t jsonNestingDepth(std::string_view bytes);
 
 // UTF-8 text of a value: indented by four spaces when pretty, compact otherwise; non-ASCII text is
 // written as is. Invalid UTF-8 inside strings is replaced, never thrown.
@@ -43,8 +51,15 @@ const Json* memberPath(const Json& obj, std::initializer_list<std::string_view> 
 const Json* element(const Json& arr, size_t index);
 const Json* element(const Json* arr, size_t index);
 
+// The integer a number holds: an integer kind as it is (every digit kept), a float cut toward zero.
+// nullopt for anything else and for a number outside the range of int64_t (1e30, 2^64 - 1, NaN):
+// the caller takes its failure path instead of a conversion with no defined result.
+std::optional<int64_t> integerOf(const Json& value);
+std::optional<int64_t> integerOf(const Json* value);
+
 // Typed getters. The member must have the type asked for; numbers are read across integer and
 // float kinds, nothing else is converted (use storedText for the text form of any value).
+// intMember gives the fallback for a number outside the range of int64_t.
 std::string stringMember(const Json& obj, std::string_view key, std::string fallback = "");
 std::optional<std::string> optionalStringMember(const Json& obj, std::string_view key);
 int64_t intMember(const Json& obj, std::string_view key, int64_t fallback = 0);

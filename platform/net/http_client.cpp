@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -27,8 +28,7 @@ constexpr size_t kMaxIdleHandles = 16;
 void logLine(const std::string& method, const std::string& url, const std::string& outcome) {
     static const bool enabled = std::getenv("YZT_HTTP_LOG") != nullptr;
     if (!enabled) return;
-    std::fprintf(stderr, "http: %s %s -> %s\n", method.c_str(), url::redactForLog(url).c_str(),
-                 outcome.c_str());
+    consoleLog("http: " + method + " " + url::redactForLog(url) + " -> " + outcome);
 }
 
 std::string lowerCase(std::string text) {

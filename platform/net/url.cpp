@@ -117,11 +117,35 @@ std::string escapeUnsafe(std::string_view url) {
     return out;
 }
 
+namespace {
+
+// The length of the "scheme://" that starts `url` (a letter, then letters, digits, "+", "-" or "."),
+// or 0 when the URL does not start with one. A "://" later in the path or the query is no scheme.
+size_t schemePrefixLength(std::string_view url) {
+    size_t i = 0;
+    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return 0;
+    while (i < url.size()) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!(std::isalnum(c) || c == '+' || c == '-' || c == '.')) break;
+        ++i;
+    }
+    return url.substr(i, 3) == "://" ? i + 3 : 0;
+}
+
+// A query item without "=" is shown only when it is a plain word: anything else may carry a value.
+bool isPlainWord(std::string_view item) {
+    for (unsigned char c : item) {
+        if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string redactForLog(std::string_view url) {
     std::string_view rest = url;
-    size_t scheme = rest.find("://");
-    if (scheme != std::string_view::npos) {
-        rest.remove_prefix(scheme + 3);
+    if (size_t scheme = schemePrefixLength(rest)) {
+        rest.remove_prefix(scheme);
         size_t slash = rest.find_first_of("/?#");
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
     }
@@ -145,8 +169,11 @@ std::string redactForLog(std::string_view url) {
         std::string_view name = pair.substr(0, eq);
         if (!first) out += '&';
         first = false;
+        if (eq == std::string_view::npos) {
+            out += isPlainWord(name) ? std::string(name) : std::string("*");
+            continue;
+        }
         out += name;
-        if (eq == std::string_view::npos) continue;
         out += '=';
         if (decodeComponent(name, true) == "action")
             out += pair.substr(eq + 1);

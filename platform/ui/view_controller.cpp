@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/foundation/console.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -256,8 +257,8 @@ void ViewControllerBase::present(std::shared_ptr<ViewControllerBase> controller,
     if (!controller) return;
     auto root = presentationRoot();
     if (root->presented_ || controller->presenting_.lock() || controller->parent_ || controller == root) {
-        std::fprintf(stderr, "present: %s is already presenting or %s is in use; ignored\n",
-                     root->className().c_str(), controller->className().c_str());
+        consoleLog("present: " + root->className() + " is already presenting or " + controller->className() +
+                   " is in use; ignored");
         return;
     }
     root->presented_ = controller;

@@ -68,3 +68,67 @@ TEST(JsonTest, SafeAccessNeverThrowsOnTheWrongShape) {
     EXPECT_TRUE(hasObject(reply, "datas"));
     EXPECT_FALSE(hasArray(reply, "datas"));
 }
+
+TEST(JsonTest, NumbersBecomeIntegersOnlyWhenTheyFit) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> integer;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"-7", -7},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {"9007199254740993", 9007199254740993},  // above 2^53: every digit kept
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},   // 2^63: unsigned, past the top
+        {"18446744073709551615", std::nullopt},  // 2^64 - 1
+        {"66666666666666666666", std::nullopt},  // past every integer kind: read as a float
+        {"1e30", std::nullopt},
+        {"-1e30", std::nullopt},
+        {"9.3e18", std::nullopt},
+        {"\"12\"", std::nullopt},
+        {"true", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto value = parseJson(c.text);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(integerOf(*value), c.integer);
+        EXPECT_EQ(intMember(Json{{"ID", *value}}, "ID", -1), c.integer.value_or(-1));
+    }
+    EXPECT_EQ(integerOf(static_cast<const Json*>(nullptr)), std::nullopt);
+}
+
+TEST(JsonTest, IntegerIdsKeepEveryDigitAsText) {
+    auto reply = parseJson(R"({"ID": 9007199254740993, "big": 18446744073709551615, "neg": -9223372036854775808})");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(storedText(*reply, "ID"), "9007199254740993");
+    EXPECT_EQ(storedText(*reply, "big"), "18446744073709551615");
+    EXPECT_EQ(storedText(*reply, "neg"), "-9223372036854775808");
+}
+
+TEST(JsonTest, DeepNestingIsRefusedBeforeAnythingRecurses) {
+    // About 7,000 levels overflowed the stack when the value was copied, written or described.
+    const std::string deep = std::string(7000, '[') + std::string(7000, ']');
+    EXPECT_EQ(jsonNestingDepth(deep), 7000u);
+    EXPECT_FALSE(parseJson(deep));
+    EXPECT_FALSE(parseJson("{\"a\":" + std::string(7000, '[')));  // unclosed as well
+    EXPECT_FALSE(parseJson("{\"datas\":" + std::string(7000, '{') + "}"));
+
+    const std::string atCap = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+    auto accepted = parseJson(atCap);
+    ASSERT_TRUE(accepted);
+    Json copy = *accepted;
+    EXPECT_EQ(writeJson(copy, false), atCap);
+    EXPECT_FALSE(describe(copy).empty());
+    const std::string pastCap = "[" + atCap + "]";
+    EXPECT_FALSE(parseJson(pastCap));
+
+    // Brackets inside strings, escaped quotes included, are text, not nesting.
+    const std::string inText = "[\"" + std::string(7000, '[') + "\\\"" + std::string(7000, '{') + "\"]";
+    EXPECT_EQ(jsonNestingDepth(inText), 1u);
+    EXPECT_TRUE(parseJson(inText));
+}

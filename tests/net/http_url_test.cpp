@@ -74,6 +74,17 @@ TEST(HttpUrl, RedactedUrlKeepsPathAndActionButNoHostOrValues) {
         {"https://h/a.ashx?key=SECRET&tel=13800000000&action=list#frag", "/a.ashx?key=*&tel=*&action=list"},
         {"http://h", "/"},
         {"http://h/a?flag", "/a?flag"},
+        // A "://" after the start is no scheme: everything after the first "?" is the query.
+        {"?:///=abcd", "/?:///=*"},
+        {"/p?u=a://b/c&key=SECRET", "/p?u=*&key=*"},
+        {"http://h/p?u=a://b/c&key=SECRET", "/p?u=*&key=*"},
+        {"1http://h/p?key=SECRET", "1http://h/p?key=*"},
+        {"/p?key%3DSECRET", "/p?*"},
+        {"/p?action=list&key=SECRET&key=SECRET2", "/p?action=list&key=*&key=*"},
+        {"/p?%61ction=list&key=SECRET", "/p?%61ction=list&key=*"},
+        {"/p?=SECRET&&key==SECRET", "/p?=*&key=*"},
+        {"ht-tp+1.x://user:SECRET@h:8/p?key=SECRET", "/p?key=*"},
+        {"/p#x?key=SECRET", "/p"},
     };
     for (const auto& c : cases) {
         std::string redacted = url::redactForLog(c.text);

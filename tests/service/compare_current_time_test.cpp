@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "service/request_manager.h"
 #include "tests/support/loop_fixture.h"
 
@@ -22,6 +24,10 @@ TEST_F(CompareCurrentTimeTest, StepsByAge) {
     for (const auto& c : cases)
         EXPECT_EQ(RequestManager::compareCurrentTime(now - c.secondsAgo), c.text) << c.secondsAgo;
     EXPECT_EQ(RequestManager::compareCurrentTime(std::nullopt), "0分钟前");
+    // Dates no calendar holds (a hostile reply) still give a text, with no undefined conversion.
+    EXPECT_EQ(RequestManager::compareCurrentTime(std::nan("")), "0分钟前");
+    EXPECT_EQ(RequestManager::compareCurrentTime(1e300), "0分钟前");
+    EXPECT_EQ(RequestManager::compareCurrentTime(-1e300), "1929012345年前");
 }
 
 TEST_F(CompareCurrentTimeTest, FollowsTheLoopClock) {

@@ -70,6 +70,8 @@ TEST(MoneyAmountTest, ReplyAmountsAsNumbersOrDigitTexts) {
         {R"(-300)", -300},   {R"("")", 0},
         {R"(null)", 0},      {R"(true)", 0},
         {R"([5])", 0},       {R"(5000000000)", 5000000000},
+        {R"(1e30)", 0},      {R"(-1e30)", 0},
+        {R"(18446744073709551615)", 0},
     };
     for (const auto& c : cases) {
         auto value = platform::parseJson(c.json);

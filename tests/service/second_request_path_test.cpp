@@ -181,3 +181,33 @@ TEST_F(SecondRequestPathTest, SentToTheBaseEveryReplyGivesNothingAndAFailureGive
     ASSERT_TRUE(errors[0]);
     EXPECT_EQ(errors[0]->code, 503);
 }
+
+TEST_F(SecondRequestPathTest, NumbersOutOfRangeLeaveTheModelFieldUnset) {
+    // Each of these once reached a double-to-integer conversion with no defined result.
+    server().setReply("/api/pub/user/userfav.ashx", "list",
+                      R"({"code":66666666666666666666,"datas":[{"CropID":1,"Name":"a"}]})");
+    server().setReply("/api/pub/cropclass.ashx", "list",
+                      R"({"code":200,"datas":[{"ID":1e30,"ParentID":-1e300,"Name":"b"},)"
+                      R"({"ID":9223372036854775807,"ParentID":18446744073709551615,"Name":"c"}]})");
+    std::vector<DataService::Result> results(2);
+    int done = 0;
+    DataService::getWithUrl_param_modelClass_responseBlock<MainCropList>(
+        url("/api/pub/user/userfav.ashx"), {{"action", "list"}},
+        [&](const auto& result, const auto&) { results[0] = result, ++done; });
+    DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
+        url("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        [&](const auto& result, const auto&) { results[1] = result, ++done; });
+    ASSERT_TRUE(runUntil([&] { return done == 2; }));
+
+    // Not the refusal code: the list is read.
+    auto followed = DataService::modelsAs<MainCropList>(results[0]);
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0]->cropId, "1");
+
+    auto crops = DataService::modelsAs<CropListModel>(results[1]);
+    ASSERT_EQ(crops.size(), 2u);
+    EXPECT_EQ(crops[0]->cropId, std::nullopt);
+    EXPECT_EQ(crops[0]->parentId, std::nullopt);
+    EXPECT_EQ(crops[1]->cropId, INT64_MAX);
+    EXPECT_EQ(crops[1]->parentId, std::nullopt);
+}

@@ -151,6 +151,12 @@ class SampleServer::Impl {
         replies_.clear();
         variants_.clear();
         nextReplies_.clear();
+        everyReply_.reset();
+    }
+
+    void setEveryReply(std::optional<Reply> reply) {
+        std::lock_guard lock(mutex_);
+        everyReply_ = std::move(reply);
     }
 
     std::vector<RecordedRequest> requests() const {
@@ -314,6 +320,12 @@ class SampleServer::Impl {
         }
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+        if (reply.hangUp) {
+            // A body is promised and none is written: the library drops the connection.
+            res.set_content_provider(reply.body.size() + 1, reply.contentType,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -324,6 +336,7 @@ class SampleServer::Impl {
 
     // Caller holds mutex_.
     Reply lookUp(const RecordedRequest& record) {
+        if (everyReply_) return *everyReply_;
         std::string key = routeTableKey(record.route, record.action);
         if (auto next = nextReplies_.find(key); next != nextReplies_.end() && !next->second.empty()) {
             Reply reply = std::move(next->second.front());
@@ -331,7 +344,8 @@ class SampleServer::Impl {
             return reply;
         }
         for (const auto& variant : variants_)
-            if (variant.key == key && (record.param(variant.param) == variant.value || namesFile(record, variant)))
+            if (variant.key == key &&
+                (record.param(variant.param) == variant.value || namesFile(record, variant)))
                 return variant.reply;
         if (auto it = replies_.find(key); it != replies_.end()) return it->second;
 
@@ -388,6 +402,7 @@ class SampleServer::Impl {
     std::map<std::string, Reply> replies_;
     std::vector<Variant> variants_;
     std::map<std::string, std::vector<Reply>> nextReplies_;
+    std::optional<Reply> everyReply_;
     std::vector<RecordedRequest> recorded_;
     bool holding_ = false;
     std::vector<bool> released_;  // one per held request, in arrival order
@@ -418,6 +433,10 @@ void SampleServer::setDataFolder(const std::filesystem::path& folder) {
 void SampleServer::setReply(const std::string& path, const std::string& action, const std::string& body) {
     impl_->setReply(path, action, Reply{200, body});
 }
+void SampleServer::setEveryReply(std::optional<Reply> reply) {
+    impl_->setEveryReply(std::move(reply));
+}
+
 void SampleServer::setReply(const std::string& path, const std::string& action, Reply reply) {
     impl_->setReply(path, action, std::move(reply));
 }

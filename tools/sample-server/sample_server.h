@@ -50,6 +50,8 @@ struct Reply {
     std::string contentType = "application/json; charset=utf-8";
     double delaySeconds = 0;  // real time, before the reply goes out
     std::map<std::string, std::string> headers = {};  // extra response headers ("Location", …)
+    // The connection closes after the status line and headers, before the promised body arrives.
+    bool hangUp = false;
 };
 
 struct ServerOptions {
@@ -91,6 +93,8 @@ class SampleServer {
     // Answers only the next request of the route, before every other reply; several queue up.
     void setNextReply(const std::string& path, const std::string& action, Reply reply);
     void clearReplies();
+    // While set, every API request (not /static/ or /pages/) gets this reply, whatever its route.
+    void setEveryReply(std::optional<Reply> reply);
 
     // --- recorded requests ---
     std::vector<RecordedRequest> requests() const;
