@@ -3,7 +3,8 @@
 #include "platform/device/push_notifications.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "tools/yzt/demo_app.h"
+#include "app/app_delegate.h"
+#include "platform/foundation/console.h"
 
 namespace yzt {
 
@@ -42,8 +43,9 @@ class DelegateApp : public AppUnderTest {
 }  // namespace
 
 std::unique_ptr<AppUnderTest> makeAppUnderTest(std::function<void(const std::string& line)> log) {
-    // STAND-IN: the demo screens, until the app's own application delegate exists; then make that here.
-    return std::make_unique<DelegateApp>(yztdemo::makeDemoApplicationDelegate(std::move(log)));
+    // The app's console lines are what it reports to the runner.
+    setConsoleSink(std::move(log));
+    return std::make_unique<DelegateApp>(std::make_shared<AppDelegate>());
 }
 
 }  // namespace yzt
