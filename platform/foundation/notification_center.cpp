@@ -30,8 +30,10 @@ void ObserverToken::reset() {
 }
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: observer tokens held by other shared objects are released while the program
+    // exits, in an order no one controls, and each one removes itself from this center.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler) {

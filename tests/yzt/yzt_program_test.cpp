@@ -1,18 +1,35 @@
 // The runner as a user runs it: the built program on a script, headless, against the bundled sample
-// API server. The screens driven here are the demo screens that stand in for the app's own until its
-// application delegate lands; when it does, these scripts move to the app's texts.
+// API server, driving the app launched through its application delegate. The gestures the app's
+// screens do not offer yet (typing, list rows, long presses) are driven on a small screen of this
+// test's own, pushed onto the app's navigation with the runner running in this process.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/toast_helper.h"
+#include "platform/foundation/date_format.h"
 #include "platform/image/image.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/label.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/window.h"
+#include "service/request_manager.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample-server/sample_server.h"
+#include "tools/yzt/runner.h"
 
 namespace {
 
@@ -26,6 +43,14 @@ std::string quoted(const std::string& s) {
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+
+// The sample account's login key, as the sample server's sign-in hands it out.
+constexpr const char* kSignedIn = "defaults uid sample-login-key-10001\n";
+// The sample server rejecting the login key when the app checks it.
+constexpr const char* kKeyRejected = "reply api/pub/login.ashx checklogin {\"code\":\"200\",\"datas\":\"false\"}\n";
+constexpr const char* kSignedOutAlert = "登陆已失效，请重新登陆！";
+// Back from the background, a signed-in app checks its login key.
+constexpr const char* kBackAndForth = "background\nforeground\n";
 
 class YztProgram : public ::testing::Test {
   protected:
@@ -58,36 +83,51 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Whether a line other than an echo of the script ("> …") carries `part`.
+bool showsOutsideTheScript(const std::string& output, const std::string& part) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("> ") && contains(line, part)) return true;
+    return false;
+}
+
 TEST_F(YztProgram, DumpTapAndShotRunHeadlessAndSucceed) {
     ProgramRun r =
         run("screen 375x667\n"
             "dump\n"
-            "tap 水稻\n"
+            "tap 消息\n"
             "wait 1\n"
             "dump\n"
-            "shot detail.png\n");
+            "shot messages.png\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "sample API server: http://127.0.0.1:")) << r.output;
-    EXPECT_TRUE(contains(r.output, "\"首页\"")) << r.output;
-    EXPECT_TRUE(contains(r.output, "水稻的种植要点")) << "the tapped row pushed its screen\n" << r.output;
+    const size_t second = r.output.rfind("> dump");
+    ASSERT_NE(second, std::string::npos) << r.output;
+    EXPECT_TRUE(contains(r.output.substr(0, second), "\"首页\"")) << r.output;
+    EXPECT_FALSE(contains(r.output.substr(0, second), "\"私信\"")) << "the messages tab is not shown yet\n"
+                                                                   << r.output;
+    EXPECT_TRUE(contains(r.output.substr(second), "\"私信\"")) << "the tapped tab shows its lists\n" << r.output;
     EXPECT_FALSE(contains(r.output, "error:")) << r.output;
 
-    platform::ImagePtr shot = platform::Image::readFile(out("detail.png"));
+    platform::ImagePtr shot = platform::Image::readFile(out("messages.png"));
     ASSERT_TRUE(shot) << r.output;
     EXPECT_EQ(shot->pixelWidth(), 750);
     EXPECT_EQ(shot->pixelHeight(), 1334);
 }
 
 TEST_F(YztProgram, DataFromTheSampleServerReachesTheScreen) {
-    ProgramRun r = run("wait 0.5\ndump\n");
+    // Signed in, the launch asks the server for the unread counts; its numbers badge the tab items.
+    ProgramRun r = run(std::string(kSignedIn) + "wait 0.5\ndump\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "登录成功，用户 10001")) << r.output;
+    EXPECT_TRUE(contains(r.output, "key=<key>")) << r.output;
+    EXPECT_TRUE(contains(r.output, "badge=")) << r.output;
 }
 
 TEST_F(YztProgram, ReadsCommandsFromStandardInput) {
     ProgramRun r = run("tap 消息\ndump\n", true);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "暂无新消息")) << r.output;
+    EXPECT_TRUE(contains(r.output, "\"私信\"")) << r.output;
+    EXPECT_TRUE(contains(r.output, "\"关注\"")) << r.output;
 }
 
 TEST_F(YztProgram, AMissingTextFailsTheRun) {
@@ -112,169 +152,188 @@ TEST_F(YztProgram, EveryFailedCommandPrintsItsOwnErrorLine) {
         {"wait soon", "wait needs a number of seconds"},
         {"wait -1", "wait needs a number of seconds"},
         {"pan 10", "pan needs two numbers"},
-        {"press 水稻", "press needs a TARGET and SECONDS"},
-        {"swipe-row 水稻 up", "swipe-row needs a TARGET and left or right"},
+        {"press 私信", "press needs a TARGET and SECONDS"},
+        {"swipe-row 私信 up", "swipe-row needs a TARGET and left or right"},
         {"key enter", "key needs return or backspace"},
-        {"scroll 1 0", "the list has no row 0 of section 1"},
-        {"expect 水稻#99", "expected a view showing \"水稻\" #99"},
-        {"expect-no 水稻", "expected no view showing \"水稻\", but 1 show"},
+        {"expect 私信#99", "expected a view showing \"私信\" #99"},
+        {"expect-no 私信", "expected no view showing \"私信\", but 1 show"},
         {"clock tomorrow", "clock needs a local date and time"},
         {"release 0", "no held reply 0"},
         {"release x", "release needs the number of a held reply or all"},
-        {"reply api/pub/login.ashx login", "reply needs HANDLER ACTION"},
-        {"reply api/pub/login.ashx login {broken", "reply needs a status, JSON or @FILE"},
-        {"reply api/pub/login.ashx login 999", "reply needs an HTTP status from 100 to 599"},
-        {"reply api/pub/login.ashx login @missing.json", "reply cannot read"},
+        {"reply api/pub/login.ashx checklogin", "reply needs HANDLER ACTION"},
+        {"reply api/pub/login.ashx checklogin {broken", "reply needs a status, JSON or @FILE"},
+        {"reply api/pub/login.ashx checklogin 999", "reply needs an HTTP status from 100 to 599"},
+        {"reply api/pub/login.ashx checklogin @missing.json", "reply cannot read"},
         {"defaults nickname", "defaults needs a KEY and a VALUE"},
         {"expect-event 从未发生", "no event contains \"从未发生\" since the previous expect-event"},
-        {"scroll 999", "the list has no row 999"},
         {"push not-json", "push needs a JSON object"},
         {"push [1,2]", "push needs a JSON object"},
         {"alert 确定", "no alert is shown"},
-        {"bridge http://127.0.0.1/p.html {\"a\":1}", "no web view on screen"},
+        {"bridge - {\"a\":1}", "no web view on screen"},
         {"bridge http://127.0.0.1/p.html", "bridge needs a page address and a JSON message"},
         {"type 水稻", "no text field is being edited"},
     };
-    std::string script = "dump\n";
-    for (const Case& c : cases) script += std::string(c.command) + "\n";
+    // Signed in with a key the server rejects: coming back to the foreground raises an alert.
+    std::string script = std::string(kSignedIn) + kKeyRejected + "tap 消息\n";
+    int line = 4;
+    const int firstCase = line;
+    for (const Case& c : cases) script += std::string(c.command) + "\n", ++line;
     // A view under an alert is out of the finger's reach.
-    script += "tap 搜索\ntap 水稻\nalert 确定\nshot after.png\n";
+    script += "background\nforeground\ntap 私信\nalert 取消\nshot after.png\n";
+    const int coveredTap = line + 2;
     ProgramRun r = run(script);
     EXPECT_NE(r.status, 0) << r.output;
-    int line = 2;
+    line = firstCase;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_TRUE(contains(r.output, "error: line " + std::to_string(line++) + ": " + c.error)) << r.output;
     }
-    EXPECT_TRUE(contains(r.output, "error: line " + std::to_string(line + 1) +
-                                       ": the view showing \"水稻\" is covered or takes no touches"))
+    EXPECT_TRUE(contains(r.output, "error: line " + std::to_string(coveredTap) +
+                                       ": the view showing \"私信\" is covered or takes no touches"))
         << r.output;
+    EXPECT_FALSE(contains(r.output, "error: line " + std::to_string(coveredTap + 1))) << r.output;
     EXPECT_TRUE(std::filesystem::exists(out("after.png"))) << "the commands after the failures still ran";
 }
 
-TEST_F(YztProgram, TypingAndAlertsGoThroughTheScreen) {
-    ProgramRun r =
-        run("tap @search\n"
-            "type 玉米\n"
-            "tap 搜索\n"
-            "wait 1\n"
-            "dump\n"
-            "alert 确定\n"
-            "wait 1\n"
-            "dump\n");
+TEST_F(YztProgram, AlertsGoThroughTheScreen) {
+    ProgramRun r = run(std::string(kSignedIn) + kKeyRejected +
+                       kBackAndForth + "expect " + kSignedOutAlert + "\n"
+                       "alert 取消\n"
+                       "wait 1\n"
+                       "expect-no " + kSignedOutAlert + "\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "正在搜索：玉米")) << r.output;
-    const size_t second = r.output.rfind("> dump");
-    ASSERT_NE(second, std::string::npos);
-    EXPECT_FALSE(contains(r.output.substr(second), "正在搜索")) << "the alert went away\n" << r.output;
 }
 
 TEST_F(YztProgram, PushesCallbacksBridgeAndLifecycleReachTheApp) {
-    ProgramRun r =
-        run("push {\"type\":\"104\",\"aps\":{\"alert\":\"新的点赞\"}}\n"
-            "tap 消息\n"
-            "dump\n"
-            "open wx-demo://pay/?ret=-2\n"
-            "tap 圈子\n"
-            "wait 1\n"
-            "bridge http://share.example:8080/v1/user.html {\"name\":\"getUserKey\",\"callbackId\":\"7\"}\n"
-            "background\n"
-            "foreground\n"
-            "terminate\n"
-            "dump\n");
+    ProgramRun r = run(std::string(kSignedIn) +
+                       "push {\"type\":\"104\",\"aps\":{\"alert\":\"新的点赞\"}}\n"
+                       "expect-event badge: 1\n"
+                       "tap 消息\n"
+                       "dump\n"
+                       "open wx-demo://pay/?ret=-2\n"
+                       "expect-event toast: 订单已取消\n"
+                       "wait 1.5\n"
+                       "open wx-demo://message/?ret=-3\n"
+                       "expect-event toast: 分享失败\n"
+                       "wait 1.5\n"
+                       "tap 圈子\n"
+                       "wait 1\n"
+                       "bridge - {\"name\":\"getUserKey\",\"callbackId\":\"7\"}\n"
+                       "expect-event web: kweb.execCallback('7','<key>')\n"
+                       "background\n"
+                       "foreground\n"
+                       "expect-event action=checklogin\n"
+                       "terminate\n"
+                       "dump\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: push received, type 104")) << r.output;
-    EXPECT_TRUE(contains(r.output, "badge=1")) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: chat-app response: pay, code -2")) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: page loaded:")) << r.output;
-    EXPECT_TRUE(
-        contains(r.output, "from http://share.example:8080: {\"callbackId\":\"7\",\"name\":\"getUserKey\"}"))
-        << r.output;
-    EXPECT_TRUE(contains(r.output, "app: entered the background")) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: coming to the foreground")) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: terminating")) << r.output;
-    EXPECT_FALSE(contains(r.output.substr(r.output.find("app: terminating")), "> dump"))
-        << "nothing runs after terminate\n"
-        << r.output;
+    EXPECT_TRUE(contains(r.output, "app: ---------{")) << "the push reached the delegate\n" << r.output;
+    EXPECT_TRUE(contains(r.output, "新的点赞")) << r.output;
+    EXPECT_TRUE(contains(r.output, "tag=53")) << "the like list's dot\n" << r.output;
+    EXPECT_FALSE(showsOutsideTheScript(r.output, "sample-login-key-10001")) << r.output;
+    const size_t terminated = r.output.find("the app has terminated");
+    ASSERT_NE(terminated, std::string::npos) << r.output;
+    EXPECT_FALSE(contains(r.output.substr(terminated), "> dump")) << "nothing runs after terminate\n" << r.output;
 }
 
 TEST_F(YztProgram, ExpectationsPassOnTheScreenAndAFailingOneNamesItsLine) {
     ProgramRun r =
-        run("expect 首页\n"
-            "expect ~登录成功\n"
-            "expect \"常见作物\"\n"
-            "expect-no 登录失败\n"
+        run("tap 消息\n"
+            "expect 首页\n"
+            "expect ~专家\n"
+            "expect \"私信\"\n"
+            "expect-no 登陆已失效\n"
             "expect 不在屏幕上的字\n"
             "texts\n");
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_TRUE(contains(r.output, "error: line 5: expected a view showing \"不在屏幕上的字\"; the screen shows: "))
+    EXPECT_TRUE(contains(r.output, "error: line 6: expected a view showing \"不在屏幕上的字\"; the screen shows: "))
         << r.output;
-    EXPECT_EQ(r.output.find("error: line 1"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("error: line 4"), std::string::npos) << r.output;
-    // texts: reading order, top to bottom.
+    for (int line = 1; line <= 5; ++line)
+        EXPECT_FALSE(contains(r.output, "error: line " + std::to_string(line) + ":")) << r.output;
+    // texts: reading order, top to bottom, then left to right.
     const size_t texts = r.output.find("> texts");
     ASSERT_NE(texts, std::string::npos);
     const std::string listed = r.output.substr(texts);
-    EXPECT_LT(listed.find("种植户、农资商与农业专家的交流平台"), listed.find("常见作物")) << listed;
-    EXPECT_LT(listed.find("常见作物"), listed.find("水稻")) << listed;
+    EXPECT_LT(listed.find("私信"), listed.find("关注")) << listed;
+    EXPECT_LT(listed.find("关注"), listed.find("首页")) << listed;
+    EXPECT_LT(listed.find("首页"), listed.find("问专家")) << listed;
+    EXPECT_LT(listed.find("问专家"), listed.find("圈子")) << listed;
 }
 
-TEST_F(YztProgram, RequestsPrintAsEventsWithTheKeyAndPasswordMasked) {
-    ProgramRun r =
-        run("expect-event http: POST /api/pub/login.ashx action=login tel=13800000000 pwd=<secret>\n"
-            "expect-event http: GET /api/pub/user/userinfo.ashx action=getinfo key=<key>\n"
-            "expect-no-event action=login\n");
+TEST_F(YztProgram, RequestsPrintAsEventsWithTheKeyMasked) {
+    ProgramRun r = run(std::string(kSignedIn) +
+                       "background\n" "foreground\n"
+                       "expect-event http: POST /api/pub/login.ashx action=checklogin key=<key>\n"
+                       "expect-no-event action=checklogin\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_FALSE(contains(r.output, "sample-login-key-10001")) << r.output;
-    EXPECT_FALSE(contains(r.output, "demo-password")) << r.output;
+    EXPECT_FALSE(showsOutsideTheScript(r.output, "sample-login-key-10001")) << r.output;
 }
 
 TEST_F(YztProgram, OfflineMakesRequestsFailAndOnlineBringsThemBack) {
     ProgramRun r =
         run("offline\n"
-            "expect ~无法连接\n"
-            "expect-event http: refused POST\n"
-            "expect-no-event http: POST\n"
-            "online\n"
             "tap 圈子\n"
-            "expect-event http: GET /pages/demo/circle.html\n");
+            "wait 1\n"
+            "expect-event http: refused GET\n"
+            "expect-no-event http: GET /v1/user.html\n"
+            "online\n"
+            "wait 1\n"
+            "expect-event http: GET /v1/user.html\n");
     EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "/v1/user.html (offline)")) << r.output;
 }
 
 TEST_F(YztProgram, RepliesCanBeReplacedOnceWithAStatusJsonOrFile) {
-    std::ofstream(dir_ / "refused.json") << R"({"code":"300","msg":"账号或密码错误"})";
+    std::ofstream(dir_ / "rejected.json") << R"({"code":"200","datas":"false"})";
     struct Case {
         const char* reply;
-        const char* shown;
+        bool signedOut;
     } cases[] = {
-        {"reply api/pub/login.ashx login 500", "示例服务器无法连接"},
-        {"reply /api/pub/login.ashx login {\"code\":\"300\"}", "示例服务器：登录失败"},
-        {"reply api/pub/login.ashx login @refused.json", "示例服务器：登录失败"},
+        {"reply api/pub/login.ashx checklogin 500", false},
+        {"reply /api/pub/login.ashx checklogin {\"code\":\"200\",\"datas\":\"false\"}", true},
+        {"reply api/pub/login.ashx checklogin @rejected.json", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        ProgramRun r = run(std::string(c.reply) + "\nexpect " + c.shown + "\n");
+        ProgramRun r = run(std::string(kSignedIn) + c.reply + "\n" + kBackAndForth +
+                           (c.signedOut ? "expect " : "expect-no ") + kSignedOutAlert + "\n");
         EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(contains(r.output, "action=checklogin key=<key>")) << r.output;
     }
-    // Only the next reply: another sign-in (a new launch) answers as the data folder says.
-    ProgramRun r = run("reply api/pub/login.ashx login 500\nexpect 示例服务器无法连接\n");
+    // Only the next reply: the first check meets the server error, the second the rejection.
+    ProgramRun r = run(std::string(kSignedIn) +
+                       "reply api/pub/login.ashx checklogin 500\n" + kKeyRejected +
+                       "background\n" "foreground\n"
+                       "expect-no " + kSignedOutAlert + "\n" +
+                       kBackAndForth + "expect " + kSignedOutAlert + "\n");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST_F(YztProgram, HeldRepliesWaitUntilReleased) {
-    ProgramRun r =
-        run("hold\n"
-            "expect 正在连接示例服务器…\n"
-            "expect-event http: POST /api/pub/login.ashx action=login tel=13800000000 pwd=<secret> (held 0)\n"
-            "wait 5\n"
-            "expect 正在连接示例服务器…\n"
-            "release 0\n"
-            "expect ~登录成功\n"
-            "expect-event (held 1)\n"
-            "release all\n"
-            "tap 圈子\n"
-            "expect-event http: GET /pages/demo/circle.html\n");
+    // Signed in, the launch asks for the two unread counts; their replies badge the tab items.
+    ProgramRun r = run(std::string(kSignedIn) +
+                       "hold\n"
+                       "tap 消息\n"
+                       "expect-event key=<key> (held 0)\n"
+                       "expect-event key=<key> (held 1)\n"
+                       "wait 5\n"
+                       "expect-no 11\n"
+                       "expect-no 3\n"
+                       "release 0\n"
+                       "texts\n"
+                       "release 1\n"
+                       "expect 11\n"
+                       "expect 3\n"
+                       "release all\n"
+                       "background\n"
+                       "foreground\n"
+                       "expect-event action=checklogin key=<key>\n"
+                       "expect-no-event (held\n");
     EXPECT_EQ(r.status, 0) << r.output;
+    // One reply let go: one badge of the two shows.
+    const size_t from = r.output.find("> texts"), to = r.output.find("> release 1");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << r.output;
+    const std::string shown = r.output.substr(from, to - from);
+    EXPECT_NE(contains(shown, "\n11\n"), contains(shown, "\n3\n")) << shown;
 }
 
 TEST_F(YztProgram, ASlowReplyIsInBeforeTheNextCommand) {
@@ -284,10 +343,11 @@ TEST_F(YztProgram, ASlowReplyIsInBeforeTheNextCommand) {
     options.keepAlive = false;
     sampleserver::SampleServer server(options);
     ASSERT_TRUE(server.start());
-    sampleserver::Reply slow{200, R"({"code":"200","UID":"777","datas":"slow-key"})"};
+    sampleserver::Reply slow{200, R"({"code":"200","datas":"false"})"};
     slow.delaySeconds = 0.4;
-    server.setReply("/api/pub/login.ashx", "login", slow);
-    ProgramRun r = run("expect ~登录成功，用户 777\n", false, server.baseUrl());
+    server.setReply("/api/pub/login.ashx", "checklogin", slow);
+    ProgramRun r = run(std::string(kSignedIn) + kBackAndForth + std::string("expect ") + kSignedOutAlert + "\n", false,
+                       server.baseUrl());
     server.stop();
     EXPECT_EQ(r.status, 0) << r.output;
 }
@@ -295,93 +355,206 @@ TEST_F(YztProgram, ASlowReplyIsInBeforeTheNextCommand) {
 TEST_F(YztProgram, LoadsOfOtherHostsFailAtOnceAndPrintAnEvent) {
     ProgramRun r =
         run("tap 圈子\n"
-            "bridge http://127.0.0.1/pages/demo/circle.html {\"name\":\"openPage\",\"url\":\"http://example.com/x.html?key=abc123\"}\n"
+            "wait 1\n"
+            "bridge - {\"name\":\"openWebView\",\"url\":\"http://example.com/x.html?key=abc123\"}\n"
+            "wait 1\n"
             "expect-event http: refused GET http://example.com/x.html?key=<key> (host not in the settings)\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: page failed: http://example.com/x.html")) << r.output;
-    // Only the script's own line (its echo, and the message the page posted) carries the key.
-    std::istringstream lines(r.output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("http:") || line.starts_with("app: page")) {
-            EXPECT_FALSE(contains(line, "abc123")) << line;
-        }
+    // Only the script's own line (its echo) carries the key.
+    EXPECT_FALSE(showsOutsideTheScript(r.output, "abc123")) << r.output;
 }
 
 TEST_F(YztProgram, ScriptsPushesUrlsAndTheBadgePrintAsEvents) {
     ProgramRun r =
         run("tap 圈子\n"
-            "bridge http://127.0.0.1/pages/demo/circle.html {\"name\":\"getLocation\"}\n"
             "expect-event web: kweb.doEvent()\n"
             "push {\"type\":\"104\"}\n"
             "expect-event badge: 1\n"
             "push {\"type\":\"105\"}\n"
             "expect-event badge: 2\n"
-            "expect-no-event badge: 1\n");
+            "expect-no-event badge: 1\n"
+            "push {\"type\":\"1001\"}\n"
+            "expect-no-event badge:\n");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
-TEST_F(YztProgram, GesturesReachTheViewsTheyStartOn) {
+TEST_F(YztProgram, DumpShowsTagsAndTheSelectedTab) {
     ProgramRun r =
-        run("tap @search\n"
-            "type \"玉米 \"\n"
-            "key backspace\n"
-            "key backspace\n"
-            "expect 玉\n"
-            "key return\n"
-            "dump\n"
-            "swipe-row 小麦 left\n"
-            "tap 删除\n"
-            "expect-no 小麦\n"
-            "scroll 0 12\n"
-            "tap 柑橘\n"
-            "wait 0.5\n"
-            "press ~选用抗病品种 0.2\n"
-            "expect-no 已复制种植要点\n"
-            "press ~选用抗病品种 1\n"
-            "expect 已复制种植要点\n"
-            "expect-event toast: 已复制种植要点\n"
-            "wait 2\n"
-            "expect-no 已复制种植要点\n"
-            "expect-no-event toast:\n"
-            "pan 柑橘的种植要点 300 0\n"
+        run("tap 消息\n"
+            "push {\"type\":\"101\"}\n"
             "dump\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "tag=101")) << "the dump shows tags\n" << r.output;
+    EXPECT_TRUE(contains(r.output, "tag=50")) << "the dump shows tags\n" << r.output;
     EXPECT_TRUE(contains(r.output, "selected")) << "and the selected tab\n" << r.output;
 }
 
 TEST_F(YztProgram, MatchesPickTheNthInReadingOrder) {
+    // 消息 is both the screen's title and its tab item: the title comes first.
     ProgramRun r =
-        run("tap 圈子\n"
-            "tap 首页\n"
-            "expect 首页#2\n"
-            "expect-no 首页#3\n"
-            "tap ~马铃#1\n"
-            "expect 马铃薯的种植要点\n");
+        run("tap 消息\n"
+            "expect 消息#2\n"
+            "expect-no 消息#3\n"
+            "tap 消息#2\n"
+            "tap ~圈#1\n"
+            "expect-event http: GET /v1/user.html\n");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST_F(YztProgram, SetupCommandsShapeWhatTheAppStartsWith) {
-    ProgramRun r =
-        run("clock 2016-05-03T08:00:00\n"
-            "defaults nickname \"老 王\"\n"
-            "expect 欢迎，老 王\n"
-            "tap 消息\n"
-            "expect 今天是 2016年5月3日\n"
-            "memory\n"
-            "defaults-remove nickname\n");
+    // A default set before launch signs the app in (see DataFromTheSampleServerReachesTheScreen);
+    // removed again before launch, the app starts signed out and asks nothing with a key.
+    ProgramRun r = run(std::string(kSignedIn) +
+                       "defaults-remove uid\n"
+                       "tap 消息\n"
+                       "expect-no-event key=\n"
+                       "memory\n"
+                       "background\n"
+                       "foreground\n"
+                       "expect-no-event action=checklogin\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "app: memory warning received")) << r.output;
+    EXPECT_TRUE(contains(r.output, "memory warning delivered")) << r.output;
 }
 
 TEST_F(YztProgram, AnotherDataFolderAnswersTheRequests) {
     std::filesystem::create_directories(dir_ / "data/api/pub/login.ashx");
-    std::ofstream(dir_ / "data/api/pub/login.ashx/login.json") << R"({"code":"200","UID":"4242","datas":"k"})";
-    std::ofstream(dir_ / "script.txt") << "expect ~用户 4242\n";
+    std::ofstream(dir_ / "data/api/pub/login.ashx/checklogin.json") << R"({"code":"200","datas":"false"})";
+    std::ofstream(dir_ / "script.txt") << std::string(kSignedIn) + kBackAndForth + "expect " + kSignedOutAlert + "\n";
     const std::string command = "cd " + quoted(dir_.str()) +
                                 " && env -u YZT_API_BASE YZT_HOME=home " + quoted(YZT_PROGRAM) +
                                 " --script script.txt --data data 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// --- gestures on a screen of the test's own, in the app's navigation ---
+
+using namespace platform;
+
+// A pushed screen with what the gestures need: a field, a list whose rows a swipe deletes, a line
+// whose long press shows a toast, today's date, and a sign-in with a password through the service.
+class GestureFixtureScreen : public ViewControllerBase, public TableViewDataSource, public TableViewDelegate {
+  public:
+    std::string className() const override { return "GestureFixtureScreen"; }
+    void viewDidLoad() override {
+        ViewControllerBase::viewDidLoad();
+        setTitle("手势");
+        view()->setBackgroundColor(Color::white());
+        view()->setAccessibilityIdentifier("fixture");
+        const double w = view()->width();
+        // A strip above the list (a pan there is not the list's own scrolling).
+        auto date = View::create<Label>(Rect(15, 0, w / 2, 40));
+        date->setText(formatDate(now(), "今天是 yyyy年M月d日"));
+        view()->addSubview(date);
+        auto signIn = View::create<Button>(Rect(w / 2, 0, w / 2 - 15, 40));
+        signIn->setTitle("登录");
+        signIn->addTarget(weakAs<GestureFixtureScreen>(), ControlEvent::TouchUpInside, &GestureFixtureScreen::signIn);
+        view()->addSubview(signIn);
+
+        auto header = View::create<View>(Rect(0, 0, w, 80));
+        field_ = View::create<TextField>(Rect(15, 5, w - 30, 34));
+        field_->setAccessibilityIdentifier("field");
+        header->addSubview(field_);
+        auto tips = View::create<Label>(Rect(15, 45, w - 30, 30));
+        tips->setText("长按复制要点");
+        tips->setUserInteractionEnabled(true);
+        std::weak_ptr<View> screen = view();
+        tips->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([screen](GestureRecognizer& r) {
+            if (r.state() == GestureState::Began) ToastHelper::showSuccess_toView("已复制", screen.lock());
+        }));
+        header->addSubview(tips);
+        auto table = View::create<TableView>(Rect(0, 40, w, view()->height() - 40));
+        table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        table->setRowHeight(48);
+        table->setTableHeaderView(header);
+        table->registerCell("row", [] { return std::make_shared<TableViewCell>(); });
+        table->setDataSource(weakAs<GestureFixtureScreen>());
+        table->setDelegate(weakAs<GestureFixtureScreen>());
+        view()->addSubview(table);
+    }
+    size_t tableView_numberOfRowsInSection(TableView&, size_t) override { return rows_.size(); }
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("row", p);
+        cell->textLabel()->setText(rows_[p.row]);
+        return cell;
+    }
+    bool tableView_canEditRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
+    void tableView_commitEditingStyle_forRowAtIndexPath(TableView& t, TableViewCellEditingStyle,
+                                                        const IndexPath& p) override {
+        rows_.erase(rows_.begin() + static_cast<long>(p.row));
+        t.deleteRowsAtIndexPaths({p}, TableViewRowAnimation::Automatic);
+    }
+
+  private:
+    void signIn() {
+        RequestManager::shareWithMessagesManager()->requestWithTel_PassWord_BlockHandleIsSuccess(
+            "13800000000", "fixture-password", [](bool) {});
+    }
+
+    std::shared_ptr<TextField> field_;
+    std::vector<std::string> rows_ = {"水稻", "小麦", "玉米", "大豆", "棉花", "油菜", "花生", "马铃薯",
+                                      "番茄", "黄瓜", "辣椒", "茄子", "白菜", "柑橘", "苹果", "葡萄"};
+};
+
+TEST(YztGestures, GesturesReachTheViewsTheyStartOn) {
+    testsupport::TempDir dir;
+    ::setenv("YZT_HOME", (dir / "home").c_str(), 1);
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    ::unsetenv("YZT_API_BASE");
+    std::ostringstream output;
+    yzt::RunnerOptions options;
+    options.outDir = dir / "out";
+    yzt::Runner runner(options, output);
+    ASSERT_TRUE(runner.start()) << output.str();
+    int line = 0;
+    auto execute = [&](const std::string& command) { runner.execute(command, ++line); };
+    execute("screen 375x667");
+    execute("clock 2016-05-03T08:00:00");
+    execute("expect 首页");  // launches the app
+
+    // The fixture goes onto the home tab's navigation, as a pushed screen.
+    auto tabs = std::dynamic_pointer_cast<TabBarController>(Application::shared().keyWindow()->rootViewController());
+    ASSERT_TRUE(tabs);
+    auto nav = std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController());
+    ASSERT_TRUE(nav);
+    auto fixture = ViewControllerBase::create<GestureFixtureScreen>();
+    fixture->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(fixture, false);
+
+    for (const char* command : {
+             "expect 今天是 2016年5月3日",
+             "tap @field",
+             "type \"玉米 \"",
+             "key backspace",
+             "key backspace",
+             "expect 玉",
+             "key return",
+             "swipe-row 小麦 left",
+             "tap 删除",
+             "expect-no 小麦",
+             "scroll 0 14",
+             "expect 葡萄",
+             "scroll 0 99",
+             "scroll 0",
+             "press 长按复制要点 0.2",
+             "expect-no 已复制",
+             "press 长按复制要点 1",
+             "expect 已复制",
+             "expect-event toast: 已复制",
+             "wait 2",
+             "expect-no 已复制",
+             "expect-no-event toast:",
+             "tap 登录",
+             "expect-event http: POST /api/pub/login.ashx/ action=login tel=13800000000 pwd=<secret>",
+             "expect-event key=<key>",
+             "pan \"今天是 2016年5月3日\" 300 0",
+             "wait 1",
+             "expect-no @fixture",
+         })
+        execute(command);
+    const std::string out = output.str();
+    EXPECT_EQ(runner.failures(), 1) << out;
+    EXPECT_TRUE(contains(out, "error: line 16: the list has no row 99")) << out;
+    EXPECT_FALSE(contains(out, "fixture-password")) << out;
+    EXPECT_FALSE(contains(out, "sample-login-key-10001")) << out;
 }
 
 }  // namespace

@@ -561,9 +561,11 @@ void Runner::cmdBridge(const std::string& arg) {
     if (!w) return;
     auto web = frontWebView(w);
     if (!web) return fail("no web view on screen");
-    if (!web->postScriptMessage(kBridgeHandlerName, *body, parts->first))
+    // "-": the page the web view shows (its address, port included, is known only at run time).
+    const std::string page = parts->first == "-" ? web->URL() : parts->first;
+    if (!web->postScriptMessage(kBridgeHandlerName, *body, page))
         return fail(std::string("no script message handler \"") + kBridgeHandlerName + "\" took the message");
-    say(std::string("message posted to \"") + kBridgeHandlerName + "\" from " + parts->first);
+    say(std::string("message posted to \"") + kBridgeHandlerName + "\" from " + masker_.text(page));
 }
 
 }  // namespace yzt
