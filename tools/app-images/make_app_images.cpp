@@ -455,6 +455,77 @@ Canvas yinying() {
     return c;
 }
 
+// --- the question list's bar icons, follow buttons, more button and diagnosis stamp ---
+
+constexpr Rgba kBarGrey{0x8a, 0x8a, 0x8a, 255};
+constexpr Rgba kStampRed{0xe0, 0x3c, 0x31, 230};
+
+// "我回答": a pencil over a line.
+Canvas replyIcon() {
+    Canvas c(15, 15);
+    c.draw(line(3.5, 11.5, 11.5, 3.5, 2.2), kBarGrey);
+    c.draw(line(2.5, 13.2, 12.5, 13.2, 1.2), kBarGrey);
+    return c;
+}
+
+// "求助": three linked dots, the share mark.
+Canvas shareIcon() {
+    Canvas c(15, 15);
+    c.draw(line(4, 7.5, 11, 3.5, 1.2), kBarGrey);
+    c.draw(line(4, 7.5, 11, 11.5, 1.2), kBarGrey);
+    for (auto [x, y] : {std::pair{4.0, 7.5}, {11.0, 3.5}, {11.0, 11.5}}) c.draw(circle(x, y, 2.2), kBarGrey);
+    return c;
+}
+
+// "已回答": a speech bubble with a tick.
+Canvas answeredIcon() {
+    Canvas c(15, 15);
+    c.draw(roundRectOutline(1.8, 2, 13.2, 10.8, 2.2, 1.2), kBarGrey);
+    c.draw(line(4.5, 10.8, 3.8, 13.5, 1.2), kBarGrey);
+    c.draw(line(4.8, 6.5, 6.8, 8.4, 1.2), kBarGrey);
+    c.draw(line(6.8, 8.4, 10.4, 4.6, 1.2), kBarGrey);
+    return c;
+}
+
+// The follow button: a green outline with a plus; followed: a grey tile with a tick.
+Canvas followButton(bool followed) {
+    Canvas c(40, 18);
+    if (followed) {
+        c.draw(roundRect(0.5, 0.5, 39.5, 17.5, 3), kLightGrey);
+        c.draw(line(14, 9, 18, 13, 1.8), kMidGrey);
+        c.draw(line(18, 13, 26, 5, 1.8), kMidGrey);
+    } else {
+        c.draw(roundRectOutline(1, 1, 39, 17, 3, 1.2), kGreen);
+        c.draw(line(20, 4.5, 20, 13.5, 1.8), kGreen);
+        c.draw(line(15.5, 9, 24.5, 9, 1.8), kGreen);
+    }
+    return c;
+}
+
+// Three dots.
+Canvas moreIcon() {
+    Canvas c(24, 20);
+    for (double x : {6.0, 12.0, 18.0}) c.draw(circle(x, 10, 1.8), kBarGrey);
+    return c;
+}
+
+// The confirmed-diagnosis stamp: a tilted double oval with a tick, in stamp red.
+Canvas diagnosisStamp() {
+    Canvas c(100, 80);
+    const double cx = 50, cy = 40;
+    const auto oval = [=](double rx, double ry, double width) {
+        return [=](double x, double y) {
+            const double d = std::hypot((x - cx) / rx, (y - cy) / ry);
+            return std::abs(d - 1) * std::min(rx, ry) <= width / 2;
+        };
+    };
+    c.draw(oval(44, 32, 3), kStampRed);
+    c.draw(oval(37, 25, 1.5), kStampRed);
+    c.draw(line(34, 41, 45, 51, 5), kStampRed);
+    c.draw(line(45, 51, 67, 28, 5), kStampRed);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -516,6 +587,13 @@ int main(int argc, char** argv) {
     files.emplace_back("image_select", imageSelect());
     files.emplace_back("image_unselect", imageUnselect());
     files.emplace_back("yinying", yinying());
+    files.emplace_back("回复", replyIcon());
+    files.emplace_back("分享", shareIcon());
+    files.emplace_back("已回答", answeredIcon());
+    files.emplace_back("关注", followButton(false));
+    files.emplace_back("已关注", followButton(true));
+    files.emplace_back("更多", moreIcon());
+    files.emplace_back("确诊", diagnosisStamp());
 
     int failures = 0;
     for (auto& [name, canvas] : files) {

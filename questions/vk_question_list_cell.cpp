@@ -1,0 +1,602 @@
+#include "questions/vk_question_list_cell.h"
+
+#include <algorithm>
+
+#include "platform/foundation/color.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/text.h"
+#include "platform/image/image.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/text/font.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/user.h"
+#include "questions/vk_manager_view.h"
+
+using platform::AttributedString;
+using platform::Button;
+using platform::Color;
+using platform::Font;
+using platform::ImageView;
+using platform::Label;
+using platform::LayoutAttribute;
+using platform::LayoutConstraint;
+using platform::LayoutRelation;
+using platform::NotificationCenter;
+using platform::Rect;
+using platform::Screen;
+using platform::View;
+
+namespace {
+
+const Color kGreen = platform::colorFromHex("#46BC62");
+const Color kRed = platform::colorFromHex("#F34145");
+const Color kPurple = platform::colorFromHex("#868CEB");
+const Color kGrey = Color::gray();
+const Color kTextGrey = platform::colorFromHex("#999999");
+const Color kBackground = platform::colorFromHex("#EBEBF1");
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+// The phone's three known widths; any other changes no font or constraint.
+enum class Width { narrow, middle, wide, other };
+Width screenWidth() {
+    const double W = Screen::width();
+    return W == 320 ? Width::narrow : W == 375 ? Width::middle : W == 414 ? Width::wide : Width::other;
+}
+
+std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& item, LayoutAttribute attribute,
+                                             double constant, const char* identifier) {
+    return LayoutConstraint::create(item, attribute, LayoutRelation::Equal, nullptr,
+                                    LayoutAttribute::NotAnAttribute, 1, constant, identifier);
+}
+
+double fittingWidth(const std::shared_ptr<Label>& label, double max) {
+    return std::min(max, std::ceil(label->sizeThatFits({0, 0}).width));
+}
+
+}  // namespace
+
+VKQuestionListCell::VKQuestionListCell(const std::string& reuseIdentifier)
+    : TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier) {
+    auto content = contentView();
+    content->setBackgroundColor(Color::white());
+
+    icon_ = View::create<Button>(Rect());
+    nameLabel_ = View::create<Label>();
+    dizhuLabel_ = View::create<Label>();
+    shangjiaLabel_ = View::create<Label>();
+    managerButton_ = View::create<Button>(Rect());
+    locationLabel_ = View::create<Label>();
+    timeLabel_ = View::create<Label>();
+    followBTN_ = View::create<Button>(Rect());
+    textL_ = View::create<Label>();
+    barLine_ = View::create<View>();
+    bottomGap_ = View::create<View>();
+    myAnswerBTN_ = View::create<Button>(Rect());
+    shareBTN_ = View::create<Button>(Rect());
+    answerButton_ = View::create<Button>(Rect());
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             icon_, nameLabel_, dizhuLabel_, shangjiaLabel_, managerButton_, locationLabel_, timeLabel_, followBTN_,
+             textL_, barLine_, myAnswerBTN_, shareBTN_, answerButton_, bottomGap_})
+        content->addSubview(v);
+
+    nameLabel_->setTextColor(platform::colorFromHex("#333333"));
+    for (const auto& badge : {dizhuLabel_, shangjiaLabel_}) {
+        badge->setTextColor(Color::white());
+        badge->setTextAlignment(platform::TextAlignment::Center);
+        badge->setFont(Font::systemFont(10));
+    }
+    dizhuLabel_->setBackgroundColor(kGreen);
+    shangjiaLabel_->setBackgroundColor(kGreen);
+    managerButton_->setTitle("管理");
+    managerButton_->setTitleColor(Color::white());
+    managerButton_->setBackgroundColor(platform::colorFromHex("#F5A623"));
+    managerButton_->titleLabel()->setFont(Font::systemFont(10));
+    locationLabel_->setTextColor(kTextGrey);
+    timeLabel_->setTextColor(kTextGrey);
+    locationLabel_->setFont(Font::systemFont(11));
+    timeLabel_->setFont(Font::systemFont(11));
+    // The prototype's follow image, shown until a row says otherwise.
+    followBTN_->setImageNamed("关注.png");
+    textL_->setNumberOfLines(0);
+    textL_->setTextColor(platform::colorFromHex("#212121"));
+    barLine_->setBackgroundColor(platform::colorFromHex("#E5E5E5"));
+    bottomGap_->setBackgroundColor(kBackground);
+    for (const auto& button : {myAnswerBTN_, shareBTN_, answerButton_})
+        button->setTitleColor(platform::colorFromHex("#666666"));
+
+    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    adressLabelToTopDistance_ = constraint(locationLabel_, LayoutAttribute::Top, 2, "adressLabelToTopDistance");
+    iconToButtomDistance_ = constraint(textL_, LayoutAttribute::Top, 10, "iconToButtomDistance");
+    dizhuW_ = constraint(dizhuLabel_, LayoutAttribute::Width, 28, "dizhuW");
+    concernWidth_ = constraint(followBTN_, LayoutAttribute::Width, 40, "concernWidth");
+    managagerBTNLeftDistans_ = constraint(managerButton_, LayoutAttribute::Leading, 5, "managagerBTNLeftDistans");
+    for (const auto& c : {iconWidth_, adressLabelToTopDistance_, iconToButtomDistance_, dizhuW_, concernWidth_,
+                          managagerBTNLeftDistans_})
+        content->addConstraint(c);
+}
+
+VKQuestionListCell::~VKQuestionListCell() = default;
+
+void VKQuestionListCell::awakeFromNib() {
+    const auto self = weakAs<VKQuestionListCell>();
+    using E = platform::ControlEvent;
+    followBTN_->addTarget(self, E::TouchUpInside, &VKQuestionListCell::followButtonTapped);
+    myAnswerBTN_->addTarget(self, E::TouchUpInside, &VKQuestionListCell::postJumpToQuestionInfo);
+    answerButton_->addTarget(self, E::TouchUpInside, &VKQuestionListCell::allAnswer);
+    icon_->addTarget(self, E::TouchUpInside, &VKQuestionListCell::postJumpToUserInfo);
+    shareBTN_->addTarget(self, E::TouchUpInside, &VKQuestionListCell::share);
+    managerButton_->addTarget(self, E::TouchUpInside, &VKQuestionListCell::managerIT);
+    photoURLStrArr_.clear();
+    setCornerRadiues();
+    for (const auto& view : pictureViews()) view->setImage(nullptr);
+    icon_->setImage(nullptr);
+}
+
+void VKQuestionListCell::setCornerRadiues() {
+    const Width w = screenWidth();
+    if (w != Width::other) iconWidth_->setConstant(36);
+    if (w == Width::wide) adressLabelToTopDistance_->setConstant(4);
+    icon_->setCornerRadius(iconWidth_->constant() / 2);
+    icon_->setClipsToBounds(true);
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{dizhuLabel_, shangjiaLabel_, managerButton_}) {
+        v->setCornerRadius(2);
+        v->setClipsToBounds(true);
+    }
+    isCover_ = false;
+    manager_ = RequestManager::shareWithMessagesManager();
+    words_ = SomeEssentialWords::shareWords();
+    user_ = User::shareUserInfo();
+    const auto self = weakAs<VKQuestionListCell>();
+    hiddinMoreViewObserver_ =
+        NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [self](const platform::Notification&) {
+            if (auto cell = self.lock()) cell->hiddinMoreView();
+        });
+}
+
+void VKQuestionListCell::setSelfTag(long tag) {
+    setTag(static_cast<int>(tag));
+    followBTN_->setTag(static_cast<int>(tag) + 100);
+}
+
+void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
+    if (!model) return;
+    // 1. Clear the pictures and the avatar.
+    if (clearsImagesOnFill()) {
+        for (const auto& view : pictureViews()) view->setImage(nullptr);
+        icon_->setImage(nullptr);
+    }
+
+    // 2. Fonts and constraints by screen width.
+    const Width w = screenWidth();
+    if (w != Width::other) {
+        const bool wide = w == Width::wide;
+        nameLabel_->setFont(Font::systemFont(wide ? 14 : 13));
+        timeLabel_->setFont(Font::systemFont(11));
+        locationLabel_->setFont(Font::systemFont(11));
+        textL_->setFont(Font::systemFont(w == Width::narrow ? 14 : w == Width::middle ? 15 : 16));
+        dizhuLabel_->setFont(Font::systemFont(wide ? wideBadgeFontSize() : 10));
+        shangjiaLabel_->setFont(Font::systemFont(wide ? 11 : 10));
+        managerButton_->titleLabel()->setFont(Font::systemFont(wide ? 11 : 10));
+        for (const auto& button : {myAnswerBTN_, shareBTN_, answerButton_})
+            button->titleLabel()->setFont(Font::systemFont(w == Width::narrow ? 13 : 14));
+        if (!wide) dizhuW_->setConstant(26);
+        concernWidth_->setConstant(w == Width::narrow ? 32 : w == Width::middle ? 36 : 40);
+        if (w == Width::narrow) iconToButtomDistance_->setConstant(8);
+    }
+
+    // 3. The row, the name and the avatar.
+    model_ = model;
+    nameLabel_->setText(text(model->name1()));
+    icon_->setImageWithURL(text(model->icon1()) + avatarSuffix(), "loading.png");
+
+    // 4. Time.
+    setTimeWithDateStr(model->timeText1());
+
+    // 5. Pictures: the draft's own while the row is being sent, else the stored addresses.
+    const size_t views = pictureViews().size();
+    if (text(model->otherKey1()) == "-1") {
+        photoURLStrArr_.clear();
+        if (views > 0) {
+            setImagesWithPhotosArr_IsStr({}, false);
+            picturesDidFill(false, words_->imagesArr().size());
+        }
+    } else {
+        photoURLStrArr_ = platform::split(text(model->photoStr1()), "*");
+        if (views > 0) {
+            setImagesWithPhotosArr_IsStr(photoURLStrArr_, true);
+            picturesDidFill(true, photoURLStrArr_.size());
+        }
+    }
+
+    // 6. The text without spaces and line ends, with a line spacing of 5.
+    std::string body = text(model->text1());
+    for (const char* gap : {" ", "\n", "\r"}) body = platform::replaceAll(body, gap, "");
+    platform::TextAttributes spacing;
+    spacing.paragraphStyle = platform::ParagraphStyle{};
+    spacing.paragraphStyle->lineSpacing = 5;
+    textL_->setAttributedText(AttributedString(body, spacing));
+
+    // 7. Place.
+    locationLabel_->setText(text(model->adress1()));
+
+    // 8. The bar's three titles, each after its icon.
+    const double s = w == Width::narrow || w == Width::middle ? 14 : w == Width::wide ? 15 : 0;
+    myAnswerBTN_->setAttributedTitle(
+        setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("我回答", "回复.png", Rect(0, -3, s, s)));
+    shareBTN_->setAttributedTitle(
+        setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("求助", "分享.png", Rect(0, -1, s - 1, s - 1)));
+    answerButton_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+        platform::formatString("已回答 %@", {text(model->replayCount1())}), "已回答.png", Rect(0, -3, s - 1, s - 1)));
+
+    // 9. Moderator button; an open menu closes.
+    managerButton_->setHidden(text(user_->doctorManager()) != "1");
+    closeManagerView();
+
+    // 10. Badge and identity name.
+    dizhuLabel_->setHidden(false);
+    const std::string identity = text(model->identities1());
+    bool nameShown = false;
+    if (identity == "0" || identity == "1" || identity == "2") {
+        dizhuLabel_->setText(identity == "0" ? "地主" : identity == "1" ? "商家" : "专家");
+        dizhuLabel_->setBackgroundColor(identity == "0" ? kGreen : identity == "1" ? kRed : kPurple);
+        const std::string name = text(model->identitiesName());
+        nameShown = platform::utf16Length(name) >= 2;
+        if (nameShown) {
+            shangjiaLabel_->setText(name);
+            shangjiaLabel_->setBackgroundColor(kGreen);
+        }
+    } else if (identity == "100") {
+        dizhuLabel_->setText("酋长");
+        dizhuLabel_->setBackgroundColor(kGrey);
+    } else {
+        dizhuLabel_->setText("其他");
+        dizhuLabel_->setBackgroundColor(kGrey);
+        dizhuLabel_->setHidden(true);
+    }
+    shangjiaLabel_->setHidden(!nameShown);
+
+    // 11. The moderator button's gap follows the identity name.
+    managagerBTNLeftDistans_->setConstant(nameShown ? 5 : -28);
+
+    // 12. Follow button tag; its state comes from the row, so a reused cell never shows another row's.
+    followBTN_->setTag(tag() + 100);
+    const std::string concerned = text(model->isConcemed());
+    followBTN_->setHidden(concerned == "-1");
+    isCover_ = concerned == "1";
+    followBTN_->setImageNamed(isCover_ ? "已关注.png" : "关注.png");
+
+    // 13. Stamp of a confirmed diagnosis.
+    if (model->otherKey3() || model->confirm1()) {
+        if (!confirmImageView_) {
+            layoutContentForWidth(contentView()->width() > 0 ? contentView()->width() : Screen::width());
+            confirmImageView_ = View::create<ImageView>(Rect(0, 0, 100, 80));
+            confirmImageView_->setImageNamed("确诊.png");
+            confirmImageView_->setCenter(stampCenter());
+            contentView()->addSubview(confirmImageView_);
+        }
+        confirmImageView_->setHidden(false);
+    } else if (confirmImageView_) {
+        confirmImageView_->setHidden(true);
+    }
+    setNeedsLayout();
+}
+
+platform::Point VKQuestionListCell::stampCenter() const {
+    const Rect f = textL_->frame();
+    return {f.midX(), f.midY() - 30};
+}
+
+void VKQuestionListCell::setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr) {
+    const auto views = pictureViews();
+    for (size_t i = 0; i < views.size(); ++i)
+        setimageView_ForUrlStr_IsStr_ImageIndex(views[i], i < photos.size() ? std::optional(photos[i]) : std::nullopt,
+                                                isStr, i);
+}
+
+void VKQuestionListCell::setimageView_ForUrlStr_IsStr_ImageIndex(const std::shared_ptr<ImageView>& view,
+                                                                 const std::optional<std::string>& urlStr,
+                                                                 bool isStr, size_t index) {
+    view->setClipsToBounds(true);
+    if (isStr) {
+        // A row with fewer photos than views keeps the placeholder in the rest.
+        if (!urlStr || urlStr->empty()) {
+            view->setImageNamed("loading.png");
+            return;
+        }
+        platform::ImageLoadOptions options;
+        options.retryFailed = true;
+        options.lowPriority = true;
+        view->setImageWithURL(*urlStr + photoSuffix(), "loading.png", options);
+        return;
+    }
+    // The draft's pictures; gone ones (the draft was cleared) leave the placeholder.
+    const auto& drafts = words_->imagesArr();
+    if (index < drafts.size() && drafts[index])
+        view->setImage(drafts[index]);
+    else
+        view->setImageNamed("loading.png");
+}
+
+void VKQuestionListCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
+    const std::string raw = text(dateStr);
+    if (platform::utf16Length(raw) < 11) {
+        timeLabel_->setText("");
+        return;
+    }
+    const std::string spaced = platform::utf16ReplaceAt(raw, 10, " ");
+    timeLabel_->setText(RequestManager::compareCurrentTime(platform::parseDate(spaced, "yyyy-MM-dd HH:mm:ss")));
+}
+
+AttributedString VKQuestionListCell::setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+    const std::string& title, const std::string& imageName, const Rect& imageRect) {
+    platform::TextAttachment attachment;
+    attachment.imageName = imageName;
+    attachment.bounds = imageRect;
+    AttributedString result = AttributedString::withAttachment(attachment);
+    result.append(" " + title);
+    return result;
+}
+
+// --- follow, open, share ---
+
+void VKQuestionListCell::followButtonTapped(platform::Control& sender) { followingHe(sender); }
+
+void VKQuestionListCell::followingHe(platform::Control& sender) {
+    if (!manager_->uid()) {
+        showToast("未登录", false);
+        return;
+    }
+    const int followTag = tag() + 100;
+    auto button = std::dynamic_pointer_cast<Button>(contentView()->viewWithTag(followTag));
+    const bool doConcern = sender.tag() == followTag && !isCover_;
+    const auto personID = model_ ? model_->personID1() : std::nullopt;
+    const auto self = weakAs<VKQuestionListCell>();
+    manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
+        doConcern, personID, [self, button, doConcern, personID](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell || !isSuccess) return;
+            if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
+            cell->isCover_ = doConcern;
+            cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
+                personID, doConcern, [](bool saved) {
+                    if (saved) NotificationCenter::defaultCenter().post("reload");
+                });
+        });
+}
+
+void VKQuestionListCell::answer() { postJumpToQuestionInfo(); }
+void VKQuestionListCell::allAnswer() { postJumpToQuestionInfo(); }
+void VKQuestionListCell::jumpToUserInfo() { postJumpToUserInfo(); }
+
+void VKQuestionListCell::postJumpToQuestionInfo() {
+    NotificationCenter::defaultCenter().post("jumpToQuetionInfo", {{"key", std::to_string(tag())}});
+}
+
+void VKQuestionListCell::postJumpToUserInfo() {
+    NotificationCenter::defaultCenter().post("jumpToUserInfo",
+                                             {{"personID", text(model_ ? model_->personID1() : std::nullopt)}});
+}
+
+void VKQuestionListCell::share() {
+    if (!model_) return;
+    NotificationCenter::defaultCenter().post(
+        "share", {{"questId", text(model_->questionID())}, {"cropId", text(model_->cropID())}, {"context", text(model_->text1())}});
+}
+
+void VKQuestionListCell::hiddinMoreView() { closeManagerView(); }
+
+void VKQuestionListCell::closeManagerView() {
+    if (!managerView_) return;
+    managerView_->setHidden(true);
+    managerView_->removeFromSuperview();
+    managerView_.reset();
+}
+
+void VKQuestionListCell::touchesEnded(const platform::Touch& touch) {
+    TableViewCell::touchesEnded(touch);
+    if (!managerView_) return;
+    const platform::Point p = touch.locationIn(managerView_.get());
+    if (!managerView_->pointInside(p)) closeManagerView();
+}
+
+// --- moderator menu ---
+
+std::vector<VKQuestionListCell::Entry> VKQuestionListCell::managerEntries() const {
+    std::vector<Entry> entries;
+    const auto holds = [](const std::optional<std::string>& right) { return text(right) == "1"; };
+    const auto row = [this](auto get) { return model_ ? text(((*model_).*get)()) : std::string(); };
+    if (holds(user_->invitationTop()))
+        entries.push_back({1, row(&ListModel::contenKey1) == "1" ? "取消置顶" : "置顶"});
+    if (holds(user_->invitationRemove())) entries.push_back({2, "移除"});
+    if (holds(user_->move())) entries.push_back({3, "移帖"});
+    if (holds(user_->invitationDelete())) entries.push_back({4, "删帖"});
+    if (holds(user_->invitationGag()))
+        entries.push_back({5, row(&ListModel::attribute1) == "1" ? "取消禁言" : "禁言"});
+    return entries;
+}
+
+void VKQuestionListCell::managerIT() {
+    // 1. The entries the rights allow.
+    const auto entries = managerEntries();
+    // 2. The button toggles.
+    if (managerView_) {
+        closeManagerView();
+        return;
+    }
+    // 3. The strip from its nib, centred on the screen, 35 points below the button's centre.
+    managerView_ = std::dynamic_pointer_cast<VKManagerView>(platform::Nib::instantiate(VKManagerView::kNibName));
+    if (!managerView_) return;
+    const double W = Screen::width();
+    managerView_->setFrame(Rect(20, 0, W - 20, 50));
+    managerView_->setCenter({W / 2, managerButton_->centerY() + 35});
+    // 4. Titles, then each position runs the entry it names.
+    std::vector<std::string> titles;
+    std::vector<long> actions;
+    for (const auto& e : entries) {
+        titles.push_back(e.title);
+        actions.push_back(e.action);
+    }
+    managerView_->setButtonstitleWithTitlesArr(titles);
+    contentView()->addSubview(managerView_);
+    const auto self = weakAs<VKQuestionListCell>();
+    managerView_->setDidTapButton([self, actions](long position) {
+        auto cell = self.lock();
+        if (!cell || position < 1 || position > static_cast<long>(actions.size())) return;
+        cell->managerThisQuestion(actions[static_cast<size_t>(position - 1)]);
+    });
+}
+
+void VKQuestionListCell::managerThisQuestion(long action) {
+    if (!model_) return;
+    const auto questionID = model_->questionID();
+    const auto self = weakAs<VKQuestionListCell>();
+    switch (action) {
+        case 1: {
+            const bool pin = text(model_->contenKey1()) == "0";
+            manager_->postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
+                pin, questionID, [self, pin, questionID](bool isSuccess) {
+                    auto cell = self.lock();
+                    if (!cell || !isSuccess) return;
+                    cell->manager_->changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(
+                        questionID, pin ? "1" : "0", [self](bool saved) {
+                            auto cell = self.lock();
+                            if (!cell || !saved) return;
+                            cell->showToast("操作成功！", true);
+                            NotificationCenter::defaultCenter().post("reload", {{"key", "123"}});
+                        });
+                    cell->closeManagerView();
+                });
+            break;
+        }
+        case 2:
+            showAlert("是否移除", "此条问题将不会在首页显示", kRemoveAlertTag);
+            break;
+        case 3:
+            manager_->setNeedChangeQuestionID(questionID);
+            NotificationCenter::defaultCenter().post("changeCropCircle", {{"questionID", text(questionID)}});
+            break;
+        case 4:
+            showAlert("是否删除", "将会永久删除此条问题", kDeleteAlertTag);
+            break;
+        case 5:
+            if (text(model_->attribute1()) == "1")
+                showAlert("是否取消禁言", "将会取消禁止此人发送问题!", kSilenceAlertTag);
+            else
+                showAlert("是否禁言", "将会禁止此人发送问题!", kSilenceAlertTag);
+            break;
+        default:
+            break;
+    }
+}
+
+void VKQuestionListCell::showAlert(const std::string& title, const std::string& message, long tag) {
+    auto alert = View::create<platform::AlertView>(title, message);
+    alert->addButtonWithTitle("取消");
+    alert->addButtonWithTitle("确认");
+    alert->setCancelButtonIndex(0);
+    alert->setTag(static_cast<int>(tag));
+    alert->setDelegate(weakAs<VKQuestionListCell>());
+    alert->show();
+}
+
+void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
+    if (index != 1 || !model_) return;
+    const long tag = alert.tag();
+    const auto self = weakAs<VKQuestionListCell>();
+    // A confirmed action closes the strip at once.
+    closeManagerView();
+    if (tag == kDeleteAlertTag || tag == kRemoveAlertTag) {
+        const auto questionID = model_->questionID();
+        auto finished = [self, questionID](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell || !isSuccess) return;
+            cell->manager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, [self](bool saved) {
+                auto cell = self.lock();
+                if (!cell || !saved) return;
+                cell->finishConfirmedDelete(cell->tag());
+            });
+        };
+        if (tag == kDeleteAlertTag)
+            manager_->postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
+        else
+            manager_->postRemoveQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
+    } else if (tag == kSilenceAlertTag) {
+        const auto personID = model_->personID1();
+        const std::string flag = text(model_->attribute1()) == "1" ? "0" : "1";
+        manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
+            personID, flag, [self, personID, flag](bool isSuccess) {
+                auto cell = self.lock();
+                if (!cell || !isSuccess) return;
+                cell->manager_->changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
+                    personID, flag, [self](bool saved) {
+                        auto cell = self.lock();
+                        if (!cell || !saved) return;
+                        cell->showToast("操作成功！", true);
+                        NotificationCenter::defaultCenter().post("reload");
+                        cell->closeManagerView();
+                    });
+            });
+    }
+}
+
+void VKQuestionListCell::finishConfirmedDelete(long tag) {
+    showToast("操作成功！", true);
+    NotificationCenter::defaultCenter().post("reload", {{"row", std::to_string(tag)}});
+    closeManagerView();
+}
+
+void VKQuestionListCell::showToast(const std::string& message, bool success) {
+    auto overlay = platform::ProgressOverlay::showAddedTo(contentView(), true);
+    overlay->setLabelText(message);
+    auto image = View::create<ImageView>();
+    image->setImageNamed(success ? "success.png" : "error.png");
+    overlay->setCustomView(image);
+    overlay->setMode(platform::ProgressOverlayMode::CustomView);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    overlay->hide(true, 0.9);
+}
+
+// --- layout ---
+
+std::optional<double> VKQuestionListCell::layoutContentForWidth(double width) {
+    const double m = 10;
+    const double iw = iconWidth_->constant();
+    icon_->setFrame(Rect(m, 10, iw, iw));
+
+    const double nameX = m + iw + 8;
+    const double followW = concernWidth_->constant();
+    followBTN_->setFrame(Rect(width - m - followW, 12, followW, 18));
+    nameLabel_->setFrame(Rect(nameX, 10, fittingWidth(nameLabel_, width * 0.35), 18));
+    dizhuLabel_->setFrame(Rect(nameLabel_->frame().maxX() + 5, 12, dizhuW_->constant(), 14));
+    const double idX = dizhuLabel_->frame().maxX() + 4;
+    // A hidden identity name keeps its prototype width, which the gap of −28 takes back.
+    const double idW = shangjiaLabel_->isHidden() ? 28 : fittingWidth(shangjiaLabel_, 80) + 6;
+    shangjiaLabel_->setFrame(Rect(idX, 12, idW, 14));
+    managerButton_->setFrame(Rect(idX + idW + managagerBTNLeftDistans_->constant(), 12, 34, 14));
+
+    const double placeY = 10 + 18 + adressLabelToTopDistance_->constant();
+    locationLabel_->setFrame(Rect(nameX, placeY, fittingWidth(locationLabel_, width * 0.45), 14));
+    timeLabel_->setFrame(Rect(locationLabel_->frame().maxX() + 8, placeY, fittingWidth(timeLabel_, 90), 14));
+
+    const double textY = 10 + iw + iconToButtomDistance_->constant();
+    const double textW = width - 2 * m;
+    const double textH = std::ceil(textL_->sizeThatFits({textW, 0}).height);
+    textL_->setFrame(Rect(m, textY, textW, textH));
+
+    double y = layoutPictures(textL_->frame().maxY() + 8, width);
+    barLine_->setFrame(Rect(0, y, width, 0.5));
+    const double third = width / 3;
+    myAnswerBTN_->setFrame(Rect(0, y + 0.5, third, 34));
+    shareBTN_->setFrame(Rect(third, y + 0.5, third, 34));
+    answerButton_->setFrame(Rect(2 * third, y + 0.5, third, 34));
+    y += 34.5;
+    bottomGap_->setFrame(Rect(0, y, width, 8));
+    if (managerView_) contentView()->bringSubviewToFront(managerView_);
+    return y + 8;
+}
+

@@ -1,0 +1,434 @@
+// The question list cells on a table of stored rows: the fill, the follow, open and share actions
+// against the sample server, and the moderator menu.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/text.h"
+#include "platform/image/image.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/progress_overlay.h"
+#include "questions/vk_image_view_cell.h"
+#include "questions/vk_manager_view.h"
+#include "questions/vk_text_view_cell.h"
+#include "questions/vk_three_image_view_view_cell.h"
+#include "questions/vk_two_image_view_view_cell.h"
+#include "service/some_essential_words.h"
+#include "tests/questions/question_cells_fixture.h"
+
+using platform::testing::Query;
+
+namespace {
+
+std::map<std::string, std::string> question(const std::string& id, const std::string& kind,
+                                            const std::string& person = "10001") {
+    return {{"questionID", id},          {"type1", kind},        {"personID1", person},
+            {"cropID", "4"},             {"name1", "李建国"},     {"icon1", ""},
+            {"timeText1", "2016-05-12T09:42:18"},                {"text1", "黄瓜 叶片\n发黄"},
+            {"adress1", "山东 寿光市"}, {"replayCount1", "12"}, {"identities1", "0"},
+            {"identitiesName", "种植户"}, {"isConcemed", "0"},   {"contenKey1", "0"},
+            {"attribute1", "0"},         {"photoStr1", ""}};
+}
+
+std::map<std::string, std::string> with(std::map<std::string, std::string> row,
+                                        const std::map<std::string, std::string>& changes) {
+    for (const auto& [k, v] : changes) row[k] = v;
+    return row;
+}
+
+platform::ImagePtr drawnPicture() { return platform::Image::filled(4, 4, platform::Rgba{200, 80, 80, 255}); }
+
+std::vector<std::string> stripTitles(const VKManagerView& strip) {
+    std::vector<std::string> titles;
+    for (const auto& button : {strip.firstButton(), strip.secoundButton(), strip.thirdButton(), strip.fourthButton(),
+                               strip.fifthButton()})
+        if (auto t = button->titleForState(platform::ControlStateNormal)) titles.push_back(*t);
+    return titles;
+}
+
+}  // namespace
+
+// --- fill ---
+
+TEST_F(QuestionCellsTest, ThreePictureCellShowsThreePicturesAndCountsTheRest) {
+    const std::string four = photo("a.png") + "*" + photo("b.png") + "*" + photo("c.png") + "*" + photo("d.png") + "*";
+    const std::string three = photo("a.png") + "*" + photo("b.png") + "*" + photo("c.png") + "*";
+    storeRow(0, with(question("1", "image3"), {{"photoStr1", four}}));
+    storeRow(1, with(question("2", "image3"), {{"photoStr1", three}}));
+    storeRow(2, with(question("3", "image3"), {{"photoStr1", photo("a.png") + "*"}}));
+    showRows();
+
+    auto cell = cellAt<VKThreeImageViewViewCell>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->firstImageView()->imageURL(), photo("a.png") + "@1e_1c_600w_500h");
+    EXPECT_EQ(cell->secoundImageView()->imageURL(), photo("b.png") + "@1e_1c_600w_500h");
+    EXPECT_EQ(cell->thirdImageView()->imageURL(), photo("c.png") + "@1e_1c_600w_500h");
+    EXPECT_FALSE(cell->imageCountLabel()->isHidden());
+    EXPECT_EQ(cell->imageCountLabel()->text(), "4图");
+
+    cell = cellAt<VKThreeImageViewViewCell>(1);
+    EXPECT_TRUE(cell->imageCountLabel()->isHidden());
+
+    // Fewer photos than views: the rest keep the placeholder.
+    cell = cellAt<VKThreeImageViewViewCell>(2);
+    EXPECT_EQ(cell->firstImageView()->imageURL(), photo("a.png") + "@1e_1c_600w_500h");
+    EXPECT_EQ(cell->secoundImageView()->imageName(), "loading.png");
+    EXPECT_EQ(cell->thirdImageView()->imageName(), "loading.png");
+    EXPECT_TRUE(cell->imageCountLabel()->isHidden());
+}
+
+TEST_F(QuestionCellsTest, RowBeingSentShowsTheDraftsPicturesOrPlaceholdersOnceTheyAreGone) {
+    auto words = SomeEssentialWords::shareWords();
+    words->setImagesArr({drawnPicture(), drawnPicture(), drawnPicture(), drawnPicture()});
+    storeRow(0, with(question("", "image3"), {{"otherKey1", "-1"}, {"isConcemed", "-1"}}));
+    showRows();
+
+    auto cell = cellAt<VKThreeImageViewViewCell>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->firstImageView()->image(), words->imagesArr()[0]);
+    EXPECT_EQ(cell->thirdImageView()->image(), words->imagesArr()[2]);
+    EXPECT_EQ(cell->thirdImageView()->imageURL(), "");
+    EXPECT_EQ(cell->imageCountLabel()->text(), "4 图");
+    EXPECT_TRUE(cell->followBTN()->isHidden());
+
+    // The post finished and cleared the draft before the list was rebuilt.
+    words->imagesArr().clear();
+    cell->setCellInfoWithModel(host_->rows[0]);
+    for (const auto& view : {cell->firstImageView(), cell->secoundImageView(), cell->thirdImageView()})
+        EXPECT_EQ(view->imageName(), "loading.png");
+    EXPECT_TRUE(cell->imageCountLabel()->isHidden());
+}
+
+TEST_F(QuestionCellsTest, EachKindShowsItsPicturesAtItsSize) {
+    storeRow(0, with(question("1", "text"), {{"icon1", url("static/upload/head/grower-li.jpg")}}));
+    storeRow(1, with(question("2", "image"), {{"photoStr1", photo("a.png") + "*"}}));
+    storeRow(2, with(question("3", "image2"), {{"photoStr1", photo("a.png") + "*" + photo("b.png") + "*"}}));
+    showRows();
+
+    ASSERT_TRUE(cellAt<VKTextViewCell>(0));
+    waitUntil([&] {
+        for (const auto& r : server().requests())
+            if (platform::contains(r.target, "grower-li.jpg@1e_1c_200w_200h")) return true;
+        return false;
+    });
+    auto one = cellAt<VKImageViewCell>(1);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->imagesView()->imageURL(), photo("a.png") + "@1e_1c_800w_600h");
+    auto two = cellAt<VKTwoImageViewViewCell>(2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->secoundImageView()->imageURL(), photo("b.png") + "@1e_1c_660w_580h");
+}
+
+TEST_F(QuestionCellsTest, BadgeAndIdentityNameSetTheModeratorButtonsGap) {
+    struct Case {
+        const char* identity;
+        const char* identityName;
+        const char* badge;
+        bool badgeHidden;
+        bool nameHidden;
+        double gap;
+    } cases[] = {
+        {"0", "种植户", "地主", false, false, 5},   {"1", "农资", "商家", false, false, 5},
+        {"2", "店", "专家", false, true, -28},     {"100", "农资店", "酋长", false, true, -28},
+        {"5", "种植户", "其他", true, true, -28},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        storeRow(static_cast<int>(i), with(question(std::to_string(i), "text"),
+                                           {{"identities1", cases[i].identity}, {"identitiesName", cases[i].identityName}}));
+    showRows();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.identity + std::string(" ") + c.identityName);
+        auto cell = cellAt<VKTextViewCell>(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->dizhu()->text(), c.badge);
+        EXPECT_EQ(cell->dizhu()->isHidden(), c.badgeHidden);
+        EXPECT_EQ(cell->shangjia()->isHidden(), c.nameHidden);
+        if (!c.nameHidden) {
+            EXPECT_EQ(cell->shangjia()->text(), c.identityName);
+        }
+        EXPECT_EQ(cell->managerBTNLeftDistans()->constant(), c.gap);
+    }
+}
+
+TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidth) {
+    clock_->set(*platform::parseDate("2016-05-12 12:42:18", "yyyy-MM-dd HH:mm:ss"));
+    storeRow(0, with(question("1", "image"), {{"otherKey3", "黄瓜霜霉病"}, {"photoStr1", photo("a.png") + "*"}}));
+    storeRow(1, with(question("2", "image"), {{"timeText1", "2016-05"}}));
+    showRows(414);
+
+    auto cell = cellAt<VKImageViewCell>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->timeLabel()->text(), "3小时前");
+    ASSERT_TRUE(cell->textL()->attributedText());
+    EXPECT_EQ(cell->textL()->attributedText()->string(), "黄瓜叶片发黄");
+    EXPECT_EQ(cell->answerButton()->attributedTitleForState(platform::ControlStateNormal)->string(),
+              std::string(platform::AttributedString::kAttachmentCharacter) + " 已回答 12");
+    EXPECT_EQ(cell->nameLabel()->font().pointSize(), 14);
+    EXPECT_EQ(cell->textL()->font().pointSize(), 16);
+    EXPECT_EQ(cell->concernWidth()->constant(), 40);
+    EXPECT_EQ(cell->adressLabelToTopDistance()->constant(), 4);
+    ASSERT_TRUE(cell->confirmImageView());
+    EXPECT_FALSE(cell->confirmImageView()->isHidden());
+    EXPECT_TRUE(cell->managerButton()->isHidden());
+
+    // A time text too short to hold a time leaves the label empty; a reused cell hides its stamp.
+    cell->setCellInfoWithModel(host_->rows[1]);
+    EXPECT_EQ(cell->timeLabel()->text(), "");
+    EXPECT_TRUE(cell->confirmImageView()->isHidden());
+}
+
+TEST_F(QuestionCellsTest, FollowStateComesFromTheRowAtEveryFill) {
+    storeRow(0, with(question("1", "text"), {{"isConcemed", "1"}}));
+    storeRow(1, with(question("2", "text"), {{"isConcemed", "0"}}));
+    storeRow(2, with(question("3", "text"), {{"isConcemed", "-1"}}));
+    showRows();
+    auto cell = cellAt<VKTextViewCell>(0);
+    ASSERT_TRUE(cell);
+    struct Case {
+        size_t row;
+        bool hidden;
+        bool cover;
+        const char* image;
+    } cases[] = {{0, false, true, "已关注.png"}, {1, false, false, "关注.png"}, {2, true, false, "关注.png"},
+                 {0, false, true, "已关注.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        cell->setCellInfoWithModel(host_->rows[c.row]);
+        EXPECT_EQ(cell->followBTN()->isHidden(), c.hidden);
+        EXPECT_EQ(cell->isCover(), c.cover);
+        EXPECT_EQ(cell->followBTN()->currentImageName(), c.image);
+    }
+}
+
+// --- follow, open, share ---
+
+TEST_F(QuestionCellsTest, FollowSendsTheRequestMarksEveryRowOfThePersonAndReloads) {
+    signIn(false);
+    storeRow(0, question("1", "text", "10001"));
+    storeRow(1, question("2", "text", "10001"));
+    storeRow(2, question("3", "text", "30001"));
+    showRows();
+    Posted posted{"reload"};
+    server().clearRequests();
+
+    auto cell = cellAt<VKTextViewCell>(0);
+    ASSERT_TRUE(cell);
+    ui().tap(cell->followBTN());
+    waitUntil([&] { return !posted.all.empty(); });
+
+    const auto follows = server().requestsTo("/ashx/sys/sys_concern.ashx", "add");
+    ASSERT_EQ(follows.size(), 1u);
+    EXPECT_EQ(follows[0].param("ConcemedUserID"), "10001");
+    EXPECT_EQ(follows[0].param("key"), "k-501");
+    EXPECT_EQ(cell->followBTN()->currentImageName(), "已关注.png");
+    EXPECT_TRUE(cell->isCover());
+    EXPECT_EQ(fetchRow("1")->isConcemed(), "1");
+    EXPECT_EQ(fetchRow("2")->isConcemed(), "1");
+    EXPECT_EQ(fetchRow("3")->isConcemed(), "0");
+    ASSERT_EQ(posted.all.size(), 1u);
+    EXPECT_TRUE(posted.all[0].userInfo.empty());
+
+    // The next tap unfollows.
+    posted.all.clear();
+    ui().tap(cell->followBTN());
+    waitUntil([&] { return !posted.all.empty(); });
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_concern.ashx", "delete").size(), 1u);
+    EXPECT_EQ(cell->followBTN()->currentImageName(), "关注.png");
+    EXPECT_EQ(fetchRow("2")->isConcemed(), "0");
+}
+
+TEST_F(QuestionCellsTest, RefusedFollowChangesNothingAndSignedOutFollowSendsNothing) {
+    storeRow(0, question("1", "text"));
+    showRows();
+    Posted posted{"reload"};
+    auto cell = cellAt<VKTextViewCell>(0);
+    ASSERT_TRUE(cell);
+    server().clearRequests();
+
+    ui().tap(cell->followBTN());
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
+    EXPECT_EQ(server().requestCount(), 0u);
+
+    signIn(false);
+    writeDataFile("ashx/sys/sys_concern.ashx/add.json", R"({"code":"500","datas":"","messge":"失败"})");
+    server().setReply("/ashx/sys/sys_concern.ashx", "add", R"({"code":"500"})");
+    ui().tap(cell->followBTN());
+    ASSERT_TRUE(server().waitForRequests(1));
+    ui().advance(0.5);
+    EXPECT_EQ(cell->followBTN()->currentImageName(), "关注.png");
+    EXPECT_EQ(fetchRow("1")->isConcemed(), "0");
+    EXPECT_TRUE(posted.all.empty());
+}
+
+TEST_F(QuestionCellsTest, AnswerButtonsOpenTheRowAndTheAvatarOpensTheAsker) {
+    for (int i = 0; i < 8; ++i) storeRow(i, question(std::to_string(100 + i), i == 7 ? "image" : "text", "2000" + std::to_string(i)));
+    showRows();
+    Posted posted{"jumpToQuetionInfo", "jumpToUserInfo", "share"};
+    auto cell = cellAt<VKImageViewCell>(7);
+    ASSERT_TRUE(cell);
+    ui().tap(cell->myAnswerBTN());
+    ui().tap(cell->answerButton());
+    ui().tap(cell->icon());
+    ui().tap(cell->shareBTN());
+    ASSERT_EQ(posted.all.size(), 4u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(posted.all[i].name, "jumpToQuetionInfo");
+        EXPECT_EQ(posted.all[i].userInfo, (std::map<std::string, std::string>{{"key", "7"}}));
+    }
+    EXPECT_EQ(posted.all[2].userInfo, (std::map<std::string, std::string>{{"personID", "20007"}}));
+    // The question text goes as stored, spaces and line ends kept.
+    EXPECT_EQ(posted.all[3].userInfo,
+              (std::map<std::string, std::string>{{"questId", "107"}, {"cropId", "4"}, {"context", "黄瓜 叶片\n发黄"}}));
+}
+
+// --- moderator menu ---
+
+TEST_F(QuestionCellsTest, MenuListsTheEntriesOfTheModeratorsRightsInOrder) {
+    signIn(true);
+    storeRow(0, question("1", "text"));
+    storeRow(1, with(question("2", "text"), {{"contenKey1", "1"}, {"attribute1", "1"}}));
+    showRows();
+
+    auto cell = cellAt<VKTextViewCell>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->managerButton()->isHidden());
+    ui().tap(cell->managerButton());
+    ASSERT_TRUE(cell->managerView());
+    EXPECT_EQ(stripTitles(*cell->managerView()), (std::vector<std::string>{"置顶", "移除", "移帖", "删帖", "禁言"}));
+    EXPECT_EQ(cell->managerView()->width(), 375 - 20);
+    EXPECT_EQ(cell->managerView()->centerX(), 375 / 2.0);
+    EXPECT_EQ(cell->managerView()->centerY(), cell->managerButton()->centerY() + 35);
+    // The button toggles.
+    ui().tap(cell->managerButton());
+    EXPECT_FALSE(cell->managerView());
+
+    auto pinned = cellAt<VKTextViewCell>(1);
+    ui().tap(pinned->managerButton());
+    EXPECT_EQ(stripTitles(*pinned->managerView()),
+              (std::vector<std::string>{"取消置顶", "移除", "移帖", "删帖", "取消禁言"}));
+    // Scrolling the list closes it.
+    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    EXPECT_FALSE(pinned->managerView());
+
+    // Only the delete and silence rights: two entries, each on the action it names.
+    auto user = User::shareUserInfo();
+    user->setInvitationTop("0");
+    user->setInvitationRemove("0");
+    user->setMove("0");
+    ui().tap(cell->managerButton());
+    EXPECT_EQ(stripTitles(*cell->managerView()), (std::vector<std::string>{"删帖", "禁言"}));
+    ui().tap(cell->managerView()->secoundButton());
+    auto alert = ui().find<platform::AlertView>(Query::type<platform::AlertView>("AlertView"));
+    EXPECT_EQ(alert->title(), "是否禁言");
+    EXPECT_EQ(alert->message(), "将会禁止此人发送问题!");
+}
+
+TEST_F(QuestionCellsTest, NonModeratorNeverSeesTheMenuButton) {
+    signIn(false);
+    storeRow(0, question("1", "text"));
+    showRows();
+    EXPECT_TRUE(cellAt<VKTextViewCell>(0)->managerButton()->isHidden());
+}
+
+TEST_F(QuestionCellsTest, ConfirmedDeleteRemovesTheRowsShowsSuccessAndReloadsWithTheRow) {
+    signIn(true);
+    storeRow(0, question("1", "text"));
+    storeRow(1, question("1096", "text"));
+    showRows();
+    Posted posted{"reload"};
+    auto cell = cellAt<VKTextViewCell>(1);
+    ASSERT_TRUE(cell);
+    server().clearRequests();
+
+    ui().tap(cell->managerButton());
+    ui().tap(Query::text("删帖"));
+    auto alert = ui().find<platform::AlertView>(Query::type<platform::AlertView>("AlertView"));
+    EXPECT_EQ(alert->title(), "是否删除");
+    EXPECT_EQ(alert->message(), "将会永久删除此条问题");
+
+    // Cancelling sends nothing and leaves the strip open.
+    ui().tap(Query::text("取消"));
+    EXPECT_TRUE(cell->managerView());
+    EXPECT_EQ(server().requestCount(), 0u);
+
+    ui().tap(Query::text("删帖"));
+    ui().tap(Query::text("确认"));
+    EXPECT_FALSE(cell->managerView());
+    waitUntil([&] { return !posted.all.empty(); });
+    const auto deletes = server().requestsTo("/ashx/bbs_Card.ashx", "delete");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].param("ID"), "1096");
+    EXPECT_FALSE(fetchRow("1096"));
+    EXPECT_TRUE(fetchRow("1"));
+    EXPECT_TRUE(ui().exists(Query::text("操作成功！")));
+    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"row", "1"}}));
+}
+
+TEST_F(QuestionCellsTest, RefusedDeleteShowsNothingAndKeepsTheRow) {
+    signIn(true);
+    storeRow(0, question("1096", "text"));
+    showRows();
+    Posted posted{"reload"};
+    server().setReply("/ashx/bbs_Card.ashx", "delete", R"({"code":"403"})");
+    auto cell = cellAt<VKTextViewCell>(0);
+    ui().tap(cell->managerButton());
+    ui().tap(Query::text("删帖"));
+    ui().tap(Query::text("确认"));
+    ASSERT_TRUE(server().waitForRequests(1));
+    ui().advance(0.5);
+    EXPECT_TRUE(fetchRow("1096"));
+    EXPECT_FALSE(ui().exists(Query::text("操作成功！")));
+    EXPECT_TRUE(posted.all.empty());
+}
+
+TEST_F(QuestionCellsTest, PinStoresTheFlagAndReloadsAndUnpinStoresZero) {
+    signIn(true);
+    storeRow(0, question("1101", "text"));
+    storeRow(1, with(question("1100", "text"), {{"contenKey1", "1"}}));
+    showRows();
+    Posted posted{"reload"};
+    auto cell = cellAt<VKTextViewCell>(0);
+    ui().tap(cell->managerButton());
+    ui().tap(Query::text("置顶"));
+    waitUntil([&] { return !posted.all.empty(); });
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "set").size(), 1u);
+    EXPECT_EQ(fetchRow("1101")->contenKey1(), "1");
+    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"key", "123"}}));
+    EXPECT_TRUE(ui().exists(Query::text("操作成功！")));
+    EXPECT_FALSE(cell->managerView());
+
+    posted.all.clear();
+    auto pinned = cellAt<VKTextViewCell>(1);
+    ui().tap(pinned->managerButton());
+    ui().tap(Query::text("取消置顶"));
+    waitUntil([&] { return !posted.all.empty(); });
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "cancel").size(), 1u);
+    EXPECT_EQ(fetchRow("1100")->contenKey1(), "0");
+}
+
+TEST_F(QuestionCellsTest, SilenceMarksEveryRowOfThePersonAndMoveHandsOverTheQuestion) {
+    signIn(true);
+    storeRow(0, question("1", "text", "10005"));
+    storeRow(1, question("2", "text", "10005"));
+    showRows();
+    Posted posted{"reload", "changeCropCircle"};
+    auto cell = cellAt<VKTextViewCell>(0);
+    ui().tap(cell->managerButton());
+    ui().tap(Query::text("禁言"));
+    ui().tap(Query::text("确认"));
+    waitUntil([&] { return !posted.named("reload").empty(); });
+    const auto silences = server().requestsTo("/ashx/bbs_Card.ashx", "setforbid");
+    ASSERT_EQ(silences.size(), 1u);
+    EXPECT_EQ(silences[0].param("UserID"), "10005");
+    EXPECT_EQ(silences[0].param("ForbidFlag"), "1");
+    EXPECT_EQ(fetchRow("2")->attribute1(), "1");
+    EXPECT_TRUE(posted.named("reload")[0].userInfo.empty());
+
+    ui().tap(cell->managerButton());
+    ui().tap(Query::text("移帖"));
+    EXPECT_EQ(manager().needChangeQuestionID(), "1");
+    ASSERT_EQ(posted.named("changeCropCircle").size(), 1u);
+    EXPECT_EQ(posted.named("changeCropCircle")[0].userInfo, (std::map<std::string, std::string>{{"questionID", "1"}}));
+    EXPECT_TRUE(cell->managerView());
+}
