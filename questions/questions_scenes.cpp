@@ -2,8 +2,10 @@
 
 #include "platform/ui/storyboard.h"
 #include "questions/emergency_vc.h"
+#include "questions/question_list_cells.h"
 
 void registerQuestionsScenes() {
     platform::Storyboard::registerScene("Emergency", "emergency",
                                         [] { return platform::ViewControllerBase::create<EmergencyVC>(); });
+    registerQuestionListNibs();
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/toast_helper.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
-#include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "service/request_manager.h"
@@ -238,14 +238,7 @@ void VKExpertViewCell::postNotificationReloadDatas() { NotificationCenter::defau
 void VKExpertViewCell::followHe() {
     dlebutton_->setHidden(true);
     if (!manager_->uid()) {
-        auto overlay = platform::ProgressOverlay::showAddedTo(contentView(), true);
-        overlay->setLabelText("未登录");
-        auto image = View::create<ImageView>();
-        image->setImageNamed("error.png");
-        overlay->setCustomView(image);
-        overlay->setMode(platform::ProgressOverlayMode::CustomView);
-        overlay->setRemoveFromSuperViewOnHide(true);
-        overlay->hide(true, 0.9);
+        ToastHelper::showError_toView("未登录", contentView());
         return;
     }
     // The row offers no unfollow: a follow the server accepts asks the tab for the next expert.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "app/toast_helper.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
-#include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
@@ -551,14 +551,10 @@ void VKQuestionListCell::finishConfirmedDelete(long tag) {
 }
 
 void VKQuestionListCell::showToast(const std::string& message, bool success) {
-    auto overlay = platform::ProgressOverlay::showAddedTo(contentView(), true);
-    overlay->setLabelText(message);
-    auto image = View::create<ImageView>();
-    image->setImageNamed(success ? "success.png" : "error.png");
-    overlay->setCustomView(image);
-    overlay->setMode(platform::ProgressOverlayMode::CustomView);
-    overlay->setRemoveFromSuperViewOnHide(true);
-    overlay->hide(true, 0.9);
+    if (success)
+        ToastHelper::showSuccess_toView(message, contentView());
+    else
+        ToastHelper::showError_toView(message, contentView());
 }
 
 // --- layout ---
