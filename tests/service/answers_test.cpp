@@ -164,7 +164,7 @@ TEST_F(AnswersTest, VotesGoOnlyWithAKeyToTheAddressOfTheirFlag) {
     manager().postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess("601", "1", "1", signedOut.block());
     settle(0);
     EXPECT_FALSE(signedOut.called());
-    EXPECT_EQ(server().requestCount(), 1u);  // only the settling request
+    EXPECT_EQ(server().requestCount(), 0u);
 
     signIn();
     server().setReply("/ashx/sys/sys_zan2cai.ashx", "zan", R"({"code":200})");
@@ -187,7 +187,7 @@ TEST_F(AnswersTest, VotesGoOnlyWithAKeyToTheAddressOfTheirFlag) {
     server().setReply("/ashx/sys/sys_zan2cai.ashx", "zan", R"({"code":"300"})");
     FlagCalls refused;
     manager().postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess("601", "11", "1", refused.block());
-    settle(4);
+    settle(3);
     EXPECT_FALSE(refused.called());
 }
 

@@ -53,17 +53,11 @@ class ContentTest : public StoreBackedTest {
     void waitFor(const BlockLog& log, size_t calls = 1) {
         waitUntil([&] { return log.calls.size() >= calls; });
     }
-    // Waits until the server has answered `count` requests and their replies had time to reach the
-    // main loop: a request sent afterwards on the same client has come back.
+    // Waits until the server has seen `count` requests, then until every request sent has been
+    // answered and handled (see settleRequests()).
     void settle(size_t count) {
         ASSERT_TRUE(server().waitForRequests(count));
-        const size_t before = server().requestCount();
-        bool back = false;
-        manager_->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
-            [&](const auto&) { back = true; }, [&](const auto&) { back = true; });
-        waitUntil([&] { return back; });
-        loop().runUntilIdle();
-        ASSERT_TRUE(server().waitForRequests(before + 1));
+        settleRequests();
     }
 
     template <class T>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,32 @@ class OperationsTest : public StoreBackedTest {
     }
 
     // Lets every reply to the requests sent so far reach the main loop: waits until the server has
-    // seen `requests` requests, then until a later request has come back through the same client
-    // (a static file, which held replies do not hold).
+    // seen `requests` requests, then until every request sent has been answered and handled.
     void settle(size_t requests) {
         ASSERT_TRUE(server().waitForRequests(requests));
-        bool back = false;
-        platform::HttpClient::shared().get(
-            url("/static/settle.png"), {}, [&](const platform::HttpResponse&) { back = true; },
-            [&](const platform::Error&) { back = true; });
-        waitUntil([&] { return back; });
-        loop().runUntilIdle();
+        settleRequests();
+    }
+
+    // With replies held: releases the held uploads of the pictures named `fileNames` (the file part's
+    // name, "test0.png", …) one at a time in that order, each once the reply before it has been
+    // handled, so the app sees its replies in exactly this order. A reply has been handled when the
+    // client has one request fewer in flight, or when its handler's next request has come in (and is
+    // held in turn).
+    void releaseUploadsInOrder(const std::vector<std::string>& fileNames) {
+        ASSERT_TRUE(server().waitForHeld(fileNames.size()));
+        auto& http = platform::HttpClient::shared();
+        for (const std::string& name : fileNames) {
+            std::optional<size_t> held;
+            for (const auto& request : server().requests())
+                for (const auto& part : request.files)
+                    if (part.fileName == name && request.heldIndex) held = request.heldIndex;
+            ASSERT_TRUE(held) << "no held upload of " << name;
+            const long inFlight = http.inFlightCount();
+            const size_t heldBefore = server().heldCount();
+            server().release(*held);
+            waitUntil([&] { return http.inFlightCount() < inFlight || server().heldCount() > heldBefore; });
+            loop().runUntilIdle();
+        }
     }
 
     template <class T>

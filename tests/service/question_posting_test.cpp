@@ -104,16 +104,17 @@ TEST_F(QuestionPostingTest, AQuestionWithoutPicturesPostsItsFormAndFinishesItsRo
 
 TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder) {
     handOver("番茄果实有褐色斑点", 3);
-    const std::pair<const char*, double> uploads[] = {
-        {"test2.png", 0}, {"test0.png", 0.15}, {"test1.png", 0.3}};
-    for (const auto& [name, delay] : uploads) {
+    for (const char* name : {"test0.png", "test1.png", "test2.png"}) {
         std::string path = std::string("bbs/p") + char(name[4] + 1) + ".png";
-        server().setReplyWhen(kUpload, "app1", "File", name,
-                              {200, R"({"code":"200","datas":")" + path + "\"}", "application/json", delay});
+        server().setReplyWhen(kUpload, "app1", "File", name, {200, R"({"code":"200","datas":")" + path + "\"}"});
     }
     server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":"3002"}})");
+    server().holdReplies(true);
     FlagCalls posted;
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    loop().runUntilIdle();  // the post starts on the main queue
+    releaseUploadsInOrder({"test2.png", "test0.png", "test1.png"});
+    server().holdReplies(false);  // the question itself
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{true});
 

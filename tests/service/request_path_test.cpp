@@ -221,11 +221,6 @@ TEST_F(RequestPathTest, NoHandlerRunsAfterTheManagerIsGone) {
     ASSERT_TRUE(server().waitForHeld(1));
     manager.reset();
     server().holdReplies(false);
-    // A later request on another manager: once its reply is in, the released one has been handled.
-    auto probe = TestRequestManager::make();
-    bool probed = false;
-    probe->GET(probe->apiURL("ashx/a.ashx?action=probe"), {}, [&](const ServiceReply&) { probed = true; });
-    ASSERT_TRUE(runUntil([&] { return probed; }));
-    loop().runUntilIdle();
+    settleRequests();  // the released reply has come back and been dropped
     EXPECT_FALSE(replied);
 }

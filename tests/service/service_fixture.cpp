@@ -1,6 +1,7 @@
 #include "tests/service/service_fixture.h"
 
 #include "platform/device/location.h"
+#include "platform/net/http_client.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -29,4 +30,12 @@ void ServiceTest::resetSharedObjects() {
     VKLocationManager::resetSharedForTesting();
     VKUnreadMessagesManager::resetSharedForTesting();
     platform::LocationManager::resetAuthorization();
+}
+
+void ServiceTest::settleRequests() {
+    const auto& http = platform::HttpClient::shared();
+    do {
+        ASSERT_TRUE(runUntil([&] { return http.inFlightCount() == 0; }, 30)) << "requests never answered";
+        loop().runUntilIdle();
+    } while (http.inFlightCount() != 0);
 }

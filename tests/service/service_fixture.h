@@ -10,4 +10,8 @@ class ServiceTest : public testsupport::SampleServerTest {
     void TearDown() override;
     // Drops every shared instance, so the next use reads the user defaults of the current home.
     static void resetSharedObjects();
+    // Runs the loop until every request sent through the shared HTTP client has been answered (or
+    // has failed) and its handler has run, and what those handlers queued has run too, follow-up
+    // requests included. Waits for that event, not for another request to come back.
+    void settleRequests();
 };

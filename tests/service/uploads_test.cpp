@@ -76,15 +76,15 @@ TEST_F(UploadsTest, APictureGoesUpAsOnePngFilePart) {
 
 TEST_F(UploadsTest, RepliesInAnyOrderGiveThePathsInListOrder) {
     // The replies come back in the order of pictures 4, 1, 3 (the second entry is a path).
-    const std::pair<const char*, double> replies[] = {
-        {"test3.png", 0}, {"test0.png", 0.15}, {"test2.png", 0.3}};
-    for (const auto& [name, delay] : replies)
-        server().setReplyWhen(
-            kUpload, "app1", "File", name,
-            {200, std::string(R"({"code":"200","datas":"p/)") + name + "\"}", "application/json", delay});
+    for (const char* name : {"test0.png", "test2.png", "test3.png"})
+        server().setReplyWhen(kUpload, "app1", "File", name,
+                              {200, std::string(R"({"code":"200","datas":"p/)") + name + "\"}"});
+    server().holdReplies(true);
     UploadResult result;
     upload({picture(1), std::string("old/kept.png"), picture(2), picture(3)}, result);
+    releaseUploadsInOrder({"test3.png", "test0.png", "test2.png"});
     waitUntil([&] { return !result.flags.empty(); });
+    server().holdReplies(false);
     EXPECT_EQ(result.paths, std::vector<std::string>{"p/test0.png,old/kept.png,p/test2.png,p/test3.png"});
     EXPECT_EQ(result.flags, std::vector<bool>{true});
     auto sent = server().requestsTo(kUpload, "app1");
@@ -147,7 +147,7 @@ TEST_F(UploadsTest, HeadPictureGoesFromItsTemporaryFileWithTheKey) {
     std::filesystem::remove(platform::AppFolders::documents() / "yztTempImage.png");
     manager().uploadUserImageWithUrl_BlockHandelSuccess("/api/pub/upload.ashx?action=user",
                                                         [&](const platform::Json& r) { got.push_back(r); });
-    settle(3);  // the earlier two and the settling one: nothing new was sent
+    settle(2);  // nothing new was sent
     EXPECT_EQ(server().requestsTo("/api/pub/upload.ashx", "user").size(), 1u);
 }
 

@@ -85,23 +85,10 @@ class WalletServiceTest : public ServiceTest {
     void waitFor(const WalletCalls& calls) {
         ASSERT_TRUE(runUntil([&] { return calls.completed(); })) << "the operation never completed";
     }
-    // A request of the test's own through the same client, there and back: requests sent before it
-    // have reached the server and their replies the loop by the time it returns.
-    void settle() {
-        bool back = false;
-        platform::HttpClient::shared().get(
-            url("/ashx/settle.ashx"), {}, [&](const platform::HttpResponse&) { back = true; },
-            [&](const platform::Error&) { back = true; });
-        ASSERT_TRUE(runUntil([&] { return back; }));
-        loop().runUntilIdle();
-    }
-    // Recorded requests other than settle()'s.
-    std::vector<sampleserver::RecordedRequest> appRequests() {
-        std::vector<sampleserver::RecordedRequest> out;
-        for (auto& r : server().requests())
-            if (r.route != "/ashx/settle.ashx") out.push_back(std::move(r));
-        return out;
-    }
+    // Every request sent so far, a wrongly sent one included, has been answered and handled.
+    void settle() { settleRequests(); }
+    // Recorded requests of the app.
+    std::vector<sampleserver::RecordedRequest> appRequests() { return server().requests(); }
 
     std::unique_ptr<StoreStack> stack_;
     std::shared_ptr<platform::ManagedObjectContext> context_;
