@@ -19,6 +19,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/testing/driver.h"
 #include "service/request_manager.h"
+#include "service/shared_state_testing.h"
 #include "service/some_essential_words.h"
 #include "service/store_stack.h"
 #include "service/user.h"
@@ -57,15 +58,7 @@ class AppScreenTest : public testsupport::SampleServerTest {
     }
 
     static void resetSharedObjects() {
-        RequestManager::resetSharedForTesting();
-        RequestManager::setContextProvider(nullptr);
-        User::resetSharedForTesting();
-        SomeEssentialWords::resetSharedForTesting();
-        VKEditArticleManager::resetSharedForTesting();
-        VKWalletManager::resetSharedForTesting();
-        VKLocationManager::resetSharedForTesting();
-        VKUnreadMessagesManager::resetSharedForTesting();
-        platform::LocationManager::resetAuthorization();
+        resetServiceSharedStateForTesting();
     }
 
     RequestManager& manager() { return *RequestManager::shareWithMessagesManager(); }

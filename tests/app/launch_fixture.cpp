@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
 #include "service/request_manager.h"
+#include "service/shared_state_testing.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -46,15 +47,7 @@ void LaunchTest::TearDown() {
 void LaunchTest::resetSharedObjects() {
     CustomTabBarController::resetSharedForTesting();
     VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
-    RequestManager::resetSharedForTesting();
-    RequestManager::setContextProvider(nullptr);
-    User::resetSharedForTesting();
-    SomeEssentialWords::resetSharedForTesting();
-    VKEditArticleManager::resetSharedForTesting();
-    VKWalletManager::resetSharedForTesting();
-    VKLocationManager::resetSharedForTesting();
-    VKUnreadMessagesManager::resetSharedForTesting();
-    LocationManager::resetAuthorization();
+    resetServiceSharedStateForTesting();
     PushNotifications::shared().reset();
     ChatApp::reset();
     Storyboard::removeAll();

@@ -3,6 +3,7 @@
 #include "platform/device/location.h"
 #include "platform/net/http_client.h"
 #include "service/request_manager.h"
+#include "service/shared_state_testing.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -21,15 +22,7 @@ void ServiceTest::TearDown() {
 }
 
 void ServiceTest::resetSharedObjects() {
-    RequestManager::resetSharedForTesting();
-    RequestManager::setContextProvider(nullptr);
-    User::resetSharedForTesting();
-    SomeEssentialWords::resetSharedForTesting();
-    VKEditArticleManager::resetSharedForTesting();
-    VKWalletManager::resetSharedForTesting();
-    VKLocationManager::resetSharedForTesting();
-    VKUnreadMessagesManager::resetSharedForTesting();
-    platform::LocationManager::resetAuthorization();
+    resetServiceSharedStateForTesting();
 }
 
 void ServiceTest::settleRequests() {
