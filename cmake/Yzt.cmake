@@ -8,9 +8,19 @@ if(YZT_CCACHE)
 endif()
 
 set(YZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(YZT_SANITIZE AND YZT_TSAN)
+  message(FATAL_ERROR "YZT_SANITIZE and YZT_TSAN need separate build folders")
+endif()
 if(YZT_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC's `undefined` group leaves out float-to-integer overflow: it is named on its own.
+  set(YZT_SANITIZERS address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=${YZT_SANITIZERS} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=${YZT_SANITIZERS})
+endif()
+if(YZT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # yzt_add_module(NAME [PATTERNS glob ...] [DEPS ...])

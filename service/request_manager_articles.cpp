@@ -143,7 +143,7 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
                 row->setContenKey(storedText(expert, "Scoresp"));
                 row->setBestReplay(storedText(expert, "zan"));
                 row->setTimeText(expertArticleTime());
-                context()->save();
+                (void)context()->save();
             }
             if (block) block(true);
         },

@@ -67,7 +67,7 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                     row->setCropID(storedText(item, "ID"));
                     row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
                     row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
-                    context()->save();
+                    (void)context()->save();
                 }
                 if (block) block(true);
             });

@@ -69,7 +69,7 @@ void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& lis
         row->setIsTop(storedText(article, "TopFlag"));
         row->setPhotoStr(photoStr);
         row->setArticleType(earningArticleType(photoStr));
-        context()->save();
+        (void)context()->save();
     }
 }
 

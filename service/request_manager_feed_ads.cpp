@@ -36,7 +36,7 @@ void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
     row->setAdress1(storedText(ad, "link"));
     row->setText1(storedText(ad, "ProductName"));
     row->setName1(storedText(ad, "abs"));
-    context()->save();
+    (void)context()->save();
 }
 
 void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
@@ -51,7 +51,7 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
     row->setAdress(storedText(ad, "link"));
     row->setTextTitle(storedText(ad, "ProductName"));
     row->setTextArticle(storedText(ad, "abs"));
-    context()->save();
+    (void)context()->save();
 }
 
 void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions,

@@ -247,7 +247,7 @@ void RequestManager::storeChatList(const platform::Json& items, bool withIdentit
         row->setName(storedText(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
-        context()->save();
+        (void)context()->save();
     }
 }
 
@@ -265,7 +265,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
         row->setName(storedText(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        context()->save();
+        (void)context()->save();
     }
 }
 
@@ -283,7 +283,7 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
         row->setName(storedText(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        context()->save();
+        (void)context()->save();
     }
 }
 
@@ -301,7 +301,7 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
         if (std::string_view(kind.messageType) == "note") row->setReplyText(storedText(item, "ReplyContent"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        context()->save();
+        (void)context()->save();
     }
 }
 
@@ -315,6 +315,6 @@ void RequestManager::insertInviteListArr(const platform::Json& items) {
         row->setMessage(std::string("邀请我回答问题"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        context()->save();
+        (void)context()->save();
     }
 }

@@ -176,7 +176,7 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
         }
         auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
         fillQuestionRow(*row, element, Source::feed);
-        context()->save();  // each row on its own; a failed save is not reported
+        (void)context()->save();  // each row on its own; a failed save is not reported
     }
 }
 

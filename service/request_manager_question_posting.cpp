@@ -57,7 +57,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
             // The draft stays for another try; the row shows that this try failed.
             if (self && isInStore(row)) {
                 row->setOtherKey1(kQuestionSendFailedMark);
-                self->context()->save();
+                (void)self->context()->save();
             }
             if (block) block(false);
         };

@@ -2,6 +2,7 @@
 // The main run loop: one thread runs all app code. Other threads hand work to it with post();
 // delayed calls and timers are kept here and fire by the loop's clock.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -78,7 +79,7 @@ private:
     bool popTask(Task& out);
 
     std::shared_ptr<Clock> clock_;
-    std::thread::id mainThread_;
+    std::atomic<std::thread::id> mainThread_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Task> tasks_;

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/main_thread.h"
 #include "platform/foundation/text.h"
 
 namespace platform {
@@ -133,6 +134,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 void UserDefaults::store(const std::string& key, std::optional<Json> value) {
+    assertMainThread();
     followHome();
     const bool secret = isSecretKey(key);
     auto& target = secret ? secrets_ : values_;
@@ -146,10 +148,11 @@ void UserDefaults::store(const std::string& key, std::optional<Json> value) {
 
 bool UserDefaults::write(bool secret, bool durable) const {
     if (secret) return writeFileAtomically(secretFilePath(), writeJson(toObject(secrets_)), 0600, durable);
-    return writeFileAtomically(mainFilePath(), writeJson(toObject(values_)), 0644, durable);
+    return writeFileAtomically(mainFilePath(), writeJson(toObject(values_)), 0600, durable);
 }
 
 bool UserDefaults::synchronize() {
+    assertMainThread();
     followHome();
     bool ok = write(true, true);
     ok = write(false, true) && ok;

@@ -10,6 +10,7 @@
 #include "platform/foundation/digest.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/main_thread.h"
 #include "platform/net/http_client.h"
 #include "platform/image/image_memory_cache.h"
 
@@ -318,15 +319,18 @@ ImageLoader::~ImageLoader() = default;
 
 std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageLoadOptions options,
                                                   ImageLoadCompletion completion) {
+    assertMainThread();
     return std::make_shared<ImageLoadToken>(impl_->start(url, options, std::move(completion), nullptr));
 }
 
 void ImageLoader::load(const void* target, const std::string& url, ImageLoadOptions options,
                        ImageLoadCompletion completion) {
+    assertMainThread();
     impl_->loadForTarget(target, url, options, std::move(completion));
 }
 
 void ImageLoader::cancel(const void* target) {
+    assertMainThread();
     impl_->cancelTarget(target);
 }
 bool ImageLoader::isLoading(const void* target) const {
@@ -334,15 +338,18 @@ bool ImageLoader::isLoading(const void* target) const {
 }
 
 ImagePtr ImageLoader::cachedImage(const std::string& url) {
+    assertMainThread();
     return impl_->cachedImage(url);
 }
 ImagePtr ImageLoader::memoryImage(const std::string& url) const {
     return impl_->memory_.get(url);
 }
 void ImageLoader::clearMemory() {
+    assertMainThread();
     impl_->memory_.clear();
 }
 void ImageLoader::clearDisk() {
+    assertMainThread();
     impl_->clearDisk();
 }
 std::filesystem::path ImageLoader::diskCacheFolder() const {
@@ -370,6 +377,7 @@ size_t ImageLoader::memoryUsage() const {
 }
 
 void ImageLoader::reset() {
+    assertMainThread();
     impl_->reset();
     impl_->maxRunning_ = kDefaultMaxDownloads;
     impl_->memory_.setLimit(kDefaultMemoryLimit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/foundation/main_thread.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/store/store_error.h"
 
@@ -126,6 +127,7 @@ void ManagedObjectContext::objectWillDie(const ManagedObject& object) {
 
 std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(
     const FetchRequest& request, Error* error) {
+    assertMainThread();
     ResolvedRequest r;
     if (!resolve(managedObjectModel(), request, r, error)) return std::nullopt;
     const EntityDescription& entity = *r.entity;
@@ -180,6 +182,7 @@ std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchR
 }
 
 bool ManagedObjectContext::save(Error* error) {
+    assertMainThread();
     const bool failing = failNextSave_;
     failNextSave_ = false;
     const Error testFailure(kStoreErrorDomain, kStoreErrorSaveFailedForTesting, "the save was made to fail");

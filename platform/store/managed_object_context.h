@@ -67,7 +67,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // Writes every pending change in one transaction. On failure: false, an error, nothing written
     // and every change still pending. Fetched-results controllers with a delegate hear of the
     // changes after a successful save.
-    bool save(Error* error = nullptr);
+    [[nodiscard]] bool save(Error* error = nullptr);
 
     // The next call to save() fails (after running its writes, which are rolled back).
     void failNextSaveForTesting() { failNextSave_ = true; }

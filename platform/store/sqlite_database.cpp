@@ -1,6 +1,8 @@
 #include "platform/store/sqlite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/store/store_error.h"
 
@@ -49,6 +51,12 @@ void SqliteStatement::reset() {
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Error* error) {
+    // A new store file is private to the user (SQLite would make it world-readable); its journal
+    // files take the file's permissions. An existing file keeps its own.
+    if (!path.empty() && path != ":memory:") {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

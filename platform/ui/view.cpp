@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/layout_constraint.h"
@@ -165,6 +166,7 @@ void View::detachFromSuperview() {
 }
 
 void View::attach(std::shared_ptr<View> view, size_t index) {
+    assertMainThread();
     if (!view || view.get() == this || isDescendantOf(view.get())) return;
     Window* oldWindow = view->windowRaw();
     View* oldParent = view->superview_;
@@ -225,6 +227,7 @@ void View::insertSubviewBelow(std::shared_ptr<View> view, const std::shared_ptr<
 }
 
 void View::removeFromSuperview() {
+    assertMainThread();
     View* parent = superview_;
     if (!parent) return;
     // The superview's reference may be the last one: hold the view until it is out.
@@ -240,6 +243,7 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+    assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     subviews_.erase(it);
@@ -247,6 +251,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+    assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     subviews_.erase(it);

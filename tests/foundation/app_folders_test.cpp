@@ -1,6 +1,10 @@
 #include "platform/foundation/app_folders.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+
+#include "platform/foundation/user_defaults.h"
 
 #include "tests/foundation/home_fixture.h"
 
@@ -22,6 +26,26 @@ TEST_F(AppFoldersTest, FoldersLieUnderTheHomeAndExistOnFirstUse) {
         EXPECT_EQ(got, expected);
         EXPECT_TRUE(fs::is_directory(got)) << got;
     }
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 01000;
+}
+
+TEST_F(AppFoldersTest, TheHomeItsFoldersAndTheDefaultsArePrivateToTheUser) {
+    const fs::path home = home_.path() / "new" / "home";
+    AppFolders::setHome(home);
+    mode_t saved = ::umask(022);  // the usual one, which leaves new files readable by everyone
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("玉米", "CropName");
+    defaults.setObject_forKey("key-7f3a", "uid");
+    const fs::path folders[] = {home_.path() / "new", home, AppFolders::documents(), AppFolders::library(),
+                                AppFolders::caches(), AppFolders::preferences(), AppFolders::tmp()};
+    ::umask(saved);
+    for (const auto& folder : folders) EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    EXPECT_EQ(modeOf(UserDefaults::mainFilePath()), 0600u);
+    EXPECT_EQ(modeOf(UserDefaults::secretFilePath()), 0600u);
 }
 
 TEST_F(AppFoldersTest, HomeComesFromTheEnvironmentWhenNotSetInCode) {

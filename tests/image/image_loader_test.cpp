@@ -10,7 +10,9 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/digest.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/main_thread.h"
 #include "tests/image/image_samples.h"
+#include "tests/support/main_thread_probe.h"
 #include "tools/sample-server/testing/sample_server_test.h"
 
 using platform::Error;
@@ -130,6 +132,22 @@ TEST_F(ImageLoaderTest, SecondLoadFromMemoryThirdFromDiskWithoutRequests) {
     ASSERT_TRUE(fourth.image);
     EXPECT_EQ(fourth.from, ImageCacheType::None);
     EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, EntryPointsReportACallFromAnotherThread) {
+    if (!platform::kMainThreadChecks) GTEST_SKIP() << "main-thread checks are on in debug builds only";
+    const std::string url = this->url("/static/none.png");
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"ImageLoader::load", [&] { loader().load(url, {}, [](auto&&...) {})->cancel(); }},
+        {"ImageLoader::load", [&] { loader().load(this, url, {}, [](auto&&...) {}); }},
+        {"ImageLoader::cancel", [&] { loader().cancel(this); }},
+        {"ImageLoader::cachedImage", [&] { (void)loader().cachedImage(url); }},
+        {"ImageLoader::clearMemory", [&] { loader().clearMemory(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        EXPECT_TRUE(testsupport::mentions(testsupport::mainThreadViolationsOf(call), name)) << name;
+        EXPECT_TRUE(testsupport::mainThreadViolationsOf(call, false).empty()) << name;
+    }
 }
 
 TEST_F(ImageLoaderTest, CachedImageLooksInMemoryThenOnDisk) {

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/foundation/main_thread.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/store/store_error.h"
+#include "tests/support/main_thread_probe.h"
 #include "tests/store/store_fixture.h"
 
 using platform::FetchRequest;
@@ -270,6 +273,28 @@ TEST_F(ContextTest, RegisteredClassIsMadeByInsertAndFetch) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0]->text(), "typed");
     EXPECT_THAT(platform::objectsAs<Question>(fetch(*reopened, FetchRequest("Crop"))), ::testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class ContextThreadTest : public storetest::StoreTest {};
+
+TEST_F(ContextThreadTest, SavesAndFetchesReportACallFromAnotherThread) {
+    if (!platform::kMainThreadChecks) GTEST_SKIP() << "main-thread checks are on in debug builds only";
+    platform::RunLoop::main().adoptCurrentThread();
+    auto context = open();
+    ASSERT_TRUE(context);
+    insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
+    EXPECT_TRUE(testsupport::mentions(testsupport::mainThreadViolationsOf([&] { (void)context->save(); }),
+                                      "ManagedObjectContext::save"));
+    FetchRequest request("Crop");
+    EXPECT_TRUE(testsupport::mentions(
+        testsupport::mainThreadViolationsOf([&] { (void)context->executeFetchRequest(request); }),
+        "ManagedObjectContext::executeFetchRequest"));
+    EXPECT_TRUE(testsupport::mainThreadViolationsOf([&] { (void)context->save(); }, false).empty());
+    EXPECT_EQ(column(fetch(*context, request), "name"), std::vector<std::string>{"玉米"});
 }
 
 }  // namespace

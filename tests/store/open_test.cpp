@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,20 @@ class OpenTest : public storetest::StoreTest {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
+
+TEST_F(OpenTest, ANewStoreAndItsLogArePrivateToTheUser) {
+    mode_t saved = ::umask(022);  // the usual one, which leaves new files readable by everyone
+    auto context = open();
+    ::umask(saved);
+    ASSERT_TRUE(context);
+    insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
+    ASSERT_TRUE(context->save());
+    for (const std::string suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((path_ + suffix).c_str(), &st), 0) << suffix;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+    }
+}
 
 TEST_F(OpenTest, NewFileUsesWriteAheadLog) {
     auto context = open();

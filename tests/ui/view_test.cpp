@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "platform/foundation/main_thread.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/window.h"
+#include "tests/support/main_thread_probe.h"
 #include "tests/ui/ui_fixture.h"
 
 using namespace platform;
@@ -15,6 +17,25 @@ using namespace platform;
 namespace {
 
 class ViewTest : public uitest::UiTest {};
+
+TEST_F(ViewTest, TreeChangesReportACallFromAnotherThread) {
+    if (!kMainThreadChecks) GTEST_SKIP() << "main-thread checks are on in debug builds only";
+    auto parent = View::create(Rect(0, 0, 100, 100));
+    auto a = View::create(Rect(0, 0, 10, 10));
+    auto b = View::create(Rect(0, 0, 10, 10));
+    parent->addSubview(b);
+    const std::function<void()> calls[] = {
+        [&] { parent->addSubview(a); },
+        [&] { parent->bringSubviewToFront(b); },
+        [&] { parent->sendSubviewToBack(b); },
+        [&] { a->removeFromSuperview(); },
+        [&] { parent->insertSubview(a, 0); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        EXPECT_TRUE(testsupport::mentions(testsupport::mainThreadViolationsOf(calls[i]), "View::")) << i;
+        EXPECT_TRUE(testsupport::mainThreadViolationsOf(calls[i], false).empty()) << i;
+    }
+}
 
 TEST_F(ViewTest, FrameAccessorsMoveOnlyWhatTheyName) {
     auto v = View::create(Rect(10, 20, 100, 50));
