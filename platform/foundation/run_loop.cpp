@@ -121,6 +121,12 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
     return pred();
 }
 
+bool RunLoop::waitForQueuedTasks(size_t count, double realTimeoutSeconds) {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, std::chrono::duration<double>(realTimeoutSeconds),
+                          [&] { return tasks_.size() >= count; });
+}
+
 void RunLoop::advance(double seconds) {
     auto manual = std::dynamic_pointer_cast<ManualClock>(clock_);
     if (!manual) throw std::logic_error("RunLoop::advance needs a manual clock");

@@ -53,6 +53,9 @@ public:
     // Runs (waiting for work posted from other threads) until pred() holds or the real-time
     // timeout passes; returns pred()'s last value.
     bool runUntil(const std::function<bool()>& pred, double realTimeoutSeconds = 10.0);
+    // Blocks, running nothing, until at least `count` tasks wait in the queue or the real-time
+    // timeout passes; returns whether they do (tests: a reply handed to the main queue, not run yet).
+    bool waitForQueuedTasks(size_t count, double realTimeoutSeconds = 10.0);
     // Manual clock only: moves time forward by `seconds`, firing every timer that falls due, in
     // order of due time, with the clock standing at each timer's due time while it runs.
     void advance(double seconds);

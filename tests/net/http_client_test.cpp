@@ -381,11 +381,11 @@ TEST_F(HttpClientTest, CancelledRequestCallsNoHandler) {
     server().holdReplies(false);
 
     // Cancelled after its reply came back but before the main loop delivered it: the loop does not
-    // run here, so a reply that arrives within the pause waits in the main queue.
+    // run here, so the reply waits in the main queue.
+    loop().runUntilIdle();
     Handlers answered;
     auto answeredHandle = client().get(url("ashx/a.ashx?action=quick"), {}, answered.ok(), answered.fail());
-    ASSERT_TRUE(server().waitForRequests(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(loop().waitForQueuedTasks(1));
     answeredHandle->cancel();
 
     // A later request completing shows the loop ran past both replies.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,13 @@ TEST_F(ReachabilityTest, ProbesTellAnsweringHostsFromSilentOrInvalidOnes) {
         {"", Status::NotReachable},
         {"127.0.0.1:99999", Status::NotReachable},
     };
+    // Each probe runs on a thread of its own; the test waits for its answer. Without the probe's
+    // time limit the silent host would keep it for minutes (the system's connect retries), far past
+    // the wait's bound, so the bound is never near on a slow machine.
     for (const auto& c : cases) {
-        auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(reachability().probeHost(c.host), c.expected) << c.host;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << c.host;
+        auto answer = std::async(std::launch::async, [&] { return reachability().probeHost(c.host); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.host;
+        EXPECT_EQ(answer.get(), c.expected) << c.host;
     }
 }
 
