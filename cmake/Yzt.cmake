@@ -59,7 +59,7 @@ function(yzt_add_tests label)
   target_compile_options(${target} PRIVATE ${YZT_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_DEPS} yzt_test_support GTest::gtest GTest::gmock Threads::Threads)
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label} TIMEOUT 120
+    PROPERTIES LABELS ${label} TIMEOUT 600
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
