@@ -319,25 +319,25 @@ void Runner::cmdReply(const std::string& arg) {
     std::string handler = route->first;
     if (handler.front() != '/') handler = "/" + handler;
     const std::string action = rest->first == "-" ? "" : rest->first;
-    const std::string& spec = rest->second;
+    const std::string& replyArgument = rest->second;
 
     sampleserver::Reply reply;
     std::string what;
-    if (auto status = parseInt(spec)) {
+    if (auto status = parseInt(replyArgument)) {
         if (*status < 100 || *status > 599) return fail("reply needs an HTTP status from 100 to 599");
         reply.status = *status;
         reply.body = "";
-        what = "status " + spec;
-    } else if (spec.front() == '@') {
-        std::filesystem::path file = spec.substr(1);
+        what = "status " + replyArgument;
+    } else if (replyArgument.front() == '@') {
+        std::filesystem::path file = replyArgument.substr(1);
         if (file.is_relative()) file = options_.scriptFolder / file;
         auto bytes = readWholeFile(file);
         if (!bytes) return fail("reply cannot read " + file.string());
         reply.body = std::move(*bytes);
         what = "the bytes of " + file.filename().string();
     } else {
-        if (!parseJson(spec)) return fail("reply needs a status, JSON or @FILE, not " + spec);
-        reply.body = spec;
+        if (!parseJson(replyArgument)) return fail("reply needs a status, JSON or @FILE, not " + replyArgument);
+        reply.body = replyArgument;
         what = "the JSON given";
     }
     server_->setNextReply(handler, action, std::move(reply));
