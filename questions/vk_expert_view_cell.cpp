@@ -1,5 +1,7 @@
 #include "questions/vk_expert_view_cell.h"
 
+#include "questions/identity_badge_colors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +29,7 @@ using platform::View;
 
 namespace {
 
-const Color kGreen = platform::colorFromHex("#46BC62");
+const Color kGreen = identity_badge::kGreen;
 // The prototype's width of the identity name, and its gap to the counts.
 constexpr double kIdWidth = 4;
 
@@ -182,10 +184,10 @@ void VKExpertViewCell::setIdentitiesWithStr(const std::optional<std::string>& id
         expert_->setBackgroundColor(kGreen);
     } else if (code == "1") {
         expert_->setText("商家");
-        expert_->setBackgroundColor(platform::colorFromHex("#F34145"));
+        expert_->setBackgroundColor(identity_badge::kRed);
     } else if (code == "2") {
         expert_->setText("专家");
-        expert_->setBackgroundColor(platform::colorFromHex("#868CEB"));
+        expert_->setBackgroundColor(identity_badge::kPurple);
     } else if (code == "100") {
         expert_->setText("酋长");
         expert_->setBackgroundColor(Color::gray());

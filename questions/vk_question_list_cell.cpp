@@ -1,5 +1,7 @@
 #include "questions/vk_question_list_cell.h"
 
+#include "questions/identity_badge_colors.h"
+
 #include <algorithm>
 
 #include "app/toast_helper.h"
@@ -32,9 +34,9 @@ using platform::View;
 
 namespace {
 
-const Color kGreen = platform::colorFromHex("#46BC62");
-const Color kRed = platform::colorFromHex("#F34145");
-const Color kPurple = platform::colorFromHex("#868CEB");
+const Color kGreen = identity_badge::kGreen;
+const Color kRed = identity_badge::kRed;
+const Color kPurple = identity_badge::kPurple;
 const Color kGrey = Color::gray();
 const Color kTextGrey = platform::colorFromHex("#999999");
 const Color kBackground = platform::colorFromHex("#EBEBF1");
