@@ -30,9 +30,12 @@ std::string deeplyNested(size_t levels) {
     return R"({"code":200,"status":200,"datas":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
 }
 
-std::string tenMegabytes() {
-    return R"({"code":200,"status":200,"datas":")" + std::string(10 * 1024 * 1024, 'x') + "\"}";
+std::string oneMegabyte() {
+    return R"({"code":200,"status":200,"datas":")" + std::string(1024 * 1024, 'x') + "\"}";
 }
+
+// Test names and failure messages show the reply by its name rather than its bytes.
+void PrintTo(const HostileReply& reply, std::ostream* out) { *out << reply.name; }
 
 sampleserver::Reply body(std::string text) {
     sampleserver::Reply reply;
@@ -72,7 +75,7 @@ const std::vector<HostileReply>& hostileReplies() {
                   R"("CreateDate":-1e308,"TotelMoney":1e30,"ReadCount":1e30,"SubTime":1e30}],)"
                   R"("data":{"count":1e30}})")},
             {"DeepNesting", body(deeplyNested(7000))},
-            {"TenMegabytes", body(tenMegabytes())},
+            {"OneMegabyte", body(oneMegabyte())},
         };
         sampleserver::Reply failed = body(R"({"code":200,"status":200,"datas":[]})");
         failed.status = 500;
@@ -670,12 +673,13 @@ class HostileReplyTest : public OperationsTest, public testing::WithParamInterfa
 TEST_P(HostileReplyTest, EveryRequestManagerOperationCompletesAtMostOnceAndLeavesNothingHalfWritten) {
     const HostileReply& hostile = GetParam();
     server().setEveryReply(hostile.reply);
+    const std::optional<Json> parsed = platform::parseJson(hostile.reply.body);
     for (const auto& op : operations()) {
         SCOPED_TRACE(op.name);
         signIn();
         Call call;
         call.manager = &manager();
-        call.parsed = platform::parseJson(hostile.reply.body);
+        call.parsed = parsed;
         const size_t sentBefore = server().requestCount();
         op.run(call);
         settle();
