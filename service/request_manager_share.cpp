@@ -26,11 +26,12 @@ platform::ChatScene sceneForTag(int64_t tag) {
 
 // JPEG bytes of the thumbnail; empty when the picture can't be read.
 std::string thumbnailData(const std::string& bytes, bool givenPicture) {
+    if (givenPicture) {
+        platform::ImagePtr thumb = platform::Image::thumbnail(bytes, kThumbSide, kThumbSide);
+        return thumb ? thumb->encodeJPEG(kThumbQuality) : std::string();
+    }
     platform::ImagePtr image = platform::Image::decode(bytes);
-    if (!image) return {};
-    if (!givenPicture) return image->encodeJPEG(kDefaultPictureQuality);
-    platform::ImagePtr thumb = image->aspectFill(kThumbSide, kThumbSide);
-    return thumb ? thumb->encodeJPEG(kThumbQuality) : std::string();
+    return image ? image->encodeJPEG(kDefaultPictureQuality) : std::string();
 }
 
 }  // namespace

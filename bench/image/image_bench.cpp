@@ -1,6 +1,7 @@
-// Decode + scale of an 800 x 600 JPEG to a 100 x 100 aspect-fill thumbnail, the work of a list cell
-// showing a server photo (and of the share thumbnail). The photo is made in code: smooth shapes
-// with fine noise, so that it compresses like a photo rather than like a flat gradient.
+// Decode + scale of an 800 x 600 JPEG to a 100 x 100 aspect-fill thumbnail (full decode, then the
+// scaled decode), the work of a list cell showing a server photo (and of the share thumbnail). The photo is
+// made in code: smooth shapes with fine noise, so that it compresses like a photo rather than like a flat
+// gradient.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,17 @@ void BM_DecodeAndScaleJpeg800To100(benchmark::State& state) {
     state.counters["jpeg_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_DecodeAndScaleJpeg800To100)->Unit(benchmark::kMillisecond);
+
+// The same thumbnail with the JPEG decoded only at the scale it needs (here 1/4: 200 x 150).
+void BM_JpegThumbnail800To100(benchmark::State& state) {
+    const std::string& bytes = photo();
+    for (auto _ : state) {
+        platform::ImagePtr thumb = platform::Image::thumbnail(bytes, 100, 100);
+        benchmark::DoNotOptimize(thumb->rgba().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JpegThumbnail800To100)->Unit(benchmark::kMillisecond);
 
 // The two halves, to see where the time goes.
 void BM_DecodeJpeg800(benchmark::State& state) {

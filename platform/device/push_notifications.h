@@ -21,8 +21,9 @@ enum UserNotificationType : unsigned {
     UserNotificationTypeAlert = 1 << 2,
 };
 
-// Receives what the push service hands to a running app (the application object forwards it to its
-// delegate).
+// Receives what the push service hands to a running app. In the app this is always the application
+// object, which sets itself when it launches and passes everything to its delegate: that is the one
+// way pushes and the token reach the app. Device-level tests may set their own.
 class RemoteNotificationHandler {
   public:
     virtual ~RemoteNotificationHandler() = default;

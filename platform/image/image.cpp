@@ -51,6 +51,15 @@ ImagePtr Image::decode(std::string_view bytes, double scale) {
     return nullptr;
 }
 
+ImagePtr Image::thumbnail(std::string_view bytes, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const bool jpeg = bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8;
+    // Covering the thumbnail on both sides, the decoded picture is only ever scaled down.
+    ImagePtr image = jpeg ? decodeJPEGCovering(bytes, width, height) : decode(bytes);
+    if (!image) return nullptr;
+    return image->aspectFill(width, height);
+}
+
 ImagePtr Image::readFile(const std::filesystem::path& path, double scale) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;

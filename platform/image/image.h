@@ -44,6 +44,13 @@ class Image {
     static ImagePtr decodePNG(std::string_view bytes, double scale = 1.0);
     static ImagePtr decodeJPEG(std::string_view bytes, double scale = 1.0);
     static ImagePtr readFile(const std::filesystem::path& path, double scale = 1.0);
+    // A JPEG decoded at the smallest of the decoder's own scales (n/8 of full size) that is still
+    // at least width x height pixels, without decoding the pixels it drops; full size when it is
+    // smaller than that.
+    static ImagePtr decodeJPEGCovering(std::string_view bytes, int width, int height, double scale = 1.0);
+    // A width x height aspect-fill thumbnail of PNG or JPEG bytes; a JPEG decodes only at the scale
+    // the thumbnail needs.
+    static ImagePtr thumbnail(std::string_view bytes, int width, int height);
 
     // --- encoding (empty on failure) ---
     std::string encodePNG() const;

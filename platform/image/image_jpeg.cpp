@@ -56,11 +56,28 @@ void installErrorManager(ErrorManager& err) {
 struct DecodeJob {
     const unsigned char* data = nullptr;
     size_t size = 0;
+    // The smallest output wanted (0: full size): the decoder picks the smallest scale of its own
+    // that still covers it.
+    int coverWidth = 0, coverHeight = 0;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     std::vector<uint8_t> pixels;
+    // Here and not in runDecode: an error jump out of libjpeg would skip a local's destructor.
+    std::vector<uint8_t> cmykRow;
     int width = 0, height = 0;
 };
+
+// libjpeg-turbo decodes at n/8 of the full size for n = 1…8, without decoding the pixels it drops.
+// The smallest n whose output still covers the wanted size.
+void chooseScale(jpeg_decompress_struct* cinfo, int coverWidth, int coverHeight) {
+    if (coverWidth <= 0 && coverHeight <= 0) return;
+    cinfo->scale_denom = 8;
+    for (unsigned n = 1; n <= 8; ++n) {
+        cinfo->scale_num = n;
+        jpeg_calc_output_dimensions(cinfo);
+        if (int(cinfo->output_width) >= coverWidth && int(cinfo->output_height) >= coverHeight) return;
+    }
+}
 
 // Adobe writes CMYK JPEGs inverted; libjpeg hands the values over as stored.
 void cmykRowToRgba(const uint8_t* in, uint8_t* out, int width, bool inverted) {
@@ -100,24 +117,24 @@ bool runDecode(DecodeJob* job) {
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     const bool adobeInverted = cmyk && cinfo->saw_Adobe_marker;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    chooseScale(cinfo, job->coverWidth, job->coverHeight);
     jpeg_start_decompress(cinfo);
 
     job->width = int(cinfo->output_width);
     job->height = int(cinfo->output_height);
     const size_t stride = size_t(job->width) * 4;
-    std::vector<uint8_t> cmykRow;
     try {
         job->pixels.resize(stride * job->height);
-        if (cmyk) cmykRow.resize(stride);
+        if (cmyk) job->cmykRow.resize(stride);
     } catch (const std::bad_alloc&) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     while (cinfo->output_scanline < cinfo->output_height) {
         uint8_t* dest = &job->pixels[stride * cinfo->output_scanline];
-        JSAMPROW row = cmyk ? cmykRow.data() : dest;
+        JSAMPROW row = cmyk ? job->cmykRow.data() : dest;
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
-        if (cmyk) cmykRowToRgba(cmykRow.data(), dest, job->width, adobeInverted);
+        if (cmyk) cmykRowToRgba(job->cmykRow.data(), dest, job->width, adobeInverted);
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
@@ -214,10 +231,16 @@ bool runEncode(EncodeJob* job) {
 }  // namespace
 
 ImagePtr Image::decodeJPEG(std::string_view bytes, double scale) {
+    return decodeJPEGCovering(bytes, 0, 0, scale);
+}
+
+ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height, double scale) {
     if (bytes.empty()) return nullptr;
     auto job = std::make_unique<DecodeJob>();
     job->data = reinterpret_cast<const unsigned char*>(bytes.data());
     job->size = bytes.size();
+    job->coverWidth = width;
+    job->coverHeight = height;
     if (!runDecode(job.get())) return nullptr;
     return fromPixels(job->width, job->height, std::move(job->pixels), scale);
 }

@@ -3,12 +3,33 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/device/push_notifications.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/menu_controller.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace platform {
+
+class Application::PushForwarder : public RemoteNotificationHandler {
+  public:
+    explicit PushForwarder(Application& app) : app_(app) {}
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) override {
+        if (auto d = app_.delegate_) d->didRegisterForRemoteNotifications(app_, token);
+    }
+    void didFailToRegisterForRemoteNotificationsWithError(const Error& error) override {
+        if (auto d = app_.delegate_) d->didFailToRegisterForRemoteNotifications(app_, error);
+    }
+    void didReceiveRemoteNotification(const Json& payload) override {
+        if (auto d = app_.delegate_) d->didReceiveRemoteNotification(app_, payload);
+    }
+
+  private:
+    Application& app_;
+};
+
+Application::Application() : pushForwarder_(std::make_shared<PushForwarder>(*this)) {}
+Application::~Application() = default;
 
 Application& Application::shared() {
     static Application app;
@@ -17,6 +38,8 @@ Application& Application::shared() {
 
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const LaunchOptions& options) {
     delegate_ = std::move(delegate);
+    // Before did-finish-launching, which is where the app asks for its token.
+    PushNotifications::shared().setHandler(pushForwarder_);
     state_ = ApplicationState::Inactive;
     bool ok = delegate_ ? delegate_->didFinishLaunching(*this, options) : true;
     state_ = ApplicationState::Active;
@@ -76,18 +99,6 @@ void Application::receiveMemoryWarning() {
 bool Application::handleOpenURL(const std::string& url, const LaunchOptions& options) {
     auto d = delegate_;
     return d ? d->openURL(*this, url, options) : false;
-}
-
-void Application::deliverRemoteNotification(const UserInfo& payload) {
-    if (auto d = delegate_) d->didReceiveRemoteNotification(*this, payload);
-}
-
-void Application::deliverDeviceToken(const std::string& tokenBytes) {
-    if (auto d = delegate_) d->didRegisterForRemoteNotifications(*this, tokenBytes);
-}
-
-void Application::deliverRegistrationError(const Error& error) {
-    if (auto d = delegate_) d->didFailToRegisterForRemoteNotifications(*this, error);
 }
 
 std::vector<std::shared_ptr<Window>> Application::windows() const {

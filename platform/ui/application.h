@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/error.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 
 namespace platform {
@@ -40,7 +41,9 @@ class ApplicationDelegate {
     virtual bool openURL(Application& app, const std::string& url, const LaunchOptions& options) {
         return false;
     }
-    virtual void didReceiveRemoteNotification(Application& app, const UserInfo& payload) {}
+    // Pushes and the device token come only this way: PushNotifications (device/push_notifications.h)
+    // hands them to the application, which passes them on here. `payload` is the push as sent.
+    virtual void didReceiveRemoteNotification(Application& app, const Json& payload) {}
     // `token`: the raw bytes of the device token.
     virtual void didRegisterForRemoteNotifications(Application& app, const std::string& token) {}
     virtual void didFailToRegisterForRemoteNotifications(Application& app, const Error& error) {}
@@ -67,9 +70,6 @@ class Application {
     // Tells the delegate, posts kMemoryWarningNotification, then tells every controller in the windows.
     void receiveMemoryWarning();
     bool handleOpenURL(const std::string& url, const LaunchOptions& options = {});
-    void deliverRemoteNotification(const UserInfo& payload);
-    void deliverDeviceToken(const std::string& tokenBytes);
-    void deliverRegistrationError(const Error& error);
 
     // --- windows ---
     std::vector<std::shared_ptr<Window>> windows() const;
@@ -99,8 +99,12 @@ class Application {
     void reset();
 
   private:
-    Application() = default;
+    class PushForwarder;
+    Application();
+    ~Application();
     std::shared_ptr<ApplicationDelegate> delegate_;
+    // The push service's one handler: it passes everything on to the delegate.
+    std::shared_ptr<PushForwarder> pushForwarder_;
     ApplicationState state_ = ApplicationState::NotRunning;
     std::vector<std::weak_ptr<Window>> windows_;
     long badge_ = 0;

@@ -205,3 +205,64 @@ TEST(ImageCodec, FromPixelsChecksItsInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A single-scan JPEG with its scan repeated before the end marker: libjpeg fails with "expected
+// end of image" only after every row was read, so its error jump leaves the decoder mid-way.
+std::string withRepeatedScan(const std::string& jpeg) {
+    size_t sos = std::string::npos;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) {
+            sos = i;
+            break;
+        }
+    if (sos == std::string::npos) return {};
+    return jpeg.substr(0, jpeg.size() - 2) + jpeg.substr(sos);
+}
+
+}  // namespace
+
+// The CMYK row buffer used to be a local of the function holding setjmp, so this picture leaked it
+// (the sanitizer build reports the leak).
+TEST(ImageCodec, BrokenCmykJpegGivesNoImageAndLeaksNothing) {
+    const int w = 16, h = 16;
+    std::vector<uint8_t> cmyk(w * h * 4, 90);
+    const std::string broken = withRepeatedScan(encodeRaw(w, h, 4, JCS_CMYK, cmyk));
+    ASSERT_FALSE(broken.empty());
+    EXPECT_FALSE(Image::decodeJPEG(broken));
+    EXPECT_FALSE(Image::thumbnail(broken, 4, 4));
+    // The same damage on an RGB picture fails the same way.
+    EXPECT_FALSE(Image::decodeJPEG(withRepeatedScan(imagetest::gradient(16, 16)->encodeJPEG(0.8))));
+}
+
+TEST(ImageCodec, JpegDecodesAtTheSmallestScaleThatCoversTheTarget) {
+    const std::string jpeg = imagetest::gradient(800, 600)->encodeJPEG(0.9);
+    const struct {
+        int coverWidth, coverHeight;
+        int width, height;
+    } cases[] = {
+        {0, 0, 800, 600},    {100, 100, 200, 150}, {100, 75, 100, 75},   {101, 75, 200, 150},
+        {10, 400, 600, 450}, {800, 600, 800, 600}, {2000, 10, 800, 600},
+    };
+    for (const auto& c : cases) {
+        ImagePtr image = Image::decodeJPEGCovering(jpeg, c.coverWidth, c.coverHeight);
+        ASSERT_TRUE(image) << c.coverWidth << "x" << c.coverHeight;
+        EXPECT_EQ(image->pixelWidth(), c.width) << c.coverWidth << "x" << c.coverHeight;
+        EXPECT_EQ(image->pixelHeight(), c.height) << c.coverWidth << "x" << c.coverHeight;
+    }
+
+    // The thumbnail from the scaled decode looks like the one from the full decode.
+    ImagePtr fast = Image::thumbnail(jpeg, 100, 100);
+    ImagePtr full = Image::decode(jpeg)->aspectFill(100, 100);
+    ASSERT_TRUE(fast && full);
+    ASSERT_EQ(fast->pixelWidth(), 100);
+    ASSERT_EQ(fast->pixelHeight(), 100);
+    for (int y = 5; y < 100; y += 30)
+        for (int x = 5; x < 100; x += 30) {
+            EXPECT_NEAR(fast->pixelAt(x, y).r, full->pixelAt(x, y).r, 12) << x << "," << y;
+            EXPECT_NEAR(fast->pixelAt(x, y).g, full->pixelAt(x, y).g, 12) << x << "," << y;
+        }
+    EXPECT_TRUE(Image::thumbnail(imagetest::gradient(50, 40)->encodePNG(), 10, 10));
+    EXPECT_FALSE(Image::thumbnail(jpeg, 0, 10));
+}

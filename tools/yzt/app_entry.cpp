@@ -12,23 +12,14 @@ using namespace platform;
 
 namespace {
 
-// A push payload as the application delegate receives it: every member as its stored text.
-UserInfo userInfoFrom(const Json& payload) {
-    UserInfo info;
-    for (auto it = payload.begin(); it != payload.end(); ++it) info[it.key()] = describe(it.value());
-    return info;
-}
-
 // An app made of an application delegate, driven through the platform's application object.
 class DelegateApp : public AppUnderTest {
   public:
     explicit DelegateApp(std::shared_ptr<ApplicationDelegate> delegate) : delegate_(std::move(delegate)) {}
     void launch() override { Application::shared().launch(delegate_); }
-    void push(const Json& payload) override {
-        // The push service's handler when the app registered one, else the application delegate.
-        if (!PushNotifications::shared().deliver(payload))
-            Application::shared().deliverRemoteNotification(userInfoFrom(payload));
-    }
+    // Through the push service, as the device delivers it: the launched application forwards it to
+    // its delegate.
+    bool push(const Json& payload) override { return PushNotifications::shared().deliver(payload); }
     bool open(const std::string& url) override { return Application::shared().handleOpenURL(url); }
     void background() override { Application::shared().enterBackground(); }
     void foreground() override { Application::shared().enterForeground(); }

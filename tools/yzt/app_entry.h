@@ -18,8 +18,8 @@ class AppUnderTest {
   public:
     virtual ~AppUnderTest() = default;
     virtual void launch() = 0;
-    // A remote notification's payload (a JSON object).
-    virtual void push(const platform::Json& payload) = 0;
+    // A remote notification's payload (a JSON object); false when no app took it.
+    virtual bool push(const platform::Json& payload) = 0;
     // A URL another app opened us with; whether the app handled it.
     virtual bool open(const std::string& url) = 0;
     virtual void background() = 0;

@@ -542,7 +542,8 @@ void Runner::cmdExpectEvent(const std::string& arg, bool present) {
 void Runner::cmdPush(const std::string& arg) {
     std::optional<Json> payload = parseJson(arg);
     if (!payload || !payload->is_object()) return fail("push needs a JSON object, not " + arg);
-    app_->push(*payload);
+    // The push service hands it to the application, which passes it to its delegate.
+    if (!app_->push(*payload)) return fail("no app is running to receive the push");
     say("push delivered");
 }
 
