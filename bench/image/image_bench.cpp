@@ -67,6 +67,12 @@ void BM_DecodeJpeg800(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg800)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeJpeg800Covering100(benchmark::State& state) {
+    const std::string& bytes = photo();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::Image::decodeJPEGCovering(bytes, 100, 100));
+}
+BENCHMARK(BM_DecodeJpeg800Covering100)->Unit(benchmark::kMillisecond);
+
 void BM_Scale800To100(benchmark::State& state) {
     platform::ImagePtr image = platform::Image::decode(photo());
     for (auto _ : state) benchmark::DoNotOptimize(image->aspectFillSquare(100));

@@ -71,6 +71,10 @@ struct DecodeJob {
 // The smallest n whose output still covers the wanted size.
 void chooseScale(jpeg_decompress_struct* cinfo, int coverWidth, int coverHeight) {
     if (coverWidth <= 0 && coverHeight <= 0) return;
+    // A picture that is about to be scaled down further needs neither the exact transform nor
+    // smooth chroma upsampling.
+    cinfo->dct_method = JDCT_IFAST;
+    cinfo->do_fancy_upsampling = FALSE;
     cinfo->scale_denom = 8;
     for (unsigned n = 1; n <= 8; ++n) {
         cinfo->scale_num = n;
