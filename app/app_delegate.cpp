@@ -93,7 +93,7 @@ void AppDelegate::showMessageUnReadCount() {
 
 void AppDelegate::regiterNotification(Application&) {
     auto& push = PushNotifications::shared();
-    push.setHandler(weak_from_this());
+    // The application is the push service's handler and passes everything on to this delegate.
     push.registerUserNotificationSettings(UserNotificationTypeBadge | UserNotificationTypeSound |
                                           UserNotificationTypeAlert);
     push.registerForRemoteNotifications();
@@ -141,12 +141,8 @@ void AppDelegate::storeDeviceToken(const std::string& tokenBytes) {
     user->saveUserInfo();
 }
 
-void AppDelegate::didReceiveRemoteNotification(Application&, const UserInfo& payload) {
-    Json text = Json::object();
-    for (const auto& [key, value] : payload) text[key] = value.text();
-    auto type = payload.find("type");
-    handlePush(type == payload.end() ? std::nullopt : std::optional<std::string>(type->second.text()),
-               writeJson(text, false));
+void AppDelegate::didReceiveRemoteNotification(Application&, const Json& payload) {
+    didReceiveRemoteNotification(payload);
 }
 
 void AppDelegate::didReceiveRemoteNotification(const Json& payload) {

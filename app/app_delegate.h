@@ -45,7 +45,7 @@ class AppDelegate : public platform::ApplicationDelegate,
     void applicationWillTerminate(platform::Application& app) override;
     bool openURL(platform::Application& app, const std::string& url,
                  const platform::LaunchOptions& options) override;
-    void didReceiveRemoteNotification(platform::Application& app, const platform::UserInfo& payload) override;
+    void didReceiveRemoteNotification(platform::Application& app, const platform::Json& payload) override;
     void didRegisterForRemoteNotifications(platform::Application& app, const std::string& token) override;
     void didFailToRegisterForRemoteNotifications(platform::Application& app, const platform::Error& error) override;
 

@@ -135,7 +135,7 @@ TEST_F(AppDelegateTest, ANewQuestionPushShowsTheTabBarDotAndPostsBadgeThenReload
 
 TEST_F(AppDelegateTest, TheDeviceTokenIsStoredAsBareHexDigits) {
     launch();
-    Application::shared().deliverDeviceToken(std::string("\xab\xcd\x12", 3));
+    Application::shared().delegate()->didRegisterForRemoteNotifications(Application::shared(), std::string("\xab\xcd\x12", 3));
     EXPECT_EQ(User::shareUserInfo()->iphoneKey(), "abcd12");
     EXPECT_EQ(UserDefaults::standard().stringForKey("iphoneKey"), "abcd12") << "saved at once";
 }
