@@ -5,6 +5,7 @@
 #include "app/account_and_picker_scenes.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/toast_helper.h"
+#include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
@@ -127,13 +128,7 @@ void AppDelegate::didRegisterForRemoteNotifications(Application&, const std::str
     storeDeviceToken(token);
 }
 
-void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) {
-    storeDeviceToken(deviceToken);
-}
-
 void AppDelegate::didFailToRegisterForRemoteNotifications(Application&, const Error&) {}
-
-void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const Error&) {}
 
 void AppDelegate::storeDeviceToken(const std::string& tokenBytes) {
     auto user = User::shareUserInfo();
@@ -142,10 +137,6 @@ void AppDelegate::storeDeviceToken(const std::string& tokenBytes) {
 }
 
 void AppDelegate::didReceiveRemoteNotification(Application&, const Json& payload) {
-    didReceiveRemoteNotification(payload);
-}
-
-void AppDelegate::didReceiveRemoteNotification(const Json& payload) {
     std::optional<std::string> type;
     if (payload.is_object()) {
         if (auto it = payload.find("type"); it != payload.end() && !it->is_null()) type = describe(*it);

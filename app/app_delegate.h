@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/device/push_notifications.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "platform/wechat/chat_app_types.h"
@@ -24,7 +23,6 @@ class VKUnreadMessagesManager;
 
 class AppDelegate : public platform::ApplicationDelegate,
                     public platform::ChatAppDelegate,
-                    public platform::RemoteNotificationHandler,
                     public std::enable_shared_from_this<AppDelegate> {
   public:
     AppDelegate();
@@ -48,11 +46,6 @@ class AppDelegate : public platform::ApplicationDelegate,
     void didReceiveRemoteNotification(platform::Application& app, const platform::Json& payload) override;
     void didRegisterForRemoteNotifications(platform::Application& app, const std::string& token) override;
     void didFailToRegisterForRemoteNotifications(platform::Application& app, const platform::Error& error) override;
-
-    // --- the push service, which hands over the same events ---
-    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) override;
-    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error) override;
-    void didReceiveRemoteNotification(const platform::Json& payload) override;
 
     // --- the chat app's responses ---
     void onResp(const platform::ChatResponse& response) override;

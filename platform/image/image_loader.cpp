@@ -1,6 +1,7 @@
 #include "platform/image/image_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <set>
 #include <system_error>
@@ -40,7 +41,8 @@ class ImageLoader::Impl {
         enum class Stage { Disk, Queued, Downloading, Decoding };
         std::string url;
         Stage stage = Stage::Disk;
-        bool lowPriority = true;  // while every waiter asked for low priority
+        // The highest priority any waiter asked for.
+        enum class Priority { Low, Normal, High } priority = Priority::Low;
         std::vector<uint64_t> waiters;
         std::shared_ptr<HttpRequestHandle> download;
     };
@@ -49,6 +51,7 @@ class ImageLoader::Impl {
     // Starts a request; returns its id, or 0 when it completed at once.
     uint64_t start(const std::string& url, ImageLoadOptions options, ImageLoadCompletion completion,
                    const void* target) {
+        if (!url.empty()) lastOptions_[url] = options;
         if (url.empty()) {
             complete(completion, nullptr, loaderError(kImageLoaderEmptyURL, "no image address"),
                      ImageCacheType::None, url);
@@ -71,12 +74,12 @@ class ImageLoader::Impl {
         if (!job) {
             job = std::make_shared<Job>();
             job->url = url;
-            job->lowPriority = options.lowPriority;
+            job->priority = priorityOf(options);
             job->waiters.push_back(id);
             readDisk(job);
         } else {
             job->waiters.push_back(id);
-            if (!options.lowPriority && job->lowPriority) raisePriority(job);
+            if (priorityOf(options) > job->priority) raisePriority(job, priorityOf(options));
         }
         return id;
     }
@@ -101,8 +104,7 @@ class ImageLoader::Impl {
             --running_;
             pump();
         } else if (job->stage == Job::Stage::Queued) {
-            std::erase(normalQueue_, job);
-            std::erase(lowQueue_, job);
+            for (auto& queue : queues_) std::erase(queue, job);
         }
         // Disk and Decoding: the background step finishes and its result is dropped.
     }
@@ -151,15 +153,16 @@ class ImageLoader::Impl {
         jobs_.clear();
         requests_.clear();
         targets_.clear();
-        normalQueue_.clear();
-        lowQueue_.clear();
+        for (auto& queue : queues_) queue.clear();
         running_ = 0;
         failed_.clear();
+        lastOptions_.clear();
         memory_.clear();
     }
 
     ImageMemoryCache memory_{kDefaultMemoryLimit};
     std::set<std::string> failed_;
+    std::map<std::string, ImageLoadOptions> lastOptions_;
     int maxRunning_ = kDefaultMaxDownloads;
 
   private:
@@ -194,24 +197,33 @@ class ImageLoader::Impl {
             return;
         }
         job->stage = Job::Stage::Queued;
-        (job->lowPriority ? lowQueue_ : normalQueue_).push_back(job);
+        queueOf(job->priority).push_back(job);
         pump();
     }
 
-    void raisePriority(const JobPtr& job) {
-        job->lowPriority = false;
+    static Job::Priority priorityOf(const ImageLoadOptions& options) {
+        if (options.highPriority) return Job::Priority::High;
+        return options.lowPriority ? Job::Priority::Low : Job::Priority::Normal;
+    }
+    std::deque<JobPtr>& queueOf(Job::Priority priority) { return queues_[static_cast<size_t>(priority)]; }
+
+    void raisePriority(const JobPtr& job, Job::Priority priority) {
+        const Job::Priority was = job->priority;
+        job->priority = priority;
         if (job->stage != Job::Stage::Queued) return;
-        if (std::find(lowQueue_.begin(), lowQueue_.end(), job) == lowQueue_.end()) return;
-        std::erase(lowQueue_, job);
-        normalQueue_.push_back(job);
+        auto& from = queueOf(was);
+        if (std::find(from.begin(), from.end(), job) == from.end()) return;
+        std::erase(from, job);
+        queueOf(priority).push_back(job);
     }
 
-    // Starts waiting downloads while there is room.
+    // Starts waiting downloads while there is room, the highest priority first.
     void pump() {
-        while (running_ < maxRunning_ && (!normalQueue_.empty() || !lowQueue_.empty())) {
-            auto& queue = normalQueue_.empty() ? lowQueue_ : normalQueue_;
-            JobPtr job = queue.front();
-            queue.pop_front();
+        while (running_ < maxRunning_) {
+            auto queue = std::find_if(queues_.rbegin(), queues_.rend(), [](const auto& q) { return !q.empty(); });
+            if (queue == queues_.rend()) return;
+            JobPtr job = queue->front();
+            queue->pop_front();
             download(job);
         }
     }
@@ -294,7 +306,8 @@ class ImageLoader::Impl {
     int running_ = 0;
     std::map<uint64_t, Request> requests_;
     std::map<std::string, JobPtr> jobs_;
-    std::deque<JobPtr> normalQueue_, lowQueue_;
+    // Waiting downloads by priority (low, normal, high).
+    std::array<std::deque<JobPtr>, 3> queues_;
     std::map<const void*, uint64_t> targets_;
 };
 
@@ -357,6 +370,12 @@ std::filesystem::path ImageLoader::diskCacheFolder() const {
 }
 std::filesystem::path ImageLoader::diskCachePath(const std::string& url) const {
     return impl_->diskPath(url);
+}
+
+std::optional<ImageLoadOptions> ImageLoader::lastOptions(const std::string& url) const {
+    auto it = impl_->lastOptions_.find(url);
+    if (it == impl_->lastOptions_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool ImageLoader::hasFailed(const std::string& url) const {

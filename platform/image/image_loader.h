@@ -8,7 +8,7 @@
 // everything else completes later. Disk reads and decoding run on the global queue.
 //
 // Loads of one URL share one download. At most maxConcurrentDownloads() run at once; the rest
-// wait, normal loads ahead of low-priority ones.
+// wait, high-priority loads first, then normal ones, then low-priority ones.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +37,13 @@ struct ImageLoadOptions {
     bool retryFailed = false;
     // Start only after every waiting normal load.
     bool lowPriority = false;
+    // Start ahead of every waiting normal and low-priority load (wins over lowPriority).
+    bool highPriority = false;
+    // Show the picture while it arrives. Kept with the load (lastOptions); downloads here arrive
+    // whole, so the picture still shows once, when complete.
+    bool progressive = false;
+
+    bool operator==(const ImageLoadOptions&) const = default;
 };
 
 // `image` is null exactly when `error` is set. `from` says where the image came from
@@ -77,6 +84,10 @@ class ImageLoader {
     void clearDisk();
     std::filesystem::path diskCacheFolder() const;
     std::filesystem::path diskCachePath(const std::string& url) const;
+
+    // The options the latest load of `url` asked for (whatever became of it), none when it was not
+    // asked for since the last reset().
+    std::optional<ImageLoadOptions> lastOptions(const std::string& url) const;
 
     // Whether the address failed earlier this run (a status error or bytes that are no image;
     // a transport error, such as no network, does not count).

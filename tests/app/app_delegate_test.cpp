@@ -7,6 +7,7 @@
 #include "app/custom_tab_bar_controller.h"
 #include "app/zt_tab_bar.h"
 #include "platform/device/push_notifications.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/store/managed_object_context.h"
@@ -134,8 +135,10 @@ TEST_F(AppDelegateTest, ANewQuestionPushShowsTheTabBarDotAndPostsBadgeThenReload
 }
 
 TEST_F(AppDelegateTest, TheDeviceTokenIsStoredAsBareHexDigits) {
+    // The token the push service answers the launch's registration with, through the application.
+    Settings::shared().set("pushDeviceToken", "ABCD12");
     launch();
-    Application::shared().delegate()->didRegisterForRemoteNotifications(Application::shared(), std::string("\xab\xcd\x12", 3));
+    Settings::shared().clearOverrides();
     EXPECT_EQ(User::shareUserInfo()->iphoneKey(), "abcd12");
     EXPECT_EQ(UserDefaults::standard().stringForKey("iphoneKey"), "abcd12") << "saved at once";
 }

@@ -365,6 +365,108 @@ TEST_F(ImageLoaderTest, ANormalLoadRaisesAWaitingLowPriorityLoadOfTheSameAddress
     ASSERT_TRUE(runUntil([&] { return wantedLow.done && wantedNormal.done && otherLow.done; }));
 }
 
+TEST_F(ImageLoaderTest, WaitingLoadsStartHighPriorityFirstThenNormalThenLow) {
+    for (const char* p : {"/img/busy.png", "/img/low.png", "/img/normal.png", "/img/high.png"})
+        serve(p, Image::filled(2, 2, {5, 5, 5, 255})->encodePNG());
+    loader().setMaxConcurrentDownloads(1);
+    server().holdReplies(true);
+    ImageLoadOptions low, high;
+    low.lowPriority = true;
+    high.highPriority = true;
+    high.lowPriority = true;  // high wins
+
+    Outcome busy, lowOut, normalOut, highOut;
+    loader().load(url("/img/busy.png"), {}, into(busy));
+    ASSERT_TRUE(held(1));
+    // Queued in the reverse of the order they must start in.
+    loader().load(url("/img/low.png"), low, into(lowOut));
+    settle();
+    loader().load(url("/img/normal.png"), {}, into(normalOut));
+    settle();
+    loader().load(url("/img/high.png"), high, into(highOut));
+    settle();
+    EXPECT_EQ(server().requestCount(), 1u);
+
+    const char* expected[] = {"/img/high.png", "/img/normal.png", "/img/low.png"};
+    Outcome* released[] = {&busy, &highOut, &normalOut};
+    for (size_t i = 0; i < 3; ++i) {
+        server().release(i);
+        ASSERT_TRUE(runUntil([&] { return released[i]->done; }));
+        ASSERT_TRUE(held(i + 2));
+        EXPECT_EQ(server().requests()[i + 1].path, expected[i]) << "download " << i + 2;
+    }
+    server().releaseAll();
+    server().holdReplies(false);
+    ASSERT_TRUE(runUntil([&] { return busy.done && lowOut.done && normalOut.done && highOut.done; }));
+    EXPECT_TRUE(lowOut.image && normalOut.image && highOut.image);
+}
+
+TEST_F(ImageLoaderTest, AHighPriorityLoadRaisesAWaitingLoadOfTheSameAddress) {
+    for (const char* p : {"/img/busy.png", "/img/normal.png", "/img/wanted.png"})
+        serve(p, Image::filled(2, 2, {5, 5, 5, 255})->encodePNG());
+    loader().setMaxConcurrentDownloads(1);
+    server().holdReplies(true);
+    ImageLoadOptions high;
+    high.highPriority = true;
+
+    Outcome busy, normal, wantedNormal, wantedHigh;
+    loader().load(url("/img/busy.png"), {}, into(busy));
+    ASSERT_TRUE(held(1));
+    loader().load(url("/img/normal.png"), {}, into(normal));
+    settle();
+    loader().load(url("/img/wanted.png"), {}, into(wantedNormal));
+    settle();
+    loader().load(url("/img/wanted.png"), high, into(wantedHigh));
+
+    server().release(0);
+    ASSERT_TRUE(runUntil([&] { return busy.done; }));
+    ASSERT_TRUE(held(2));
+    EXPECT_EQ(server().requests()[1].path, "/img/wanted.png");
+    server().releaseAll();
+    server().holdReplies(false);
+    ASSERT_TRUE(runUntil([&] { return normal.done && wantedNormal.done && wantedHigh.done; }));
+    EXPECT_EQ(requestsFor("/img/wanted.png"), 1u) << "one download for both";
+}
+
+TEST_F(ImageLoaderTest, TheLatestLoadOfAnAddressKeepsItsOptions) {
+    serve("/img/kept.png", Image::filled(2, 2, {5, 5, 5, 255})->encodePNG());
+    const std::string kept = url("/img/kept.png");
+    EXPECT_EQ(loader().lastOptions(kept), std::nullopt) << "never asked for";
+
+    struct Case {
+        const char* name;
+        ImageLoadOptions options;
+    } cases[] = {
+        {"high priority, progressive", {.retryFailed = true, .highPriority = true, .progressive = true}},
+        {"progressive only", {.progressive = true}},
+        {"low priority, retry", {.retryFailed = true, .lowPriority = true}},
+        {"plain", {}},
+    };
+    // The first load downloads; the later ones are memory hits, which are recorded all the same.
+    for (const Case& c : cases) {
+        const Outcome out = loadAndWait(kept, c.options);
+        EXPECT_TRUE(out.image) << c.name;
+        EXPECT_EQ(loader().lastOptions(kept), c.options) << c.name;
+    }
+
+    // A load for a view, still on its way, is recorded as well.
+    serve("/img/slow.png", Image::filled(2, 2, {5, 5, 5, 255})->encodePNG());
+    server().holdReplies(true);
+    int view = 0;
+    Outcome slow;
+    const ImageLoadOptions highProgressive{.highPriority = true, .progressive = true};
+    loader().load(&view, url("/img/slow.png"), highProgressive, into(slow));
+    EXPECT_EQ(loader().lastOptions(url("/img/slow.png")), highProgressive);
+    EXPECT_FALSE(loader().lastOptions(url("/img/other.png")));
+    ASSERT_TRUE(held(1));
+    server().releaseAll();
+    server().holdReplies(false);
+    ASSERT_TRUE(runUntil([&] { return slow.done; }));
+
+    loader().reset();
+    EXPECT_EQ(loader().lastOptions(kept), std::nullopt) << "forgotten on reset";
+}
+
 TEST_F(ImageLoaderTest, MemoryCacheKeepsWithinItsBudget) {
     // Three 8 x 8 images are 256 bytes each; a budget of 600 keeps the two most recent.
     for (const char* p : {"/img/m1.png", "/img/m2.png", "/img/m3.png"})
