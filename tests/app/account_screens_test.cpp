@@ -484,8 +484,11 @@ TEST_F(ProfileCompletionTest, RegistrationSendsEverythingUploadsAndLeavesFourScr
     auto root = ViewControllerBase::create<ViewControllerBase>();
     auto three = openThree(3);
     choosePicture(*three);
+    // Held, so the waiting toast is seen before a quick server finishes the whole flow.
+    server().holdReplies(true);
     ui->tap(Query::text("完成注册"));
     EXPECT_TRUE(toastShows("正在注册"));
+    server().holdReplies(false);
     ASSERT_TRUE(runUntil([&] { return top() != three; }));
     ui->advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
