@@ -1,28 +1,327 @@
+// The tab's state, its set-up, the two fetched lists and the table: data source, cells and the
+// routing of a selected row.
+
 #include "questions/emergency_vc.h"
 
+#include "platform/foundation/console.h"
+#include "platform/foundation/text.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/storyboard.h"
+#include "questions/ask_view_cell.h"
+#include "questions/emergency_plain_row_cell.h"
+#include "service/http_service.h"
+#include "service/question_post_marks.h"
 #include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/store_reads.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
 #include "service/wns_utils.h"
+#include "app/toast_helper.h"
 
 using namespace platform;
 
+namespace {
+
+constexpr const char* kStoryboard = "Emergency";
+
+// A row kind names a cell only when it has at least two characters.
+bool isRowKind(const std::optional<std::string>& kind) { return utf16Length(kind.value_or("")) >= 2; }
+
+bool isAdvertisement(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
+
+// The cells of every row kind the tab shows. Questions, the expert row and advertisements show as
+// plain rows until their own cells take these identifiers.
+void registerListCells(TableView& table) {
+    for (const char* kind : {"text", "image", "image2", "image3", "expert", "VKAD", "VKAD2", "arttext", "artimage",
+                             "artimage2", "artimage3", "artexpert"}) {
+        table.registerCell(kind, [kind] { return std::make_shared<EmergencyPlainRowCell>(kind); });
+    }
+}
+
+// The cell of a kind that has no cell of its own.
+std::shared_ptr<TableViewCell> fallbackCell(const std::string& kind) {
+    return std::make_shared<EmergencyPlainRowCell>(kind);
+}
+
+void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ListModel>& row, long tag) {
+    if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
+        plain->setSelfTag(tag);
+        plain->setCellInfoWithModel(row);
+    }
+}
+
+void fillArticleCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ArticleModel>& row, long tag) {
+    if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
+        plain->setSelfTag(tag);
+        plain->setArticleCellInfoWithModel(row);
+    }
+}
+
+}  // namespace
+
+EmergencyVC::EmergencyVC() = default;
+
+// The observer tokens unregister themselves.
+EmergencyVC::~EmergencyVC() = default;
+
+// --- set-up ---
+
 void EmergencyVC::viewDidLoad() {
+    // 1. The base set-up and the title.
     RootViewController::viewDidLoad();
-    view()->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
+    titleLabel_ = View::create<Label>(Rect(0, 0, 120, 44));
+    titleLabel_->setText("问专家");
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setTextColor(Color::white());
+    titleLabel_->setFont(Font::systemFont(18));
+    navigationItem()->setTitleView(titleLabel_);
+    view()->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
+    // 2. The shared objects.
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    managedObjectContext_ = requestManager_->context();
+    words_ = SomeEssentialWords::shareWords();
+    user_ = User::shareUserInfo();
+    editManager_ = VKEditArticleManager::shareEditArticleManager();
+    // 3.-4. Empty crop lists, question mode.
+    allCropArr_.clear();
+    cropListArr_.clear();
+    questionORarticle_ = true;
+    reloadTableView_ = false;
+    // 5. The table.
+    buildTable();
+    // 6. First pages.
+    page_ = 1;
+    artticlePage_ = 1;
+    // 7. Refresh controls.
+    attachRefreshControls();
+    // 8. The cached questions at once.
+    startFRCDoreloadData(true);
+    // 9. The crop strip from the store.
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    stratCropListFRCBlockHandleIsSuccess([weak](bool) {
+        if (auto self = weak.lock()) self->initHeadView();
+    });
+    // 10. The first page from the server.
+    if (HttpService::checkNetworkStatus()) tableViewReloadData();
+    // 11. The notifications of the list cells and other screens.
     observeNotifications();
 }
 
-void EmergencyVC::observeNotifications() {
-    if (reloadObserver_.active()) return;
-    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
-    auto& center = NotificationCenter::defaultCenter();
-    reloadObserver_ = center.addObserver("reload", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->reloadList();
-    });
-    // The list checks the network itself when it loads; a change alone does nothing here.
-    networkObserver_ = center.addObserver("netWorkDidConnect", [](const Notification&) {});
+void EmergencyVC::buildTable() {
+    tableView_ = View::create<TableView>(view()->bounds());
+    tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    tableView_->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView_->setRowHeight(kTableViewAutomaticDimension);
+    tableView_->setEstimatedRowHeight(kEstimatedRowHeight);
+    registerListCells(*tableView_);
+    tableView_->setDataSource(weakAs<EmergencyVC>());
+    tableView_->setDelegate(weakAs<EmergencyVC>());
+    view()->addSubview(tableView_);
 }
 
-void EmergencyVC::reloadList() {
-    RequestManager::shareWithMessagesManager()->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, nullptr);
+void EmergencyVC::setQuestionMode(bool questions) { questionORarticle_ = questions; }
+
+// --- rebuilding the lists ---
+
+void EmergencyVC::startFRCDoreloadData(bool reload) {
+    // 1. Keep one recommended expert.
+    startQuestionExpert();
+    // 2. The waiting indicator goes.
+    ProgressOverlay::hideFor(view(), true);
+    // 3.-4. The fetch, run once to see that it works.
+    if (!managedObjectContext_) return;
+    FetchRequest request = StoreReads::questionList();
+    Error error;
+    if (!managedObjectContext_->executeFetchRequest(request, &error)) {
+        consoleLog(error.description);
+        return;
+    }
+    // 5.-6. Installed only in question mode.
+    if (!questionORarticle_) return;
+    auto controller = FetchedResultsController::create(request, managedObjectContext_);
+    if (!controller->performFetch()) return;
+    fetchedResultsController_ = controller;
+    if (!reload) return;
+    reloadTable(true);
+    QuestionDidUpLoad_ = false;
+    ArticleDidUpLoad_ = false;
 }
+
+void EmergencyVC::startArticleFRCDoreloadData(bool reload) {
+    ProgressOverlay::hideFor(view(), true);
+    startArticleExpert();
+    if (!managedObjectContext_ || questionORarticle_) return;
+    auto controller = FetchedResultsController::create(StoreReads::articleList(), managedObjectContext_);
+    if (!controller->performFetch()) return;
+    fetchedResultsController_ = controller;
+    if (!reload) return;
+    reloadTable(false);
+    QuestionDidUpLoad_ = false;
+    ArticleDidUpLoad_ = false;
+}
+
+void EmergencyVC::startQuestionExpert() {
+    if (!managedObjectContext_) return;
+    auto experts = managedObjectContext_->executeFetchRequest(StoreReads::expertRows());
+    if (!experts) return;
+    // Newest first: the oldest go, at most five in one pass; the next save writes the deletions.
+    for (int deleted = 0; experts->size() >= 2 && deleted < 5; ++deleted) {
+        managedObjectContext_->deleteObject(experts->back());
+        experts->pop_back();
+    }
+}
+
+// The article list keeps its expert rows: its first-page load replaces them.
+void EmergencyVC::startArticleExpert() {}
+
+void EmergencyVC::reloadTable(bool layoutBetween) {
+    if (!tableView_) return;
+    tableView_->layoutIfNeeded();
+    tableView_->reloadData();
+    if (layoutBetween) tableView_->layoutIfNeeded();
+    tableView_->setNeedsLayout();
+}
+
+void EmergencyVC::rebuildCurrentList() {
+    if (questionORarticle_)
+        startFRCDoreloadData(true);
+    else
+        startArticleFRCDoreloadData(true);
+}
+
+// --- data source ---
+
+size_t EmergencyVC::listCount() const {
+    return fetchedResultsController_ ? fetchedResultsController_->fetchedObjects().size() : 0;
+}
+
+std::shared_ptr<ListModel> EmergencyVC::questionRow(size_t row) const {
+    if (!fetchedResultsController_) return nullptr;
+    return std::dynamic_pointer_cast<ListModel>(fetchedResultsController_->objectAtIndexPath(IndexPath(0, row)));
+}
+
+std::shared_ptr<ArticleModel> EmergencyVC::articleRow(size_t row) const {
+    if (!fetchedResultsController_) return nullptr;
+    return std::dynamic_pointer_cast<ArticleModel>(fetchedResultsController_->objectAtIndexPath(IndexPath(0, row)));
+}
+
+size_t EmergencyVC::numberOfSectionsInTableView(TableView&) {
+    // No section key: one section, also when it is empty, so the list tabs always show.
+    return 1;
+}
+
+size_t EmergencyVC::tableView_numberOfRowsInSection(TableView&, size_t) { return listCount(); }
+
+std::shared_ptr<TableViewCell> EmergencyVC::tableView_cellForRowAtIndexPath(TableView& tableView,
+                                                                            const IndexPath& indexPath) {
+    std::shared_ptr<TableViewCell> cell;
+    if (questionORarticle_) {
+        auto row = questionRow(indexPath.row);
+        const std::string kind = row ? row->type1().value_or("") : "";
+        cell = tableView.dequeueReusableCellWithIdentifier(kind);
+        if (!cell) cell = fallbackCell("expert");
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        fillQuestionCell(cell, row, static_cast<long>(indexPath.row));
+    } else {
+        auto row = articleRow(indexPath.row);
+        const std::string kind = row ? row->type().value_or("") : "";
+        cell = tableView.dequeueReusableCellWithIdentifier(kind);
+        if (!cell) cell = fallbackCell("artexpert");
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        // Article cells carry their row plus 200.
+        fillArticleCell(cell, row, static_cast<long>(indexPath.row) + 200);
+    }
+    return cell;
+}
+
+std::shared_ptr<View> EmergencyVC::tableView_viewForHeaderInSection(TableView&, size_t) {
+    auto header = std::dynamic_pointer_cast<AskViewCell>(Nib::instantiate(AskViewCell::kNibName));
+    if (!header) header = AskViewCell::create();
+    if (questionORarticle_)
+        header->selectQuectionBTN();
+    else
+        header->selectArticleBTN();
+    return header;
+}
+
+double EmergencyVC::tableView_heightForHeaderInSection(TableView&, size_t) { return kSectionHeaderHeight; }
+
+// --- routing a selected row ---
+
+void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
+    auto& center = NotificationCenter::defaultCenter();
+    if (questionORarticle_) {
+        auto row = questionRow(indexPath.row);
+        if (!row) return;
+        center.post("hiddinMoreView");
+        const auto kind = row->type1();
+        if (!isRowKind(kind) || kind == "expert") return;
+        if (isAdvertisement(kind)) {
+            center.post("jumpToAdView", {{"ProductName", row->text1().value_or("")},
+                                         {"abs", row->name1().value_or("")},
+                                         {"link", row->adress1().value_or("")}});
+            return;
+        }
+        if (row->otherKey1() == kQuestionSendingMark) return toast("问题正在发送，请稍候");
+        // A question whose post failed has no id on the server yet: there is nothing to open.
+        if (row->otherKey1() == kQuestionSendFailedMark) return toast("问题发送失败，请重新提问");
+        requestManager_->setModel(row);
+        requestManager_->setCropID(row->cropID());
+        openScene("answers");
+        return;
+    }
+    auto row = articleRow(indexPath.row);
+    if (!row) return;
+    center.post("hiddinMoreView");
+    const auto kind = row->type();
+    if (!isRowKind(kind) || kind == "artexpert") return;
+    if (isAdvertisement(kind)) {
+        center.post("jumpToAdView", {{"ProductName", row->textTitle().value_or("")},
+                                     {"abs", row->textArticle().value_or("")},
+                                     {"link", row->adress().value_or("")}});
+        return;
+    }
+    if (row->frompersonID() == "1") return toast("文章正在上传，请稍候！");
+    requestManager_->setArticleModel(row);
+    const long long count = std::atoll(row->readCount().value_or("0").c_str());
+    row->setReadCount(std::to_string(count + 1));
+    requestManager_->setArticleID(row->articleID());
+    // A failed save keeps the new count pending; the next save writes it.
+    (void)managedObjectContext_->save();
+    openScene("articleInfo");
+}
+
+void EmergencyVC::didSelectedRowWith(int64_t row) {
+    if (row < 0 || !tableView_) return;
+    tableView_didSelectRowAtIndexPath(*tableView_, IndexPath(0, static_cast<size_t>(row)));
+}
+
+// --- opening screens ---
+
+void EmergencyVC::openScene(const std::string& identifier) {
+    auto storyboard = Storyboard::named(kStoryboard);
+    if (!storyboard) return;
+    pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
+}
+
+void EmergencyVC::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
+    auto nav = navigationController();
+    if (!screen || !nav) return;
+    setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+    setHidesBottomBarWhenPushed(false);
+}
+
+bool EmergencyVC::isOnTop() const {
+    auto nav = navigationController();
+    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
+}
+
+void EmergencyVC::toast(const std::string& text) { ToastHelper::showError_toView(text, view()); }

@@ -1,11 +1,17 @@
 #include "questions/questions_scenes.h"
 
 #include "platform/ui/storyboard.h"
+#include "questions/ask_view_cell.h"
 #include "questions/emergency_vc.h"
 #include "questions/question_list_cells.h"
+#include "questions/vk_ask_quetion_view_controller.h"
+
+using namespace platform;
 
 void registerQuestionsScenes() {
-    platform::Storyboard::registerScene("Emergency", "emergency",
-                                        [] { return platform::ViewControllerBase::create<EmergencyVC>(); });
+    Storyboard::registerScene("Emergency", "emergency", [] { return ViewControllerBase::create<EmergencyVC>(); });
+    Storyboard::registerScene("Emergency", "askQ",
+                              [] { return ViewControllerBase::create<VKAskQuetionViewController>(); });
+    Nib::registerView(AskViewCell::kNibName, [] { return AskViewCell::create(); });
     registerQuestionListNibs();
 }

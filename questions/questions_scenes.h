@@ -1,5 +1,6 @@
 #pragma once
-// The questions subsystem's scenes of the storyboard "Emergency".
+// The questions subsystem's scenes of the storyboard "Emergency" and its nibs.
 
-// Registers "emergency" (EmergencyVC) and the nibs of the question list (question_list_cells.h).
+// Registers "emergency" (EmergencyVC), "askQ" (VKAskQuetionViewController), the nib "VKAskVIew"
+// (AskViewCell) and the nibs of the question list (question_list_cells.h).
 void registerQuestionsScenes();

@@ -1,0 +1,303 @@
+// The tab coming on screen (crop strip, rights, the hand-over of a written question or article),
+// the notifications its list cells send, sharing a question, and the memory warning.
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/ad_browser.h"
+#include "app/jump_view_controller.h"
+#include "app/toast_helper.h"
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/console.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/encoding.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/application.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/refresh_header.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "questions/emergency_vc.h"
+#include "service/http_service.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/stored_text.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+
+using namespace platform;
+
+namespace {
+
+// The share-page host's pages live under "/v1".
+std::string sharePageBase() { return Settings::shared().sharePageHost() + "/v1"; }
+
+// An absolute http or https address with a host.
+bool isWebAddress(const std::string& link) {
+    const std::string lower = toLowerAscii(link);
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (lower.rfind(scheme, 0) != 0) continue;
+        const std::string rest = link.substr(scheme.size());
+        const size_t hostEnd = rest.find_first_of("/?#");
+        const std::string host = rest.substr(0, hostEnd);
+        return !host.empty() && host.find_first_of(" \t\r\n\\") == std::string::npos;
+    }
+    return false;
+}
+
+Json jsonOf(const UserInfo& info) {
+    Json out = Json::object();
+    for (const auto& [key, value] : info) out[key] = value.text();
+    return out;
+}
+
+}  // namespace
+
+// --- coming on screen ---
+
+void EmergencyVC::viewWillAppear(bool animated) {
+    RootViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
+}
+
+void EmergencyVC::viewDidAppear(bool animated) {
+    // 1.
+    RootViewController::viewDidAppear(animated);
+    // 2. The crops from the server, then the strip again.
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    if (HttpService::checkNetworkStatus()) {
+        requestManager_->requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
+            nullptr, [weak](bool isSuccess) {
+                auto self = weak.lock();
+                if (!self || !isSuccess) return;
+                self->stratCropListFRCBlockHandleIsSuccess([weak](bool) {
+                    if (auto self = weak.lock()) self->initHeadView();
+                });
+            });
+    }
+    // 3. Back from a crop circle: the questions again.
+    if (reloadTableView_) {
+        if (questionORarticle_ && !words_->isPostQuestion()) tableViewReloadData();
+        reloadTableView_ = false;
+    }
+    // 4. The moderator rights stay off until the next sign-in grants them.
+    user_->setDoctorManager(std::string("0"));
+    user_->setRePlyManager(std::string("0"));
+    user_->setArticleDelete(std::string("0"));
+    user_->saveUserInfo();
+    // 5. One hand-over per appearance.
+    if (words_->isPostQuestion()) {
+        postQuestion();
+    } else if (words_->isSendArticleInfo()) {
+        postArticle();
+    } else if (words_->isSelfDeleteSomeThing()) {
+        rebuildCurrentList();
+        words_->setIsSelfDeleteSomeThing(false);
+    } else {
+        auto header = refreshHeader();
+        if (!(header && header->isRefreshing())) reloadTable(true);
+    }
+}
+
+// --- hand-over of a written question or article ---
+
+void EmergencyVC::postQuestion() {
+    // 1.-3. The questions from the top, the pending row among the pinned ones.
+    if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height()) scrollToTopPastHeader();
+    setQuestionMode(true);
+    NotificationCenter::defaultCenter().post("selectqt");
+    startFRCDoreloadData(true);
+    // 4.-5. The post; the flag goes at once.
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->postTherdQuestionBlockHandelSuccess([weak](bool isSuccess) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (isSuccess) {
+            // The draft is used up.
+            self->words_->setQuestinText(std::nullopt);
+            self->startFRCDoreloadData(true);
+            return;
+        }
+        // The draft stays for the next compose screen, pictures included; the row shows the failure.
+        self->words_->setIsChooseImage(!self->words_->imagesArr().empty());
+        self->startFRCDoreloadData(true);
+        self->toast("问题发送失败，请重新提问");
+        self->tableViewReloadData();
+    });
+    words_->setIsPostQuestion(false);
+}
+
+void EmergencyVC::postArticle() {
+    if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height()) scrollToTopPastHeader();
+    setQuestionMode(false);
+    NotificationCenter::defaultCenter().post("selectart");
+    startArticleFRCDoreloadData(true);
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_
+        ->postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
+            [](bool) {}, [](bool) {},
+            [weak](bool isSuccess) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (isSuccess)
+                    self->startArticleFRCDoreloadData(true);
+                else
+                    self->requestArticleData();
+                self->words_->setIsSendArticleInfo(false);
+                self->words_->setArticleTextImageArr(std::nullopt);
+                self->words_->setArticleCoverImageArr(std::nullopt);
+                self->words_->articleUpLoadImageArr().clear();
+            });
+}
+
+// --- notifications ---
+
+void EmergencyVC::observeNotifications() {
+    if (!observers_.empty()) return;
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    auto& center = NotificationCenter::defaultCenter();
+    // Each handler reaches the tab weakly; `onTop` handlers act only while no screen covers the tab.
+    auto observe = [&](const char* name, void (EmergencyVC::*handler)(const Notification&), bool onTop) {
+        observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
+            auto self = weak.lock();
+            if (!self || (onTop && !self->isOnTop())) return;
+            ((*self).*handler)(note);
+        }));
+    };
+    auto observePlain = [&](const char* name, void (EmergencyVC::*handler)()) {
+        observers_.push_back(center.addObserver(name, [weak, handler](const Notification&) {
+            if (auto self = weak.lock()) ((*self).*handler)();
+        }));
+    };
+    observe("reload", &EmergencyVC::reloadtableView, false);
+    observe("askView", &EmergencyVC::askVIewPressWithNote, false);
+    observePlain("changeExpert", &EmergencyVC::changeExpert);
+    observePlain("changeArticleExpert", &EmergencyVC::changeArticleExpert);
+    observe("jumpToUserInfo", &EmergencyVC::jumpToUserInfo, true);
+    observe("share", &EmergencyVC::questShare, false);
+    observe("takeThisArt", &EmergencyVC::takeThisArt, true);
+    observePlain("jumpToEditArticle", &EmergencyVC::jumpToEditArticle);
+    observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, true);
+    observe("jumpToAdView", &EmergencyVC::jumpToAdView, true);
+    observe("changeCropCircle", &EmergencyVC::changeCropCircle, true);
+}
+
+void EmergencyVC::reloadtableView(const Notification& note) {
+    if (note.userInfo.empty())
+        reloadTable(true);
+    else
+        rebuildCurrentList();
+}
+
+std::string EmergencyVC::otherPersonPageAddress(const std::string& personID) {
+    return sharePageBase() + "/pages/user/other-person-msg.html?userId=" + percentEncode(personID);
+}
+
+std::string EmergencyVC::questionSharePageAddress(const std::string& questId, const std::string& cropId) {
+    return Settings::shared().sharePageHost() + "/pages/share/topic.html?topicId=" + percentEncode(questId) +
+           "&CropID=" + percentEncode(cropId) + "&from=1";
+}
+
+void EmergencyVC::jumpToUserInfo(const Notification& note) {
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(otherPersonPageAddress(note.text("personID")));
+    pushHidingBottomBar(page);
+}
+
+void EmergencyVC::jumpToQuetionInfo(const Notification& note) {
+    didSelectedRowWith(std::atoll(note.text("key").c_str()));
+}
+
+void EmergencyVC::jumpToAdView(const Notification& note) {
+    const std::string link = note.text("link");
+    // Only a page address opens: at least 11 characters, absolute http or https.
+    if (utf16Length(link) < 11 || !isWebAddress(link)) return;
+    auto browser = ViewControllerBase::create<AdBrowser>();
+    browser->setHtmlString(link);
+    browser->setDataObj(jsonOf(note.userInfo));
+    pushHidingBottomBar(browser);
+}
+
+void EmergencyVC::changeCropCircle(const Notification&) { openScene("changeCropCircle"); }
+
+void EmergencyVC::takeThisArt(const Notification&) {
+    if (!requestManager_->uid()) return toast("未登录");
+    pushHidingBottomBar(ClassRegistry::instantiate("ReprintedArticlVC"));
+}
+
+void EmergencyVC::jumpToEditArticle() {
+    ToastHelper::showSuccess_toView("正在请求文章详情，请稍后", view());
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+        requestManager_->articleID(),
+        [weak](const std::optional<Json>& dic) {
+            auto self = weak.lock();
+            if (!self || !dic || !dic->is_object()) return;
+            auto& edit = *self->editManager_;
+            edit.setIsReEditArticle(true);
+            edit.setArticleID(::storedText(*dic, "ID"));
+            std::vector<Json> covers;
+            if (const Json* cover = member(*dic, "cover"); cover && cover->is_array())
+                covers.assign(cover->begin(), cover->end());
+            for (int dropped = 0; covers.size() > 3 && dropped < 10; ++dropped) covers.pop_back();
+            edit.setCoverImageArr(std::move(covers));
+            std::vector<Json> photos;
+            if (const Json* photo = member(*dic, "photo"); photo && photo->is_array())
+                photos.assign(photo->begin(), photo->end());
+            edit.setTextImageArr(std::move(photos));
+            edit.setArticleTitle(::storedText(*dic, "title"));
+            edit.setArticleInfoHTML(::storedText(*dic, "contents"));
+            edit.setArticleInfoDic(*dic);
+            self->openScene("newArt");
+        },
+        [](bool) {});
+}
+
+// --- sharing a question ---
+
+void EmergencyVC::questShare(const Notification& note) {
+    shareContextDic_ = note.userInfo;
+    share_ = ShareView::showWithDelegate(weakAs<EmergencyVC>());
+}
+
+void EmergencyVC::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
+    if (!shareContextDic_) return;
+    const auto text = [&](const char* key) {
+        auto it = shareContextDic_->find(key);
+        return it == shareContextDic_->end() ? std::string() : it->second.text();
+    };
+    requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+        text("context"), std::nullopt, std::nullopt, questionSharePageAddress(text("questId"), text("cropId")), tag);
+}
+
+// --- memory warning ---
+
+size_t EmergencyVC::purgeCachesFolder(const std::filesystem::path& caches) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> entries;
+    // The walk does not enter linked folders: a link is one entry, removed as a link.
+    for (fs::recursive_directory_iterator it(caches, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        entries.push_back(it->path());
+    }
+    consoleLog("-----接收到内存警告开始处理缓存------------------files :" + std::to_string(entries.size()));
+    for (const auto& entry : entries) {
+        std::error_code statusError;
+        if (!fs::exists(fs::symlink_status(entry, statusError))) continue;
+        // remove_all never follows a link: it removes the link itself.
+        fs::remove_all(entry, statusError);
+    }
+    return entries.size();
+}
+
+void EmergencyVC::didReceiveMemoryWarning() {
+    RootViewController::didReceiveMemoryWarning();
+    const auto caches = AppFolders::caches();
+    dispatchGlobal([caches] { purgeCachesFolder(caches); });
+    auto loaded = viewIfLoaded();
+    if (loaded && !loaded->window()) unloadView();
+}

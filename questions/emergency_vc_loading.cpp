@@ -1,0 +1,268 @@
+// Filling the tab's lists from the server: pull to refresh, the first-page loads of both lists with
+// their recommended expert, loading the next 20 rows, switching lists, replacing an expert.
+
+#include "app/custom_back_normal_foot.h"
+#include "app/toast_helper.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/image/image_loader.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/refresh_header.h"
+#include "platform/ui/storyboard.h"
+#include "questions/emergency_vc.h"
+#include "service/http_service.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/vk_unread_messages_manager.h"
+
+using namespace platform;
+
+namespace {
+constexpr const char* kNoNetwork = "网络失去连接";
+constexpr const char* kStillLoading = "正在加载，请稍候！";
+}  // namespace
+
+// --- controls ---
+
+void EmergencyVC::attachRefreshControls() {
+    // The load-more footer: a pull or a tap loads the next 20.
+    auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<EmergencyVC>(), &EmergencyVC::loadMoreData);
+    footer->setTitle("上拉显示下20条", RefreshState::Idle);
+    footer->setTitle("上拉显示下20条", RefreshState::Pulling);
+    footer->setTitle("正在加载", RefreshState::Refreshing);
+    footer->setPullingPercent(0.01);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget(weakAs<EmergencyVC>(), [](EmergencyVC& vc, GestureRecognizer&) { vc.loadMoreTableViewData(); });
+    footer->addGestureRecognizer(tap);
+    EdgeInsets insets = tableView_->contentInset();
+    insets.bottom = kBottomInset;
+    tableView_->setContentInset(insets);
+    footer->setIgnoredScrollViewContentInsetBottom(kBottomInset);
+    setRefreshFooter(*tableView_, footer);
+
+    // The pull-to-refresh header: its alpha follows the pull; no texts.
+    auto header = View::create<RefreshNormalHeader>();
+    header->setRefreshingTarget(weakAs<EmergencyVC>(), &EmergencyVC::loadNewData);
+    header->setAutomaticallyChangeAlpha(true);
+    header->lastUpdatedTimeLabel()->setHidden(true);
+    header->stateLabel()->setHidden(true);
+    setRefreshHeader(*tableView_, header);
+}
+
+std::shared_ptr<RefreshHeader> EmergencyVC::refreshHeader() const {
+    return tableView_ ? platform::refreshHeader(*tableView_) : nullptr;
+}
+
+std::shared_ptr<RefreshFooter> EmergencyVC::refreshFooter() const {
+    return tableView_ ? platform::refreshFooter(*tableView_) : nullptr;
+}
+
+void EmergencyVC::endHeaderRefreshing() {
+    if (auto header = refreshHeader()) header->endRefreshing();
+}
+
+void EmergencyVC::endFooterRefreshing() {
+    if (auto footer = refreshFooter()) footer->endRefreshing();
+}
+
+// --- pull to refresh ---
+
+void EmergencyVC::loadNewData() {
+    if (!HttpService::checkNetworkStatus()) {
+        toast(kNoNetwork);
+        endHeaderRefreshing();
+        return;
+    }
+    ImageLoader::shared().clearDisk();
+    ImageLoader::shared().clearMemory();
+    if (questionORarticle_) {
+        tableViewReloadData();
+        page_ = 1;
+    } else {
+        requestArticleData();
+        artticlePage_ = 1;
+    }
+}
+
+// --- first pages ---
+
+void EmergencyVC::tableViewReloadData() {
+    // 1. The new-question dot goes.
+    auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
+    unread->setIsShowNewQuestionDote(false);
+    unread->isShowDote(false);
+    // 2.
+    page_ = 1;
+    // 3. A written question waits: the server's first page would replace its row.
+    if (words_->isPostQuestion()) {
+        startFRCDoreloadData(true);
+        endHeaderRefreshing();
+        return;
+    }
+    // 4.-6. Page 1, then the expert.
+    QuestionDidUpLoad_ = true;
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        1, std::string(), nullptr, [weak](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!isSuccess) {
+                self->endHeaderRefreshing();
+                self->QuestionDidUpLoad_ = false;
+                self->toast(kNoNetwork);
+                return;
+            }
+            self->requestManager_->requestExpertBlockHandleIsSuccess([weak](bool expertLoaded) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (self->questionORarticle_) self->startFRCDoreloadData(true);
+                self->endHeaderRefreshing();
+                if (!expertLoaded) {
+                    self->QuestionDidUpLoad_ = false;
+                    self->toast(kNoNetwork);
+                }
+            });
+        });
+}
+
+void EmergencyVC::requestArticleData() {
+    artticlePage_ = 1;
+    if (!HttpService::checkNetworkStatus()) {
+        endHeaderRefreshing();
+        startArticleFRCDoreloadData(true);
+        return;
+    }
+    if (words_->isSendArticleInfo()) {
+        startArticleFRCDoreloadData(true);
+        endHeaderRefreshing();
+        return;
+    }
+    ArticleDidUpLoad_ = true;
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        1, std::string(), nullptr, [weak](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!isSuccess) {
+                self->ArticleDidUpLoad_ = false;
+                self->toast(kNoNetwork);
+                self->endHeaderRefreshing();
+                return;
+            }
+            self->requestManager_->requestArticleExpertBlockHandleIsSuccess([weak](bool expertLoaded) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->endHeaderRefreshing();
+                self->startArticleFRCDoreloadData(true);
+                if (!expertLoaded) {
+                    self->toast(kNoNetwork);
+                    self->ArticleDidUpLoad_ = false;
+                }
+            });
+        });
+}
+
+// --- next pages ---
+
+void EmergencyVC::loadMoreTableViewData() {
+    if (auto footer = refreshFooter()) footer->beginRefreshing();
+}
+
+void EmergencyVC::loadMoreData() {
+    if (!HttpService::checkNetworkStatus()) {
+        toast(kNoNetwork);
+        endFooterRefreshing();
+        return;
+    }
+    ImageLoader::shared().clearMemory();
+    const bool questions = questionORarticle_;
+    const int64_t requested = questions ? ++page_ : ++artticlePage_;
+    const size_t rowsBefore = listCount();
+    // The page ends its footer on every outcome. A failed page and a page that added no row give the
+    // page number back, so the next pull asks for the same page again.
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    auto finished = [weak, questions, requested, rowsBefore](bool isSuccess) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (isSuccess) {
+            if (questions)
+                self->startFRCDoreloadData(true);
+            else
+                self->startArticleFRCDoreloadData(true);
+        }
+        const bool sameList = self->questionORarticle_ == questions;
+        const bool grew = sameList && self->listCount() > rowsBefore;
+        int64_t& page = questions ? self->page_ : self->artticlePage_;
+        if ((!isSuccess || !grew) && page == requested) --page;
+        self->endFooterRefreshing();
+    };
+    // The requests go out from the main thread, where the service object lives; the page number was
+    // taken above.
+    if (questions)
+        requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+            requested, std::string(), nullptr, finished);
+    else
+        requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+            requested, std::string(), nullptr, finished);
+}
+
+// --- switching lists ---
+
+void EmergencyVC::askVIewPressWithNote(const Notification& note) {
+    const std::string key = note.text("key");
+    const bool scrolledPastStrip =
+        headView_ && tableView_ && tableView_->contentOffset().y >= tableView_->tableHeaderView()->height();
+    auto loadFirstPage = [this](bool questions) {
+        if (questions)
+            tableViewReloadData();
+        else
+            requestArticleData();
+    };
+    if (key == "question" || key == "article") {
+        const bool questions = key == "question";
+        if (questions ? QuestionDidUpLoad_ : ArticleDidUpLoad_) {
+            toast(kStillLoading);
+            return;
+        }
+        setQuestionMode(questions);
+        rebuildCurrentList();
+        if (scrolledPastStrip) {
+            loadFirstPage(questions);
+            scrollToTopPastHeader();
+        } else if (auto header = refreshHeader()) {
+            header->beginRefreshing();
+        }
+        return;
+    }
+    openScene("BringMoney");
+}
+
+void EmergencyVC::scrollToTopPastHeader() {
+    if (tableView_ && listCount() > 0)
+        tableView_->scrollToRowAtIndexPath(IndexPath(0, 0), TableViewScrollPosition::Top, false);
+}
+
+// --- replacing the recommended expert ---
+
+void EmergencyVC::changeExpert() {
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->deleExpertModelBlockHandleIsSuccess([weak](bool deleted) {
+        auto self = weak.lock();
+        if (!self || !deleted) return;
+        self->requestManager_->requestExpertBlockHandleIsSuccess([weak](bool loaded) {
+            auto self = weak.lock();
+            if (self && loaded) self->startFRCDoreloadData(true);
+        });
+    });
+}
+
+void EmergencyVC::changeArticleExpert() {
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->deleArticleExpertModelBlockHandleIsSuccess([weak](bool deleted) {
+        auto self = weak.lock();
+        if (!self || !deleted) return;
+        self->requestManager_->requestArticleExpertBlockHandleIsSuccess([weak](bool loaded) {
+            auto self = weak.lock();
+            if (self && loaded) self->startArticleFRCDoreloadData(true);
+        });
+    });
+}

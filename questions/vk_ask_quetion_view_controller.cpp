@@ -1,0 +1,425 @@
+#include "questions/vk_ask_quetion_view_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/custom_tab_bar_controller.h"
+#include "app/toast_helper.h"
+#include "platform/device/camera.h"
+#include "platform/device/picker/image_picker_controller.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/text_measurer.h"
+#include "platform/ui/window.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/user.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kMargin = 10;
+constexpr double kGap = 10;
+constexpr double kEmptyTextHeight = 64;
+constexpr double kMinTextHeight = 36;
+constexpr double kSendHeight = 44;
+constexpr int kAskTabIndex = 1;
+
+}  // namespace
+
+double VKAskQuetionViewController::font() const {
+    const double width = Screen::width();
+    if (width == 320) return 14;
+    if (width == 375) return 15;
+    return 16;
+}
+
+// --- 1. set-up ---
+
+void VKAskQuetionViewController::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    context_ = requestManager_->context();
+    setTitle(std::string("提出问题"));
+    words_ = SomeEssentialWords::shareWords();
+    user_ = User::shareUserInfo();
+    imagesArr_.clear();
+    buildViews();
+    textView_->setDelegate(weakAs<VKAskQuetionViewController>());
+    std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
+    keyboardObserver_ = NotificationCenter::defaultCenter().addObserver(
+        Keyboard::kWillChangeFrameNotification, [weak](const Notification& note) {
+            if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
+        });
+    askQ_->setCornerRadius(askQ_->height() / 2);
+    askQ_->setClipsToBounds(true);
+    textView_->setFont(Font::named("Arial", font()));
+    // A draft that a failed post kept comes back with its text.
+    if (const auto& kept = words_->questinText(); kept && !kept->empty()) {
+        textView_->setText(*kept);
+        textViewDidChange(*textView_);
+    }
+}
+
+void VKAskQuetionViewController::buildViews() {
+    const double W = Screen::width();
+    const double S = tileSide(W);
+    view()->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
+
+    textView_ = View::create<TextView>(Rect(kMargin, kMargin, W - 2 * kMargin, kEmptyTextHeight));
+    textView_->setBackgroundColor(Color::white());
+    view()->addSubview(textView_);
+    textViewHeight_ = LayoutConstraint::create(textView_, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
+                                               LayoutAttribute::NotAnAttribute, 1, kEmptyTextHeight, "textViewHeight");
+
+    holderLabel_ = View::create<Label>(Rect(kMargin + 5, kMargin + 8, W - 2 * kMargin - 10, 20));
+    holderLabel_->setText("请详细描述作物的症状、发生时间和范围");
+    holderLabel_->setFont(Font::systemFont(font()));
+    holderLabel_->setTextColor(WnsUtils::colorWithHexString("AAAAAA"));
+    holderLabel_->setUserInteractionEnabled(false);
+    view()->addSubview(holderLabel_);
+
+    backImagesView_ = View::create<View>(Rect(kMargin, 0, W - 2 * kMargin, S + 20));
+    view()->addSubview(backImagesView_);
+    backViewHeight_ = LayoutConstraint::create(backImagesView_, LayoutAttribute::Height, LayoutRelation::Equal,
+                                               nullptr, LayoutAttribute::NotAnAttribute, 1, S + 20, "backViewHeight");
+    pickiImageBTN_ = View::create<Button>(Rect(0, 10, S, S));
+    pickiImageBTN_->setImageNamed("添加.png");
+    pickiImageBTN_->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
+                              [](VKAskQuetionViewController& vc, Control& sender) { vc.pickImage(&sender); });
+    backImagesView_->addSubview(pickiImageBTN_);
+    promptLabel_ = View::create<Label>(Rect(S + 10, 10 + S / 2 - 10, W - 2 * kMargin - S - 10, 20));
+    promptLabel_->setText("添加图片（最多6张）");
+    promptLabel_->setFont(Font::systemFont(13));
+    promptLabel_->setTextColor(WnsUtils::colorWithHexString("999999"));
+    backImagesView_->addSubview(promptLabel_);
+
+    askQ_ = View::create<Button>(Rect(kMargin * 2, 0, W - 4 * kMargin, kSendHeight));
+    askQ_->setTitle("提交问题");
+    askQ_->setTitleColor(Color::white());
+    askQ_->setBackgroundColor(WnsUtils::colorWithHexString("3AAF57"));
+    askQ_->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
+                     &VKAskQuetionViewController::askQuestion);
+    view()->addSubview(askQ_);
+    placeViews();
+}
+
+void VKAskQuetionViewController::placeViews() {
+    Rect text = textView_->frame();
+    text.size.height = textViewHeight_->constant();
+    textView_->setFrame(text);
+    Rect grid = backImagesView_->frame();
+    grid.origin.y = text.maxY() + kGap;
+    grid.size.height = backViewHeight_->constant();
+    backImagesView_->setFrame(grid);
+    Rect send = askQ_->frame();
+    send.origin.y = grid.maxY() + 3 * kGap;
+    askQ_->setFrame(send);
+}
+
+void VKAskQuetionViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setTitleColor(Color::white());
+        nav->navigationBar()->setTitleFont(Font::systemFont(18));
+    }
+    // Photos from the camera or the library picker reach the grid here.
+    if (words_->isChooseImage() && !words_->imagesArr().empty()) initImagesView();
+}
+
+// --- 2. text height ---
+
+void VKAskQuetionViewController::textViewDidChange(TextView& textView) {
+    holderLabel_->setHidden(!textView.text().empty());
+    TextLayoutOptions options;
+    options.width = Screen::width() - 22;
+    options.font = Font::named("Arial", font());
+    options.lineBreakMode = LineBreakMode::TruncatingTail;
+    const double h = std::min(1000.0, TextMeasurer::shared().boundingSize(AttributedString(textView.text()), options).height);
+    const double height = h <= 1 ? kEmptyTextHeight : std::max(h + 20, kMinTextHeight);
+    textViewHeight_->setConstant(height);
+    placeViews();
+}
+
+// --- 11. leaving without sending ---
+
+void VKAskQuetionViewController::callBack() {
+    words_->imagesArr().clear();
+    words_->setIsChooseImage(false);
+    // A kept draft goes with the screen the user left.
+    words_->setQuestinText(std::nullopt);
+    imagesArr_.clear();
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// --- 3. photo grid ---
+
+void VKAskQuetionViewController::initImagesView() {
+    const double S = tileSide(Screen::width());
+    pickiImageBTN_->setHidden(true);
+    promptLabel_->setHidden(true);
+    removeVisibleGridViews();
+    const auto& photos = words_->imagesArr();
+    imagesArr_.assign(photos.begin(), photos.end());
+    imagesArr_.push_back(Image::named("相机.png"));
+    // With six photos the camera tile is left out.
+    const size_t tiles = photos.size() >= kMaxPhotos ? photos.size() : imagesArr_.size();
+    backViewHeight_->setConstant(imagesArr_.size() <= 3 ? S + 20 : 2 * S + 30);
+    for (size_t i = 0; i < tiles; ++i) {
+        const size_t column = i % 3, row = i / 3;
+        const double x = (S + 10) * column;
+        const double y = S * row + 10 * row + 10;
+        const bool camera = i == photos.size();
+        auto tile = View::create<Button>(Rect(x, y, S, S));
+        if (camera)
+            tile->setImageNamed("相机.png");
+        else
+            tile->setImage(imagesArr_[i]);
+        tile->setTag(camera ? kCameraTileTag : static_cast<int>(i));
+        tile->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
+                        [](VKAskQuetionViewController& vc, Control& sender) {
+                            vc.showBigImagesOnScreenwithButtonTag(&sender);
+                        });
+        backImagesView_->addSubview(tile);
+        if (camera) continue;
+        auto remove = View::create<Button>(Rect(x + S - 20, y - 20, 40, 40));
+        remove->setImageNamed("删除图片.png");
+        remove->setTag(static_cast<int>(i));
+        remove->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
+                          &VKAskQuetionViewController::deleImageFromArr);
+        backImagesView_->addSubview(remove);
+    }
+    placeViews();
+}
+
+void VKAskQuetionViewController::removeVisibleGridViews() {
+    // The add button and the prompt stay while hidden.
+    auto subviews = backImagesView_->subviews();
+    for (const auto& subview : subviews)
+        if (!subview->isHidden()) subview->removeFromSuperview();
+}
+
+// --- 4. delete from the grid ---
+
+void VKAskQuetionViewController::deleImageFromArr(Control& sender) {
+    auto& photos = words_->imagesArr();
+    const int index = sender.tag();
+    if (index >= 0 && static_cast<size_t>(index) < photos.size()) photos.erase(photos.begin() + index);
+    removeVisibleGridViews();
+    if (photos.empty()) {
+        pickiImageBTN_->setHidden(false);
+        promptLabel_->setHidden(false);
+        backViewHeight_->setConstant(tileSide(Screen::width()) + 20);
+        placeViews();
+    } else {
+        initImagesView();
+    }
+}
+
+// --- 5. preview ---
+
+void VKAskQuetionViewController::showBigImagesOnScreenwithButtonTag(Control* sender) {
+    const int tag = sender ? sender->tag() : 0;
+    if (tag == kCameraTileTag) return pickImage(nullptr);
+    showPreviewOnPage(static_cast<size_t>(std::max(0, tag)));
+}
+
+void VKAskQuetionViewController::showPreviewOnPage(size_t page) {
+    auto window = view()->window();
+    if (!window) return;
+    const double W = Screen::width(), H = Screen::height();
+    const auto& photos = words_->imagesArr();
+
+    scrollView_ = View::create<ScrollView>(Rect(0, 54, W, H - 84));
+    scrollView_->setPagingEnabled(true);
+    scrollView_->setBackgroundColor(Color::black());
+    scrollView_->setContentSize(Size(photos.size() * W, 0));
+    for (size_t i = 0; i < photos.size(); ++i) {
+        auto image = View::create<ImageView>(Rect(i * W, 0, W, H - 84));
+        image->setImage(photos[i]);
+        image->setContentMode(ContentMode::ScaleAspectFit);
+        scrollView_->addSubview(image);
+    }
+    scrollView_->setContentOffset(Point(W * page, 0));
+
+    topBarView_ = View::create<View>(Rect(0, 0, W, 54));
+    topBarView_->setBackgroundColor(WnsUtils::colorWithHexString("666666"));
+    auto remove = View::create<Button>(Rect(W - 40, 28, 20, 20));
+    remove->setBackgroundImageNamed("删除.png");
+    remove->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
+                      [](VKAskQuetionViewController& vc, Control&) { vc.deleteScrollViewOfImage(); });
+    topBarView_->addSubview(remove);
+
+    buttomView_ = View::create<View>(Rect(0, H - 44, W, 44));
+    buttomView_->setBackgroundColor(WnsUtils::colorWithHexString("666666"));
+    imageVCountBTN_ = View::create<Button>(Rect(W - 100, 5, 80, 30));
+    imageVCountBTN_->setTitle("确定(" + std::to_string(photos.size()) + "/6)");
+    imageVCountBTN_->titleLabel()->setFont(Font::systemFont(16));
+    imageVCountBTN_->setTitleColor(Color::white());
+    imageVCountBTN_->titleLabel()->setTextAlignment(TextAlignment::Center);
+    imageVCountBTN_->setBackgroundColor(WnsUtils::colorWithHexString("3AAF57"));
+    imageVCountBTN_->setCornerRadius(3);
+    imageVCountBTN_->setClipsToBounds(true);
+    imageVCountBTN_->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
+                               [](VKAskQuetionViewController& vc, Control&) { vc.hideScrollVIew(); });
+    buttomView_->addSubview(imageVCountBTN_);
+
+    window->addSubview(scrollView_);
+    window->addSubview(topBarView_);
+    window->addSubview(buttomView_);
+}
+
+void VKAskQuetionViewController::dropPreview() {
+    const std::shared_ptr<View> parts[] = {scrollView_, topBarView_, buttomView_};
+    for (const auto& part : parts) {
+        if (!part) continue;
+        part->setHidden(true);
+        part->removeFromSuperview();
+    }
+    scrollView_ = nullptr;
+    topBarView_ = nullptr;
+    buttomView_ = nullptr;
+    imageVCountBTN_ = nullptr;
+}
+
+// --- 6. delete in the preview ---
+
+void VKAskQuetionViewController::deleteScrollViewOfImage() {
+    if (!scrollView_) return;
+    auto& photos = words_->imagesArr();
+    const double W = Screen::width();
+    const size_t page = static_cast<size_t>(std::max(0.0, std::floor(scrollView_->contentOffset().x / W)));
+    if (page < photos.size()) photos.erase(photos.begin() + static_cast<long>(page));
+    dropPreview();
+    if (photos.empty()) {
+        // Built again with nothing to show, then closed.
+        showPreviewOnPage(0);
+        hideScrollVIew();
+        return;
+    }
+    showPreviewOnPage(page > 0 ? page - 1 : 0);
+}
+
+// --- 7. close the preview ---
+
+void VKAskQuetionViewController::hideScrollVIew() {
+    dropPreview();
+    removeVisibleGridViews();
+    if (!words_->imagesArr().empty()) {
+        initImagesView();
+        return;
+    }
+    pickiImageBTN_->setHidden(false);
+    promptLabel_->setHidden(false);
+    backViewHeight_->setConstant(tileSide(Screen::width()) + 20);
+    placeViews();
+}
+
+// --- 8. keyboard ---
+
+void VKAskQuetionViewController::keyBoardWillChangeFrame(const Notification& note) {
+    const Rect end = rectFromString(note.text(Keyboard::kFrameEndKey));
+    const double d = view()->height() - end.minY();
+    auto root = view();
+    View::animate(0.25, [root, d] { root->setTransform(Transform::translation(0, -d / 2)); });
+}
+
+void VKAskQuetionViewController::touchesEnded(const Touch& touch) {
+    textView_->resignFirstResponder();
+    ChirdViewController::touchesEnded(touch);
+}
+
+// --- 9. choose a source ---
+
+bool VKAskQuetionViewController::isCameraAvailable() const {
+    return ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
+}
+
+// The one camera device there is serves for both.
+bool VKAskQuetionViewController::isFrontCameraAvailable() const { return Camera::isAvailable(); }
+bool VKAskQuetionViewController::isRearCameraAvailable() const { return Camera::isAvailable(); }
+
+void VKAskQuetionViewController::pickImage(Control*) {
+    words_->setIsChooseImage(true);
+    std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
+    auto alert = AlertController::create(std::nullopt, std::nullopt, AlertStyle::Alert);
+    alert->addAction(AlertAction::create("相机", AlertActionStyle::Destructive, [weak](AlertAction&) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto picker = ViewControllerBase::create<ImagePickerController>(ImagePickerSourceType::PhotoLibrary);
+        picker->setFinalizationHandler([weak](ImagePickerController& p, const PickedImageInfo& info) {
+            if (auto self = weak.lock()) self->imagePickerController_didFinishPickingMediaWithInfo(p, info);
+        });
+        picker->setCancellationHandler([weak](ImagePickerController& p) {
+            if (auto self = weak.lock()) self->imagePickerControllerDidCancel(p);
+        });
+        self->pickerViewController_ = picker;
+        if (self->isCameraAvailable() && (self->isFrontCameraAvailable() || self->isRearCameraAvailable())) {
+            picker->setSourceType(ImagePickerSourceType::Camera);
+            self->present(picker, true);
+        }
+    }));
+    alert->addAction(AlertAction::create("相册", AlertActionStyle::Destructive, [weak](AlertAction&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->words_->setIsChooseQuestionImage(true);
+        self->words_->setNumberOfSelectImages(static_cast<int32_t>(kMaxPhotos));
+        auto library = ClassRegistry::instantiate("LLLocalImageViewController");
+        auto nav = self->navigationController();
+        if (!library || !nav) return;
+        library->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(library, true);
+    }));
+    alert->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
+    present(alert, true);
+}
+
+void VKAskQuetionViewController::imagePickerController_didFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                                                   const PickedImageInfo& info) {
+    // Without the unedited photo nothing is added and the picker stays.
+    if (!info.originalImage) return;
+    words_->imagesArr().push_back(info.originalImage);
+    picker.dismiss(true);
+}
+
+void VKAskQuetionViewController::imagePickerControllerDidCancel(ImagePickerController& picker) {
+    picker.dismiss(true);
+}
+
+// --- 10. send ---
+
+void VKAskQuetionViewController::askQuestion(Control&) {
+    const std::string text = textView_->text();
+    if (text.empty()) {
+        ToastHelper::showError_toView("请输入问题详情！", view());
+        return;
+    }
+    words_->setIsPostQuestion(true);
+    words_->setQuestinText(text);
+    std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
+    requestManager_->insertOneListModelBlockHandleIsSuccess([weak](bool) {
+        if (auto self = weak.lock()) self->afterSending();
+    });
+}
+
+void VKAskQuetionViewController::afterSending() {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto tabs = CustomTabBarController::shareWithMessagesManager();
+    const auto& stack = nav->viewControllers();
+    if (!stack.empty() && stack.front()->className() == "PublishViewController") {
+        // Reached from the modal publish menu: the ask tab comes forward and the menu goes.
+        View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
+        NotificationCenter::defaultCenter().post("DismissPresentViewController");
+        return;
+    }
+    if (tabs->selectedIndex() != kAskTabIndex) tabs->setSelectedIndex(kAskTabIndex);
+    nav->popToRootViewControllerAnimated(true);
+}

@@ -1,0 +1,164 @@
+// The question compose screen: the photo grid, the preview, the text height and sending.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/storyboard.h"
+#include "questions/vk_ask_quetion_view_controller.h"
+#include "service/question_post_marks.h"
+#include "service/some_essential_words.h"
+#include "service/store_reads.h"
+#include "tests/questions/emergency_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class AskQuestionTest : public EmergencyTest {
+  protected:
+    // The compose screen pushed over the tab, with `photos` in the draft.
+    std::shared_ptr<VKAskQuetionViewController> compose(size_t photos, Size screen = {375, 667}) {
+        auto words = SomeEssentialWords::shareWords();
+        for (size_t i = 0; i < photos; ++i) words->imagesArr().push_back(photo());
+        words->setIsChooseImage(photos > 0);
+        showTab(screen);
+        screen_ = std::dynamic_pointer_cast<VKAskQuetionViewController>(
+            Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("askQ"));
+        nav_->pushViewController(screen_, false);
+        ui().runUntilIdle();
+        return screen_;
+    }
+    static ImagePtr photo() { return Image::fromPixels(4, 4, std::vector<uint8_t>(64, 120), 1); }
+    // The tiles of the grid (not the delete buttons, the add button or the prompt).
+    std::vector<std::shared_ptr<View>> tiles() {
+        std::vector<std::shared_ptr<View>> out;
+        for (const auto& v : screen_->backImagesView()->subviews())
+            if (!v->isHidden() && v != screen_->pickiImageBTN() && v->className() == "Button" && v->width() > 40)
+                out.push_back(v);
+        return out;
+    }
+    std::shared_ptr<VKAskQuetionViewController> screen_;
+};
+
+TEST_F(AskQuestionTest, TheGridFollowsTheNumberOfPhotos) {
+    const double S = (375.0 - 40) / 3;
+    struct Case {
+        size_t photos;
+        size_t tiles;
+        double height;
+        bool camera;
+    };
+    for (const Case& c : {Case{0, 0, S + 20, false}, Case{1, 2, S + 20, true}, Case{2, 3, S + 20, true},
+                          Case{3, 4, 2 * S + 30, true}, Case{5, 6, 2 * S + 30, true}, Case{6, 6, 2 * S + 30, false}}) {
+        SCOPED_TRACE(c.photos);
+        SomeEssentialWords::resetSharedForTesting();
+        compose(c.photos);
+        auto all = tiles();
+        EXPECT_EQ(all.size(), c.tiles);
+        EXPECT_DOUBLE_EQ(screen_->backViewHeight()->constant(), c.height);
+        EXPECT_EQ(screen_->pickiImageBTN()->isHidden(), c.photos > 0);
+        EXPECT_EQ(screen_->backImagesView()->viewWithTag(VKAskQuetionViewController::kCameraTileTag) != nullptr,
+                  c.camera);
+    }
+}
+
+TEST_F(AskQuestionTest, TheThirdTileOfTheFirstRowStartsAt243On375) {
+    compose(3);
+    auto all = tiles();
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_NEAR(all[2]->frame().minX(), 243.33, 0.01);
+    EXPECT_NEAR(all[2]->width(), 111.67, 0.01);
+    EXPECT_NEAR(all[3]->frame().minY(), 111.67 + 20, 0.01);
+}
+
+TEST_F(AskQuestionTest, DeletingFromTheGridAndThePreview) {
+    compose(2);
+    // The delete button of photo 0 (40 wide, tag 0).
+    std::shared_ptr<View> remove;
+    for (const auto& v : screen_->backImagesView()->subviews())
+        if (v->width() == 40 && v->tag() == 0) remove = v;
+    ASSERT_TRUE(remove);
+    ui().tap(remove);
+    EXPECT_EQ(SomeEssentialWords::shareWords()->imagesArr().size(), 1u);
+    EXPECT_EQ(tiles().size(), 2u);
+
+    screen_->showBigImagesOnScreenwithButtonTag(nullptr);
+    ASSERT_TRUE(screen_->imageVCountBTN());
+    EXPECT_EQ(screen_->imageVCountBTN()->currentTitle(), "确定(1/6)");
+    screen_->deleteScrollViewOfImage();
+    EXPECT_FALSE(screen_->scrollView()) << "the last photo closes the preview";
+    EXPECT_FALSE(screen_->pickiImageBTN()->isHidden());
+    EXPECT_DOUBLE_EQ(screen_->backViewHeight()->constant(), (375.0 - 40) / 3 + 20);
+}
+
+TEST_F(AskQuestionTest, TheTextHeightFollowsTheText) {
+    compose(0);
+    auto text = screen_->textView();
+    EXPECT_FALSE(screen_->holderLabel()->isHidden());
+    ui().type(text, "黄");
+    EXPECT_TRUE(screen_->holderLabel()->isHidden());
+    const double oneLine = screen_->textViewHeight()->constant();
+    EXPECT_GE(oneLine, 36);
+    text->setText(std::string(400, 'a') + "叶子发黄");
+    screen_->textViewDidChange(*text);
+    EXPECT_GT(screen_->textViewHeight()->constant(), oneLine);
+    text->setText("");
+    screen_->textViewDidChange(*text);
+    EXPECT_EQ(screen_->textViewHeight()->constant(), 64);
+    EXPECT_FALSE(screen_->holderLabel()->isHidden());
+}
+
+TEST_F(AskQuestionTest, AnEmptyQuestionIsRefused) {
+    compose(0);
+    ui().tap(screen_->askQ());
+    EXPECT_TRUE(showsText("请输入问题详情！"));
+    EXPECT_FALSE(SomeEssentialWords::shareWords()->isPostQuestion());
+    EXPECT_EQ(nav_->viewControllers().size(), 2u);
+}
+
+TEST_F(AskQuestionTest, SendingStoresThePendingRowAndGoesBackToTheTab) {
+    manager().setCropID(std::string("4"));
+    compose(2);
+    ui().type(screen_->textView(), "  ");  // spaces only are sent
+    ui().tap(screen_->askQ());
+    auto words = SomeEssentialWords::shareWords();
+    EXPECT_TRUE(words->isPostQuestion() || tab_->fetchedResultsController());
+    EXPECT_EQ(words->questinText(), "  ");
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+    auto rows = context_->executeFetchRequest(StoreReads::questionList());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    auto row = std::dynamic_pointer_cast<ListModel>(rows->front());
+    EXPECT_EQ(row->type1(), "image2");
+    EXPECT_EQ(row->cropID(), "4");
+}
+
+TEST_F(AskQuestionTest, LeavingWithoutSendingDropsTheDraft) {
+    compose(2);
+    SomeEssentialWords::shareWords()->setQuestinText(std::string("旧的问题"));
+    screen_->callBack();
+    ui().runUntilIdle();
+    auto words = SomeEssentialWords::shareWords();
+    EXPECT_TRUE(words->imagesArr().empty());
+    EXPECT_FALSE(words->isChooseImage());
+    EXPECT_FALSE(words->questinText());
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
+TEST_F(AskQuestionTest, AKeptDraftComesBackWithItsText) {
+    SomeEssentialWords::shareWords()->setQuestinText(std::string("番茄裂果"));
+    compose(1);
+    EXPECT_EQ(screen_->textView()->text(), "番茄裂果");
+    EXPECT_TRUE(screen_->holderLabel()->isHidden());
+    EXPECT_EQ(tiles().size(), 2u);
+}
+
+TEST_F(AskQuestionTest, TheAddButtonOffersCameraLibraryAndCancel) {
+    compose(0);
+    ui().tap(screen_->pickiImageBTN());
+    EXPECT_TRUE(SomeEssentialWords::shareWords()->isChooseImage());
+    ui().pressAlertAction("相册");
+    EXPECT_TRUE(SomeEssentialWords::shareWords()->isChooseQuestionImage());
+    EXPECT_EQ(SomeEssentialWords::shareWords()->numberOfSelectImages(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The ask-expert tab against the sample server: pull to refresh, the first-page loads, loading more,
+// switching lists.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/refresh_header.h"
+#include "service/some_essential_words.h"
+#include "service/vk_unread_messages_manager.h"
+#include "tests/questions/emergency_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCard = "/ashx/bbs_Card.ashx";
+constexpr const char* kExpert = "/ashx/bbs/bbs_RecommendedExpert.ashx";
+
+class EmergencyLoadingTest : public EmergencyTest {
+  protected:
+    void SetUp() override {
+        EmergencyTest::SetUp();
+        useBundledData();
+    }
+    std::shared_ptr<RefreshHeader> header() { return refreshHeader(*tab_->tableView()); }
+    std::shared_ptr<RefreshFooter> footer() { return refreshFooter(*tab_->tableView()); }
+    void pull() {
+        header()->beginRefreshing();
+        waitUntil([&] { return !header()->isRefreshing(); });
+        ui().runUntilIdle();
+    }
+    void loadMore() {
+        footer()->beginRefreshing();
+        waitUntil([&] { return !footer()->isRefreshing(); });
+        ui().runUntilIdle();
+    }
+    size_t listPages(const std::string& page) {
+        size_t n = 0;
+        for (const auto& r : server().requestsTo(kCard, "listios")) n += r.param("pagindex") == page;
+        return n;
+    }
+};
+
+TEST_F(EmergencyLoadingTest, APullLoadsTheFirstPageThenTheExpert) {
+    showTab();
+    VKUnreadMessagesManager::shareUnreadMessageManager()->setIsShowNewQuestionDote(true);
+    setReachable(true);
+    pull();
+    auto requests = server().requests();
+    std::vector<std::string> order;
+    for (const auto& r : requests)
+        if (r.action == "listios" || r.route.find("RecommendedExpert") != std::string::npos)
+            order.push_back(r.action == "listios" ? "listios " + r.param("pagindex").value_or("") : "expert");
+    EXPECT_EQ(order, (std::vector<std::string>{"listios 1", "expert"}));
+    EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), 9u) << "eight questions and the expert";
+    EXPECT_EQ(tab_->page(), 1);
+    EXPECT_FALSE(tab_->QuestionDidUpLoad());
+    EXPECT_FALSE(VKUnreadMessagesManager::shareUnreadMessageManager()->isShowNewQuestionDote());
+}
+
+TEST_F(EmergencyLoadingTest, AFailedFirstPageSaysSoAndLetsTheUserSwitchAgain) {
+    showTab();
+    setReachable(true);
+    server().setNextReply(kCard, "listios", sampleserver::Reply{500, "oops"});
+    pull();
+    EXPECT_TRUE(showsText("网络失去连接"));
+    EXPECT_FALSE(tab_->QuestionDidUpLoad());
+    EXPECT_EQ(server().requestsTo(kExpert, "list").size(), 0u);
+}
+
+TEST_F(EmergencyLoadingTest, APullWhileAQuestionWaitsSendsNothing) {
+    insertQuestion("own", "2026-03-01T08:00:00", "1")->setOtherKey1(std::string("-1"));
+    save();
+    showTab();
+    setReachable(true);
+    SomeEssentialWords::shareWords()->setIsPostQuestion(true);
+    server().clearRequests();
+    pull();
+    EXPECT_EQ(server().requestsTo(kCard, "listios").size(), 0u);
+    EXPECT_EQ(shownQuestionIDs(), std::vector<std::string>{"own"});
+}
+
+TEST_F(EmergencyLoadingTest, APullWithoutNetworkSaysSo) {
+    showTab();
+    pull();
+    EXPECT_TRUE(showsText("网络失去连接"));
+    EXPECT_EQ(server().requestsTo(kCard, "listios").size(), 0u);
+}
+
+TEST_F(EmergencyLoadingTest, LoadingMoreAppendsTheNextPageAndAnEmptyPageDoesNotAdvance) {
+    setReachable(true);
+    showTab();
+    waitUntil([&] { return tab_->tableView()->numberOfRowsInSection(0) == 9u; });
+    loadMore();
+    EXPECT_EQ(listPages("2"), 1u);
+    EXPECT_EQ(tab_->page(), 2);
+    EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), 11u);
+    // Page 3 is empty: the list stays, the footer ends and the next pull asks for page 3 again.
+    loadMore();
+    EXPECT_EQ(listPages("3"), 1u);
+    EXPECT_EQ(tab_->page(), 2);
+    EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), 11u);
+    loadMore();
+    EXPECT_EQ(listPages("3"), 2u);
+}
+
+TEST_F(EmergencyLoadingTest, AFailedNextPageEndsTheFooterAndGivesThePageBack) {
+    setReachable(true);
+    showTab();
+    waitUntil([&] { return tab_->tableView()->numberOfRowsInSection(0) == 9u; });
+    server().setNextReply(kCard, "listios", sampleserver::Reply{500, "oops"});
+    loadMore();
+    EXPECT_EQ(tab_->page(), 1);
+    EXPECT_FALSE(footer()->isRefreshing());
+    loadMore();
+    EXPECT_EQ(listPages("2"), 2u) << "the same page is asked again";
+    EXPECT_EQ(tab_->page(), 2);
+}
+
+TEST_F(EmergencyLoadingTest, SwitchingToAListStillLoadingIsRefused) {
+    setReachable(true);
+    showTab();
+    server().holdReplies(true);
+    NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+    ui().runUntilIdle();
+    waitUntil([&] { return tab_->ArticleDidUpLoad(); });
+    NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+    EXPECT_TRUE(showsText("正在加载，请稍候！"));
+    server().holdReplies(false);
+    waitUntil([&] { return !tab_->ArticleDidUpLoad(); });
+    EXPECT_FALSE(tab_->questionORarticle());
+}
+
+TEST_F(EmergencyLoadingTest, TheThirdTabOpensTheEarningArticlesWithoutSwitching) {
+    showTab();
+    NotificationCenter::defaultCenter().post("askView", {{"key", "BingMoney"}});
+    ui().runUntilIdle();
+    EXPECT_EQ(top()->storyboardIdentifier(), "BringMoney");
+    EXPECT_TRUE(tab_->questionORarticle());
+}
+
+}  // namespace
