@@ -178,10 +178,8 @@ void VKAskQuetionViewController::initImagesView() {
         const double y = S * row + 10 * row + 10;
         const bool camera = i == photos.size();
         auto tile = View::create<Button>(Rect(x, y, S, S));
-        if (camera)
-            tile->setImageNamed("相机.png");
-        else
-            tile->setImage(imagesArr_[i]);
+        // The picture fills its tile.
+        tile->setBackgroundImage(imagesArr_[i]);
         tile->setTag(camera ? kCameraTileTag : static_cast<int>(i));
         tile->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
                         [](VKAskQuetionViewController& vc, Control& sender) {

@@ -526,6 +526,45 @@ Canvas diagnosisStamp() {
     return c;
 }
 
+// The list tabs' icons: a question mark in a ring, and a page with lines.
+Canvas questionTab(Rgba ink) {
+    Canvas c(15, 15);
+    c.draw(ring(7.5, 7.5, 6.6, 1.3), ink);
+    c.draw(line(5.6, 5.6, 6.4, 4.3, 1.3), ink);
+    c.draw(line(6.4, 4.3, 8.6, 4.3, 1.3), ink);
+    c.draw(line(8.6, 4.3, 9.4, 5.8, 1.3), ink);
+    c.draw(line(9.4, 5.8, 7.5, 7.8, 1.3), ink);
+    c.draw(line(7.5, 7.8, 7.5, 9.2, 1.3), ink);
+    c.draw(circle(7.5, 11.2, 0.9), ink);
+    return c;
+}
+
+Canvas articleTab(Rgba ink) {
+    Canvas c(15, 15);
+    c.draw(roundRectOutline(2.5, 1.5, 12.5, 13.5, 1.5, 1.3), ink);
+    for (double y : {5.0, 7.5, 10.0}) c.draw(line(5, y, 10, y, 1.1), ink);
+    return c;
+}
+
+// The compose screen's camera tile: a grey tile with a camera outline.
+Canvas cameraTile() {
+    Canvas c(100, 100);
+    c.fill(kLightGrey);
+    c.draw(roundRectOutline(28, 36, 72, 68, 4, 3), kArrowGrey);
+    c.draw(roundRect(40, 30, 60, 37, 2), kArrowGrey);
+    c.draw(ring(50, 52, 9, 3), kArrowGrey);
+    return c;
+}
+
+// A photo tile's delete mark: a white cross on a red disc.
+Canvas deletePhoto() {
+    Canvas c(20, 20);
+    c.draw(circle(10, 10, 9), Rgba{0xe6, 0x3c, 0x3c, 255});
+    c.draw(line(6.5, 6.5, 13.5, 13.5, 1.8), kWhite);
+    c.draw(line(13.5, 6.5, 6.5, 13.5, 1.8), kWhite);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -594,6 +633,12 @@ int main(int argc, char** argv) {
     files.emplace_back("已关注", followButton(true));
     files.emplace_back("更多", moreIcon());
     files.emplace_back("确诊", diagnosisStamp());
+    files.emplace_back("问题", questionTab(kTabGrey));
+    files.emplace_back("问题1", questionTab(kGreen));
+    files.emplace_back("文章", articleTab(kTabGrey));
+    files.emplace_back("文章1", articleTab(kGreen));
+    files.emplace_back("相机", cameraTile());
+    files.emplace_back("删除图片", deletePhoto());
 
     int failures = 0;
     for (auto& [name, canvas] : files) {
