@@ -1,0 +1,178 @@
+// The ask-expert tab's costs, headless, with Pango text:
+// - a 20-question feed page from its reply bytes to stored rows (the service layer writes each row)
+//   and the tab's rebuilt, reloaded and laid-out list, against a raw SQLite insert of the same rows
+//   (24 text columns) in one transaction on a file with the same journal settings;
+// - filling and laying out one 375 × 667 screen of question cells with real Chinese text.
+// The page is the bundled sample page (resources/sample-api) repeated to 20 questions with their own ids.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/console.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/reachability.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "questions/emergency_vc.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_stack.h"
+#include "service/user.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kPageSize = 20;
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The reply bytes of a 20-question page: the sample questions repeated with new ids.
+std::string feedPageBytes() {
+    auto sample = parseJson(readFile(AppFolders::resources() / "sample-api/ashx/bbs_Card.ashx/listios.json"));
+    Json questions = Json::array();
+    const Json& datas = (*sample)["datas"];
+    for (int i = 0; questions.size() < kPageSize; ++i) {
+        Json q = datas[static_cast<size_t>(i) % datas.size()];
+        if (!q.contains("ID") || q["ID"] == 0) continue;
+        q["ID"] = 5000 + i;
+        questions.push_back(q);
+    }
+    return writeJson(Json{{"code", "200"}, {"datas", questions}, {"message", ""}});
+}
+
+// The tab on screen over a fresh store file, offline (no request leaves).
+struct TabFixture {
+    std::filesystem::path home = std::filesystem::temp_directory_path() / "yzt-bench-questions";
+    std::unique_ptr<StoreStack> stack;
+    std::shared_ptr<ManagedObjectContext> context;
+    std::shared_ptr<EmergencyVC> tab;
+    std::shared_ptr<Window> window;
+
+    TabFixture() {
+        std::filesystem::remove_all(home);
+        AppFolders::setHome(home);
+        RunLoop::main().adoptCurrentThread();
+        setConsoleSink([](const std::string&) {});
+        Reachability::shared().forceStatus(Reachability::Status::NotReachable);
+        Screen::setSize({375, 667});
+        stack = std::make_unique<StoreStack>();
+        context = stack->managedObjectContext();
+        RequestManager::setContextProvider([c = context] { return c; });
+        tab = ViewControllerBase::create<EmergencyVC>();
+        window = View::create<Window>(Screen::bounds());
+        window->setRootViewController(ViewControllerBase::create<NavigationController>(tab));
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    }
+    ~TabFixture() {
+        tab.reset();
+        window.reset();
+        Application::shared().reset();
+        RequestManager::resetSharedForTesting();
+        RequestManager::setContextProvider(nullptr);
+        User::resetSharedForTesting();
+        SomeEssentialWords::resetSharedForTesting();
+        context.reset();
+        stack.reset();
+        Reachability::shared().forceStatus(Reachability::Status::Unknown);
+        setConsoleSink(nullptr);
+        AppFolders::resetHome();
+        std::filesystem::remove_all(home);
+    }
+    void clearQuestions() {
+        for (const auto& row : *context->executeFetchRequest(FetchRequest("ListModel"))) context->deleteObject(row);
+        (void)context->save();
+    }
+};
+
+void BM_FeedPageToStoredRowsAndList(benchmark::State& state) {
+    TabFixture f;
+    const std::string bytes = feedPageBytes();
+    auto manager = RequestManager::shareWithMessagesManager();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.clearQuestions();
+        state.ResumeTiming();
+        auto reply = parseJson(bytes);
+        manager->insertQuestionModelWithArr((*reply)["datas"]);
+        f.tab->startFRCDoreloadData(true);
+        f.tab->tableView()->layoutIfNeeded();
+        benchmark::DoNotOptimize(f.tab->tableView()->visibleCells().size());
+    }
+    state.counters["rows"] = static_cast<double>(f.tab->tableView()->numberOfRowsInSection(0));
+}
+
+void BM_RawSQLiteInsertOfTheSameRows(benchmark::State& state) {
+    const auto file = std::filesystem::temp_directory_path() / "yzt-bench-questions-raw.sqlite";
+    std::filesystem::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    std::string columns, marks;
+    for (int c = 0; c < 24; ++c) {
+        columns += (c ? ", c" : "c") + std::to_string(c);
+        marks += c ? ", ?" : "?";
+    }
+    sqlite3_exec(db, ("CREATE TABLE rows (" + columns + ")").c_str(), nullptr, nullptr, nullptr);
+    const std::string bytes = feedPageBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM rows", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        auto reply = parseJson(bytes);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, ("INSERT INTO rows VALUES (" + marks + ")").c_str(), -1, &insert, nullptr);
+        for (const Json& q : (*reply)["datas"]) {
+            const std::string text = q.value("contents", "");
+            const std::string id = std::to_string(q.value("ID", 0));
+            for (int c = 0; c < 24; ++c)
+                sqlite3_bind_text(insert, c + 1, (c == 0 ? id : text).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    std::filesystem::remove(file);
+}
+
+void BM_OneScreenOfQuestionCells(benchmark::State& state) {
+    TabFixture f;
+    auto reply = parseJson(feedPageBytes());
+    RequestManager::shareWithMessagesManager()->insertQuestionModelWithArr((*reply)["datas"]);
+    f.tab->startFRCDoreloadData(true);
+    auto table = f.tab->tableView();
+    for (auto _ : state) {
+        table->reloadData();
+        table->layoutIfNeeded();
+        benchmark::DoNotOptimize(table->visibleCells().size());
+    }
+    state.counters["cells"] = static_cast<double>(table->visibleCells().size());
+}
+
+BENCHMARK(BM_FeedPageToStoredRowsAndList)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RawSQLiteInsertOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OneScreenOfQuestionCells)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+BENCHMARK_MAIN();
