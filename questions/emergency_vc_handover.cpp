@@ -183,6 +183,8 @@ void EmergencyVC::observeNotifications() {
     observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, true);
     observe("jumpToAdView", &EmergencyVC::jumpToAdView, true);
     observe("changeCropCircle", &EmergencyVC::changeCropCircle, true);
+    // The list checks the network itself when it loads; a change alone does nothing here.
+    observers_.push_back(center.addObserver("netWorkDidConnect", [](const Notification&) {}));
 }
 
 void EmergencyVC::reloadtableView(const Notification& note) {
