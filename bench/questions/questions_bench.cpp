@@ -97,7 +97,9 @@ struct TabFixture {
         std::filesystem::remove_all(home);
     }
     void clearQuestions() {
-        for (const auto& row : *context->executeFetchRequest(FetchRequest("ListModel"))) context->deleteObject(row);
+        const auto rows = context->executeFetchRequest(FetchRequest("ListModel"));
+        if (rows)
+            for (const auto& row : *rows) context->deleteObject(row);
         (void)context->save();
     }
 };
