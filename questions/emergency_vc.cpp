@@ -12,6 +12,9 @@
 #include "platform/ui/storyboard.h"
 #include "questions/ask_view_cell.h"
 #include "questions/emergency_plain_row_cell.h"
+#include "questions/question_list_cells.h"
+#include "questions/vk_expert_view_cell.h"
+#include "questions/vk_question_list_cell.h"
 #include "service/http_service.h"
 #include "service/question_post_marks.h"
 #include "service/request_manager.h"
@@ -34,13 +37,13 @@ bool isRowKind(const std::optional<std::string>& kind) { return utf16Length(kind
 
 bool isAdvertisement(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
 
-// The cells of every row kind the tab shows. Questions, the expert row and advertisements show as
-// plain rows until their own cells take these identifiers.
+// The cells of every row kind the tab shows: questions and the expert row have their own cells;
+// advertisements and articles show as plain rows until their own cells take these identifiers.
 void registerListCells(TableView& table) {
-    for (const char* kind : {"text", "image", "image2", "image3", "expert", "VKAD", "VKAD2", "arttext", "artimage",
-                             "artimage2", "artimage3", "artexpert"}) {
+    for (const char* kind : {"VKAD", "VKAD2", "arttext", "artimage", "artimage2", "artimage3", "artexpert"}) {
         table.registerCell(kind, [kind] { return std::make_shared<EmergencyPlainRowCell>(kind); });
     }
+    registerQuestionListCells(table);
 }
 
 // The cell of a kind that has no cell of its own.
@@ -49,7 +52,13 @@ std::shared_ptr<TableViewCell> fallbackCell(const std::string& kind) {
 }
 
 void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ListModel>& row, long tag) {
-    if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
+    if (auto question = std::dynamic_pointer_cast<VKQuestionListCell>(cell)) {
+        question->setSelfTag(tag);
+        question->setCellInfoWithModel(row);
+    } else if (auto expert = std::dynamic_pointer_cast<VKExpertViewCell>(cell)) {
+        expert->setSelfTag(tag);
+        expert->setCellInfoWithModel(row);
+    } else if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
         plain->setSelfTag(tag);
         plain->setCellInfoWithModel(row);
     }
