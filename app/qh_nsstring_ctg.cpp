@@ -2,6 +2,7 @@
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/text.h"
+#include "platform/net/url.h"
 
 bool NSStringQHNSStringCtg::isNotEmptyCtg(const std::optional<std::string>& text) {
     if (!text) return false;
@@ -35,3 +36,5 @@ std::string NSStringQHNSStringCtg::QHURLEncodedString(const std::string& text) {
     // Everything but the unreserved characters is escaped, which covers the marked set.
     return platform::percentEncode(text);
 }
+
+std::string NSStringQHNSStringCtg::qh_url(const std::string& text) { return platform::url::escapeUnsafe(text); }

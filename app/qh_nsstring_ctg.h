@@ -19,4 +19,7 @@ struct NSStringQHNSStringCtg {
                                                                              const std::string& replacement);
     // Percent-escaped UTF-8 with "!*'();:@&=+$,/?%#[]" escaped too.
     static std::string QHURLEncodedString(const std::string& text);
+    // The text as a URL: what may not stand in a URL as written escaped (UTF-8), the rest, an address
+    // that is one already included, unchanged.
+    static std::string qh_url(const std::string& text);
 };

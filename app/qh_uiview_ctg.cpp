@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/gesture.h"
+#include "platform/render/render.h"
 #include "platform/ui/image_view.h"
 
 void UIViewQHUIViewCtg::removeAllSubviews(platform::View& v) {
@@ -33,4 +34,12 @@ void UIViewQHUIViewCtg::setAsStarView(platform::View& v, float score) {
             star->setImageNamed("icon_star_0");
         v.addSubview(star);
     }
+}
+
+platform::ImagePtr UIViewQHUIViewCtg::screenshotWithQuality(platform::View& v, double quality) {
+    platform::RenderOptions options;
+    options.scale = 1;
+    auto picture = platform::renderView(v, options);
+    if (!picture) return nullptr;
+    return platform::Image::decode(picture->encodeJPEG(quality > 0 ? quality : 0.75));
 }

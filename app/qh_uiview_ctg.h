@@ -2,6 +2,7 @@
 // UIView(QHUIViewCtg): edge and centre accessors, clearing a view, and the five-star rating row.
 // The frame accessors x, y, width, height, size and origin are the platform view's own.
 
+#include "platform/image/image.h"
 #include "platform/ui/view.h"
 
 struct UIViewQHUIViewCtg {
@@ -24,4 +25,6 @@ struct UIViewQHUIViewCtg {
     // Five 16-point stars 3 points apart, vertically centred: full below the score's whole part, half
     // where the rest is at least 0.5, empty after. Scores above 5 are halved until they are not.
     static void setAsStarView(platform::View& v, float score);
+    // The view's bounds drawn at scale 1, through JPEG at `quality` (0.75 when not above 0) and back.
+    static platform::ImagePtr screenshotWithQuality(platform::View& v, double quality);
 };

@@ -1,14 +1,20 @@
 #include "app/qh_util.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <random>
 
+#include "app/app_delegate.h"
 #include "app/qh_nsstring_ctg.h"
+#include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text/html_import.h"
 #include "platform/ui/text/text_measurer.h"
 
 using platform::Font;
@@ -36,6 +42,15 @@ float QHUtil::countHeightOfAttributeString_WithWidth(const platform::AttributedS
     TextLayoutOptions options;
     options.width = width;
     return static_cast<float>(TextMeasurer::shared().boundingSize(text, options).height);
+}
+
+void QHUtil::adjustTextFieldLeftView_andWidth(const std::vector<std::shared_ptr<platform::TextField>>& fields,
+                                              double width) {
+    for (const auto& field : fields) {
+        if (!field) continue;
+        field->setLeftView(platform::View::create(platform::Rect(0, 0, width, 0)));
+        field->setLeftViewMode(platform::TextFieldViewMode::Always);
+    }
 }
 
 int32_t QHUtil::calculatePanDirectionWithTranslation(platform::Point t) {
@@ -79,6 +94,40 @@ bool QHUtil::writeImage_toFileAtPath(const platform::ImagePtr& image, const std:
     std::string png = image->encodePNG();
     if (png.empty()) return false;
     return platform::writeFileAtomically(path, png);
+}
+
+platform::ImagePtr QHUtil::circleImage_withParam(const platform::ImagePtr& image, double param) {
+    if (!image) return nullptr;
+    const int w = static_cast<int>(std::lround(image->width())), h = static_cast<int>(std::lround(image->height()));
+    if (w <= 0 || h <= 0) return nullptr;
+    // The image's pixels for its size in points (scale 1), then the inset rectangle's ellipse.
+    auto drawn = image->scaledTo(std::max(1, static_cast<int>(std::lround(w - 2 * param))),
+                                 std::max(1, static_cast<int>(std::lround(h - 2 * param))));
+    const double cx = w / 2.0, cy = h / 2.0, rx = w / 2.0 - param, ry = h / 2.0 - param;
+    constexpr double kHalfStroke = 1;  // the 2-point red line is centred on the ellipse
+    auto inside = [&](double x, double y, double grow) {
+        double a = rx + grow, b = ry + grow;
+        if (a <= 0 || b <= 0) return false;
+        double dx = (x - cx) / a, dy = (y - cy) / b;
+        return dx * dx + dy * dy <= 1;
+    };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double px = x + 0.5, py = y + 0.5;
+            platform::Rgba p{};
+            if (inside(px, py, kHalfStroke) && !inside(px, py, -kHalfStroke)) {
+                p = {255, 0, 0, 255};
+            } else if (inside(px, py, 0)) {
+                int sx = std::clamp(static_cast<int>(px - param), 0, drawn->pixelWidth() - 1);
+                int sy = std::clamp(static_cast<int>(py - param), 0, drawn->pixelHeight() - 1);
+                p = drawn->pixelAt(sx, sy);
+            }
+            uint8_t* at = &out[(static_cast<size_t>(y) * w + x) * 4];
+            at[0] = p.r, at[1] = p.g, at[2] = p.b, at[3] = p.a;
+        }
+    }
+    return platform::Image::fromPixels(w, h, std::move(out), 1.0);
 }
 
 std::string QHUtil::randomStringWithLength(int32_t length) {
@@ -136,4 +185,101 @@ std::string QHUtil::defaultSimpleDateFromString_andFormatStr(const std::string& 
     auto parsed = platform::parseDate(date, "yyyy-MM-dd HH:mm:ss");
     if (!parsed) return "";
     return platform::formatDate(*parsed, format);
+}
+
+namespace {
+
+// "digits" + 1 in the last place, carrying to the left (a new leading "1" when all were 9).
+void incrementDigits(std::string& digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
+std::string QHUtil::decimalwithFormat_floatV(const std::string& format, float value) {
+    static constexpr std::string_view kPatternChars = "#0,.";
+    size_t first = format.find_first_of(kPatternChars), last = format.find_last_of(kPatternChars);
+    if (first == std::string::npos) return format;
+    std::string prefix = format.substr(0, first), suffix = format.substr(last + 1);
+    std::string core = format.substr(first, last - first + 1);
+    size_t dot = core.find('.');
+    std::string intPattern = core.substr(0, dot);
+    std::string fracPattern = dot == std::string::npos ? "" : core.substr(dot + 1);
+    size_t minInt = std::count(intPattern.begin(), intPattern.end(), '0');
+    size_t minFrac = std::count(fracPattern.begin(), fracPattern.end(), '0');
+    size_t maxFrac = minFrac + std::count(fracPattern.begin(), fracPattern.end(), '#');
+    size_t comma = intPattern.rfind(',');
+    size_t grouping = comma == std::string::npos ? 0 : intPattern.size() - comma - 1;
+
+    if (!std::isfinite(value)) return prefix + (std::isnan(value) ? "NaN" : value > 0 ? "+∞" : "-∞") + suffix;
+    // The float's shortest decimal form, as the number it stands for is shown.
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    std::string decimal = ec == std::errc() ? std::string(buffer, end) : "0";
+    size_t point = decimal.find('.');
+    std::string intDigits = decimal.substr(0, point);
+    std::string fracDigits = point == std::string::npos ? "" : decimal.substr(point + 1);
+
+    if (fracDigits.size() > maxFrac) {  // round half to even at maxFrac places
+        std::string kept = intDigits + fracDigits.substr(0, maxFrac);
+        char next = fracDigits[maxFrac];
+        bool restNonZero = fracDigits.find_first_not_of('0', maxFrac + 1) != std::string::npos;
+        bool up = next > '5' || (next == '5' && (restNonZero || (kept.back() - '0') % 2 == 1));
+        if (up) incrementDigits(kept);
+        size_t intLength = kept.size() - maxFrac;
+        intDigits = kept.substr(0, intLength);
+        fracDigits = kept.substr(intLength);
+    }
+    while (fracDigits.size() > minFrac && fracDigits.back() == '0') fracDigits.pop_back();
+    while (fracDigits.size() < minFrac) fracDigits += '0';
+    intDigits.erase(0, std::min(intDigits.find_first_not_of('0'), intDigits.size()));
+    while (intDigits.size() < minInt) intDigits.insert(intDigits.begin(), '0');
+    if (intDigits.empty() && fracDigits.empty()) intDigits = "0";
+    if (grouping > 0)
+        for (size_t i = intDigits.size(); i > grouping; i -= grouping) intDigits.insert(i - grouping, ",");
+
+    bool negative = value < 0 && (intDigits.find_first_not_of("0,") != std::string::npos ||
+                                  fracDigits.find_first_not_of('0') != std::string::npos);
+    std::string number = fracDigits.empty() ? intDigits : intDigits + "." + fracDigits;
+    return (negative ? "-" : "") + prefix + number + suffix;
+}
+
+platform::AttributedString QHUtil::attributedStringWithHtml(const std::string& html) {
+    return platform::importHTML(html).text;
+}
+
+std::shared_ptr<platform::Window> QHUtil::currentVisibleWindow() {
+    auto windows = platform::Application::shared().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const auto& window = *it;
+        if (window && !window->isHidden() && window->alpha() > 0) return window;
+    }
+    auto delegate = AppDelegate::current();
+    return delegate ? delegate->window() : nullptr;
+}
+
+std::shared_ptr<platform::ViewControllerBase> QHUtil::currentVisibleController() {
+    auto window = currentVisibleWindow();
+    if (!window) return nullptr;
+    auto controller = window->rootViewController();
+    while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
+    return controller;
+}
+
+bool QHUtil::pushNotificationsEnabled() {
+    return (platform::PushNotifications::shared().enabledTypes() & platform::UserNotificationTypeAlert) != 0;
+}
+
+void QHUtil::resignNotify() {
+    auto& push = platform::PushNotifications::shared();
+    push.registerUserNotificationSettings(platform::UserNotificationTypeBadge | platform::UserNotificationTypeSound |
+                                          platform::UserNotificationTypeAlert);
+    push.registerForRemoteNotifications();
 }

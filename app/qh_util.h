@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/color.h"
 #include "platform/image/image.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 
 struct QHUtil {
     // --- text measuring ---
@@ -21,6 +25,10 @@ struct QHUtil {
     static float countWidthOfString_WithHeight_Font(const std::string& text, float height, const platform::Font& font);
     // Height a plain text view of that width needs for the attributed text.
     static float countHeightOfAttributeString_WithWidth(const platform::AttributedString& text, float width);
+
+    // Each field gets an empty left view of that width, always shown: a fixed left margin.
+    static void adjustTextFieldLeftView_andWidth(const std::vector<std::shared_ptr<platform::TextField>>& fields,
+                                                 double width);
 
     // 2 right, 1 left (|x / y| above 5), else 3 down, 4 up.
     static int32_t calculatePanDirectionWithTranslation(platform::Point translation);
@@ -37,6 +45,10 @@ struct QHUtil {
     // PNG of the image written atomically; false for no image, an empty path, no PNG data or a failed write.
     static bool writeImage_toFileAtPath(const platform::ImagePtr& image, const std::string& path);
 
+    // The image's size at scale 1: the image drawn into its bounds inset by `param`, clipped to that
+    // rectangle's ellipse, and the ellipse stroked in red, 2 points wide.
+    static platform::ImagePtr circleImage_withParam(const platform::ImagePtr& image, double param);
+
     static std::string randomStringWithLength(int32_t length);
 
     // --- colours ---
@@ -50,6 +62,25 @@ struct QHUtil {
     static std::string numberCountToStr(int64_t count);
     static std::string secondsTimeToHHMMSS_andSeparator(uint32_t seconds, const std::string& separator);
     static std::string secondsTimeToMMSS_andSeparator(uint32_t seconds, const std::string& separator);
+    // The value written by a number-format pattern ("0.00", "#,##0.0", "0.0元"): prefix and suffix
+    // kept, "0" a digit always shown, "#" one shown when needed, "," grouping by the digits after it,
+    // fractions rounded half to even.
+    static std::string decimalwithFormat_floatV(const std::string& format, float value);
     // Reads "yyyy-MM-dd HH:mm:ss" and writes it again in `format`; "" when empty or unreadable.
     static std::string defaultSimpleDateFromString_andFormatStr(const std::string& date, const std::string& format);
+
+    // --- text ---
+    // The HTML read by the platform's importer.
+    static platform::AttributedString attributedStringWithHtml(const std::string& html);
+
+    // --- windows and notifications ---
+    // The frontmost shown window with an alpha above 0 (windows have one level here); else the
+    // application delegate's window.
+    static std::shared_ptr<platform::Window> currentVisibleWindow();
+    // That window's root controller, followed through what it presents to the last one.
+    static std::shared_ptr<platform::ViewControllerBase> currentVisibleController();
+    // Whether alerts are among the notification types the user allowed.
+    static bool pushNotificationsEnabled();
+    // Registers for badge, sound and alert notifications, then for remote notifications.
+    static void resignNotify();
 };

@@ -1,5 +1,7 @@
 #include "app/uilabel_attribute_text.h"
 
+#include "platform/ui/text/html_import.h"
+
 using platform::AttributedString;
 using platform::TextAttributes;
 
@@ -10,7 +12,7 @@ AttributedString UILabelAttributeText::addAttributedStringWithLineSpace_WithText
     TextAttributes attributes;
     attributes.font = platform::Font::systemFont(fontSize);
     attributes.paragraphStyle = paragraph;
-    if (type == "html") return AttributedString(text);
+    if (type == "html") return platform::importHTML(text).text;
     return AttributedString(text, attributes);
 }
 

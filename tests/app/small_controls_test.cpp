@@ -1,9 +1,12 @@
-// The load-more footer, the "不感兴趣" panel and the title block.
+// The load-more footer, the "不感兴趣" panel, the title block and the alert whose buttons carry their
+// own actions.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "app/alert_view_with_block_or_sel.h"
 #include "app/custom_back_normal_foot.h"
 #include "app/del_ad_view.h"
 #include "app/title_view.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/text_measurer.h"
+#include "platform/ui/window.h"
 #include "tests/app/app_fixture.h"
 
 using namespace platform;
@@ -170,6 +174,141 @@ TEST_F(AppTest, TitleViewMeasuresWithinTheWidthLeftOfTheBarOnceLaidOut) {
     title->layoutIfNeeded();
     EXPECT_EQ(title->getViewHeightWithText(text), TextMeasurer::shared().boundingSize(text, font, 320 - 42).height);
     EXPECT_GT(title->getViewHeightWithText(text), TextMeasurer::shared().boundingSize(text, font, 320 - 17).height);
+}
+
+// Records what the alert passes on, in order.
+struct OutsideDelegate : AlertViewDelegate {
+    std::vector<std::string>* calls;
+    bool enableFirstOther = true;
+    explicit OutsideDelegate(std::vector<std::string>* c) : calls(c) {}
+    void alertViewClickedButtonAtIndex(AlertView&, long i) override { calls->push_back("clicked" + std::to_string(i)); }
+    void alertViewCancel(AlertView&) override { calls->push_back("cancel"); }
+    void willPresentAlertView(AlertView&) override { calls->push_back("willPresent"); }
+    void didPresentAlertView(AlertView&) override { calls->push_back("didPresent"); }
+    void alertViewWillDismiss(AlertView&, long i) override { calls->push_back("willDismiss" + std::to_string(i)); }
+    void alertViewDidDismiss(AlertView&, long i) override { calls->push_back("didDismiss" + std::to_string(i)); }
+    bool alertViewShouldEnableFirstOtherButton(AlertView&) override { return enableFirstOther; }
+};
+struct CancelTakingDelegate : OutsideDelegate, AlertViewCancelHandling {
+    using OutsideDelegate::OutsideDelegate;
+};
+
+struct Counter {
+    std::vector<std::string>* calls;
+    void bump() { calls->push_back("target"); }
+    void take(const std::shared_ptr<std::string>& object) { calls->push_back("target:" + *object); }
+};
+
+class AlertWithBlocksTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        window = View::create<Window>();
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<Window> window;
+    std::vector<std::string> calls;
+};
+
+TEST_F(AlertWithBlocksTest, CancelButtonAfterTwoOthersIsIndexTwoAndRunsItsBlockBeforeTellingTheDelegate) {
+    auto outside = std::make_shared<OutsideDelegate>(&calls);
+    auto alert = AlertViewWithBlockOrSEL::initWithTitle_message_delegate("提示", "确定删除这条回答吗？", outside);
+    EXPECT_EQ(alert->delegate().lock().get(), static_cast<AlertViewDelegate*>(alert.get())) << "its own delegate";
+    EXPECT_EQ(alert->alertViewDelegate().lock(), outside);
+    alert->addOtherButtonWithTitle_onTapped("删除", [&] { calls.push_back("block0"); });
+    alert->addOtherButtonWithTitle("稍后");
+    alert->setCancelButtonWithTitle_onTapped("取消", [&] { calls.push_back("block2"); });
+    EXPECT_EQ(alert->cancelButtonIndex(), 2);
+    ASSERT_EQ(alert->alertViewButtons().size(), 3u);
+    EXPECT_EQ(alert->buttonTitleAtIndex(2), "取消");
+
+    alert->show();
+    EXPECT_EQ(alert->superview(), window);
+    EXPECT_TRUE(alert->pressButtonWithTitle("取消"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"willPresent", "didPresent", "block2", "clicked2", "willDismiss2",
+                                               "didDismiss2"}));
+    EXPECT_EQ(alert->superview(), nullptr);
+}
+
+TEST_F(AlertWithBlocksTest, TargetsAndObjectsAreHeldUntilPressedAndForeignButtonsRunNothing) {
+    auto alert = AlertViewWithBlockOrSEL::initWithTitle_message("提示", std::nullopt);
+    std::weak_ptr<Counter> weakTarget;
+    {
+        auto target = std::make_shared<Counter>(Counter{&calls});
+        weakTarget = target;
+        alert->addOtherButtonWithTitle_target_action("一", target, &Counter::bump);
+        alert->setCancelButtonWithTitle_target_action_withObject("二", target, &Counter::take,
+                                                                 std::make_shared<std::string>("玉米"));
+    }
+    EXPECT_FALSE(weakTarget.expired()) << "the alert holds its targets";
+    long foreign = alert->addButtonWithTitle("三");  // no button object behind it
+    auto outside = std::make_shared<OutsideDelegate>(&calls);
+    alert->setDelegate(outside);
+
+    for (long index : {0L, 1L, foreign}) {
+        alert->show();
+        alert->pressButtonAtIndex(index);
+    }
+    std::vector<std::string> pressed;
+    for (const auto& c : calls)
+        if (c.rfind("target", 0) == 0 || c.rfind("clicked", 0) == 0) pressed.push_back(c);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"target", "clicked0", "target:玉米", "clicked1", "clicked2"}));
+    EXPECT_EQ(alert->cancelButtonIndex(), 1);
+
+    alert.reset();
+    EXPECT_TRUE(weakTarget.expired()) << "and lets them go with itself";
+}
+
+TEST_F(AlertWithBlocksTest, SystemCancelDismissesWithTheCancelButtonUnlessTheDelegateTakesIt) {
+    auto plain = std::make_shared<OutsideDelegate>(&calls);
+    auto alert = AlertViewWithBlockOrSEL::initWithTitle_message_delegate("提示", "内容", plain);
+    alert->addOtherButtonWithTitle("好");
+    alert->setCancelButtonWithTitle("取消");
+    alert->show();
+    calls.clear();
+    alert->alertViewCancel(*alert);
+    EXPECT_EQ(calls, (std::vector<std::string>{"willDismiss1", "didDismiss1"}));
+    EXPECT_FALSE(alert->isVisible());
+
+    auto taking = std::make_shared<CancelTakingDelegate>(&calls);
+    auto second = AlertViewWithBlockOrSEL::initWithTitle_message_delegate("提示", "内容", taking);
+    second->setCancelButtonWithTitle("取消");
+    second->show();
+    calls.clear();
+    second->alertViewCancel(*second);
+    EXPECT_EQ(calls, std::vector<std::string>{"cancel"});
+    EXPECT_TRUE(second->isVisible());
+
+    auto noCancel = AlertViewWithBlockOrSEL::initWithTitle_message("提示", "内容");
+    noCancel->addOtherButtonWithTitle("好");
+    noCancel->show();
+    noCancel->alertViewCancel(*noCancel);
+    EXPECT_TRUE(noCancel->isVisible()) << "nothing to dismiss with";
+}
+
+TEST_F(AlertWithBlocksTest, FirstOtherButtonFollowsTheDelegateOrIsEnabled) {
+    std::function<Button*(View&, const std::string&)> find = [&](View& v, const std::string& title) -> Button* {
+        if (auto* b = dynamic_cast<Button*>(&v); b && b->titleForState(ControlStateNormal) == title) return b;
+        for (const auto& sub : v.subviews())
+            if (auto* b = find(*sub, title)) return b;
+        return nullptr;
+    };
+    auto buttonEnabled = [&](AlertView& alert, const std::string& title) {
+        Button* b = find(alert, title);
+        EXPECT_TRUE(b) << "no button " << title;
+        return b && b->isEnabled();
+    };
+    auto outside = std::make_shared<OutsideDelegate>(&calls);
+    outside->enableFirstOther = false;
+    auto alert = AlertViewWithBlockOrSEL::initWithTitle_message_delegate("提示", "内容", outside);
+    alert->setCancelButtonWithTitle("取消");
+    alert->addOtherButtonWithTitle("提交");
+    alert->show();
+    EXPECT_FALSE(buttonEnabled(*alert, "提交"));
+    EXPECT_FALSE(alert->alertViewShouldEnableFirstOtherButton(*alert));
+
+    auto alone = AlertViewWithBlockOrSEL::initWithTitle_message("提示", "内容");
+    EXPECT_TRUE(alone->alertViewShouldEnableFirstOtherButton(*alone));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +50,13 @@ class Font {
 
     // Height of one line of this font as the shared text measurer lays it out.
     double lineHeight() const;
+
+    // Every installed family with the names of its faces ("<family> <face>"), families in name order.
+    struct FamilyFaces {
+        std::string family;
+        std::vector<std::string> fontNames;
+    };
+    static std::vector<FamilyFaces> installedFamilies();
 
     bool operator==(const Font&) const = default;
 

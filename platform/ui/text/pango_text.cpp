@@ -197,6 +197,27 @@ double pangoLayoutShift(PangoLayout* layout) {
            PANGO_SCALE;
 }
 
+std::vector<Font::FamilyFaces> Font::installedFamilies() {
+    std::vector<FamilyFaces> out;
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_context_get_font_map(sharedPangoContext()), &families, &count);
+    for (int i = 0; i < count; ++i) {
+        FamilyFaces entry;
+        entry.family = pango_font_family_get_name(families[i]);
+        PangoFontFace** faces = nullptr;
+        int faceCount = 0;
+        pango_font_family_list_faces(families[i], &faces, &faceCount);
+        for (int j = 0; j < faceCount; ++j)
+            entry.fontNames.push_back(entry.family + " " + pango_font_face_get_face_name(faces[j]));
+        g_free(faces);
+        out.push_back(std::move(entry));
+    }
+    g_free(families);
+    std::sort(out.begin(), out.end(), [](const FamilyFaces& a, const FamilyFaces& b) { return a.family < b.family; });
+    return out;
+}
+
 }  // namespace platform
 
 // Fontconfig keeps its pattern and charset caches where LeakSanitizer cannot see them; under the
@@ -205,3 +226,4 @@ double pangoLayoutShift(PangoLayout* layout) {
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+
