@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/text/font.h"
 
 namespace platform {
@@ -52,6 +54,19 @@ TEST(FontTest, SystemFontsAndSizeChanges) {
     EXPECT_EQ(bigger.pointSize(), 20);
     EXPECT_EQ(bigger.weight(), FontWeight::Medium);
     EXPECT_NE(bigger, Font::named("PingFangSC-Medium", 12));
+}
+
+TEST(FontTest, InstalledFamiliesListTheCjkFamiliesWithTheirFaces) {
+    auto families = Font::installedFamilies();
+    ASSERT_FALSE(families.empty());
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
+                               [](const auto& a, const auto& b) { return a.family < b.family; }));
+    for (const char* wanted : {Font::kSansFamily, Font::kSerifFamily}) {
+        auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.family == wanted; });
+        ASSERT_NE(it, families.end()) << wanted;
+        ASSERT_FALSE(it->fontNames.empty()) << wanted;
+        for (const auto& name : it->fontNames) EXPECT_EQ(name.rfind(std::string(wanted) + " ", 0), 0u) << name;
+    }
 }
 
 }  // namespace
