@@ -353,7 +353,19 @@ TEST_F(AccountScreensTest, NameAndPasswordAreCheckedAsTyped) {
         open(screen);
         ui->type(screen->userName(), c.name);
         ui->type(screen->passWord(), c.password);
+        const double buttonX = screen->registerBtn()->centerX();
+        AnimationLog::clear();
         ui->tap(Query::text("下一步"));
+        // A refusal shakes the button: 30 points to the left, sprung back in 0.4 s with damping 0.2.
+        std::optional<AnimationRecord> spring;
+        for (const auto& record : AnimationLog::records())
+            if (record.kind == AnimationKind::Spring) spring = record;
+        EXPECT_EQ(spring.has_value(), c.toast != nullptr) << c.name;
+        if (spring) {
+            EXPECT_DOUBLE_EQ(spring->duration, 0.4);
+            EXPECT_DOUBLE_EQ(spring->damping, 0.2);
+        }
+        EXPECT_DOUBLE_EQ(screen->registerBtn()->centerX(), buttonX) << "back in place";
         if (!c.toast) {
             ui->advance(1);
             auto next = std::dynamic_pointer_cast<RegisterThreeVC>(top());

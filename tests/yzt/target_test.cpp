@@ -72,6 +72,10 @@ TEST(RunnerTargets, ParseEveryForm) {
         {"@search", Target::Kind::Identifier, "search", 0, {}},
         {"图\xEF\xBF\xBC片", Target::Kind::Text, "图片", 0, {}},
         {"~", Target::Kind::Text, "~", 0, {}},
+        {"[userDefaut]", Target::Kind::Image, "userDefaut", 0, {}},
+        {"[image_select]#2", Target::Kind::Image, "image_select", 0, 2},
+        {"[]", Target::Kind::Text, "[]", 0, {}},
+        {"~[a]", Target::Kind::Containing, "[a]", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

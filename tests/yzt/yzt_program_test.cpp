@@ -415,6 +415,24 @@ TEST_F(YztProgram, SetupCommandsShapeWhatTheAppStartsWith) {
     EXPECT_TRUE(contains(r.output, "memory warning delivered")) << r.output;
 }
 
+TEST_F(YztProgram, PhotosGoIntoTheLibraryAlbumsBeforeLaunch) {
+    std::ofstream(dir_ / "leaf.png", std::ios::binary) << platform::Image::filled(4, 4, {0, 128, 0, 255})->encodePNG();
+    std::ofstream(dir_ / "notes.txt") << "no picture";
+    ProgramRun r = run("photo leaf.png\n"
+                       "photo leaf.png 田间\n"
+                       "photo leaf.png ../escape\n"
+                       "photo notes.txt\n"
+                       "photo missing.png\n");
+    EXPECT_EQ(r.status, 1) << r.output;
+    const auto library = dir_ / "home" / "Photos";
+    EXPECT_TRUE(std::filesystem::exists(library / "SavedPhotos" / "leaf.png")) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(library / "田间" / "leaf.png")) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "home" / "escape"));
+    EXPECT_TRUE(contains(r.output, "error: line 3: photo needs an album name")) << r.output;
+    EXPECT_TRUE(contains(r.output, "error: line 4: photo cannot read a picture")) << r.output;
+    EXPECT_TRUE(contains(r.output, "error: line 5: photo cannot read a picture")) << r.output;
+}
+
 TEST_F(YztProgram, AnotherDataFolderAnswersTheRequests) {
     std::filesystem::create_directories(dir_ / "data/api/pub/login.ashx");
     std::ofstream(dir_ / "data/api/pub/login.ashx/checklogin.json") << R"({"code":"200","datas":"false"})";

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/dispatch.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/image/image.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/render/render.h"
@@ -64,8 +66,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
-    static const char* const setup[] = {"screen", "clock", "defaults", "defaults-remove", "reply",
-                                        "hold",   "offline", "online"};
+    static const char* const setup[] = {"screen", "clock",   "defaults", "defaults-remove", "photo",
+                                        "reply",  "hold",    "offline",  "online"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -230,6 +232,7 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"memory", [&] { app_->memoryWarning(); say("memory warning delivered"); }},
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
+        {"photo", [&] { cmdPhoto(arg); }},
         {"clock", [&] { cmdClock(arg); }},
         {"background", [&] { app_->background(); say("the app is in the background"); }},
         {"foreground", [&] { app_->foreground(); say("the app is in the foreground"); }},
@@ -301,6 +304,28 @@ void Runner::cmdDefaults(const std::string& arg, bool remove) {
         shown = "<secret>";
     }
     say("default " + key + " = " + shown);
+}
+
+void Runner::cmdPhoto(const std::string& arg) {
+    auto words = splitWords(arg);
+    if (!words || words->empty() || words->size() > 2)
+        return fail("photo needs a FILE beside the script and, if not the saved photos, an ALBUM");
+    std::filesystem::path file = (*words)[0];
+    if (file.is_relative()) file = options_.scriptFolder / file;
+    const std::string album = words->size() == 2 ? (*words)[1] : AssetsLibrary::kSavedPhotosFolder;
+    // The album is one folder inside the library, never a path out of it.
+    if (album.empty() || album == "." || album == ".." || album.find_first_of("/\\") != std::string::npos)
+        return fail("photo needs an album name, not \"" + album + "\"");
+    auto bytes = readWholeFile(file);
+    if (!bytes || !Image::decode(*bytes)) return fail("photo cannot read a picture from " + file.string());
+    const std::filesystem::path folder = AssetsLibrary::defaultFolder() / album;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream out(folder / file.filename(), std::ios::binary | std::ios::trunc);
+    out << *bytes;
+    out.close();
+    if (ec || !out) return fail("photo cannot write into the album " + album);
+    say("photo " + file.filename().string() + " in the album " + album);
 }
 
 void Runner::cmdOffline(bool offline) {

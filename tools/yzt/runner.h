@@ -114,6 +114,7 @@ class Runner {
     void cmdHold();
     void cmdRelease(const std::string& arg);
     void cmdDefaults(const std::string& arg, bool remove);
+    void cmdPhoto(const std::string& arg);
     void cmdClock(const std::string& arg);
 
     RunnerOptions options_;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/collection_view.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -56,6 +57,8 @@ Query queryFor(const Target& target) {
             return Query::tag(target.tag);
         case Target::Kind::Identifier:
             return Query::accessibilityId(target.text);
+        case Target::Kind::Image:
+            return Query::type<ImageView>("image view");
         case Target::Kind::Text:
         case Target::Kind::Containing:
             break;
@@ -66,6 +69,10 @@ Query queryFor(const Target& target) {
 
 bool named(const Target& target, View& view) {
     if (target.kind == Target::Kind::Tag || target.kind == Target::Kind::Identifier) return true;
+    if (target.kind == Target::Kind::Image) {
+        auto* image = dynamic_cast<ImageView*>(&view);
+        return image && image->imageName() == target.text;
+    }
     auto text = Driver::textOf(view);
     return text && target.matchesText(*text);
 }

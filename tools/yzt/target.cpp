@@ -53,6 +53,9 @@ std::string Target::describe() const {
         case Kind::Identifier:
             what = "view with identifier \"" + text + "\"";
             break;
+        case Kind::Image:
+            what = "image view showing [" + text + "]";
+            break;
     }
     return index ? what + " #" + std::to_string(*index) : what;
 }
@@ -70,7 +73,7 @@ std::optional<Target> parseTarget(std::string_view raw, std::string* error) {
         return std::nullopt;
     };
     std::string_view text = trimmed(raw);
-    if (text.empty()) return failWith("a text, ~TEXT, #TAG or @ID is needed");
+    if (text.empty()) return failWith("a text, ~TEXT, #TAG, @ID or [IMAGE] is needed");
     Target target;
 
     if (text.front() == '#') {
@@ -106,10 +109,15 @@ std::optional<Target> parseTarget(std::string_view raw, std::string* error) {
             }
         }
     }
+    if (target.kind == Target::Kind::Text && body.size() > 2 && body.front() == '[' && body.back() == ']') {
+        target.kind = Target::Kind::Image;
+        target.text = std::string(body.substr(1, body.size() - 2));
+        return target;
+    }
     auto plain = unquote(body);
     if (!plain) return failWith("a quote is left open in " + std::string(raw));
     target.text = withoutAttachments(*plain);
-    if (target.text.empty()) return failWith("a text, ~TEXT, #TAG or @ID is needed");
+    if (target.text.empty()) return failWith("a text, ~TEXT, #TAG, @ID or [IMAGE] is needed");
     return target;
 }
 

@@ -7,6 +7,7 @@
 //   首页#2        the second such view in reading order (top to bottom, then left to right)
 //   #12           the view with tag 12
 //   @search       the view with that identifier
+//   [userDefaut]  an image view showing the image of that name (or address), as dumps show it
 //
 // Attachment characters (U+FFFC, a picture inside attributed text) are ignored on both sides.
 
@@ -17,9 +18,9 @@
 namespace yzt {
 
 struct Target {
-    enum class Kind { Text, Containing, Tag, Identifier };
+    enum class Kind { Text, Containing, Tag, Identifier, Image };
     Kind kind = Kind::Text;
-    std::string text;  // Text, Containing, Identifier
+    std::string text;  // Text, Containing, Identifier, Image
     int tag = 0;       // Tag
     // Counting from 1, in reading order; none: the front-most one a finger reaches.
     std::optional<int> index;
