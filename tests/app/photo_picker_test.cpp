@@ -162,8 +162,10 @@ TEST_F(PhotoPickerTest, DoneHandsOverTheTickedPhotosInGridOrderAndSkipsUnreadabl
     tapItem(picker, 0);
     addFile("Farm", "p2.png", "no longer a picture");
 
-    ui->tap(Query::text("完成"));
-    // The tap came back at once: the photos load away from the main thread.
+    // A finger on "完成" without running the loop: the tap comes back at once while the photos load
+    // away from the main thread (their answers need the main loop, which has not run yet).
+    auto done = ui->find(Query::text("完成"));
+    ui->window()->tap(done->convertRectTo(done->bounds(), nullptr).center());
     EXPECT_TRUE(picker->isLoadingPhotos());
     ASSERT_TRUE(runUntil([&] { return nav->topViewController() == root; }));
     ui->runUntilIdle();
