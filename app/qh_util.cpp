@@ -14,6 +14,9 @@
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 #include "platform/ui/text/html_import.h"
 #include "platform/ui/text/text_measurer.h"
 

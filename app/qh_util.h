@@ -1,8 +1,10 @@
 #pragma once
 // QHUtil: the slider menu's toolkit of class operations — text measuring, hexadecimal colours,
-// validators, numbers and times, Documents files and a few image operations.
+// validators, numbers and times, Documents files, a few image operations, the visible window and
+// the notification settings.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +14,12 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
-#include "platform/ui/text_field.h"
-#include "platform/ui/view_controller.h"
-#include "platform/ui/window.h"
+
+namespace platform {
+class TextField;
+class ViewControllerBase;
+class Window;
+}  // namespace platform
 
 struct QHUtil {
     // --- text measuring ---
