@@ -3,7 +3,8 @@
 using platform::AlertView;
 using platform::AlertViewDelegate;
 
-AlertViewWithBlockOrSEL::AlertViewWithBlockOrSEL(std::optional<std::string> title, std::optional<std::string> message)
+AlertViewWithBlockOrSEL::AlertViewWithBlockOrSEL(std::optional<std::string> title,
+                                                 std::optional<std::string> message)
     : AlertView(std::move(title), std::move(message)) {}
 
 std::shared_ptr<AlertViewWithBlockOrSEL> AlertViewWithBlockOrSEL::initWithTitle_message(
@@ -14,7 +15,8 @@ std::shared_ptr<AlertViewWithBlockOrSEL> AlertViewWithBlockOrSEL::initWithTitle_
 }
 
 std::shared_ptr<AlertViewWithBlockOrSEL> AlertViewWithBlockOrSEL::initWithTitle_message_delegate(
-    std::optional<std::string> title, std::optional<std::string> message, std::weak_ptr<AlertViewDelegate> delegate) {
+    std::optional<std::string> title, std::optional<std::string> message,
+    std::weak_ptr<AlertViewDelegate> delegate) {
     auto alert = initWithTitle_message(std::move(title), std::move(message));
     alert->setDelegate(std::move(delegate));
     return alert;
@@ -41,7 +43,9 @@ void AlertViewWithBlockOrSEL::addOtherButtonWithTitle_onTapped(const std::string
     addButton(MEAlertViewButton::initWithTitle_onTapped(title, std::move(tapped)));
 }
 
-void AlertViewWithBlockOrSEL::makeLastButtonCancel() { setCancelButtonIndex(numberOfButtons() - 1); }
+void AlertViewWithBlockOrSEL::makeLastButtonCancel() {
+    setCancelButtonIndex(numberOfButtons() - 1);
+}
 
 void AlertViewWithBlockOrSEL::setCancelButtonWithTitle(const std::string& title) {
     addOtherButtonWithTitle(title);

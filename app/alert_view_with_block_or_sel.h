@@ -42,7 +42,9 @@ class AlertViewWithBlockOrSEL : public platform::AlertView, public platform::Ale
     // the start) `delegate` is the outside delegate that receives the passed-on events.
     void setDelegate(std::weak_ptr<platform::AlertViewDelegate> delegate);
     std::weak_ptr<platform::AlertViewDelegate> alertViewDelegate() const { return alertViewDelegate_; }
-    const std::vector<std::shared_ptr<MEAlertViewButton>>& alertViewButtons() const { return alertViewButtons_; }
+    const std::vector<std::shared_ptr<MEAlertViewButton>>& alertViewButtons() const {
+        return alertViewButtons_;
+    }
 
     // --- buttons ---
     void addButton(const std::shared_ptr<MEAlertViewButton>& button);
@@ -69,7 +71,8 @@ class AlertViewWithBlockOrSEL : public platform::AlertView, public platform::Ale
         setCancelButtonWithTitle_onTapped(title, targetAction(std::move(target), action));
     }
     template <class T, class O>
-    void setCancelButtonWithTitle_target_action_withObject(const std::string& title, std::shared_ptr<T> target,
+    void setCancelButtonWithTitle_target_action_withObject(const std::string& title,
+                                                           std::shared_ptr<T> target,
                                                            void (T::*action)(const std::shared_ptr<O>&),
                                                            std::shared_ptr<O> object) {
         setCancelButtonWithTitle_onTapped(title, targetAction(std::move(target), action, std::move(object)));

@@ -19,7 +19,9 @@ using platform::Size;
 
 // --- UIColor(Extend) ---
 
-Color UIColorExtend::colorWithHexColorString(const std::string& text) { return colorWithHexColorString_alpha(text, 1); }
+Color UIColorExtend::colorWithHexColorString(const std::string& text) {
+    return colorWithHexColorString_alpha(text, 1);
+}
 
 Color UIColorExtend::colorWithHexColorString_alpha(const std::string& text, double alpha) {
     if (text.size() < 6) return Color::clear();
@@ -33,9 +35,15 @@ Color UIColorExtend::colorWithHexColorString_alpha(const std::string& text, doub
 
 // --- UIFont(Extend) ---
 
-Font UIFontExtend::songTypefaceFontOfSize(double size) { return Font::named("经典宋体简", size); }
-Font UIFontExtend::microsoftYaHeiFontOfSize(double size) { return Font::named("MicrosoftYaHei", size); }
-Font UIFontExtend::boldMicrosoftYaHeiFontOfSize(double size) { return Font::named("MicrosoftYaHei-Bold", size); }
+Font UIFontExtend::songTypefaceFontOfSize(double size) {
+    return Font::named("经典宋体简", size);
+}
+Font UIFontExtend::microsoftYaHeiFontOfSize(double size) {
+    return Font::named("MicrosoftYaHei", size);
+}
+Font UIFontExtend::boldMicrosoftYaHeiFontOfSize(double size) {
+    return Font::named("MicrosoftYaHei-Bold", size);
+}
 Font UIFontExtend::customFontNamedDroidSansFallbackWithFontOfSize(double size) {
     return Font::named("DroidSansFallback", size);
 }
@@ -58,21 +66,37 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string NSStringExtension::pathForDocuments() { return platform::AppFolders::documents().string(); }
-std::string NSStringExtension::pathForCaches() { return platform::AppFolders::caches().string(); }
-std::string NSStringExtension::pathForMainBundle() { return platform::AppFolders::resources().string(); }
-std::string NSStringExtension::pathForTemp() { return platform::AppFolders::tmp().string(); }
-std::string NSStringExtension::pathForPreferences() { return pathForSystemFile(22); }
+std::string NSStringExtension::pathForDocuments() {
+    return platform::AppFolders::documents().string();
+}
+std::string NSStringExtension::pathForCaches() {
+    return platform::AppFolders::caches().string();
+}
+std::string NSStringExtension::pathForMainBundle() {
+    return platform::AppFolders::resources().string();
+}
+std::string NSStringExtension::pathForTemp() {
+    return platform::AppFolders::tmp().string();
+}
+std::string NSStringExtension::pathForPreferences() {
+    return pathForSystemFile(22);
+}
 
 std::string NSStringExtension::pathForSystemFile(int directory) {
     auto library = platform::AppFolders::library();
     switch (directory) {
-        case 5: return library.string();
-        case 9: return pathForDocuments();
-        case 13: return pathForCaches();
-        case 14: return (library / "Application Support").string();
-        case 22: return (library / "PreferencePanes").string();
-        default: return "";
+        case 5:
+            return library.string();
+        case 9:
+            return pathForDocuments();
+        case 13:
+            return pathForCaches();
+        case 14:
+            return (library / "Application Support").string();
+        case 22:
+            return (library / "PreferencePanes").string();
+        default:
+            return "";
     }
 }
 
@@ -85,7 +109,9 @@ std::string NSStringExtension::filePathAtCachesWithFileName(const std::string& n
 std::string NSStringExtension::filePathAtMainBundleWithFileName(const std::string& name) {
     return joined(pathForMainBundle(), name);
 }
-std::string NSStringExtension::filePathAtTempWithFileName(const std::string& name) { return joined(pathForTemp(), name); }
+std::string NSStringExtension::filePathAtTempWithFileName(const std::string& name) {
+    return joined(pathForTemp(), name);
+}
 std::string NSStringExtension::filePathAtPreferencesWithFileName(const std::string& name) {
     return joined(pathForPreferences(), name);
 }
@@ -97,7 +123,8 @@ Size NSStringExtension::sizeWithFont_andMaxSize(const std::string& text, const F
     return sizeWithText_andFont_andMaxSize(text, font, maxSize);
 }
 
-Size NSStringExtension::sizeWithText_andFont_andMaxSize(const std::string& text, const Font& font, Size maxSize) {
+Size NSStringExtension::sizeWithText_andFont_andMaxSize(const std::string& text, const Font& font,
+                                                        Size maxSize) {
     platform::TextLayoutOptions options;
     options.font = font;
     options.width = maxSize.width;
@@ -114,8 +141,12 @@ double NSStringExtend::date(const std::string& text) {
     return end == trimmed.c_str() || !std::isfinite(seconds) ? 0 : seconds;
 }
 
-std::string NSStringFile::documentFolder() { return NSStringExtension::pathForDocuments(); }
-std::string NSStringFile::cachesFolder() { return NSStringExtension::pathForCaches(); }
+std::string NSStringFile::documentFolder() {
+    return NSStringExtension::pathForDocuments();
+}
+std::string NSStringFile::cachesFolder() {
+    return NSStringExtension::pathForCaches();
+}
 
 std::string NSStringFile::createSubFolder(const std::string& folder, const std::string& sub) {
     std::string path = folder + "/" + sub;
@@ -135,7 +166,8 @@ std::string NSArrayExtend::string(const std::vector<std::string>& array) {
 
 bool NSArrayExtend::compareIgnoreObjectOrderWithArray(const std::vector<std::string>& array,
                                                       const std::vector<std::string>& other) {
-    return std::set<std::string>(array.begin(), array.end()) == std::set<std::string>(other.begin(), other.end());
+    return std::set<std::string>(array.begin(), array.end()) ==
+           std::set<std::string>(other.begin(), other.end());
 }
 
 std::optional<std::vector<std::string>> NSArrayExtend::arrayForIntersectionWithOtherArray(
@@ -148,8 +180,8 @@ std::optional<std::vector<std::string>> NSArrayExtend::arrayForIntersectionWithO
     return out;
 }
 
-std::vector<std::string> NSArrayExtend::arrayForMinusWithOtherArray(const std::vector<std::string>& array,
-                                                                    const std::optional<std::vector<std::string>>& other) {
+std::vector<std::string> NSArrayExtend::arrayForMinusWithOtherArray(
+    const std::vector<std::string>& array, const std::optional<std::vector<std::string>>& other) {
     if (!other) return array;
     std::set<std::string> removed(other->begin(), other->end());
     std::vector<std::string> out;
@@ -160,9 +192,13 @@ std::vector<std::string> NSArrayExtend::arrayForMinusWithOtherArray(const std::v
 
 // --- NSDate(Extend) ---
 
-std::string NSDateExtend::timestamp(double date) { return platform::formatString("%.0f", {date}); }
+std::string NSDateExtend::timestamp(double date) {
+    return platform::formatString("%.0f", {date});
+}
 
-DateComponents NSDateExtend::components(double date) { return platform::dateComponents(date); }
+DateComponents NSDateExtend::components(double date) {
+    return platform::dateComponents(date);
+}
 
 double NSDateExtend::ymdDate(double date) {
     auto day = platform::parseDate(platform::formatDate(date, "yyyy-MM-dd"), "yyyy-MM-dd");
@@ -178,8 +214,12 @@ bool NSDateExtend::calWithValue(double date, int value) {
     return d.year == today.year && d.month == today.month && d.day + value == today.day;
 }
 
-bool NSDateExtend::isToday(double date) { return calWithValue(date, 0); }
-bool NSDateExtend::isYesToday(double date) { return calWithValue(date, 1); }
+bool NSDateExtend::isToday(double date) {
+    return calWithValue(date, 0);
+}
+bool NSDateExtend::isYesToday(double date) {
+    return calWithValue(date, 1);
+}
 
 namespace {
 
@@ -231,7 +271,8 @@ DateComponents NSDateExtend::dateComponents_fromDate_toDate(unsigned units, doub
 
 // --- UIAlertView(Quick) ---
 
-std::shared_ptr<platform::AlertView> UIAlertViewQuick::showWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+std::shared_ptr<platform::AlertView>
+UIAlertViewQuick::showWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
     std::optional<std::string> title, std::optional<std::string> message,
     std::weak_ptr<platform::AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
     const std::vector<std::string>& otherButtonTitles) {

@@ -23,9 +23,9 @@ struct UIColorExtend {
 };
 
 struct UIFontExtend {
-    static platform::Font songTypefaceFontOfSize(double size);                          // "经典宋体简"
-    static platform::Font microsoftYaHeiFontOfSize(double size);                        // "MicrosoftYaHei"
-    static platform::Font boldMicrosoftYaHeiFontOfSize(double size);                    // "MicrosoftYaHei-Bold"
+    static platform::Font songTypefaceFontOfSize(double size);        // "经典宋体简"
+    static platform::Font microsoftYaHeiFontOfSize(double size);      // "MicrosoftYaHei"
+    static platform::Font boldMicrosoftYaHeiFontOfSize(double size);  // "MicrosoftYaHei-Bold"
     static platform::Font customFontNamedDroidSansFallbackWithFontOfSize(double size);  // "DroidSansFallback"
     // Every installed family and each of its font names, one a line, to the console.
     static void showAllFonts();
@@ -76,8 +76,8 @@ struct NSArrayExtend {
     static std::optional<std::vector<std::string>> arrayForIntersectionWithOtherArray(
         const std::vector<std::string>& array, const std::optional<std::vector<std::string>>& other);
     // This without the other's elements; this itself when the other is absent.
-    static std::vector<std::string> arrayForMinusWithOtherArray(const std::vector<std::string>& array,
-                                                                const std::optional<std::vector<std::string>>& other);
+    static std::vector<std::string> arrayForMinusWithOtherArray(
+        const std::vector<std::string>& array, const std::optional<std::vector<std::string>>& other);
 };
 
 // Calendar units of NSDateExtend::dateComponents_fromDate_toDate.
@@ -109,7 +109,8 @@ struct NSDateExtend {
 struct UIAlertViewQuick {
     // An alert with the title, message, delegate, cancel button and the first of `otherButtonTitles`,
     // shown over the key window.
-    static std::shared_ptr<platform::AlertView> showWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+    static std::shared_ptr<platform::AlertView>
+    showWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         std::optional<std::string> title, std::optional<std::string> message,
         std::weak_ptr<platform::AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
         const std::vector<std::string>& otherButtonTitles);

@@ -10,7 +10,8 @@ class MEAlertViewButton {
     using TappedBlock = std::function<void()>;
 
     // A button with a title and an optional block.
-    static std::shared_ptr<MEAlertViewButton> initWithTitle_onTapped(std::string title, TappedBlock tapped = {}) {
+    static std::shared_ptr<MEAlertViewButton> initWithTitle_onTapped(std::string title,
+                                                                     TappedBlock tapped = {}) {
         auto button = std::make_shared<MEAlertViewButton>();
         button->title = std::move(title);
         button->tappedBlock = std::move(tapped);

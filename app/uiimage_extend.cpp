@@ -30,7 +30,9 @@ Px pixel(const Image& image, int x, int y) {
     return {p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0};
 }
 
-uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+uint8_t byte(double v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
 
 void put(std::vector<uint8_t>& rgba, size_t i, const Px& p) {
     rgba[i * 4] = byte(p.r);
@@ -45,7 +47,8 @@ double hardLight(double backdrop, double source) {
 
 // `source` composited onto `backdrop` (both straight alpha).
 Px composite(const Px& backdrop, const Px& source, ImageBlendMode mode) {
-    if (mode == ImageBlendMode::DestinationIn) return {backdrop.r, backdrop.g, backdrop.b, backdrop.a * source.a};
+    if (mode == ImageBlendMode::DestinationIn)
+        return {backdrop.r, backdrop.g, backdrop.b, backdrop.a * source.a};
     double as = source.a, ab = backdrop.a;
     double ao = as + ab * (1 - as);
     if (ao <= 0) return {};
@@ -96,7 +99,8 @@ ImagePtr UIImageColor::imageFromContextWithColor(const Color& color) {
     return imageFromContextWithColor_size(color, Size(1, 1));
 }
 
-ImagePtr UIImageColor::imageWithTintColor_blendMode(const ImagePtr& image, const Color& tint, ImageBlendMode mode) {
+ImagePtr UIImageColor::imageWithTintColor_blendMode(const ImagePtr& image, const Color& tint,
+                                                    ImageBlendMode mode) {
     if (!image) return nullptr;
     int w = image->pixelWidth(), h = image->pixelHeight();
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
@@ -105,7 +109,8 @@ ImagePtr UIImageColor::imageWithTintColor_blendMode(const ImagePtr& image, const
         for (int x = 0; x < w; ++x) {
             Px source = pixel(*image, x, y);
             Px result = composite(fill, source, mode);
-            if (mode != ImageBlendMode::DestinationIn) result = composite(result, source, ImageBlendMode::DestinationIn);
+            if (mode != ImageBlendMode::DestinationIn)
+                result = composite(result, source, ImageBlendMode::DestinationIn);
             put(out, static_cast<size_t>(y) * w + x, result);
         }
     }
@@ -136,7 +141,8 @@ ImagePtr UIImageCut::roundImage(const ImagePtr& image) {
     double r = side / 2.0;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            if (insideEllipse(x + 0.5, y + 0.5, r, r, r, r)) put(out, static_cast<size_t>(y) * side + x, pixel(*image, x, y));
+            if (insideEllipse(x + 0.5, y + 0.5, r, r, r, r))
+                put(out, static_cast<size_t>(y) * side + x, pixel(*image, x, y));
     return Image::fromPixels(side, side, std::move(out), image->scale());
 }
 
@@ -145,7 +151,9 @@ ImagePtr UIImageCut::cutScreen() {
     return window ? cutFromView(*window) : nullptr;
 }
 
-ImagePtr UIImageCut::cutFromView(platform::View& view) { return draw(view, platform::Screen::scale()); }
+ImagePtr UIImageCut::cutFromView(platform::View& view) {
+    return draw(view, platform::Screen::scale());
+}
 
 ImagePtr UIImageCut::cutWithFrame(const ImagePtr& image, const Rect& frame) {
     if (!image) return nullptr;
@@ -159,51 +167,60 @@ ImagePtr UIImageCut::cutWithFrame(const ImagePtr& image, const Rect& frame) {
     const auto& src = image->rgba();
     for (int y = 0; y < h; ++y) {
         auto from = src.begin() + (static_cast<size_t>(y0 + y) * image->pixelWidth() + x0) * 4;
-        std::copy(from, from + static_cast<ptrdiff_t>(w) * 4, out.begin() + static_cast<ptrdiff_t>(y) * w * 4);
+        std::copy(from, from + static_cast<ptrdiff_t>(w) * 4,
+                  out.begin() + static_cast<ptrdiff_t>(y) * w * 4);
     }
     return Image::fromPixels(w, h, std::move(out), image->scale());
 }
 
 // --- UIImage(Water) ---
 
-Rect UIImageWater::rectWithRect_size_direction_marginXY(const Rect& rect, Size size, int direction, Point margin) {
+Rect UIImageWater::rectWithRect_size_direction_marginXY(const Rect& rect, Size size, int direction,
+                                                        Point margin) {
     double left = rect.minX() + margin.x, right = rect.maxX() - size.width - margin.x;
     double top = rect.minY() + margin.y, bottom = rect.maxY() - size.height - margin.y;
     switch (direction) {
-        case 1: return Rect(right, top, size.width, size.height);
-        case 2: return Rect(left, bottom, size.width, size.height);
-        case 3: return Rect(right, bottom, size.width, size.height);
+        case 1:
+            return Rect(right, top, size.width, size.height);
+        case 2:
+            return Rect(left, bottom, size.width, size.height);
+        case 3:
+            return Rect(right, bottom, size.width, size.height);
         case 4:
-            return Rect(rect.minX() + (rect.width() - size.width) / 2, rect.minY() + (rect.height() - size.height) / 2,
-                        size.width, size.height);
-        default: return Rect(left, top, size.width, size.height);
+            return Rect(rect.minX() + (rect.width() - size.width) / 2,
+                        rect.minY() + (rect.height() - size.height) / 2, size.width, size.height);
+        default:
+            return Rect(left, top, size.width, size.height);
     }
 }
 
-Rect UIImageWater::calWidth_attr_direction_rect_marginXY(const std::string& text, double fontPoint, int direction,
-                                                         const Rect& rect, Point margin) {
+Rect UIImageWater::calWidth_attr_direction_rect_marginXY(const std::string& text, double fontPoint,
+                                                         int direction, const Rect& rect, Point margin) {
     Size size = platform::TextMeasurer::shared().boundingSize(text, platform::Font::systemFont(fontPoint));
     return rectWithRect_size_direction_marginXY(rect, size, direction, margin);
 }
 
 ImagePtr UIImageWater::waterWithText_direction_fontColor_fontPoint_marginXY(const ImagePtr& image,
-                                                                           const std::string& text, int direction,
-                                                                           const Color& fontColor, double fontPoint,
-                                                                           Point margin) {
+                                                                            const std::string& text,
+                                                                            int direction,
+                                                                            const Color& fontColor,
+                                                                            double fontPoint, Point margin) {
     if (!image) return nullptr;
     auto root = canvasWith(image);
     auto label = platform::View::create<platform::Label>();
     label->setText(text);
     label->setFont(platform::Font::systemFont(fontPoint));
     label->setTextColor(fontColor);
-    label->setFrame(calWidth_attr_direction_rect_marginXY(text, fontPoint, direction, root->bounds(), margin));
+    label->setFrame(
+        calWidth_attr_direction_rect_marginXY(text, fontPoint, direction, root->bounds(), margin));
     root->addSubview(label);
     return draw(*root, image->scale());
 }
 
 ImagePtr UIImageWater::waterWithWaterImage_direction_waterSize_marginXY(const ImagePtr& image,
-                                                                       const ImagePtr& waterImage, int direction,
-                                                                       Size waterSize, Point margin) {
+                                                                        const ImagePtr& waterImage,
+                                                                        int direction, Size waterSize,
+                                                                        Point margin) {
     if (!image) return nullptr;
     auto root = canvasWith(image);
     auto mark = platform::View::create<platform::ImageView>(
@@ -228,10 +245,17 @@ ImagePtr UIImageFixOrientation::fixOrientation(const ImagePtr& image, ImageOrien
         for (int x = 0; x < ow; ++x) {
             int sx = x, sy = y;  // in the (possibly flipped) stored picture
             switch (plain) {
-                case ImageOrientation::Down: sx = w - 1 - x, sy = h - 1 - y; break;
-                case ImageOrientation::Left: sx = w - 1 - y, sy = x; break;   // turned a quarter anticlockwise
-                case ImageOrientation::Right: sx = y, sy = h - 1 - x; break;  // turned a quarter clockwise
-                default: break;
+                case ImageOrientation::Down:
+                    sx = w - 1 - x, sy = h - 1 - y;
+                    break;
+                case ImageOrientation::Left:
+                    sx = w - 1 - y, sy = x;
+                    break;  // turned a quarter anticlockwise
+                case ImageOrientation::Right:
+                    sx = y, sy = h - 1 - x;
+                    break;  // turned a quarter clockwise
+                default:
+                    break;
             }
             if (mirrored) sx = w - 1 - sx;
             std::copy_n(src.begin() + (static_cast<size_t>(sy) * w + sx) * 4, 4,

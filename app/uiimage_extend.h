@@ -19,7 +19,8 @@ enum class ImageBlendMode {
 
 struct UIImageColor {
     // An image of `size` (points, scale 1) filled with the colour.
-    static platform::ImagePtr imageFromContextWithColor_size(const platform::Color& color, platform::Size size);
+    static platform::ImagePtr imageFromContextWithColor_size(const platform::Color& color,
+                                                             platform::Size size);
     // The same, 1 × 1 point.
     static platform::ImagePtr imageFromContextWithColor(const platform::Color& color);
     // The image's size filled with the colour, the image drawn over it with `mode` at full opacity and,
@@ -27,7 +28,8 @@ struct UIImageColor {
     // the result).
     static platform::ImagePtr imageWithTintColor_blendMode(const platform::ImagePtr& image,
                                                            const platform::Color& tint, ImageBlendMode mode);
-    static platform::ImagePtr imageWithTintColor(const platform::ImagePtr& image, const platform::Color& tint);
+    static platform::ImagePtr imageWithTintColor(const platform::ImagePtr& image,
+                                                 const platform::Color& tint);
     static platform::ImagePtr imageWithGradientTintColor(const platform::ImagePtr& image,
                                                          const platform::Color& tint);
 };
@@ -50,20 +52,20 @@ struct UIImageCut {
 struct UIImageWater {
     // The text in the system font of `fontPoint` in `fontColor`, drawn over the image.
     static platform::ImagePtr waterWithText_direction_fontColor_fontPoint_marginXY(
-        const platform::ImagePtr& image, const std::string& text, int direction, const platform::Color& fontColor,
-        double fontPoint, platform::Point marginXY);
+        const platform::ImagePtr& image, const std::string& text, int direction,
+        const platform::Color& fontColor, double fontPoint, platform::Point marginXY);
     // A second image of `waterSize` drawn over the image.
-    static platform::ImagePtr waterWithWaterImage_direction_waterSize_marginXY(const platform::ImagePtr& image,
-                                                                               const platform::ImagePtr& waterImage,
-                                                                               int direction, platform::Size waterSize,
-                                                                               platform::Point marginXY);
+    static platform::ImagePtr waterWithWaterImage_direction_waterSize_marginXY(
+        const platform::ImagePtr& image, const platform::ImagePtr& waterImage, int direction,
+        platform::Size waterSize, platform::Point marginXY);
     // Where the text's box lands in `rect`.
     static platform::Rect calWidth_attr_direction_rect_marginXY(const std::string& text, double fontPoint,
                                                                 int direction, const platform::Rect& rect,
                                                                 platform::Point marginXY);
     // Where a box of `size` lands in `rect`.
-    static platform::Rect rectWithRect_size_direction_marginXY(const platform::Rect& rect, platform::Size size,
-                                                               int direction, platform::Point marginXY);
+    static platform::Rect rectWithRect_size_direction_marginXY(const platform::Rect& rect,
+                                                               platform::Size size, int direction,
+                                                               platform::Point marginXY);
 };
 
 // How a picture's stored pixels are turned for showing (the camera's and EXIF's orientations). A

@@ -19,8 +19,14 @@ std::shared_ptr<View> UIViewExtend::addSingleBorder_color_width(View& view, int 
     Rect frame;
     unsigned mask = 0;
     switch (direction) {
-        case 0: frame = Rect(0, 0, b.width(), width), mask = platform::FlexibleWidth | platform::FlexibleBottomMargin; break;
-        case 1: frame = Rect(0, 0, width, b.height()), mask = platform::FlexibleHeight | platform::FlexibleRightMargin; break;
+        case 0:
+            frame = Rect(0, 0, b.width(), width);
+            mask = platform::FlexibleWidth | platform::FlexibleBottomMargin;
+            break;
+        case 1:
+            frame = Rect(0, 0, width, b.height());
+            mask = platform::FlexibleHeight | platform::FlexibleRightMargin;
+            break;
         case 2:
             frame = Rect(0, b.height() - width, b.width(), width);
             mask = platform::FlexibleWidth | platform::FlexibleTopMargin;
@@ -29,7 +35,8 @@ std::shared_ptr<View> UIViewExtend::addSingleBorder_color_width(View& view, int 
             frame = Rect(b.width() - width, 0, width, b.height());
             mask = platform::FlexibleHeight | platform::FlexibleLeftMargin;
             break;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
     auto line = View::create(frame);
     line->setBackgroundColor(color);
@@ -48,7 +55,9 @@ void UIViewExtend::setBorder_width(View& view, const Color& color, double width)
     view.setBorderWidth(width);
 }
 
-void UIViewExtend::debug_width(View& view, const Color& color, double width) { setBorder_width(view, color, width); }
+void UIViewExtend::debug_width(View& view, const Color& color, double width) {
+    setBorder_width(view, color, width);
+}
 
 void UIViewExtend::addSubviewsWithArray(View& view, const std::vector<std::shared_ptr<View>>& views) {
     for (const auto& v : views)
@@ -68,8 +77,8 @@ std::shared_ptr<View> UIViewExtend::viewFromXIB(const std::string& className) {
 
 // --- UITableViewCell(Extend) ---
 
-std::shared_ptr<platform::TableViewCell> UITableViewCellExtend::cellWithTableView(platform::TableView& tableView,
-                                                                                   const std::string& className) {
+std::shared_ptr<platform::TableViewCell> UITableViewCellExtend::cellWithTableView(
+    platform::TableView& tableView, const std::string& className) {
     if (auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier)) return cell;
     return std::dynamic_pointer_cast<platform::TableViewCell>(platform::Nib::instantiate(className));
 }
@@ -84,15 +93,17 @@ void UIImageViewSD::imageWithUrlStr_phImage(platform::ImageView& view, const std
 
 void UIImageViewSD::imageWithUrlStr_phImage_completedBlock(platform::ImageView& view,
                                                            const std::optional<std::string>& url,
-                                                           const std::string& placeholder, Completed completed) {
+                                                           const std::string& placeholder,
+                                                           Completed completed) {
     if (!url) return;
     platform::ImageLoadOptions options;
     options.retryFailed = true;
     options.lowPriority = true;
-    view.setImageWithURL(*url, placeholder, options,
-                         [completed = std::move(completed)](ImagePtr image, const std::optional<platform::Error>& error) {
-                             if (completed) completed(std::move(image), error);
-                         });
+    view.setImageWithURL(
+        *url, placeholder, options,
+        [completed = std::move(completed)](ImagePtr image, const std::optional<platform::Error>& error) {
+            if (completed) completed(std::move(image), error);
+        });
 }
 
 void UIButtonSD::imageWithUrlStr_phImage(platform::Button& button, const std::optional<std::string>& url,
@@ -108,15 +119,15 @@ void UIButtonSD::imageWithUrlStr_phImage_state_completedBlock(const std::shared_
     if (!url || !button) return;
     if (!placeholder.empty()) button->setImage(platform::Image::named(placeholder), state);
     std::weak_ptr<platform::Button> weak = button;
-    platform::ImageLoader::shared().load(
-        button.get(), *url, platform::ImageLoadOptions{},
-        [weak, state, completed = std::move(completed)](ImagePtr image, const std::optional<platform::Error>& error,
-                                                        platform::ImageCacheType, const std::string&) {
-            auto b = weak.lock();
-            if (!b) return;
-            if (image) b->setImage(image, state);
-            if (completed) completed(std::move(image), error);
-        });
+    platform::ImageLoader::shared().load(button.get(), *url, platform::ImageLoadOptions{},
+                                         [weak, state, completed = std::move(completed)](
+                                             ImagePtr image, const std::optional<platform::Error>& error,
+                                             platform::ImageCacheType, const std::string&) {
+                                             auto b = weak.lock();
+                                             if (!b) return;
+                                             if (image) b->setImage(image, state);
+                                             if (completed) completed(std::move(image), error);
+                                         });
 }
 
 // --- UIWindow(Launch) ---
@@ -144,13 +155,13 @@ void CALayerAnim::anim_shake_duration_repeatCount(View& view, std::vector<double
     view.addAnimation(shake, "rotation");
 }
 
-void CALayerAnim::anim_revers_duration_isReverse_repeatCount_timingFuncName(View& view, int direction,
-                                                                           double duration, bool isReverse,
-                                                                           double repeatCount,
-                                                                           const std::string& timingFuncName) {
+void CALayerAnim::anim_revers_duration_isReverse_repeatCount_timingFuncName(
+    View& view, int direction, double duration, bool isReverse, double repeatCount,
+    const std::string& timingFuncName) {
     static constexpr const char* kKey = "reversAnim";
     view.removeAnimation(kKey);
-    static constexpr const char* kAxes[] = {"transform.rotation.x", "transform.rotation.y", "transform.rotation.z"};
+    static constexpr const char* kAxes[] = {"transform.rotation.x", "transform.rotation.y",
+                                            "transform.rotation.z"};
     if (direction < 0 || direction > 2) return;
     platform::LayerAnimation turn;
     turn.keyPath = kAxes[direction];

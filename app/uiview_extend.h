@@ -22,12 +22,14 @@ struct UIViewExtend {
     // A line of the colour and thickness along one edge — 0 top, 1 left, 2 bottom, 3 right — that
     // stays on that edge when the view changes size. Returns the line (none for another direction).
     static std::shared_ptr<platform::View> addSingleBorder_color_width(platform::View& view, int direction,
-                                                                      const platform::Color& color, double width);
+                                                                       const platform::Color& color,
+                                                                       double width);
     // Corner radius (half the width when the value is 0 or less), clipping to the rounded bounds.
     static void setRadius(platform::View& view, double radius);
     static void setBorder_width(platform::View& view, const platform::Color& color, double width);
     static void debug_width(platform::View& view, const platform::Color& color, double width);
-    static void addSubviewsWithArray(platform::View& view, const std::vector<std::shared_ptr<platform::View>>& views);
+    static void addSubviewsWithArray(platform::View& view,
+                                     const std::vector<std::shared_ptr<platform::View>>& views);
     // Removes each view from its superview, on the main queue.
     static void removeViews(std::vector<std::shared_ptr<platform::View>> views);
     // The view of the nib named like the class; none when there is no such nib.
@@ -42,7 +44,8 @@ struct UITableViewCellExtend {
 };
 
 struct UIImageViewSD {
-    using Completed = std::function<void(platform::ImagePtr image, const std::optional<platform::Error>& error)>;
+    using Completed =
+        std::function<void(platform::ImagePtr image, const std::optional<platform::Error>& error)>;
     // The placeholder, then the picture at the address through the image loader; nothing at all for
     // an absent address.
     static void imageWithUrlStr_phImage(platform::ImageView& view, const std::optional<std::string>& url,
@@ -73,12 +76,12 @@ struct UIWindowLaunch {
 
 struct CALayerAnim {
     // A key-frame rotation about z through `values` (radians), under the key "rotation".
-    static void anim_shake_duration_repeatCount(platform::View& view, std::vector<double> values, double duration,
-                                                double repeatCount);
+    static void anim_shake_duration_repeatCount(platform::View& view, std::vector<double> values,
+                                                double duration, double repeatCount);
     // Replaces the animation under "reversAnim" with a half turn (0 to π) about x (0), y (1) or z (2);
     // another direction only removes the earlier one.
     static void anim_revers_duration_isReverse_repeatCount_timingFuncName(platform::View& view, int direction,
-                                                                         double duration, bool isReverse,
-                                                                         double repeatCount,
-                                                                         const std::string& timingFuncName);
+                                                                          double duration, bool isReverse,
+                                                                          double repeatCount,
+                                                                          const std::string& timingFuncName);
 };

@@ -104,7 +104,8 @@ TEST_F(ExtensionsTest, NibViewsAndCellsComeFromTheQueueFirstThenFromTheNib) {
     EXPECT_FALSE(UIViewExtend::viewFromXIB("NoSuchNibHere"));
 
     auto table = View::create<TableView>(Rect(0, 0, 320, 400));
-    EXPECT_TRUE(std::dynamic_pointer_cast<NibCell>(UITableViewCellExtend::cellWithTableView(*table, "NibCell")));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<NibCell>(UITableViewCellExtend::cellWithTableView(*table, "NibCell")));
     table->registerCellClass<TableViewCell>(UITableViewCellExtend::kCellIdentifier);
     auto queued = UITableViewCellExtend::cellWithTableView(*table, "NibCell");
     ASSERT_TRUE(queued);
@@ -119,8 +120,8 @@ TEST_F(ExtensionsTest, AnAbsentAddressLoadsNothingNotEvenThePlaceholder) {
     EXPECT_FALSE(view->image());
     auto button = View::create<Button>();
     bool told = false;
-    UIButtonSD::imageWithUrlStr_phImage_state_completedBlock(button, std::nullopt, "userDefaut",
-                                                             ControlStateSelected, [&](auto, auto&) { told = true; });
+    UIButtonSD::imageWithUrlStr_phImage_state_completedBlock(
+        button, std::nullopt, "userDefaut", ControlStateSelected, [&](auto, auto&) { told = true; });
     EXPECT_FALSE(button->imageForState(ControlStateSelected));
     EXPECT_FALSE(told);
 }
@@ -130,13 +131,14 @@ TEST_F(ExtensionsTest, PicturesFromTheServerReachImageViewsAndButtonStates) {
     std::string address = url("/static/resource/default.png");
     auto view = View::create<ImageView>();
     std::optional<bool> viewLoaded;
-    UIImageViewSD::imageWithUrlStr_phImage_completedBlock(*view, address, "userDefaut",
-                                                          [&](ImagePtr image, auto& error) { viewLoaded = image && !error; });
+    UIImageViewSD::imageWithUrlStr_phImage_completedBlock(
+        *view, address, "userDefaut", [&](ImagePtr image, auto& error) { viewLoaded = image && !error; });
     EXPECT_EQ(view->imageName(), "userDefaut") << "the placeholder while loading";
     auto button = View::create<Button>();
     std::optional<bool> buttonLoaded;
-    UIButtonSD::imageWithUrlStr_phImage_state_completedBlock(button, address, "userDefaut", ControlStateSelected,
-                                                             [&](ImagePtr image, auto& error) { buttonLoaded = image && !error; });
+    UIButtonSD::imageWithUrlStr_phImage_state_completedBlock(
+        button, address, "userDefaut", ControlStateSelected,
+        [&](ImagePtr image, auto& error) { buttonLoaded = image && !error; });
     ASSERT_TRUE(runUntil([&] { return viewLoaded && buttonLoaded; }));
     EXPECT_TRUE(*viewLoaded);
     EXPECT_TRUE(*buttonLoaded);
@@ -146,8 +148,9 @@ TEST_F(ExtensionsTest, PicturesFromTheServerReachImageViewsAndButtonStates) {
 
     std::optional<bool> missing;
     auto other = View::create<ImageView>();
-    UIImageViewSD::imageWithUrlStr_phImage_completedBlock(*other, url("/static/no/such.png"),
-                                                          "", [&](ImagePtr image, auto& error) { missing = !image && error; });
+    UIImageViewSD::imageWithUrlStr_phImage_completedBlock(
+        *other, url("/static/no/such.png"), "",
+        [&](ImagePtr image, auto& error) { missing = !image && error; });
     ASSERT_TRUE(runUntil([&] { return missing.has_value(); }));
     EXPECT_TRUE(*missing);
 }
@@ -256,10 +259,11 @@ TEST_F(ExtensionsTest, WatermarksArePlacedByDirectionAndMargin) {
     struct Case {
         int direction;
         Rect expected;
-    } cases[] = {{0, Rect(5, 4, 10, 6)},   {1, Rect(85, 4, 10, 6)}, {2, Rect(5, 40, 10, 6)},
+    } cases[] = {{0, Rect(5, 4, 10, 6)},   {1, Rect(85, 4, 10, 6)},  {2, Rect(5, 40, 10, 6)},
                  {3, Rect(85, 40, 10, 6)}, {4, Rect(45, 22, 10, 6)}, {9, Rect(5, 4, 10, 6)}};
     for (const auto& c : cases)
-        EXPECT_EQ(UIImageWater::rectWithRect_size_direction_marginXY(r, {10, 6}, c.direction, {5, 4}), c.expected)
+        EXPECT_EQ(UIImageWater::rectWithRect_size_direction_marginXY(r, {10, 6}, c.direction, {5, 4}),
+                  c.expected)
             << c.direction;
 
     auto white = Image::filled(100, 50, kWhite);
@@ -271,8 +275,8 @@ TEST_F(ExtensionsTest, WatermarksArePlacedByDirectionAndMargin) {
     EXPECT_EQ(marked->pixelAt(80, 43), kWhite);
     EXPECT_EQ(marked->pixelAt(10, 10), kWhite);
 
-    auto texted = UIImageWater::waterWithText_direction_fontColor_fontPoint_marginXY(white, "农技", 1, Color::red(), 12,
-                                                                                     {2, 2});
+    auto texted = UIImageWater::waterWithText_direction_fontColor_fontPoint_marginXY(
+        white, "农技", 1, Color::red(), 12, {2, 2});
     ASSERT_TRUE(texted);
     Rect box = UIImageWater::calWidth_attr_direction_rect_marginXY("农技", 12, 1, r, {2, 2});
     EXPECT_DOUBLE_EQ(box.maxX(), 98);
@@ -325,17 +329,17 @@ TEST_F(ExtensionsTest, HexColourStringsWithoutHashReadThreePairs) {
         const char* text;
         Rgba expected;
     } cases[] = {
-        {"46bc62", {70, 188, 98, 255}},
-        {"E8E8E8", {232, 232, 232, 255}},
-        {"zz00ff", {0, 0, 255, 255}},    // a pair that is no number reads as 0
-        {"#46bc62", {0, 107, 198, 255}}, // "#4", "6b", "c6": the "#" is not skipped
+        {"46bc62", {70, 188, 98, 255}},  {"E8E8E8", {232, 232, 232, 255}},
+        {"zz00ff", {0, 0, 255, 255}},     // a pair that is no number reads as 0
+        {"#46bc62", {0, 107, 198, 255}},  // "#4", "6b", "c6": the "#" is not skipped
         {"fff", {0, 0, 0, 0}},
     };
     auto bytes = [](const Color& c) {
         auto v = [](double x) { return static_cast<uint8_t>(std::lround(x * 255)); };
         return Rgba{v(c.r), v(c.g), v(c.b), v(c.a)};
     };
-    for (const auto& c : cases) EXPECT_EQ(bytes(UIColorExtend::colorWithHexColorString(c.text)), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(bytes(UIColorExtend::colorWithHexColorString(c.text)), c.expected) << c.text;
     EXPECT_DOUBLE_EQ(UIColorExtend::colorWithHexColorString_alpha("46bc62", 0.3).a, 0.3);
 }
 
@@ -352,31 +356,40 @@ TEST_F(ExtensionsTest, NamedFontsAndTheListOfInstalledFonts) {
     auto family = std::find(lines.begin(), lines.end(), Font::kSansFamily);
     ASSERT_NE(family, lines.end());
     ASSERT_NE(family + 1, lines.end());
-    EXPECT_EQ((family + 1)->rfind(std::string(Font::kSansFamily) + " ", 0), 0u) << "its fonts follow the family";
+    EXPECT_EQ((family + 1)->rfind(std::string(Font::kSansFamily) + " ", 0), 0u)
+        << "its fonts follow the family";
 }
 
 TEST_F(ExtensionsTest, FoldersAndFilesOfTheAppHome) {
     auto home = AppFolders::home();
-    EXPECT_EQ(NSStringExtension::filePathAtDocumentsWithFileName("a.png"), (home / "Documents" / "a.png").string());
+    EXPECT_EQ(NSStringExtension::filePathAtDocumentsWithFileName("a.png"),
+              (home / "Documents" / "a.png").string());
     EXPECT_EQ(NSStringExtension::filePathAtCachesWithFileName("b"), (home / "Library/Caches/b").string());
     EXPECT_EQ(NSStringExtension::filePathAtTempWithFileName("c"), (home / "tmp/c").string());
     EXPECT_EQ(NSStringExtension::pathForPreferences(), (home / "Library/PreferencePanes").string());
-    EXPECT_EQ(NSStringExtension::filePathForSystemFile_withFileName(14, "d"), (home / "Library/Application Support/d").string());
+    EXPECT_EQ(NSStringExtension::filePathForSystemFile_withFileName(14, "d"),
+              (home / "Library/Application Support/d").string());
     EXPECT_EQ(NSStringExtension::pathForSystemFile(99), "");
     EXPECT_EQ(NSStringExtension::filePathForSystemFile_withFileName(99, "d"), "");
-    EXPECT_EQ(NSStringExtension::filePathAtMainBundleWithFileName("images"), (AppFolders::resources() / "images").string());
+    EXPECT_EQ(NSStringExtension::filePathAtMainBundleWithFileName("images"),
+              (AppFolders::resources() / "images").string());
 
     std::string made = NSStringFile::createSubFolder(NSStringFile::cachesFolder(), "crops/pictures");
     EXPECT_EQ(made, NSStringFile::cachesFolder() + "/crops/pictures");
     EXPECT_TRUE(std::filesystem::is_directory(made));
-    EXPECT_EQ(NSStringFile::createSubFolder(NSStringFile::cachesFolder(), "crops/pictures"), made) << "exists already";
+    EXPECT_EQ(NSStringFile::createSubFolder(NSStringFile::cachesFolder(), "crops/pictures"), made)
+        << "exists already";
     std::ofstream(NSStringFile::documentFolder() + "/note.txt") << "x";
-    EXPECT_EQ(NSStringFile::createSubFolder(NSStringFile::documentFolder(), "note.txt"), "") << "a file is no folder";
+    EXPECT_EQ(NSStringFile::createSubFolder(NSStringFile::documentFolder(), "note.txt"), "")
+        << "a file is no folder";
 
-    Size box = NSStringExtension::sizeWithText_andFont_andMaxSize("农技专家在线答疑", Font::systemFont(10), {40, 1000});
+    Size box = NSStringExtension::sizeWithText_andFont_andMaxSize("农技专家在线答疑", Font::systemFont(10),
+                                                                  {40, 1000});
     EXPECT_LE(box.width, 40);
     EXPECT_GT(box.height, Font::systemFont(10).lineHeight()) << "wraps within the width";
-    EXPECT_LE(NSStringExtension::sizeWithFont_andMaxSize("农技专家在线答疑", Font::systemFont(10), {40, 12}).height, 12);
+    EXPECT_LE(
+        NSStringExtension::sizeWithFont_andMaxSize("农技专家在线答疑", Font::systemFont(10), {40, 12}).height,
+        12);
 
     EXPECT_DOUBLE_EQ(NSStringExtend::date("1700000000"), 1700000000);
     EXPECT_DOUBLE_EQ(NSStringExtend::date("玉米"), 0);
@@ -388,7 +401,8 @@ TEST_F(ExtensionsTest, ListsAsSets) {
     EXPECT_EQ(NSArrayExtend::string({}), "");
     EXPECT_TRUE(NSArrayExtend::compareIgnoreObjectOrderWithArray({"a", "b", "a"}, {"b", "a"}));
     EXPECT_FALSE(NSArrayExtend::compareIgnoreObjectOrderWithArray({"a", "b"}, {"a", "c"}));
-    EXPECT_EQ(NSArrayExtend::arrayForIntersectionWithOtherArray({"c", "a", "b"}, V{"b", "c", "x"}), (V{"c", "b"}));
+    EXPECT_EQ(NSArrayExtend::arrayForIntersectionWithOtherArray({"c", "a", "b"}, V{"b", "c", "x"}),
+              (V{"c", "b"}));
     EXPECT_FALSE(NSArrayExtend::arrayForIntersectionWithOtherArray({"a"}, std::nullopt));
     EXPECT_FALSE(NSArrayExtend::arrayForIntersectionWithOtherArray({}, V{"a"}));
     EXPECT_EQ(NSArrayExtend::arrayForMinusWithOtherArray({"a", "b", "c"}, V{"b"}), (V{"a", "c"}));
@@ -406,13 +420,14 @@ TEST_F(ExtensionsTest, DatesAsCalendarDays) {
     EXPECT_TRUE(NSDateExtend::isThisYear(local(2026, 1, 1)));
     EXPECT_FALSE(NSDateExtend::isThisYear(local(2025, 12, 31, 23)));
     clock_->set(local(2026, 3, 1, 9));
-    EXPECT_FALSE(NSDateExtend::isYesToday(local(2026, 2, 28, 9))) << "yesterday in another month does not count";
+    EXPECT_FALSE(NSDateExtend::isYesToday(local(2026, 2, 28, 9)))
+        << "yesterday in another month does not count";
     EXPECT_EQ(NSDateExtend::ymdDate(local(2026, 3, 1, 17, 5, 9)), local(2026, 3, 1));
     EXPECT_EQ(NSDateExtend::timestamp(1767225600.4), "1767225600");
     EXPECT_EQ(NSDateExtend::components(local(2026, 3, 1, 17, 5, 9)).minute, 5);
 
-    unsigned all = CalendarUnitYear | CalendarUnitMonth | CalendarUnitDay | CalendarUnitHour | CalendarUnitMinute |
-                   CalendarUnitSecond;
+    unsigned all = CalendarUnitYear | CalendarUnitMonth | CalendarUnitDay | CalendarUnitHour |
+                   CalendarUnitMinute | CalendarUnitSecond;
     double from = local(2024, 1, 31, 10), to = local(2024, 3, 1, 12, 30, 15);
     DateComponents d = NSDateExtend::dateComponents_fromDate_toDate(all, from, to);
     EXPECT_EQ((std::vector<int>{d.year, d.month, d.day, d.hour, d.minute, d.second}),
@@ -420,7 +435,8 @@ TEST_F(ExtensionsTest, DatesAsCalendarDays) {
     d = NSDateExtend::dateComponents_fromDate_toDate(CalendarUnitDay | CalendarUnitSecond, from, to);
     EXPECT_EQ(d.day, 30);
     EXPECT_EQ(d.second, 2 * 3600 + 30 * 60 + 15);
-    d = NSDateExtend::dateComponents_fromDate_toDate(CalendarUnitYear | CalendarUnitDay, to, local(2021, 2, 28, 12, 30, 15));
+    d = NSDateExtend::dateComponents_fromDate_toDate(CalendarUnitYear | CalendarUnitDay, to,
+                                                     local(2021, 2, 28, 12, 30, 15));
     EXPECT_EQ(d.year, -3);
     EXPECT_EQ(d.day, -2);  // 28 February 2024 to 1 March
 }
@@ -449,10 +465,12 @@ TEST_F(ExtensionsTest, NumberFormatPatterns) {
         float value;
         const char* text;
     } cases[] = {
-        {"0.00", 3.14159f, "3.14"},   {"0.00", 2.5f, "2.50"},      {"0.0", 0.25f, "0.2"},  // half to even
-        {"0.0", 0.35f, "0.4"},        {"#,##0.0", 1234567.f, "1,234,567.0"},
-        {"0.00元", 12.f, "12.00元"},  {"￥0", 99.5f, "￥100"},     {"#.##", 0.5f, ".5"},
-        {"0.##", 7.f, "7"},           {"0.00", -1.005f, "-1.00"}, {"0.0", -0.01f, "0.0"},
+        {"0.00", 3.14159f, "3.14"},  {"0.00", 2.5f, "2.50"},
+        {"0.0", 0.25f, "0.2"},  // half to even
+        {"0.0", 0.35f, "0.4"},       {"#,##0.0", 1234567.f, "1,234,567.0"},
+        {"0.00元", 12.f, "12.00元"}, {"￥0", 99.5f, "￥100"},
+        {"#.##", 0.5f, ".5"},        {"0.##", 7.f, "7"},
+        {"0.00", -1.005f, "-1.00"},  {"0.0", -0.01f, "0.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QHUtil::decimalwithFormat_floatV(c.format, c.value), c.text) << c.format << " " << c.value;
@@ -486,16 +504,19 @@ TEST_F(ExtensionsTest, FieldMarginsHtmlAndAddresses) {
     auto html = QHUtil::attributedStringWithHtml("<p>玉米<b>叶斑病</b></p><script>x()</script>");
     EXPECT_EQ(html.string().find("玉米叶斑病"), 0u);
     EXPECT_EQ(html.string().find("x()"), std::string::npos);
-    auto typed = UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-        5, "<font size=\"7\">大</font>", 14, 0, "html");
+    auto typed =
+        UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+            5, "<font size=\"7\">大</font>", 14, 0, "html");
     EXPECT_EQ(typed.string(), "大");
     auto attributes = typed.attributesAt(0);
-    EXPECT_FALSE(attributes.paragraphStyle && attributes.paragraphStyle->lineSpacing == 5) << "no spacing of ours";
+    EXPECT_FALSE(attributes.paragraphStyle && attributes.paragraphStyle->lineSpacing == 5)
+        << "no spacing of ours";
     EXPECT_NE(attributes.font->pointSize(), 14);
 
     EXPECT_EQ(NSStringQHNSStringCtg::qh_url("http://example.org/搜索?q=玉 米"),
               "http://example.org/%E6%90%9C%E7%B4%A2?q=%E7%8E%89%20%E7%B1%B3");
-    EXPECT_EQ(NSStringQHNSStringCtg::qh_url("http://example.org/a%20b?x=1&y=2"), "http://example.org/a%20b?x=1&y=2");
+    EXPECT_EQ(NSStringQHNSStringCtg::qh_url("http://example.org/a%20b?x=1&y=2"),
+              "http://example.org/a%20b?x=1&y=2");
 }
 
 TEST_F(ExtensionsTest, VisibleWindowAndControllerAndNotificationSettings) {
@@ -546,7 +567,8 @@ TEST_F(ExtensionsTest, ScreenshotsFilesAndScaledImages) {
     EXPECT_FALSE(QHUtil::writeImage_toFileAtPath(picture, ""));
     EXPECT_FALSE(QHUtil::writeImage_toFileAtPath(nullptr, path));
     std::filesystem::create_directories(QHUtil::documentPath("folder"));
-    EXPECT_FALSE(QHUtil::writeImage_toFileAtPath(picture, QHUtil::documentPath("folder"))) << "a folder is in the way";
+    EXPECT_FALSE(QHUtil::writeImage_toFileAtPath(picture, QHUtil::documentPath("folder")))
+        << "a folder is in the way";
     EXPECT_FALSE(QHUtil::getImage("missing.png"));
 
     auto stretched = QHUtil::originImage_scaleToSize(picture, {8, 3});
@@ -557,7 +579,8 @@ TEST_F(ExtensionsTest, ScreenshotsFilesAndScaledImages) {
     AttributedString one("玉米"), many("玉米叶斑病的防治方法与用药建议");
     float oneHeight = QHUtil::countHeightOfAttributeString_WithWidth(one, 300);
     EXPECT_GT(oneHeight, 0);
-    EXPECT_GT(QHUtil::countHeightOfAttributeString_WithWidth(many, 40), oneHeight) << "wraps at a narrow width";
+    EXPECT_GT(QHUtil::countHeightOfAttributeString_WithWidth(many, 40), oneHeight)
+        << "wraps at a narrow width";
 }
 
 }  // namespace
