@@ -1,6 +1,8 @@
 #include "questions/questions_scenes.h"
 
 #include "platform/ui/storyboard.h"
+#include "questions/answer_cells.h"
+#include "questions/answer_list_interim_vc.h"
 #include "questions/ask_view_cell.h"
 #include "questions/emergency_vc.h"
 #include "questions/question_list_cells.h"
@@ -12,6 +14,9 @@ void registerQuestionsScenes() {
     Storyboard::registerScene("Emergency", "emergency", [] { return ViewControllerBase::create<EmergencyVC>(); });
     Storyboard::registerScene("Emergency", "askQ",
                               [] { return ViewControllerBase::create<VKAskQuetionViewController>(); });
+    // The answers of a question, until the question screen takes the scene over.
+    Storyboard::registerScene("Emergency", "answers", [] { return ViewControllerBase::create<AnswerListInterimVC>(); });
     Nib::registerView(AskViewCell::kNibName, [] { return AskViewCell::create(); });
     registerQuestionListNibs();
+    registerAnswerCellNibs();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The questions subsystem's scenes of the storyboard "Emergency" and its nibs.
 
-// Registers "emergency" (EmergencyVC), "askQ" (VKAskQuetionViewController), the nib "VKAskVIew"
-// (AskViewCell) and the nibs of the question list (question_list_cells.h).
+// Registers "emergency" (EmergencyVC), "askQ" (VKAskQuetionViewController), "answers" (the answers of
+// a question), the nib "VKAskVIew" (AskViewCell) and the nibs of the question and answer lists.
 void registerQuestionsScenes();

@@ -565,6 +565,52 @@ Canvas deletePhoto() {
     return c;
 }
 
+// --- the answer cell's vote icons, red packet and delete buttons ---
+
+constexpr Rgba kPacketRed{0xe8, 0x3e, 0x32, 255};
+constexpr Rgba kPacketGold{0xf9, 0xd2, 0x6b, 255};
+
+// A thumb: the hand (a rounded block) with the thumb raised, and the cuff at its side. Drawn
+// pointing up; `down` turns it upside down. Filled green when voted, a grey outline otherwise.
+Canvas thumbIcon(bool down, bool voted) {
+    Canvas c(15, 15);
+    const auto flip = [down](const Shape& s) -> Shape {
+        return [s, down](double x, double y) { return s(x, down ? 15 - y : y); };
+    };
+    if (voted) {
+        c.draw(flip(roundRect(5, 6, 13.5, 13.5, 1.8)), kGreen);
+        c.draw(flip(line(7, 6.5, 8.8, 1.8, 2.6)), kGreen);
+        c.draw(flip(roundRect(1.5, 6.5, 4, 13.5, 0.8)), kGreen);
+    } else {
+        c.draw(flip(roundRectOutline(5, 6, 13.5, 13.5, 1.8, 1.1)), kBarGrey);
+        c.draw(flip(line(6, 6, 8.5, 1.8, 1.1)), kBarGrey);
+        c.draw(flip(line(8.5, 1.8, 9.6, 6, 1.1)), kBarGrey);
+        c.draw(flip(roundRectOutline(1.5, 6.5, 4, 13.5, 0.8, 1.1)), kBarGrey);
+    }
+    return c;
+}
+
+// A red packet: a red envelope whose flap ends in a gold seal.
+Canvas redPacket() {
+    Canvas c(30, 30);
+    c.draw(roundRect(6.5, 3, 23.5, 27, 2.5), kPacketRed);
+    c.draw([](double x, double y) { return y <= 11 && std::hypot((x - 15) / 10.5, (y - 3) / 8.5) <= 1; },
+           Rgba{0xc9, 0x2f, 0x25, 255});
+    c.draw(circle(15, 11.5, 3.4), kPacketGold);
+    c.draw(line(13.6, 11.5, 16.4, 11.5, 0.9), kPacketRed);
+    return c;
+}
+
+// Delete the own answer: a grey bin with its lid and three ribs.
+Canvas deleteReply() {
+    Canvas c(30, 30);
+    c.draw(line(8, 9, 22, 9, 1.6), kBarGrey);
+    c.draw(line(12.5, 6.5, 17.5, 6.5, 1.6), kBarGrey);
+    c.draw(roundRectOutline(9.8, 10.5, 20.2, 24, 1.5, 1.5), kBarGrey);
+    for (double x : {12.8, 15.0, 17.2}) c.draw(line(x, 13.5, x, 21, 1.1), kBarGrey);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -639,6 +685,12 @@ int main(int argc, char** argv) {
     files.emplace_back("文章1", articleTab(kGreen));
     files.emplace_back("相机", cameraTile());
     files.emplace_back("删除图片", deletePhoto());
+    files.emplace_back("未赞", thumbIcon(false, false));
+    files.emplace_back("已赞", thumbIcon(false, true));
+    files.emplace_back("未踩", thumbIcon(true, false));
+    files.emplace_back("已踩", thumbIcon(true, true));
+    files.emplace_back("红包", redPacket());
+    files.emplace_back("删除回复", deleteReply());
 
     int failures = 0;
     for (auto& [name, canvas] : files) {

@@ -1,0 +1,445 @@
+#include "questions/vk_problem_answer_cell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/font.h"
+#include "platform/ui/text/markup.h"
+#include "questions/identity_badge_colors.h"
+#include "questions/markup_label.h"
+#include "questions/vk_question_answer_manager_view.h"
+#include "service/answer_model.h"
+#include "service/request_manager.h"
+#include "service/user.h"
+#include "service/wns_utils.h"
+
+using platform::AttributedString;
+using platform::Button;
+using platform::Color;
+using platform::Font;
+using platform::ImageView;
+using platform::Label;
+using platform::LayoutAttribute;
+using platform::LayoutConstraint;
+using platform::LayoutRelation;
+using platform::MarkupStyle;
+using platform::NotificationCenter;
+using platform::Rect;
+using platform::Screen;
+using platform::StyleBook;
+using platform::TextRange;
+using platform::View;
+
+namespace {
+
+const Color kTextGrey = platform::colorFromHex("#999999");
+const Color kButtonGrey = platform::colorFromHex("#666666");
+// The tap action id of the keyword style "help".
+const char* const kHelpAction = "help";
+
+std::string valueOf(const std::optional<std::string>& value) { return value.value_or(""); }
+
+// The phone's three known widths; any other keeps the prototype's sizes.
+enum class Width { narrow, middle, wide, other };
+Width screenWidth() {
+    const double W = Screen::width();
+    return W == 320 ? Width::narrow : W == 375 ? Width::middle : W == 414 ? Width::wide : Width::other;
+}
+
+// Sizes that the fill needs on every width: the markup body and the icons in the button titles. A
+// width of its own takes the middle width's.
+double markupBodySize(Width w) { return w == Width::wide ? 15 : 14; }
+double buttonIconSide(Width w) { return w == Width::wide ? 14 : 13; }
+
+std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& item, LayoutAttribute attribute,
+                                             double constant, const char* identifier) {
+    return LayoutConstraint::create(item, attribute, LayoutRelation::Equal, nullptr,
+                                    LayoutAttribute::NotAnAttribute, 1, constant, identifier);
+}
+
+double fittingWidth(const std::shared_ptr<Label>& label, double max) {
+    return std::min(max, std::ceil(label->sizeThatFits({0, 0}).width));
+}
+
+double fittingWidth(const std::shared_ptr<Button>& button, double max) {
+    return std::min(max, std::ceil(button->sizeThatFits({0, 0}).width));
+}
+
+// The text a keyword object marks, or "" when it has none.
+std::string keywordText(const platform::Json& keyword) {
+    const platform::Json* value = platform::member(keyword, "keyword");
+    if (!value || value->is_null() || value->is_array() || value->is_object()) return {};
+    return platform::describe(*value);
+}
+
+// The style book of the answer text: "body" always, "red" for the name a reply answers, "u" and
+// "help" for the keywords.
+StyleBook answerStyles(double bodySize, bool withRed) {
+    StyleBook styles;
+    styles["body"] = MarkupStyle(Font::named("HelveticaNeue", bodySize));
+    if (withRed) styles["red"] = MarkupStyle(WnsUtils::colorWithHexString("46bc62"));
+    platform::TextAttributes underlined;
+    underlined.foregroundColor = WnsUtils::colorWithHexString("46BC62");
+    underlined.underline = platform::UnderlineStyle::Single;
+    styles["u"] = MarkupStyle(underlined);
+    styles["help"] = MarkupStyle::tapAction(kHelpAction);
+    return styles;
+}
+
+// Tagged text for `plain`: the characters of `red` ranges wrapped in "red", those of `keywords`
+// ranges in "u" and "help". The tags go around escaped pieces of the plain text, so whatever the user
+// typed ("<help>", "<u>", a lone "<") is shown as typed and never becomes a tag.
+std::string taggedText(const std::string& plain, const std::vector<TextRange>& red,
+                       const std::vector<TextRange>& keywords) {
+    std::set<size_t> cuts = {0, platform::utf16Length(plain)};
+    for (const auto* list : {&red, &keywords})
+        for (const TextRange& r : *list) {
+            cuts.insert(r.location);
+            cuts.insert(r.end());
+        }
+    const auto covered = [](const std::vector<TextRange>& ranges, size_t index) {
+        return std::any_of(ranges.begin(), ranges.end(), [index](const TextRange& r) { return r.contains(index); });
+    };
+    std::string out;
+    for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) {
+        const size_t from = *it, to = *std::next(it);
+        std::string piece = platform::escapeMarkup(platform::utf16Substring(plain, from, to - from));
+        if (covered(keywords, from)) piece = "<u><help>" + piece + "</help></u>";
+        if (covered(red, from)) piece = "<red>" + piece + "</red>";
+        out += piece;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<VKProblemAnswerCell> VKProblemAnswerCell::create() {
+    auto cell = std::make_shared<VKProblemAnswerCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+VKProblemAnswerCell::VKProblemAnswerCell()
+    : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
+    auto content = contentView();
+    content->setBackgroundColor(Color::white());
+
+    icon_ = View::create<ImageView>();
+    name_ = View::create<Label>();
+    shangjia_ = View::create<Label>();
+    managerButton_ = View::create<Button>(Rect());
+    adress_ = View::create<Label>();
+    time_ = View::create<Label>();
+    follwBTN_ = View::create<Button>(Rect());
+    text_ = MarkupLabel::create();
+    againstBTN_ = View::create<Button>(Rect());
+    agreeBTN_ = View::create<Button>(Rect());
+    answerBTN_ = View::create<Button>(Rect());
+    separator_ = View::create<View>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             icon_, name_, shangjia_, managerButton_, adress_, time_, follwBTN_, text_, againstBTN_, agreeBTN_,
+             answerBTN_, separator_})
+        content->addSubview(v);
+
+    name_->setTextColor(platform::colorFromHex("#333333"));
+    name_->setFont(Font::systemFont(13));
+    shangjia_->setTextColor(Color::white());
+    shangjia_->setTextAlignment(platform::TextAlignment::Center);
+    shangjia_->setFont(Font::systemFont(10));
+    managerButton_->setTitle("管理");
+    managerButton_->setTitleColor(Color::white());
+    managerButton_->setBackgroundColor(platform::colorFromHex("#F5A623"));
+    managerButton_->titleLabel()->setFont(Font::systemFont(10));
+    for (const auto& label : {adress_, time_}) {
+        label->setTextColor(kTextGrey);
+        label->setFont(Font::systemFont(11));
+    }
+    text_->setNumberOfLines(0);
+    text_->setTextColor(platform::colorFromHex("#212121"));
+    text_->setFont(Font::systemFont(15));
+    for (const auto& button : {againstBTN_, agreeBTN_, answerBTN_}) {
+        button->setTitleColor(kButtonGrey);
+        button->titleLabel()->setFont(Font::systemFont(14));
+    }
+    // The prototype's image, until a row says which one it is.
+    follwBTN_->setImageNamed("红包.png");
+    separator_->setBackgroundColor(platform::colorFromHex("#E5E5E5"));
+
+    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    dishuW_ = constraint(shangjia_, LayoutAttribute::Width, 28, "dishuW");
+    content->addConstraint(iconWidth_);
+    content->addConstraint(dishuW_);
+}
+
+VKProblemAnswerCell::~VKProblemAnswerCell() = default;
+
+void VKProblemAnswerCell::awakeFromNib() {
+    // 1. and 2. The avatar: 36 wide on the phone's widths, round.
+    if (screenWidth() != Width::other) iconWidth_->setConstant(36);
+    icon_->setCornerRadius(iconWidth_->constant() / 2);
+    icon_->setClipsToBounds(true);
+    // 3. Badge and moderator button.
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{shangjia_, managerButton_}) {
+        v->setCornerRadius(2);
+        v->setClipsToBounds(true);
+    }
+    // 4. The service object.
+    manager_ = RequestManager::shareWithMessagesManager();
+    // 5. The answer label's collect handler and the keyword tap.
+    const auto self = weakAs<VKProblemAnswerCell>();
+    text_->setShoucang([self] {
+        if (auto cell = self.lock()) cell->collect();
+    });
+    text_->setTapAction(kHelpAction, [self](int64_t index) {
+        if (auto cell = self.lock()) cell->tapblockWitthIndex(index);
+    });
+    // 6. Scrolling the list closes the moderator panel.
+    hiddinMoreViewObserver_ =
+        NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [self](const platform::Notification&) {
+            if (auto cell = self.lock()) cell->hiddinMoreView();
+        });
+
+    // The actions the prototype binds.
+    using E = platform::ControlEvent;
+    agreeBTN_->addTarget(self, E::TouchUpInside, &VKProblemAnswerCell::agreeHe);
+    againstBTN_->addTarget(self, E::TouchUpInside, &VKProblemAnswerCell::againstHe);
+    answerBTN_->addTarget(self, E::TouchUpInside, &VKProblemAnswerCell::answerHe);
+    follwBTN_->addTarget(self, E::TouchUpInside, &VKProblemAnswerCell::follwingHe);
+    managerButton_->addTarget(self, E::TouchUpInside, &VKProblemAnswerCell::managerIT);
+}
+
+void VKProblemAnswerCell::setSelfTag(long tag) {
+    setTag(static_cast<int>(tag));
+    follwBTN_->setTag(static_cast<int>(tag) + 100);
+}
+
+void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<AnswerModel>& model) {
+    if (!model) return;
+    // 1. Sizes by screen width.
+    const Width w = screenWidth();
+    if (w != Width::other) {
+        const bool wide = w == Width::wide;
+        name_->setFont(Font::systemFont(wide ? 14 : 13));
+        time_->setFont(Font::systemFont(11));
+        adress_->setFont(Font::systemFont(11));
+        shangjia_->setFont(Font::systemFont(wide ? 11 : 10));
+        if (wide) text_->setFont(Font::systemFont(16));
+        for (const auto& button : {againstBTN_, agreeBTN_, answerBTN_})
+            button->titleLabel()->setFont(Font::systemFont(w == Width::narrow ? 13 : 14));
+        if (!wide) dishuW_->setConstant(26);
+    }
+
+    // 2. The answer.
+    model_ = model;
+    // The moderator panel of the previous row closes.
+    closeManagerView();
+
+    // 3. The avatar. The previous row's picture goes at once, so that a red packet never hands over
+    // another person's face; the loader drops a load that a later fill replaced.
+    iconImage_.reset();
+    const auto self = weakAs<VKProblemAnswerCell>();
+    icon_->setImageWithURL(valueOf(model->iconStr) + "@1e_1c_100w_100h", "loading.png", {},
+                           [self, model](platform::ImagePtr image, const std::optional<platform::Error>&) {
+                               auto cell = self.lock();
+                               if (cell && image && cell->model_ == model) cell->iconImage_ = std::move(image);
+                           });
+
+    // 4. The answer text.
+    text_->setAttributedText(answerText(*model));
+
+    // 5. Name and place.
+    name_->setText(valueOf(model->name));
+    adress_->setText(valueOf(model->adress));
+
+    // 6. Time.
+    setTimeWithDateStr(model->time);
+
+    // 7. Buttons from the recorded vote.
+    setAgreeAndAgainstWithZancai(model->isZanCai);
+
+    // 8. The moderator button, for a signed-in user who may manage replies.
+    managerButton_->setHidden(!manager_->uid() || valueOf(User::shareUserInfo()->rePlyManager()) != "1");
+
+    // 9. Identity badge.
+    const std::string identity = valueOf(model->identities);
+    shangjia_->setHidden(false);
+    if (identity == "0") {
+        shangjia_->setText("地主");
+        shangjia_->setBackgroundColor(identity_badge::kGreen);
+    } else if (identity == "1") {
+        shangjia_->setText("商家");
+        shangjia_->setBackgroundColor(identity_badge::kRed);
+    } else if (identity == "2") {
+        shangjia_->setText("专家");
+        shangjia_->setBackgroundColor(identity_badge::kPurple);
+    } else if (identity == "100") {
+        shangjia_->setText("酋长");
+        shangjia_->setBackgroundColor(Color::gray());
+    } else {
+        shangjia_->setText("其他");
+        shangjia_->setBackgroundColor(Color::gray());
+        shangjia_->setHidden(true);
+    }
+
+    // 10. and 11. The red-packet button: its tag, and delete on the user's own answer.
+    follwBTN_->setTag(tag() + 100);
+    follwBTN_->setImageNamed(valueOf(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
+    setNeedsLayout();
+}
+
+AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) const {
+    const double bodySize = markupBodySize(screenWidth());
+    const std::string own = valueOf(answer.text);
+    // Keyword marking: every occurrence of each keyword, found in the plain text.
+    const auto keywordRanges = [&answer](const std::string& plain) {
+        std::vector<TextRange> ranges;
+        for (const auto& keyword : answer.keyWords)
+            for (const TextRange& r : rangesOfString_inString(keywordText(keyword), plain)) ranges.push_back(r);
+        return ranges;
+    };
+    const auto convert = [](const std::string& tagged, const StyleBook& styles) {
+        return platform::attributedStringFromMarkup(tagged, styles).text;
+    };
+
+    // 1. A reply to a person: "回复@name：…" with the name green wherever it occurs.
+    if (answer.isAnswerSomeOne) {
+        // A text too short to hold the prefix, or without "@" before the colon, names nobody: it is
+        // shown as the answer's own text, as a reply without a colon is.
+        if (platform::utf16Length(own) >= 2) {
+            const std::string t = platform::utf16SubstringTo(own, 2) == "回复" ? own : "回复" + own;
+            const auto pieces = platform::split(t, "：");
+            if (pieces.size() >= 2) {
+                const auto named = platform::split(pieces[0], "@");
+                if (named.size() >= 2 && !named[1].empty())
+                    return convert(taggedText(t, rangesOfString_inString(named[1], t), keywordRanges(t)),
+                                   answerStyles(bodySize, true));
+            }
+        }
+        return convert(taggedText(own, {}, keywordRanges(own)), answerStyles(bodySize, false));
+    }
+    // 2. No keywords: the text in the label's own font, no colours, no taps.
+    if (answer.keyWords.empty()) return convert(platform::escapeMarkup(own), {});
+    // 3. Keywords marked.
+    return convert(taggedText(own, {}, keywordRanges(own)), answerStyles(bodySize, false));
+}
+
+std::vector<TextRange> VKProblemAnswerCell::rangesOfString_inString(const std::string& needle,
+                                                                     const std::string& text) {
+    std::vector<TextRange> ranges;
+    const size_t length = platform::utf16Length(needle);
+    if (length == 0) return ranges;
+    size_t from = 0;
+    while (const auto found = platform::utf16Find(text, needle, from)) {
+        ranges.emplace_back(*found, length);
+        from = *found + length;
+    }
+    return ranges;
+}
+
+void VKProblemAnswerCell::tapblockWitthIndex(int64_t index) {
+    if (!model_ || model_->keyWords.empty() || index < 0) return;
+    const std::string shown = text_->text();
+    const auto i = static_cast<size_t>(index);
+    for (const auto& keyword : model_->keyWords) {
+        for (const TextRange& r : rangesOfString_inString(keywordText(keyword), shown)) {
+            if (r.location <= i && r.end() >= i) {
+                NotificationCenter::defaultCenter().post(
+                    "jumpToBinghai", {{"key", platform::describe(platform::member(keyword, "keyvalue"))},
+                                      {"type", platform::describe(platform::member(keyword, "type"))}});
+                break;
+            }
+        }
+    }
+}
+
+void VKProblemAnswerCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
+    const std::string raw = valueOf(dateStr);
+    if (platform::utf16Length(raw) < 11) {
+        time_->setText("");
+        return;
+    }
+    const std::string spaced = platform::utf16ReplaceAt(raw, 10, " ");
+    time_->setText(RequestManager::compareCurrentTime(platform::parseDate(spaced, "yyyy-MM-dd HH:mm:ss")));
+}
+
+void VKProblemAnswerCell::setAgreeAndAgainstWithZancai(const std::optional<std::string>& zancai) {
+    const double s = buttonIconSide(screenWidth());
+    answerBTN_->setAttributedTitle(
+        setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("回复", "回复.png", Rect(0, -3, s, s)));
+    const std::string state = valueOf(zancai);
+    struct Look {
+        const char* agreeImage;
+        double agreeY;
+        const char* againstImage;
+        double againstY;
+    };
+    Look look{"未赞.png", -1, "未踩.png", -2};
+    if (state == "0") {
+        isZanCai_ = 0;
+        look = {"未赞.png", -2, "未踩.png", -3};
+    } else if (state == "1") {
+        isZanCai_ = 1;
+        look = {"已赞.png", -2, "未踩.png", -3};
+    } else if (state == "2") {
+        isZanCai_ = 2;
+        look = {"未赞.png", -1, "已踩.png", -2};
+    }
+    const std::string agree = platform::formatString("赞同 %@", {model_ ? model_->agreeCount : std::nullopt});
+    const std::string against = platform::formatString("反对 %@", {model_ ? model_->disAgreeCount : std::nullopt});
+    agreeBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+        agree, look.agreeImage, Rect(0, look.agreeY, s, s)));
+    againstBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+        against, look.againstImage, Rect(0, look.againstY, s, s)));
+    setNeedsLayout();
+}
+
+AttributedString VKProblemAnswerCell::setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+    const std::string& title, const std::string& imageName, const Rect& imageRect) {
+    platform::TextAttachment attachment;
+    attachment.imageName = imageName;
+    attachment.bounds = imageRect;
+    AttributedString result = AttributedString::withAttachment(attachment);
+    result.append(" " + title);
+    return result;
+}
+
+// --- layout ---
+
+std::optional<double> VKProblemAnswerCell::layoutContentForWidth(double width) {
+    const double m = 10;
+    const double iw = iconWidth_->constant();
+    icon_->setFrame(Rect(m, 12, iw, iw));
+
+    const double nameX = m + iw + 10;
+    follwBTN_->setFrame(Rect(width - m - 30, 12, 30, 30));
+    name_->setFrame(Rect(nameX, 12, fittingWidth(name_, width * 0.4), 18));
+    shangjia_->setFrame(Rect(name_->frame().maxX() + 5, 14, dishuW_->constant(), 14));
+    const double afterName = shangjia_->isHidden() ? name_->frame().maxX() : shangjia_->frame().maxX();
+    managerButton_->setFrame(Rect(afterName + 5, 14, 34, 14));
+
+    adress_->setFrame(Rect(nameX, 33, fittingWidth(adress_, width * 0.45), 14));
+    time_->setFrame(Rect(adress_->frame().maxX() + 8, 33, fittingWidth(time_, 90), 14));
+
+    const double textW = width - nameX - m;
+    const double textY = std::max(12 + iw, 47.0) + 8;
+    text_->setFrame(Rect(nameX, textY, textW, std::ceil(text_->sizeThatFits({textW, 0}).height)));
+
+    // Reply, agree and oppose, right-aligned under the text.
+    const double barY = text_->frame().maxY() + 8;
+    double right = width - m;
+    for (const auto& button : {answerBTN_, agreeBTN_, againstBTN_}) {
+        const double bw = fittingWidth(button, width / 3) + 12;
+        right -= bw;
+        button->setFrame(Rect(right, barY, bw, 28));
+        right -= 6;
+    }
+    const double bottom = barY + 28 + 6;
+    separator_->setFrame(Rect(nameX, bottom - 0.5, width - nameX, 0.5));
+    if (managerView_) contentView()->bringSubviewToFront(managerView_);
+    return bottom;
+}

@@ -1,0 +1,287 @@
+// What the user does on one answer: votes, the red packet or the deletion of the user's own answer,
+// reply, the answerer's page, collect; and the moderator's panel with its three actions.
+
+#include "questions/vk_problem_answer_cell.h"
+
+#include "app/toast_helper.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "questions/markup_label.h"
+#include "questions/vk_question_answer_manager_view.h"
+#include "service/answer_model.h"
+#include "service/request_manager.h"
+#include "service/vk_wallet_manager.h"
+
+using platform::NotificationCenter;
+using platform::Rect;
+
+namespace {
+
+std::string valueOf(const std::optional<std::string>& value) { return value.value_or(""); }
+
+bool isOwnAnswer(const AnswerModel& answer) { return valueOf(answer.isCover) == "-1"; }
+
+// A count as the record keeps it, moved by `delta`.
+std::optional<std::string> moved(const std::optional<std::string>& count, int delta) {
+    return std::to_string(platform::intValue(valueOf(count)) + delta);
+}
+
+// The vote a record holds: 0, 1 or 2; -1 for anything else.
+int recordedVote(const AnswerModel& answer) {
+    const std::string state = valueOf(answer.isZanCai);
+    return state == "0" ? 0 : state == "1" ? 1 : state == "2" ? 2 : -1;
+}
+
+}  // namespace
+
+// --- votes ---
+
+void VKProblemAnswerCell::agreeHe() { vote("1", "不能赞同自己哦"); }
+
+void VKProblemAnswerCell::againstHe() { vote("2", "不能反对自己哦"); }
+
+void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAnswerToast) {
+    if (!model_) return;
+    // 1. Signed in only.
+    if (!manager_->uid()) {
+        showToast("未登录", false);
+        return;
+    }
+    // 2. Never on the user's own answer.
+    if (isOwnAnswer(*model_)) {
+        showToast(ownAnswerToast, false);
+        return;
+    }
+    // 3. The request; 4. what the server accepted applies to this answer, whatever the cell shows then.
+    const auto self = weakAs<VKProblemAnswerCell>();
+    const auto answer = model_;
+    const int voted = flag == "1" ? 1 : 2;
+    manager_->postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
+        answer->personID, answer->answerID, flag, [self, answer, voted](bool isSuccess) {
+            auto cell = self.lock();
+            if (cell && isSuccess) cell->applyVote(answer, voted);
+        });
+}
+
+void VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int voted) {
+    const bool shown = answer == model_;
+    // The state the cell shows for the answer; for an answer it no longer shows, the record's.
+    const int state = shown ? isZanCai_ : recordedVote(*answer);
+    if (state < 0 || state > 2) return;
+    const int other = voted == 1 ? 2 : 1;
+    auto& votedCount = voted == 1 ? answer->agreeCount : answer->disAgreeCount;
+    auto& otherCount = voted == 1 ? answer->disAgreeCount : answer->agreeCount;
+    int next;
+    if (state == voted) {
+        // The same button again withdraws the vote.
+        votedCount = moved(votedCount, -1);
+        next = 0;
+    } else {
+        votedCount = moved(votedCount, +1);
+        if (state == other) otherCount = moved(otherCount, -1);
+        next = voted;
+    }
+    // The record keeps the new vote, so a later fill shows it with its counts.
+    answer->isZanCai = std::to_string(next);
+    if (!shown) return;
+    isZanCai_ = next;
+    setAgreeAndAgainstWithZancai(answer->isZanCai);
+}
+
+// --- red packet or delete ---
+
+void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
+    if (!model_) return;
+    // 1. Signed in only.
+    if (!manager_->uid()) {
+        showToast("未登录", false);
+        return;
+    }
+    // 2. Only the cell's own red-packet button.
+    const int buttonTag = tag() + 100;
+    const auto button = contentView()->viewWithTag(buttonTag);
+    if (!button || button->tag() != sender.tag()) return;
+    // 3. The user's own answer: ask before deleting it.
+    if (isOwnAnswer(*model_)) {
+        showAlert("是否删除", "将会永久删除此条回复", kDeleteOwnAlertTag);
+        return;
+    }
+    // 4. Another user's answer: hand the red packet to the wallet.
+    auto wallet = VKWalletManager::shareWalletManager();
+    wallet->setToUserID(model_->personID);
+    wallet->setToUserIcon(iconImage_);
+    wallet->setToUserName(model_->name);
+    wallet->setToUserIconUrlStr(model_->iconStr);
+    wallet->setReplyID(model_->answerID);
+    NotificationCenter::defaultCenter().post("jumpToRedPacket");
+}
+
+void VKProblemAnswerCell::deleteOwnAnswer() {
+    const auto self = weakAs<VKProblemAnswerCell>();
+    const long row = tag();
+    manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
+        std::nullopt, model_->answerID, [self, row](bool isSuccess) {
+            auto cell = self.lock();
+            if (cell && isSuccess) cell->removeDeletedAnswer(row);
+        });
+}
+
+void VKProblemAnswerCell::removeDeletedAnswer(long row) {
+    manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(std::nullopt, false, [row](bool saved) {
+        if (saved) NotificationCenter::defaultCenter().post("deleteAnswer", {{"row", std::to_string(row)}});
+    });
+}
+
+// --- reply, the answerer's page, collect ---
+
+void VKProblemAnswerCell::answerHe() {
+    if (!model_) return;
+    NotificationCenter::defaultCenter().post("answer", {{"key", valueOf(model_->personID)}, {"name", valueOf(model_->name)}});
+}
+
+void VKProblemAnswerCell::jumpToUserInfo() {
+    if (!model_) return;
+    NotificationCenter::defaultCenter().post("jumpToUserInfoAnswer", {{"key", valueOf(model_->personID)}});
+}
+
+void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {
+    TableViewCell::touchesEnded(touch);
+    if (icon_->frame().contains(touch.locationIn(contentView().get()))) jumpToUserInfo();
+}
+
+void VKProblemAnswerCell::collect() {
+    if (!model_) return;
+    const auto self = weakAs<VKProblemAnswerCell>();
+    manager_->postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(
+        std::string(), model_->answerID, [self](bool isSuccess) {
+            auto cell = self.lock();
+            if (cell && isSuccess) cell->showToast("收藏成功", true);
+        });
+}
+
+// --- moderator panel ---
+
+void VKProblemAnswerCell::managerIT() {
+    // 1. A second press closes the open panel.
+    if (managerView_) {
+        closeManagerView();
+        return;
+    }
+    if (!model_) return;
+    // 2. Titles from the answer's flags.
+    const std::vector<std::string> titles = {"删除", model_->isAllowAnswer ? "禁言" : "取消禁言",
+                                             model_->isBeeInvite ? "取消推荐" : "推荐"};
+    // 3. and 4. The panel from its nib, centred on the screen, 20 points below the avatar's centre.
+    managerView_ = std::dynamic_pointer_cast<VKQuestionAnswerManagerView>(
+        platform::Nib::instantiate(VKQuestionAnswerManagerView::kNibName));
+    if (!managerView_) return;
+    managerView_->setFrame(Rect(0, 0, 240, 40));
+    managerView_->setCenter({platform::Screen::width() / 2, icon_->centerY() + 20});
+    // 5. Titles and the taps.
+    managerView_->setButtonstitleWithTitlesArr(titles);
+    const auto self = weakAs<VKProblemAnswerCell>();
+    managerView_->setDidTapButton([self](long index) {
+        if (auto cell = self.lock()) cell->didTapManagerButtonIndex(index);
+    });
+    // 6. Shown in the cell.
+    contentView()->addSubview(managerView_);
+}
+
+void VKProblemAnswerCell::didTapManagerButtonIndex(long index) {
+    if (!model_) return;
+    switch (index) {
+        case 1:
+            showAlert("是否删除", "此条回复将会被永久删除!", kDeleteAlertTag);
+            break;
+        case 2:
+            if (model_->isAllowAnswer)
+                showAlert("是否禁言", "将会禁止此人发送问题!", kMuteAlertTag);
+            else
+                showAlert("是否取消禁言", "将会取消禁止此人发送问题!", kMuteAlertTag);
+            break;
+        case 3:
+            if (model_->isBeeInvite)
+                showAlert("是否取消推荐", "将会取消此人在首页推荐专家显示!", kRecommendAlertTag);
+            else
+                showAlert("是否推荐", "将会推荐此人在首页显示!", kRecommendAlertTag);
+            break;
+        default:
+            break;
+    }
+}
+
+void VKProblemAnswerCell::hiddinMoreView() { closeManagerView(); }
+
+void VKProblemAnswerCell::closeManagerView() {
+    if (!managerView_) return;
+    managerView_->setHidden(true);
+    managerView_->removeFromSuperview();
+    managerView_.reset();
+}
+
+// --- alerts ---
+
+void VKProblemAnswerCell::showAlert(const std::string& title, const std::string& message, long tag) {
+    auto alert = platform::View::create<platform::AlertView>(title, message);
+    alert->addButtonWithTitle("取消");
+    alert->addButtonWithTitle("确认");
+    alert->setCancelButtonIndex(0);
+    alert->setTag(static_cast<int>(tag));
+    alert->setDelegate(weakAs<VKProblemAnswerCell>());
+    alert->show();
+}
+
+void VKProblemAnswerCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
+    if (index != 1 || !model_) return;
+    const long tag = alert.tag();
+    if (tag == kDeleteOwnAlertTag)
+        deleteOwnAnswer();
+    else if (tag == kDeleteAlertTag || tag == kMuteAlertTag || tag == kRecommendAlertTag)
+        runModeratorAction(tag);
+}
+
+void VKProblemAnswerCell::runModeratorAction(long alertTag) {
+    const auto self = weakAs<VKProblemAnswerCell>();
+    const auto answer = model_;
+    if (alertTag == kDeleteAlertTag) {
+        // Delete: no toast either way; the row goes once the stored count is lowered.
+        const long row = tag();
+        manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
+            answer->answerID, std::nullopt, [self, row](bool isSuccess) {
+                auto cell = self.lock();
+                if (!cell) return;
+                if (isSuccess) cell->removeDeletedAnswer(row);
+                cell->closeManagerView();
+            });
+        return;
+    }
+    // Mute or unmute, recommend or stop: a toast, and on success the answer's flag turns.
+    const auto finished = [self, answer, alertTag](bool isSuccess) {
+        auto cell = self.lock();
+        if (!cell) return;
+        if (isSuccess) {
+            cell->showToast("操作成功！", true);
+            if (alertTag == kMuteAlertTag)
+                answer->isAllowAnswer = !answer->isAllowAnswer;
+            else
+                answer->isBeeInvite = !answer->isBeeInvite;
+        } else {
+            cell->showToast("操作失败！", false);
+        }
+        cell->closeManagerView();
+    };
+    if (alertTag == kMuteAlertTag)
+        manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
+            answer->personID, std::string(answer->isAllowAnswer ? "1" : "0"), finished);
+    else
+        manager_->postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(answer->personID,
+                                                                               !answer->isBeeInvite, finished);
+}
+
+void VKProblemAnswerCell::showToast(const std::string& message, bool success) {
+    if (success)
+        ToastHelper::showSuccess_toView(message, contentView());
+    else
+        ToastHelper::showError_toView(message, contentView());
+}
