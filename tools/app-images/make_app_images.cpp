@@ -593,8 +593,9 @@ Canvas thumbIcon(bool down, bool voted) {
 // A red packet: a red envelope whose flap ends in a gold seal.
 Canvas redPacket() {
     Canvas c(30, 30);
-    c.draw(roundRect(6.5, 3, 23.5, 27, 2.5), kPacketRed);
-    c.draw([](double x, double y) { return y <= 11 && std::hypot((x - 15) / 10.5, (y - 3) / 8.5) <= 1; },
+    const Shape body = roundRect(6.5, 3, 23.5, 27, 2.5);
+    c.draw(body, kPacketRed);
+    c.draw([body](double x, double y) { return body(x, y) && std::hypot((x - 15) / 10, (y - 3) / 8.5) <= 1; },
            Rgba{0xc9, 0x2f, 0x25, 255});
     c.draw(circle(15, 11.5, 3.4), kPacketGold);
     c.draw(line(13.6, 11.5, 16.4, 11.5, 0.9), kPacketRed);
