@@ -22,6 +22,7 @@
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
+#include "wallet/wallet_scenes.h"
 
 using namespace platform;
 
@@ -59,6 +60,7 @@ std::shared_ptr<AppDelegate> AppDelegate::current() {
 void AppDelegate::registerScenes() {
     registerQuestionsScenes();
     registerAccountAndPickerScenes();
+    registerWalletScenes();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

@@ -1,0 +1,239 @@
+// Recharge and withdrawal on the sample server: amounts read exactly into fen, the recharge's order
+// and chat-app payment, the withdrawal's checks in their order, the payment-password sheet and what
+// each answer shows.
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/application.h"
+#include "platform/ui/progress_overlay.h"
+#include "tests/wallet/wallet_fixture.h"
+#include "wallet/vk_re_charge_or_cash_view_controller.h"
+#include "wallet/vk_set_pass_word_view_controller.h"
+
+using namespace platform;
+using platform::testing::Query;
+using platform::testing::TypeMode;
+
+namespace {
+
+class RechargeOrCashTest : public WalletScreenTest {
+  protected:
+    std::shared_ptr<VKReChargeOrCashViewController> openMode(bool recharge) {
+        wallet().setReChargeOrCash(recharge);
+        return open<VKReChargeOrCashViewController>("ReChargeOrCash");
+    }
+    // A withdrawal that passes the password and binding checks, against ￥12.34.
+    std::shared_ptr<VKReChargeOrCashViewController> openWithdrawal() {
+        wallet().setIsSetPWD(true);
+        wallet().setIsBindWX(true);
+        wallet().setWalletMoney(std::string("￥12.34"));
+        return openMode(false);
+    }
+    void typeAmount(const std::string& amount) { ui().type(Query::accessibilityId("moneyTextView"), amount); }
+    void press(const std::shared_ptr<VKReChargeOrCashViewController>& screen) {
+        ui().tap(screen->reCahargeOrCashButton());
+        settle();
+    }
+    size_t orderRequests() { return server().requestsTo(kOrder, "usercz").size() + sent(kOrder, "usertx").size(); }
+    bool waiting() { return ui().exists(Query::text("正在提现请稍后！")); }
+};
+
+}  // namespace
+
+// --- the amount ---
+
+TEST_F(RechargeOrCashTest, TheAmountFieldTakesDigitsAndPointsUpToSixCharactersByTyping) {
+    auto screen = openMode(true);
+    auto field = screen->moneyTextView();
+    typeAmount("12a.5-");
+    EXPECT_EQ(field->text(), "12.5");
+    typeAmount("6789");
+    EXPECT_EQ(field->text(), "12.567") << "a seventh character is refused";
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "12.56");
+
+    // A paste at the end counts only the length before it.
+    field->setText("1");
+    EXPECT_TRUE(field->insertText("234567"));
+    EXPECT_EQ(field->text(), "1234567");
+    EXPECT_FALSE(field->insertText("8"));
+    // Changes inside the text are not filtered.
+    EXPECT_TRUE(field->replaceText(TextRange{0, 1}, "x"));
+}
+
+TEST_F(RechargeOrCashTest, AmountsThatAreNoneOrZeroAreRefusedInBothModes) {
+    for (bool recharge : {true, false}) {
+        for (const char* amount : {"", "0", ".", "1.2.3", "0.00", "1.234"}) {
+            wallet().setIsSetPWD(true);
+            wallet().setIsBindWX(true);
+            wallet().setWalletMoney(std::string("￥100.00"));
+            auto screen = openMode(recharge);
+            screen->moneyTextView()->setText(amount);
+            press(screen);
+            EXPECT_TRUE(shows("请输入正确金额！")) << amount << (recharge ? " recharge" : " withdrawal");
+            EXPECT_FALSE(sheet()) << amount;
+            ui().advance(1);
+        }
+    }
+    EXPECT_EQ(orderRequests(), 0u);
+    EXPECT_TRUE(ChatApp::sentRequests().empty());
+}
+
+// --- recharge ---
+
+TEST_F(RechargeOrCashTest, ARechargeSendsExactFenKeepsTheOrderAndPaysItThroughTheChatApp) {
+    const struct {
+        const char* typed;
+        const char* money;
+    } cases[] = {{"19.99", "1999"}, {"12.5", "1250"}, {"0.5", "50"}, {"1.", "100"}};
+    for (const auto& c : cases) {
+        server().clearRequests();
+        ChatApp::clearSentRequests();
+        UserDefaults::standard().removeObjectForKey("paySN");
+        auto screen = openMode(true);
+        typeAmount(c.typed);
+        press(screen);
+        EXPECT_TRUE(shows("正在启动微信，请稍后！")) << c.typed;
+        auto orders = sent(kOrder, "usercz");
+        ASSERT_EQ(orders.size(), 1u) << c.typed;
+        EXPECT_EQ(orders[0].param("money"), c.money) << c.typed;
+        EXPECT_EQ(orders[0].param("key"), kKey);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("paySN"), "CZ201605120001");
+        EXPECT_EQ(lastParam(kOrder, "pay", "paysn"), "CZ201605120001") << c.typed;
+        ASSERT_EQ(ChatApp::sentRequests().size(), 1u) << c.typed;
+        EXPECT_TRUE(std::holds_alternative<ChatPayRequest>(ChatApp::sentRequests()[0]));
+        EXPECT_TRUE(screen->reCahargeOrCashButton()->isEnabled());
+        ui().advance(1);
+    }
+}
+
+TEST_F(RechargeOrCashTest, WithoutTheChatAppTheInstallPageOpensAndNoOrderIsMade) {
+    Settings::shared().set("wechatInstalled", "0");
+    auto screen = openMode(true);
+    typeAmount("50");
+    press(screen);
+    EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{ChatApp::installPageURL()});
+    EXPECT_EQ(orderRequests(), 0u);
+}
+
+TEST_F(RechargeOrCashTest, AnOrderOrPayParametersThatFailShowAnError) {
+    const struct {
+        const char* action;
+        sampleserver::Reply reply;
+    } cases[] = {
+        {"usercz", {200, R"({"code":"500","message":"下单失败"})"}},
+        {"usercz", {200, R"({"code":200,"datas":{"Money":5000}})"}},
+        {"usercz", {502, ""}},
+        {"pay", {200, R"({"code":"-1","datas":""})"}},
+        {"pay", {500, ""}},
+    };
+    for (const auto& c : cases) {
+        server().clearReplies();
+        server().setReply(kOrder, c.action, c.reply);
+        ChatApp::clearSentRequests();
+        auto screen = openMode(true);
+        typeAmount("10");
+        press(screen);
+        EXPECT_EQ(toastIcon("微信支付启动失败！"), "error.png") << c.action << " " << c.reply.body;
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_TRUE(screen->reCahargeOrCashButton()->isEnabled());
+        ui().advance(1);
+    }
+}
+
+// --- withdrawal ---
+
+TEST_F(RechargeOrCashTest, WithoutATradePasswordTheWithdrawalOpensTheTradePasswordScreen) {
+    wallet().setIsSetPWD(false);
+    wallet().setIsBindWX(false);
+    auto screen = openMode(false);
+    press(screen);
+    auto setPass = std::dynamic_pointer_cast<VKSetPassWordViewController>(top());
+    ASSERT_TRUE(setPass) << "even with the amount empty";
+    EXPECT_TRUE(setPass->hidesBottomBarWhenPushed());
+    EXPECT_EQ(orderRequests(), 0u);
+}
+
+TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
+    wallet().setIsSetPWD(true);
+    wallet().setIsBindWX(false);
+    auto screen = openMode(false);
+    press(screen);
+    auto alerts = ui().findAll(Query::type<AlertView>("AlertView"));
+    ASSERT_EQ(alerts.size(), 1u);
+    auto alert = std::dynamic_pointer_cast<AlertView>(alerts[0]);
+    EXPECT_EQ(alert->title(), "请先绑定微信");
+    EXPECT_EQ(alert->message(), "使用微信绑定岚禾钱包进行充值和提现   ");
+    EXPECT_FALSE(shows("请输入正确金额！"));
+
+    ui().pressAlertAction("取消");
+    EXPECT_TRUE(ChatApp::sentRequests().empty());
+    press(screen);
+    ui().pressAlertAction("绑定");
+    ASSERT_EQ(ChatApp::sentRequests().size(), 1u);
+    auto auth = std::get_if<ChatAuthRequest>(&ChatApp::sentRequests()[0]);
+    ASSERT_TRUE(auth);
+    EXPECT_EQ(auth->scope, "snsapi_userinfo");
+    EXPECT_EQ(orderRequests(), 0u);
+}
+
+TEST_F(RechargeOrCashTest, TheWithdrawalStaysWithinTheBalanceInExactFen) {
+    auto screen = openWithdrawal();
+    typeAmount("12.35");
+    press(screen);
+    EXPECT_TRUE(shows("岚禾钱包余额不足！"));
+    EXPECT_FALSE(sheet());
+    ui().advance(1);
+
+    screen->moneyTextView()->setText("12.34");
+    press(screen);
+    EXPECT_FALSE(shows("岚禾钱包余额不足！"));
+    ASSERT_TRUE(sheet()) << "the whole balance may go";
+    sheet()->cancel();
+    settle();
+    EXPECT_EQ(orderRequests(), 0u) << "a cancelled sheet sends nothing";
+}
+
+TEST_F(RechargeOrCashTest, TheSheetsDigitsGoWithTheAmountAndASuccessPopsWithTheServersMessage) {
+    auto screen = openWithdrawal();
+    typeAmount("0.5");
+    press(screen);
+    enterOnSheet("135790");
+    settle();
+    auto withdrawals = sent(kOrder, "usertx");
+    ASSERT_EQ(withdrawals.size(), 1u);
+    EXPECT_EQ(withdrawals[0].param("money"), "50");
+    EXPECT_EQ(withdrawals[0].param("zfpwd"), "135790");
+    EXPECT_EQ(withdrawals[0].param("key"), kKey);
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(top(), root_) << "back to the screen below";
+    EXPECT_EQ(toastIcon("提现申请已提交，预计1-3个工作日到账"), "success.png");
+    EXPECT_FALSE(waiting());
+}
+
+TEST_F(RechargeOrCashTest, ARefusalOrNoReplyHidesTheIndicatorAndShowsAnError) {
+    const struct {
+        sampleserver::Reply reply;
+        const char* shown;
+    } cases[] = {
+        {{200, R"({"code":"-3","message":"交易密码错误"})"}, "交易密码错误"},
+        {{200, R"({"code":"-3"})"}, "提现失败！"},
+        {{503, ""}, "提现失败，请检查网络！"},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kOrder, "usertx", c.reply);
+        auto screen = openWithdrawal();
+        typeAmount("10");
+        press(screen);
+        enterOnSheet("000000");
+        settle();
+        EXPECT_EQ(toastIcon(c.shown), "error.png") << c.shown;
+        EXPECT_FALSE(waiting()) << c.shown;
+        EXPECT_EQ(top(), screen) << c.shown;
+        ui().advance(1);
+    }
+}

@@ -1,0 +1,229 @@
+// The red packet and its payment on the sample server: the preset amounts, the sizes by screen
+// width, the receiver's head picture, the wallet information, the order with its fields, one order
+// a press, and the two ways of paying it.
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "platform/foundation/user_defaults.h"
+#include "platform/image/image.h"
+#include "platform/ui/application.h"
+#include "service/store_entities.h"
+#include "service/wns_utils.h"
+#include "tests/wallet/wallet_fixture.h"
+#include "wallet/vk_choose_pay_way_view_controller.h"
+#include "wallet/vk_send_red_packet_view_controller.h"
+#include "wallet/vk_set_pass_word_view_controller.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+class RedPacketTest : public WalletScreenTest {
+  protected:
+    void SetUp() override {
+        WalletScreenTest::SetUp();
+        // What the answer cell and the question detail hand over.
+        wallet().setToUserID(std::string("20417"));
+        wallet().setToUserName(std::string("王建国"));
+        wallet().setToUserIconUrlStr(baseUrl() + "/static/head/none.png");
+        wallet().setReplyID(std::string("88123"));
+        auto question = context_->insertNewObject<ListModel>("ListModel");
+        question->setQuestionID(std::string("5521"));
+        manager().setModel(question);
+    }
+    std::shared_ptr<VKSendRedPacketViewController> openPacket(Size size = {375, 667}) {
+        return open<VKSendRedPacketViewController>("redPacket", size);
+    }
+    std::shared_ptr<VKChoosePayWayViewController> openPayWay(const char* fen = "580") {
+        wallet().setMoneyCount(std::string(fen));
+        return open<VKChoosePayWayViewController>("payWay");
+    }
+    std::vector<int> selectedTags(const std::shared_ptr<VKSendRedPacketViewController>& screen) {
+        std::vector<int> tags;
+        for (auto& b : {screen->firstPacketButton(), screen->secondPacketButton(), screen->thirdPacketButton(),
+                        screen->fourthPacketButton()})
+            if (b->isSelected()) tags.push_back(b->tag());
+        return tags;
+    }
+};
+
+}  // namespace
+
+// --- the red packet ---
+
+TEST_F(RedPacketTest, TheAmountStartsAt280AndEachPresetSetsItsFen) {
+    auto screen = openPacket();
+    EXPECT_EQ(wallet().moneyCount(), "280");
+    EXPECT_EQ(selectedTags(screen), std::vector<int>{1000});
+    EXPECT_EQ(screen->expertName()->text(), "王建国");
+    EXPECT_EQ(screen->title(), "送红包");
+    const struct {
+        std::shared_ptr<Button> button;
+        const char* fen;
+    } cases[] = {{screen->thirdPacketButton(), "980"},
+                 {screen->thirdPacketButton(), "980"},
+                 {screen->secondPacketButton(), "580"},
+                 {screen->fourthPacketButton(), "1800"}};
+    for (const auto& c : cases) {
+        ui().tap(c.button);
+        EXPECT_EQ(wallet().moneyCount(), c.fen);
+        EXPECT_EQ(selectedTags(screen), std::vector<int>{c.button->tag()});
+        EXPECT_EQ(c.button->backgroundColor(), WnsUtils::colorWithHexString("3AAF57"));
+    }
+    EXPECT_EQ(screen->firstPacketButton()->backgroundColor(), Color::white());
+}
+
+TEST_F(RedPacketTest, GapsAndTheHeadPictureFollowTheScreenWidth) {
+    const struct {
+        double width;
+        double gap;
+        double icon;
+    } cases[] = {{320, 20, 50}, {375, 30, 56}, {414, 40, 60}};
+    for (const auto& c : cases) {
+        auto screen = openPacket({c.width, 667});
+        EXPECT_EQ(screen->buttonToButtonDisTance(), c.gap) << c.width;
+        EXPECT_EQ(screen->iconWidth(), c.icon) << c.width;
+        EXPECT_EQ(screen->expertIcon()->frame().width(), c.icon) << c.width;
+        EXPECT_EQ(screen->expertIcon()->cornerRadius(), c.icon / 2) << c.width;
+        EXPECT_EQ(screen->secondPacketButton()->frame().minX() - screen->firstPacketButton()->frame().maxX(), c.gap);
+        EXPECT_EQ(screen->firstPacketButton()->cornerRadius(), screen->firstPacketButton()->frame().width() / 2);
+    }
+}
+
+TEST_F(RedPacketTest, AHeadPictureFromTheCellIsShownWithoutLoading) {
+    auto picture = Image::filled(10, 10, Rgba{200, 40, 40, 255});
+    wallet().setToUserIcon(picture);
+    auto screen = openPacket();
+    EXPECT_EQ(screen->expertIcon()->image(), picture);
+    EXPECT_EQ(screen->expertIcon()->imageURL(), "");
+}
+
+TEST_F(RedPacketTest, AppearingReadsTheWalletInformationForThePayment) {
+    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"2345","IsBindWx":"0"}})");
+    wallet().setIsSetPWD(true);
+    openPacket();
+    EXPECT_EQ(lastParam(kWallet, "info", "key"), kKey);
+    EXPECT_FALSE(wallet().isSetPWD());
+    EXPECT_EQ(wallet().walletMoney(), "￥23.45");
+    EXPECT_FALSE(wallet().isBindWX());
+}
+
+TEST_F(RedPacketTest, GoingOnKeepsTheMessageEvenEmptyAndOpensThePayment) {
+    auto screen = openPacket();
+    ui().tap(screen->pressButton());
+    settle();
+    EXPECT_EQ(wallet().toExpertText(), "");
+    auto payWay = std::dynamic_pointer_cast<VKChoosePayWayViewController>(top());
+    ASSERT_TRUE(payWay);
+    EXPECT_TRUE(payWay->hidesBottomBarWhenPushed());
+}
+
+TEST_F(RedPacketTest, TheAnswerCellsOpenerPushesTheRedPacketScene) {
+    open<VKChoosePayWayViewController>("payWay");
+    VKSendRedPacketViewController::openRedPacket(*top());
+    settle();
+    auto packet = std::dynamic_pointer_cast<VKSendRedPacketViewController>(top());
+    ASSERT_TRUE(packet);
+    EXPECT_TRUE(packet->hidesBottomBarWhenPushed());
+}
+
+// --- the payment ---
+
+TEST_F(RedPacketTest, ThePaymentShowsTheReceiverTheAmountAndStartsWithWeChat) {
+    wallet().setWalletMoney(std::string("￥128.50"));
+    auto screen = openPayWay("1800");
+    EXPECT_EQ(screen->toExpert()->text(), "送红包 - 王建国专家");
+    EXPECT_EQ(screen->moneyCount()->text(), "18.00元");
+    EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+    EXPECT_TRUE(screen->chooseWeixinButton()->isSelected());
+    EXPECT_FALSE(screen->chooseWalletButton()->isSelected());
+    ui().tap(screen->chooseWalletButton());
+    EXPECT_TRUE(screen->chooseWalletButton()->isSelected());
+    EXPECT_FALSE(screen->chooseWeixinButton()->isSelected());
+}
+
+TEST_F(RedPacketTest, AWeChatPaymentCreatesTheOrderWithItsFieldsAndPaysIt) {
+    wallet().setToExpertText(std::string("谢谢专家，黄瓜霜霉病好了"));
+    auto screen = openPayWay("580");
+    ui().tap(screen->send());
+    settle();
+    auto orders = sent(kOrder, "heart");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].param("tuid"), "20417");
+    EXPECT_EQ(orders[0].param("money"), "580");
+    EXPECT_EQ(orders[0].param("msg"), "谢谢专家，黄瓜霜霉病好了");
+    EXPECT_EQ(orders[0].param("fuid"), "5521");
+    EXPECT_EQ(orders[0].param("replyid"), "88123");
+    EXPECT_EQ(orders[0].param("key"), kKey);
+    EXPECT_EQ(UserDefaults::standard().stringForKey("paySN"), "HB201605120007");
+    EXPECT_EQ(lastParam(kOrder, "pay", "paysn"), "HB201605120007");
+    EXPECT_TRUE(shows("正在启动微信！"));
+    ASSERT_EQ(ChatApp::sentRequests().size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ChatPayRequest>(ChatApp::sentRequests()[0]));
+    EXPECT_TRUE(screen->send()->isEnabled());
+}
+
+TEST_F(RedPacketTest, ASecondPressWhileTheOrderRunsSendsNothing) {
+    auto screen = openPayWay();
+    server().holdReplies(true);
+    ui().tap(screen->send());
+    ASSERT_TRUE(server().waitForHeld(1));
+    EXPECT_FALSE(screen->send()->isEnabled());
+    screen->sendPacket();
+    ui().tap(screen->send());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(sent(kOrder, "heart").size(), 1u);
+    EXPECT_EQ(ChatApp::sentRequests().size(), 1u);
+    EXPECT_TRUE(screen->send()->isEnabled());
+}
+
+TEST_F(RedPacketTest, AMethodThatCannotPayOpensItsRemedyBeforeAnyOrder) {
+    wallet().setIsSetPWD(false);
+    auto screen = openPayWay();
+    ui().tap(screen->chooseWalletButton());
+    ui().tap(screen->send());
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<VKSetPassWordViewController>(top()));
+    EXPECT_TRUE(sent(kOrder, "heart").empty());
+
+    Settings::shared().set("wechatInstalled", "0");
+    screen = openPayWay();
+    ui().tap(screen->send());
+    settle();
+    EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{ChatApp::installPageURL()});
+    EXPECT_TRUE(sent(kOrder, "heart").empty());
+}
+
+TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
+    const struct {
+        sampleserver::Reply reply;
+        const char* shown;
+        const char* icon;
+    } cases[] = {
+        {{200, R"({"code":200,"message":"支付成功","datas":""})"}, "支付成功！", "success.png"},
+        {{200, R"({"code":"-2","message":"交易密码错误"})"}, "支付失败！", "error.png"},
+        {{500, ""}, "支付失败！", "error.png"},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kOrder, "qbpay", c.reply);
+        wallet().setIsSetPWD(true);
+        auto screen = openPayWay();
+        ui().tap(screen->chooseWalletButton());
+        ui().tap(screen->send());
+        settle();
+        enterOnSheet("246801");
+        settle();
+        auto paid = sent(kOrder, "qbpay");
+        ASSERT_FALSE(paid.empty());
+        EXPECT_EQ(paid.back().param("paysn"), "HB201605120007");
+        EXPECT_EQ(paid.back().param("zfpwd"), "246801");
+        EXPECT_EQ(toastIcon(c.shown), c.icon) << c.shown;
+        EXPECT_FALSE(sheet());
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        ui().advance(1);
+    }
+}

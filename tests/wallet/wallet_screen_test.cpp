@@ -1,0 +1,150 @@
+// The wallet screen on the sample server: what it asks for, how it reads the wallet information into
+// the balance and the flags (money as integer fen), the refresh after a confirmed payment, the
+// recharge and withdraw buttons, and the rules panel.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/screen.h"
+#include "tests/wallet/wallet_fixture.h"
+#include "wallet/vk_re_charge_or_cash_view_controller.h"
+#include "wallet/vk_wallets_view_controller.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+class WalletsTest : public WalletScreenTest {};
+
+}  // namespace
+
+TEST_F(WalletsTest, AppearingAsksForTheWalletWithTheKeyAndShowsTheBalance) {
+    auto screen = open<VKWalletsViewController>("wallets");
+    auto asked = sent(kWallet, "info");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("key"), kKey);
+    EXPECT_EQ(screen->title(), "我的钱包");
+    EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50");
+    EXPECT_EQ(wallet().walletMoney(), "￥128.50");
+    EXPECT_TRUE(wallet().isSetPWD());
+    EXPECT_TRUE(wallet().isBindWX());
+    EXPECT_TRUE(shows("明细"));
+    EXPECT_TRUE(screen->ruleBackView()->isHidden());
+}
+
+TEST_F(WalletsTest, TheReplyIsReadAsTextsAndTheBalanceAsIntegerFen) {
+    const struct {
+        const char* reply;
+        bool isSetPWD;
+        bool isBindWX;
+        const char* shown;
+    } cases[] = {
+        {R"({"code":200,"NeedPwd":"1","datas":{"MyFee":1234,"IsBindWx":"1"}})", false, true, "￥12.34"},
+        {R"({"code":200,"NeedPwd":1,"datas":{"MyFee":"1","IsBindWx":1}})", false, true, "￥0.01"},
+        // NeedPwd counts only at the top level.
+        {R"({"code":200,"datas":{"NeedPwd":"1","MyFee":0,"IsBindWx":"0"}})", true, false, "￥0.00"},
+        // Above 167,772.16 yuan a single-precision number loses fen; integer fen do not.
+        {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":16777217,"IsBindWx":0}})", true, false, "￥167772.17"},
+        {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":"900719925474099312"}})", true, false,
+         "￥9007199254740993.12"},
+        {R"({"code":200,"NeedPwd":"0","datas":{}})", true, false, "￥0.00"},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kWallet, "info", c.reply);
+        wallet().setIsSetPWD(!c.isSetPWD);
+        wallet().setIsBindWX(!c.isBindWX);
+        auto screen = open<VKWalletsViewController>("wallets");
+        EXPECT_EQ(screen->moneyLabel()->text(), c.shown) << c.reply;
+        EXPECT_EQ(wallet().walletMoney(), c.shown) << c.reply;
+        EXPECT_EQ(wallet().isSetPWD(), c.isSetPWD) << c.reply;
+        EXPECT_EQ(wallet().isBindWX(), c.isBindWX) << c.reply;
+    }
+}
+
+TEST_F(WalletsTest, ARefusedReplyOrNoLoginChangesNothing) {
+    wallet().setWalletMoney(std::string("￥5.00"));
+    wallet().setIsSetPWD(false);
+    wallet().setIsBindWX(true);
+    server().setReply(kWallet, "info", R"({"code":"500","NeedPwd":"1","datas":{"MyFee":99}})");
+    auto screen = open<VKWalletsViewController>("wallets");
+    EXPECT_EQ(screen->moneyLabel()->text(), "￥0.00");
+    EXPECT_EQ(wallet().walletMoney(), "￥5.00");
+    EXPECT_FALSE(wallet().isSetPWD());
+    EXPECT_TRUE(wallet().isBindWX());
+
+    server().clearRequests();
+    manager().setUid(std::nullopt);
+    open<VKWalletsViewController>("wallets");
+    EXPECT_TRUE(sent(kWallet, "info").empty());
+    EXPECT_EQ(wallet().walletMoney(), "￥5.00");
+}
+
+TEST_F(WalletsTest, AConfirmedPaymentRefreshesOnlyTheBalanceAlsoUnderAnotherScreen) {
+    auto screen = open<VKWalletsViewController>("wallets");
+    ui().tap(Query::text("充值"));
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top()));
+
+    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"1","datas":{"MyFee":17850,"IsBindWx":"0"}})");
+    NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+    settle();
+    EXPECT_EQ(screen->moneyLabel()->text(), "￥178.50");
+    EXPECT_EQ(wallet().walletMoney(), "￥178.50");
+    EXPECT_TRUE(wallet().isSetPWD()) << "the refresh leaves the flags";
+    EXPECT_TRUE(wallet().isBindWX());
+}
+
+TEST_F(WalletsTest, AGoneScreenIsNotRefreshed) {
+    std::weak_ptr<VKWalletsViewController> gone = open<VKWalletsViewController>("wallets");
+    nav_->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(gone.expired());
+    server().clearRequests();
+    NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+    settle();
+    EXPECT_TRUE(sent(kWallet, "info").empty());
+}
+
+TEST_F(WalletsTest, RechargeAndWithdrawSetTheModeAndOpenTheirScreen) {
+    open<VKWalletsViewController>("wallets");
+    ui().tap(Query::text("充值"));
+    settle();
+    EXPECT_TRUE(wallet().ReChargeOrCash());
+    auto recharge = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+    ASSERT_TRUE(recharge);
+    EXPECT_TRUE(recharge->hidesBottomBarWhenPushed());
+    EXPECT_EQ(recharge->title(), "微信充值");
+    EXPECT_EQ(recharge->moneyLabel()->text(), "充值金额");
+    EXPECT_EQ(recharge->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+
+    nav_->popViewControllerAnimated(false);
+    settle();
+    ui().tap(Query::text("提现"));
+    settle();
+    EXPECT_FALSE(wallet().ReChargeOrCash());
+    auto withdraw = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+    ASSERT_TRUE(withdraw);
+    EXPECT_EQ(withdraw->title(), "微信提现");
+    EXPECT_EQ(withdraw->moneyLabel()->text(), "提现金额");
+    EXPECT_EQ(withdraw->reCahargeOrCashButton()->currentTitle(), "提现");
+}
+
+TEST_F(WalletsTest, TheRulesPanelSlidesInAndOutOnATouch) {
+    auto screen = open<VKWalletsViewController>("wallets");
+    const double W = Screen::width(), H = Screen::height();
+    screen->touchesBegan(Touch{});
+    EXPECT_TRUE(screen->ruleBackView()->isHidden()) << "a touch while hidden does nothing";
+
+    ui().tap(Query::text("钱包规则"));
+    EXPECT_FALSE(screen->ruleBackView()->isHidden());
+    EXPECT_EQ(screen->ruleBackView()->frame(), Rect(0, 0, W, H - 44));
+    EXPECT_TRUE(shows("岚禾钱包规则"));
+
+    screen->touchesBegan(Touch{});
+    EXPECT_EQ(screen->ruleBackView()->frame(), Rect(-W, 44 - H, W, H - 44));
+    ui().advance(0.5);
+    EXPECT_FALSE(screen->ruleBackView()->isHidden());
+    ui().advance(0.1);
+    EXPECT_TRUE(screen->ruleBackView()->isHidden());
+}

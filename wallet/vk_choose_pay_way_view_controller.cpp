@@ -1,0 +1,212 @@
+#include "wallet/vk_choose_pay_way_view_controller.h"
+
+#include "app/toast_helper.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/application.h"
+#include "platform/ui/password_sheet.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/font.h"
+#include "platform/wechat/chat_app.h"
+#include "service/money_amount.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/vk_wallet_manager.h"
+#include "service/wns_utils.h"
+#include "wallet/wallet_support.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kPanelTags[] = {100, 101, 102};
+
+std::shared_ptr<Button> methodButton(const Rect& frame, const std::string& title, int tag) {
+    auto button = View::create<Button>(frame);
+    button->setTag(tag);
+    button->setTitle(title);
+    button->setTitleColor(Color::black());
+    button->titleLabel()->setFont(Font::systemFont(15));
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+    button->setImageNamed("image_unselect");
+    button->setImageNamed("image_select", ControlStateSelected);
+    button->setTitleEdgeInsets(EdgeInsets(0, 10, 0, 0));
+    return button;
+}
+
+}  // namespace
+
+void VKChoosePayWayViewController::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    walletManager_ = VKWalletManager::shareWalletManager();
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    layOut();
+    setBoard();
+    setTitle("送红包");
+    choose(*chooseWeixinButton_);
+}
+
+void VKChoosePayWayViewController::layOut() {
+    const double W = Screen::width();
+    view()->setBackgroundColor(wallet::pageGrey());
+    auto panel = [&](int tag, double y, double height) {
+        auto v = View::create<View>(Rect(10, y, W - 20, height));
+        v->setTag(tag);
+        v->setBackgroundColor(Color::white());
+        view()->addSubview(v);
+        return v;
+    };
+
+    auto first = panel(kPanelTags[0], 15, 90);
+    toExpert_ = View::create<Label>(Rect(15, 12, W - 50, 22));
+    toExpert_->setFont(Font::systemFont(15));
+    first->addSubview(toExpert_);
+    moneyCount_ = View::create<Label>(Rect(15, 44, W - 50, 34));
+    moneyCount_->setFont(Font::systemFont(28));
+    moneyCount_->setTextColor(WnsUtils::colorWithHexString("E64340"));
+    first->addSubview(moneyCount_);
+
+    auto second = panel(kPanelTags[1], first->frame().maxY() + 15, 101);
+    auto weak = weakAs<VKChoosePayWayViewController>();
+    auto chooser = [](VKChoosePayWayViewController& self, Control& sender) { self.choose(static_cast<Button&>(sender)); };
+    chooseWeixinButton_ = methodButton(Rect(15, 0, W - 50, 50), "微信支付", kWeixinTag);
+    chooseWeixinButton_->addTarget(weak, ControlEvent::TouchUpInside, chooser);
+    second->addSubview(chooseWeixinButton_);
+    auto line = View::create<View>(Rect(15, 50, W - 50, 1));
+    line->setBackgroundColor(wallet::pageGrey());
+    second->addSubview(line);
+    chooseWalletButton_ = methodButton(Rect(15, 51, W - 50, 50), "钱包支付", kWalletTag);
+    chooseWalletButton_->addTarget(weak, ControlEvent::TouchUpInside, chooser);
+    second->addSubview(chooseWalletButton_);
+
+    auto third = panel(kPanelTags[2], second->frame().maxY() + 15, 44);
+    walletLabel_ = View::create<Label>(Rect(15, 11, W - 50, 22));
+    walletLabel_->setFont(Font::systemFont(14));
+    walletLabel_->setTextColor(Color::gray());
+    walletLabel_->setText("岚禾钱包余额 ￥0.00");
+    third->addSubview(walletLabel_);
+
+    send_ = View::create<Button>(Rect(20, third->frame().maxY() + 30, W - 40, 44));
+    send_->setTitle("确认支付");
+    send_->setTitleColor(Color::white());
+    send_->setBackgroundColor(wallet::green());
+    send_->addTarget(weak, ControlEvent::TouchUpInside, &VKChoosePayWayViewController::sendPacket);
+    view()->addSubview(send_);
+}
+
+void VKChoosePayWayViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    wallet::setWhiteBarTitle(*this);
+    toExpert_->setText("送红包 - " + walletManager_->toUserName().value_or("") + "专家");
+    moneyCount_->setText(yuanText(wallet::fenOfText(walletManager_->moneyCount())) + "元");
+    if (walletManager_->walletMoney()) walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
+}
+
+void VKChoosePayWayViewController::setBoard() {
+    for (int tag : kPanelTags) {
+        auto panel = view()->viewWithTag(tag);
+        if (!panel) continue;
+        panel->setBorderColor(wallet::pageGrey());
+        panel->setBorderWidth(1);
+        panel->setClipsToBounds(true);
+    }
+    send_->setCornerRadius(2);
+    send_->setClipsToBounds(true);
+}
+
+void VKChoosePayWayViewController::choose(Button& sender) {
+    for (int tag : {kWeixinTag, kWalletTag}) {
+        auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(tag));
+        if (button) button->setSelected(button->tag() == sender.tag());
+    }
+}
+
+// --- sending ---
+
+void VKChoosePayWayViewController::sendPacket() {
+    if (orderRunning_) return;
+    // The method is checked before any order exists: an order that cannot be paid is never made.
+    if (walletChosen() && !walletManager_->isSetPWD()) return wallet::pushScene(*this, "setPass");
+    if (!walletChosen() && !ChatApp::isInstalled()) {
+        Application::shared().openURL(ChatApp::installPageURL());
+        return;
+    }
+    orderRunning_ = true;
+    send_->setEnabled(false);
+    auto self = sharedAs<VKChoosePayWayViewController>();
+    const auto& question = requestManager_->model();
+    requestManager_
+        ->requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+            walletManager_->toUserID(), wallet::fenOfText(walletManager_->moneyCount()),
+            walletManager_->toExpertText().value_or(""), question ? question->questionID() : std::nullopt,
+            walletManager_->replyID(),
+            [self](const std::optional<Json>& datas) {
+                self->orderRunning_ = false;
+                self->send_->setEnabled(true);
+                self->onHeartOrderCreated(datas);
+            },
+            [self](bool) {
+                self->orderRunning_ = false;
+                self->send_->setEnabled(true);
+            });
+}
+
+void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas) {
+    const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
+    if (!paySN || !(paySN->is_string() || paySN->is_number())) return;
+    const std::string number = describe(*paySN);
+    if (walletChosen()) {
+        if (walletManager_->isSetPWD())
+            changePay(number);
+        else
+            wallet::pushScene(*this, "setPass");
+        return;
+    }
+    if (ChatApp::isInstalled())
+        wxPay(number);
+    else
+        Application::shared().openURL(ChatApp::installPageURL());
+}
+
+void VKChoosePayWayViewController::wxPay(const std::string& paySN) {
+    ToastHelper::showSuccess_toView("正在启动微信！", view());
+    // The application delegate checks or cancels the order kept here when the chat app answers.
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey(paySN, "paySN");
+    defaults.synchronize();
+    std::weak_ptr<ViewControllerBase> weak = weakAs<ViewControllerBase>();
+    auto notStarted = [weak] { ToastHelper::showError_toView("微信支付启动失败！", wallet::toastView(weak)); };
+    requestManager_->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+        paySN, std::nullopt,
+        [notStarted](bool handedOver) {
+            if (!handedOver) notStarted();
+        },
+        [notStarted](const Error&) { notStarted(); });
+}
+
+void VKChoosePayWayViewController::changePay(const std::string& paySN) {
+    auto weak = weakAs<VKChoosePayWayViewController>();
+    const std::string detail = "送红包 ￥" + yuanText(wallet::fenOfText(walletManager_->moneyCount()));
+    PasswordSheet::show("请输入交易密码", detail, [weak, paySN](const std::string& digits) {
+        if (auto self = weak.lock()) self->onWalletPayPasswordEntered(paySN, digits);
+    });
+}
+
+void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits) {
+    std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
+    requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, digits, [weak](bool isSuccess) {
+        if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
+        // Without the screen the message shows over the whole window.
+        isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
+                  : ToastHelper::showError_toView("支付失败！", nullptr);
+    });
+}
+
+void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {
+    isSuccess ? ToastHelper::showSuccess_toView("支付成功！", view()) : ToastHelper::showError_toView("支付失败！", view());
+}
+
+void VKChoosePayWayViewController::sendAuthRequest() {
+    ChatAuthRequest request;
+    request.scope = "snsapi_userinfo";
+    ChatApp::send(request);
+}

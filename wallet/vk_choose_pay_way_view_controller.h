@@ -1,0 +1,62 @@
+#pragma once
+// The red packet's payment ("送红包"): the receiver, the amount and the balance, WeChat Pay or the
+// wallet, and the send button. A press checks the chosen method first (a wallet payment needs a trade
+// password, a WeChat payment the chat app), then creates the order ("heart") and pays it: through the
+// chat app, or from the wallet with the payment-password sheet. While the order is being created the
+// send button is disabled: one press, one order.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/chird_view_controller.h"
+#include "platform/foundation/json.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+
+class RequestManager;
+class VKWalletManager;
+
+class VKChoosePayWayViewController : public ChirdViewController {
+  public:
+    // Tags of the method buttons and of the three panels.
+    static constexpr int kWeixinTag = 1000;
+    static constexpr int kWalletTag = 1001;
+
+    std::string className() const override { return "VKChoosePayWayViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void setBoard();
+
+    // --- actions ---
+    void choose(platform::Button& sender);
+    void sendPacket();
+    // Asks the chat app for an authorisation code (scope "snsapi_userinfo"); nothing here calls it.
+    void sendAuthRequest();
+
+    // --- payment steps ---
+    void onHeartOrderCreated(const std::optional<platform::Json>& datas);
+    void wxPay(const std::string& paySN);
+    void changePay(const std::string& paySN);
+    void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits);
+    void onWalletPayReplied(bool isSuccess);
+
+    const std::shared_ptr<platform::Label>& toExpert() const { return toExpert_; }
+    const std::shared_ptr<platform::Label>& moneyCount() const { return moneyCount_; }
+    const std::shared_ptr<platform::Label>& walletLabel() const { return walletLabel_; }
+    const std::shared_ptr<platform::Button>& chooseWeixinButton() const { return chooseWeixinButton_; }
+    const std::shared_ptr<platform::Button>& chooseWalletButton() const { return chooseWalletButton_; }
+    const std::shared_ptr<platform::Button>& send() const { return send_; }
+
+  private:
+    void layOut();
+    bool walletChosen() const { return chooseWalletButton_->isSelected(); }
+
+    std::shared_ptr<platform::Label> toExpert_, moneyCount_, walletLabel_;
+    std::shared_ptr<platform::Button> chooseWeixinButton_, chooseWalletButton_, send_;
+    std::shared_ptr<RequestManager> requestManager_;
+    std::shared_ptr<VKWalletManager> walletManager_;
+    bool orderRunning_ = false;
+};

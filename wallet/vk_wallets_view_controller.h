@@ -1,0 +1,64 @@
+#pragma once
+// The wallet screen ("我的钱包"): the balance, recharge and withdraw, the history behind "明细", and
+// the wallet's rules in a panel that slides in over the screen. Each appearance loads the wallet
+// information and fills the wallet flags of VKWalletManager; "MyWalletRefreshData" (a payment the
+// server confirmed) reloads the balance alone.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/chird_view_controller.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+
+class RequestManager;
+class VKWalletManager;
+
+class VKWalletsViewController : public ChirdViewController {
+  public:
+    std::string className() const override { return "VKWalletsViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void touchesBegan(const platform::Touch& touch) override;
+
+    // --- actions ---
+    void rechange();
+    void cash();
+    void jumpToDetailVC();
+    void showRuleInWallet();
+    // Observer of "MyWalletRefreshData".
+    void refreshMyWallet();
+
+    // --- reply handlers ---
+    void onWalletInfoLoaded(const std::optional<platform::Json>& reply);
+    void onWalletRefreshed(const std::optional<platform::Json>& reply);
+
+    const std::shared_ptr<platform::Label>& moneyLabel() const { return moneyLabel_; }
+    const std::shared_ptr<platform::Button>& rechargebutton() const { return rechargebutton_; }
+    const std::shared_ptr<platform::Button>& cashButton() const { return cashButton_; }
+    const std::shared_ptr<platform::View>& ruleBackView() const { return ruleBackView_; }
+    const std::shared_ptr<RequestManager>& requestManager() const { return requestManager_; }
+    const std::shared_ptr<VKWalletManager>& walletManager() const { return walletManager_; }
+
+  private:
+    void layOut();
+    void showBalance(const platform::Json& reply);
+
+    std::shared_ptr<platform::Label> moneyLabel_;
+    std::shared_ptr<platform::Button> rechargebutton_, cashButton_;
+    std::shared_ptr<platform::View> ruleBackView_;
+    std::shared_ptr<RequestManager> requestManager_;
+    std::shared_ptr<VKWalletManager> walletManager_;
+    platform::ObserverToken refreshObserver_;
+};
+
+// The rules page of the earning articles ("guize"). Its content comes with the scene (wallet_scenes);
+// the class adds nothing to its base.
+class VKGuiZeViewController : public ChirdViewController {
+  public:
+    std::string className() const override { return "VKGuiZeViewController"; }
+};

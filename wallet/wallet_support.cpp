@@ -1,0 +1,77 @@
+#include "wallet/wallet_support.h"
+
+#include "platform/foundation/text.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/text/font.h"
+#include "service/money_amount.h"
+#include "service/stored_text.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace wallet {
+
+Color green() { return WnsUtils::colorWithHexString("3AAF57"); }
+Color pageGrey() { return WnsUtils::colorWithHexString("EFEFF4"); }
+Color disabledGrey() { return Color::lightGray(); }
+
+void setWhiteBarTitle(ViewControllerBase& screen) {
+    auto nav = screen.navigationController();
+    if (!nav) return;
+    auto bar = nav->navigationBar();
+    bar->setTitleColor(Color::white());
+    bar->setTitleFont(Font::systemFont(18));
+}
+
+void pushScene(ViewControllerBase& screen, const std::string& identifier) {
+    auto nav = screen.navigationController();
+    auto storyboard = Storyboard::named("Emergency");
+    if (!nav || !storyboard) return;
+    auto scene = storyboard->instantiateViewControllerWithIdentifier(identifier);
+    if (!scene) return;
+    scene->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(scene, true);
+}
+
+WalletInfo readWalletInfo(const Json& reply) {
+    // Each value reads as its text form, so the number 1 and the text "1" count alike.
+    WalletInfo info;
+    info.isSetPWD = ::storedText(reply, "NeedPwd") != "1";
+    const Json* datas = member(reply, "datas");
+    info.fen = fenFromReplyValue(member(datas, "MyFee"));
+    info.isBindWX = ::storedText(member(datas, "IsBindWx")) == "1";
+    return info;
+}
+
+std::string walletMoneyText(int64_t fen) { return "￥" + yuanText(fen); }
+
+int64_t balanceFen(const std::optional<std::string>& walletMoney) {
+    if (!walletMoney) return 0;
+    std::string yuan = *walletMoney;
+    const std::string sign = "￥";
+    for (size_t at = yuan.find(sign); at != std::string::npos; at = yuan.find(sign)) yuan.erase(at, sign.size());
+    // A negative balance ("-2.50") is read with its sign: it covers no withdrawal.
+    const bool negative = !yuan.empty() && yuan.front() == '-';
+    auto fen = fenFromYuanText(negative ? std::string_view(yuan).substr(1) : std::string_view(yuan));
+    if (!fen) return 0;
+    return negative ? -*fen : *fen;
+}
+
+int64_t fenOfText(const std::optional<std::string>& fenText) {
+    return fenText ? integerValue(*fenText) : 0;
+}
+
+bool isDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::shared_ptr<View> toastView(const std::weak_ptr<ViewControllerBase>& screen) {
+    auto self = screen.lock();
+    return self ? self->view() : nullptr;
+}
+
+}  // namespace wallet

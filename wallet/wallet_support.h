@@ -1,0 +1,57 @@
+#pragma once
+// What the wallet screens share: their colours, the white bar title, pushing a scene of the
+// storyboard, the wallet information reply read into integer fen, the balance text kept in
+// VKWalletManager, and the digit tests of the amount and password fields.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/json.h"
+#include "platform/ui/color.h"
+
+namespace platform {
+class View;
+class ViewControllerBase;
+}  // namespace platform
+class VKWalletManager;
+
+namespace wallet {
+
+// Green of buttons that can be pressed and of chosen amounts; grey of the pages.
+platform::Color green();
+platform::Color pageGrey();
+// The grey of a button that cannot be pressed.
+platform::Color disabledGrey();
+
+// The navigation bar's title in white, system font 18.
+void setWhiteBarTitle(platform::ViewControllerBase& screen);
+
+// Pushes the scene of the storyboard "Emergency" on the screen's navigation controller, the bottom
+// bar hidden. Nothing happens for a scene that is not registered.
+void pushScene(platform::ViewControllerBase& screen, const std::string& identifier);
+
+// The three fields of the wallet information reply (the whole reply, not only `datas`).
+struct WalletInfo {
+    bool isSetPWD = true;   // top-level `NeedPwd` is not "1"
+    int64_t fen = 0;        // `datas.MyFee`; none or unreadable is 0
+    bool isBindWX = false;  // `datas.IsBindWx` is "1"
+};
+WalletInfo readWalletInfo(const platform::Json& reply);
+
+// The balance as the screens show and keep it: "￥" and the yuan with two decimals.
+std::string walletMoneyText(int64_t fen);
+// The fen of a balance text kept in VKWalletManager ("￥12.34" -> 1234); 0 when none or unreadable.
+int64_t balanceFen(const std::optional<std::string>& walletMoney);
+
+// An amount in fen kept as decimal text ("280"); 0 when it is none.
+int64_t fenOfText(const std::optional<std::string>& fenText);
+
+// Only the digits 0-9, at least one.
+bool isDigits(const std::string& text);
+
+// Where a screen's message goes: its view, or the key window when the screen is gone.
+std::shared_ptr<platform::View> toastView(const std::weak_ptr<platform::ViewControllerBase>& screen);
+
+}  // namespace wallet
