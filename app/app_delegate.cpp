@@ -15,6 +15,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
+#include "messages/messages_scenes.h"
 #include "questions/questions_scenes.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
@@ -61,6 +62,7 @@ void AppDelegate::registerScenes() {
     registerQuestionsScenes();
     registerAccountAndPickerScenes();
     registerWalletScenes();
+    registerMessagesScenes();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

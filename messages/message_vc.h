@@ -1,14 +1,157 @@
 #pragma once
-// The messages tab's root ("消息"): a row of five list buttons (私信, 通知, 邀请, 赞同, 关注), each with
-// a red dot that the unread counters show and hide by its view tag (50 to 54).
+// The messages tab's root ("消息"): five stored lists in a horizontal pager under a bar of five
+// buttons, 私信 (chats), 通知 (notices), 邀请 (invitations), 赞同 (likes) and 关注 (follows). List k
+// (0 to 4) is pager page k, button tag 10 + k and red dot tag 50 + k; the unread counters show and
+// hide the dots by their tags. Each list is a fetch of the store with its filter and order, loaded
+// page by page from the server (pull to refresh, and load-more on lists 2 to 5); its rows open a
+// chat, a person's page or a question, and are deleted with a swipe or in the edit mode.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/root_view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/store/fetched_results_controller.h"
+#include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
 
-class MessageVC : public RootViewController {
+namespace platform {
+class Button;
+class ManagedObjectContext;
+class RefreshHeader;
+class RefreshFooter;
+}  // namespace platform
+class RequestManager;
+class VKUnreadMessagesManager;
+
+class MessageVC : public RootViewController,
+                  public platform::TableViewDataSource,
+                  public platform::TableViewDelegate,
+                  public platform::FetchedResultsControllerDelegate {
   public:
-    // View tag of the first list's dot; the others follow in list order.
+    // View tag of the first list's dot and of the first button; the others follow in list order.
     static constexpr int kFirstDotTag = 50;
+    static constexpr int kFirstButtonTag = 10;
+    static constexpr size_t kListCount = 5;
 
     std::string className() const override { return "MessageVC"; }
+
+    // --- life cycle and frame ---
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void loadNavigationBar();
+    void loadScrollView();
+    void loadFiveTableViews();
+    // On "RequestMainVCRefreshData": refreshes the list on screen.
+    void reloadData();
+
+    // --- lists ---
+    void startFirstFRCDoReloadData(bool reload);
+    void startSecondFRCDoreloadData(bool reload);
+    void startThirdFRCDoreloadData(bool reload);
+    void startFourthFRC();
+    void startFifthFRC();
+    size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+
+    // --- switching lists ---
+    void changeShowList(platform::Control& sender);
+    void setTopButtonSelectedWithTag(int tag);
+    void reloadFirstTableView();
+    void reloadSecondTableView();
+    void reloadThirdTableVIew();
+    void reloadFourthTableView();
+    void reloadFifthTableView();
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
+
+    // --- loading and paging ---
+    std::shared_ptr<platform::RefreshHeader> makeRefreshHeader();
+    std::shared_ptr<platform::RefreshFooter> makeLoadMoreFooter(const std::shared_ptr<platform::TableView>& tableView);
+    void loadNewData();
+    void loadMoreTableViewData();
+    void requestFirstTableViewDataSourceWithIndex(int64_t index);
+    void requestSecondTableViewDataSourceWithIndex(int64_t index);
+    void requestThirdTableViewDataSourceWithIndex(int64_t index);
+    void requestFourthTableViewDataSourceWithIndex(int64_t index);
+    void requestFifthTableViewDataSourceWithIndex(int64_t index);
+
+    // --- actions ---
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void jumpToQuestionInfo();
+    void inputAnAlert();
+    void editTable();
+    bool tableView_canEditRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    platform::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    std::string tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableView_commitEditingStyle_forRowAtIndexPath(platform::TableView& tableView,
+                                                        platform::TableViewCellEditingStyle style,
+                                                        const platform::IndexPath& indexPath) override;
+    // Deletes the stored rows of `kind` whose person is `personID`; YES once saved.
+    void deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const std::string& kind, const std::string& personID,
+                                                                  std::function<void(bool)> block);
+
+    // --- fields ---
+    const std::vector<std::string>& titleArr() const { return titleArr_; }
+    std::shared_ptr<platform::Label> lineView() const { return lineView_; }
+    std::shared_ptr<platform::ScrollView> scrollView() const { return scrollView_; }
+    std::shared_ptr<platform::TableView> firstTableView() const { return tables_[0]; }
+    std::shared_ptr<platform::TableView> secondTableView() const { return tables_[1]; }
+    std::shared_ptr<platform::TableView> thirdTableView() const { return tables_[2]; }
+    std::shared_ptr<platform::TableView> fourthTableView() const { return tables_[3]; }
+    std::shared_ptr<platform::TableView> fifthableView() const { return tables_[4]; }
+    std::shared_ptr<platform::TableView> tableAt(size_t k) const { return k < kListCount ? tables_[k] : nullptr; }
+    std::shared_ptr<platform::FetchedResultsController> fetchedResultsControllerAt(size_t k) const {
+        return k < kListCount ? controllers_[k] : nullptr;
+    }
+    // The page last requested of list k (firstIndex … lastIndex).
+    int64_t pageIndexAt(size_t k) const { return k < kListCount ? pageIndex_[k] : 0; }
+    int64_t firstIndex() const { return pageIndex_[0]; }
+    int64_t secondIndex() const { return pageIndex_[1]; }
+    int64_t thirdIndex() const { return pageIndex_[2]; }
+    int64_t fourthIndex() const { return pageIndex_[3]; }
+    int64_t lastIndex() const { return pageIndex_[4]; }
+    const std::string& noteLastNotityID() const { return noteLastNotityID_; }
+    const std::string& notiLastNotityID() const { return notiLastNotityID_; }
+
+  private:
+    // The list on screen: the pager's offset divided by the width, when it is exactly 0 to 4.
+    std::optional<size_t> listOnScreen() const;
+    // A table's list index.
+    std::optional<size_t> listOf(const platform::TableView& tableView) const;
+    // Step 5 of starting a list's fetch, for list k.
+    void startList(size_t k, bool reload);
+    void bringListForward(size_t k);
+    void setEditTitle(const std::string& title);
+    void requestPage(size_t k, int64_t page);
+    void pageDidLoad(size_t k, int64_t page, bool isSuccess);
+    void endRefreshingOf(size_t k);
+    void markChatRead(const std::shared_ptr<platform::ManagedObject>& row, bool reloadAfter);
+    void pushPersonPage(const std::string& pagePath, const std::string& personID);
+    bool reloadNewFlag(size_t k) const;
+    void setReloadNewFlag(size_t k);
+    bool canReloadMore(size_t k) const;
+
+    std::vector<std::string> titleArr_;
+    std::shared_ptr<platform::Label> lineView_;
+    std::shared_ptr<RequestManager> manager_;
+    std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
+    std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;
+    std::shared_ptr<platform::ScrollView> scrollView_;
+    std::array<std::shared_ptr<platform::TableView>, kListCount> tables_;
+    std::array<std::shared_ptr<platform::FetchedResultsController>, kListCount> controllers_;
+    std::array<int64_t, kListCount> pageIndex_{1, 1, 1, 1, 1};
+    // A page request of list k is under way (a second load-more then waits for it).
+    std::array<bool, kListCount> loading_{};
+    std::string noteLastNotityID_ = "0";
+    std::string notiLastNotityID_ = "0";
+    std::vector<platform::ObserverToken> observers_;
 };

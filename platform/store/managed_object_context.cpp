@@ -110,6 +110,12 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
     }
 }
 
+void ManagedObjectContext::undeleteObject(const std::shared_ptr<ManagedObject>& object) {
+    if (!object || object->context_.lock().get() != this || object->state_ != ManagedObject::State::Deleted) return;
+    object->state_ = ManagedObject::State::Persistent;
+    removeFrom(deleted_, object.get());
+}
+
 bool ManagedObjectContext::hasChanges() const {
     return !inserted_.empty() || !updated_.empty() || !deleted_.empty();
 }

@@ -53,6 +53,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // Marks the object for deletion at the next save; an unsaved inserted object is simply dropped.
     // Objects of another context, or already deleted, are left alone.
     void deleteObject(const std::shared_ptr<ManagedObject>& object);
+    // Takes back a deletion that is still pending (after a failed save, say): the object is stored
+    // and fetched again as before. Any other object is left alone.
+    void undeleteObject(const std::shared_ptr<ManagedObject>& object);
 
     bool hasChanges() const;
     const Objects& insertedObjects() const { return inserted_; }

@@ -110,3 +110,24 @@ TEST_F(SaveFailureTest, RetryAfterARealFailureWritesEverything) {
 }
 
 }  // namespace
+
+TEST_F(SaveFailureTest, APendingDeletionTakenBackAfterAFailedSaveIsFetchedAndStaysStored) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    auto kept = insert(*context, "Question", {{"text", "kept"}});
+    auto gone = insert(*context, "Question", {{"text", "gone"}});
+    ASSERT_TRUE(context->save());
+    context->deleteObject(kept);
+    context->deleteObject(gone);
+    context->failNextSaveForTesting();
+    ASSERT_FALSE(context->save());
+
+    context->undeleteObject(kept);
+    EXPECT_FALSE(kept->isDeleted());
+    EXPECT_THAT(column(fetch(*context, FetchRequest("Question")), "text"), ElementsAre("kept"));
+    ASSERT_TRUE(context->save());
+    EXPECT_FALSE(context->hasChanges());
+    auto reopened = open();
+    ASSERT_TRUE(reopened);
+    EXPECT_THAT(column(fetch(*reopened, FetchRequest("Question")), "text"), ElementsAre("kept"));
+}

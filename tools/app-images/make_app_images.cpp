@@ -207,6 +207,18 @@ Canvas loading() {
     return c;
 }
 
+// The question picture of a notice without one: a green sheet with a folded corner and text lines.
+Canvas note() {
+    Canvas c(120, 120);
+    c.fill(kLightGrey);
+    c.draw(roundRect(30, 22, 90, 98, 6), kGreen);
+    c.draw(roundRect(76, 22, 90, 36, 2), kLightGrey);
+    c.draw(line(40, 46, 80, 46, 4), kWhite);
+    c.draw(line(40, 60, 80, 60, 4), kWhite);
+    c.draw(line(40, 74, 66, 74, 4), kWhite);
+    return c;
+}
+
 Canvas chevron(double w, double h, bool pointsLeft, Rgba ink, double width) {
     Canvas c(w, h);
     const double in = width / 2 + 0.5;
@@ -644,6 +656,7 @@ int main(int argc, char** argv) {
         files.emplace_back(t.wideSelected, tabIcon(t.shape, kGreen));
     }
     files.emplace_back("loading", loading());
+    files.emplace_back("note", note());
     files.emplace_back("success", checkmark(kWhite));
     files.emplace_back("Checkmark", checkmark(kWhite));
     files.emplace_back("error", cross(kWhite));

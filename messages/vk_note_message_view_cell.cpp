@@ -1,0 +1,202 @@
+#include "messages/vk_note_message_view_cell.h"
+
+#include <algorithm>
+
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/vk_unread_messages_manager.h"
+#include "service/wns_utils.h"
+#include "messages/message_row_marks.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr double kMargin = 12;
+constexpr double kGap = 8;
+
+std::shared_ptr<LayoutConstraint> widthOf(const std::shared_ptr<View>& view, double constant) {
+    return LayoutConstraint::create(view, LayoutAttribute::Width, LayoutRelation::Equal, nullptr,
+                                    LayoutAttribute::NotAnAttribute, 1, constant);
+}
+
+}  // namespace
+
+VKNoteMessageViewCell::VKNoteMessageViewCell() : TableViewCell(TableViewCellStyle::Default, kIdentifier) {
+    icon_ = View::create<ImageView>();
+    icon_->setContentMode(ContentMode::ScaleAspectFill);
+    message_ = View::create<Label>();
+    message_->setFont(Font::systemFont(13));
+    text_ = View::create<Label>();
+    text_->setFont(Font::systemFont(11));
+    text_->setTextColor(Color::rgb255(122, 126, 129));
+    text_->setNumberOfLines(2);
+    moreMessagesLabel_ = View::create<Label>();
+    moreMessagesLabel_->setFont(Font::systemFont(14));
+    moreMessagesLabel_->setNumberOfLines(0);
+    timelabel_ = View::create<Label>();
+    timelabel_->setFont(Font::systemFont(11));
+    timelabel_->setTextColor(Color::rgb255(153, 153, 153));
+    timelabel_->setTextAlignment(TextAlignment::Right);
+    identity_ = View::create<Label>();
+    identity_->setFont(Font::systemFont(10));
+    identity_->setTextColor(Color::white());
+    identity_->setTextAlignment(TextAlignment::Center);
+    marksView_ = View::create<ImageView>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, message_, identity_, timelabel_, text_,
+                                                                       moreMessagesLabel_, marksView_})
+        contentView()->addSubview(v);
+    iconWidth_ = widthOf(icon_, 40);
+    identityWidth_ = widthOf(identity_, kIdentityWidth);
+    nameToButtomDistance_ = LayoutConstraint::create(text_, LayoutAttribute::Top, LayoutRelation::Equal, message_,
+                                                     LayoutAttribute::Bottom, 1, 6);
+}
+
+void VKNoteMessageViewCell::awakeFromNib() {
+    const double width = Screen::width();
+    if (width == 320 || width == 375) {
+        iconWidth_->setConstant(36);
+        text_->setFont(Font::systemFont(11));
+        message_->setFont(Font::systemFont(13));
+        timelabel_->setFont(Font::systemFont(11));
+        identity_->setFont(Font::systemFont(10));
+        identityWidth_->setConstant(kIdentityWidth);
+    } else if (width == 414) {
+        iconWidth_->setConstant(36);
+        text_->setFont(Font::systemFont(12));
+        message_->setFont(Font::systemFont(14));
+        timelabel_->setFont(Font::systemFont(11));
+        identity_->setFont(Font::systemFont(11));
+        nameToButtomDistance_->setConstant(5);
+    }
+    icon_->setCornerRadius(iconWidth_->constant() / 2);
+    icon_->setClipsToBounds(true);
+    identity_->setCornerRadius(2);
+    identity_->setClipsToBounds(true);
+    requestManager_ = RequestManager::shareWithMessagesManager();
+}
+
+void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessageModel>& model) {
+    icon_->setImageWithURL(model->headImage().value_or("") + "@1e_1c_100w_100h", "loading.png");
+    model_ = model;
+    const std::string kind = model->messageType().value_or("");
+    if (kind == "chat") {
+        message_->setText(model->name().value_or(""));
+        if (auto last = model->message()) {
+            AttributedString shown(replaceAll(*last, " ", ""));
+            shown.addAttributes(messageRowLineSpacing());
+            text_->setAttributedText(shown);
+        } else {
+            text_->setAttributedText(AttributedString(""));
+        }
+        moreMessagesLabel_->setHidden(true);
+        timelabel_->setHidden(false);
+        // A reused row never keeps the time of the row it showed before.
+        timelabel_->setText("");
+        const std::string time = model->messageTime().value_or("");
+        if (utf16Length(time) >= 11) {
+            if (auto date = parseDate(time, kTimeFormat))
+                timelabel_->setText(compareCurrentTime_WithTimeStr(*date, time));
+        }
+        if (unreadMessageView_) unreadMessageView_->removeFromSuperview();
+        unreadMessageView_.reset();
+        std::weak_ptr<VKNoteMessageViewCell> weak = weakAs<VKNoteMessageViewCell>();
+        dispatchMain([weak] {
+            if (auto self = weak.lock()) self->setUnreadMessageView();
+        });
+    } else if (kind == "zan" || kind == "concern") {
+        timelabel_->setHidden(true);
+        if (unreadMessageView_) unreadMessageView_->setHidden(true);
+        marksView_->setHidden(true);
+        text_->setText(model->adress().value_or("") +
+                       formatString("  %@", {setTimeWithDateStr(model->messageTime().value_or(""))}));
+        message_->setText(model->name().value_or(""));
+        moreMessagesLabel_->setHidden(false);
+        AttributedString action(model->message().value_or(""));
+        const size_t coloured = std::min<size_t>(kind == "zan" ? 1 : 2, action.length());
+        TextAttributes green;
+        green.foregroundColor = WnsUtils::colorWithHexString("46BC62");
+        action.addAttributes(green, {0, coloured});
+        moreMessagesLabel_->setAttributedText(action);
+    }
+    setIdentity();
+    setNeedsLayout();
+}
+
+void VKNoteMessageViewCell::setIdentity() {
+    applyIdentityBadge(*identity_, *identityWidth_, model_ ? model_->otherKey3() : std::nullopt);
+}
+
+std::string VKNoteMessageViewCell::compareCurrentTime_WithTimeStr(double date, const std::string& timeStr) {
+    const int64_t minutes = static_cast<int64_t>((date - RunLoop::main().now()) / -60.0);
+    if (minutes <= 59) return utf16Substring(timeStr, 11, 5);
+    if (minutes < 1440) return formatString("%ld小时前", {minutes / 60});
+    if (minutes < 43200) return formatString("%ld天前", {minutes / 1440});
+    if (minutes < 518400) return formatString("%ld月前", {minutes / 43200});
+    return formatString("%ld年前", {minutes / 518400});
+}
+
+std::string VKNoteMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
+    return RequestManager::compareCurrentTime(parseDate(dateStr, kTimeFormat));
+}
+
+void VKNoteMessageViewCell::setUnreadMessageView() {
+    if (!model_ || model_->unReadMessages() == std::optional<std::string>("0")) return;
+    std::weak_ptr<VKNoteMessageViewCell> weak = weakAs<VKNoteMessageViewCell>();
+    auto badge = View::create<DraggableBadge>(Rect(Screen::width() - 40, height() - 30, 20, 20),
+                                              [weak](DraggableBadge& b) {
+                                                  if (auto self = weak.lock()) self->onUnreadBadgeDragged(b);
+                                              });
+    badge->setAutoresizingMask(FlexibleLeftMargin);
+    badge->setText(model_->unReadMessages().value_or(""));
+    badge->setFont(Font::systemFont(14));
+    unreadMessageView_ = badge;
+    contentView()->addSubview(badge);
+}
+
+void VKNoteMessageViewCell::onUnreadBadgeDragged(DraggableBadge& badge) {
+    if (!model_ || !requestManager_) return;
+    const long count = std::atol(badge.text().c_str());
+    requestManager_->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
+        std::string(), model_->personID(), [count](bool ok) {
+            if (!ok) return;
+            VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
+            auto& app = Application::shared();
+            app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - count);
+        });
+}
+
+void VKNoteMessageViewCell::setSelected(bool selected, bool animated) {
+    TableViewCell::setSelected(selected, animated);
+}
+
+std::optional<double> VKNoteMessageViewCell::layoutContentForWidth(double width) {
+    const double side = iconWidth_->constant();
+    icon_->setFrame(Rect(kMargin, kMargin, side, side));
+    const double left = kMargin + side + 10;
+    const double right = width - kMargin;
+    timelabel_->setFrame(Rect(right - 70, kMargin, 70, 16));
+    const double nameWidth = std::min(message_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 80 - left));
+    message_->setFrame(Rect(left, kMargin, nameWidth, 18));
+    const double badgeWidth = std::max(0.0, identityWidth_->constant());
+    identity_->setFrame(Rect(left + nameWidth + 5, kMargin + 2, badgeWidth, 14));
+    double y = kMargin + 18 + nameToButtomDistance_->constant();
+    const double textWidth = std::max(0.0, right - left - 30);
+    if (!moreMessagesLabel_->isHidden()) {
+        const double h = moreMessagesLabel_->sizeThatFits(Size(textWidth, 0)).height;
+        moreMessagesLabel_->setFrame(Rect(left, y, textWidth, h));
+        y += h + kGap;
+    }
+    const double th = text_->sizeThatFits(Size(textWidth, 0)).height;
+    text_->setFrame(Rect(left, y, textWidth, th));
+    y += th;
+    marksView_->setFrame(Rect(right - 14, kMargin + 22, 14, 14));
+    return std::max(y, kMargin + side) + kMargin;
+}

@@ -1,0 +1,176 @@
+#include "messages/vk_notify_message_view_cell.h"
+
+#include <algorithm>
+
+#include "messages/message_row_marks.h"
+#include "messages/vk_note_message_view_cell.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/screen.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kMargin = 12;
+constexpr double kQuestPictureSide = 60;
+
+std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& view, LayoutAttribute attribute,
+                                             double constant) {
+    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, nullptr, LayoutAttribute::NotAnAttribute,
+                                    1, constant);
+}
+
+struct NotifySizes {
+    double width, message, name, text, questText, time, adress, identity;
+    std::optional<double> nameToButton;
+};
+
+}  // namespace
+
+VKNotifyMessageViewCell::VKNotifyMessageViewCell() : TableViewCell(TableViewCellStyle::Default, kIdentifier) {
+    icon_ = View::create<ImageView>();
+    icon_->setContentMode(ContentMode::ScaleAspectFill);
+    name_ = View::create<Label>();
+    message_ = View::create<Label>();
+    message_->setTextColor(WnsUtils::colorWithHexString("46BC62"));
+    adress_ = View::create<Label>();
+    adress_->setTextColor(Color::rgb255(153, 153, 153));
+    identity_ = View::create<Label>();
+    identity_->setTextColor(Color::white());
+    identity_->setTextAlignment(TextAlignment::Center);
+    time_ = View::create<Label>();
+    time_->setTextColor(Color::rgb255(153, 153, 153));
+    time_->setTextAlignment(TextAlignment::Right);
+    text_ = View::create<Label>();
+    text_->setNumberOfLines(0);
+    questBox_ = View::create<View>();
+    questBox_->setBackgroundColor(WnsUtils::colorWithHexString("#F4F4F6"));
+    questImageV_ = View::create<ImageView>();
+    questImageV_->setContentMode(ContentMode::ScaleAspectFill);
+    questImageV_->setClipsToBounds(true);
+    questText_ = View::create<Label>();
+    questText_->setNumberOfLines(3);
+    questText_->setTextColor(Color::rgb255(102, 102, 102));
+    questButton_ = View::create<Button>();
+    questButton_->addAction(ControlEvent::TouchUpInside, [this](Control& sender) { jumpToAnswerQuestion(sender); });
+    questBox_->addSubview(questImageV_);
+    questBox_->addSubview(questText_);
+    questBox_->addSubview(questButton_);
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, identity_, message_, time_, adress_,
+                                                                       text_, questBox_})
+        contentView()->addSubview(v);
+    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40);
+    identityWidth_ = constraint(identity_, LayoutAttribute::Width, VKNoteMessageViewCell::kIdentityWidth);
+    nameToButtonDistance_ = constraint(adress_, LayoutAttribute::Top, 3);
+    textToButtomDistance_ = constraint(text_, LayoutAttribute::Bottom, 10);
+}
+
+void VKNotifyMessageViewCell::awakeFromNib() {
+    static const NotifySizes sizes[] = {{320, 11, 13, 14, 13, 11, 11, 10, std::nullopt},
+                                        {375, 11, 13, 15, 13, 11, 11, 10, std::nullopt},
+                                        {414, 11, 14, 16, 14, 11, 11, 11, 4}};
+    for (const auto& s : sizes) {
+        if (s.width != Screen::width()) continue;
+        iconWidth_->setConstant(36);
+        message_->setFont(Font::systemFont(s.message));
+        name_->setFont(Font::systemFont(s.name));
+        text_->setFont(Font::systemFont(s.text));
+        questText_->setFont(Font::systemFont(s.questText));
+        time_->setFont(Font::systemFont(s.time));
+        adress_->setFont(Font::systemFont(s.adress));
+        identity_->setFont(Font::systemFont(s.identity));
+        identityWidth_->setConstant(VKNoteMessageViewCell::kIdentityWidth);
+        if (s.nameToButton) nameToButtonDistance_->setConstant(*s.nameToButton);
+    }
+    icon_->setCornerRadius(iconWidth_->constant() / 2);
+    icon_->setClipsToBounds(true);
+    identity_->setCornerRadius(2);
+    identity_->setClipsToBounds(true);
+    manager_ = RequestManager::shareWithMessagesManager();
+}
+
+void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyMessageModel>& model) {
+    questionID_ = model->questionID();
+    cropID_ = model->cropID();
+    icon_->setImageWithURL(model->headImage().value_or("") + "@1e_1c_100w_100h", "loading.png");
+    name_->setText(model->name().value_or(""));
+    message_->setText(model->message().value_or(""));
+    adress_->setText(model->otherKey2().value_or(""));
+    applyIdentityBadge(*identity_, *identityWidth_, model->otherKey3());
+    // A reused row never keeps the time of the row it showed before.
+    time_->setText("");
+    setTimeWithDateStr(model->time().value_or(""));
+
+    const std::string image = model->image().value_or("");
+    if (utf16Length(image) < 6)
+        questImageV_->setImageNamed("note.png");
+    else
+        questImageV_->setImageWithURL(image + "@1e_1c_400w_300h", "loading.png");
+
+    if (model->message() == std::optional<std::string>("帖子被迁移")) {
+        text_->setAttributedText(AttributedString(""));
+    } else {
+        const std::string reply = model->replyText().value_or("");
+        textToButtomDistance_->setConstant(reply.empty() ? 0 : 10);
+        AttributedString shown(reply);
+        shown.addAttributes(messageRowLineSpacing());
+        text_->setAttributedText(shown);
+    }
+    AttributedString question(formatString("%@", {model->text().value_or("")}));
+    question.addAttributes(messageRowLineSpacing(8));
+    questText_->setAttributedText(question);
+    setNeedsLayout();
+}
+
+void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
+    if (utf16Length(dateStr) < 11) return;
+    const std::string text = utf16ReplaceAt(dateStr, 10, " ");
+    time_->setText(RequestManager::compareCurrentTime(parseDate(text, "yyyy-MM-dd HH:mm:ss")));
+}
+
+void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control&) {
+    if (!manager_) manager_ = RequestManager::shareWithMessagesManager();
+    manager_->setCropID(cropID_);
+    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID_, &onQuestionInfoForNotify);
+}
+
+void VKNotifyMessageViewCell::onQuestionInfoForNotify(bool isSuccess) {
+    NotificationCenter::defaultCenter().post(isSuccess ? "jumpToQuestionInfo" : "inputAnAlert");
+}
+
+void VKNotifyMessageViewCell::setSelected(bool selected, bool animated) {
+    TableViewCell::setSelected(selected, animated);
+}
+
+std::optional<double> VKNotifyMessageViewCell::layoutContentForWidth(double width) {
+    const double side = iconWidth_->constant();
+    icon_->setFrame(Rect(kMargin, kMargin, side, side));
+    const double left = kMargin + side + 10;
+    const double right = width - kMargin;
+    time_->setFrame(Rect(right - 70, kMargin, 70, 16));
+    const double nameWidth = std::min(name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left));
+    name_->setFrame(Rect(left, kMargin, nameWidth, 18));
+    const double badgeWidth = std::max(0.0, identityWidth_->constant());
+    identity_->setFrame(Rect(left + nameWidth + 5, kMargin + 2, badgeWidth, 14));
+    const double afterBadge = left + nameWidth + 5 + (badgeWidth > 0 ? badgeWidth + 5 : 0);
+    message_->setFrame(Rect(afterBadge, kMargin, std::max(0.0, right - 75 - afterBadge), 18));
+    adress_->setFrame(Rect(left, kMargin + 18 + nameToButtonDistance_->constant(), std::max(0.0, right - left), 14));
+    double y = std::max(adress_->frame().maxY(), kMargin + side) + 8;
+    const double textWidth = std::max(0.0, right - kMargin);
+    const double th = text_->attributedText() && !text_->attributedText()->empty()
+                          ? text_->sizeThatFits(Size(textWidth, 0)).height
+                          : 0;
+    text_->setFrame(Rect(kMargin, y, textWidth, th));
+    y += th + textToButtomDistance_->constant();
+    questBox_->setFrame(Rect(kMargin, y, textWidth, kQuestPictureSide + 10));
+    questImageV_->setFrame(Rect(5, 5, kQuestPictureSide, kQuestPictureSide));
+    questText_->setFrame(Rect(kQuestPictureSide + 10, 5, std::max(0.0, textWidth - kQuestPictureSide - 15),
+                              kQuestPictureSide));
+    questButton_->setFrame(questBox_->bounds());
+    return questBox_->frame().maxY() + kMargin;
+}

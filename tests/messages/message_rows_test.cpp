@@ -1,0 +1,236 @@
+// The rows of the messages lists: chat times, the unread badge and its drag, like and follow texts,
+// identity badges, notices with and without reply or picture, and what a reused row resets.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "messages/messages_scenes.h"
+#include "messages/vk_note_message_view_cell.h"
+#include "messages/vk_notify_message_view_cell.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "service/store_entities.h"
+#include "tests/app/app_screen_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class MessageRowsTest : public AppScreenTest {
+  protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        Screen::setSize({375, 667});
+        registerMessagesScenes();
+    }
+    std::shared_ptr<VKNoteMessageViewCell> noteCell() {
+        return std::dynamic_pointer_cast<VKNoteMessageViewCell>(Nib::instantiate("VKnoteMessageViewCell"));
+    }
+    std::shared_ptr<VKNotifyMessageViewCell> notifyCell() {
+        return std::dynamic_pointer_cast<VKNotifyMessageViewCell>(Nib::instantiate("VKNotifyMessageViewCell"));
+    }
+    std::shared_ptr<NoteMessageModel> noteRow(const std::string& kind) {
+        auto row = context_->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        row->setMessageType(kind);
+        row->setName("种菜的老李");
+        row->setPersonID(std::string("30112"));
+        row->setHeadImage(baseUrl() + "/static/h.jpg");
+        row->setOtherKey3(std::string("0"));
+        return row;
+    }
+    std::shared_ptr<NotifyMessageModel> noticeRow() {
+        auto row = context_->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        row->setMessageType(std::string("note"));
+        row->setMessage(std::string("回答了我的提问"));
+        row->setReplyText(std::string("是霜霉病"));
+        row->setText(std::string("黄瓜叶片发黄"));
+        row->setTime(std::string("2016-05-12 10:20:00"));
+        row->setImage(baseUrl() + "/static/q.png");
+        row->setOtherKey3(std::string("2"));
+        return row;
+    }
+    // The time text, `minutes` before now, as the chat row writes it.
+    std::string timeText(double minutesAgo) {
+        return formatDate(RunLoop::main().now() - minutesAgo * 60, "yyyy-MM-dd HH:mm:ss");
+    }
+};
+
+TEST_F(MessageRowsTest, ChatTimesReadByTheirAgeInMinutes) {
+    const struct {
+        double minutes;
+        std::string shown;  // empty: the hour and minute of the time text
+    } cases[] = {{-30, ""},          {59, ""},          {60, "1小时前"},   {1439, "23小时前"},
+                 {1440, "1天前"},    {43199, "29天前"}, {43200, "1月前"},  {518399, "11月前"},
+                 {518400, "1年前"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        const double date = RunLoop::main().now() - c.minutes * 60;
+        const std::string text = timeText(c.minutes);
+        const std::string expected = c.shown.empty() ? text.substr(11, 5) : c.shown;
+        EXPECT_EQ(VKNoteMessageViewCell::compareCurrentTime_WithTimeStr(date, text), expected);
+    }
+}
+
+TEST_F(MessageRowsTest, AChatRowRunsItsWordsTogetherAndPutsTheUnreadBadgeAtTheRightBottom) {
+    auto cell = noteCell();
+    ASSERT_TRUE(cell);
+    cell->setFrame(Rect(0, 0, 375, 80));
+    auto row = noteRow("chat");
+    row->setMessage(std::string("把 病叶 拍清楚"));
+    row->setMessageTime(timeText(120));
+    row->setUnReadMessages(std::string("12"));
+    cell->setCellInfoWithModel(row);
+    EXPECT_EQ(cell->message()->text(), "种菜的老李");
+    EXPECT_EQ(cell->text()->attributedText()->string(), "把病叶拍清楚");
+    EXPECT_EQ(cell->timelabel()->text(), "2小时前");
+    EXPECT_TRUE(cell->moreMessagesLabel()->isHidden());
+    EXPECT_EQ(cell->icon()->imageURL(), baseUrl() + "/static/h.jpg@1e_1c_100w_100h");
+    EXPECT_FALSE(cell->unreadMessageView()) << "the badge comes on the next turn";
+    RunLoop::main().runUntilIdle();
+    auto badge = cell->unreadMessageView();
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->frame(), Rect(375 - 40, 80 - 30, 20, 20));
+    EXPECT_EQ(badge->text(), "12");
+
+    row->setUnReadMessages(std::string("0"));
+    cell->setCellInfoWithModel(row);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(cell->unreadMessageView()) << "\"0\" shows no badge";
+}
+
+TEST_F(MessageRowsTest, DraggingTheBadgeAwayMarksTheChatReadThenAsksForTheUnreadCounts) {
+    useBundledData();
+    manager().setUid(std::string("k1"));
+    auto cell = noteCell();
+    cell->setFrame(Rect(0, 0, 375, 80));
+    auto row = noteRow("chat");
+    row->setUnReadMessages(std::string("2"));
+    cell->setCellInfoWithModel(row);
+    RunLoop::main().runUntilIdle();
+    Application::shared().setApplicationIconBadgeNumber(5);
+    auto badge = cell->unreadMessageView();
+    ASSERT_TRUE(badge);
+    badge->dragTo(Point(100, 0), false);
+    badge->dragTo(Point(100, 0), true);
+    waitUntil([&] { return !server().requestsTo("ashx/sys/sys_message.ashx", "message").empty(); });
+    std::vector<std::string> actions;
+    for (const auto& r : server().requests())
+        if (r.action == "delhasread" || r.action == "message") actions.push_back(r.action);
+    EXPECT_THAT(actions, ::testing::ElementsAre("delhasread", "message"));
+    EXPECT_EQ(server().requestsTo("ashx/sys/sys_message.ashx", "delhasread")[0].param("targetId"), "30112");
+    waitUntil([&] { return Application::shared().applicationIconBadgeNumber() == 3; });
+}
+
+TEST_F(MessageRowsTest, LikeAndFollowRowsColourTheirActionWordAndShowAddressAndTime) {
+    const struct {
+        const char* kind;
+        const char* action;
+        size_t coloured;
+    } cases[] = {{"zan", "赞了我的回复", 1}, {"concern", "关注了我", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto cell = noteCell();
+        auto row = noteRow(c.kind);
+        row->setMessage(std::string(c.action));
+        row->setAdress(std::string("河北邯郸"));
+        row->setMessageTime(timeText(5));
+        cell->setCellInfoWithModel(row);
+        EXPECT_TRUE(cell->timelabel()->isHidden());
+        EXPECT_TRUE(cell->marksView()->isHidden());
+        EXPECT_EQ(cell->text()->text(), "河北邯郸  5分钟前");
+        const auto& runs = cell->moreMessagesLabel()->attributedText()->runs();
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs[0].range.length, c.coloured);
+        EXPECT_EQ(runs[0].attributes.foregroundColor, Color::rgb255(0x46, 0xBC, 0x62));
+    }
+}
+
+TEST_F(MessageRowsTest, IdentityBadgesByCodeAndAReusedRowGetsItsWidthBack) {
+    const struct {
+        std::optional<std::string> code;
+        const char* text;  // null: hidden
+    } cases[] = {{"0", "地主"}, {"1", "商家"}, {"2", "专家"}, {"100", nullptr}, {std::nullopt, nullptr}, {"1", "商家"}};
+    auto cell = noteCell();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.value_or("none"));
+        auto row = noteRow("zan");
+        row->setOtherKey3(c.code);
+        cell->setCellInfoWithModel(row);
+        EXPECT_EQ(cell->identity()->isHidden(), c.text == nullptr);
+        EXPECT_EQ(cell->identityWidth()->constant(), c.text ? 26 : -33);
+        if (c.text) {
+            EXPECT_EQ(cell->identity()->text(), c.text);
+        }
+    }
+}
+
+TEST_F(MessageRowsTest, AReusedChatRowKeepsNoTimeAndShowsThePlaceholderFirst) {
+    auto cell = noteCell();
+    auto row = noteRow("chat");
+    row->setMessageTime(timeText(120));
+    cell->setCellInfoWithModel(row);
+    ASSERT_EQ(cell->timelabel()->text(), "2小时前");
+    auto other = noteRow("chat");
+    other->setMessageTime(std::string("2016"));
+    other->setHeadImage(std::string(""));
+    cell->setCellInfoWithModel(other);
+    EXPECT_EQ(cell->timelabel()->text(), "");
+    EXPECT_EQ(cell->icon()->imageURL(), "@1e_1c_100w_100h");
+}
+
+TEST_F(MessageRowsTest, NoticeRowsShowReplyAndPictureButAMovedPostHidesTheReply) {
+    auto cell = notifyCell();
+    ASSERT_TRUE(cell);
+    auto row = noticeRow();
+    cell->setCellInfoWithModel(row);
+    EXPECT_EQ(cell->text()->attributedText()->string(), "是霜霉病");
+    EXPECT_EQ(cell->textToButtomDistance()->constant(), 10);
+    EXPECT_EQ(cell->questImageV()->imageURL(), baseUrl() + "/static/q.png@1e_1c_400w_300h");
+    EXPECT_EQ(cell->questText()->attributedText()->string(), "黄瓜叶片发黄");
+    EXPECT_EQ(cell->identity()->text(), "专家");
+
+    row->setMessage(std::string("帖子被迁移"));
+    cell->setCellInfoWithModel(row);
+    EXPECT_EQ(cell->text()->attributedText()->string(), "");
+
+    row->setMessage(std::string("回答了我的提问"));
+    row->setReplyText(std::nullopt);
+    cell->setCellInfoWithModel(row);
+    EXPECT_EQ(cell->textToButtomDistance()->constant(), 0);
+
+    const struct {
+        std::string image;
+        bool placeholder;
+    } pictures[] = {{"abcde", true}, {"", true}, {"abcdef", false}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.image);
+        row->setImage(p.image);
+        cell->setCellInfoWithModel(row);
+        if (p.placeholder) {
+            EXPECT_EQ(cell->questImageV()->imageName(), "note.png");
+        } else {
+            EXPECT_EQ(cell->questImageV()->imageURL(), p.image + "@1e_1c_400w_300h");
+        }
+    }
+}
+
+TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
+    manager().setUid(std::string("k1"));
+    server().setReply("ashx/bbs_Card.ashx", "show", R"({"code":"404"})");
+    std::vector<std::string> posted;
+    auto a = NotificationCenter::defaultCenter().addObserver("inputAnAlert", [&](const Notification&) { posted.push_back("inputAnAlert"); });
+    auto b = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo", [&](const Notification&) { posted.push_back("jumpToQuestionInfo"); });
+    auto cell = notifyCell();
+    auto row = noticeRow();
+    row->setQuestionID(std::string("3310"));
+    row->setCropID(std::string("4"));
+    cell->setCellInfoWithModel(row);
+    cell->questButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(manager().cropID(), "4");
+    waitUntil([&] { return !posted.empty(); });
+    EXPECT_THAT(posted, ::testing::ElementsAre("inputAnAlert"));
+}
+
+}  // namespace

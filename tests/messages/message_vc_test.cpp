@@ -1,0 +1,391 @@
+// The messages screen against the sample server over real HTTP, on a real store file: the five
+// lists, loading and paging, the unread counts, opening and deleting rows.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/jump_view_controller.h"
+#include "messages/message_vc.h"
+#include "messages/messages_scenes.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/refresh_header.h"
+#include "service/store_entities.h"
+#include "tests/app/app_screen_fixture.h"
+
+using namespace platform;
+using ::testing::ElementsAre;
+using platform::testing::Query;
+
+namespace {
+
+constexpr const char* kKey = "5b1d0c77e2";
+
+class MessageVCTest : public AppScreenTest {
+  protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        registerMessagesScenes();
+    }
+    void TearDown() override {
+        Reachability::shared().clearForcedStatus();
+        AppScreenTest::TearDown();
+    }
+
+    void signIn() {
+        manager().setUid(std::string(kKey));
+        User::shareUserInfo()->setUserID(std::string("10086"));
+    }
+    void goOffline() { Reachability::shared().forceStatus(Reachability::Status::NotReachable); }
+
+    std::shared_ptr<MessageVC> show() {
+        vc_ = ViewControllerBase::create<MessageVC>();
+        nav_ = ViewControllerBase::create<NavigationController>(vc_);
+        launch(nav_);
+        return vc_;
+    }
+
+    void note(const std::string& kind, const std::string& person, const std::string& time,
+              const std::string& unread = "0", const std::string& id = "") {
+        auto row = context_->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        row->setMessageType(kind);
+        row->setPersonID(person);
+        row->setMessageTime(time);
+        row->setUnReadMessages(unread);
+        row->setName("用户" + person);
+        row->setOtherKey1(id.empty() ? person : id);
+    }
+    void notice(const std::string& kind, const std::string& id, const std::string& time) {
+        auto row = context_->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        row->setMessageType(kind);
+        row->setOtherKey1(id);
+        row->setTime(time);
+    }
+    void seedEveryKind() {
+        note("chat", "7", "2016-05-10 08:00:00");
+        note("chat", "8", "2016-05-12 08:00:00");
+        note("zan", "9", "2016-05-11 08:00:00");
+        note("zan", "10", "2016-05-12 09:00:00");
+        note("concern", "11", "2016-05-09 08:00:00");
+        notice("note", "601", "2016-05-11 10:00:00");
+        notice("invite", "602", "2016-05-12 10:00:00");
+        notice("note", "603", "2016-05-10 10:00:00");
+        ASSERT_TRUE(context_->save());
+    }
+
+    // The values of `key` of list k's rows, in the table's order.
+    std::vector<std::string> column(size_t k, const std::string& key) {
+        std::vector<std::string> out;
+        auto frc = vc_->fetchedResultsControllerAt(k);
+        if (!frc) return out;
+        for (const auto& o : frc->fetchedObjects()) out.push_back(o->valueForKey(key).value_or("-"));
+        return out;
+    }
+    size_t rows(size_t k) { return vc_->tableAt(k)->numberOfRowsInSection(0); }
+    std::shared_ptr<View> dot(size_t k) { return vc_->view()->viewWithTag(50 + static_cast<int>(k)); }
+    std::shared_ptr<RefreshHeader> header(size_t k) { return refreshHeader(*vc_->tableAt(k)); }
+    std::shared_ptr<RefreshFooter> footer(size_t k) { return refreshFooter(*vc_->tableAt(k)); }
+    VKUnreadMessagesManager& unread() { return *VKUnreadMessagesManager::shareUnreadMessageManager(); }
+
+    // Waits until no list is loading any more.
+    void settle() {
+        waitUntil([&] {
+            for (size_t k = 0; k < 5; ++k)
+                if (header(k)->isRefreshing() || (footer(k) && footer(k)->isRefreshing())) return false;
+            return true;
+        });
+        ui().runUntilIdle();
+    }
+    // Brings list k forward with its button, as a user does, and lets the switch finish.
+    void switchTo(size_t k) {
+        ui().tap(Query::tag(10 + static_cast<int>(k)));
+        ui().advance(0.5);
+    }
+    std::vector<sampleserver::RecordedRequest> requestsTo(const std::string& path, const std::string& action) {
+        return server().requestsTo(path, action);
+    }
+    std::string errorToast() {
+        auto overlay = ProgressOverlay::overlayFor(vc_->view());
+        return overlay ? overlay->labelText() + overlay->detailsLabelText() : "";
+    }
+
+    std::shared_ptr<MessageVC> vc_;
+    std::shared_ptr<NavigationController> nav_;
+};
+
+
+TEST_F(MessageVCTest, OfflineEachListShowsItsStoredRowsWithItsFilterNewestFirstAndTheToast) {
+    seedEveryKind();
+    goOffline();
+    show();
+    EXPECT_EQ(errorToast(), "网络异常！");
+    EXPECT_THAT(column(0, "personID"), ElementsAre("8", "7"));
+    EXPECT_EQ(rows(0), 2u);
+    EXPECT_FALSE(header(0)->isRefreshing());
+    EXPECT_FALSE(vc_->fetchedResultsControllerAt(3)) << "a list never brought forward has no fetch";
+    EXPECT_EQ(rows(3), 0u);
+
+    switchTo(1);
+    EXPECT_EQ(vc_->noteLastNotityID(), "603") << "the oldest stored notice";
+    switchTo(2);
+    EXPECT_EQ(vc_->notiLastNotityID(), "602");
+    EXPECT_EQ(vc_->noteLastNotityID(), "0") << "a tap on a button resets both last ids";
+    switchTo(3);
+    switchTo(4);
+    EXPECT_THAT(column(1, "otherKey1"), ElementsAre("602", "601", "603")) << "every notice, invitations included";
+    EXPECT_THAT(column(2, "otherKey1"), ElementsAre("602"));
+    EXPECT_THAT(column(3, "personID"), ElementsAre("10", "9"));
+    EXPECT_THAT(column(4, "personID"), ElementsAre("11"));
+    EXPECT_EQ(rows(1), 3u);
+    EXPECT_TRUE(server().requests().empty());
+}
+
+TEST_F(MessageVCTest, OnlineAndSignedOutEveryStoredMessageIsDeletedAndTheDotsHide) {
+    seedEveryKind();
+    show();
+    for (size_t k = 0; k < 5; ++k) dot(k)->setHidden(false);
+    vc_->viewWillAppear(false);
+    ui().runUntilIdle();
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_TRUE(dot(k)->isHidden()) << k;
+        EXPECT_EQ(rows(k), 0u) << k;
+    }
+    EXPECT_TRUE(context_->executeFetchRequest(FetchRequest(NoteMessageModel::kEntityName))->empty());
+    EXPECT_TRUE(context_->executeFetchRequest(FetchRequest(NotifyMessageModel::kEntityName))->empty());
+}
+
+TEST_F(MessageVCTest, TheFirstListLoadsTheChatsOfTheServerWhenTheScreenLoads) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    const auto chats = requestsTo("ashx/sys/sys_chat.ashx", "listuser");
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0].param("pagIndex"), "1");
+    EXPECT_EQ(chats[0].param("key"), kKey);
+    EXPECT_THAT(column(0, "name"), ElementsAre("植保站王工", "赵记农资"));
+    EXPECT_TRUE(unread().firstTableCanReloadNew());
+    EXPECT_FALSE(unread().fouthTableCanReloadNew());
+}
+
+TEST_F(MessageVCTest, TappingALikesMovesTheLineAndHalfASecondLaterRefreshesTheListWhoseFlagIsNo) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    auto likes = ui().find<Button>(Query::tag(13));
+    ui().tap(likes);
+    EXPECT_TRUE(likes->isSelected());
+    EXPECT_FALSE(ui().find<Button>(Query::tag(10))->isSelected());
+    EXPECT_DOUBLE_EQ(vc_->lineView()->center().x, likes->center().x);
+    EXPECT_TRUE(requestsTo("ashx/sys/sys_zan2cai.ashx", "list").empty());
+    ui().advance(0.49);
+    EXPECT_FALSE(header(3)->isRefreshing());
+    ui().advance(0.01);
+    settle();
+    ASSERT_EQ(requestsTo("ashx/sys/sys_zan2cai.ashx", "list").size(), 1u);
+    EXPECT_EQ(rows(3), 3u);
+    EXPECT_TRUE(unread().fouthTableCanReloadNew());
+
+    // Its flag is YES now: coming back without a dot does not ask again.
+    switchTo(0);
+    switchTo(3);
+    settle();
+    EXPECT_EQ(requestsTo("ashx/sys/sys_zan2cai.ashx", "list").size(), 1u);
+}
+
+TEST_F(MessageVCTest, ANewLoginRefreshesTheListOnScreen) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    server().clearRequests();
+    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData");
+    ui().runUntilIdle();
+    settle();
+    EXPECT_EQ(requestsTo("ashx/sys/sys_chat.ashx", "listuser").size(), 1u);
+}
+
+std::string noticesPage(int first, int count) {
+    std::string out = R"({"code":200,"datas":[)";
+    for (int i = 0; i < count; ++i) {
+        const int id = first - i;
+        out += (i ? "," : "") + std::string(R"({"ID":)") + std::to_string(id) +
+               R"(,"type":"1","ContentID":"pages/topic.html?ID=1&CropID=2","ReceiveDate":"2016-05-)" +
+               (id % 28 + 1 < 10 ? "0" : "") + std::to_string(id % 28 + 1) +
+               R"(T10:00:00","contents":"问题","ReplyContent":"回答","path":"","UserID":5,"NickName":"王工","HeadImage":"h.png","Identities":2,"Province":"山东省","City":"寿光市"})";
+    }
+    return out + "]}";
+}
+
+TEST_F(MessageVCTest, NoticesPageByTheOldestIdAndAPageOfNineteenEndsPaging) {
+    signIn();
+    writeDataFile("ashx/sys/sys_message.ashx/list.json", noticesPage(120, 20));
+    writeDataFile("ashx/sys/sys_message.ashx/list@pagIndex=2.json", noticesPage(100, 19));
+    show();
+    settle();
+    switchTo(1);
+    settle();
+    auto pages = requestsTo("ashx/sys/sys_message.ashx", "list");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].param("ID"), "0");
+    EXPECT_EQ(pages[0].param("pagIndex"), "1");
+    EXPECT_EQ(rows(1), 20u);
+    EXPECT_TRUE(unread().secondTbleCanReloadMore());
+    const std::string oldest = vc_->noteLastNotityID();
+
+    footer(1)->beginRefreshing();
+    vc_->loadMoreTableViewData();  // a second pull while the page loads is ignored
+    settle();
+    pages = requestsTo("ashx/sys/sys_message.ashx", "list");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].param("ID"), oldest);
+    EXPECT_EQ(pages[1].param("pagIndex"), "2");
+    EXPECT_EQ(rows(1), 39u);
+    EXPECT_EQ(vc_->secondIndex(), 2);
+    EXPECT_FALSE(unread().secondTbleCanReloadMore());
+
+    footer(1)->beginRefreshing();
+    ui().runUntilIdle();
+    EXPECT_FALSE(footer(1)->isRefreshing()) << "no more pages: the footer stops at once";
+    EXPECT_EQ(requestsTo("ashx/sys/sys_message.ashx", "list").size(), 2u);
+}
+
+TEST_F(MessageVCTest, AFailedLoadMoreKeepsThePageNumberAndStopsTheFooter) {
+    signIn();
+    writeDataFile("ashx/sys/sys_message.ashx/list.json", noticesPage(120, 20));
+    show();
+    settle();
+    switchTo(1);
+    settle();
+    server().setNextReply("ashx/sys/sys_message.ashx", "list", sampleserver::Reply{500, "down"});
+    footer(1)->beginRefreshing();
+    settle();
+    EXPECT_EQ(vc_->secondIndex(), 1);
+    EXPECT_FALSE(footer(1)->isRefreshing());
+    EXPECT_EQ(errorToast(), "网络失去连接");
+    EXPECT_EQ(rows(1), 20u);
+}
+
+TEST_F(MessageVCTest, LoadingLikesTakesTheirCountOffTheTotalAndTheIconButNeverBelowZero) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    unread().setUnReadMessageCount(3);
+    unread().setZanUnReadMessages(5);
+    Application::shared().setApplicationIconBadgeNumber(4);
+    dot(3)->setHidden(false);
+    switchTo(3);
+    settle();
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_EQ(unread().zanUnReadMessages(), 0);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_TRUE(dot(3)->isHidden());
+}
+
+TEST_F(MessageVCTest, OpeningAChatPushesItsPageAtOnceAndOnStatus200LowersTheCounts) {
+    useBundledData();
+    signIn();
+    note("chat", "a&b", "2016-05-12 08:00:00", "3");
+    ASSERT_TRUE(context_->save());
+    goOffline();
+    show();
+    Reachability::shared().clearForcedStatus();
+    Reachability::shared().forceStatus(Reachability::Status::Reachable);
+    unread().setChatUnReadMessages(3);
+    unread().setUnReadMessageCount(5);
+    Application::shared().setApplicationIconBadgeNumber(5);
+    server().holdReplies(true);
+    ui().selectRow(vc_->firstTableView(), indexPathForRow(0, 0));
+    auto page = std::dynamic_pointer_cast<JumpViewController>(nav_->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->htmlAddress(), baseUrl() + "/v1/pages/user/chat-room.html?userId=a%26b");
+    EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+    ASSERT_TRUE(server().waitForHeld(1));
+    EXPECT_EQ(unread().chatUnReadMessages(), 3) << "nothing changes before the server agrees";
+    server().releaseAll();
+    waitUntil([&] { return unread().chatUnReadMessages() == 0; });
+    const auto marks = requestsTo("ashx/sys/sys_message.ashx", "delhasread");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].param("targetId"), "a&b");
+    EXPECT_EQ(marks[0].param("userId"), "10086");
+    EXPECT_EQ(unread().unReadMessageCount(), 2);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 2);
+    EXPECT_THAT(column(0, "unReadMessages"), ElementsAre("0"));
+}
+
+TEST_F(MessageVCTest, ASwipeDeleteOfALikeSendsTheDeleteAndRemovesTheRowAtOnce) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    switchTo(3);
+    settle();
+    ASSERT_EQ(rows(3), 3u);
+    const std::string id = column(3, "otherKey1")[0];
+    server().holdReplies(true);
+    auto table = vc_->fourthTableView();
+    ASSERT_TRUE(table->showEditActionsForRowAtIndexPath(indexPathForRow(0, 0)));
+    ASSERT_TRUE(table->pressEditAction("删除"));
+    EXPECT_EQ(rows(3), 2u) << "without waiting for the server";
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(vc_->navigationItem()->rightBarButtonItem()->title(), "管理");
+    ASSERT_TRUE(server().waitForHeld(1));
+    server().releaseAll();
+    const auto deletes = requestsTo("ashx/sys/sys_zan2cai.ashx", "delete");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].param("ID"), id);
+    EXPECT_EQ(deletes[0].param("key"), kKey);
+}
+
+TEST_F(MessageVCTest, ADeleteWhoseSaveFailsKeepsTheStoredRowInTheList) {
+    note("zan", "9", "2016-05-11 08:00:00");
+    note("zan", "10", "2016-05-12 09:00:00");
+    ASSERT_TRUE(context_->save());
+    goOffline();
+    show();
+    switchTo(3);
+    ASSERT_EQ(rows(3), 2u);
+    context_->failNextSaveForTesting();
+    vc_->tableView_commitEditingStyle_forRowAtIndexPath(*vc_->fourthTableView(), TableViewCellEditingStyle::Delete,
+                                                        indexPathForRow(0, 0));
+    ui().runUntilIdle();
+    EXPECT_EQ(rows(3), 2u);
+    EXPECT_THAT(column(3, "personID"), ElementsAre("10", "9"));
+    EXPECT_EQ(context_->executeFetchRequest(FetchRequest(NoteMessageModel::kEntityName))->size(), 2u);
+}
+
+TEST_F(MessageVCTest, TheChatOfPersonOneOffersNoDelete) {
+    note("chat", "1", "2016-05-12 08:00:00");
+    note("chat", "2", "2016-05-11 08:00:00");
+    ASSERT_TRUE(context_->save());
+    goOffline();
+    show();
+    auto table = vc_->firstTableView();
+    EXPECT_FALSE(vc_->tableView_canEditRowAtIndexPath(*table, indexPathForRow(0, 0)));
+    EXPECT_TRUE(vc_->tableView_canEditRowAtIndexPath(*table, indexPathForRow(1, 0)));
+    EXPECT_FALSE(table->showEditActionsForRowAtIndexPath(indexPathForRow(0, 0)));
+}
+
+TEST_F(MessageVCTest, TheEditItemTogglesTheListOnScreenAndSwitchingEndsIt) {
+    goOffline();
+    show();
+    auto item = vc_->navigationItem()->rightBarButtonItem();
+    ASSERT_EQ(item->title(), "管理");
+    item->press();
+    EXPECT_TRUE(vc_->firstTableView()->isEditing());
+    EXPECT_EQ(item->title(), "确定");
+    switchTo(2);
+    item->press();
+    EXPECT_TRUE(vc_->thirdTableView()->isEditing());
+    switchTo(3);
+    EXPECT_FALSE(vc_->fourthTableView()->isEditing());
+    EXPECT_EQ(item->title(), "管理");
+    switchTo(2);
+    EXPECT_FALSE(vc_->thirdTableView()->isEditing());
+}
+
+}  // namespace
