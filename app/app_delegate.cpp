@@ -5,6 +5,7 @@
 #include "app/account_and_picker_scenes.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/toast_helper.h"
+#include "crops/query_and_pesticide_scenes.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
@@ -63,6 +64,7 @@ void AppDelegate::registerScenes() {
     registerAccountAndPickerScenes();
     registerWalletScenes();
     registerMessagesScenes();
+    registerQueryAndPesticideScenes();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

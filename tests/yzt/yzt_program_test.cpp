@@ -195,6 +195,20 @@ TEST_F(YztProgram, EveryFailedCommandPrintsItsOwnErrorLine) {
     EXPECT_TRUE(std::filesystem::exists(out("after.png"))) << "the commands after the failures still ran";
 }
 
+TEST_F(YztProgram, OpenScreenPushesAScreenMadeByClassName) {
+    ProgramRun r = run("open-screen QueryResultDetailVC {\"registerId\":\"91\",\"type\":\"seedshow\"}\n"
+                       "expect-event http: GET /ashx/Cert.ashx action=seedshow ID=91\n"
+                       "expect 审定详情\n"
+                       "expect-no 问专家\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "pushed QueryResultDetailVC")) << r.output;
+
+    for (const char* bad : {"open-screen NoSuchScreen\n", "open-screen QueryVC [1]\n", "open-screen\n"}) {
+        ProgramRun failed = run(bad);
+        EXPECT_NE(failed.status, 0) << bad << failed.output;
+    }
+}
+
 TEST_F(YztProgram, AlertsGoThroughTheScreen) {
     ProgramRun r = run(std::string(kSignedIn) + kKeyRejected +
                        kBackAndForth + "expect " + kSignedOutAlert + "\n"

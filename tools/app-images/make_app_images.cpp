@@ -228,6 +228,73 @@ Canvas chevron(double w, double h, bool pointsLeft, Rgba ink, double width) {
     return c;
 }
 
+// --- the registration check and the pesticide encyclopedia ---
+
+// A filled triangle.
+Shape triangle(double ax, double ay, double bx, double by, double cx, double cy) {
+    return [=](double x, double y) {
+        auto side = [&](double x0, double y0, double x1, double y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+        const double d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
+        const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+        return !(negative && positive);
+    };
+}
+
+// The registration check's header: a sky over rows of green fields, a low sun and a far line of
+// trees; drawn for the 375-point screen, where the header is 375 x 202 points.
+Canvas queryBackground() {
+    constexpr double w = 375, h = 202;
+    Canvas c(w, h);
+    c.fill(Rgba{0x7c, 0xc7, 0x8e, 255});
+    // Sky, lighter towards the horizon, in bands.
+    for (int band = 0; band < 12; ++band) {
+        const double t = band / 11.0;
+        const Rgba sky{uint8_t(0x4f + t * 0x60), uint8_t(0xb0 + t * 0x38), uint8_t(0x8a + t * 0x40), 255};
+        c.draw([=](double, double y) { return y >= band * 7.5 && y < band * 7.5 + 7.6; }, sky);
+    }
+    c.draw(circle(300, 62, 20), Rgba{0xff, 0xf4, 0xc8, 230});
+    // Far trees along the horizon.
+    for (double x = -6; x < w + 12; x += 17) c.draw(circle(x, 90 + std::fmod(x * 7, 5), 10), Rgba{0x2f, 0x8a, 0x4c, 255});
+    // Fields: alternating strips that widen towards the viewer.
+    const Rgba fields[] = {{0x46, 0xbc, 0x62, 255}, {0x8d, 0xce, 0x5a, 255}, {0x3a, 0xa3, 0x55, 255}, {0xb5, 0xd9, 0x6a, 255}};
+    double top = 92;
+    for (int strip = 0; strip < 6; ++strip) {
+        const double height = 8 + strip * 6;
+        c.draw([=](double, double y) { return y >= top && y < top + height + 0.5; }, fields[strip % 4]);
+        // Crop rows on each strip.
+        for (double x = -w; x < 2 * w; x += 14 + strip * 4)
+            c.draw(line(w / 2 + (x - w / 2) * 0.35, top, x, top + height, 0.9), Rgba{0x2b, 0x7d, 0x40, 120});
+        top += height;
+    }
+    return c;
+}
+
+// The pointer under the chosen kind: a white triangle pointing up, 20 x 12 points.
+Canvas spaceImageToUp() {
+    Canvas c(20, 12);
+    c.draw(triangle(10, 0.5, 0, 12, 20, 12), kWhite);
+    return c;
+}
+
+// The mark in front of the data source's footnote: a small green hexagon, 10 x 10 points.
+Canvas sixIcon() {
+    Canvas c(10, 10);
+    c.draw([](double x, double y) {
+        const double dx = std::abs(x - 5), dy = std::abs(y - 5);
+        return dy <= 4.3 && dx <= 4.9 - dy * 0.577;
+    }, kGreen);
+    c.draw(circle(5, 5, 1.6), kWhite);
+    return c;
+}
+
+// The marker beside the chosen pesticide category: a white wedge pointing right, 10 x 20 points.
+Canvas spaceImage() {
+    Canvas c(10, 20);
+    c.draw(triangle(0, 1, 9.5, 10, 0, 19), kWhite);
+    c.draw(line(0.5, 1, 0.5, 19, 1), kGreen);
+    return c;
+}
+
 // The tab bar's plus button: a green rounded tile with a white plus.
 Canvas plusTile(double w, double h) {
     Canvas c(w, h);
@@ -660,6 +727,10 @@ int main(int argc, char** argv) {
     files.emplace_back("success", checkmark(kWhite));
     files.emplace_back("Checkmark", checkmark(kWhite));
     files.emplace_back("error", cross(kWhite));
+    files.emplace_back("queryBg", queryBackground());
+    files.emplace_back("spaceImageToUp", spaceImageToUp());
+    files.emplace_back("sixIcon", sixIcon());
+    files.emplace_back("spaceImage", spaceImage());
     files.emplace_back("backAim", chevron(12, 18, true, kWhite, 2.2));
     files.emplace_back("QuestionAim", chevron(8, 14, false, kArrowGrey, 1.6));
     files.emplace_back("publishIcon", plusTile(60, 48));

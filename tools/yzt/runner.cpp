@@ -19,6 +19,9 @@
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/render/render.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/testing/driver.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -220,6 +223,7 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"push", [&] { cmdPush(arg); }},
         {"open", [&] { cmdOpen(arg); }},
         {"bridge", [&] { cmdBridge(arg); }},
+        {"open-screen", [&] { cmdOpenScreen(arg); }},
         {"expect", [&] { cmdExpect(arg, true); }},
         {"expect-no", [&] { cmdExpect(arg, false); }},
         {"expect-event", [&] { cmdExpectEvent(arg, true); }},
@@ -592,6 +596,32 @@ void Runner::cmdBridge(const std::string& arg) {
     if (!web->postScriptMessage(kBridgeHandlerName, *body, page))
         return fail(std::string("no script message handler \"") + kBridgeHandlerName + "\" took the message");
     say(std::string("message posted to \"") + kBridgeHandlerName + "\" from " + masker_.text(page));
+}
+
+// A screen that the app makes by class name (ClassRegistry), with its properties, pushed on the
+// navigation stack on top as a screen of the app pushes one: the way to the screens no other screen
+// opens.
+void Runner::cmdOpenScreen(const std::string& arg) {
+    auto parts = splitFirstWord(arg);
+    const std::string className = parts ? parts->first : unquote(arg).value_or("");
+    Json properties = Json::object();
+    if (parts) {
+        std::optional<Json> parsed = parseJson(parts->second);
+        if (!parsed || !parsed->is_object()) return fail("open-screen needs a JSON object of properties, not " + parts->second);
+        properties = std::move(*parsed);
+    }
+    if (className.empty()) return fail("open-screen needs a class name");
+    auto w = window();
+    if (!w) return;
+    auto screen = ClassRegistry::instantiate(className, properties);
+    if (!screen) return fail("no screen of the class \"" + className + "\"");
+    auto top = platform::testing::Driver(w).topViewController();
+    auto nav = std::dynamic_pointer_cast<NavigationController>(top);
+    if (!nav && top) nav = top->navigationController();
+    if (!nav) return fail("no navigation stack on screen");
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+    say("pushed " + className);
 }
 
 }  // namespace yzt

@@ -107,6 +107,7 @@ class Runner {
     void cmdPush(const std::string& arg);
     void cmdOpen(const std::string& arg);
     void cmdBridge(const std::string& arg);
+    void cmdOpenScreen(const std::string& arg);
     void cmdExpect(const std::string& arg, bool present);
     void cmdExpectEvent(const std::string& arg, bool present);
     void cmdOffline(bool offline);

@@ -1,0 +1,201 @@
+#include "crops/pesticide_science_vc.h"
+
+#include "app/jump_view_controller.h"
+#include "crops/share_page_address.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text/text_measurer.h"
+#include "service/data_service.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kBackground = "#EBEBF1";
+
+Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+
+// A size by screen width: 320, 375 and 414 points, and any other width.
+double bySize(double at320, double at375, double at414, double other) {
+    const double w = Screen::width();
+    if (w == 320) return at320;
+    if (w == 375) return at375;
+    if (w == 414) return at414;
+    return other;
+}
+
+double categoryWidth() { return 2 * Screen::width() / 7; }
+
+}  // namespace
+
+void PesticideScienceVC::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    setTitle("农药百科");
+    leftTitle_ = {"杀虫剂", "杀菌剂", "除草剂", "调节剂", "农药混剂"};
+    selectName_ = leftTitle_[0];
+    initData(selectName_);
+    initView();
+}
+
+void PesticideScienceVC::viewWillAppear(bool animated) { ChirdViewController::viewWillAppear(animated); }
+
+void PesticideScienceVC::initData(const std::string& name) {
+    auto weak = weakAs<PesticideScienceVC>();
+    DataService::getWithUrl_param_modelClass_responseBlock<PesticideScienceModel>(
+        Settings::shared().apiBaseAddress() + "/ashx/bk/bk_Pest.ashx", {{"action", "type"}, {"Name", name}},
+        [weak, name](const DataService::Result& result, const std::optional<Error>&) {
+            auto self = weak.lock();
+            // A reply for a category the user has left since is dropped: the tiles always belong
+            // to the category marked.
+            if (!self || self->selectName_ != name) return;
+            self->rightDataSouce_ = DataService::modelsAs<PesticideScienceModel>(result);
+            if (self->rightCollectionView_) self->rightCollectionView_->reloadData();
+        });
+}
+
+void PesticideScienceVC::initView() {
+    const double W = Screen::width(), H = Screen::height(), L = categoryWidth();
+
+    leftTabView_ = View::create<TableView>(Rect(0, 0, L, H), TableViewStyle::Plain);
+    leftTabView_->setBackgroundColor(hex(kBackground));
+    leftTabView_->setBounces(false);
+    leftTabView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    leftTabView_->setTableHeaderView(leftTabViewHeaderView());
+    leftTabView_->registerCellClass<TableViewCell>("leftCell");
+    leftTabView_->setDataSource(weakAs<PesticideScienceVC>());
+    leftTabView_->setDelegate(weakAs<PesticideScienceVC>());
+    view()->addSubview(leftTabView_);
+
+    auto layout = std::make_shared<CollectionViewLeftAlignedLayout>();
+    layout->setScrollDirection(CollectionViewScrollDirection::Vertical);
+    rightCollectionView_ = View::create<CollectionView>(Rect(L, 0, W - L, H - 60), layout);
+    rightCollectionView_->setBackgroundColor(Color::white());
+    rightCollectionView_->setBounces(false);
+    rightCollectionView_->setShowsVerticalScrollIndicator(false);
+    rightCollectionView_->registerCellClass<CollectionViewCell>("rightId");
+    rightCollectionView_->setDataSource(weakAs<PesticideScienceVC>());
+    rightCollectionView_->setDelegate(weakAs<PesticideScienceVC>());
+    view()->addSubview(rightCollectionView_);
+}
+
+std::shared_ptr<View> PesticideScienceVC::leftTabViewHeaderView() {
+    auto header = View::create<View>(Rect(0, 0, categoryWidth(), 10));
+    header->setBackgroundColor(hex(kBackground));
+    return header;
+}
+
+// --- category table ---
+
+size_t PesticideScienceVC::numberOfSectionsInTableView(TableView& tableView) { return leftTitle_.size(); }
+
+size_t PesticideScienceVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) { return 1; }
+
+std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPath(TableView& tableView,
+                                                                                   const IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier("leftCell", indexPath);
+    const auto old = cell->contentView()->subviews();
+    for (const auto& subview : old) subview->removeFromSuperview();
+    cell->setBackgroundColor(hex(kBackground));
+    cell->contentView()->setBackgroundColor(hex(kBackground));
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+
+    const double L = categoryWidth();
+    const double cellHeight = tableView.rowHeight() > 0 ? tableView.rowHeight() : 44;
+    const int section = static_cast<int>(indexPath.section);
+    const bool chosen = leftTitle_[indexPath.section] == selectName_;
+
+    auto button = View::create<Button>(Rect(5, 0, L - 15, cellHeight));
+    button->setBackgroundColor(Color::white());
+    button->setTitle(leftTitle_[indexPath.section]);
+    button->setTitleColor(hex("#7a7e81"), ControlStateNormal);
+    button->setTitleColor(hex("#46bc62"), ControlStateSelected);
+    button->titleLabel()->setFont(Font::systemFont(bySize(15, 16, 17, 16)));
+    button->setTag(kButtonTag + section);
+    button->setSelected(chosen);
+    button->addTarget(weakAs<PesticideScienceVC>(), ControlEvent::TouchUpInside, &PesticideScienceVC::leftBtnClick);
+    cell->contentView()->addSubview(button);
+
+    // The marker: from the button's right edge to the cell's, vertically centred, 20 high.
+    auto marker = View::create<ImageView>(Rect(button->frame().maxX(), (cellHeight - 20) / 2, L - button->frame().maxX(), 20));
+    marker->setImageNamed("spaceImage");
+    marker->setTag(kMarkerTag + section);
+    marker->setHidden(!chosen);
+    cell->contentView()->addSubview(marker);
+    return cell;
+}
+
+std::shared_ptr<View> PesticideScienceVC::tableView_viewForFooterInSection(TableView& tableView, size_t section) {
+    auto footer = View::create<View>(Rect(0, 0, categoryWidth(), 10));
+    footer->setBackgroundColor(hex(kBackground));
+    return footer;
+}
+
+double PesticideScienceVC::tableView_heightForFooterInSection(TableView& tableView, size_t section) { return 10; }
+
+void PesticideScienceVC::leftBtnClick(Control& sender) {
+    const int tapped = sender.tag();
+    for (int t = kButtonTag; t < kButtonTag + 5; ++t) {
+        auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(t));
+        auto marker = view()->viewWithTag(t + 5);
+        if (button) button->setSelected(t == tapped);
+        if (marker) marker->setHidden(t != tapped);
+    }
+    const int index = tapped - kButtonTag;
+    if (index < 0 || index >= static_cast<int>(leftTitle_.size())) return;
+    selectName_ = leftTitle_[static_cast<size_t>(index)];
+    auto* button = dynamic_cast<Button*>(&sender);
+    initData(button ? button->currentTitle() : selectName_);
+}
+
+// --- type collection ---
+
+size_t PesticideScienceVC::collectionView_numberOfItemsInSection(CollectionView& collectionView, size_t section) {
+    return rightDataSouce_.size();
+}
+
+std::shared_ptr<CollectionViewCell> PesticideScienceVC::collectionView_cellForItemAtIndexPath(
+    CollectionView& collectionView, const IndexPath& indexPath) {
+    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier("rightId", indexPath);
+    const auto old = cell->contentView()->subviews();
+    for (const auto& subview : old) subview->removeFromSuperview();
+    auto label = View::create<Label>(cell->bounds());
+    label->setText(rightDataSouce_[indexPath.row]->name.value_or(""));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setTextColor(hex("#666666"));
+    label->setFont(Font::systemFont(bySize(13, 14, 15, 14)));
+    cell->contentView()->addSubview(label);
+    cell->setBorderWidth(1);
+    cell->setBorderColor(hex(kBackground));
+    return cell;
+}
+
+Size PesticideScienceVC::collectionView_layout_sizeForItemAtIndexPath(CollectionView& collectionView,
+                                                                      CollectionViewFlowLayout& layout,
+                                                                      const IndexPath& indexPath) {
+    const double C = collectionView.width();
+    const std::string name = rightDataSouce_[indexPath.row]->name.value_or("");
+    const double textWidth = TextMeasurer::shared().singleLineSize(name, Font::systemFont(16)).width;
+    return Size(textWidth > C / 2 - 10 ? C - 10 : C / 2 - 10, 40);
+}
+
+EdgeInsets PesticideScienceVC::collectionView_layout_insetForSectionAtIndex(CollectionView& collectionView,
+                                                                            CollectionViewFlowLayout& layout,
+                                                                            size_t section) {
+    return EdgeInsets{10, 5, 5, 5};
+}
+
+void PesticideScienceVC::collectionView_didSelectItemAtIndexPath(CollectionView& collectionView,
+                                                                 const IndexPath& indexPath) {
+    if (indexPath.row >= rightDataSouce_.size()) return;
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(sharePageAddress("%@/pages/index/pesticide-list.html?pesticideType=%@&pesticideTypeName=%@",
+                                          {selectName_, rightDataSouce_[indexPath.row]->name.value_or("")}));
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
