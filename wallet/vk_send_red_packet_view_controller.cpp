@@ -197,9 +197,14 @@ void VKSendRedPacketViewController::packet(Button& sender) {
 }
 
 void VKSendRedPacketViewController::keyBoardWillChangeFrame(const Notification& note) {
+    // The keyboard's frame is in screen points; the view's bottom is taken there too (the view
+    // begins below the navigation bar), so a keyboard gone below the screen brings it back to 0.
     const double keyboardTop = Keyboard::frameFrom(note).origin.y;
-    const double covered = view()->frame().height() - keyboardTop;
     auto screenView = view();
+    // Where the view ends without its lift (the frame follows the transform; centre and bounds do not).
+    double bottom = screenView->center().y + screenView->bounds().height() / 2;
+    if (auto container = screenView->superview()) bottom = container->convertPointTo(Point(0, bottom), nullptr).y;
+    const double covered = bottom - keyboardTop;
     View::animate(Keyboard::kAnimationDuration, [screenView, covered] {
         screenView->setTransform(Transform::translation(0, -covered / 2));
     });

@@ -8,7 +8,9 @@
 
 #include "platform/foundation/user_defaults.h"
 #include "platform/image/image.h"
+#include "platform/image/image_loader.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keyboard.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
@@ -99,6 +101,33 @@ TEST_F(RedPacketTest, AHeadPictureFromTheCellIsShownWithoutLoading) {
     auto screen = openPacket();
     EXPECT_EQ(screen->expertIcon()->image(), picture);
     EXPECT_EQ(screen->expertIcon()->imageURL(), "");
+}
+
+TEST_F(RedPacketTest, AHeadPictureLoadedByAddressIsKeptForTheNextScreen) {
+    wallet().setToUserIconUrlStr(baseUrl() + "/static/resource/default.png");
+    auto screen = openPacket();
+    waitUntil([&] { return screen->expertIcon()->image() != nullptr; });
+    EXPECT_EQ(wallet().toUserIcon(), screen->expertIcon()->image());
+
+    // An address that gives no picture leaves both empty.
+    wallet().setToUserIcon(nullptr);
+    const std::string missing = baseUrl() + "/static/resource/none.png";
+    wallet().setToUserIconUrlStr(missing);
+    screen = openPacket();
+    waitUntil([&] { return ImageLoader::shared().hasFailed(missing); });
+    ui().runUntilIdle();
+    EXPECT_FALSE(screen->expertIcon()->image());
+    EXPECT_FALSE(wallet().toUserIcon());
+}
+
+TEST_F(RedPacketTest, TheKeyboardLiftsTheViewByHalfOfWhatItCoversAndGivesItBack) {
+    auto screen = openPacket();
+    ui().tap(screen->toExpertText());
+    const double lift = screen->view()->transform().ty;
+    EXPECT_EQ(lift, -Keyboard::heightForWidth(375) / 2);
+    screen->touchesEnded(Touch{});
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_EQ(screen->view()->transform().ty, 0);
 }
 
 TEST_F(RedPacketTest, AppearingReadsTheWalletInformationForThePayment) {
