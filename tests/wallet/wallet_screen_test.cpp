@@ -148,3 +148,12 @@ TEST_F(WalletsTest, TheRulesPanelSlidesInAndOutOnATouch) {
     ui().advance(0.1);
     EXPECT_TRUE(screen->ruleBackView()->isHidden());
 }
+
+TEST_F(WalletsTest, TheEarningRulesPageBringsItsContentWithTheScene) {
+    auto rules = open<VKGuiZeViewController>("guize");
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(top(), rules);
+    EXPECT_TRUE(shows("赚钱宝规则"));
+    EXPECT_TRUE(shows("返回"));
+    EXPECT_TRUE(sent(kWallet, "info").empty()) << "the rules page loads nothing";
+}
