@@ -118,8 +118,11 @@ TEST_F(QueryResultTest, EachKindSendsItsOwnRequestWithItsInputs) {
 
 TEST_F(QueryResultTest, FiftyRecordsAreNumberedAndNoFurtherPageIsAsked) {
     writeDataFile("ashx/Cert.ashx/pesticide.json", listReply(pesticideRecords(50)));
+    server().holdReplies(true);
     openList("pesticide");
+    ASSERT_TRUE(server().waitForHeld(1));
     EXPECT_TRUE(ui().exists(Query::text("正在查询...")));
+    server().releaseAll();
     waitForReply();
     EXPECT_EQ(list_->title(), "查询结果");
     EXPECT_EQ(list_->recordCount(), 50u);
