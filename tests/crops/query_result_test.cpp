@@ -132,7 +132,7 @@ TEST_F(QueryResultTest, FiftyRecordsAreNumberedAndNoFurtherPageIsAsked) {
     for (size_t row : {0u, 8u, 9u, 49u}) {
         auto cell = std::dynamic_pointer_cast<QueryResultCell>(ui().scrollToRow(table, {0, row}));
         ASSERT_TRUE(cell);
-        char expected[8];
+        char expected[24];
         std::snprintf(expected, sizeof expected, "%02zu", row + 1);
         EXPECT_EQ(cell->index()->text(), expected);
         EXPECT_EQ(cell->companyName()->text(), "山东禾丰农化有限公司");
