@@ -1,6 +1,8 @@
 #include "crops/query_and_pesticide_scenes.h"
 
 #include "crops/pesticde_cell.h"
+#include "crops/pesticide_list_detail_vc.h"
+#include "crops/pesticide_list_vc.h"
 #include "crops/pesticide_science_vc.h"
 #include "crops/query_result_cell.h"
 #include "crops/query_result_detail_vc.h"
@@ -34,6 +36,18 @@ void registerQueryAndPesticideScenes() {
         auto vc = ViewControllerBase::create<QueryResultDetailVC>();
         vc->setRegisterId(platform::stringMember(properties, "registerId"));
         vc->setType(platform::stringMember(properties, "type"));
+        return vc;
+    });
+    ClassRegistry::registerClass("PesticideListVC", [](const Json& properties) {
+        auto vc = ViewControllerBase::create<PesticideListVC>();
+        vc->setClassifyName(platform::stringMember(properties, "classifyName"));
+        vc->setPesticideName(platform::stringMember(properties, "pesticideName"));
+        return vc;
+    });
+    ClassRegistry::registerClass("PesticideListDetailVC", [](const Json& properties) {
+        auto vc = ViewControllerBase::create<PesticideListDetailVC>();
+        vc->setPesticideName(platform::stringMember(properties, "pesticideName"));
+        vc->setPesticideId(platform::stringMember(properties, "pesticideId"));
         return vc;
     });
     registerQueryResultCellNib();
