@@ -10,6 +10,7 @@
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/menu_controller.h"
+#include "platform/ui/text/markup.h"
 #include "platform/ui/window.h"
 #include "questions/answer_cells.h"
 #include "questions/markup_label.h"
@@ -725,4 +726,90 @@ TEST_F(AnswerCellsTest, RecommendTurnsTheFlagAndModeratorDeleteLowersTheCountAnd
     ASSERT_EQ(posted.all.size(), 1u);
     EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"row", "1001"}}));
     EXPECT_FALSE(ui().exists(Query::text("操作成功！")));
+}
+
+// --- the markup label on its own ---
+
+namespace {
+
+// A screen with one answer label and, beside it, a view whose long press shows an edit menu of its own.
+class LabelHost : public platform::ViewControllerBase {
+  public:
+    void viewDidLoad() override {
+        label = MarkupLabel::create(platform::Rect(20, 100, 300, 60));
+        label->setNumberOfLines(0);
+        label->setAttributedText(platform::attributedStringFromMarkup(
+            "防治<u><help>霜霉病</help></u>", {{"u", platform::MarkupStyle(kGreen)},
+                                               {"help", platform::MarkupStyle::tapAction("help")}}).text);
+        label->setTapAction("help", [this](int64_t index) { tapped.push_back(index); });
+        view()->addSubview(label);
+        other = platform::View::create<platform::View>(platform::Rect(20, 300, 300, 60));
+        view()->addSubview(other);
+    }
+    std::shared_ptr<MarkupLabel> label;
+    std::shared_ptr<platform::View> other;
+    std::vector<int64_t> tapped;
+};
+
+}  // namespace
+
+TEST_F(AnswerCellsTest, LongPressThatGoesOnKeepsTheMenuAndAnyMenuHidingWhitensTheLabel) {
+    auto host = platform::ViewControllerBase::create<LabelHost>();
+    launch(host);
+    const platform::Color grey = WnsUtils::colorWithHexString("efeff4");
+    auto& menu = platform::MenuController::shared();
+    const platform::Point at = ui().visibleRect(*host->label).center();
+
+    ui().window()->touchDown(at);
+    ui().advance(1);
+    ASSERT_TRUE(menu.isMenuVisible());
+    const auto target = menu.targetRectInWindow();
+    EXPECT_EQ(target, ui().visibleRect(*host->label));
+    // The finger moves on: grey again, the same menu where it was.
+    host->label->setBackgroundColor(platform::Color::white());
+    ui().window()->touchMove(platform::Point(at.x + 3, at.y));
+    ui().runUntilIdle();
+    EXPECT_EQ(host->label->backgroundColor(), grey);
+    EXPECT_EQ(menu.visibleTitles(), (std::vector<std::string>{platform::MenuController::kCopyTitle, "收藏"}));
+    EXPECT_EQ(menu.targetRectInWindow(), target);
+    ui().window()->touchUp(platform::Point(at.x + 3, at.y));
+    ui().runUntilIdle();
+
+    // Without a collect handler "收藏" only turns the label white.
+    EXPECT_TRUE(menu.performItem("收藏"));
+    EXPECT_EQ(host->label->backgroundColor(), platform::Color::white());
+    EXPECT_TRUE(host->tapped.empty());
+
+    // Another view's menu hiding turns the label white as well.
+    host->label->setBackgroundColor(grey);
+    menu.setMenuItems({{"别的", [] {}}});
+    menu.setTargetRect(host->other->bounds(), host->other);
+    menu.setMenuVisible(true);
+    menu.setMenuVisible(false);
+    EXPECT_EQ(host->label->backgroundColor(), platform::Color::white());
+}
+
+TEST_F(AnswerCellsTest, LabelTapsReachTheRunsActionWithTheIndexAndNothingElse) {
+    auto host = platform::ViewControllerBase::create<LabelHost>();
+    launch(host);
+    const auto layout = host->label->textLayout();
+    const auto tapAt = [&](platform::Point local) {
+        ui().window()->tap(host->label->convertPointTo(local, nullptr));
+        ui().runUntilIdle();
+    };
+    const auto leftOf = [&](size_t index) {
+        const auto box = *layout.characterRect(index);
+        return platform::Point(box.minX() + 1, box.midY());
+    };
+    tapAt(leftOf(3));
+    EXPECT_EQ(host->tapped, (std::vector<int64_t>{3}));
+    // A character without an action: the index moves, nothing runs.
+    tapAt(leftOf(0));
+    EXPECT_EQ(host->label->index(), 0);
+    EXPECT_EQ(host->tapped.size(), 1u);
+    // Below the last line: no index, nothing runs.
+    host->label->setIndex(42);
+    tapAt(platform::Point(5, host->label->height() - 1));
+    EXPECT_EQ(host->label->index(), 42);
+    EXPECT_EQ(host->tapped.size(), 1u);
 }
