@@ -1,5 +1,6 @@
 #include "questions/vk_expert_view_cell.h"
 
+#include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 
 #include <algorithm>
@@ -35,15 +36,8 @@ constexpr double kIdWidth = 4;
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
-std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& item, LayoutAttribute attribute,
-                                             double constant, const char* identifier) {
-    return LayoutConstraint::create(item, attribute, platform::LayoutRelation::Equal, nullptr,
-                                    LayoutAttribute::NotAnAttribute, 1, constant, identifier);
-}
-
-double fittingWidth(const std::shared_ptr<Label>& label, double max) {
-    return std::min(max, std::ceil(label->sizeThatFits({0, 0}).width));
-}
+using cell_helpers::fittingWidth;
+const auto constraint = cell_helpers::constantConstraint;
 
 }  // namespace
 

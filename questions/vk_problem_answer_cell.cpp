@@ -10,6 +10,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/markup.h"
+#include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "questions/markup_label.h"
 #include "questions/vk_question_answer_manager_view.h"
@@ -44,31 +45,16 @@ const char* const kHelpAction = "help";
 
 std::string valueOf(const std::optional<std::string>& value) { return value.value_or(""); }
 
-// The phone's three known widths; any other keeps the prototype's sizes.
-enum class Width { narrow, middle, wide, other };
-Width screenWidth() {
-    const double W = Screen::width();
-    return W == 320 ? Width::narrow : W == 375 ? Width::middle : W == 414 ? Width::wide : Width::other;
-}
+using Width = cell_helpers::ScreenWidth;
+using cell_helpers::fittingWidth;
+using cell_helpers::screenWidth;
+const auto constraint = cell_helpers::constantConstraint;
 
 // Sizes that the fill needs on every width: the markup body and the icons in the button titles. A
 // width of its own takes the middle width's.
 double markupBodySize(Width w) { return w == Width::wide ? 15 : 14; }
 double buttonIconSide(Width w) { return w == Width::wide ? 14 : 13; }
 
-std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& item, LayoutAttribute attribute,
-                                             double constant, const char* identifier) {
-    return LayoutConstraint::create(item, attribute, LayoutRelation::Equal, nullptr,
-                                    LayoutAttribute::NotAnAttribute, 1, constant, identifier);
-}
-
-double fittingWidth(const std::shared_ptr<Label>& label, double max) {
-    return std::min(max, std::ceil(label->sizeThatFits({0, 0}).width));
-}
-
-double fittingWidth(const std::shared_ptr<Button>& button, double max) {
-    return std::min(max, std::ceil(button->sizeThatFits({0, 0}).width));
-}
 
 // The text a keyword object marks, or "" when it has none.
 std::string keywordText(const platform::Json& keyword) {
@@ -358,13 +344,7 @@ void VKProblemAnswerCell::tapblockWitthIndex(int64_t index) {
 }
 
 void VKProblemAnswerCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    const std::string raw = valueOf(dateStr);
-    if (platform::utf16Length(raw) < 11) {
-        time_->setText("");
-        return;
-    }
-    const std::string spaced = platform::utf16ReplaceAt(raw, 10, " ");
-    time_->setText(RequestManager::compareCurrentTime(platform::parseDate(spaced, "yyyy-MM-dd HH:mm:ss")));
+    time_->setText(cell_helpers::relativeTimeText(dateStr));
 }
 
 void VKProblemAnswerCell::setAgreeAndAgainstWithZancai(const std::optional<std::string>& zancai) {
@@ -400,12 +380,7 @@ void VKProblemAnswerCell::setAgreeAndAgainstWithZancai(const std::optional<std::
 
 AttributedString VKProblemAnswerCell::setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
     const std::string& title, const std::string& imageName, const Rect& imageRect) {
-    platform::TextAttachment attachment;
-    attachment.imageName = imageName;
-    attachment.bounds = imageRect;
-    AttributedString result = AttributedString::withAttachment(attachment);
-    result.append(" " + title);
-    return result;
+    return cell_helpers::iconTitle(title, imageName, imageRect);
 }
 
 // --- layout ---

@@ -1,6 +1,7 @@
 #include "questions/vk_question_list_cell.h"
 
 #include "questions/identity_badge_colors.h"
+#include "questions/cell_helpers.h"
 
 #include <algorithm>
 
@@ -43,22 +44,10 @@ const Color kBackground = platform::colorFromHex("#EBEBF1");
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
-// The phone's three known widths; any other changes no font or constraint.
-enum class Width { narrow, middle, wide, other };
-Width screenWidth() {
-    const double W = Screen::width();
-    return W == 320 ? Width::narrow : W == 375 ? Width::middle : W == 414 ? Width::wide : Width::other;
-}
-
-std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& item, LayoutAttribute attribute,
-                                             double constant, const char* identifier) {
-    return LayoutConstraint::create(item, attribute, LayoutRelation::Equal, nullptr,
-                                    LayoutAttribute::NotAnAttribute, 1, constant, identifier);
-}
-
-double fittingWidth(const std::shared_ptr<Label>& label, double max) {
-    return std::min(max, std::ceil(label->sizeThatFits({0, 0}).width));
-}
+using Width = cell_helpers::ScreenWidth;
+using cell_helpers::fittingWidth;
+using cell_helpers::screenWidth;
+const auto constraint = cell_helpers::constantConstraint;
 
 }  // namespace
 
@@ -325,23 +314,12 @@ void VKQuestionListCell::setimageView_ForUrlStr_IsStr_ImageIndex(const std::shar
 }
 
 void VKQuestionListCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    const std::string raw = text(dateStr);
-    if (platform::utf16Length(raw) < 11) {
-        timeLabel_->setText("");
-        return;
-    }
-    const std::string spaced = platform::utf16ReplaceAt(raw, 10, " ");
-    timeLabel_->setText(RequestManager::compareCurrentTime(platform::parseDate(spaced, "yyyy-MM-dd HH:mm:ss")));
+    timeLabel_->setText(cell_helpers::relativeTimeText(dateStr));
 }
 
 AttributedString VKQuestionListCell::setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
     const std::string& title, const std::string& imageName, const Rect& imageRect) {
-    platform::TextAttachment attachment;
-    attachment.imageName = imageName;
-    attachment.bounds = imageRect;
-    AttributedString result = AttributedString::withAttachment(attachment);
-    result.append(" " + title);
-    return result;
+    return cell_helpers::iconTitle(title, imageName, imageRect);
 }
 
 // --- follow, open, share ---

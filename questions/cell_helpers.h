@@ -1,0 +1,36 @@
+#pragma once
+// What the question and answer cells share: the phone's three screen widths, the fixed-constant
+// constraints their prototypes name, the width a label or button needs, the relative time of a server
+// time, and the attributed button title that starts with an icon.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/layout_constraint.h"
+#include "platform/ui/text/attributed_string.h"
+#include "platform/ui/view.h"
+
+namespace cell_helpers {
+
+// 320, 375 and 414 points; any other width sets no size.
+enum class ScreenWidth { narrow, middle, wide, other };
+ScreenWidth screenWidth();
+
+// A constraint of `item` alone with a constant, named as the prototype names it.
+std::shared_ptr<platform::LayoutConstraint> constantConstraint(const std::shared_ptr<platform::View>& item,
+                                                               platform::LayoutAttribute attribute, double constant,
+                                                               const char* identifier);
+
+// The width the view's content needs on one line, rounded up, at most `max`.
+double fittingWidth(const std::shared_ptr<platform::View>& view, double max);
+
+// How long ago the server time "yyyy-MM-dd?HH:mm:ss" was (any letter at index 10); "" for a text too
+// short to hold a time.
+std::string relativeTimeText(const std::optional<std::string>& dateStr);
+
+// An image attachment of `imageName` with `imageRect` as its bounds, a space, then the title.
+platform::AttributedString iconTitle(const std::string& title, const std::string& imageName,
+                                     const platform::Rect& imageRect);
+
+}  // namespace cell_helpers
