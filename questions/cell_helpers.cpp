@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/toast_helper.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
@@ -44,6 +45,24 @@ platform::AttributedString iconTitle(const std::string& title, const std::string
     platform::AttributedString result = platform::AttributedString::withAttachment(attachment);
     result.append(" " + title);
     return result;
+}
+
+void showConfirmation(const std::string& title, const std::string& message, long tag,
+                      std::weak_ptr<platform::AlertViewDelegate> delegate) {
+    auto alert = platform::View::create<platform::AlertView>(title, message);
+    alert->addButtonWithTitle("取消");
+    alert->addButtonWithTitle("确认");
+    alert->setCancelButtonIndex(0);
+    alert->setTag(static_cast<int>(tag));
+    alert->setDelegate(std::move(delegate));
+    alert->show();
+}
+
+void showToast(const std::string& text, bool success, std::shared_ptr<platform::View> view) {
+    if (success)
+        ToastHelper::showSuccess_toView(text, std::move(view));
+    else
+        ToastHelper::showError_toView(text, std::move(view));
 }
 
 }  // namespace cell_helpers

@@ -1,12 +1,13 @@
 #pragma once
 // What the question and answer cells share: the phone's three screen widths, the fixed-constant
 // constraints their prototypes name, the width a label or button needs, the relative time of a server
-// time, and the attributed button title that starts with an icon.
+// time, the attributed button title that starts with an icon, their confirmations and their toasts.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/ui/alert_controller.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/view.h"
@@ -32,5 +33,13 @@ std::string relativeTimeText(const std::optional<std::string>& dateStr);
 // An image attachment of `imageName` with `imageRect` as its bounds, a space, then the title.
 platform::AttributedString iconTitle(const std::string& title, const std::string& imageName,
                                      const platform::Rect& imageRect);
+
+// The cells' confirmation: "取消" (index 0, the cancel button) and "确认" (index 1), tagged `tag`,
+// with `delegate` told of the dismissal.
+void showConfirmation(const std::string& title, const std::string& message, long tag,
+                      std::weak_ptr<platform::AlertViewDelegate> delegate);
+
+// A success or error toast on `view` (the cell's content view).
+void showToast(const std::string& text, bool success, std::shared_ptr<platform::View> view);
 
 }  // namespace cell_helpers

@@ -3,10 +3,10 @@
 
 #include "questions/vk_problem_answer_cell.h"
 
-#include "app/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "questions/cell_helpers.h"
 #include "questions/markup_label.h"
 #include "questions/vk_question_answer_manager_view.h"
 #include "service/answer_model.h"
@@ -223,13 +223,7 @@ void VKProblemAnswerCell::closeManagerView() {
 // --- alerts ---
 
 void VKProblemAnswerCell::showAlert(const std::string& title, const std::string& message, long tag) {
-    auto alert = platform::View::create<platform::AlertView>(title, message);
-    alert->addButtonWithTitle("取消");
-    alert->addButtonWithTitle("确认");
-    alert->setCancelButtonIndex(0);
-    alert->setTag(static_cast<int>(tag));
-    alert->setDelegate(weakAs<VKProblemAnswerCell>());
-    alert->show();
+    cell_helpers::showConfirmation(title, message, tag, weakAs<VKProblemAnswerCell>());
 }
 
 void VKProblemAnswerCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
@@ -280,8 +274,5 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
 }
 
 void VKProblemAnswerCell::showToast(const std::string& message, bool success) {
-    if (success)
-        ToastHelper::showSuccess_toView(message, contentView());
-    else
-        ToastHelper::showError_toView(message, contentView());
+    cell_helpers::showToast(message, success, contentView());
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/toast_helper.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
@@ -475,13 +474,7 @@ void VKQuestionListCell::managerThisQuestion(long action) {
 }
 
 void VKQuestionListCell::showAlert(const std::string& title, const std::string& message, long tag) {
-    auto alert = View::create<platform::AlertView>(title, message);
-    alert->addButtonWithTitle("取消");
-    alert->addButtonWithTitle("确认");
-    alert->setCancelButtonIndex(0);
-    alert->setTag(static_cast<int>(tag));
-    alert->setDelegate(weakAs<VKQuestionListCell>());
-    alert->show();
+    cell_helpers::showConfirmation(title, message, tag, weakAs<VKQuestionListCell>());
 }
 
 void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
@@ -531,10 +524,7 @@ void VKQuestionListCell::finishConfirmedDelete(long tag) {
 }
 
 void VKQuestionListCell::showToast(const std::string& message, bool success) {
-    if (success)
-        ToastHelper::showSuccess_toView(message, contentView());
-    else
-        ToastHelper::showError_toView(message, contentView());
+    cell_helpers::showToast(message, success, contentView());
 }
 
 // --- layout ---
