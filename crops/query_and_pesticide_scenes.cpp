@@ -8,6 +8,7 @@
 #include "crops/query_result_detail_vc.h"
 #include "crops/query_result_vc.h"
 #include "crops/query_vc.h"
+#include "crops/vk_peifang_controller.h"
 #include "platform/ui/class_registry.h"
 
 using platform::ClassRegistry;
@@ -50,6 +51,8 @@ void registerQueryAndPesticideScenes() {
         vc->setPesticideId(platform::stringMember(properties, "pesticideId"));
         return vc;
     });
+    ClassRegistry::registerClass("VKPeifangController",
+                                 [](const Json&) { return ViewControllerBase::create<VKPeifangController>(); });
     registerQueryResultCellNib();
     registerPesticdeCellNib();
 }
