@@ -113,6 +113,16 @@ class Canvas {
         return bool(out);
     }
 
+    // The same as a JPEG (no transparency: fill the canvas first).
+    bool saveJPEG(const std::filesystem::path& file) const {
+        auto image = platform::Image::fromPixels(w_, h_, px_, kScale);
+        const std::string jpeg = image ? image->encodeJPEG(0.9) : std::string();
+        if (jpeg.empty()) return false;
+        std::ofstream out(file, std::ios::binary);
+        out << jpeg;
+        return bool(out);
+    }
+
   private:
     // Source-over with straight alpha.
     void blend(int x, int y, Rgba c, double coverage) {
@@ -691,6 +701,225 @@ Canvas deleteReply() {
     return c;
 }
 
+// --- pictures of the home screen: crop tiles, advertisements and their placeholders ---
+
+constexpr Rgba rgb(uint8_t r, uint8_t g, uint8_t b) { return Rgba{r, g, b, 255}; }
+
+// An ellipse turned by `angle` radians about its centre.
+Shape ellipse(double cx, double cy, double rx, double ry, double angle = 0) {
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    return [=](double x, double y) {
+        const double dx = x - cx, dy = y - cy;
+        const double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
+        return (u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1;
+    };
+}
+
+Shape rect(double x0, double y0, double x1, double y1) {
+    return [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+}
+
+// A closed polygon (even-odd rule).
+Shape polygon(std::vector<std::pair<double, double>> pts) {
+    return [pts = std::move(pts)](double x, double y) {
+        bool inside = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            const auto [xi, yi] = pts[i];
+            const auto [xj, yj] = pts[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        return inside;
+    };
+}
+
+// A leaf: a pointed ellipse from its base towards `angle`.
+void leaf(Canvas& c, double bx, double by, double length, double width, double angle, Rgba ink) {
+    const double cx = bx + std::cos(angle) * length / 2, cy = by + std::sin(angle) * length / 2;
+    c.draw(ellipse(cx, cy, length / 2, width / 2, angle), ink);
+}
+
+constexpr double kCrop = 60;  // crop pictures are 60 x 60 points
+constexpr Rgba kLeaf = rgb(0x4c, 0xa3, 0x3b);
+constexpr Rgba kDarkLeaf = rgb(0x2f, 0x7d, 0x32);
+constexpr Rgba kStem = rgb(0x7a, 0x55, 0x2e);
+constexpr Rgba kShine = Rgba{255, 255, 255, 110};
+
+Canvas cropBase(Rgba background) {
+    Canvas c(kCrop, kCrop);
+    c.fill(background);
+    return c;
+}
+
+Canvas rice() {
+    Canvas c = cropBase(rgb(0xf4, 0xf1, 0xdc));
+    c.draw(rect(0, 46, kCrop, kCrop), rgb(0x9c, 0xc7, 0x6c));
+    for (int s = 0; s < 3; ++s) {
+        const double x = 20 + s * 10;
+        c.draw(line(x, 56, x + 2, 18 + s * 2, 1.6), kDarkLeaf);
+        leaf(c, x + 1, 44, 16, 3, -2.0 + s * 0.5, kLeaf);
+        // The ear bends over: grains along it.
+        for (int g = 0; g < 6; ++g) {
+            const double gx = x + 2 + g * 2.2, gy = 18 + s * 2 + g * 3.2;
+            c.draw(ellipse(gx, gy, 1.7, 2.6, 0.5), rgb(0xe1, 0xb2, 0x38));
+        }
+    }
+    return c;
+}
+
+Canvas grapes() {
+    Canvas c = cropBase(rgb(0xee, 0xf3, 0xe4));
+    c.draw(line(30, 8, 31, 18, 2), kStem);
+    leaf(c, 31, 13, 16, 10, -0.4, kLeaf);
+    const double rows[][2] = {{4, 14}, {3, 21}, {3, 28}, {2, 35}, {1, 42}};
+    const double r = 4.6;
+    for (const auto& row : rows) {
+        const int n = int(row[0]);
+        for (int i = 0; i < n; ++i) {
+            const double cx = 30 + (i - (n - 1) / 2.0) * 2 * r * 0.95, cy = row[1] + 6;
+            c.draw(circle(cx, cy, r), rgb(0x6b, 0x3f, 0xa0));
+            c.draw(circle(cx - 1.4, cy - 1.6, 1.3), kShine);
+        }
+    }
+    return c;
+}
+
+Canvas cucumber() {
+    Canvas c = cropBase(rgb(0xf1, 0xf6, 0xe8));
+    c.draw(ellipse(30, 31, 24, 7.5, -0.6), rgb(0x3e, 0x8e, 0x3a));
+    c.draw(ellipse(28, 29, 20, 2.2, -0.6), rgb(0x73, 0xb8, 0x5a));
+    for (int i = -3; i <= 3; ++i) c.draw(circle(30 + i * 5.4 + 1.5, 31 - i * 3.7 + 2.5, 0.7), rgb(0xd8, 0xe8, 0xc0));
+    // The flower at its tip, the stalk at the other end.
+    for (int p = 0; p < 5; ++p) leaf(c, 48.5, 17, 5, 3.5, p * 1.2566, rgb(0xf4, 0xc4, 0x20));
+    c.draw(circle(48.5, 17, 1.2), rgb(0xe0, 0x8a, 0x10));
+    c.draw(line(11, 45, 7, 50, 2.2), kStem);
+    return c;
+}
+
+Canvas apple() {
+    Canvas c = cropBase(rgb(0xf7, 0xee, 0xe6));
+    c.draw(circle(24.5, 35, 15), rgb(0xd9, 0x35, 0x2b));
+    c.draw(circle(35.5, 35, 15), rgb(0xd9, 0x35, 0x2b));
+    c.draw(ellipse(30, 42, 15, 10), rgb(0xd9, 0x35, 0x2b));
+    c.draw(ellipse(22, 30, 3, 6, 0.4), kShine);
+    c.draw(line(30, 22, 32, 12, 2.2), kStem);
+    leaf(c, 32, 15, 13, 6, -0.5, kLeaf);
+    return c;
+}
+
+Canvas tomato() {
+    Canvas c = cropBase(rgb(0xf3, 0xf4, 0xe8));
+    c.draw(ellipse(30, 35, 20, 16), rgb(0xe8, 0x48, 0x2c));
+    c.draw(ellipse(22, 30, 4, 5.5, 0.5), kShine);
+    // The calyx: a star of sepals around the stalk.
+    for (int p = 0; p < 5; ++p) leaf(c, 30, 21, 10, 3.6, -3.1416 + 0.2 + p * 0.68, kDarkLeaf);
+    c.draw(line(30, 21, 31, 13, 2), kDarkLeaf);
+    return c;
+}
+
+Canvas dragonFruit() {
+    Canvas c = cropBase(rgb(0xf2, 0xf5, 0xea));
+    c.draw(ellipse(30, 33, 17, 21), rgb(0xd6, 0x28, 0x7a));
+    // Scales: green-tipped flaps on both sides.
+    const double flaps[][3] = {{14, 26, -2.6}, {13, 38, -3.0}, {46, 26, -0.5}, {47, 38, -0.1},
+                               {24, 16, -2.0}, {36, 16, -1.1}, {22, 48, 2.5},  {38, 48, 0.6},
+                               {30, 30, -1.4}, {25, 38, -2.3}, {35, 38, -0.8}};
+    for (const auto& f : flaps) {
+        leaf(c, f[0], f[1], 10, 4.5, f[2], rgb(0xe9, 0x5a, 0x9c));
+        leaf(c, f[0] + std::cos(f[2]) * 6, f[1] + std::sin(f[2]) * 6, 5, 3, f[2], rgb(0x6d, 0xbe, 0x45));
+    }
+    c.draw(ellipse(24, 26, 3, 6, 0.3), kShine);
+    return c;
+}
+
+// A small placeholder: a grey leaf on light grey.
+Canvas defaultSmall() {
+    Canvas c = cropBase(rgb(0xee, 0xee, 0xee));
+    leaf(c, 20, 42, 26, 14, -0.8, rgb(0xc8, 0xc8, 0xc8));
+    c.draw(line(20, 42, 36, 26, 1.6), rgb(0xee, 0xee, 0xee));
+    return c;
+}
+
+constexpr double kAdW = 375, kAdH = 167;  // the carousel on a 375 x 667 screen
+
+// Sky from `top` to `bottom` in bands.
+void sky(Canvas& c, Rgba top, Rgba bottom, double until) {
+    const int bands = 12;
+    for (int i = 0; i < bands; ++i) {
+        auto mix = [&](uint8_t a, uint8_t b) { return uint8_t(a + (b - a) * i / (bands - 1)); };
+        c.draw(rect(0, until * i / bands, kAdW, until * (i + 1) / bands + 0.5),
+               rgb(mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b)));
+    }
+}
+
+// A field of crop rows running to the horizon.
+Canvas advertisingField() {
+    Canvas c(kAdW, kAdH);
+    sky(c, rgb(0x7c, 0xc3, 0xf0), rgb(0xd8, 0xef, 0xfa), 80);
+    c.draw(circle(300, 36, 18), rgb(0xff, 0xd5, 0x4f));
+    c.draw(ellipse(90, 82, 140, 26), rgb(0x8b, 0xc3, 0x4a));
+    c.draw(ellipse(290, 86, 150, 24), rgb(0x7c, 0xb3, 0x42));
+    c.draw(rect(0, 80, kAdW, kAdH), rgb(0xa5, 0xd1, 0x5c));
+    for (int i = -8; i <= 8; ++i) {
+        const double x = 187 + i * 46;
+        c.draw(polygon({{187 + i * 6.0 - 1.5, 80}, {187 + i * 6.0 + 1.5, 80}, {x + 10, kAdH}, {x - 10, kAdH}}),
+               rgb(0x4c, 0x8c, 0x2b));
+    }
+    c.draw(ellipse(70, 28, 26, 9), Rgba{255, 255, 255, 220});
+    c.draw(ellipse(92, 24, 18, 9), Rgba{255, 255, 255, 220});
+    return c;
+}
+
+// An orchard: round trees with red fruit.
+Canvas advertisingOrchard() {
+    Canvas c(kAdW, kAdH);
+    sky(c, rgb(0x9f, 0xd8, 0xf5), rgb(0xe8, 0xf6, 0xfb), 95);
+    c.draw(rect(0, 95, kAdW, kAdH), rgb(0x9c, 0xcc, 0x65));
+    c.draw(rect(0, 140, kAdW, kAdH), rgb(0x8b, 0xbf, 0x55));
+    const double trees[][3] = {{40, 92, 30}, {120, 98, 36}, {210, 90, 32}, {300, 96, 38}, {370, 92, 28}};
+    for (const auto& t : trees) {
+        c.draw(rect(t[0] - 4, t[1], t[0] + 4, t[1] + t[2] + 10), kStem);
+        c.draw(circle(t[0], t[1] - 4, t[2]), rgb(0x38, 0x8e, 0x3c));
+        c.draw(circle(t[0] - t[2] * 0.4, t[1] - t[2] * 0.3, t[2] * 0.55), rgb(0x43, 0xa0, 0x47));
+        for (int k = 0; k < 7; ++k) {
+            const double a = k * 0.9, r = t[2] * (0.35 + 0.08 * (k % 3));
+            c.draw(circle(t[0] + std::cos(a) * r, t[1] - 4 + std::sin(a) * r, 3.6), rgb(0xe5, 0x39, 0x35));
+        }
+    }
+    return c;
+}
+
+// Greenhouses: arched tunnels over green ground.
+Canvas advertisingGreenhouse() {
+    Canvas c(kAdW, kAdH);
+    sky(c, rgb(0x81, 0xc7, 0xe8), rgb(0xe1, 0xf5, 0xfe), 100);
+    c.draw(rect(0, 100, kAdW, kAdH), rgb(0x7c, 0xb3, 0x42));
+    for (int i = 0; i < 4; ++i) {
+        const double x0 = 10 + i * 92, x1 = x0 + 82, base = 128;
+        auto arch = [=](double x, double y) {
+            const double cx = (x0 + x1) / 2, rx = (x1 - x0) / 2, ry = 52;
+            const double u = (x - cx) / rx, v = (y - base) / ry;
+            return y <= base && u * u + v * v <= 1;
+        };
+        c.draw(arch, Rgba{0xf5, 0xf9, 0xfb, 235});
+        for (int r = 1; r < 4; ++r)
+            c.draw(line(x0 + r * (x1 - x0) / 4, base, x0 + r * (x1 - x0) / 4, base - 45 + std::abs(r - 2) * 10, 1),
+                   rgb(0xb0, 0xbe, 0xc5));
+        c.draw(rect(x0, base, x1, base + 6), rgb(0x55, 0x8b, 0x2f));
+    }
+    for (int k = 0; k < 14; ++k) leaf(c, 14 + k * 27, 160, 12, 5, -1.2 - (k % 3) * 0.3, rgb(0x33, 0x69, 0x1e));
+    return c;
+}
+
+// The carousel's placeholder: a grey picture sign on light grey.
+Canvas defaultPicture() {
+    Canvas c(kAdW, kAdH);
+    c.fill(rgb(0xee, 0xee, 0xee));
+    c.draw(roundRectOutline(157, 54, 218, 112, 6, 3), rgb(0xc4, 0xc4, 0xc4));
+    c.draw(polygon({{162, 107}, {180, 80}, {192, 96}, {200, 88}, {213, 107}}), rgb(0xc4, 0xc4, 0xc4));
+    c.draw(circle(200, 70, 5), rgb(0xc4, 0xc4, 0xc4));
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -777,7 +1006,29 @@ int main(int argc, char** argv) {
     files.emplace_back("红包", redPacket());
     files.emplace_back("删除回复", deleteReply());
 
+    files.emplace_back("advertising1", advertisingField());
+    files.emplace_back("advertising2", advertisingOrchard());
+    files.emplace_back("advertising3", advertisingGreenhouse());
+    files.emplace_back("default", defaultPicture());
+
+    // The crop tiles and the small placeholder are JPEG files named with their extension.
+    std::vector<std::pair<std::string, Canvas>> jpegs;
+    jpegs.emplace_back("crop_shuidao.jpg", rice());
+    jpegs.emplace_back("crop_putao.jpg", grapes());
+    jpegs.emplace_back("crop_huanggua.jpg", cucumber());
+    jpegs.emplace_back("crop_pingguo.jpg", apple());
+    jpegs.emplace_back("crop_fanqie.jpg", tomato());
+    jpegs.emplace_back("crop_huolongguo.jpg", dragonFruit());
+    jpegs.emplace_back("defaultSmall.jpg", defaultSmall());
+
     int failures = 0;
+    for (auto& [name, canvas] : jpegs) {
+        const auto file = out / std::filesystem::u8path(name);
+        if (!canvas.saveJPEG(file)) {
+            std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+            ++failures;
+        }
+    }
     for (auto& [name, canvas] : files) {
         const auto file = out / std::filesystem::u8path(name + "@2x.png");
         if (!canvas.save(file)) {
@@ -785,6 +1036,6 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    std::printf("wrote %zu images to %s\n", files.size() - failures, out.string().c_str());
+    std::printf("wrote %zu images to %s\n", files.size() + jpegs.size() - failures, out.string().c_str());
     return failures ? 1 : 0;
 }
