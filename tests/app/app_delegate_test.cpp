@@ -165,7 +165,8 @@ TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
     launch();
     openChatResult(ChatResponse::pay(ChatAppErrCodeUserCancel));
     EXPECT_EQ(toastText(), "订单已取消");
-    ASSERT_TRUE(server().waitForRequests(1));
+    // Other launch requests (the home screen's) may come first: wait for the cancel itself.
+    ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
     auto cancels = server().requestsTo(kOrder, "cancel");
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_EQ(cancels[0].method, "POST");
@@ -177,7 +178,8 @@ TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderWithoutAToast) {
     launch();
     openChatResult(ChatResponse::pay(ChatAppErrCodeCommon));
     EXPECT_EQ(toastText(), "");
-    ASSERT_TRUE(server().waitForRequests(1));
+    ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
+    ui().runUntilIdle();
     EXPECT_EQ(server().requestsTo(kOrder, "cancel").size(), 1u);
 }
 

@@ -115,6 +115,8 @@ TEST(RunnerMasking, SecretsByNameAndEverywhereAfter) {
         {"key", "k-123456", "<key>"},      {"Key", "k-654321", "<key>"},   {"pwd", "hunter22", "<secret>"},
         {"zfpwd", "778899", "<secret>"},   {"telcode", "4321", "<secret>"}, {"code", "9876", "<secret>"},
         {"tel", "13800000000", "13800000000"}, {"note", "key k-123456", "key <key>"},
+        // A signed-out request's absent key is shown as sent, and "(null)" is not masked later on.
+        {"key", "(null)", "(null)"},           {"key", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +126,7 @@ TEST(RunnerMasking, SecretsByNameAndEverywhereAfter) {
     EXPECT_EQ(masker.url("http://h/p?action=x&key=k-000000&ckcode=55555#top"),
               "http://h/p?action=x&key=<key>&ckcode=<secret>#top");
     EXPECT_EQ(masker.text("share?u=k-000000"), "share?u=<key>") << "learned from the URL";
+    EXPECT_EQ(masker.text("uid=(null)"), "uid=(null)");
     masker.parameter("code", "1");
     EXPECT_EQ(masker.text("1 row"), "1 row") << "too short a value is not remembered";
 }

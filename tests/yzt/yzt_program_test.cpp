@@ -420,7 +420,7 @@ TEST_F(YztProgram, SetupCommandsShapeWhatTheAppStartsWith) {
     ProgramRun r = run(std::string(kSignedIn) +
                        "defaults-remove uid\n"
                        "tap 消息\n"
-                       "expect-no-event key=\n"
+                       "expect-no-event key=<key>\n"
                        "memory\n"
                        "background\n"
                        "foreground\n"
