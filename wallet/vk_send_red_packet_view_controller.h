@@ -24,9 +24,6 @@ class VKWalletManager;
 
 class VKSendRedPacketViewController : public ChirdViewController {
   public:
-    // Tags of the four preset buttons.
-    static constexpr int kFirstPacketTag = 1000;
-
     std::string className() const override { return "VKSendRedPacketViewController"; }
 
     // Pushes the scene "redPacket" on the navigation controller of `opener`, the bottom bar hidden.
