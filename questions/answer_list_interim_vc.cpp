@@ -2,12 +2,12 @@
 
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/storyboard.h"
 #include "questions/answer_cells.h"
 #include "questions/vk_problem_answer_cell.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
 #include "service/wns_utils.h"
+#include "wallet/vk_send_red_packet_view_controller.h"
 
 using platform::IndexPath;
 using platform::NotificationCenter;
@@ -67,11 +67,7 @@ void AnswerListInterimVC::reloadTableVIewData() {
 void AnswerListInterimVC::openRedPacketScene() {
     auto nav = navigationController();
     if (!nav || nav->topViewController().get() != this) return;
-    auto storyboard = platform::Storyboard::named("Emergency");
-    auto scene = storyboard ? storyboard->instantiateViewControllerWithIdentifier("redPacket") : nullptr;
-    if (!scene) return;
-    scene->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(scene, true);
+    VKSendRedPacketViewController::openRedPacket(*this);
 }
 
 std::shared_ptr<platform::TableViewCell> AnswerListInterimVC::tableView_cellForRowAtIndexPath(TableView& table,

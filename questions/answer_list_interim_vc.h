@@ -3,7 +3,7 @@
 // of the answers of RequestManager::model() in answer cells, so that the cells are reachable from
 // launch. It does what the answer cells ask of the screen that shows them, and nothing more: it
 // closes their panels while its list scrolls ("hiddinMoreView"), drops the row of a deleted answer
-// ("deleteAnswer") and opens the wallet's red-packet scene ("jumpToRedPacket").
+// ("deleteAnswer") and opens the wallet's red packet screen ("jumpToRedPacket").
 
 #include <memory>
 #include <vector>
@@ -26,8 +26,7 @@ class AnswerListInterimVC : public ChirdViewController,
 
     // Loads page 1 of the answers.
     void reloadTableVIewData();
-    // Opens the scene "redPacket" of the storyboard "Emergency" (the wallet registers it); nothing
-    // while the wallet has not registered it, or when this screen is not on top.
+    // Opens the wallet's red packet screen (the scene "redPacket") when this screen is on top.
     void openRedPacketScene();
 
     size_t tableView_numberOfRowsInSection(platform::TableView&, size_t) override { return array_.size(); }
