@@ -274,6 +274,22 @@ TEST_F(AnswerCellsTest, KeywordsOverlappingInTheTextPostOnceForEachKeyword) {
     EXPECT_EQ(posted.all.size(), 2u);
 }
 
+TEST_F(AnswerCellsTest, KeywordObjectsWithoutATextMarkNothingAndNumbersMarkTheirDigits) {
+    const Json odd = Json::array({Json{{"keyvalue", "1"}, {"type", "zbbh"}}, Json{{"keyword", ""}, {"keyvalue", "2"}},
+                                  Json{{"keyword", nullptr}}, Json{{"keyword", Json::array({"霜霉病"})}},
+                                  Json{{"keyword", 305}, {"keyvalue", 9}}, Json("霜霉病")});
+    showAnswers({answer("5108", "霜霉病用药305克", {{"keyword", odd}})});
+    Posted posted{"jumpToBinghai"};
+    auto cell = answerCell(0);
+    EXPECT_EQ(cell->text()->text(), "霜霉病用药305克");
+    EXPECT_EQ(runsWhere(*cell->text()->attributedText(), isTappable), (std::vector<std::string>{"305"}));
+    cell->tapblockWitthIndex(1);
+    EXPECT_TRUE(posted.all.empty());
+    cell->tapblockWitthIndex(6);
+    ASSERT_EQ(posted.all.size(), 1u);
+    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"key", "9"}, {"type", "(null)"}}));
+}
+
 TEST_F(AnswerCellsTest, PlainAnswerIsUnstyledInTheLabelsFont) {
     showAnswers({answer("5103", "用吡虫啉喷雾，下午用药。")}, 414);
     auto cell = answerCell(0);
