@@ -209,6 +209,20 @@ TEST_F(YztProgram, OpenScreenPushesAScreenMadeByClassName) {
     }
 }
 
+TEST_F(YztProgram, ATapOnATextUnderAnInvisibleButtonPressesTheButton) {
+    // The home screen's help strip: see-through buttons over the texts "农药百科" and "真假查询".
+    ProgramRun r = run("tap 真假查询\n"
+                       "wait 0.5\n"
+                       "expect 按成分\n"
+                       "tap 返回\n"
+                       "wait 0.5\n"
+                       "tap 农药百科\n"
+                       "wait 1\n"
+                       "expect 杀虫剂\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "tapped Button")) << r.output;
+}
+
 TEST_F(YztProgram, AlertsGoThroughTheScreen) {
     ProgramRun r = run(std::string(kSignedIn) + kKeyRejected +
                        kBackAndForth + "expect " + kSignedOutAlert + "\n"

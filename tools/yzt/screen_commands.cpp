@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/responder.h"
@@ -40,6 +41,23 @@ Driver driverFor(Window& window) {
 std::string brief(View& view) {
     const std::string d = view.describe();
     return view.className() + (d.empty() ? "" : " " + d);
+}
+
+// An empty see-through button laid over a picture or a text as its tap area: a finger that aims at
+// what shows through presses the button.
+bool isInvisibleTapArea(View& view) {
+    auto* button = dynamic_cast<Button*>(&view);
+    if (!button || !button->currentTitle().empty() || button->currentImage() || button->currentBackgroundImage())
+        return false;
+    return !button->backgroundColor() || button->backgroundColor()->a == 0;
+}
+
+// The invisible button a finger aiming at the view presses instead, or null.
+std::shared_ptr<View> tapAreaOver(Driver& driver, Window& window, View& view) {
+    const Rect r = driver.visibleRect(view);
+    if (r.isEmpty()) return nullptr;
+    auto hit = window.hitTest(r.center());
+    return hit && hit.get() != &view && !view.isDescendantOf(hit.get()) && isInvisibleTapArea(*hit) ? hit : nullptr;
 }
 
 // A finger reaches the view when the touch at the middle of its visible part lands in it (or in the
@@ -112,10 +130,13 @@ std::shared_ptr<View> reachableTarget(Driver& driver, Window& window, const Targ
         }
         auto view = found[static_cast<size_t>(*target.index - 1)];
         if (reachable(driver, window, *view)) return view;
+        if (auto area = tapAreaOver(driver, window, *view)) return area;
     } else {
         // Front-most first; a view under another (an alert over the screen) is out of a finger's reach.
         for (auto it = found.rbegin(); it != found.rend(); ++it)
             if (reachable(driver, window, **it)) return *it;
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (auto area = tapAreaOver(driver, window, **it)) return area;
     }
     why = "the " + target.describe() + " is covered or takes no touches";
     return nullptr;
