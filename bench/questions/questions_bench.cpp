@@ -163,6 +163,10 @@ void BM_OneScreenOfQuestionCells(benchmark::State& state) {
     RequestManager::shareWithMessagesManager()->insertQuestionModelWithArr((*reply)["datas"]);
     f.tab->startFRCDoreloadData(true);
     auto table = f.tab->tableView();
+    // Rows from the first one down, past the crop strip, so the screen is full of question cells.
+    table->layoutIfNeeded();
+    if (table->numberOfRowsInSection(0) > 0)
+        table->scrollToRowAtIndexPath(IndexPath(0, 0), TableViewScrollPosition::Top, false);
     for (auto _ : state) {
         table->reloadData();
         table->layoutIfNeeded();
