@@ -5,6 +5,7 @@
 
 #include "app/jump_view_controller.h"
 #include "crops_fixture.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text/text_measurer.h"
 
@@ -160,6 +161,24 @@ TEST_F(PesticideScienceVCTest, ATypeOpensTheListPageWithBothValuesEncoded) {
                                        "&pesticideTypeName=A%26B%3DC%23D");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
     EXPECT_EQ(paramOf(page->htmlAddress(), "pesticideTypeName"), "A&B=C#D");
+}
+
+TEST_F(PesticideScienceVCTest, ALateReplyForACategoryLeftSinceIsDropped) {
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    writeDataFile("ashx/bk/bk_Pest.ashx/type@Name=杀菌剂.json", typesReply({"三唑类"}));
+    server().holdReplies(true);
+    open();
+    ASSERT_TRUE(server().waitForHeld(1));
+    ui().tap(categoryButton(1));
+    ASSERT_TRUE(server().waitForHeld(2));
+    server().release(1);  // the fungicides first
+    waitForTypes(1);
+    server().release(0);  // then the insecticides, which the user has left
+    waitUntil([&] { return server().waitingCount() == 0 && HttpClient::shared().inFlightCount() == 0; });
+    ui().runUntilIdle();
+    ASSERT_EQ(vc_->rightDataSouce().size(), 1u);
+    EXPECT_EQ(vc_->rightDataSouce()[0]->name, "三唑类");
+    server().holdReplies(false);
 }
 
 }  // namespace
