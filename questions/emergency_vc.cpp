@@ -3,6 +3,7 @@
 
 #include "questions/emergency_vc.h"
 
+#include "articles/article_list_cells.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
@@ -37,13 +38,15 @@ bool isRowKind(const std::optional<std::string>& kind) { return utf16Length(kind
 
 bool isAdvertisement(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
 
-// The cells of every row kind the tab shows: questions and the expert row have their own cells;
-// advertisements and articles show as plain rows until their own cells take these identifiers.
+// The cells of every row kind the tab shows: questions, articles and the expert row have their own
+// cells; advertisements and the article expert row show as plain rows until their own cells take
+// these identifiers.
 void registerListCells(TableView& table) {
-    for (const char* kind : {"VKAD", "VKAD2", "arttext", "artimage", "artimage2", "artimage3", "artexpert"}) {
+    for (const char* kind : {"VKAD", "VKAD2", "artexpert"}) {
         table.registerCell(kind, [kind] { return std::make_shared<EmergencyPlainRowCell>(kind); });
     }
     registerQuestionListCells(table);
+    registerArticleListCells(table);
 }
 
 // The cell of a kind that has no cell of its own.
@@ -65,6 +68,7 @@ void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::sha
 }
 
 void fillArticleCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ArticleModel>& row, long tag) {
+    if (fillArticleListCell(cell, row, tag)) return;
     if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
         plain->setSelfTag(tag);
         plain->setArticleCellInfoWithModel(row);

@@ -635,6 +635,29 @@ Canvas articleTab(Rgba ink) {
     return c;
 }
 
+// The article mark before an article title: a white "文" on a green tile.
+Canvas articleMark() {
+    Canvas c(18, 18);
+    c.draw(roundRect(0, 0, 18, 18, 3), kGreen);
+    c.draw(line(9, 2.5, 9, 5, 1.6), kWhite);
+    c.draw(line(3.5, 5.5, 14.5, 5.5, 1.5), kWhite);
+    c.draw(line(5.5, 6.5, 13.5, 15, 1.6), kWhite);
+    c.draw(line(12.5, 6.5, 4, 15, 1.6), kWhite);
+    return c;
+}
+
+// The read count's icon: a grey eye.
+Canvas readIcon() {
+    Canvas c(14, 14);
+    c.draw([](double x, double y) {
+        const double dx = (x - 7) / 6.5, dy = (y - 7) / 3.8;
+        const double ix = (x - 7) / 5.2, iy = (y - 7) / 2.6;
+        return dx * dx + dy * dy <= 1 && ix * ix + iy * iy >= 1;
+    }, kArrowGrey);
+    c.draw(circle(7, 7, 2), kArrowGrey);
+    return c;
+}
+
 // The compose screen's camera tile: a grey tile with a camera outline.
 Canvas cameraTile() {
     Canvas c(100, 100);
@@ -997,6 +1020,8 @@ int main(int argc, char** argv) {
     files.emplace_back("问题1", questionTab(kGreen));
     files.emplace_back("文章", articleTab(kTabGrey));
     files.emplace_back("文章1", articleTab(kGreen));
+    files.emplace_back("文", articleMark());
+    files.emplace_back("阅读", readIcon());
     files.emplace_back("相机", cameraTile());
     files.emplace_back("删除图片", deletePhoto());
     files.emplace_back("未赞", thumbIcon(false, false));

@@ -1,0 +1,236 @@
+// What an article row does when it is touched: the slide-out menu and its collect, like, reprint and
+// answer items, the own article's edit and delete, the moderator's remove and delete, the avatar.
+
+#include "articles/vk_article_list_cell.h"
+
+#include "app/toast_helper.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/window.h"
+#include "questions/emergency_vc.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/user.h"
+
+using platform::Button;
+using platform::NotificationCenter;
+using platform::Rect;
+
+namespace {
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+}  // namespace
+
+void VKArticleListCell::wireActions() {
+    const auto self = weakAs<VKArticleListCell>();
+    using E = platform::ControlEvent;
+    moreButtons_->addTarget(self, E::TouchUpInside, &VKArticleListCell::moreView);
+    concernButton_->addTarget(self, E::TouchUpInside, &VKArticleListCell::followHe);
+    icon_->addTarget(self, E::TouchUpInside, &VKArticleListCell::jumpToUserInfo);
+    const auto item = [&](int tag, void (VKArticleListCell::*action)()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(tag)))
+            button->addTarget(self, E::TouchUpInside, action);
+    };
+    item(100, &VKArticleListCell::likeArticle);
+    item(103, &VKArticleListCell::zanArticle);
+    item(101, &VKArticleListCell::takeThisArt);
+    item(102, &VKArticleListCell::answerArticle);
+}
+
+// --- the menu ---
+
+void VKArticleListCell::moreView(platform::Control& sender) {
+    // 1. A row still being sent has no menu.
+    if (model_ && text(model_->frompersonID()) == "1") {
+        ToastHelper::showError_toView("文章正在上传，请稍后！", contentView());
+        return;
+    }
+    // 2. Only this cell's more button.
+    auto more = contentView()->viewWithTag(tag() + 200);
+    if (!more || more->tag() != sender.tag()) return;
+    // 3. The button rests while the menu slides.
+    const bool opening = moreButtonsView_->isHidden();
+    moreButtons_->setEnabled(false);
+    const Rect bounds = moreButtonsView_->bounds();
+    const platform::Point center = moreButtonsView_->center();
+    const Rect collapsed(bounds.origin.x, bounds.origin.y, 0, bounds.height());
+    const platform::Point edge(center.x + bounds.width() / 2, center.y);
+    const auto menu = moreButtonsView_;
+    const auto button = moreButtons_;
+    if (opening) {
+        // 4. Out of its right edge.
+        menu->setHidden(false);
+        menu->setCenter(edge);
+        menu->setBounds(collapsed);
+        platform::View::animate(kMenuSlideSeconds, [menu, bounds, center] {
+            menu->setBounds(bounds);
+            menu->setCenter(center);
+        });
+        platform::dispatchAfter(kMenuSlideSeconds, [button] { button->setEnabled(true); });
+    } else {
+        // 5. Back into it; then hidden, at full size for the next opening.
+        platform::View::animate(kMenuSlideSeconds, [menu, collapsed, edge] {
+            menu->setBounds(collapsed);
+            menu->setCenter(edge);
+        });
+        platform::dispatchAfter(kMenuSlideSeconds, [button, menu, bounds, center] {
+            button->setEnabled(true);
+            menu->setHidden(true);
+            menu->setBounds(bounds);
+            menu->setCenter(center);
+        });
+    }
+}
+
+void VKArticleListCell::hiddinMoreView() { moreButtonsView_->setHidden(true); }
+
+// --- menu items ---
+
+void VKArticleListCell::likeArticle() {
+    hiddinMoreView();
+    if (!manager_->uid()) {
+        ToastHelper::showError_toView("未登录", contentView());
+        return;
+    }
+    if (!model_) return;
+    const bool collect = text(model_->isAnswer()) != "1";
+    const auto articleID = model_->articleID();
+    const auto self = weakAs<VKArticleListCell>();
+    manager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
+        collect, model_->textTitle(), articleID, [self, collect, articleID](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell || !isSuccess) return;
+            if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(100)))
+                item->setTitle(collect ? "已收藏" : "收藏");
+            cell->manager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
+                articleID, collect, [](bool saved) {
+                    if (saved) NotificationCenter::defaultCenter().post("reload");
+                });
+        });
+}
+
+void VKArticleListCell::zanArticle() {
+    hiddinMoreView();
+    if (!manager_->uid()) {
+        ToastHelper::showError_toView("未登录", contentView());
+        return;
+    }
+    if (!model_) return;
+    const bool likedBefore = text(model_->isZanCai()) == "1";
+    const auto articleID = model_->articleID();
+    const auto self = weakAs<VKArticleListCell>();
+    // One request likes and unlikes: the server toggles.
+    manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
+        model_->personID(), articleID, [self, likedBefore, articleID](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell || !isSuccess) return;
+            if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(103)))
+                item->setTitle(likedBefore ? "赞" : "已赞");
+            cell->manager_->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
+                articleID, !likedBefore, [](bool saved) {
+                    if (saved) NotificationCenter::defaultCenter().post("reload");
+                });
+        });
+}
+
+void VKArticleListCell::takeThisArt() {
+    hiddinMoreView();
+    manager_->setArticleModel(model_);
+    NotificationCenter::defaultCenter().post("takeThisArt");
+}
+
+void VKArticleListCell::answerArticle() {
+    hiddinMoreView();
+    // The tab that shows the row opens it as a tap on the row does.
+    if (auto tab = findResponder<EmergencyVC>()) tab->didSelectedRowWith(tag() - 200);
+}
+
+// --- own article ---
+
+void VKArticleListCell::editThisArticle() {
+    if (!model_) return;
+    if (text(model_->confirm()) == "100") {
+        ToastHelper::showError_toView(confirmedEditText(), window());
+        return;
+    }
+    manager_->setArticleID(model_->articleID());
+    manager_->setArticleModel(model_);
+    NotificationCenter::defaultCenter().post("jumpToEditArticle");
+}
+
+void VKArticleListCell::deleThisArtModel() {
+    moreView(*moreButtons_);
+    auto alert = platform::View::create<platform::AlertView>(std::string("是否删除"), std::string("将会永久删除此篇文章"));
+    alert->addButtonWithTitle("取消");
+    alert->addButtonWithTitle("确认");
+    alert->setCancelButtonIndex(0);
+    alert->setDelegate(weakAs<VKArticleListCell>());
+    alerts_.push_back(alert);
+    alert->show();
+}
+
+// --- moderator ---
+
+void VKArticleListCell::followHe() {
+    if (model_ && text(model_->frompersonID()) == "1") {
+        ToastHelper::showError_toView("正在发送请稍后!", window());
+        return;
+    }
+    if (!manager_->uid() || text(User::shareUserInfo()->articleDelete()) != "1") return;
+    auto alert = platform::View::create<platform::AlertView>(std::string("删除文章"), std::string("移除或者删除"));
+    alert->addButtonWithTitle("取消");
+    alert->addButtonWithTitle("移除");
+    alert->addButtonWithTitle("删除");
+    alert->setCancelButtonIndex(0);
+    alert->setTag(static_cast<int>(kManagerAlertTag));
+    alert->setDelegate(weakAs<VKArticleListCell>());
+    alerts_.push_back(alert);
+    alert->show();
+}
+
+void VKArticleListCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
+    std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
+    if (index == 0 || !model_) return;
+    const auto articleID = model_->articleID();
+    const auto self = weakAs<VKArticleListCell>();
+    const bool moderator = alert.tag() == kManagerAlertTag;
+    // Every delete drops the stored rows only once the server has taken it; a refused moderator
+    // remove or delete says so and keeps the row.
+    const auto finished = [self, moderator](bool isSuccess) {
+        auto cell = self.lock();
+        if (!cell) return;
+        if (isSuccess)
+            cell->dropStoredRows();
+        else if (moderator)
+            ToastHelper::showError_toView("操作失败，请稍后重试", cell->window());
+    };
+    if (moderator && index == 1) {
+        ToastHelper::showSuccess_toView("正在移除，请稍后！", window());
+        manager_->postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
+    } else if (moderator && index == 2) {
+        ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
+        manager_->postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
+    } else if (!moderator && index == 1) {
+        ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
+        manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
+    }
+}
+
+void VKArticleListCell::dropStoredRows() {
+    // Without an id the store would drop every article row.
+    if (!model_ || !model_->articleID()) return;
+    const std::string row = std::to_string(tag());
+    manager_->deleArticleModelsWithArticleId_BlockHandleIsSuccess(model_->articleID(),
+                                                                  [row](bool deleted) {
+                                                                      if (deleted)
+                                                                          NotificationCenter::defaultCenter().post(
+                                                                              "reload", {{"row", row}});
+                                                                  });
+}
+
+// --- author ---
+
+void VKArticleListCell::jumpToUserInfo() {
+    NotificationCenter::defaultCenter().post("jumpToUserInfo", {{"personID", text(model_ ? model_->personID() : std::nullopt)}});
+}

@@ -1,0 +1,209 @@
+// What an article row does when touched: the sliding menu, collect and uncollect, like, the own
+// article's delete, the moderator's remove and delete, against the sample server and the store.
+
+#include <gtest/gtest.h>
+
+#include "articles/vk_article_image_cell.h"
+#include "articles/vk_article_text_cell.h"
+#include "platform/ui/alert_controller.h"
+#include "service/store_entities.h"
+#include "service/user.h"
+#include "tests/articles/article_cells_fixture.h"
+
+namespace {
+
+class ArticleActionsTest : public ArticleListCellsTest {
+  protected:
+    std::shared_ptr<platform::AlertView> shownAlert() {
+        using platform::testing::Query;
+        return ui().find<platform::AlertView>(Query::type<platform::AlertView>("AlertView"));
+    }
+    void signIn(bool moderator) {
+        manager().setUid(std::string("k-501"));
+        User::shareUserInfo()->setName(std::string("老张"));
+        User::shareUserInfo()->setArticleDelete(std::string(moderator ? "1" : "0"));
+    }
+    size_t storedArticles(const std::string& id) {
+        platform::FetchRequest request("ArticleModel");
+        request.predicate = platform::Predicate::where("articleID", id);
+        auto found = context_->executeFetchRequest(request);
+        return found ? found->size() : 0;
+    }
+    std::shared_ptr<ArticleModel> stored(const std::string& id) {
+        platform::FetchRequest request("ArticleModel");
+        request.predicate = platform::Predicate::where("articleID", id);
+        auto found = context_->executeFetchRequest(request);
+        return found && !found->empty() ? std::dynamic_pointer_cast<ArticleModel>(found->front()) : nullptr;
+    }
+    std::shared_ptr<platform::Button> item(const std::shared_ptr<VKArticleListCell>& cell, int tag) {
+        return std::dynamic_pointer_cast<platform::Button>(cell->moreButtonsView()->viewWithTag(tag));
+    }
+};
+
+TEST_F(ArticleActionsTest, TwoTapsWithinTheSlideLeaveTheMenuOpenAndAThirdClosesIt) {
+    storeRow(0, article("arttext"));
+    showRows();
+    auto cell = cellAt<VKArticleTextCell>(0);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->moreButtonsView()->isHidden());
+    ui().tap(cell->moreButtons());
+    EXPECT_FALSE(cell->moreButtonsView()->isHidden());
+    EXPECT_FALSE(cell->moreButtons()->isEnabled());
+    ui().advance(0.1);
+    ui().tap(cell->moreButtons());
+    EXPECT_FALSE(cell->moreButtonsView()->isHidden()) << "a tap during the slide is ignored";
+    ui().advance(0.3);
+    EXPECT_TRUE(cell->moreButtons()->isEnabled());
+    EXPECT_EQ(cell->moreButtonsView()->bounds().width(), 210);
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+    EXPECT_EQ(cell->moreButtonsView()->bounds().width(), 210) << "full size again for the next opening";
+    // The list's scrolling closes an open menu at once.
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+}
+
+TEST_F(ArticleActionsTest, APendingRowRefusesItsMenu) {
+    storeRow(0, article("arttext", {{"frompersonID", "1"}, {"isConcemed", "-1"}}));
+    showRows();
+    auto cell = cellAt<VKArticleTextCell>(0);
+    ui().tap(cell->moreButtons());
+    EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+    EXPECT_TRUE(ui().exists(platform::testing::Query::text("文章正在上传，请稍后！")));
+}
+
+TEST_F(ArticleActionsTest, CollectSendsTheFavouriteAddsTheUserAndReloadsThenUncollectSendsDelfav) {
+    signIn(false);
+    storeRow(7, article("arttext", {{"likeNames", "a"}, {"textTitle", "玉米蚜虫防治"}}));
+    showRows();
+    PostedNotes posted{"reload"};
+    server().clearRequests();
+    auto cell = cellAt<VKArticleTextCell>(0);
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    ui().tap(item(cell, 100));
+    EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+    waitUntil([&] { return !posted.all.empty(); });
+    const auto adds = server().requestsTo("/ashx/sys/sys_Favorites.ashx", "add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].param("Name"), "玉米蚜虫防治");
+    EXPECT_EQ(adds[0].param("FavoriteUrl"), "/pages/user/user-article.html?id=0007");
+    EXPECT_EQ(adds[0].param("FavoriteID"), "0007");
+    EXPECT_EQ(adds[0].param("FavoriteFlag"), "201");
+    EXPECT_EQ(posted.all.size(), 1u);
+    EXPECT_TRUE(posted.all[0].userInfo.empty());
+    EXPECT_EQ(item(cell, 100)->titleForState(platform::ControlStateNormal), "已收藏");
+    EXPECT_EQ(stored("0007")->likeNames(), "a,老张");
+    EXPECT_EQ(stored("0007")->isAnswer(), "1");
+
+    // The row now counts as collected: the same item uncollects.
+    cell->setArticleCellInfoWithModel(stored("0007"));
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    ui().tap(item(cell, 100));
+    waitUntil([&] { return posted.all.size() == 2; });
+    const auto removes = server().requestsTo("/ashx/sys/sys_Favorites.ashx", "delfav");
+    ASSERT_EQ(removes.size(), 1u);
+    EXPECT_EQ(removes[0].param("ID"), "0007");
+    EXPECT_EQ(stored("0007")->likeNames(), "a");
+    EXPECT_EQ(item(cell, 100)->titleForState(platform::ControlStateNormal), "收藏");
+}
+
+TEST_F(ArticleActionsTest, CollectWithoutALoginKeySaysSoAndSendsNothing) {
+    storeRow(0, article("arttext"));
+    showRows();
+    server().clearRequests();
+    auto cell = cellAt<VKArticleTextCell>(0);
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    ui().tap(item(cell, 100));
+    EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+    EXPECT_TRUE(ui().exists(platform::testing::Query::text("未登录")));
+    ui().advance(0.5);
+    EXPECT_TRUE(server().requestsTo("/ashx/sys/sys_Favorites.ashx", "add").empty());
+}
+
+TEST_F(ArticleActionsTest, ModeratorRemoveDropsTheRowsAndReloadsOnlyWhenTheServerTookIt) {
+    struct Case {
+        bool serverTakesIt;
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serverTakesIt);
+        signIn(true);
+        for (int i = 0; i < 4; ++i) storeRow(i, article("arttext"));
+        server().setReply("/ashx/news/sys_FriendNews.ashx", "delete",
+                          c.serverTakesIt ? R"({"code":200,"datas":"","messge":"操作成功"})"
+                                          : R"({"code":500,"datas":"","messge":"失败"})");
+        showRows();
+        PostedNotes posted{"reload"};
+        server().clearRequests();
+        auto cell = cellAt<VKArticleTextCell>(3);
+        ASSERT_FALSE(cell->concernButton()->isHidden());
+        ui().tap(cell->concernButton());
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "删除文章");
+        EXPECT_EQ(alert->message(), "移除或者删除");
+        alert->pressButtonWithTitle("移除");
+        waitUntil([&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete").size() == 1; });
+        ui().advance(0.1);
+        const auto sent = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete");
+        EXPECT_EQ(sent[0].param("ID"), "0003");
+        if (c.serverTakesIt) {
+            waitUntil([&] { return !posted.all.empty(); });
+            ASSERT_EQ(posted.all.size(), 1u);
+            EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"row", "203"}}));
+            EXPECT_EQ(storedArticles("0003"), 0u);
+        } else {
+            EXPECT_TRUE(ui().exists(platform::testing::Query::text("操作失败，请稍后重试")));
+            EXPECT_TRUE(posted.all.empty());
+            EXPECT_EQ(storedArticles("0003"), 1u);
+        }
+        EXPECT_EQ(storedArticles("0002"), 1u);
+        ui().advance(2);
+        for (const auto& row : host_->rows) context_->deleteObject(row);
+        ASSERT_TRUE(context_->save());
+    }
+}
+
+TEST_F(ArticleActionsTest, OwnDeleteAsksThenSendsAndKeepsTheRowWhenRefused) {
+    signIn(false);
+    storeRow(0, article("artimage", {{"isConcemed", "-1"}, {"photoStr", url("static/upload/news/a.jpg")}}));
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "mydel", R"({"code":500,"datas":"","messge":"失败"})");
+    showRows();
+    PostedNotes posted{"reload"};
+    auto cell = cellAt<VKArticleImageCell>(0);
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    ASSERT_TRUE(cell->userManagerView());
+    ui().tap(platform::testing::Query::text("删除"));
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "是否删除");
+    EXPECT_EQ(alert->message(), "将会永久删除此篇文章");
+    alert->pressButtonWithTitle("确认");
+    waitUntil([&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "mydel").size() == 1; });
+    ui().advance(0.5);
+    EXPECT_TRUE(posted.all.empty());
+    EXPECT_EQ(storedArticles("0000"), 1u);
+}
+
+TEST_F(ArticleActionsTest, EditOfAConfirmedArticleIsRefusedWithTheVariantsText) {
+    storeRow(0, article("arttext", {{"isConcemed", "-1"}, {"confirm", "100"}}));
+    storeRow(1, article("arttext", {{"isConcemed", "-1"}, {"confirm", "0"}}));
+    showRows();
+    PostedNotes posted{"jumpToEditArticle"};
+    auto cell = cellAt<VKArticleTextCell>(0);
+    cell->editThisArticle();
+    EXPECT_TRUE(ui().exists(platform::testing::Query::text("文章已经过系统编辑，无需继续编辑！")));
+    EXPECT_TRUE(posted.all.empty());
+    cell = cellAt<VKArticleTextCell>(1);
+    cell->editThisArticle();
+    EXPECT_EQ(posted.all.size(), 1u);
+    EXPECT_EQ(manager().articleID(), "0001");
+}
+
+}  // namespace
