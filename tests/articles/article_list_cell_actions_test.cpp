@@ -206,4 +206,62 @@ TEST_F(ArticleActionsTest, EditOfAConfirmedArticleIsRefusedWithTheVariantsText) 
     EXPECT_EQ(manager().articleID(), "0001");
 }
 
+TEST_F(ArticleActionsTest, LikeTogglesThroughOneRequestAndStoresTheOppositeOfTheRow) {
+    signIn(false);
+    struct Case {
+        std::string likedBefore, title, stored;
+    } cases[] = {{"0", "已赞", "1"}, {"1", "赞", "0"}};
+    int order = 0;
+    for (const auto& c : cases) storeRow(order++, article("arttext", {{"isZanCai", c.likedBefore}}));
+    showRows();
+    PostedNotes posted{"reload"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].likedBefore);
+        server().clearRequests();
+        auto cell = cellAt<VKArticleTextCell>(i);
+        ui().tap(cell->moreButtons());
+        ui().advance(0.31);
+        ui().tap(item(cell, 103));
+        EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+        waitUntil([&] { return posted.all.size() == i + 1; });
+        const auto sent = server().requestsTo("/ashx/sys/sys_zan2cai.ashx", "zandt");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(item(cell, 103)->titleForState(platform::ControlStateNormal), cases[i].title);
+        char id[8];
+        std::snprintf(id, sizeof id, "%04zu", i);
+        EXPECT_EQ(stored(id)->isZanCai(), cases[i].stored);
+    }
+}
+
+TEST_F(ArticleActionsTest, ModeratorDeleteSendsTheTrueDeleteAndReprintAndAvatarPostTheirNotes) {
+    signIn(true);
+    storeRow(0, article("arttext"));
+    storeRow(1, article("arttext"));
+    showRows();
+    PostedNotes posted{"reload", "takeThisArt", "jumpToUserInfo"};
+    server().clearRequests();
+    auto cell = cellAt<VKArticleTextCell>(1);
+    ui().tap(cell->icon());
+    ASSERT_EQ(posted.named("jumpToUserInfo").size(), 1u);
+    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo.at("personID"), "10002");
+    ui().tap(cell->moreButtons());
+    ui().advance(0.31);
+    ui().tap(item(cell, 101));
+    EXPECT_EQ(posted.named("takeThisArt").size(), 1u);
+    EXPECT_EQ(manager().articleModel(), host_->rows[1]);
+    EXPECT_TRUE(cell->moreButtonsView()->isHidden());
+
+    ui().tap(cell->concernButton());
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->pressButtonWithTitle("删除");
+    waitUntil([&] { return !posted.named("reload").empty(); });
+    const auto sent = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "deletetrue");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("ID"), "0001");
+    EXPECT_EQ(posted.named("reload")[0].userInfo.at("row"), "201");
+    EXPECT_EQ(storedArticles("0001"), 0u);
+    EXPECT_EQ(storedArticles("0000"), 1u);
+}
+
 }  // namespace
