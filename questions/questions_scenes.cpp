@@ -1,5 +1,6 @@
 #include "questions/questions_scenes.h"
 
+#include "platform/ui/class_registry.h"
 #include "platform/ui/storyboard.h"
 #include "questions/answer_cells.h"
 #include "questions/answer_list_interim_vc.h"
@@ -14,6 +15,9 @@ void registerQuestionsScenes() {
     Storyboard::registerScene("Emergency", "emergency", [] { return ViewControllerBase::create<EmergencyVC>(); });
     Storyboard::registerScene("Emergency", "askQ",
                               [] { return ViewControllerBase::create<VKAskQuetionViewController>(); });
+    // The compose screen by class name too, for the runner until the circle chooser opens the scene.
+    ClassRegistry::registerClass("VKAskQuetionViewController",
+                                 [](const Json&) { return ViewControllerBase::create<VKAskQuetionViewController>(); });
     // The answers of a question, until the question screen takes the scene over.
     Storyboard::registerScene("Emergency", "answers", [] { return ViewControllerBase::create<AnswerListInterimVC>(); });
     Nib::registerView(AskViewCell::kNibName, [] { return AskViewCell::create(); });

@@ -79,12 +79,13 @@ void VKAskQuetionViewController::buildViews() {
     textViewHeight_ = LayoutConstraint::create(textView_, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
                                                LayoutAttribute::NotAnAttribute, 1, kEmptyTextHeight, "textViewHeight");
 
-    holderLabel_ = View::create<Label>(Rect(kMargin + 5, kMargin + 8, W - 2 * kMargin - 10, 20));
+    // Inside the text view, so a tap on the placeholder goes to the text view beneath it.
+    holderLabel_ = View::create<Label>(Rect(5, 8, W - 2 * kMargin - 10, 20));
     holderLabel_->setText("请详细描述作物的症状、发生时间和范围");
     holderLabel_->setFont(Font::systemFont(font()));
     holderLabel_->setTextColor(WnsUtils::colorWithHexString("AAAAAA"));
     holderLabel_->setUserInteractionEnabled(false);
-    view()->addSubview(holderLabel_);
+    textView_->addSubview(holderLabel_);
 
     backImagesView_ = View::create<View>(Rect(kMargin, 0, W - 2 * kMargin, S + 20));
     view()->addSubview(backImagesView_);
