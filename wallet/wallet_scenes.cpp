@@ -8,6 +8,7 @@
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_send_red_packet_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
+#include "wallet/vk_wallet_detils_view_controller.h"
 #include "wallet/vk_wallets_view_controller.h"
 
 using namespace platform;
@@ -56,6 +57,7 @@ void registerWalletScenes() {
     Storyboard::registerScene("Emergency", "setPass", make<VKSetPassWordViewController>());
     Storyboard::registerScene("Emergency", "redPacket", make<VKSendRedPacketViewController>());
     Storyboard::registerScene("Emergency", "payWay", make<VKChoosePayWayViewController>());
+    Storyboard::registerScene("Emergency", "bnbn", make<VKWalletDetilsViewController>());
     Storyboard::registerScene("Emergency", "guize", [] {
         auto rules = ViewControllerBase::create<VKGuiZeViewController>();
         rules->setView(earningRulesView());

@@ -1,0 +1,280 @@
+// The wallet history on the sample server: what each tab asks for, how each kind of row reads its
+// record, paging with pull-down and pull-up, and replies that arrive for a tab already left.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/refresh_header.h"
+#include "tests/wallet/wallet_fixture.h"
+#include "wallet/vk_wallet_detils_view_controller.h"
+#include "wallet/vk_wallet_packet_view_cell.h"
+#include "wallet/vk_wallet_pay_view_cell.h"
+#include "wallet/vk_wallets_view_controller.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+constexpr const char* kEmptyPage = R"({"code":200,"message":"成功","datas":[]})";
+
+class WalletHistoryTest : public WalletScreenTest {
+  protected:
+    std::shared_ptr<VKWalletDetilsViewController> openHistory() {
+        return open<VKWalletDetilsViewController>("bnbn");
+    }
+    template <class Cell>
+    std::shared_ptr<Cell> cellAt(VKWalletDetilsViewController& screen, size_t row) {
+        return std::dynamic_pointer_cast<Cell>(ui().scrollToRow(screen.tableView(), IndexPath{0, row}));
+    }
+    void pullUp(VKWalletDetilsViewController& screen) {
+        refreshFooter(*screen.tableView())->beginRefreshing();
+        ui().runUntilIdle();
+    }
+    static std::string colorOf(const Color& c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", int(c.r * 255 + 0.5), int(c.g * 255 + 0.5),
+                      int(c.b * 255 + 0.5));
+        return hex;
+    }
+};
+
+}  // namespace
+
+TEST_F(WalletHistoryTest, AppearingWithAKeyShowsTheReceivedRedPackets) {
+    server().setReply(kOrder, "heartin",
+                      R"({"code":200,"datas":[{"NickName":"张德明","FUserID":20031,"Identities":0,)"
+                      R"("HeadImage":"upload/head/a.jpg","PayTitle":"谢谢","TotelMoney":280,)"
+                      R"("SubTime":"2016-05-03T12:34:56"}]})");
+    auto screen = openHistory();
+    EXPECT_EQ(screen->title(), "钱包明细");
+    auto asked = sent(kOrder, "heartin");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("key"), kKey);
+    EXPECT_EQ(asked[0].param("psize"), "20");
+    EXPECT_EQ(asked[0].param("pidx"), "1");
+    EXPECT_TRUE(screen->reciveMoneyButton()->isSelected());
+    EXPECT_EQ(screen->reciveLine()->frame().midX(), screen->reciveMoneyButton()->frame().midX());
+
+    ASSERT_EQ(screen->dateSource().size(), 1u);
+    auto cell = cellAt<VKWalletPacketViewCell>(*screen, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->packetInfo()->text(), "收到答谢红包");
+    EXPECT_EQ(cell->moneyCount()->text(), "2.80元");
+    EXPECT_EQ(colorOf(cell->moneyCount()->textColor()), "#14CEA1");
+    EXPECT_EQ(cell->moneyInfo()->text(), "已存入钱包");
+    EXPECT_EQ(cell->packetFrom()->text(), "来自张德明");
+    // The name, not the prefix, is green.
+    auto from = cell->packetFrom()->attributedText();
+    ASSERT_TRUE(from);
+    EXPECT_FALSE(from->attributesAt(0).foregroundColor);
+    ASSERT_TRUE(from->attributesAt(2).foregroundColor);
+    EXPECT_EQ(colorOf(*from->attributesAt(2).foregroundColor), "#14CEA1");
+    EXPECT_EQ(cell->time()->text(), "05月03日");
+    EXPECT_EQ(cell->icon()->imageURL(), server().baseUrl() + "/static/upload/head/a.jpg@1e_1c_100w_100h");
+}
+
+TEST_F(WalletHistoryTest, WithoutALoginKeyNothingIsAskedFor) {
+    manager().setUid(std::nullopt);
+    auto screen = openHistory();
+    EXPECT_TRUE(sent(kOrder, "heartin").empty());
+    EXPECT_TRUE(screen->dateSource().empty());
+}
+
+TEST_F(WalletHistoryTest, SentRedPacketsLeaveOutUnpaidOrders) {
+    auto screen = openHistory();
+    ui().tap(screen->sendMoneyButton());
+    settle();
+    EXPECT_TRUE(screen->sendMoneyButton()->isSelected());
+    EXPECT_FALSE(screen->reciveMoneyButton()->isSelected());
+    EXPECT_EQ(screen->reciveLine()->frame().midX(), screen->sendMoneyButton()->frame().midX());
+    EXPECT_EQ(lastParam(kOrder, "heartout", "pidx"), "1");
+    // The sample's middle order was never paid (PayStatus 0).
+    ASSERT_EQ(screen->dateSource().size(), 2u);
+    auto wx = cellAt<VKWalletPacketViewCell>(*screen, 0);
+    ASSERT_TRUE(wx);
+    EXPECT_EQ(wx->packetInfo()->text(), "发出红包(微信付)");
+    EXPECT_EQ(wx->moneyCount()->text(), "-5.80元");
+    EXPECT_EQ(colorOf(wx->moneyCount()->textColor()), "#FF0000");
+    EXPECT_EQ(wx->moneyInfo()->text(), "已接收");
+    EXPECT_EQ(wx->packetFrom()->text(), "感谢王建国");
+    auto wallet = cellAt<VKWalletPacketViewCell>(*screen, 1);
+    ASSERT_TRUE(wallet);
+    EXPECT_EQ(wallet->packetInfo()->text(), "发出红包");
+    EXPECT_EQ(wallet->moneyCount()->text(), "-10.00元");
+}
+
+TEST_F(WalletHistoryTest, RechargeAndWithdrawalRowsShowTheirResultAndTime) {
+    server().setReply(kOrder, "orderlist",
+                      R"({"code":200,"datas":[)"
+                      R"({"TotelMoney":1000,"IsSuccess":1,"SubTime":"2016-05-03T12:34:56.123"},)"
+                      R"({"TotelMoney":250,"IsSuccess":0,"SubTime":"2016-05-03"}]})");
+    auto screen = openHistory();
+    ui().tap(screen->reChargeButton());
+    settle();
+    EXPECT_EQ(lastParam(kOrder, "orderlist", "odtype"), "2");
+    EXPECT_EQ(screen->cellID(), "pay");
+    auto done = cellAt<VKWalletPayViewCell>(*screen, 0);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->payInfo()->text(), "充值成功");
+    EXPECT_EQ(done->moneyCount()->text(), "+10.00元");
+    EXPECT_EQ(done->time()->text(), "2016-05-03 12:34:56");
+    auto failed = cellAt<VKWalletPayViewCell>(*screen, 1);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->payInfo()->text(), "充值失败");
+    EXPECT_EQ(failed->time()->text(), "2016-05-03");
+
+    server().clearReplies();
+    ui().tap(screen->cashButton());
+    settle();
+    EXPECT_EQ(lastParam(kOrder, "orderlist", "odtype"), "3");
+    // The sample's withdrawals: one went through, one did not.
+    auto ok = cellAt<VKWalletPayViewCell>(*screen, 0);
+    auto refused = cellAt<VKWalletPayViewCell>(*screen, 1);
+    ASSERT_TRUE(ok && refused);
+    EXPECT_EQ(ok->payInfo()->text(), "提现成功");
+    EXPECT_EQ(ok->moneyCount()->text(), "-30.00元");
+    EXPECT_EQ(refused->payInfo()->text(), "提现失败");
+}
+
+TEST_F(WalletHistoryTest, PayTimesAreCutToTheSecond) {
+    const struct {
+        const char* in;
+        const char* shown;
+    } cases[] = {
+        {"2016-05-03T12:34:56.123", "2016-05-03 12:34:56"},
+        {"2016-05-03T12:34:56", "2016-05-03 12:34:56"},
+        {"2016-05-03T12:34", "2016-05-03 12:34"},
+        {"2016-05-03", "2016-05-03"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VKWalletPayViewCell::payTimeText(c.in), c.shown) << c.in;
+}
+
+TEST_F(WalletHistoryTest, PullingUpAsksForTheNextPageOnlyAfterTheLastArrived) {
+    auto screen = openHistory();
+    ASSERT_EQ(screen->dateSource().size(), 4u);
+    server().setReplyWhen(kOrder, "heartin", "pidx", "2", {200, kEmptyPage});
+    pullUp(*screen);
+    settle();
+    EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "2");
+    EXPECT_EQ(screen->firstIndex(), 2);
+    EXPECT_EQ(screen->dateSource().size(), 4u);
+
+    // A refused page leaves the page number; the next pull asks for the same page again.
+    server().setReplyWhen(kOrder, "heartin", "pidx", "3", {200, R"({"code":"500"})"});
+    pullUp(*screen);
+    settle();
+    EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "3");
+    EXPECT_EQ(screen->firstIndex(), 2);
+    EXPECT_EQ(screen->dateSource().size(), 4u);
+
+    server().clearReplies();
+    server().setReplyWhen(kOrder, "heartin", "pidx", "3",
+                          {200, R"({"code":200,"datas":[{"NickName":"周红","TotelMoney":100,)"
+                                R"("SubTime":"2016-04-01T08:00:00"}]})"});
+    server().clearRequests();
+    pullUp(*screen);
+    settle();
+    auto asked = sent(kOrder, "heartin");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("pidx"), "3");
+    EXPECT_EQ(screen->firstIndex(), 3);
+    ASSERT_EQ(screen->dateSource().size(), 5u);
+    EXPECT_EQ(screen->dateSource()[4]->userName(), "周红");
+    EXPECT_FALSE(refreshFooter(*screen->tableView())->isRefreshing());
+
+    // Pulling down starts again at page 1 and replaces the rows.
+    refreshHeader(*screen->tableView())->beginRefreshing();
+    settle();
+    EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "1");
+    EXPECT_EQ(screen->firstIndex(), 1);
+    EXPECT_EQ(screen->dateSource().size(), 4u);
+}
+
+TEST_F(WalletHistoryTest, APullUpWhileTheListLoadsAsksForNothing) {
+    auto screen = openHistory();
+    server().clearRequests();
+    server().holdReplies(true);
+    pullUp(*screen);
+    ASSERT_TRUE(server().waitForHeld(1));
+    pullUp(*screen);
+    screen->loadMoreData();
+    server().holdReplies(false);
+    settle();
+    auto asked = sent(kOrder, "heartin");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("pidx"), "2");
+    EXPECT_FALSE(refreshFooter(*screen->tableView())->isRefreshing());
+}
+
+TEST_F(WalletHistoryTest, ALateReplyOfATabLeftBehindIsDropped) {
+    auto screen = openHistory();
+    ASSERT_EQ(screen->dateSource().size(), 4u);
+    server().holdReplies(true);
+    const size_t before = server().heldCount();
+    ui().tap(screen->sendMoneyButton());
+    ASSERT_TRUE(server().waitForHeld(before + 1));
+    // The chosen tab's cell kind changes at once; the rows on show keep the cells of their own kind.
+    EXPECT_EQ(screen->cellID(), "packet");
+    ui().tap(screen->reChargeButton());
+    ASSERT_TRUE(server().waitForHeld(before + 2));
+    EXPECT_EQ(screen->cellID(), "pay");
+    screen->tableView()->reloadData();
+    ui().runUntilIdle();
+    EXPECT_TRUE(cellAt<VKWalletPacketViewCell>(*screen, 0));
+
+    // The recharges arrive first, the sent red packets after them.
+    server().release(before + 1);
+    waitUntil([&] { return screen->dateSource().size() == 3u; });
+    server().release(before);
+    server().holdReplies(false);
+    settle();
+    ASSERT_EQ(screen->dateSource().size(), 3u);
+    for (const auto& row : screen->dateSource()) EXPECT_EQ(row->modelType(), "in");
+    for (size_t r = 0; r < 3; ++r) EXPECT_TRUE(cellAt<VKWalletPayViewCell>(*screen, r)) << r;
+}
+
+TEST_F(WalletHistoryTest, SwitchingTabsAsksForEachFirstPageAgain) {
+    auto screen = openHistory();
+    ui().tap(screen->reChargeButton());
+    settle();
+    ui().tap(screen->reciveMoneyButton());
+    settle();
+    ui().tap(screen->reChargeButton());
+    settle();
+    EXPECT_EQ(sent(kOrder, "heartin").size(), 2u);
+    auto recharges = sent(kOrder, "orderlist");
+    ASSERT_EQ(recharges.size(), 2u);
+    for (const auto& r : recharges) EXPECT_EQ(r.param("pidx"), "1");
+
+    // An empty first page empties the list.
+    server().setReply(kOrder, "orderlist", kEmptyPage);
+    ui().tap(screen->reChargeButton());
+    settle();
+    EXPECT_TRUE(screen->dateSource().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0u);
+}
+
+TEST_F(WalletHistoryTest, AFirstPageScrollsTheListBackToItsTopAfterAMoment) {
+    auto screen = openHistory();
+    auto table = screen->tableView();
+    table->setContentOffset(Point(0, 40));
+    ui().tap(screen->reciveMoneyButton());
+    settle();
+    EXPECT_EQ(table->contentOffset().y, 40);
+    ui().advance(0.31);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentInset().bottom, 0);
+}
+
+TEST_F(WalletHistoryTest, MingXiOnTheWalletOpensTheHistory) {
+    open<VKWalletsViewController>("wallets");
+    ui().tap(Query::text("明细"));
+    settle();
+    auto history = std::dynamic_pointer_cast<VKWalletDetilsViewController>(top());
+    ASSERT_TRUE(history);
+    EXPECT_TRUE(history->hidesBottomBarWhenPushed());
+    EXPECT_EQ(history->dateSource().size(), 4u);
+}

@@ -1,0 +1,242 @@
+#include "wallet/vk_wallet_detils_view_controller.h"
+
+#include "platform/foundation/dispatch.h"
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/refresh_header.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/font.h"
+#include "service/request_manager.h"
+#include "wallet/vk_wallet_packet_view_cell.h"
+#include "wallet/vk_wallet_pay_view_cell.h"
+#include "wallet/wallet_support.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kBarHeight = 44;
+constexpr double kLineWidth = 60;
+constexpr double kBottomInset = 67;
+
+struct Tab {
+    int tag;
+    const char* title;
+};
+constexpr Tab kTabs[] = {
+    {VKWalletDetilsViewController::kReciveTag, "收到红包"},
+    {VKWalletDetilsViewController::kSendTag, "发出红包"},
+    {VKWalletDetilsViewController::kReChargeTag, "充值"},
+    {VKWalletDetilsViewController::kCashTag, "提现"},
+};
+
+const char* cellIDOfTab(int tag) {
+    return tag == VKWalletDetilsViewController::kReChargeTag || tag == VKWalletDetilsViewController::kCashTag
+               ? VKWalletPayViewCell::kIdentifier
+               : VKWalletPacketViewCell::kIdentifier;
+}
+
+}  // namespace
+
+std::string VKWalletDetilsViewController::cellIDOf(const VKPackedLIstModel& record) {
+    const auto& kind = record.modelType();
+    return kind == "in" || kind == "out" ? VKWalletPayViewCell::kIdentifier : VKWalletPacketViewCell::kIdentifier;
+}
+
+void VKWalletDetilsViewController::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    setTitle("钱包明细");
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    layOut();
+
+    tableView_->setDataSource(weakAs<VKWalletDetilsViewController>());
+    tableView_->setDelegate(weakAs<VKWalletDetilsViewController>());
+    tableView_->registerCellClass<VKWalletPacketViewCell>(VKWalletPacketViewCell::kIdentifier);
+    tableView_->registerCellClass<VKWalletPayViewCell>(VKWalletPayViewCell::kIdentifier);
+    tableView_->setRowHeight(kTableViewAutomaticDimension);
+    tableView_->setEstimatedRowHeight(60);
+    tableView_->setTableFooterView(View::create<View>(Rect()));
+    dateSource_.clear();
+
+    firstIndex_ = secondIndex_ = thirdIndex_ = fourthIndex_ = 1;
+    reciveMoneyButton_->setSelected(true);
+
+    auto header = View::create<RefreshNormalHeader>();
+    header->setRefreshingTarget(weakAs<VKWalletDetilsViewController>(), &VKWalletDetilsViewController::reFreshTableView);
+    header->setAutomaticallyChangeAlpha(true);
+    header->stateLabel()->setHidden(true);
+    header->lastUpdatedTimeLabel()->setHidden(true);
+    setRefreshHeader(*tableView_, header);
+
+    auto footer = View::create<RefreshBackStateFooter>();
+    footer->setRefreshingTarget(weakAs<VKWalletDetilsViewController>(), &VKWalletDetilsViewController::loadMoreData);
+    footer->setTitle("上拉显示下20条", RefreshState::Idle);
+    footer->setTitle("上拉显示下20条", RefreshState::Pulling);
+    footer->setTitle("正在加载", RefreshState::Refreshing);
+    setRefreshFooter(*tableView_, footer);
+
+    EdgeInsets inset = tableView_->contentInset();
+    inset.bottom = kBottomInset;
+    tableView_->setContentInset(inset);
+    footer->setIgnoredScrollViewContentInsetBottom(kBottomInset);
+}
+
+void VKWalletDetilsViewController::layOut() {
+    const double W = Screen::width();
+    view()->setBackgroundColor(wallet::pageGrey());
+
+    barView_ = View::create<View>(Rect(0, 0, W, kBarHeight));
+    barView_->setBackgroundColor(Color::white());
+    view()->addSubview(barView_);
+    const double tabWidth = W / 4;
+    std::shared_ptr<Button>* outlets[] = {&reciveMoneyButton_, &sendMoneyButton_, &reChargeButton_, &cashButton_};
+    for (size_t i = 0; i < 4; ++i) {
+        auto button = View::create<Button>(Rect(i * tabWidth, 0, tabWidth, kBarHeight - 2));
+        button->setTag(kTabs[i].tag);
+        button->setTitle(kTabs[i].title);
+        button->setTitleColor(Color::darkGray());
+        button->setTitleColor(wallet::green(), ControlStateSelected);
+        button->titleLabel()->setFont(Font::systemFont(15));
+        button->addTarget(weakAs<VKWalletDetilsViewController>(), ControlEvent::TouchUpInside,
+                          &VKWalletDetilsViewController::walletDetails);
+        barView_->addSubview(button);
+        *outlets[i] = button;
+    }
+    reciveLine_ = View::create<View>(Rect((tabWidth - kLineWidth) / 2, kBarHeight - 2, kLineWidth, 2));
+    reciveLine_->setBackgroundColor(wallet::green());
+    barView_->addSubview(reciveLine_);
+
+    // The list below the tab bar, down to the bottom of the screen's view.
+    const double listTop = kBarHeight + 8;
+    tableView_ = View::create<TableView>(Rect(0, listTop, W, Screen::height() - 64 - listTop), TableViewStyle::Plain);
+    tableView_->setBackgroundColor(Color::white());
+    view()->addSubview(tableView_);
+}
+
+void VKWalletDetilsViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    wallet::setWhiteBarTitle(*this);
+    if (!requestManager_->uid()) return;
+    if (auto selected = selectedButton()) walletDetails(*selected);
+}
+
+std::shared_ptr<Button> VKWalletDetilsViewController::selectedButton() const {
+    for (const Tab& tab : kTabs) {
+        auto button = std::dynamic_pointer_cast<Button>(barView_->viewWithTag(tab.tag));
+        if (button && button->isSelected()) return button;
+    }
+    return nullptr;
+}
+
+int32_t& VKWalletDetilsViewController::pageIndexOf(int tag) {
+    switch (tag) {
+        case kSendTag: return secondIndex_;
+        case kReChargeTag: return thirdIndex_;
+        case kCashTag: return fourthIndex_;
+        default: return firstIndex_;
+    }
+}
+
+void VKWalletDetilsViewController::walletDetails(Control& sender) {
+    const int tag = sender.tag();
+    for (const Tab& tab : kTabs) {
+        auto button = std::dynamic_pointer_cast<Button>(barView_->viewWithTag(tab.tag));
+        if (!button) continue;
+        button->setSelected(tab.tag == tag);
+        if (tab.tag == tag) {
+            Rect line = reciveLine_->frame();
+            line.origin.x = button->frame().midX() - line.width() / 2;
+            reciveLine_->setFrame(line);
+        }
+    }
+    pageIndexOf(tag) = 1;
+    cellID_ = cellIDOfTab(tag);
+    ++generation_;
+    requestPage(tag, 1);
+    if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
+}
+
+void VKWalletDetilsViewController::reFreshTableView() {
+    if (auto selected = selectedButton()) walletDetails(*selected);
+}
+
+void VKWalletDetilsViewController::loadMoreData() {
+    auto selected = selectedButton();
+    // A pull-up while the list still loads asks for nothing; the footer stops either way.
+    if (selected && !loading_) {
+        const int tag = selected->tag();
+        cellID_ = cellIDOfTab(tag);
+        requestPage(tag, pageIndexOf(tag) + 1);
+    }
+    if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
+}
+
+void VKWalletDetilsViewController::requestPage(int tag, int32_t page) {
+    loading_ = true;
+    const uint64_t generation = generation_;
+    // The replies hold the screen until they have been handled.
+    auto self = sharedAs<VKWalletDetilsViewController>();
+    auto list = [self, tag, page, generation](VKPackedLIstModels records) {
+        if (generation != self->generation_) return;
+        if (page == 1)
+            self->firstPageArrived(std::move(records));
+        else
+            self->morePageArrived(tag, page, std::move(records));
+    };
+    auto done = [self, generation](bool) {
+        if (generation == self->generation_) self->loading_ = false;
+    };
+    const std::string pageText = std::to_string(page);
+    switch (tag) {
+        case kSendTag:
+            requestManager_->requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+                kPageSize, pageText, list, done);
+            break;
+        case kReChargeTag:
+        case kCashTag:
+            requestManager_->requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
+                tag == kReChargeTag ? "2" : "3", kPageSize, pageText, list, done);
+            break;
+        default:
+            requestManager_->requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+                kPageSize, pageText, list, done);
+            break;
+    }
+}
+
+void VKWalletDetilsViewController::firstPageArrived(VKPackedLIstModels records) {
+    dateSource_ = std::move(records);
+    if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
+    tableView_->reloadData();
+    tableView_->layoutIfNeeded();
+    auto self = sharedAs<VKWalletDetilsViewController>();
+    dispatchAfter(kScrollToTopDelay, [self] {
+        auto& table = *self->tableView_;
+        table.setContentInset(EdgeInsets(0, 0, 0, 0));
+        table.setContentOffset(Point(table.contentOffset().x, 0));
+    });
+}
+
+void VKWalletDetilsViewController::morePageArrived(int tag, int32_t page, VKPackedLIstModels records) {
+    // The page counts once it has arrived.
+    pageIndexOf(tag) = page;
+    dateSource_.insert(dateSource_.end(), records.begin(), records.end());
+    tableView_->reloadData();
+}
+
+size_t VKWalletDetilsViewController::tableView_numberOfRowsInSection(TableView&, size_t) {
+    return dateSource_.size();
+}
+
+std::shared_ptr<TableViewCell> VKWalletDetilsViewController::tableView_cellForRowAtIndexPath(
+    TableView& tableView, const IndexPath& indexPath) {
+    if (indexPath.row >= dateSource_.size()) return nullptr;
+    const auto& record = dateSource_[indexPath.row];
+    // The record's own kind picks the cell: while a new tab's first page is on its way the list still
+    // holds the previous tab's rows.
+    auto cell = tableView.dequeueReusableCellWithIdentifier(cellIDOf(*record), indexPath);
+    if (!cell) return nullptr;
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    if (auto packet = std::dynamic_pointer_cast<VKWalletPacketViewCell>(cell)) packet->setCellInfo(record);
+    if (auto pay = std::dynamic_pointer_cast<VKWalletPayViewCell>(cell)) pay->setCellInfo(record);
+    return cell;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The wallet's history ("钱包明细", scene "bnbn"): four tabs, red packets received (tag 1100) and sent
+// (1101), recharges (1102) and withdrawals (1103), each loaded page by page from the server, 20 rows
+// a page, pull down for the first page again, pull up for the next. The rows live in memory only.
+//
+// Each row is shown by the cell of its own record's kind, and every request carries the generation of
+// the list it was asked for: a reply for a tab that has since been chosen again or left is dropped,
+// so a late reply never mixes into another tab's rows. A tab's page number moves on only when its
+// page arrived, and a pull-up while the list still loads asks for nothing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/chird_view_controller.h"
+#include "platform/ui/button.h"
+#include "platform/ui/table_view.h"
+#include "service/vk_packed_list_model.h"
+
+class RequestManager;
+
+class VKWalletDetilsViewController : public ChirdViewController,
+                                     public platform::TableViewDataSource,
+                                     public platform::TableViewDelegate {
+  public:
+    static constexpr int kReciveTag = 1100;
+    static constexpr int kSendTag = 1101;
+    static constexpr int kReChargeTag = 1102;
+    static constexpr int kCashTag = 1103;
+    // Rows a page, as the requests send it.
+    static constexpr const char* kPageSize = "20";
+    // The wait after a first page before the list goes back to its top.
+    static constexpr double kScrollToTopDelay = 0.3;
+
+    std::string className() const override { return "VKWalletDetilsViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // --- actions ---
+    // A tab button: selects its tab and asks for its first page.
+    void walletDetails(platform::Control& sender);
+    void reFreshTableView();
+    void loadMoreData();
+
+    // --- table ---
+    size_t numberOfSectionsInTableView(platform::TableView&) override { return 1; }
+    size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+
+    const std::shared_ptr<platform::View>& barView() const { return barView_; }
+    const std::shared_ptr<platform::Button>& reciveMoneyButton() const { return reciveMoneyButton_; }
+    const std::shared_ptr<platform::Button>& sendMoneyButton() const { return sendMoneyButton_; }
+    const std::shared_ptr<platform::Button>& reChargeButton() const { return reChargeButton_; }
+    const std::shared_ptr<platform::Button>& cashButton() const { return cashButton_; }
+    const std::shared_ptr<platform::View>& reciveLine() const { return reciveLine_; }
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const VKPackedLIstModels& dateSource() const { return dateSource_; }
+    const std::string& cellID() const { return cellID_; }
+    int32_t firstIndex() const { return firstIndex_; }
+    int32_t secondIndex() const { return secondIndex_; }
+    int32_t thirdIndex() const { return thirdIndex_; }
+    int32_t fourthIndex() const { return fourthIndex_; }
+
+    // The reuse identifier of a record's cell: "pay" for a recharge or withdrawal, else "packet".
+    static std::string cellIDOf(const VKPackedLIstModel& record);
+
+  private:
+    void layOut();
+    std::shared_ptr<platform::Button> selectedButton() const;
+    int32_t& pageIndexOf(int tag);
+    // Sends the tab's request for the page; the reply counts only while `generation_` is unchanged.
+    void requestPage(int tag, int32_t page);
+    void firstPageArrived(VKPackedLIstModels records);
+    void morePageArrived(int tag, int32_t page, VKPackedLIstModels records);
+
+    std::shared_ptr<platform::View> barView_;
+    std::shared_ptr<platform::Button> reciveMoneyButton_, sendMoneyButton_, reChargeButton_, cashButton_;
+    std::shared_ptr<platform::View> reciveLine_;
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<RequestManager> requestManager_;
+    VKPackedLIstModels dateSource_;
+    std::string cellID_ = "packet";
+    int32_t firstIndex_ = 1, secondIndex_ = 1, thirdIndex_ = 1, fourthIndex_ = 1;
+    // Moves on with every first page asked for; a reply of an older generation is dropped.
+    uint64_t generation_ = 0;
+    // A request of the current generation is on its way.
+    bool loading_ = false;
+};
