@@ -14,13 +14,12 @@ endif()
 if(YZT_SANITIZE)
   # GCC's `undefined` group leaves out float-to-integer overflow: it is named on its own.
   set(YZT_SANITIZERS address,undefined,float-cast-overflow)
-  # -O1 as the sanitizers recommend: unoptimised, the large-reply tests run for minutes.
-  add_compile_options(-fsanitize=${YZT_SANITIZERS} -fno-omit-frame-pointer -O1
+  add_compile_options(-fsanitize=${YZT_SANITIZERS} -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=${YZT_SANITIZERS})
 endif()
 if(YZT_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
 

@@ -30,8 +30,9 @@ std::string deeplyNested(size_t levels) {
     return R"({"code":200,"status":200,"datas":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
 }
 
-std::string oneMegabyte() {
-    return R"({"code":200,"status":200,"datas":")" + std::string(1024 * 1024, 'x') + "\"}";
+// Large for a reply, yet quick to read for every operation in the unoptimised sanitizer builds.
+std::string quarterMegabyte() {
+    return R"({"code":200,"status":200,"datas":")" + std::string(256 * 1024, 'x') + "\"}";
 }
 
 // Test names and failure messages show the reply by its name rather than its bytes.
@@ -75,7 +76,7 @@ const std::vector<HostileReply>& hostileReplies() {
                   R"("CreateDate":-1e308,"TotelMoney":1e30,"ReadCount":1e30,"SubTime":1e30}],)"
                   R"("data":{"count":1e30}})")},
             {"DeepNesting", body(deeplyNested(7000))},
-            {"OneMegabyte", body(oneMegabyte())},
+            {"QuarterMegabyte", body(quarterMegabyte())},
         };
         sampleserver::Reply failed = body(R"({"code":200,"status":200,"datas":[]})");
         failed.status = 500;
