@@ -60,7 +60,7 @@ class VKUnreadMessagesManager {
     // invitations, likes, follows).
     void validateIsShowDote();
     // The messages tab as the last dot operation took it.
-    const std::shared_ptr<platform::ViewControllerBase>& messageVC() const { return messageVC_; }
+    std::shared_ptr<platform::ViewControllerBase> messageVC() const { return messageVC_.lock(); }
 
     // --- per-kind counts ---
     int64_t chatUnReadMessages() const { return chatUnReadMessages_; }
@@ -119,8 +119,10 @@ class VKUnreadMessagesManager {
     bool fouthTableCanReloadNew_ = false;
     bool fifthTableCanReloadNew_ = false;
     int64_t unReadCount_ = 0;
-    std::shared_ptr<platform::Label> doteLabel_;
-    std::shared_ptr<platform::ViewControllerBase> messageVC_;
+    // Held weakly: the messages screen holds this manager, and a strong hold back would keep both
+    // (and the tab's views) alive after the tab bar is gone.
+    std::weak_ptr<platform::Label> doteLabel_;
+    std::weak_ptr<platform::ViewControllerBase> messageVC_;
 
     void setMessageDotHidden(int tag, bool hidden);
 };

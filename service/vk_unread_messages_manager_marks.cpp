@@ -74,7 +74,7 @@ void VKUnreadMessagesManager::cleanUnReadMessage() {
     platform::Application::shared().setApplicationIconBadgeNumber(0);
     // Only through the messages tab that the last dot operation took.
     for (int tag = kFirstDotTag; tag <= kLastDotTag; ++tag) {
-        auto dot = dotIn(messageVC_, tag);
+        auto dot = dotIn(messageVC_.lock(), tag);
         if (dot && !dot->isHidden()) dot->setHidden(true);
     }
 }
@@ -94,8 +94,9 @@ void VKUnreadMessagesManager::setMessageDotHidden(int tag, bool hidden) {
     auto tabs = tabBarController();
     if (!tabs) return;
     const auto& tabsControllers = tabs->viewControllers();
-    messageVC_ = kMessagesTabIndex < tabsControllers.size() ? tabsControllers[kMessagesTabIndex] : nullptr;
-    if (auto dot = dotIn(messageVC_, tag)) dot->setHidden(hidden);
+    auto messageVC = kMessagesTabIndex < tabsControllers.size() ? tabsControllers[kMessagesTabIndex] : nullptr;
+    messageVC_ = messageVC;
+    if (auto dot = dotIn(messageVC, tag)) dot->setHidden(hidden);
 }
 
 void VKUnreadMessagesManager::showMessageBadgeWithTag(int tag) {
@@ -107,14 +108,16 @@ void VKUnreadMessagesManager::hiddenMessageBadgeWithTag(int tag) {
 }
 
 void VKUnreadMessagesManager::isShowDote(bool show) {
-    if (!doteLabel_) {
+    auto dote = doteLabel_.lock();
+    if (!dote) {
         auto tabs = tabBarController();
         if (!tabs || !tabs->tabBar()) return;
         for (const auto& view : tabs->tabBar()->subviews()) {
-            if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) doteLabel_ = label;
+            if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) dote = label;
         }
+        doteLabel_ = dote;
     }
-    if (doteLabel_) doteLabel_->setHidden(!show);
+    if (dote) dote->setHidden(!show);
 }
 
 void VKUnreadMessagesManager::validateIsShowDote() {

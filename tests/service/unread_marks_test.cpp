@@ -88,6 +88,28 @@ TEST_F(UnreadMarksTest, DotsFollowTheKindCounts) {
     EXPECT_EQ(unread_->messageVC(), tabs_->viewControllers()[2]);
 }
 
+// The messages screen holds the manager: the manager must not hold the tab back, or neither ever goes.
+TEST_F(UnreadMarksTest, TheManagerKeepsNeitherTheMessagesTabNorTheBarDotAlive) {
+    buildMessageDots();
+    auto dote = std::make_shared<platform::Label>();
+    tabs_->tabBar()->addSubview(dote);
+    unread_->showMessageBadgeWithTag(50);
+    unread_->isShowDote(true);
+    std::weak_ptr<platform::ViewControllerBase> tab = tabs_->viewControllers()[2];
+    std::weak_ptr<platform::Label> weakDote = dote;
+    ASSERT_EQ(unread_->messageVC(), tab.lock());
+    EXPECT_FALSE(dote->isHidden());
+
+    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
+    tabs_.reset();
+    messages_.reset();
+    dote.reset();
+    EXPECT_TRUE(tab.expired());
+    EXPECT_TRUE(weakDote.expired());
+    EXPECT_EQ(unread_->messageVC(), nullptr);
+    unread_->isShowDote(false);  // with nothing left to mark, nothing happens
+}
+
 TEST_F(UnreadMarksTest, CleanClearsMessagesAndCircleButNotTheAskExpertMarks) {
     buildMessageDots();
     unread_->setUnReadMessageCount(6);
