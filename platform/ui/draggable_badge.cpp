@@ -24,10 +24,21 @@ DraggableBadge::DraggableBadge(const Rect& frame, Completion dragAway)
     addGestureRecognizerEarly(pan_);
 }
 
-void DraggableBadge::layoutSubviews() {
-    View::layoutSubviews();
+// The number label joins the badge once the badge is shared (it cannot in the constructor): when
+// the badge is put on screen, so its number shows without waiting for a layout pass.
+void DraggableBadge::attachLabel() {
     if (label_->superview().get() != this) addSubview(label_);
     label_->setFrame(bounds());
+}
+
+void DraggableBadge::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    if (superview()) attachLabel();
+}
+
+void DraggableBadge::layoutSubviews() {
+    View::layoutSubviews();
+    attachLabel();
 }
 
 void DraggableBadge::dragTo(Point t, bool ended) {

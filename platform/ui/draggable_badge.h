@@ -32,8 +32,11 @@ class DraggableBadge : public View {
     void dragTo(Point translation, bool ended);
     bool wasDraggedAway() const { return draggedAway_; }
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
 
   private:
+    void attachLabel();
+
     std::shared_ptr<Label> label_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     Completion dragAway_;

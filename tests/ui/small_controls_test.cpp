@@ -131,6 +131,16 @@ TEST_F(SmallControlsTest, ActivityIndicatorHidesWhenStopped) {
     EXPECT_EQ(spinner->size(), Size(20, 20));
 }
 
+TEST_F(SmallControlsTest, BadgeShowsItsNumberAsSoonAsItIsOnScreen) {
+    auto badge = std::make_shared<DraggableBadge>(Rect(300, 100, 24, 20), [](DraggableBadge&) {});
+    badge->setText("12");
+    root->view()->addSubview(badge);
+    // No layout pass has run: the number label is already inside the badge, covering it.
+    ASSERT_EQ(badge->label()->superview(), badge);
+    EXPECT_EQ(badge->label()->frame(), Rect(0, 0, 24, 20));
+    EXPECT_EQ(badge->label()->text(), "12");
+}
+
 TEST_F(SmallControlsTest, BadgeDraggedFarEnoughGoesAwayElseReturns) {
     int gone = 0;
     auto badge = std::make_shared<DraggableBadge>(Rect(300, 100, 20, 20), [&](DraggableBadge&) { ++gone; });
