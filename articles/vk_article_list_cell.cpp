@@ -294,30 +294,22 @@ void VKArticleListCell::showsOwnPanel(bool own) {
 
 void VKArticleListCell::setIdentitiesWithStr_WithIdenName(const std::optional<std::string>& code,
                                                           const std::optional<std::string>& idenName) {
-    dizhu_->setHidden(false);
     const std::string c = text(code);
+    const auto badge = identity_badge::badgeFor(c);
+    dizhu_->setText(badge.title);
+    dizhu_->setBackgroundColor(badge.colour);
+    dizhu_->setHidden(badge.isOther);
+    // The identity name goes with the identities "0", "1" and "2" only.
+    bool shown = false;
     if (c == "0" || c == "1" || c == "2") {
-        dizhu_->setText(c == "0" ? "地主" : c == "1" ? "商家" : "专家");
-        dizhu_->setBackgroundColor(c == "0"   ? identity_badge::kGreen
-                                   : c == "1" ? identity_badge::kRed
-                                              : identity_badge::kPurple);
         const std::string n = text(idenName);
-        const bool shown = showsIdentityName(platform::utf16Length(n));
-        shangjia_->setHidden(!shown);
+        shown = showsIdentityName(platform::utf16Length(n));
         if (shown) {
             shangjia_->setText(n);
             shangjia_->setBackgroundColor(identity_badge::kGreen);
         }
-    } else if (c == "100") {
-        dizhu_->setText("酋长");
-        dizhu_->setBackgroundColor(Color::gray());
-        shangjia_->setHidden(true);
-    } else {
-        dizhu_->setText("其他");
-        dizhu_->setBackgroundColor(Color::gray());
-        dizhu_->setHidden(true);
-        shangjia_->setHidden(true);
     }
+    shangjia_->setHidden(!shown);
 }
 
 void VKArticleListCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {

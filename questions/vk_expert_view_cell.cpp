@@ -174,21 +174,10 @@ void VKExpertViewCell::setIdentitiesWithStr(const std::optional<std::string>& id
     }
     concernButton_->setHidden(false);
     expert_->setHidden(false);
-    if (code == "0") {
-        expert_->setBackgroundColor(kGreen);
-    } else if (code == "1") {
-        expert_->setText("商家");
-        expert_->setBackgroundColor(identity_badge::kRed);
-    } else if (code == "2") {
-        expert_->setText("专家");
-        expert_->setBackgroundColor(identity_badge::kPurple);
-    } else if (code == "100") {
-        expert_->setText("酋长");
-        expert_->setBackgroundColor(Color::gray());
-    } else {
-        expert_->setText("其他");
-        expert_->setBackgroundColor(Color::gray());
-    }
+    const auto badge = identity_badge::badgeFor(code);
+    // "0" keeps the badge text of the nib and only takes the colour.
+    if (code != "0") expert_->setText(badge.title);
+    expert_->setBackgroundColor(badge.colour);
 }
 
 void VKExpertViewCell::moreButtons() {

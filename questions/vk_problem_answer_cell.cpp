@@ -253,24 +253,10 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
 
     // 9. Identity badge.
     const std::string identity = valueOf(model->identities);
-    shangjia_->setHidden(false);
-    if (identity == "0") {
-        shangjia_->setText("地主");
-        shangjia_->setBackgroundColor(identity_badge::kGreen);
-    } else if (identity == "1") {
-        shangjia_->setText("商家");
-        shangjia_->setBackgroundColor(identity_badge::kRed);
-    } else if (identity == "2") {
-        shangjia_->setText("专家");
-        shangjia_->setBackgroundColor(identity_badge::kPurple);
-    } else if (identity == "100") {
-        shangjia_->setText("酋长");
-        shangjia_->setBackgroundColor(Color::gray());
-    } else {
-        shangjia_->setText("其他");
-        shangjia_->setBackgroundColor(Color::gray());
-        shangjia_->setHidden(true);
-    }
+    const auto badge = identity_badge::badgeFor(identity);
+    shangjia_->setText(badge.title);
+    shangjia_->setBackgroundColor(badge.colour);
+    shangjia_->setHidden(badge.isOther);
 
     // 10. and 11. The red-packet button: its tag, and delete on the user's own answer.
     follwBTN_->setTag(tag() + 100);

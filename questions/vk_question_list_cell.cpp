@@ -35,9 +35,6 @@ using platform::View;
 namespace {
 
 const Color kGreen = identity_badge::kGreen;
-const Color kRed = identity_badge::kRed;
-const Color kPurple = identity_badge::kPurple;
-const Color kGrey = Color::gray();
 const Color kTextGrey = platform::colorFromHex("#999999");
 const Color kBackground = platform::colorFromHex("#EBEBF1");
 
@@ -228,25 +225,20 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     closeManagerView();
 
     // 10. Badge and identity name.
-    dizhuLabel_->setHidden(false);
     const std::string identity = text(model->identities1());
+    const auto badge = identity_badge::badgeFor(identity);
+    dizhuLabel_->setText(badge.title);
+    dizhuLabel_->setBackgroundColor(badge.colour);
+    dizhuLabel_->setHidden(badge.isOther);
+    // The identity name goes with the identities "0", "1" and "2" only.
     bool nameShown = false;
     if (identity == "0" || identity == "1" || identity == "2") {
-        dizhuLabel_->setText(identity == "0" ? "地主" : identity == "1" ? "商家" : "专家");
-        dizhuLabel_->setBackgroundColor(identity == "0" ? kGreen : identity == "1" ? kRed : kPurple);
         const std::string name = text(model->identitiesName());
         nameShown = platform::utf16Length(name) >= 2;
         if (nameShown) {
             shangjiaLabel_->setText(name);
             shangjiaLabel_->setBackgroundColor(kGreen);
         }
-    } else if (identity == "100") {
-        dizhuLabel_->setText("酋长");
-        dizhuLabel_->setBackgroundColor(kGrey);
-    } else {
-        dizhuLabel_->setText("其他");
-        dizhuLabel_->setBackgroundColor(kGrey);
-        dizhuLabel_->setHidden(true);
     }
     shangjiaLabel_->setHidden(!nameShown);
 
