@@ -1,28 +1,20 @@
 #include "messages/message_row_marks.h"
 
 #include "messages/vk_note_message_view_cell.h"
-#include "service/wns_utils.h"
+#include "questions/identity_badge_colors.h"
 
 using namespace platform;
 
 void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth, const std::optional<std::string>& code) {
-    struct Badge {
-        const char* code;
-        const char* text;
-        Color colour;
-    };
-    const Badge badges[] = {{"0", "地主", WnsUtils::colorWithHexString("46BC62")},
-                            {"1", "商家", Color::rgb255(243, 65, 69)},
-                            {"2", "专家", Color::rgb255(134, 140, 235)}};
-    for (const auto& badge : badges) {
-        if (code == std::optional<std::string>(badge.code)) {
-            identity.setHidden(false);
-            identity.setText(badge.text);
-            identity.setBackgroundColor(badge.colour);
-            // A reused row that hid its badge before gets the full width back.
-            identityWidth.setConstant(VKNoteMessageViewCell::kIdentityWidth);
-            return;
-        }
+    // Message rows show only the badges of the identities "0", "1" and "2".
+    if (code == "0" || code == "1" || code == "2") {
+        const auto badge = identity_badge::badgeFor(*code);
+        identity.setHidden(false);
+        identity.setText(badge.title);
+        identity.setBackgroundColor(badge.colour);
+        // A reused row that hid its badge before gets the full width back.
+        identityWidth.setConstant(VKNoteMessageViewCell::kIdentityWidth);
+        return;
     }
     identity.setHidden(true);
     identityWidth.setConstant(VKNoteMessageViewCell::kHiddenIdentityWidth);
