@@ -144,6 +144,21 @@ TEST_F(SampleServerTestCase, RepliesComeFromDataFilesWithVariantsChosenByParamet
     }
 }
 
+TEST_F(SampleServerTestCase, DataFileAddressesOnTheEmbeddedRootPointAtThisServer) {
+    writeDataFile("ashx/ad/ad_Send.ashx/listsy.json",
+                  R"({"datas":[{"Pic":"http://127.0.0.1:8080/static/a.jpg","Url":"http://127.0.0.1:8080/pages/ad/1.html"},)"
+                  R"({"Pic":"http://127.0.0.1:80801/x.jpg","Url":"https://127.0.0.1:8080/y"}]})");
+    server().setReply("/ashx/ad/ad_Send.ashx", "wzad", R"({"Pic":"http://127.0.0.1:8080/static/a.jpg"})");
+    const std::string own = server().baseUrl();
+    ASSERT_NE(own, "http://127.0.0.1:8080");
+    EXPECT_EQ(get(url("ashx/ad/ad_Send.ashx"), {{"action", "listsy"}}).body,
+              R"({"datas":[{"Pic":")" + own + R"(/static/a.jpg","Url":")" + own + R"(/pages/ad/1.html"},)" +
+                  R"({"Pic":"http://127.0.0.1:80801/x.jpg","Url":"https://127.0.0.1:8080/y"}]})");
+    // Replies a test sets are sent as given.
+    EXPECT_EQ(get(url("ashx/ad/ad_Send.ashx"), {{"action", "wzad"}}).body,
+              R"({"Pic":"http://127.0.0.1:8080/static/a.jpg"})");
+}
+
 TEST_F(SampleServerTestCase, RouteTableWinsOverDataFolder) {
     writeDataFile("ashx/a.ashx/list.json", R"({"from":"file"})");
     EXPECT_EQ(get(url("ashx/a.ashx?action=list")).body, R"({"from":"file"})");

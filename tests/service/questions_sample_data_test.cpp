@@ -24,11 +24,8 @@ class QuestionsSampleDataTest : public OperationsTest {
         OperationsTest::SetUp();
         useBundledData();
     }
-    // The picture at an address the app would load, decoded. Advertisement covers are complete
-    // addresses on the embedded server's default address; here they go to the test's server.
-    platform::ImagePtr fetchPicture(std::string address) {
-        const std::string embedded = "http://127.0.0.1:8080";
-        if (address.starts_with(embedded)) address = baseUrl() + address.substr(embedded.size());
+    // The picture at an address the app would load, decoded.
+    platform::ImagePtr fetchPicture(const std::string& address) {
         std::optional<std::string> bytes;
         bool done = false;
         platform::HttpClient::shared().get(

@@ -159,7 +159,8 @@ TEST_F(YztProgram, EveryFailedCommandPrintsItsOwnErrorLine) {
         {"expect-no 私信", "expected no view showing \"私信\", but 1 show"},
         {"clock tomorrow", "clock needs a local date and time"},
         {"release 0", "no held reply 0"},
-        {"release x", "release needs the number of a held reply or all"},
+        {"release x", "no held reply waits whose event contains \"x\""},
+        {"release -1", "release needs the number of a held reply or all"},
         {"reply api/pub/login.ashx checklogin", "reply needs HANDLER ACTION"},
         {"reply api/pub/login.ashx checklogin {broken", "reply needs a status, JSON or @FILE"},
         {"reply api/pub/login.ashx checklogin 999", "reply needs an HTTP status from 100 to 599"},
@@ -341,14 +342,14 @@ TEST_F(YztProgram, HeldRepliesWaitUntilReleased) {
     ProgramRun r = run(std::string(kSignedIn) +
                        "hold\n"
                        "tap 消息\n"
-                       "expect-event key=<key> (held 0)\n"
-                       "expect-event key=<key> (held 1)\n"
+                       "expect-event sys_FriendNews.ashx action=count key=<key> (held\n"
+                       "expect-event sys_message.ashx action=message key=<key> (held\n"
                        "wait 5\n"
                        "expect-no 11\n"
                        "expect-no 3\n"
-                       "release 0\n"
+                       "release sys_FriendNews.ashx action=count\n"
                        "texts\n"
-                       "release 1\n"
+                       "release action=message\n"
                        "expect 11\n"
                        "expect 3\n"
                        "release all\n"
@@ -358,7 +359,7 @@ TEST_F(YztProgram, HeldRepliesWaitUntilReleased) {
                        "expect-no-event (held\n");
     EXPECT_EQ(r.status, 0) << r.output;
     // One reply let go: one badge of the two shows.
-    const size_t from = r.output.find("> texts"), to = r.output.find("> release 1");
+    const size_t from = r.output.find("> texts"), to = r.output.find("> release action=message");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << r.output;
     const std::string shown = r.output.substr(from, to - from);
     EXPECT_NE(contains(shown, "\n11\n"), contains(shown, "\n3\n")) << shown;
@@ -404,6 +405,24 @@ TEST_F(YztProgram, ScriptsPushesUrlsAndTheBadgePrintAsEvents) {
             "push {\"type\":\"1001\"}\n"
             "expect-no-event badge:\n");
     EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(YztProgram, EventsOfOneCommandMatchInAnyOrderButEarlierCommandsStayBehind) {
+    // Signed in, opening the messages tab asks for the two unread counts and the chat list at once.
+    ProgramRun r = run(std::string(kSignedIn) +
+                       "tap 消息\n"
+                       "expect-event action=listuser\n"
+                       "expect-event sys_FriendNews.ashx action=count\n"
+                       "expect-event action=listuser\n"
+                       "push {\"type\":\"104\"}\n"
+                       "push {\"type\":\"105\"}\n"
+                       "expect-event badge: 2\n"
+                       "expect-event badge: 1\n");
+    EXPECT_EQ(r.status, 1) << r.output;
+    // The matched event itself is used up; the badge of an earlier command is behind the later one.
+    EXPECT_TRUE(contains(r.output, "error: line 5: no event contains \"action=listuser\"")) << r.output;
+    EXPECT_TRUE(contains(r.output, "error: line 9: no event contains \"badge: 1\"")) << r.output;
+    EXPECT_FALSE(contains(r.output, "error: line 4")) << r.output;
 }
 
 TEST_F(YztProgram, DumpShowsTagsAndTheSelectedTab) {

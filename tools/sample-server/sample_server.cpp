@@ -198,6 +198,11 @@ class SampleServer::Impl {
         return static_cast<size_t>(std::count(released_.begin(), released_.end(), false));
     }
 
+    bool isWaiting(size_t index) const {
+        std::lock_guard lock(mutex_);
+        return index < released_.size() && !released_[index];
+    }
+
     bool waitForHeld(size_t count, double seconds) const {
         std::unique_lock lock(mutex_);
         return changed_.wait_until(lock, deadlineAfter(seconds), [&] { return released_.size() >= count; });
@@ -352,8 +357,27 @@ class SampleServer::Impl {
         platform::Parameters parameters = record.query;
         parameters.insert(parameters.end(), record.form.begin(), record.form.end());
         if (auto file = data_.replyFile(record.route, record.action, parameters))
-            if (auto bytes = readWholeFile(*file)) return Reply{200, std::move(*bytes)};
+            if (auto bytes = readWholeFile(*file)) return Reply{200, withOwnOrigin(std::move(*bytes))};
         return Reply{200, kUnknownRoute};
+    }
+
+    // Complete addresses in the data files (advertisement covers and pages) name the app's embedded
+    // default root; a server on another port points them at itself so that they load.
+    std::string withOwnOrigin(std::string body) const {
+        static constexpr std::string_view kEmbeddedRoot = "http://127.0.0.1:8080";
+        const std::string own = baseUrl();
+        if (own == kEmbeddedRoot) return body;
+        std::string out;
+        out.reserve(body.size());
+        size_t from = 0;
+        for (size_t at; (at = body.find(kEmbeddedRoot, from)) != std::string::npos;) {
+            const size_t end = at + kEmbeddedRoot.size();
+            const bool longerPort = end < body.size() && body[end] >= '0' && body[end] <= '9';
+            out.append(body, from, at - from).append(longerPort ? std::string(kEmbeddedRoot) : own);
+            from = end;
+        }
+        out.append(body, from, std::string::npos);
+        return out;
     }
 
     static bool looksLikeImage(const std::string& route) {
@@ -480,6 +504,9 @@ size_t SampleServer::heldCount() const {
 }
 size_t SampleServer::waitingCount() const {
     return impl_->waitingCount();
+}
+bool SampleServer::isWaiting(size_t index) const {
+    return impl_->isWaiting(index);
 }
 bool SampleServer::waitForHeld(size_t count, double seconds) const {
     return impl_->waitForHeld(count, seconds);

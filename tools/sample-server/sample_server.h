@@ -3,7 +3,9 @@
 // embedded default. A route is the handler path (letter case as sent, repeated and trailing "/"
 // ignored) plus `action`, taken from the query or else from the form fields of a POST. Answers come
 // from the in-code route table, else from the data folder (layout in data_folder.h); an unknown
-// route answers {"code":"404"} with HTTP 200. GET /static/… and /pages/… serve files.
+// route answers {"code":"404"} with HTTP 200. GET /static/… and /pages/… serve files. Complete
+// addresses in the data files that name the embedded default root (http://127.0.0.1:8080) are
+// answered with the server's own root instead.
 //
 // Every request is recorded. For tests a reply can be delayed, given a status or any bytes, and
 // replies can be held and released in a chosen order.
@@ -112,6 +114,8 @@ class SampleServer {
     size_t heldCount() const;
     // Held requests not released yet.
     size_t waitingCount() const;
+    // Whether held request `index` still waits for its release.
+    bool isWaiting(size_t index) const;
     bool waitForHeld(size_t count, double seconds = 5) const;
     void release(size_t index);
     void releaseAll();

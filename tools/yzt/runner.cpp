@@ -386,7 +386,20 @@ void Runner::cmdRelease(const std::string& arg) {
         return say("released every held reply; no longer holding");
     }
     auto index = parseInt(arg);
-    if (!index || *index < 0) return fail("release needs the number of a held reply or all, not \"" + arg + "\"");
+    if (!index) {
+        // A held request named by what it asks: the first still waiting whose event shows the text.
+        auto text = unquote(arg);
+        if (!text || text->empty()) return fail("release needs the number of a held reply, a text of its event, or all");
+        for (const auto& request : server_->requests()) {
+            if (!request.heldIndex || !server_->isWaiting(*request.heldIndex)) continue;
+            const std::string line = requestLine(request);
+            if (line.find(*text) == std::string::npos) continue;
+            server_->release(*request.heldIndex);
+            return say("released reply " + std::to_string(*request.heldIndex) + ": " + line);
+        }
+        return fail("no held reply waits whose event contains \"" + *text + "\"");
+    }
+    if (*index < 0) return fail("release needs the number of a held reply or all, not \"" + arg + "\"");
     if (static_cast<size_t>(*index) >= server_->heldCount())
         return fail("no held reply " + arg + " (" + std::to_string(server_->heldCount()) + " held so far)");
     server_->release(static_cast<size_t>(*index));
@@ -550,13 +563,23 @@ void Runner::cmdExpectEvent(const std::string& arg, bool present) {
     if (!text || text->empty()) return fail(std::string(word) + " needs the text of an event");
     // What the command before it started has come in by now.
     reportEvents();
-    const std::vector<std::string> since = recent_;
+    std::vector<std::string> since;
+    for (const auto& printed : recent_) since.push_back(printed.line);
     std::vector<std::string> matching;
+    std::optional<size_t> matched;
     for (size_t i = 0; i < since.size(); ++i) {
         if (since[i].find(*text) == std::string::npos) continue;
-        // The next expect-event looks at what came after the event matched here.
-        if (present && matching.empty()) recent_.erase(recent_.begin(), recent_.begin() + static_cast<long>(i) + 1);
+        if (!matched) matched = i;
         matching.push_back(since[i]);
+    }
+    if (present && matched) {
+        // The next expect-event looks at what came after the event matched here, and at the other
+        // events of the same command, which may have come in either order.
+        const size_t batch = recent_[*matched].batch;
+        std::vector<PrintedEvent> left;
+        for (size_t i = 0; i < recent_.size(); ++i)
+            if (i != *matched && recent_[i].batch >= batch) left.push_back(std::move(recent_[i]));
+        recent_ = std::move(left);
     }
     if (present && matching.empty())
         return fail("no event contains \"" + *text + "\" since the previous expect-event" +

@@ -31,6 +31,7 @@
 
 namespace sampleserver {
 class SampleServer;
+struct RecordedRequest;
 }
 
 namespace platform {
@@ -89,6 +90,8 @@ class Runner {
     // Prints the events since the last call and keeps them for expect-event.
     void reportEvents();
     void event(const std::string& line);
+    // A request as its http: event shows it (secrets masked, no held number).
+    std::string requestLine(const sampleserver::RecordedRequest& request);
 
     // --- commands ---
     void cmdScreen(const std::string& arg);
@@ -131,8 +134,14 @@ class Runner {
     Masker masker_;
     // Events heard from observers, waiting to be printed.
     std::vector<std::string> heard_;
-    // Events printed after the one the previous expect-event matched.
-    std::vector<std::string> recent_;
+    // Events printed after the one the previous expect-event matched, and those printed after the
+    // same command as it: one command's requests reach the server in no fixed order.
+    struct PrintedEvent {
+        std::string line;
+        size_t batch = 0;
+    };
+    std::vector<PrintedEvent> recent_;
+    size_t batch_ = 0;
     size_t requestsSeen_ = 0;
     size_t chatSeen_ = 0;
     size_t urlsSeen_ = 0;

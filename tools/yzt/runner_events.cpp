@@ -112,20 +112,24 @@ void Runner::watchOverlays() {
     overlays_ = std::move(now);
 }
 
+std::string Runner::requestLine(const sampleserver::RecordedRequest& r) {
+    std::string line = "http: " + r.method + " " + r.path;
+    if (!r.action.empty()) line += " action=" + r.action;
+    for (const auto* list : {&r.query, &r.form})
+        for (const auto& [name, value] : *list)
+            if (name != "action") line += " " + name + "=" + shortened(masker_.parameter(name, value));
+    for (const auto& file : r.files) line += " " + file.name + "=@" + file.fileName;
+    return line;
+}
+
 void Runner::reportEvents() {
     std::vector<std::string> lines;
     // Requests first: they teach the masker the secrets that later lines may carry.
     if (server_) {
         const auto requests = server_->requests();
         for (size_t i = requestsSeen_; i < requests.size(); ++i) {
-            const auto& r = requests[i];
-            std::string line = "http: " + r.method + " " + r.path;
-            if (!r.action.empty()) line += " action=" + r.action;
-            for (const auto* list : {&r.query, &r.form})
-                for (const auto& [name, value] : *list)
-                    if (name != "action") line += " " + name + "=" + shortened(masker_.parameter(name, value));
-            for (const auto& file : r.files) line += " " + file.name + "=@" + file.fileName;
-            if (r.heldIndex) line += " (held " + std::to_string(*r.heldIndex) + ")";
+            std::string line = requestLine(requests[i]);
+            if (requests[i].heldIndex) line += " (held " + std::to_string(*requests[i].heldIndex) + ")";
             lines.push_back(line);
         }
         requestsSeen_ = requests.size();
@@ -147,9 +151,10 @@ void Runner::reportEvents() {
     if (badge != badgeSeen_) lines.push_back("badge: " + std::to_string(badge));
     badgeSeen_ = badge;
 
+    if (!lines.empty()) ++batch_;
     for (auto& line : lines) {
         out_ << line << std::endl;
-        recent_.push_back(std::move(line));
+        recent_.push_back({std::move(line), batch_});
     }
 }
 
