@@ -33,6 +33,10 @@ public:
         }
         cv_.notify_one();
     }
+    bool isIdle() {
+        std::lock_guard lock(mutex_);
+        return outstanding_ == 0;
+    }
     void waitIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [&] { return outstanding_ == 0; });
@@ -75,5 +79,6 @@ void dispatchMain(Task task) { RunLoop::main().post(std::move(task)); }
 void dispatchGlobal(Task task) { pool().submit(std::move(task)); }
 uint64_t dispatchAfter(double seconds, Task task) { return RunLoop::main().schedule(seconds, std::move(task)); }
 void waitForGlobalQueue() { pool().waitIdle(); }
+bool globalQueueIsIdle() { return pool().isIdle(); }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,21 @@ TEST_F(RunLoopTest, GlobalQueueJobReturnsToMainThread) {
     ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(ranOffMain);
     EXPECT_TRUE(deliveredOnMain);
+}
+
+TEST_F(RunLoopTest, GlobalQueueJobWaitingForTheMainLoopFinishesWhileTheLoopRuns) {
+    // A job that waits for an answer from the main loop (as a photo lookup does): the main thread
+    // must keep running its loop until the pool is idle, not block on it.
+    std::atomic<bool> answered{false};
+    dispatchGlobal([&] {
+        std::promise<int> answer;
+        auto future = answer.get_future();
+        dispatchMain([&] { answer.set_value(7); });
+        answered = future.get() == 7;
+    });
+    EXPECT_FALSE(globalQueueIsIdle());
+    ASSERT_TRUE(runUntil([] { return globalQueueIsIdle(); }));
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(RunLoopTest, BlockAdvancesAManualClockWithoutFiringTimers) {

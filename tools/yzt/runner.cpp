@@ -155,8 +155,9 @@ void Runner::settle() {
     };
     while (true) {
         loop.runUntilIdle();
-        // Work on the global queue posts its results back to the main queue.
-        waitForGlobalQueue();
+        // Work on the global queue posts its results back to the main queue, and may itself wait
+        // for an answer from the main loop (a photo lookup): the loop keeps running meanwhile.
+        while (!globalQueueIsIdle() && Clock::now() < deadline) loop.runUntil(globalQueueIsIdle, kReplyPollSeconds);
         if (loop.runOnce()) continue;
         if (answered()) break;
         if (Clock::now() >= deadline) {
