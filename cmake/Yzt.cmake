@@ -66,3 +66,19 @@ endfunction()
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
+
+# yzt_add_scenario(NAME LABEL [SCRIPT FILE])
+# A runner script (default: NAME.yzt in the calling tests/ folder) run by CTest as scenario.NAME on
+# the bundled sample server, in an app home of its own that is emptied first: whatever it signs in or
+# stores reaches no other run. Screenshots go to NAME-out in the build folder.
+function(yzt_add_scenario name label)
+  cmake_parse_arguments(S "" "SCRIPT" "" ${ARGN})
+  if(NOT S_SCRIPT)
+    set(S_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/${name}.yzt)
+  endif()
+  add_test(NAME scenario.${name}
+           COMMAND sh -c "rm -rf \"$1\" && unset YZT_API_BASE && export YZT_HOME=\"$1\" && exec \"$2\" --script \"$3\" --out \"$4\""
+                   scenario ${CMAKE_CURRENT_BINARY_DIR}/${name}-home $<TARGET_FILE:yzt> ${S_SCRIPT}
+                   ${CMAKE_CURRENT_BINARY_DIR}/${name}-out)
+  set_tests_properties(scenario.${name} PROPERTIES LABELS ${label} TIMEOUT 120)
+endfunction()
