@@ -4,17 +4,16 @@
 #include "articles/vk_article_list_cell.h"
 
 #include "app/toast_helper.h"
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/window.h"
 #include "questions/emergency_vc.h"
+#include "questions/slide_out_panel.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 
 using platform::Button;
 using platform::NotificationCenter;
-using platform::Rect;
 
 namespace {
 
@@ -49,38 +48,8 @@ void VKArticleListCell::moreView(platform::Control& sender) {
     // 2. Only this cell's more button.
     auto more = contentView()->viewWithTag(tag() + 200);
     if (!more || more->tag() != sender.tag()) return;
-    // 3. The button rests while the menu slides.
-    const bool opening = moreButtonsView_->isHidden();
-    moreButtons_->setEnabled(false);
-    const Rect bounds = moreButtonsView_->bounds();
-    const platform::Point center = moreButtonsView_->center();
-    const Rect collapsed(bounds.origin.x, bounds.origin.y, 0, bounds.height());
-    const platform::Point edge(center.x + bounds.width() / 2, center.y);
-    const auto menu = moreButtonsView_;
-    const auto button = moreButtons_;
-    if (opening) {
-        // 4. Out of its right edge.
-        menu->setHidden(false);
-        menu->setCenter(edge);
-        menu->setBounds(collapsed);
-        platform::View::animate(kMenuSlideSeconds, [menu, bounds, center] {
-            menu->setBounds(bounds);
-            menu->setCenter(center);
-        });
-        platform::dispatchAfter(kMenuSlideSeconds, [button] { button->setEnabled(true); });
-    } else {
-        // 5. Back into it; then hidden, at full size for the next opening.
-        platform::View::animate(kMenuSlideSeconds, [menu, collapsed, edge] {
-            menu->setBounds(collapsed);
-            menu->setCenter(edge);
-        });
-        platform::dispatchAfter(kMenuSlideSeconds, [button, menu, bounds, center] {
-            button->setEnabled(true);
-            menu->setHidden(true);
-            menu->setBounds(bounds);
-            menu->setCenter(center);
-        });
-    }
+    // 3. Out of its right edge or back into it; the button rests while the menu slides.
+    cell_helpers::slideFromRightEdge(moreButtonsView_, moreButtons_, kMenuSlideSeconds);
 }
 
 void VKArticleListCell::hiddinMoreView() { moreButtonsView_->setHidden(true); }

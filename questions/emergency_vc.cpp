@@ -12,7 +12,6 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/storyboard.h"
 #include "questions/ask_view_cell.h"
-#include "questions/emergency_plain_row_cell.h"
 #include "questions/question_list_cells.h"
 #include "questions/vk_expert_view_cell.h"
 #include "questions/vk_question_list_cell.h"
@@ -38,20 +37,17 @@ bool isRowKind(const std::optional<std::string>& kind) { return utf16Length(kind
 
 bool isAdvertisement(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
 
-// The cells of every row kind the tab shows: questions, articles and the expert row have their own
-// cells; advertisements and the article expert row show as plain rows until their own cells take
-// these identifiers.
+// The cells of every row kind the tab shows: questions and their expert, articles and their expert,
+// and the advertisements of both lists.
 void registerListCells(TableView& table) {
-    for (const char* kind : {"VKAD", "VKAD2", "artexpert"}) {
-        table.registerCell(kind, [kind] { return std::make_shared<EmergencyPlainRowCell>(kind); });
-    }
     registerQuestionListCells(table);
     registerArticleListCells(table);
 }
 
-// The cell of a kind that has no cell of its own.
-std::shared_ptr<TableViewCell> fallbackCell(const std::string& kind) {
-    return std::make_shared<EmergencyPlainRowCell>(kind);
+// The cell of a row whose kind gives none: the expert row's layout file of the list.
+std::shared_ptr<TableViewCell> fallbackCell(bool questions) {
+    if (questions) return VKExpertViewCell::create();
+    return loadArticleExpertCell();
 }
 
 void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ListModel>& row, long tag) {
@@ -61,17 +57,8 @@ void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::sha
     } else if (auto expert = std::dynamic_pointer_cast<VKExpertViewCell>(cell)) {
         expert->setSelfTag(tag);
         expert->setCellInfoWithModel(row);
-    } else if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
-        plain->setSelfTag(tag);
-        plain->setCellInfoWithModel(row);
-    }
-}
-
-void fillArticleCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ArticleModel>& row, long tag) {
-    if (fillArticleListCell(cell, row, tag)) return;
-    if (auto plain = std::dynamic_pointer_cast<EmergencyPlainRowCell>(cell)) {
-        plain->setSelfTag(tag);
-        plain->setArticleCellInfoWithModel(row);
+    } else {
+        fillQuestionListAdCell(cell, row, tag);
     }
 }
 
@@ -239,17 +226,17 @@ std::shared_ptr<TableViewCell> EmergencyVC::tableView_cellForRowAtIndexPath(Tabl
         auto row = questionRow(indexPath.row);
         const std::string kind = row ? row->type1().value_or("") : "";
         cell = tableView.dequeueReusableCellWithIdentifier(kind);
-        if (!cell) cell = fallbackCell("expert");
+        if (!cell) cell = fallbackCell(true);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         fillQuestionCell(cell, row, static_cast<long>(indexPath.row));
     } else {
         auto row = articleRow(indexPath.row);
         const std::string kind = row ? row->type().value_or("") : "";
         cell = tableView.dequeueReusableCellWithIdentifier(kind);
-        if (!cell) cell = fallbackCell("artexpert");
+        if (!cell) cell = fallbackCell(false);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         // Article cells carry their row plus 200.
-        fillArticleCell(cell, row, static_cast<long>(indexPath.row) + 200);
+        fillArticleListCell(cell, row, static_cast<long>(indexPath.row) + 200);
     }
     return cell;
 }

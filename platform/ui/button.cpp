@@ -287,6 +287,10 @@ void Button::layoutSubviews() {
     Rect area = bounds().inset(contentInsets_);
     auto img = currentImage();
     Size is = img ? Size(img->width(), img->height()) : Size();
+    // Filled both ways, the image stretches over the whole content area, as on the phone.
+    const bool fillsArea = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill &&
+                           contentVerticalAlignment() == ContentVerticalAlignment::Fill;
+    if (img && fillsArea) is = Size(area.width(), area.height());
     Size ts = titleSize();
     double titleRoom = std::max(0.0, area.width() - is.width - titleInsets_.left - titleInsets_.right);
     ts.width = std::min(ts.width, titleRoom);

@@ -71,7 +71,7 @@ TEST_F(BundledContentTest, ArticleFeedCirclesAndMessagesFillTheStore) {
         if (row->type() != "VKAD" && row->type() != "VKAD2") pictures.insert(*row->icon());
     }
     EXPECT_EQ(kinds,
-              (std::set<std::string>{"arttext", "artimage", "artimage2", "artimage3", "artexpert", "VKAD"}));
+              (std::set<std::string>{"arttext", "artimage", "artimage2", "artimage3", "artexpert", "VKAD", "VKAD2"}));
     EXPECT_GE(articles.size(), 9u);
 
     auto crops = storedRows<CropModel>();

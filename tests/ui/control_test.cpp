@@ -119,6 +119,21 @@ TEST_F(ControlTest, ButtonLaysOutImageThenTitleCentredWithInsets) {
     Screen::setScale(2);
 }
 
+TEST_F(ControlTest, ButtonFilledBothWaysStretchesItsImageOverItsContentArea) {
+    Screen::setScale(1);
+    auto button = View::create<Button>(Rect(0, 0, 300, 150));
+    button->setImage(Image::filled(20, 10, {255, 0, 0, 255}));
+    button->setContentEdgeInsets(EdgeInsets(5, 0, 5, 0));
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Fill);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame().size, Size(20, 10)) << "filled one way only: natural size";
+    button->setContentVerticalAlignment(ContentVerticalAlignment::Fill);
+    button->setNeedsLayout();
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(0, 5, 300, 140));
+    Screen::setScale(2);
+}
+
 TEST_F(ControlTest, TapRecognizerFiresAndCancelsTheViewsTouchUnlessToldNot) {
     struct TouchLog : View {
         using View::View;
