@@ -59,6 +59,7 @@ FeedADCell::FeedADCell(const char* reuseIdentifier)
     adTitle_->setFont(Font::systemFont(16));
     moreButton_ = View::create<Button>(Rect());
     moreButton_->setImageNamed("更多.png");
+    moreButton_->setAccessibilityIdentifier("adMore");
     ignoreButton_ = View::create<Button>(Rect());
     ignoreButton_->setImageNamed("删除.png");
     ignoreButton_->setTitle("不感兴趣");
