@@ -153,6 +153,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     // --- accounts (request_manager_accounts.cpp) ---
     // Each completes at most once. Passwords travel only as form fields and are never kept.
+    // Registration reports NO also when no reply comes (its screen waits for it); the SMS code, code
+    // check, password reset and login stay silent then.
     void requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel, const std::string& type,
                                                              BlockHandleIsSuccess block);
     void checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
@@ -189,7 +191,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                         BlockHandleIsSuccess block);
 
     // --- answers of the current question (request_manager_answers.cpp) ---
-    // The answer list block receives answersArr() itself, emptied and refilled by every load.
+    // The answer list block receives answersArr() itself, emptied and refilled by every load; no
+    // reply reports NO.
     using BlockHandleAnswerList = std::function<void(std::vector<std::shared_ptr<AnswerModel>>& answers)>;
     void requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(const Text& pageIndex,
                                                                              BlockHandleAnswerList answers,
@@ -217,6 +220,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const platform::Parameters& form, BlockHandleDic messages, BlockHandleIsSuccess block);
     void postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
                                                         BlockHandleIsSuccess block);
+    // The two expert lists: the list block, then YES; a refused reply or no reply gives NO alone.
     void requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
                                                                                  BlockHandleIsSuccess block);
     void requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
@@ -518,7 +522,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     //     request_manager_share.cpp, request_manager_earning.cpp) ---
     // Amounts are integer fen (service/money_amount.h). Every wallet and order operation completes
     // once on every path: its flag (NO on a refused reply and on a transport failure) or, where it
-    // has one, its failure block. Trade passwords and text-message codes go only as form fields.
+    // has one, its failure block; the payment check alone stays silent on a refused reply. Trade passwords and text-message codes go only as form fields.
     using BlockHandleModelLIst =
         std::function<void(const std::vector<std::shared_ptr<VKPackedLIstModel>>& rows)>;
     using BlockHandleErrorMessage = std::function<void(const std::string& message)>;
@@ -546,7 +550,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // the chat app refused it; the failure block without a reply.
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure);
-    // Was the order under "paySN" paid: YES only for `datas` the number 1. With no order stored: NO,
+    // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the number 1;
+    // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,
     // nothing sent.
     void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                            BlockHandleWithfailure failure);

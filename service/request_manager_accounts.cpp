@@ -101,7 +101,9 @@ void RequestManager::
         // Registration does not wait for the profile.
         requestSelfInfoBlockHandleIsSuccess([](bool) {});
         if (block) block(true);
-    });
+    },
+    // The registration screen waits for this answer with its indicator up.
+    replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel,

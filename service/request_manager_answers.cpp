@@ -10,6 +10,7 @@
 
 using replyblocks::CodeTest;
 using replyblocks::flagOf;
+using replyblocks::noOnFailure;
 using replyblocks::yesIf;
 
 namespace {
@@ -41,7 +42,9 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
             for (const auto& element : *datas)
                 if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
         deliver(answers, list, block, true);
-    });
+    },
+    // The question screen's pull and load-more indicators wait for this answer.
+    noOnFailure(block));
 }
 
 void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(

@@ -34,6 +34,12 @@ std::vector<std::shared_ptr<VKExpertModel>> expertsIn(const platform::Json* list
     return experts;
 }
 
+// The invitation screen keeps its waiting indicator up until an expert list answers, so a list
+// that cannot be had answers NO (the list block is not called).
+void refuseExpertList(const RequestManager::BlockHandleIsSuccess& block) {
+    if (block) block(false);
+}
+
 }  // namespace
 
 // --- the background question post ---
@@ -179,10 +185,13 @@ void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHan
     platform::Parameters params = {{"CropID", cropID().value_or("")},
                                    {"CardID", model() ? model()->questionID().value_or("") : ""}};
     addKey(params);
-    GET(apiURL("ashx/bbs_Card.ashx?action=expert"), params, [list, block](const ServiceReply& reply) {
-        if (!reply.codeIsText200()) return;
-        deliver(list, expertsIn(platform::member(reply.datas(), "ds"), "ID"), block, true);
-    });
+    GET(
+        apiURL("ashx/bbs_Card.ashx?action=expert"), params,
+        [list, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) return refuseExpertList(block);
+            deliver(list, expertsIn(platform::member(reply.datas(), "ds"), "ID"), block, true);
+        },
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
@@ -194,9 +203,10 @@ void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_Bloc
     addKey(params);
     GET(apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
         [list, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) return;
+            if (!reply.codeIsText200()) return refuseExpertList(block);
             deliver(list, expertsIn(reply.datas(), "UserID"), block, true);
-        });
+        },
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postInviteToExpert_BlockHandleIsSuccess(const Text& expertID,

@@ -190,9 +190,11 @@ void RequestManager::validateWxPayResultWithBlockHandelSuccess_failure(BlockHand
     GET(
         apiURL("api/pub/user/order.ashx?action=ckcc"), query,
         [block](const ServiceReply& reply) {
+            // Only a reply that passes says whether the order was paid; any other says nothing, so
+            // that a failed check is never shown as a failed payment.
+            if (!reply.codeIsText200()) return;
             const platform::Json* datas = reply.datas();
-            const bool paid =
-                reply.codeIsText200() && datas && datas->is_number() && datas->get<double>() == 1.0;
+            const bool paid = datas && datas->is_number() && datas->get<double>() == 1.0;
             if (block) block(paid);
         },
         passesTheError(failure));

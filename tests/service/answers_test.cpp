@@ -144,10 +144,12 @@ TEST_F(AnswersTest, EachLoadRefillsTheSameListAndABadReplyKeepsIt) {
     EXPECT_EQ((*first)[0]->answerID, "3");
 
     server().setReply(kCard, "replylist", {502, "<html>Bad Gateway</html>", "text/html"});
+    // The question screen's refresh indicators wait for the flag: no reply answers NO and keeps the list.
     FlagCalls failed;
     manager().requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess("1", {}, failed.block());
     settle(3);
-    EXPECT_FALSE(failed.called());
+    EXPECT_EQ(failed.flags, std::vector<bool>{false});
+    ASSERT_EQ(manager().answersArr().size(), 1u);
 
     server().setReply(kCard, "replylist", {200, "<html>维护中</html>", "text/html"});
     EXPECT_EQ(loadAnswers("1").flags, std::vector<bool>{false});

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/app_folders.h"
 #include "platform/foundation/json.h"
 #include "service/data_service.h"
 #include "service/http_service.h"
@@ -237,7 +241,13 @@ const std::vector<Operation>& operations() {
                  c.pictures(), c.block(0), c.block(1));
          }},
         {"uploadUserImageWithUrl_BlockHandelSuccess", 2,
-         [](Call& c) { c.m().uploadUserImageWithUrl_BlockHandelSuccess("1", c.block(0), c.block(1)); }},
+         [](Call& c) {
+             // With the picked picture in place, so that the upload is sent.
+             const auto picture = platform::AppFolders::documents() / "yztTempImage.png";
+             std::filesystem::create_directories(picture.parent_path());
+             std::ofstream(picture, std::ios::binary) << "\x89PNG";
+             c.m().uploadUserImageWithUrl_BlockHandelSuccess("1", c.block(0), c.block(1));
+         }},
         {"postDeletOneQuestionWithQustionID_BlockHandleIsSuccess", 1,
          [](Call& c) { c.m().postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(T("1"), c.block(0)); }},
         {"postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess", 1,
@@ -601,7 +611,11 @@ const std::vector<Operation>& operations() {
                  T("1"), T("1"), c.block(0), c.block(1));
          }},
         {"validateWxPayResultWithBlockHandelSuccess_failure", 2,
-         [](Call& c) { c.m().validateWxPayResultWithBlockHandelSuccess_failure(c.block(0), c.block(1)); }},
+         [](Call& c) {
+             // With an order to check, so that the check is sent.
+             platform::UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+             c.m().validateWxPayResultWithBlockHandelSuccess_failure(c.block(0), c.block(1));
+         }},
         {"requestCancelWxPayOrderWithBlockHandelSuccess_failure", 2,
          [](Call& c) {
              c.m().requestCancelWxPayOrderWithBlockHandelSuccess_failure(c.block(0), c.block(1));
@@ -657,6 +671,90 @@ const std::vector<Operation>& operations() {
     return table;
 }
 
+// What an operation does when no reply comes (HTTP 500 or a closed connection), decided by whether
+// a screen waits for it: one that shows a waiting indicator or disables a control gets an answer
+// (NO, or its failure block), so that it never waits forever; where nothing waits the operation
+// stays silent, as the app's own does, because a NO would tell those screens something false.
+enum class OnNoReply {
+    answers,  // exactly `block` is called, once, and a flag block gets NO
+    silent,   // no block is called
+};
+
+struct NoReplyDecision {
+    const char* operation;
+    OnNoReply onNoReply;
+    size_t block = 0;
+};
+
+const std::vector<NoReplyDecision>& noReplyDecisions() {
+    using enum OnNoReply;
+    static const std::vector<NoReplyDecision> table = {
+        // Registration and reset screens: the code button, "下一步" and "确认重设" stay usable and
+        // nothing shows while the request runs.
+        {"requestWithTelCodeWithTel_type_BlockHandleIsSuccess", silent},
+        {"checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess", silent},
+        {"resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess", silent},
+        // The last registration screen shows "正在注册" until the registration answers.
+        {"requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess", answers},
+        // The login screen shows no waiting indicator.
+        {"requestWithTel_PassWord_BlockHandleIsSuccess", silent},
+        // Nobody waits for the profile (registration leaves without it, launch ignores it) or for
+        // the rights; the key check runs on coming to the foreground, and its NO signs the user out.
+        {"requestSelfInfoBlockHandleIsSuccess", silent},
+        {"requestManagerInfoWithCropID_BlockHandleIsSuccess", silent},
+        {"requestUserKeyCanUseBlockHandleIsSuccess", silent},
+        // A notice row and the web bridge open the question only when it comes; their NO says
+        // "deleted". The question screen's deleted check runs beside its lists; its NO deletes
+        // the question and leaves.
+        {"requestQuestInfoWithQuestionID_BlockHandleIsSuccess", silent},
+        {"requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess", silent},
+        // Follow, want-to-know, vote, delete and collect buttons stay usable; a failure shows nothing.
+        {"postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess", silent},
+        {"postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess", silent},
+        {"postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess", silent},
+        {"postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess", silent},
+        {"postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess", silent},
+        {"postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess", silent},
+        // The question screen's pull-to-refresh header and load-more footer show "正在加载" until
+        // the answer list answers.
+        {"requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess", answers, 1},
+        // Only the background question post sends a question form, and it answers for itself.
+        {"postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess", silent},
+        // The invitation screen shows "正在加载" until an expert list answers; its invite button
+        // stays enabled.
+        {"requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess", answers, 1},
+        {"requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess", answers, 1},
+        {"postInviteToExpert_BlockHandleIsSuccess", silent},
+        // The registration screen keeps "正在注册" up for the head picture: the failure block.
+        {"uploadUserImageWithUrl_BlockHandelSuccess", answers, 1},
+        // Article rows and the article screen: collect, like and delete stay usable (the delete
+        // shows a passing toast only); the read count and the comments are not waited for.
+        {"postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess", silent},
+        {"postReadArticleWithArticleId_BlockHandleIsSuccess", silent},
+        {"requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess", silent},
+        {"postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess", silent},
+        {"postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess", silent},
+        {"postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess", silent},
+        // The circle header and the circle chooser's three lists keep what they show.
+        {"requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess", silent},
+        {"requestCommonGroupListWithKey_BlockHandelSuccess", silent},
+        {"requestGroupListWithCropId_BlockHandelSuccess", silent},
+        {"requestGroupTitleWithKey_BlockHandelSuccess", silent},
+        // Unread counts refresh in the background; a chat opens without waiting to be marked read.
+        {"requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess", silent},
+        {"postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess", silent},
+        // The payment check hands a missing reply to its failure block (nothing waits for it).
+        {"validateWxPayResultWithBlockHandelSuccess_failure", answers, 1},
+    };
+    return table;
+}
+
+const NoReplyDecision* noReplyDecisionOf(const std::string& operation) {
+    for (const auto& decision : noReplyDecisions())
+        if (operation == decision.operation) return &decision;
+    return nullptr;
+}
+
 class HostileReplyTest : public OperationsTest, public testing::WithParamInterface<HostileReply> {
   protected:
     // Runs the loop until every request sent has been handled, and what that queued has run.
@@ -691,6 +789,30 @@ TEST_P(HostileReplyTest, EveryRequestManagerOperationCompletesAtMostOnceAndLeave
         if (hostile.transportFailure && sent) {
             EXPECT_NE(call.lastFlag, std::optional<bool>(true));
         }
+        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name); decision && hostile.transportFailure) {
+            ASSERT_TRUE(sent) << "the decision is about a request";
+            for (size_t i = 0; i < op.blocks; ++i) {
+                const bool called = decision->onNoReply == OnNoReply::answers && i == decision->block;
+                EXPECT_EQ(call.counts[i], called ? 1 : 0) << "block " << i;
+            }
+            if (decision->onNoReply == OnNoReply::answers) {
+                EXPECT_NE(call.lastFlag, std::optional<bool>(true));
+            }
+        }
+    }
+}
+
+TEST(HostileReplyDecisions, EachNamesAnOperationOfTheTableOnceAndOneOfItsBlocks) {
+    std::vector<std::string> seen;
+    for (const auto& decision : noReplyDecisions()) {
+        SCOPED_TRACE(decision.operation);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), decision.operation), 0);
+        seen.emplace_back(decision.operation);
+        const auto& ops = operations();
+        auto op = std::find_if(ops.begin(), ops.end(),
+                               [&](const Operation& o) { return std::string(o.name) == decision.operation; });
+        ASSERT_NE(op, ops.end());
+        EXPECT_LT(decision.block, op->blocks);
     }
 }
 

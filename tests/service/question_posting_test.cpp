@@ -339,11 +339,15 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
     EXPECT_EQ(mine[0].param("CardID"), "1001");
 
     server().setReply(kCard, "expert", R"({"code":"500","datas":{"ds":[]}})");
+    // The invitation screen waits for a list: a refusal answers NO without a list.
     FlagCalls refused;
     manager().requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
         [&](const auto&) { ADD_FAILURE(); }, refused.block());
-    settle(3);
-    EXPECT_FALSE(refused.called());
+    server().setReply("/ashx/sys/sys_concern.ashx", "myexpert", R"({"code":"-100"})");
+    manager().requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [&](const auto&) { ADD_FAILURE(); }, refused.block());
+    settle(4);
+    EXPECT_EQ(refused.flags, (std::vector<bool>{false, false}));
 }
 
 TEST_F(QuestionPostingTest, InvitationPassesOnEitherFormOfTheCode) {

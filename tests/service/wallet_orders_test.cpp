@@ -208,25 +208,25 @@ TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSa
     EXPECT_TRUE(appRequests().empty());
 }
 
-TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOne) {
+TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOneAndSilentOnARefusedReply) {
     storePaySN("CZ201605120001");
+    // A refused reply says nothing about the payment: no block, so no "支付失败" for a failed check.
     const struct {
         const char* body;
-        bool paid;
+        std::vector<bool> flags;
     } cases[] = {
-        {R"({"code":200,"datas":1})", true},  {R"({"code":"200","datas":1})", true},
-        {R"({"code":200,"datas":0})", false}, {R"({"code":200,"datas":"1"})", false},
-        {R"({"code":200})", false},           {R"({"code":"-100","datas":1})", false},
-        {R"({"code":500,"datas":1})", false}, {"not json", false},
+        {R"({"code":200,"datas":1})", {true}},  {R"({"code":"200","datas":1})", {true}},
+        {R"({"code":200,"datas":0})", {false}}, {R"({"code":200,"datas":"1"})", {false}},
+        {R"({"code":200})", {false}},           {R"({"code":"-100","datas":1})", {}},
+        {R"({"code":500,"datas":1})", {}},      {"not json", {}},
     };
     for (const auto& c : cases) {
         server().setReply(kOrder, "ckcc", c.body);
         WalletCalls calls;
         manager().validateWxPayResultWithBlockHandelSuccess_failure(calls.flag(), calls.failure());
-        waitFor(calls);
-        loop().runUntilIdle();
-        EXPECT_EQ(calls.order, "f") << c.body;
-        EXPECT_EQ(calls.flags, std::vector<bool>{c.paid}) << c.body;
+        settle();
+        EXPECT_EQ(calls.order, c.flags.empty() ? "" : "f") << c.body;
+        EXPECT_EQ(calls.flags, c.flags) << c.body;
     }
 }
 
