@@ -7,7 +7,8 @@
 // its own area (request_manager_questions.cpp, ...). Build its URL with apiURL(), send it with GET(),
 // POST() or POSTMultipart(), test the ServiceReply in the reply handler, write store rows through
 // `context()` with the stored-text helpers (service/stored_text.h), and call the blocks back with
-// deliver() (payload first, then the flag, in the same turn).
+// deliver() (payload first, then the flag, in the same turn). Helpers and state that only one area
+// needs stay in that area's files (see the nested area classes at the end of the class).
 
 #include <cstdint>
 #include <functional>
@@ -332,21 +333,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                               const Text& wantToKnow,
                                                                               BlockHandleIsSuccess block);
 
-  private:
-    // The pending row that insertOneListModel…() saved last, taken by the next background post so
-    // that each post finishes its own row.
-    std::shared_ptr<ListModel> handedOverQuestionRow_;
-    // Loads the own profile and reports YES or NO on every reply and on a transport failure.
-    void loadSelfInfo(BlockHandleIsSuccess block);
-    // Finishes one given pending row (or, with none, the newest one) and saves.
-    void finishPendingQuestionRow(const std::shared_ptr<ListModel>& row, const Text& photos,
-                                  const Text& questionID, BlockHandleIsSuccess block);
-    // Posts a question form. Accepted: finishes `row` and `finished` gets the store's result.
-    // Refused or no reply: `refused` runs.
-    void postQuestionForm(const platform::Parameters& form, std::shared_ptr<ListModel> row,
-                          BlockHandleIsSuccess finished, std::function<void()> refused);
-
-  public:
     // --- end of accounts … store maintenance ---
 
     // --- articles, circles, queries, messages, the background article post ---
@@ -497,25 +483,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void insertEditArticleModelWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                 BlockHandleIsSuccess block);
 
-  private:
-    // The row the last article hand-over marked: unset when none was made, null when it found no row.
-    std::optional<std::shared_ptr<ArticleModel>> handedOverArticleRow_;
-    void postArticleForRow(std::optional<std::shared_ptr<ArticleModel>> row, BlockHandleIsSuccess block);
-    void sendArticleForm(const platform::Parameters& form, std::optional<std::shared_ptr<ArticleModel>> row,
-                         BlockHandleIsSuccess block);
-    void finishPendingArticleRow(std::optional<std::shared_ptr<ArticleModel>> row, const Text& articleID,
-                                 BlockHandleIsSuccess block);
-
-  public:
-    // One of the five message lists (defined with them); stores the chat rows of a page.
-    struct MessageList;
-    void storeChatList(const platform::Json& items, bool withIdentity);
-
-  private:
-    void loadMessagePage(const MessageList& list, const std::string& pageIndex,
-                         const std::string& lastMessageID, BlockHandleIsSuccess block);
-
-  public:
     // --- end of articles … article post ---
 
     // --- wallet, orders, wallet history, share, earning articles (request_manager_wallet.cpp,
@@ -647,6 +614,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::pair<platform::HttpSuccess, platform::HttpFailure> tracked(ReplyHandler onReply,
                                                                     FailureHandler onFailure);
     std::shared_ptr<size_t> inFlight_ = std::make_shared<size_t>(0);
+
+    // The areas with helpers or state of their own. Each is defined in its area's files (private to
+    // service/); being nested, it may use the request path. An area's state is made on first use.
+    struct Accounts;         // request_manager_accounts.cpp
+    struct QuestionPosting;  // request_manager_question_posting.h
+    struct ArticlePost;      // request_manager_article_post.cpp
+    struct MessageLists;     // request_manager_message_lists.cpp
+    std::shared_ptr<QuestionPosting> questionPosting_;
+    std::shared_ptr<ArticlePost> articlePost_;
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

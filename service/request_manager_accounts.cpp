@@ -52,6 +52,11 @@ std::optional<platform::Json> rightsIn(const platform::Json* datas) {
 
 }  // namespace
 
+struct RequestManager::Accounts {
+    // Loads the own profile and reports YES or NO on every reply and on a transport failure.
+    static void loadSelfInfo(RequestManager& m, BlockHandleIsSuccess block);
+};
+
 void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel,
                                                                          const std::string& type,
                                                                          BlockHandleIsSuccess block) {
@@ -120,7 +125,7 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
         setUid(reply.text("datas"));
         setUID(reply.text("UID"));
         saveUid();
-        loadSelfInfo([this, block](bool loaded) {
+        Accounts::loadSelfInfo(*this, [this, block](bool loaded) {
             if (!loaded) {
                 // Signed in without a profile is no sign-in: drop the key so that the user can try
                 // again, and tell the screen.
@@ -135,15 +140,15 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestSelfInfoBlockHandleIsSuccess(block));
-    loadSelfInfo([block](bool loaded) {
+    Accounts::loadSelfInfo(*this, [block](bool loaded) {
         if (loaded && block) block(true);
     });
 }
 
-void RequestManager::loadSelfInfo(BlockHandleIsSuccess block) {
-    POST(
-        apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {uid()}), {},
-        [this, block](const ServiceReply& reply) {
+void RequestManager::Accounts::loadSelfInfo(RequestManager& m, BlockHandleIsSuccess block) {
+    m.POST(
+        m.apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {m.uid()}), {},
+        [&m, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
                 return;
@@ -151,7 +156,7 @@ void RequestManager::loadSelfInfo(BlockHandleIsSuccess block) {
             const platform::Json* datas = reply.datas();
             const std::string province = storedText(platform::member(datas, "Province"));
             const std::string city = storedText(platform::member(datas, "City"));
-            User& me = *user();
+            User& me = *m.user();
             me.setProvience(province);
             me.setCity(platform::replaceAll(" " + city, " ", ""));
             // Only an empty address becomes the default name; a lone space stays.

@@ -45,6 +45,23 @@ bool isStored(const std::shared_ptr<ArticleModel>& row) {
 
 }  // namespace
 
+struct RequestManager::ArticlePost {
+    using Row = std::optional<std::shared_ptr<ArticleModel>>;
+    // The row the last article hand-over marked: unset when none was made, null when it found no row.
+    Row handedOverArticleRow;
+
+    // The instance's article-post state, made on first use.
+    static ArticlePost& of(RequestManager& m) {
+        if (!m.articlePost_) m.articlePost_ = std::make_shared<ArticlePost>();
+        return *m.articlePost_;
+    }
+    static void postArticleForRow(RequestManager& m, Row row, BlockHandleIsSuccess block);
+    static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
+                                BlockHandleIsSuccess block);
+    static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
+                                        BlockHandleIsSuccess block);
+};
+
 void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleModelBlockHandelSuccess(block));
     if (!context()) return;
@@ -72,7 +89,7 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
         context()->deleteObject(row);
         return;
     }
-    handedOverArticleRow_ = row;
+    ArticlePost::of(*this).handedOverArticleRow = row;
     if (block) block(true);
 }
 
@@ -95,7 +112,7 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
         row->setType(articleKindForCovers(draftCoverCount(*words())));
     }
     if (!context()->save()) return;
-    handedOverArticleRow_ = row;
+    ArticlePost::of(*this).handedOverArticleRow = row;
     if (block) block(true);
 }
 
@@ -111,8 +128,8 @@ void RequestManager::
     PictureList pictures = covers;
     pictures.insert(pictures.end(), bodyPictures.begin(), bodyPictures.end());
     const size_t coverCount = covers.size();
-    auto row = std::move(handedOverArticleRow_);
-    handedOverArticleRow_.reset();
+    auto row = std::move(ArticlePost::of(*this).handedOverArticleRow);
+    ArticlePost::of(*this).handedOverArticleRow.reset();
 
     platform::dispatchMain(
         [weak = weak_from_this(), pictures, coverCount, row, coverBlock, textBlock, result] {
@@ -145,7 +162,7 @@ void RequestManager::
                         self->textImageInfo().push_back(
                             pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
                     if (textBlock) textBlock(true);
-                    self->postArticleForRow(row, report);
+                    ArticlePost::postArticleForRow(*self, row, report);
                 },
                 [report](bool uploaded) {
                     // Success goes on in the paths block; only a failed upload ends the post here.
@@ -156,25 +173,25 @@ void RequestManager::
 
 void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleBlockHandelSuccess(block));
-    postArticleForRow(std::nullopt, std::move(block));
+    ArticlePost::postArticleForRow(*this, std::nullopt, std::move(block));
 }
 
-void RequestManager::postArticleForRow(std::optional<std::shared_ptr<ArticleModel>> row,
-                                       BlockHandleIsSuccess block) {
-    setJsCoverImageStr(platform::writeJson(platform::Json(coverImageInfo()), true));
-    setJsTextImageStr(platform::writeJson(platform::Json(textImageInfo()), true));
-    const std::string id = editManager()->isReEditArticle() ? editManager()->articleID().value_or("") : "0";
-    std::string abs = words()->articleText().value_or("");
+void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, BlockHandleIsSuccess block) {
+    m.setJsCoverImageStr(platform::writeJson(platform::Json(m.coverImageInfo()), true));
+    m.setJsTextImageStr(platform::writeJson(platform::Json(m.textImageInfo()), true));
+    const std::string id =
+        m.editManager()->isReEditArticle() ? m.editManager()->articleID().value_or("") : "0";
+    std::string abs = m.words()->articleText().value_or("");
     for (const char* gone : {"\r", "\n", " "}) abs = platform::replaceAll(abs, gone, "");
     const platform::Json article = {{"ID", id},
                                     {"type", "1"},
-                                    {"title", words()->articleTitle().value_or("")},
+                                    {"title", m.words()->articleTitle().value_or("")},
                                     {"abs", abs},
-                                    {"contentsEdit", words()->articlePleaceHolderText().value_or("")}};
+                                    {"contentsEdit", m.words()->articlePleaceHolderText().value_or("")}};
     const platform::Parameters form = {{"data", platform::writeJson(article, true)},
-                                       {"photo", *jsTextImageStr()},
-                                       {"cover", *jsCoverImageStr()}};
-    sendArticleForm(form, std::move(row), [weak = weak_from_this(), block](bool sent) {
+                                       {"photo", *m.jsTextImageStr()},
+                                       {"cover", *m.jsCoverImageStr()}};
+    sendArticleForm(m, form, std::move(row), [weak = m.weak_from_this(), block](bool sent) {
         if (auto self = weak.lock(); self && sent) {
             self->editManager()->setIsReEditArticle(false);
             self->words()->setIsSendArticleInfo(false);
@@ -186,20 +203,19 @@ void RequestManager::postArticleForRow(std::optional<std::shared_ptr<ArticleMode
 void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
                                                                    BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleWithArticleInfo_BlockHandelSuccess(form, block));
-    sendArticleForm(form, std::nullopt, std::move(block));
+    ArticlePost::sendArticleForm(*this, form, std::nullopt, std::move(block));
 }
 
-void RequestManager::sendArticleForm(const platform::Parameters& form,
-                                     std::optional<std::shared_ptr<ArticleModel>> row,
-                                     BlockHandleIsSuccess block) {
-    POST(
-        apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {uid()}), form,
-        [this, row, block](const ServiceReply& reply) {
+void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
+                                                  BlockHandleIsSuccess block) {
+    m.POST(
+        m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
+        [&m, row, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
                 return;
             }
-            finishPendingArticleRow(row, storedText(reply.datas()), block);
+            finishPendingArticleRow(m, row, storedText(reply.datas()), block);
         },
         replyblocks::noOnFailure(block));
 }
@@ -207,12 +223,12 @@ void RequestManager::sendArticleForm(const platform::Parameters& form,
 void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                           BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(changeArticleForTureWithArticleID_BlockHandelSuccess(articleID, block));
-    finishPendingArticleRow(std::nullopt, articleID, std::move(block));
+    ArticlePost::finishPendingArticleRow(*this, std::nullopt, articleID, std::move(block));
 }
 
-void RequestManager::finishPendingArticleRow(std::optional<std::shared_ptr<ArticleModel>> row,
-                                             const Text& articleID, BlockHandleIsSuccess block) {
-    if (!context()) {
+void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
+                                                          BlockHandleIsSuccess block) {
+    if (!m.context()) {
         if (block) block(false);
         return;
     }
@@ -224,7 +240,7 @@ void RequestManager::finishPendingArticleRow(std::optional<std::shared_ptr<Artic
         platform::FetchRequest request(ArticleModel::kEntityName);
         request.predicate = platform::Predicate::where("frompersonID", std::string("1"));
         request.sortDescriptors = {{"articleID", true}};
-        auto rows = context()->executeFetchRequest(request);
+        auto rows = m.context()->executeFetchRequest(request);
         if (!rows) {
             if (block) block(false);
             return;
@@ -235,9 +251,9 @@ void RequestManager::finishPendingArticleRow(std::optional<std::shared_ptr<Artic
     if (target) {
         target->setFrompersonID(std::nullopt);
         target->setArticleID(articleID);
-        target->setPhotoStr(articleCoverImageUploadStr());
+        target->setPhotoStr(m.articleCoverImageUploadStr());
     }
-    if (!context()->save()) {
+    if (!m.context()->save()) {
         if (block) block(false);
         return;
     }

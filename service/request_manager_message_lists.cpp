@@ -105,8 +105,31 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
 
 // --- the five lists ---
 
+namespace {
+
+// Stores the chat rows of a page.
+void storeChatList(RequestManager& m, const platform::Json& items, bool withIdentity) {
+    if (!m.context()) return;
+    for (const auto& item : items) {
+        auto row = m.context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        row->setMessageType(std::string("chat"));
+        row->setOtherKey1(storedText(item, "idd"));
+        row->setPersonID(storedText(item, "ID"));
+        row->setHeadImage(staticHost() + storedText(item, "HeadImage"));
+        row->setMessageTime(messageTimeText(storedText(item, "time")));
+        row->setMessage(storedText(item, "message"));
+        row->setName(storedText(item, "NickName"));
+        row->setUnReadMessages(storedText(item, "UnReadMSG"));
+        if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
+        (void)m.context()->save();
+    }
+}
+
 // What tells the five lists apart; everything else about loading a page is the same.
-struct RequestManager::MessageList {
+struct MessageList {
+    using Text = RequestManager::Text;
+    using BlockHandleIsSuccess = RequestManager::BlockHandleIsSuccess;
+
     const char* handler;  // the handler path with its action
     bool sendsLastID;     // notices and invitations send the last message id as `ID`
     const char* itemsIn;  // the member of `datas` that holds the items; null: `datas` itself
@@ -121,10 +144,6 @@ struct RequestManager::MessageList {
     bool reportsFailedDelete;
 };
 
-namespace {
-
-using MessageList = RequestManager::MessageList;
-
 const MessageList kChats = {
     "ashx/sys/sys_chat.ashx?action=listuser",
     false,
@@ -132,7 +151,7 @@ const MessageList kChats = {
     nullptr,
     &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
     "chat",
-    [](RequestManager& m, const platform::Json& items, bool first) { m.storeChatList(items, first); },
+    [](RequestManager& m, const platform::Json& items, bool first) { storeChatList(m, items, first); },
     true};
 const MessageList kLikes = {
     "ashx/sys/sys_zan2cai.ashx?action=list",
@@ -175,27 +194,33 @@ const MessageList kInvitations = {
 
 }  // namespace
 
-void RequestManager::loadMessagePage(const MessageList& list, const std::string& pageIndex,
-                                     const std::string& lastMessageID, BlockHandleIsSuccess block) {
-    if (!uid()) {
+struct RequestManager::MessageLists {
+    static void loadMessagePage(RequestManager& m, const MessageList& list, const std::string& pageIndex,
+                                const std::string& lastMessageID, BlockHandleIsSuccess block);
+};
+
+void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const MessageList& list,
+                                                   const std::string& pageIndex,
+                                                   const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    if (!m.uid()) {
         if (block) block(true);
         return;
     }
-    platform::Parameters query = {{"key", *uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}};
+    platform::Parameters query = {{"key", *m.uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}};
     if (list.sendsLastID) query.emplace_back("ID", lastMessageID);
-    GET(
-        apiURL(list.handler), query,
-        [this, &list, pageIndex, block](const ServiceReply& reply) {
+    m.GET(
+        m.apiURL(list.handler), query,
+        [&m, &list, pageIndex, block](const ServiceReply& reply) {
             const platform::Json items =
                 itemsOf(list.itemsIn ? platform::member(reply.datas(), list.itemsIn) : reply.datas());
-            if (list.setMore) (unReadMessagesManager().get()->*list.setMore)(offersMore(items));
+            if (list.setMore) (m.unReadMessagesManager().get()->*list.setMore)(offersMore(items));
             if (pageIndex != "1") {
-                list.store(*this, items, false);
+                list.store(m, items, false);
                 if (block) block(true);
                 return;
             }
-            (this->*list.deleteRows)(std::string(list.kind), [this, &list, items, block](bool deleted) {
-                if (deleted) list.store(*this, items, true);
+            (m.*list.deleteRows)(std::string(list.kind), [&m, &list, items, block](bool deleted) {
+                if (deleted) list.store(m, items, true);
                 if (block && (deleted || list.reportsFailedDelete)) block(deleted);
             });
         },
@@ -205,50 +230,33 @@ void RequestManager::loadMessagePage(const MessageList& list, const std::string&
 void RequestManager::requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                          BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
-    loadMessagePage(kChats, pageIndex, {}, block);
+    MessageLists::loadMessagePage(*this, kChats, pageIndex, {}, block);
 }
 
 void RequestManager::requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                      BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestZanMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
-    loadMessagePage(kLikes, pageIndex, {}, block);
+    MessageLists::loadMessagePage(*this, kLikes, pageIndex, {}, block);
 }
 
 void RequestManager::requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                          BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestConcernMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
-    loadMessagePage(kFollows, pageIndex, {}, block);
+    MessageLists::loadMessagePage(*this, kFollows, pageIndex, {}, block);
 }
 
 void RequestManager::requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
     const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex, lastMessageID, block));
-    loadMessagePage(kNotices, pageIndex, lastMessageID, block);
+    MessageLists::loadMessagePage(*this, kNotices, pageIndex, lastMessageID, block);
 }
 
 void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
     const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
         pageIndex, lastMessageID, block));
-    loadMessagePage(kInvitations, pageIndex, lastMessageID, block);
-}
-
-void RequestManager::storeChatList(const platform::Json& items, bool withIdentity) {
-    if (!context()) return;
-    for (const auto& item : items) {
-        auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
-        row->setMessageType(std::string("chat"));
-        row->setOtherKey1(storedText(item, "idd"));
-        row->setPersonID(storedText(item, "ID"));
-        row->setHeadImage(staticHost() + storedText(item, "HeadImage"));
-        row->setMessageTime(messageTimeText(storedText(item, "time")));
-        row->setMessage(storedText(item, "message"));
-        row->setName(storedText(item, "NickName"));
-        row->setUnReadMessages(storedText(item, "UnReadMSG"));
-        if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
-        (void)context()->save();
-    }
+    MessageLists::loadMessagePage(*this, kInvitations, pageIndex, lastMessageID, block);
 }
 
 void RequestManager::insertZanListWithArr(const platform::Json& items) {

@@ -9,6 +9,7 @@
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
+#include "service/request_manager_question_posting.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/stored_text.h"
@@ -205,7 +206,7 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     row->setCropID(cropID());
     row->setType1(kindForPhotoCount(words()->imagesArr().size()));
     if (!context()->save()) return;
-    handedOverQuestionRow_ = row;
+    QuestionPosting::of(*this).handedOverQuestionRow = row;
     if (block) block(true);
 }
 

@@ -9,6 +9,7 @@
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
+#include "service/request_manager_question_posting.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/stored_text.h"
@@ -44,11 +45,16 @@ void refuseExpertList(const RequestManager::BlockHandleIsSuccess& block) {
 
 // --- the background question post ---
 
+RequestManager::QuestionPosting& RequestManager::QuestionPosting::of(RequestManager& m) {
+    if (!m.questionPosting_) m.questionPosting_ = std::make_shared<QuestionPosting>();
+    return *m.questionPosting_;
+}
+
 void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block));
     // The row that the compose screen handed over belongs to this post, and so do the pictures
     // chosen now, whatever a compose screen opened meanwhile does to the draft.
-    std::shared_ptr<ListModel> row = std::exchange(handedOverQuestionRow_, nullptr);
+    std::shared_ptr<ListModel> row = std::exchange(QuestionPosting::of(*this).handedOverQuestionRow, nullptr);
     PictureList pictures(words()->imagesArr().begin(), words()->imagesArr().end());
 
     platform::dispatchMain([weak = weak_from_this(), row, pictures, block] {
@@ -104,7 +110,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 platform::Parameters form = {{"data", platform::writeJson(question, true)},
                                              {"action", "add2andr"}};
                 self->addKey(form);
-                self->postQuestionForm(form, row, accepted, fail);
+                QuestionPosting::postQuestionForm(*self, form, row, accepted, fail);
             },
             [fail](bool uploaded) {
                 if (!uploaded) fail();
@@ -112,35 +118,39 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
     });
 }
 
-void RequestManager::postQuestionForm(const platform::Parameters& form, std::shared_ptr<ListModel> row,
-                                      BlockHandleIsSuccess finished, std::function<void()> refused) {
-    POST(
-        apiURL("ashx/bbs_Card.ashx"), form,
-        [this, row, finished, refused](const ServiceReply& reply) {
+void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const platform::Parameters& form,
+                                                       std::shared_ptr<ListModel> row,
+                                                       BlockHandleIsSuccess finished,
+                                                       std::function<void()> refused) {
+    m.POST(
+        m.apiURL("ashx/bbs_Card.ashx"), form,
+        [&m, row, finished, refused](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (refused) refused();
                 return;
             }
             const platform::Json* id = platform::member(reply.datas(), "ID");
-            finishPendingQuestionRow(row, questionImageUploadStr(), storedText(id), finished);
+            finishPendingQuestionRow(m, row, m.questionImageUploadStr(), storedText(id), finished);
         },
         [refused](const platform::Error&) {
             if (refused) refused();
         });
 }
 
-void RequestManager::finishPendingQuestionRow(const std::shared_ptr<ListModel>& ownRow, const Text& photos,
-                                              const Text& questionID, BlockHandleIsSuccess block) {
+void RequestManager::QuestionPosting::finishPendingQuestionRow(RequestManager& m,
+                                                               const std::shared_ptr<ListModel>& ownRow,
+                                                               const Text& photos, const Text& questionID,
+                                                               BlockHandleIsSuccess block) {
     auto report = [&](bool ok) {
         if (block) block(ok);
     };
-    if (!context()) return report(false);
+    if (!m.context()) return report(false);
     std::shared_ptr<ListModel> row = ownRow;
     if (!row) {
         platform::FetchRequest request(ListModel::kEntityName);
         request.predicate = platform::Predicate::where("otherKey1", kQuestionSendingMark);
         request.sortDescriptors = {{"timeText1", true}};
-        auto rows = context()->executeFetchRequest(request);
+        auto rows = m.context()->executeFetchRequest(request);
         if (!rows) return report(false);
         auto pending = platform::objectsAs<ListModel>(*rows);
         if (!pending.empty()) row = pending.back();
@@ -151,14 +161,14 @@ void RequestManager::finishPendingQuestionRow(const std::shared_ptr<ListModel>& 
         row->setPhotoStr1(photos);
         row->setQuestionID(questionID);
     }
-    report(context()->save());
+    report(m.context()->save());
 }
 
 void RequestManager::changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(
     const Text& photos, const Text& questionID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(photos, questionID, block));
-    finishPendingQuestionRow(nullptr, photos, questionID, std::move(block));
+    QuestionPosting::finishPendingQuestionRow(*this, nullptr, photos, questionID, std::move(block));
 }
 
 void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
@@ -166,7 +176,7 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
     YZT_CONTINUE_ON_MAIN_THREAD(
         postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(form, messages, block));
     // Without a post of its own it finishes the newest pending row; a refusal calls nothing.
-    postQuestionForm(form, nullptr, std::move(block), {});
+    QuestionPosting::postQuestionForm(*this, form, nullptr, std::move(block), {});
 }
 
 // --- replies, experts, invitations ---
