@@ -489,7 +489,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     //     request_manager_share.cpp, request_manager_earning.cpp) ---
     // Amounts are integer fen (service/money_amount.h). Every wallet and order operation completes
     // once on every path: its flag (NO on a refused reply and on a transport failure) or, where it
-    // has one, its failure block; the payment check alone stays silent on a refused reply. Trade passwords and text-message codes go only as form fields.
+    // has one, its failure block; the payment check alone stays silent on a refused reply. Trade passwords
+    // and text-message codes go only as form fields.
     using BlockHandleModelLIst =
         std::function<void(const std::vector<std::shared_ptr<VKPackedLIstModel>>& rows)>;
     using BlockHandleErrorMessage = std::function<void(const std::string& message)>;

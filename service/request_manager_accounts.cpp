@@ -95,20 +95,22 @@ void RequestManager::
     platform::Parameters form = {{"tel", tel},         {"pwd", pwd},     {"pwdto", pwdTo},
                                  {"telcode", telCode}, {"ident", ident}, {"uname", uname}};
     addDevice(form, *user());
-    POST(apiURL("api/pub/login.ashx?action=register"), form, [this, block](const ServiceReply& reply) {
-        if (!reply.codeIsNumber200()) {
-            if (block) block(false);
-            return;
-        }
-        setUid(reply.text("datas"));
-        setUID(reply.text("UID"));
-        saveUid();
-        // Registration does not wait for the profile.
-        requestSelfInfoBlockHandleIsSuccess([](bool) {});
-        if (block) block(true);
-    },
-    // The registration screen waits for this answer with its indicator up.
-    replyblocks::noOnFailure(block));
+    POST(
+        apiURL("api/pub/login.ashx?action=register"), form,
+        [this, block](const ServiceReply& reply) {
+            if (!reply.codeIsNumber200()) {
+                if (block) block(false);
+                return;
+            }
+            setUid(reply.text("datas"));
+            setUID(reply.text("UID"));
+            saveUid();
+            // Registration does not wait for the profile.
+            requestSelfInfoBlockHandleIsSuccess([](bool) {});
+            if (block) block(true);
+        },
+        // The registration screen waits for this answer with its indicator up.
+        replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel,

@@ -30,21 +30,23 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
                                    {"pagSize", "100"},
                                    {"pagIndex", pageIndex.value_or("")}};
     addKey(params);
-    GET(apiURL("ashx/bbs_Card.ashx/"), params, [this, answers, block](const ServiceReply& reply) {
-        // A reply that is no JSON object is a failed load: the answers shown so far stay.
-        if (!reply.object()) {
-            if (block) block(false);
-            return;
-        }
-        auto& list = answersArr();
-        list.clear();
-        if (const platform::Json* datas = reply.datas(); datas && datas->is_array())
-            for (const auto& element : *datas)
-                if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
-        deliver(answers, list, block, true);
-    },
-    // The question screen's pull and load-more indicators wait for this answer.
-    noOnFailure(block));
+    GET(
+        apiURL("ashx/bbs_Card.ashx/"), params,
+        [this, answers, block](const ServiceReply& reply) {
+            // A reply that is no JSON object is a failed load: the answers shown so far stay.
+            if (!reply.object()) {
+                if (block) block(false);
+                return;
+            }
+            auto& list = answersArr();
+            list.clear();
+            if (const platform::Json* datas = reply.datas(); datas && datas->is_array())
+                for (const auto& element : *datas)
+                    if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
+            deliver(answers, list, block, true);
+        },
+        // The question screen's pull and load-more indicators wait for this answer.
+        noOnFailure(block));
 }
 
 void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(

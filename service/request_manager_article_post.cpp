@@ -206,8 +206,8 @@ void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platfor
     ArticlePost::sendArticleForm(*this, form, std::nullopt, std::move(block));
 }
 
-void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
-                                                  BlockHandleIsSuccess block) {
+void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platform::Parameters& form,
+                                                  Row row, BlockHandleIsSuccess block) {
     m.POST(
         m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
         [&m, row, block](const ServiceReply& reply) {

@@ -201,7 +201,8 @@ struct RequestManager::MessageLists {
 
 void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const MessageList& list,
                                                    const std::string& pageIndex,
-                                                   const std::string& lastMessageID, BlockHandleIsSuccess block) {
+                                                   const std::string& lastMessageID,
+                                                   BlockHandleIsSuccess block) {
     if (!m.uid()) {
         if (block) block(true);
         return;

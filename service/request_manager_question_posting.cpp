@@ -1,6 +1,8 @@
 // Sending what a user writes about questions: the background post of a new question (pictures
 // first, then the form), replies, and the experts that can be invited to the open question.
 
+#include "service/request_manager_question_posting.h"
+
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -9,7 +11,6 @@
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
-#include "service/request_manager_question_posting.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/stored_text.h"
@@ -211,7 +212,8 @@ void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_Bloc
     platform::Parameters params = {{"identities", "2"},
                                    {"CardID", model() ? model()->questionID().value_or("") : ""}};
     addKey(params);
-    GET(apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
+    GET(
+        apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
         [list, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) return refuseExpertList(block);
             deliver(list, expertsIn(reply.datas(), "UserID"), block, true);

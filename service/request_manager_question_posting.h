@@ -16,7 +16,8 @@ struct RequestManager::QuestionPosting {
     static QuestionPosting& of(RequestManager& m);
     // Finishes one given pending row (or, with none, the newest one) and saves.
     static void finishPendingQuestionRow(RequestManager& m, const std::shared_ptr<ListModel>& row,
-                                         const Text& photos, const Text& questionID, BlockHandleIsSuccess block);
+                                         const Text& photos, const Text& questionID,
+                                         BlockHandleIsSuccess block);
     // Posts a question form. Accepted: finishes `row` and `finished` gets the store's result.
     // Refused or no reply: `refused` runs.
     static void postQuestionForm(RequestManager& m, const platform::Parameters& form,
