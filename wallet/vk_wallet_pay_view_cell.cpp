@@ -26,9 +26,8 @@ VKWalletPayViewCell::VKWalletPayViewCell() : TableViewCell(TableViewCellStyle::D
 }
 
 std::string VKWalletPayViewCell::payTimeText(const std::string& payTime) {
-    if (utf16Length(payTime) <= 10) return payTime;
-    std::string shown = utf16SubstringTo(payTime, 10) + " " + utf16SubstringFrom(payTime, 11);
-    return utf16Length(shown) > 19 ? utf16SubstringTo(shown, 19) : shown;
+    if (utf16Length(payTime) < 19) return payTime;
+    return utf16SubstringTo(utf16SubstringTo(payTime, 10) + " " + utf16SubstringFrom(payTime, 11), 19);
 }
 
 void VKWalletPayViewCell::setCellInfo(const std::shared_ptr<VKPackedLIstModel>& model) {

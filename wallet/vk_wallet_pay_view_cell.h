@@ -22,8 +22,7 @@ class VKWalletPayViewCell : public platform::TableViewCell {
     std::optional<double> layoutContentForWidth(double width) override;
 
     // "2016-05-03T12:34:56.123" -> "2016-05-03 12:34:56": the character at index 10 becomes a space
-    // and the text is cut to 19 characters; a shorter text stays as it is (a space at index 10 when
-    // it reaches that far).
+    // and the text is cut to 19 characters; a text shorter than 19 characters shows as it is.
     static std::string payTimeText(const std::string& payTime);
 
     const std::shared_ptr<platform::Label>& payInfo() const { return payInfo_; }

@@ -4,6 +4,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
+#include "wallet/vk_bring_money_heard_view.h"
+#include "wallet/vk_bring_money_view_controller.h"
 #include "wallet/vk_choose_pay_way_view_controller.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_send_red_packet_view_controller.h"
@@ -58,6 +60,8 @@ void registerWalletScenes() {
     Storyboard::registerScene("Emergency", "redPacket", make<VKSendRedPacketViewController>());
     Storyboard::registerScene("Emergency", "payWay", make<VKChoosePayWayViewController>());
     Storyboard::registerScene("Emergency", "bnbn", make<VKWalletDetilsViewController>());
+    Storyboard::registerScene("Emergency", "BringMoney", make<VKBringMoneyViewController>());
+    VKBringMoneyHeardView::registerNib();
     Storyboard::registerScene("Emergency", "guize", [] {
         auto rules = ViewControllerBase::create<VKGuiZeViewController>();
         rules->setView(earningRulesView());

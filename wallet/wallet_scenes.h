@@ -1,5 +1,6 @@
 #pragma once
 // The wallet's scenes of the storyboard "Emergency".
 
-// Registers "wallets", "ReChargeOrCash", "setPass", "redPacket", "payWay" and "guize".
+// Registers "wallets", "ReChargeOrCash", "setPass", "redPacket", "payWay", "bnbn", "BringMoney" and
+// "guize", and the earning header's nib.
 void registerWalletScenes();

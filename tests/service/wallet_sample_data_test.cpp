@@ -124,12 +124,15 @@ TEST_F(WalletSampleDataTest, EarningArticlesStatisticsAndApplication) {
     std::set<std::string> kinds;
     for (const auto& row : platform::objectsAs<BringMoneyArticleModel>(*rows)) {
         kinds.insert(row->articleType().value_or(""));
-        // Every cover is a picture the sample server serves.
+        // Every cover is a complete address on the embedded server's default address, of a picture
+        // the sample server serves; here it goes to the test's server.
         for (const auto& path : platform::split(row->photoStr().value_or(""), "*")) {
             if (path.empty()) continue;
+            const std::string embedded = "http://127.0.0.1:8080";
+            ASSERT_TRUE(path.starts_with(embedded)) << path;
             bool loaded = false, done = false;
             platform::HttpClient::shared().get(
-                url("/static/" + path), {},
+                baseUrl() + path.substr(embedded.size()), {},
                 [&](const platform::HttpResponse& r) {
                     loaded = platform::Image::decode(r.body) != nullptr;
                     done = true;

@@ -137,14 +137,17 @@ TEST_F(WalletHistoryTest, RechargeAndWithdrawalRowsShowTheirResultAndTime) {
     EXPECT_EQ(refused->payInfo()->text(), "提现失败");
 }
 
-TEST_F(WalletHistoryTest, PayTimesAreCutToTheSecond) {
+TEST_F(WalletHistoryTest, PayTimesAreCutToTheSecondAndShortOnesShowAsTheyAre) {
     const struct {
         const char* in;
         const char* shown;
     } cases[] = {
         {"2016-05-03T12:34:56.123", "2016-05-03 12:34:56"},
         {"2016-05-03T12:34:56", "2016-05-03 12:34:56"},
-        {"2016-05-03T12:34", "2016-05-03 12:34"},
+        {"2016-05-03 12:34:56", "2016-05-03 12:34:56"},
+        // Shorter than 19 characters: as it is.
+        {"2016-05-03T12:34", "2016-05-03T12:34"},
+        {"2016-05-03T12:34:5", "2016-05-03T12:34:5"},
         {"2016-05-03", "2016-05-03"},
         {"", ""},
     };

@@ -1,0 +1,114 @@
+#include "wallet/vk_bring_money_heard_view.h"
+
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/text/font.h"
+#include "service/request_manager.h"
+#include "service/stored_text.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+// The nib's captions under the three counts.
+constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收入"};
+
+}  // namespace
+
+void VKBringMoneyHeardView::registerNib() {
+    Nib::registerView(kNibName, [] {
+        auto header = View::create<VKBringMoneyHeardView>();
+        header->awakeFromNib();
+        return header;
+    });
+}
+
+VKBringMoneyHeardView::VKBringMoneyHeardView() : View(Rect(0, 0, Screen::width(), kHeight)) {}
+
+void VKBringMoneyHeardView::loadNibContent() {
+    const double W = width();
+    setBackgroundColor(WnsUtils::colorWithHexString("#46BC62"));
+    const double column = W / 3;
+    std::shared_ptr<Button> counts[3];
+    for (size_t i = 0; i < 3; ++i) {
+        auto count = View::create<Button>(Rect(i * column, 18, column, 36));
+        count->setTitle("0");
+        count->setTitleColor(Color::white());
+        count->titleLabel()->setFont(Font::systemFont(24));
+        addSubview(count);
+        counts[i] = count;
+        auto caption = View::create<Label>(Rect(i * column, 56, column, 18));
+        caption->setText(kCaptions[i]);
+        caption->setFont(Font::systemFont(13));
+        caption->setTextColor(Color::white());
+        caption->setTextAlignment(TextAlignment::Center);
+        addSubview(caption);
+    }
+    aricleCount_ = counts[0];
+    readCount_ = counts[1];
+    moneyCount_ = counts[2];
+
+    auto apply = View::create<Button>(Rect((W - 140) / 2, 92, 140, 36));
+    apply->setTitle("申请流量主");
+    apply->setTitleColor(WnsUtils::colorWithHexString("#46BC62"));
+    apply->titleLabel()->setFont(Font::systemFont(15));
+    apply->setBackgroundColor(Color::white());
+    addSubview(apply);
+    requestToBoss_ = apply;
+
+    auto weak = weakAs<VKBringMoneyHeardView>();
+    counts[0]->addTarget(weak, ControlEvent::TouchUpInside, &VKBringMoneyHeardView::jumpToArticleCount);
+    counts[2]->addTarget(weak, ControlEvent::TouchUpInside, &VKBringMoneyHeardView::jumpToMoneyCount);
+    apply->addTarget(weak, ControlEvent::TouchUpInside, &VKBringMoneyHeardView::requestToRateBoss);
+}
+
+void VKBringMoneyHeardView::awakeFromNib() {
+    if (!requestToBoss()) loadNibContent();
+    auto apply = requestToBoss();
+    apply->setCornerRadius(5);
+    apply->setClipsToBounds(true);
+    manager_ = RequestManager::shareWithMessagesManager();
+}
+
+void VKBringMoneyHeardView::setCountsWithDic(const Json& dic) {
+    if (auto b = aricleCount()) b->setTitle(::storedText(dic, "wz"));
+    if (auto b = readCount()) b->setTitle(::storedText(dic, "yuedu"));
+    if (auto b = moneyCount()) b->setTitle(::storedText(dic, "shouru"));
+}
+
+void VKBringMoneyHeardView::setBossStateWithStr(const std::string& state) {
+    auto apply = requestToBoss();
+    if (!apply) return;
+    if (state == "-1") {
+        apply->setTitle("申请流量主");
+        apply->setEnabled(true);
+    } else if (state == "0") {
+        apply->setTitle("正在审核中");
+        apply->setEnabled(false);
+    } else if (state == "1") {
+        apply->setTitle("已成为流量主");
+        apply->setEnabled(false);
+    } else {
+        apply->setTitle("未通过申请");
+        apply->setEnabled(true);
+    }
+}
+
+void VKBringMoneyHeardView::jumpToArticleCount(Control&) { postNotificationWithKey("articleCount"); }
+
+void VKBringMoneyHeardView::jumpToMoneyCount(Control&) { postNotificationWithKey("moneyCount"); }
+
+void VKBringMoneyHeardView::requestToRateBoss(Control&) {
+    std::weak_ptr<Button> weakButton = requestToBoss_;
+    manager_->requestToBecomeBossBlockHandelSuccess([weakButton](bool isSuccess) {
+        if (!isSuccess) return;
+        if (auto button = weakButton.lock()) button->setTitle("正在审核");
+    });
+}
+
+void VKBringMoneyHeardView::postNotificationWithKey(const std::string& key) {
+    NotificationCenter::defaultCenter().post("VKBringMoney", {{"key", key}});
+}
