@@ -124,15 +124,13 @@ TEST_F(WalletSampleDataTest, EarningArticlesStatisticsAndApplication) {
     std::set<std::string> kinds;
     for (const auto& row : platform::objectsAs<BringMoneyArticleModel>(*rows)) {
         kinds.insert(row->articleType().value_or(""));
-        // Every cover is a complete address on the embedded server's default address, of a picture
-        // the sample server serves; here it goes to the test's server.
+        // Every cover is the complete address of a picture the sample server serves.
         for (const auto& path : platform::split(row->photoStr().value_or(""), "*")) {
             if (path.empty()) continue;
-            const std::string embedded = "http://127.0.0.1:8080";
-            ASSERT_TRUE(path.starts_with(embedded)) << path;
+            ASSERT_TRUE(path.starts_with(baseUrl() + "/static/")) << path;
             bool loaded = false, done = false;
             platform::HttpClient::shared().get(
-                baseUrl() + path.substr(embedded.size()), {},
+                path, {},
                 [&](const platform::HttpResponse& r) {
                     loaded = platform::Image::decode(r.body) != nullptr;
                     done = true;

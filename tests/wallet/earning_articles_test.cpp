@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kList = "ASHX/ad/ad_Material.ashx";
 constexpr const char* kMaterial = "ashx/ad/ad_Material.ashx";
 constexpr const char* kApply = "ashx/sys/sys_ApplyShare.ashx";
-constexpr const char* kCover = "http://127.0.0.1:8080/static/upload/ad/";
 
 // A screen opened by class name, with the properties it was given.
 struct Opened {
@@ -69,6 +68,8 @@ class EarningArticlesTest : public WalletScreenTest {
         ASSERT_TRUE(context_->save());
     }
 
+    // Where the sample covers are: the data's complete addresses point at the test's server.
+    std::string cover() const { return baseUrl() + "/static/upload/ad/"; }
     std::shared_ptr<VKBringMoneyViewController> openList() { return open<VKBringMoneyViewController>("BringMoney"); }
 
     // The articles the list shows, in order.
@@ -173,8 +174,8 @@ TEST_F(EarningArticlesTest, RowsShowTheirTitleAbstractPicturesAndCounts) {
     ASSERT_TRUE(title && title->attributesAt(0).paragraphStyle);
     EXPECT_EQ(title->attributesAt(0).paragraphStyle->lineSpacing, 5);
     // Two- and three-picture rows ask for 400 x 300 with the placeholder "loading.png".
-    EXPECT_EQ(two->firstImageView()->imageURL(), std::string(kCover) + "tomato-blight-1.jpg@1e_1c_400w_300h");
-    EXPECT_EQ(two->secondImageView()->imageURL(), std::string(kCover) + "tomato-blight-2.jpg@1e_1c_400w_300h");
+    EXPECT_EQ(two->firstImageView()->imageURL(), cover() + "tomato-blight-1.jpg@1e_1c_400w_300h");
+    EXPECT_EQ(two->secondImageView()->imageURL(), cover() + "tomato-blight-2.jpg@1e_1c_400w_300h");
     EXPECT_TRUE(two->firstImageView()->clipsToBounds());
     EXPECT_EQ(two->takeCount()->text(), "转发人数  36");
     EXPECT_EQ(two->readCound()->text(), "总阅读量  1520");
@@ -187,14 +188,14 @@ TEST_F(EarningArticlesTest, RowsShowTheirTitleAbstractPicturesAndCounts) {
     // The one-picture row loads its cover unchanged; its abstract, without the line break, is cut.
     auto one = std::dynamic_pointer_cast<VKBringMoneyImageViewCell>(cellAt(*screen, 2));
     ASSERT_TRUE(one);
-    EXPECT_EQ(one->articleImageVIew()->imageURL(), std::string(kCover) + "cucumber-mildew.jpg");
+    EXPECT_EQ(one->articleImageVIew()->imageURL(), cover() + "cucumber-mildew.jpg");
     EXPECT_EQ(one->articleImageVIew()->contentMode(), ContentMode::ScaleAspectFill);
     EXPECT_EQ(one->articleABS()->text(), "叶背出现灰黑色霉层就是霜霉病，发病初期选用烯酰吗啉 ······");
     EXPECT_EQ(one->takeArticleCount()->text(), "转发人数  21");
 
     auto three = std::dynamic_pointer_cast<VKBringMoneyThreeImageViewCell>(cellAt(*screen, 4));
     ASSERT_TRUE(three);
-    EXPECT_EQ(three->thirdImageView()->imageURL(), std::string(kCover) + "tomato-blight-2.jpg@1e_1c_400w_300h");
+    EXPECT_EQ(three->thirdImageView()->imageURL(), cover() + "tomato-blight-2.jpg@1e_1c_400w_300h");
 
     // A count of 0 still shows its words and the green 0; the text row shows its whole abstract.
     auto text = std::dynamic_pointer_cast<VKbringMoneyTextViewCell>(cellAt(*screen, 5));
@@ -240,7 +241,7 @@ TEST_F(EarningArticlesTest, TheOnePictureAbstractIsCutFromTwentySixCharacters) {
     // Spaces and line breaks go before the count; an abstract of nothing else shows empty.
     auto row = context_->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
     row->setArticleABS(" 玉米 大斑病\n玉米大斑病\r\n玉米大斑病 玉米大斑病玉米大斑病 ");
-    row->setPhotoStr(std::string(kCover) + "corn-aphid-3.jpg");
+    row->setPhotoStr(cover() + "corn-aphid-3.jpg");
     VKBringMoneyImageViewCell cell;
     cell.setCellInfo(row);
     EXPECT_EQ(cell.articleABS()->text(), twentyFive);
