@@ -30,8 +30,8 @@ ImageLoadOptions progressiveLoad() {
 using fruitdetail::byScreenWidth;
 using fruitdetail::progressiveLoad;
 
-std::shared_ptr<FruitDetailCell> FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle style,
-                                                                                const std::string& reuseIdentifier) {
+std::shared_ptr<FruitDetailCell> FruitDetailCell::initWithStyle_reuseIdentifier(
+    TableViewCellStyle style, const std::string& reuseIdentifier) {
     auto cell = View::create<FruitDetailCell>(style, reuseIdentifier);
     cell->setUpAllSubViews();
     return cell;
@@ -60,8 +60,9 @@ void FruitDetailCell::setUpAllSubViews() {
     remarkLabel_->setFont(Font::systemFont(byScreenWidth(11, 12, 13, 11)));
     remarkLabel_->setTextAlignment(TextAlignment::Right);
 
-    for (const std::shared_ptr<View>& v : {std::shared_ptr<View>(picImage_), std::shared_ptr<View>(titleLabel_),
-                                           std::shared_ptr<View>(contextLabel_), std::shared_ptr<View>(remarkLabel_)})
+    for (const std::shared_ptr<View>& v :
+         {std::shared_ptr<View>(picImage_), std::shared_ptr<View>(titleLabel_),
+          std::shared_ptr<View>(contextLabel_), std::shared_ptr<View>(remarkLabel_)})
         contentView()->addSubview(v);
 }
 
@@ -83,13 +84,14 @@ void FruitDetailCell::layoutSubviews() {
     const Size countSize = remarkLabel_->sizeThatFits(Size(textWidth, 0));
     const double countWidth = std::max(5.0, countSize.width);
     const double countHeight = std::max(5.0, countSize.height);
-    remarkLabel_->setFrame(Rect(row.width() - 12 - countWidth, row.height() - byScreenWidth(11, 14, 12, 11) - countHeight,
-                                countWidth, countHeight));
+    remarkLabel_->setFrame(Rect(row.width() - 12 - countWidth,
+                                row.height() - byScreenWidth(11, 14, 12, 11) - countHeight, countWidth,
+                                countHeight));
 
     // The abstract below the title, as tall as its two lines at most, above the read count.
     const double absTop = titleLabel_->frame().maxY() + byScreenWidth(6, 5, 6, 6);
-    const double absHeight =
-        std::max(5.0, std::min(contextLabel_->sizeThatFits(Size(textWidth, 0)).height, remarkLabel_->frame().minY() - absTop));
+    const double absHeight = std::max(5.0, std::min(contextLabel_->sizeThatFits(Size(textWidth, 0)).height,
+                                                    remarkLabel_->frame().minY() - absTop));
     contextLabel_->setFrame(Rect(textLeft, absTop, textWidth, absHeight));
 }
 
@@ -108,8 +110,9 @@ void FruitDetailCell::setValueWithDataModel(const CropDetailModel& model) {
     // 3.-4. The abstract, cut to the limit and line-spaced.
     desTextl_ = shownAbstract(model.abs.value_or(""));
     contextLabel_->setText(desTextl_);
-    contextLabel_->setAttributedText(UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-        5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)), utf16Length(desTextl_), ""));
+    contextLabel_->setAttributedText(
+        UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+            5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)), utf16Length(desTextl_), ""));
     contextLabel_->setTextColor(WnsUtils::colorWithHexString("444444"));
     // 5. The read count.
     remarkLabel_->setText(model.readCount + "阅");

@@ -32,7 +32,8 @@ void FruitDetailSecondCell::registerNib() {
     });
 }
 
-FruitDetailSecondCell::FruitDetailSecondCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {}
+FruitDetailSecondCell::FruitDetailSecondCell()
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {}
 
 void FruitDetailSecondCell::loadNibContent() {
     auto title = View::create<Label>();
@@ -59,13 +60,17 @@ void FruitDetailSecondCell::loadNibContent() {
     const auto R = LayoutRelation::Equal;
     title_top_ = LayoutConstraint::create(title, A::Top, R, content, A::Top, 1, 13, "title_top");
     remar_bottom_ = LayoutConstraint::create(content, A::Bottom, R, remark, A::Bottom, 1, 10, "remar_bottom");
-    seconde_ledding_ =
-        LayoutConstraint::create(pictures[1], A::Leading, R, pictures[0], A::Trailing, 1, 8, "seconde_ledding");
-    three_ledding_ = LayoutConstraint::create(pictures[2], A::Leading, R, pictures[1], A::Trailing, 1, 8, "three_ledding");
+    seconde_ledding_ = LayoutConstraint::create(pictures[1], A::Leading, R, pictures[0], A::Trailing, 1, 8,
+                                                "seconde_ledding");
+    three_ledding_ =
+        LayoutConstraint::create(pictures[2], A::Leading, R, pictures[1], A::Trailing, 1, 8, "three_ledding");
     aspect_ = LayoutConstraint::create(pictures[0], A::Height, R, pictures[0], A::Width, 0.75, 0, "aspect");
-    second_aspect_ = LayoutConstraint::create(pictures[1], A::Height, R, pictures[1], A::Width, 0.75, 0, "second_aspect");
-    three_aspect_ = LayoutConstraint::create(pictures[2], A::Height, R, pictures[2], A::Width, 0.75, 0, "three_aspect");
-    for (const auto& c : {title_top_, remar_bottom_, seconde_ledding_, three_ledding_, aspect_, second_aspect_, three_aspect_})
+    second_aspect_ =
+        LayoutConstraint::create(pictures[1], A::Height, R, pictures[1], A::Width, 0.75, 0, "second_aspect");
+    three_aspect_ =
+        LayoutConstraint::create(pictures[2], A::Height, R, pictures[2], A::Width, 0.75, 0, "three_aspect");
+    for (const auto& c : {title_top_, remar_bottom_, seconde_ledding_, three_ledding_, aspect_,
+                          second_aspect_, three_aspect_})
         content->addConstraint(c);
 }
 
@@ -94,7 +99,8 @@ void FruitDetailSecondCell::setValueWithDataModel(const CropDetailModel& model) 
     const std::vector<std::string> covers = split(model.cover.value_or(""), ",");
     const std::shared_ptr<ImageView> views[] = {firstImage(), secondImage(), thirdImage()};
     for (size_t i = 0; i < 3 && i < covers.size(); ++i)
-        if (views[i]) views[i]->setImageWithURL(covers[i], "defaultSmall.jpg", fruitdetail::progressiveLoad());
+        if (views[i])
+            views[i]->setImageWithURL(covers[i], "defaultSmall.jpg", fruitdetail::progressiveLoad());
     // 2.-3.
     if (auto title = title_.lock()) title->setText(model.title.value_or(""));
     if (auto remark = remarkLabel_.lock()) remark->setText(model.readCount + "阅");

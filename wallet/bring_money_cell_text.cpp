@@ -15,7 +15,8 @@ namespace bringmoney {
 namespace {
 
 // "words  value", the value green from `location`.
-AttributedString countText(const std::string& words, const std::optional<std::string>& value, size_t location) {
+AttributedString countText(const std::string& words, const std::optional<std::string>& value,
+                           size_t location) {
     const std::string shown = value.value_or("");
     return attributeWithString(words + shown, location, utf16Length(shown));
 }

@@ -29,7 +29,8 @@ platform::AttributedString readCountText(const BringMoneyArticleModel& row);
 platform::AttributedString myReadCountText(const BringMoneyArticleModel& row);
 
 // Fills the three count labels of a row.
-void fillCounts(platform::Label& take, platform::Label& read, platform::Label& myRead, const BringMoneyArticleModel& row);
+void fillCounts(platform::Label& take, platform::Label& read, platform::Label& myRead,
+                const BringMoneyArticleModel& row);
 
 // The cover addresses of a row (`photoStr` split on "*").
 std::vector<std::string> photosOf(const BringMoneyArticleModel& row);
@@ -44,7 +45,8 @@ std::shared_ptr<platform::ImageView> pictureView();
 
 // Lays the three count labels side by side at `y` across `width` (12 from each side); returns
 // the bottom of the row.
-double layoutCounts(platform::Label& take, platform::Label& read, platform::Label& myRead, double y, double width);
+double layoutCounts(platform::Label& take, platform::Label& read, platform::Label& myRead, double y,
+                    double width);
 // Lays the pictures side by side at `y` across `width`, each 4:3; returns their bottom.
 double layoutPictures(const std::vector<platform::ImageView*>& pictures, double y, double width);
 // Places a label at (x, y), `width` wide and as tall as its text; returns its bottom.

@@ -97,9 +97,13 @@ void VKBringMoneyHeardView::setBossStateWithStr(const std::string& state) {
     }
 }
 
-void VKBringMoneyHeardView::jumpToArticleCount(Control&) { postNotificationWithKey("articleCount"); }
+void VKBringMoneyHeardView::jumpToArticleCount(Control&) {
+    postNotificationWithKey("articleCount");
+}
 
-void VKBringMoneyHeardView::jumpToMoneyCount(Control&) { postNotificationWithKey("moneyCount"); }
+void VKBringMoneyHeardView::jumpToMoneyCount(Control&) {
+    postNotificationWithKey("moneyCount");
+}
 
 void VKBringMoneyHeardView::requestToRateBoss(Control&) {
     std::weak_ptr<Button> weakButton = requestToBoss_;

@@ -26,9 +26,8 @@ VKBringMoneyImageViewCell::VKBringMoneyImageViewCell()
         contentView()->addSubview(label);
 }
 
-AttributedString VKBringMoneyImageViewCell::attributeWithString_BegainLocation_AndLenth(const std::string& text,
-                                                                                       size_t location,
-                                                                                       size_t length) const {
+AttributedString VKBringMoneyImageViewCell::attributeWithString_BegainLocation_AndLenth(
+    const std::string& text, size_t location, size_t length) const {
     return bringmoney::attributeWithString(text, location, length);
 }
 

@@ -21,7 +21,8 @@ class VKBringMoneyImageViewCell : public platform::TableViewCell {
 
     void setCellInfo(const std::shared_ptr<BringMoneyArticleModel>& row);
     void setSelfTag(int64_t row) { selfTag_ = row; }
-    platform::AttributedString attributeWithString_BegainLocation_AndLenth(const std::string& text, size_t location,
+    platform::AttributedString attributeWithString_BegainLocation_AndLenth(const std::string& text,
+                                                                           size_t location,
                                                                            size_t length) const;
     std::optional<double> layoutContentForWidth(double width) override;
 

@@ -5,7 +5,8 @@
 
 using namespace platform;
 
-VKbringMoneyTextViewCell::VKbringMoneyTextViewCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+VKbringMoneyTextViewCell::VKbringMoneyTextViewCell()
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
     articleTitle_ = bringmoney::titleLabel();
     articleABS_ = bringmoney::abstractLabel(0);
     takeCount_ = bringmoney::countLabel();
@@ -15,9 +16,8 @@ VKbringMoneyTextViewCell::VKbringMoneyTextViewCell() : TableViewCell(TableViewCe
         contentView()->addSubview(label);
 }
 
-AttributedString VKbringMoneyTextViewCell::attributeWithString_BegainLocation_AndLenth(const std::string& text,
-                                                                                      size_t location,
-                                                                                      size_t length) const {
+AttributedString VKbringMoneyTextViewCell::attributeWithString_BegainLocation_AndLenth(
+    const std::string& text, size_t location, size_t length) const {
     return bringmoney::attributeWithString(text, location, length);
 }
 

@@ -17,12 +17,13 @@ VKBringMoneyThreeImageViewCell::VKBringMoneyThreeImageViewCell()
     readCount_ = bringmoney::countLabel();
     myReadCount_ = bringmoney::countLabel();
     contentView()->addSubview(articleTitle_);
-    for (const auto& picture : {firstImageView_, secondImageView_, thirdImageView_}) contentView()->addSubview(picture);
+    for (const auto& picture : {firstImageView_, secondImageView_, thirdImageView_})
+        contentView()->addSubview(picture);
     for (const auto& label : {takeCount_, readCount_, myReadCount_}) contentView()->addSubview(label);
 }
 
-AttributedString VKBringMoneyThreeImageViewCell::attributeWithString_BegainLocation_AndLenth(const std::string& text,
-                                                                     size_t location, size_t length) const {
+AttributedString VKBringMoneyThreeImageViewCell::attributeWithString_BegainLocation_AndLenth(
+    const std::string& text, size_t location, size_t length) const {
     return bringmoney::attributeWithString(text, location, length);
 }
 
@@ -37,7 +38,8 @@ void VKBringMoneyThreeImageViewCell::setCellInfo(const std::shared_ptr<BringMone
     // The covers in order, one per picture view.
     const auto photos = bringmoney::photosOf(*row);
     const std::shared_ptr<ImageView> views[] = {firstImageView_, secondImageView_, thirdImageView_};
-    for (size_t i = 0; i < std::size(views) && i < photos.size(); ++i) setimageView_ForUrlStr(*views[i], photos[i]);
+    for (size_t i = 0; i < std::size(views) && i < photos.size(); ++i)
+        setimageView_ForUrlStr(*views[i], photos[i]);
     bringmoney::fillCounts(*takeCount_, *readCount_, *myReadCount_, *row);
     setNeedsLayout();
 }
@@ -45,6 +47,7 @@ void VKBringMoneyThreeImageViewCell::setCellInfo(const std::shared_ptr<BringMone
 std::optional<double> VKBringMoneyThreeImageViewCell::layoutContentForWidth(double width) {
     using namespace bringmoney;
     const double y = placeText(*articleTitle_, kSide, kSide, width - 2 * kSide);
-    const double bottom = layoutPictures({firstImageView_.get(), secondImageView_.get(), thirdImageView_.get()}, y + kGap, width);
+    const double bottom = layoutPictures(
+        {firstImageView_.get(), secondImageView_.get(), thirdImageView_.get()}, y + kGap, width);
     return layoutCounts(*takeCount_, *readCount_, *myReadCount_, bottom + kGap, width);
 }

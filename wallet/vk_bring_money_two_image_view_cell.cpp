@@ -20,8 +20,8 @@ VKBringMoneyTwoImageViewCell::VKBringMoneyTwoImageViewCell()
     for (const auto& label : {takeCount_, readCound_, myReadCount_}) contentView()->addSubview(label);
 }
 
-AttributedString VKBringMoneyTwoImageViewCell::attributeWithString_BegainLocation_AndLenth(const std::string& text,
-                                                                     size_t location, size_t length) const {
+AttributedString VKBringMoneyTwoImageViewCell::attributeWithString_BegainLocation_AndLenth(
+    const std::string& text, size_t location, size_t length) const {
     return bringmoney::attributeWithString(text, location, length);
 }
 
@@ -36,7 +36,8 @@ void VKBringMoneyTwoImageViewCell::setCellInfo(const std::shared_ptr<BringMoneyA
     // The covers in order, one per picture view.
     const auto photos = bringmoney::photosOf(*row);
     const std::shared_ptr<ImageView> views[] = {firstImageView_, secondImageView_};
-    for (size_t i = 0; i < std::size(views) && i < photos.size(); ++i) setimageView_ForUrlStr(*views[i], photos[i]);
+    for (size_t i = 0; i < std::size(views) && i < photos.size(); ++i)
+        setimageView_ForUrlStr(*views[i], photos[i]);
     bringmoney::fillCounts(*takeCount_, *readCound_, *myReadCount_, *row);
     setNeedsLayout();
 }

@@ -21,7 +21,8 @@ class VKBringMoneyTwoImageViewCell : public platform::TableViewCell {
 
     void setCellInfo(const std::shared_ptr<BringMoneyArticleModel>& row);
     void setSelfTag(int64_t row) { selfTag_ = row; }
-    platform::AttributedString attributeWithString_BegainLocation_AndLenth(const std::string& text, size_t location,
+    platform::AttributedString attributeWithString_BegainLocation_AndLenth(const std::string& text,
+                                                                           size_t location,
                                                                            size_t length) const;
     // Loads the address with the size suffix "@1e_1c_400w_300h" into the view.
     void setimageView_ForUrlStr(platform::ImageView& imageView, const std::string& urlStr);

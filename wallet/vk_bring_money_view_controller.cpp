@@ -40,9 +40,9 @@ bool fill(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<Brin
 }  // namespace
 
 std::string VKBringMoneyViewController::cellIdentifierOf(const std::optional<std::string>& articleType) {
-    for (const char* kind : {VKbringMoneyTextViewCell::kReuseIdentifier, VKBringMoneyImageViewCell::kReuseIdentifier,
-                             VKBringMoneyTwoImageViewCell::kReuseIdentifier,
-                             VKBringMoneyThreeImageViewCell::kReuseIdentifier})
+    for (const char* kind :
+         {VKbringMoneyTextViewCell::kReuseIdentifier, VKBringMoneyImageViewCell::kReuseIdentifier,
+          VKBringMoneyTwoImageViewCell::kReuseIdentifier, VKBringMoneyThreeImageViewCell::kReuseIdentifier})
         if (articleType == kind) return kind;
     return VKbringMoneyTextViewCell::kReuseIdentifier;
 }
@@ -61,13 +61,15 @@ void VKBringMoneyViewController::viewDidLoad() {
     tableView_->setTableFooterView(View::create<View>(Rect()));
     view()->addSubview(tableView_);
     // The table's bottom edge against the view's: a change of its constant lays the view out again.
-    disTansToButtom_ = LayoutConstraint::create(tableView_, LayoutAttribute::Bottom, LayoutRelation::Equal, view(),
-                                                LayoutAttribute::Bottom, 1, 0, "disTansToButtom");
+    disTansToButtom_ = LayoutConstraint::create(tableView_, LayoutAttribute::Bottom, LayoutRelation::Equal,
+                                                view(), LayoutAttribute::Bottom, 1, 0, "disTansToButtom");
     view()->addConstraint(disTansToButtom_);
     tableView_->registerCellClass<VKbringMoneyTextViewCell>(VKbringMoneyTextViewCell::kReuseIdentifier);
     tableView_->registerCellClass<VKBringMoneyImageViewCell>(VKBringMoneyImageViewCell::kReuseIdentifier);
-    tableView_->registerCellClass<VKBringMoneyTwoImageViewCell>(VKBringMoneyTwoImageViewCell::kReuseIdentifier);
-    tableView_->registerCellClass<VKBringMoneyThreeImageViewCell>(VKBringMoneyThreeImageViewCell::kReuseIdentifier);
+    tableView_->registerCellClass<VKBringMoneyTwoImageViewCell>(
+        VKBringMoneyTwoImageViewCell::kReuseIdentifier);
+    tableView_->registerCellClass<VKBringMoneyThreeImageViewCell>(
+        VKBringMoneyThreeImageViewCell::kReuseIdentifier);
 
     // 2.
     setTitle("招财进宝");
@@ -80,11 +82,13 @@ void VKBringMoneyViewController::viewDidLoad() {
     addRegulationClickEventItem();
     // 6.
     auto weak = weakAs<VKBringMoneyViewController>();
-    bringMoneyObserver_ = NotificationCenter::defaultCenter().addObserver("VKBringMoney", [weak](const Notification& note) {
-        if (auto self = weak.lock()) self->VKBringMoneyWithNote(note);
-    });
+    bringMoneyObserver_ =
+        NotificationCenter::defaultCenter().addObserver("VKBringMoney", [weak](const Notification& note) {
+            if (auto self = weak.lock()) self->VKBringMoneyWithNote(note);
+        });
     // 7. The header from its nib.
-    heardView_ = std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
+    heardView_ =
+        std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
     if (heardView_) tableView_->setTableHeaderView(heardView_);
     // 8.
     tableView_->setDataSource(weak);
@@ -95,7 +99,8 @@ void VKBringMoneyViewController::viewDidLayoutSubviews() {
     ChirdViewController::viewDidLayoutSubviews();
     if (!tableView_) return;
     const Rect bounds = view()->bounds();
-    tableView_->setFrame(Rect(0, 0, bounds.width(), std::max(0.0, bounds.height() + disTansToButtom_->constant())));
+    tableView_->setFrame(
+        Rect(0, 0, bounds.width(), std::max(0.0, bounds.height() + disTansToButtom_->constant())));
 }
 
 void VKBringMoneyViewController::addRegulationClickEventItem() {
@@ -131,7 +136,8 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
     requestManager_->requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(
         [weak](const std::optional<Json>& reply) {
             auto self = weak.lock();
-            if (self && reply && self->heardView_) self->heardView_->setBossStateWithStr(::storedText(*reply, "datas"));
+            if (self && reply && self->heardView_)
+                self->heardView_->setBossStateWithStr(::storedText(*reply, "datas"));
         },
         nullptr);
 }
@@ -215,11 +221,13 @@ void VKBringMoneyViewController::navSliderMenuDidSelectAtRow(int64_t row) {
         tableView_->scrollToRowAtIndexPath(IndexPath(0, 0), TableViewScrollPosition::None, false);
 }
 
-void VKBringMoneyViewController::requestArticleListWithCropID_Index(const std::string& cropID, int64_t index) {
+void VKBringMoneyViewController::requestArticleListWithCropID_Index(const std::string& cropID,
+                                                                    int64_t index) {
     requestArticleList(cropID, index, newGeneration());
 }
 
-void VKBringMoneyViewController::requestArticleList(const std::string& cropID, int64_t index, uint64_t generation) {
+void VKBringMoneyViewController::requestArticleList(const std::string& cropID, int64_t index,
+                                                    uint64_t generation) {
     auto weak = weakAs<VKBringMoneyViewController>();
     // Whatever the outcome, the list shows the stored rows of the crop asked for, unless another
     // choice has replaced this one meanwhile.
@@ -256,10 +264,11 @@ size_t VKBringMoneyViewController::tableView_numberOfRowsInSection(TableView&, s
     return fetchedResultsController_->sections()[section].numberOfObjects();
 }
 
-std::shared_ptr<TableViewCell> VKBringMoneyViewController::tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                                           const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> VKBringMoneyViewController::tableView_cellForRowAtIndexPath(
+    TableView& tableView, const IndexPath& indexPath) {
     if (!fetchedResultsController_) return nullptr;
-    auto row = std::dynamic_pointer_cast<BringMoneyArticleModel>(fetchedResultsController_->objectAtIndexPath(indexPath));
+    auto row = std::dynamic_pointer_cast<BringMoneyArticleModel>(
+        fetchedResultsController_->objectAtIndexPath(indexPath));
     if (!row) return nullptr;
     // The row's own kind picks its cell.
     auto cell = tableView.dequeueReusableCellWithIdentifier(cellIdentifierOf(row->articleType()), indexPath);
@@ -295,13 +304,14 @@ double VKBringMoneyViewController::tableView_heightForHeaderInSection(TableView&
 
 void VKBringMoneyViewController::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
     if (!fetchedResultsController_) return;
-    auto row = std::dynamic_pointer_cast<BringMoneyArticleModel>(fetchedResultsController_->objectAtIndexPath(indexPath));
+    auto row = std::dynamic_pointer_cast<BringMoneyArticleModel>(
+        fetchedResultsController_->objectAtIndexPath(indexPath));
     if (!row) return;
-    pushHidingBottomBar(ClassRegistry::instantiate(
-        "MainArticleDetailVC", {{"articleId", row->articleID().value_or("")},
-                                {"articleTitle", row->articleTitle().value_or("")},
-                                {"createDate", row->putDate().value_or("")},
-                                {"readCount", row->articleReadCount().value_or("")}}));
+    pushHidingBottomBar(ClassRegistry::instantiate("MainArticleDetailVC",
+                                                   {{"articleId", row->articleID().value_or("")},
+                                                    {"articleTitle", row->articleTitle().value_or("")},
+                                                    {"createDate", row->putDate().value_or("")},
+                                                    {"readCount", row->articleReadCount().value_or("")}}));
 }
 
 // --- other screens ---
@@ -311,7 +321,9 @@ void VKBringMoneyViewController::addMoreConcernCrop() {
     pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC"));
 }
 
-void VKBringMoneyViewController::regulationClickEvent() { wallet::pushScene(*this, "guize"); }
+void VKBringMoneyViewController::regulationClickEvent() {
+    wallet::pushScene(*this, "guize");
+}
 
 void VKBringMoneyViewController::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
     auto nav = navigationController();

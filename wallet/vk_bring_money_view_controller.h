@@ -73,7 +73,9 @@ class VKBringMoneyViewController : public ChirdViewController,
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     int64_t menuType() const { return menuType_; }
     const std::shared_ptr<platform::LayoutConstraint>& disTansToButtom() const { return disTansToButtom_; }
-    const std::vector<std::shared_ptr<MainInterfaceListModel>>& coverCropList() const { return coverCropList_; }
+    const std::vector<std::shared_ptr<MainInterfaceListModel>>& coverCropList() const {
+        return coverCropList_;
+    }
     const std::shared_ptr<platform::FetchedResultsController>& fetchedResultsController() const {
         return fetchedResultsController_;
     }

@@ -40,7 +40,9 @@ void VKWalletPayViewCell::setCellInfo(const std::shared_ptr<VKPackedLIstModel>& 
     time_->setText(payTimeText(model->payTime().value_or("")));
 }
 
-void VKWalletPayViewCell::setSelected(bool selected, bool animated) { TableViewCell::setSelected(selected, animated); }
+void VKWalletPayViewCell::setSelected(bool selected, bool animated) {
+    TableViewCell::setSelected(selected, animated);
+}
 
 std::optional<double> VKWalletPayViewCell::layoutContentForWidth(double width) {
     const double right = width - kMargin;

@@ -31,7 +31,8 @@ class FruitDetailCellsTest : public CropsScreenTest {
         launch(root_, {width, 667});
     }
     std::shared_ptr<FruitDetailCell> oneRow(const CropDetailModel& model, double height = 90) {
-        auto cell = FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default, "FruitDetailCell");
+        auto cell =
+            FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default, "FruitDetailCell");
         cell->setFrame(Rect(0, 0, Screen::width(), height));
         root_->view()->addSubview(cell);
         cell->setValueWithDataModel(model);
@@ -92,8 +93,8 @@ TEST_F(FruitDetailCellsTest, TheOnePictureRowShowsItsArticleAtEachWidth) {
     const std::string cover = "http://127.0.0.1:8080/static/upload/art/tomato-blight.png";
     for (const auto& c : cases) {
         openAtWidth(c.width);
-        auto cell = oneRow(article("番茄晚疫病的识别与防治，连阴雨后一定要及早喷药保护叶片", "连阴雨后叶片出现水渍状暗绿色病斑。",
-                                   cover, "1520"));
+        auto cell = oneRow(article("番茄晚疫病的识别与防治，连阴雨后一定要及早喷药保护叶片",
+                                   "连阴雨后叶片出现水渍状暗绿色病斑。", cover, "1520"));
         EXPECT_EQ(cell->picImage()->frame(), c.picture) << c.width;
         EXPECT_EQ(cell->picImage()->contentMode(), ContentMode::ScaleAspectFill);
         EXPECT_TRUE(cell->picImage()->clipsToBounds());
@@ -128,9 +129,11 @@ TEST_F(FruitDetailCellsTest, TheOnePictureRowShowsItsArticleAtEachWidth) {
 
 TEST_F(FruitDetailCellsTest, AnArticleWithoutCoverLeavesThePictureAlone) {
     openAtWidth(375);
-    auto cell = FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default, "FruitDetailCell");
+    auto cell =
+        FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default, "FruitDetailCell");
     root_->view()->addSubview(cell);
-    cell->setValueWithDataModel(article("玉米追肥", "大喇叭口期追肥", "http://127.0.0.1:8080/static/a.jpg", "3"));
+    cell->setValueWithDataModel(
+        article("玉米追肥", "大喇叭口期追肥", "http://127.0.0.1:8080/static/a.jpg", "3"));
     CropDetailModel noCover = article("玉米蚜虫", "抽雄前后", "", "0");
     noCover.cover.reset();
     cell->setValueWithDataModel(noCover);
@@ -151,7 +154,8 @@ TEST_F(FruitDetailCellsTest, TheThreePictureRowComesFromItsNibWithTheConstantsOf
     };
     for (const auto& c : cases) {
         openAtWidth(c.width);
-        auto cell = std::dynamic_pointer_cast<FruitDetailSecondCell>(Nib::instantiate("FruitDetailSecondCell"));
+        auto cell =
+            std::dynamic_pointer_cast<FruitDetailSecondCell>(Nib::instantiate("FruitDetailSecondCell"));
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->reuseIdentifier(), "SecondCell");
         EXPECT_EQ(cell->title_top()->constant(), c.titleTop) << c.width;

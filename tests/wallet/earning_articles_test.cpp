@@ -70,7 +70,9 @@ class EarningArticlesTest : public WalletScreenTest {
 
     // Where the sample covers are: the data's complete addresses point at the test's server.
     std::string cover() const { return baseUrl() + "/static/upload/ad/"; }
-    std::shared_ptr<VKBringMoneyViewController> openList() { return open<VKBringMoneyViewController>("BringMoney"); }
+    std::shared_ptr<VKBringMoneyViewController> openList() {
+        return open<VKBringMoneyViewController>("BringMoney");
+    }
 
     // The articles the list shows, in order.
     std::vector<std::string> shownIDs(VKBringMoneyViewController& screen) {
@@ -433,7 +435,8 @@ TEST_F(EarningArticlesTest, EachAppearanceKeepsTheMenuAndTheListOnTheSameCrop) {
 
 TEST_F(EarningArticlesTest, RulesAddAndARowOpenTheirScreens) {
     auto screen = openList();
-    auto rules = std::dynamic_pointer_cast<Button>(screen->navigationItem()->rightBarButtonItem()->customView());
+    auto rules =
+        std::dynamic_pointer_cast<Button>(screen->navigationItem()->rightBarButtonItem()->customView());
     ASSERT_TRUE(rules);
     // The bar places the button; its size is its own.
     EXPECT_EQ(rules->frame().size, Size(40, 30));
@@ -457,9 +460,10 @@ TEST_F(EarningArticlesTest, RulesAddAndARowOpenTheirScreens) {
     settle();
     ASSERT_EQ(opened_->screens.size(), 2u);
     EXPECT_EQ(opened_->screens[1].first, "MainArticleDetailVC");
-    EXPECT_EQ(opened_->screens[1].second,
-              (Json{{"articleId", "602"}, {"articleTitle", "黄瓜霜霉病用药指南"}, {"createDate", "2016-05-10 17:40:00"},
-                    {"readCount", "986"}}));
+    EXPECT_EQ(opened_->screens[1].second, (Json{{"articleId", "602"},
+                                                {"articleTitle", "黄瓜霜霉病用药指南"},
+                                                {"createDate", "2016-05-10 17:40:00"},
+                                                {"readCount", "986"}}));
     EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
 }
 
@@ -479,7 +483,8 @@ TEST_F(EarningArticlesTest, TheHeaderShowsTheTotalsAndTheApplicationStateOfEachA
 
     // The next appearance asks again: in review, and new totals.
     server().setReply(kMaterial, "applystatus", R"({"code":200,"datas":0})");
-    server().setReply(kMaterial, "sharetj", R"({"code":200,"datas":[{"wz":13,"yuedu":3702,"shouru":"47.10"}]})");
+    server().setReply(kMaterial, "sharetj",
+                      R"({"code":200,"datas":[{"wz":13,"yuedu":3702,"shouru":"47.10"}]})");
     tapRules(*screen);
     settle();
     goBack();
@@ -541,9 +546,8 @@ TEST_F(EarningArticlesTest, CountTapsPostTheirKey) {
     auto screen = openList();
     auto header = screen->heardView();
     std::vector<std::string> keys;
-    auto token = NotificationCenter::defaultCenter().addObserver("VKBringMoney", [&](const Notification& note) {
-        keys.push_back(note.text("key"));
-    });
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        "VKBringMoney", [&](const Notification& note) { keys.push_back(note.text("key")); });
     ui().tap(header->aricleCount());
     ui().tap(header->readCount());
     ui().tap(header->moneyCount());
