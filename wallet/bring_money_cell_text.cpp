@@ -58,12 +58,6 @@ AttributedString myReadCountText(const BringMoneyArticleModel& row) {
     return countText("我的阅读量  ", row.articleMyReadCount(), 7);
 }
 
-void fillCounts(Label& take, Label& read, Label& myRead, const BringMoneyArticleModel& row) {
-    take.setAttributedText(takeCountText(row));
-    read.setAttributedText(readCountText(row));
-    myRead.setAttributedText(myReadCountText(row));
-}
-
 std::vector<std::string> photosOf(const BringMoneyArticleModel& row) {
     return split(row.photoStr().value_or(""), "*");
 }

@@ -13,22 +13,11 @@ constexpr double kPictureWidth = 100;
 constexpr double kPictureHeight = 75;
 }  // namespace
 
-VKBringMoneyImageViewCell::VKBringMoneyImageViewCell()
-    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+VKBringMoneyImageViewCell::VKBringMoneyImageViewCell() : VKBringMoneyArticleCell(kReuseIdentifier) {
     articleImageVIew_ = bringmoney::pictureView();
-    articleTitle_ = bringmoney::titleLabel();
     articleABS_ = bringmoney::abstractLabel(2);
-    takeArticleCount_ = bringmoney::countLabel();
-    readCount_ = bringmoney::countLabel();
-    myReadCount_ = bringmoney::countLabel();
     contentView()->addSubview(articleImageVIew_);
-    for (const auto& label : {articleTitle_, articleABS_, takeArticleCount_, readCount_, myReadCount_})
-        contentView()->addSubview(label);
-}
-
-AttributedString VKBringMoneyImageViewCell::attributeWithString_BegainLocation_AndLenth(
-    const std::string& text, size_t location, size_t length) const {
-    return bringmoney::attributeWithString(text, location, length);
+    contentView()->addSubview(articleABS_);
 }
 
 std::string VKBringMoneyImageViewCell::shownAbstract(const std::string& abstract) {
@@ -37,13 +26,11 @@ std::string VKBringMoneyImageViewCell::shownAbstract(const std::string& abstract
 
 void VKBringMoneyImageViewCell::setCellInfo(const std::shared_ptr<BringMoneyArticleModel>& row) {
     if (!row) return;
-    articleTitle_->setAttributedText(bringmoney::lineSpaced(row->articleTitle().value_or("")));
+    VKBringMoneyArticleCell::setCellInfo(row);
     articleABS_->setAttributedText(bringmoney::lineSpaced(shownAbstract(bringmoney::abstractOf(*row))));
     // The first cover, a complete address, loaded as it is.
     const auto photos = bringmoney::photosOf(*row);
     if (!photos.empty()) bringmoney::loadPicture(*articleImageVIew_, photos.front());
-    bringmoney::fillCounts(*takeArticleCount_, *readCount_, *myReadCount_, *row);
-    setNeedsLayout();
 }
 
 std::optional<double> VKBringMoneyImageViewCell::layoutContentForWidth(double width) {
@@ -52,6 +39,5 @@ std::optional<double> VKBringMoneyImageViewCell::layoutContentForWidth(double wi
     const double textWidth = std::max(0.0, articleImageVIew_->frame().minX() - 10 - kSide);
     double y = placeText(*articleTitle_, kSide, kSide, textWidth);
     y = placeText(*articleABS_, kSide, y + 6, textWidth);
-    return layoutCounts(*takeArticleCount_, *readCount_, *myReadCount_,
-                        std::max(y, articleImageVIew_->frame().maxY()) + kGap, width);
+    return layoutCounts(std::max(y, articleImageVIew_->frame().maxY()) + kGap, width);
 }

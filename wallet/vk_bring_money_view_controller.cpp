@@ -24,21 +24,6 @@
 
 using namespace platform;
 
-namespace {
-
-// Fills the cell when it is of that class; false otherwise.
-template <class Cell>
-bool fill(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<BringMoneyArticleModel>& row,
-          size_t index) {
-    auto typed = std::dynamic_pointer_cast<Cell>(cell);
-    if (!typed) return false;
-    typed->setCellInfo(row);
-    typed->setSelfTag(static_cast<int64_t>(index));
-    return true;
-}
-
-}  // namespace
-
 std::string VKBringMoneyViewController::cellIdentifierOf(const std::optional<std::string>& articleType) {
     for (const char* kind :
          {VKbringMoneyTextViewCell::kReuseIdentifier, VKBringMoneyImageViewCell::kReuseIdentifier,
@@ -273,10 +258,10 @@ std::shared_ptr<TableViewCell> VKBringMoneyViewController::tableView_cellForRowA
     // The row's own kind picks its cell.
     auto cell = tableView.dequeueReusableCellWithIdentifier(cellIdentifierOf(row->articleType()), indexPath);
     if (!cell) return nullptr;
-    (void)(fill<VKbringMoneyTextViewCell>(cell, row, indexPath.row) ||
-           fill<VKBringMoneyImageViewCell>(cell, row, indexPath.row) ||
-           fill<VKBringMoneyTwoImageViewCell>(cell, row, indexPath.row) ||
-           fill<VKBringMoneyThreeImageViewCell>(cell, row, indexPath.row));
+    if (auto article = std::dynamic_pointer_cast<VKBringMoneyArticleCell>(cell)) {
+        article->setCellInfo(row);
+        article->setSelfTag(static_cast<int64_t>(indexPath.row));
+    }
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     return cell;
 }
