@@ -47,6 +47,11 @@ platform::AttributedString iconTitle(const std::string& title, const std::string
     return result;
 }
 
+void loadImage(platform::ImageView& view, const std::optional<std::string>& address, const std::string& sizeSuffix) {
+    const std::string url = address.value_or("");
+    view.setImageWithURL(url.empty() ? std::string() : url + sizeSuffix, "loading.png");
+}
+
 void showConfirmation(const std::string& title, const std::string& message, long tag,
                       std::weak_ptr<platform::AlertViewDelegate> delegate) {
     auto alert = platform::View::create<platform::AlertView>(title, message);

@@ -322,7 +322,8 @@ void VKProblemAnswerCell::tapblockWitthIndex(int64_t index) {
             if (r.location <= i && r.end() >= i) {
                 NotificationCenter::defaultCenter().post(
                     "jumpToBinghai", {{"key", platform::describe(platform::member(keyword, "keyvalue"))},
-                                      {"type", platform::describe(platform::member(keyword, "type"))}});
+                                      {"type", platform::describe(platform::member(keyword, "type"))},
+                                      {kSenderKey, platform::NotificationValue(sharedAs<View>())}});
                 break;
             }
         }

@@ -10,7 +10,8 @@
 //   cell->setSelfTag(indexPath.row + 1000);
 //
 // The cell never opens a screen: it posts "jumpToBinghai", "jumpToUserInfoAnswer", "answer",
-// "jumpToRedPacket" and "deleteAnswer" for the screen that shows it.
+// "jumpToRedPacket" and "deleteAnswer" for the screen that shows it. All but "jumpToRedPacket" carry
+// the cell itself under "sender", so that only the screen showing the cell acts on them.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,8 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     static constexpr long kDeleteAlertTag = 1000;
     static constexpr long kMuteAlertTag = 1100;
     static constexpr long kRecommendAlertTag = 1200;
+    // The key of the sending cell in the user info of its notifications.
+    static constexpr const char* kSenderKey = "sender";
 
     // The prototype, awake.
     static std::shared_ptr<VKProblemAnswerCell> create();

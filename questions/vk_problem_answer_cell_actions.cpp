@@ -128,8 +128,12 @@ void VKProblemAnswerCell::deleteOwnAnswer() {
 }
 
 void VKProblemAnswerCell::removeDeletedAnswer(long row) {
-    manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(std::nullopt, false, [row](bool saved) {
-        if (saved) NotificationCenter::defaultCenter().post("deleteAnswer", {{"row", std::to_string(row)}});
+    const auto self = weakAs<VKProblemAnswerCell>();
+    manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(std::nullopt, false, [self, row](bool saved) {
+        if (!saved) return;
+        platform::UserInfo info = {{"row", std::to_string(row)}};
+        if (auto cell = self.lock()) info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
+        NotificationCenter::defaultCenter().post("deleteAnswer", std::move(info));
     });
 }
 
@@ -137,12 +141,16 @@ void VKProblemAnswerCell::removeDeletedAnswer(long row) {
 
 void VKProblemAnswerCell::answerHe() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post("answer", {{"key", valueOf(model_->personID)}, {"name", valueOf(model_->name)}});
+    NotificationCenter::defaultCenter().post("answer", {{"key", valueOf(model_->personID)},
+                                                        {"name", valueOf(model_->name)},
+                                                        {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::jumpToUserInfo() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post("jumpToUserInfoAnswer", {{"key", valueOf(model_->personID)}});
+    NotificationCenter::defaultCenter().post("jumpToUserInfoAnswer",
+                                             {{"key", valueOf(model_->personID)},
+                                              {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {

@@ -179,7 +179,9 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     // 3. The row, the name and the avatar.
     model_ = model;
     nameLabel_->setText(text(model->name1()));
-    icon_->setImageWithURL(text(model->icon1()) + avatarSuffix(), "loading.png");
+    // Without a head picture the placeholder stays and nothing is asked for.
+    const std::string avatar = text(model->icon1());
+    icon_->setImageWithURL(avatar.empty() ? std::string() : avatar + avatarSuffix(), "loading.png");
 
     // 4. Time.
     setTimeWithDateStr(model->timeText1());

@@ -247,7 +247,12 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
     POST(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
                 {questionID, uid(), theTopNewQuestionTime()}),
-         {}, replyblocks::flagOf(CodeTest::text, block));
+         {}, [block](const ServiceReply& reply) {
+             // NO means the question is gone: only a reply object with a `code` says so. Anything
+             // else (a proxy's page, a cut-off body) says nothing about the question.
+             if (!reply.member("code")) return;
+             if (block) block(reply.codeIsText200());
+         });
 }
 
 void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {

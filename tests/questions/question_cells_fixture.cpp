@@ -51,7 +51,8 @@ Posted::Posted(std::initializer_list<std::string> names) {
         tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
             name, [this](const platform::Notification& n) {
                 Post post{n.name, {}};
-                for (const auto& [key, value] : n.userInfo) post.userInfo[key] = value.text();
+                for (const auto& [key, value] : n.userInfo)
+                    if (!value.isObject()) post.userInfo[key] = value.text();
                 all.push_back(std::move(post));
             }));
 }

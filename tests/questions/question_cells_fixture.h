@@ -41,7 +41,8 @@ class QuestionTableHost : public platform::ViewControllerBase,
     std::vector<std::shared_ptr<ListModel>> rows;
 };
 
-// Records every posting of the names it watches, user info as texts.
+// Records every posting of the names it watches, the text values of the user info (an object value
+// such as the sending view is left out).
 class Posted {
   public:
     explicit Posted(std::initializer_list<std::string> names);

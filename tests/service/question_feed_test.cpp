@@ -388,18 +388,22 @@ TEST_F(QuestionFeedTest, SingleQuestionUpdatesItsStoredRowAndBecomesCurrent) {
 TEST_F(QuestionFeedTest, QuestionCheckPassesOnTheTextCode) {
     struct Case {
         const char* reply;
-        bool exists;
+        std::vector<bool> flags;  // none: the reply says nothing about the question
     };
-    const Case cases[] = {{R"({"code":"200"})", true},
-                          {R"({"code":200})", true},
-                          {R"({"code":"201"})", false},
-                          {"<html>", false}};
+    const Case cases[] = {{R"({"code":"200"})", {true}},
+                          {R"({"code":200})", {true}},
+                          {R"({"code":"201"})", {false}},
+                          {R"({"code":404,"datas":""})", {false}},
+                          {"<html>", {}},
+                          {R"(["code",404])", {}},
+                          {R"({"datas":""})", {}}};
     for (const auto& c : cases) {
         server().setReply(kCard, "show", c.reply);
+        server().clearRequests();
         FlagCalls calls;
         manager().requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess("1001", calls.block());
-        waitForCall(calls);
-        EXPECT_EQ(calls.flags, std::vector<bool>{c.exists}) << c.reply;
+        settle(1);
+        EXPECT_EQ(calls.flags, c.flags) << c.reply;
     }
     auto sent = server().requestsTo(kCard, "show");
     EXPECT_EQ(sent[0].method, "POST");

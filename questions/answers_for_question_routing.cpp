@@ -1,0 +1,226 @@
+// What the question screen does for the notifications of its cells and of other screens: removing
+// rows, replying, opening the disease, question, person, advertisement and formula pages, the red
+// packet and the invitation of experts; the share button and its sheet; the circle's follow switch.
+
+#include "app/ad_browser.h"
+#include "app/jump_view_controller.h"
+#include "platform/foundation/console.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/encoding.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/small_controls.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/text/font.h"
+#include "questions/answers_for_question.h"
+#include "questions/vk_problem_header_cell.h"
+#include "service/answer_model.h"
+#include "service/request_manager.h"
+#include "wallet/vk_send_red_packet_view_controller.h"
+
+using namespace platform;
+
+namespace {
+
+const char* const kStoryboard = "Emergency";
+
+// The share-page host's pages live under "/v1".
+std::string pagesBase() { return Settings::shared().sharePageHost() + "/v1/pages"; }
+
+// The advertisement's dictionary as JSON texts.
+Json jsonOf(const UserInfo& info) {
+    Json object = Json::object();
+    for (const auto& [key, value] : info)
+        if (!value.isObject()) object[key] = value.text();
+    return object;
+}
+
+}  // namespace
+
+// --- observers ---
+
+void AnswersForQuestion::observeNotifications() {
+    if (!observers_.empty()) return;
+    const auto weak = weakAs<AnswersForQuestion>();
+    auto& center = NotificationCenter::defaultCenter();
+    // Whom a handler acts in: every screen of this kind, the one on top, or the one the notification
+    // is for (on top, or showing the cell that sent it).
+    enum class Acts { always, onTop, forThisScreen };
+    auto observe = [&](const char* name, Acts acts, void (AnswersForQuestion::*handler)(const Notification&)) {
+        observers_.push_back(center.addObserver(name, [weak, acts, handler](const Notification& note) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (acts == Acts::onTop && !self->isOnTop()) return;
+            if (acts == Acts::forThisScreen && !self->isForThisScreen(note)) return;
+            ((*self).*handler)(note);
+        }));
+    };
+    auto observePlain = [&](const char* name, Acts acts, void (AnswersForQuestion::*handler)()) {
+        observers_.push_back(center.addObserver(name, [weak, acts, handler](const Notification& note) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (acts == Acts::onTop && !self->isOnTop()) return;
+            if (acts == Acts::forThisScreen && !self->isForThisScreen(note)) return;
+            ((*self).*handler)();
+        }));
+    };
+    observe(Keyboard::kWillChangeFrameNotification, Acts::always, &AnswersForQuestion::keyBoardWillChangeFrame);
+    observe("answer", Acts::forThisScreen, &AnswersForQuestion::answerQuestionWithdic);
+    observe("deleteAnswer", Acts::forThisScreen, &AnswersForQuestion::deleteTableViewRowWithNote);
+    observePlain("jumpToRedPacket", Acts::onTop, &AnswersForQuestion::jumpToRedPacket);
+    observe("jumpToBinghai", Acts::forThisScreen, &AnswersForQuestion::jumpToBinghai);
+    observePlain("popSubController", Acts::forThisScreen, &AnswersForQuestion::popSubController);
+    observe("jumpToUserInfoAnswer", Acts::forThisScreen, &AnswersForQuestion::jumpToUserInfoAnswer);
+    observe("SendFormulaMessage", Acts::always, &AnswersForQuestion::SendFormulaMessage);
+    observe("jumpToAdView", Acts::onTop, &AnswersForQuestion::jumpToAdView);
+    observePlain("inviteExpertToAnswerThisQuestion", Acts::forThisScreen,
+                 &AnswersForQuestion::inviteExpertToAnswerThisQuestion);
+    observe("deleAdModel", Acts::onTop, &AnswersForQuestion::deleAdModel);
+}
+
+bool AnswersForQuestion::isOnTop() const {
+    auto nav = navigationController();
+    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
+}
+
+bool AnswersForQuestion::isForThisScreen(const Notification& note) const {
+    const auto it = note.userInfo.find(VKProblemHeaderCell::kSenderKey);
+    const auto sender = it == note.userInfo.end() ? nullptr : it->second.object<View>();
+    if (!sender) return isOnTop();
+    const View* mine = const_cast<AnswersForQuestion*>(this)->view().get();
+    for (auto v = sender; v; v = v->superview())
+        if (v.get() == mine) return true;
+    return false;
+}
+
+// --- rows ---
+
+void AnswersForQuestion::deleteTableViewRowWithNote(const Notification& note) {
+    const long row = static_cast<long>(integerValue(note.text("row")));
+    // A tag below 1000 names no row of the answers.
+    removeRow(row < kRowTagBase ? static_cast<long>(array_.size()) : row - kRowTagBase);
+}
+
+void AnswersForQuestion::deleAdModel(const Notification& note) {
+    removeRow(static_cast<long>(integerValue(note.text("row"))));
+}
+
+void AnswersForQuestion::removeRow(long index) {
+    if (index < 0 || index >= static_cast<long>(array_.size())) {
+        tableView_->reloadData();
+        return;
+    }
+    tableView_->beginUpdates();
+    array_.erase(array_.begin() + index);
+    tableView_->deleteRowsAtIndexPaths({IndexPath(1, static_cast<size_t>(index))}, TableViewRowAnimation::Left);
+    tableView_->endUpdates();
+    // The tags and the count in the section header follow once the row has gone.
+    const auto weak = weakAs<AnswersForQuestion>();
+    dispatchAfter(kRowRemovalReloadDelay, [weak] {
+        if (auto self = weak.lock()) self->tableView_->reloadData();
+    });
+}
+
+// --- pages and scenes ---
+
+std::string AnswersForQuestion::binghaiPageAddress(const std::string& key, const std::optional<std::string>& type) {
+    if (type) {
+        if (*type == "zbbh") return pagesBase() + "/index/disease-info.html?diseaseId=" + percentEncode(key);
+        return pagesBase() + "/index/questions-info.html?questionId=" + percentEncode(key);
+    }
+    // The key of a confirmed diagnosis: the disease id and its flag joined by "&". A key without "&"
+    // is all id, with no flag.
+    const auto amp = key.find('&');
+    const std::string id = key.substr(0, amp);
+    const std::string flag = amp == std::string::npos ? std::string() : key.substr(amp + 1);
+    if (flag == "1") return pagesBase() + "/index/disease-info.html?diseaseId=" + percentEncode(id);
+    return pagesBase() + "/index/disease-worm-info.html?diseaseId=" + percentEncode(id);
+}
+
+std::string AnswersForQuestion::otherPersonPageAddress(const std::string& userID) {
+    return pagesBase() + "/user/other-person-msg.html?userId=" + percentEncode(userID);
+}
+
+std::string AnswersForQuestion::formulaPageAddress() { return pagesBase() + "/user/select-my-formula.html"; }
+
+std::string AnswersForQuestion::questionSharePageAddress(const std::string& questionID, const std::string& cropID) {
+    return Settings::shared().sharePageHost() + "/pages/share/topic.html?topicId=" + percentEncode(questionID) +
+           "&CropID=" + percentEncode(cropID) + "&from=1";
+}
+
+void AnswersForQuestion::jumpToBinghai(const Notification& note) {
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(
+        binghaiPageAddress(note.text("key"), note.has("type") ? std::optional(note.text("type")) : std::nullopt));
+    pushHidingBottomBar(page);
+}
+
+void AnswersForQuestion::jumpToUserInfoAnswer(const Notification& note) {
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(otherPersonPageAddress(note.text("key")));
+    pushHidingBottomBar(page);
+}
+
+void AnswersForQuestion::jumpToAdView(const Notification& note) {
+    const std::string link = note.text("link");
+    consoleLog("===================" + link);
+    if (utf16Length(link) < 11) return;
+    auto browser = ViewControllerBase::create<AdBrowser>();
+    browser->setHtmlString(link);
+    browser->setDataObj(jsonOf(note.userInfo));
+    pushHidingBottomBar(browser);
+}
+
+void AnswersForQuestion::jumpToRedPacket() { VKSendRedPacketViewController::openRedPacket(*this); }
+
+void AnswersForQuestion::inviteExpertToAnswerThisQuestion() { openScene("expertVC"); }
+
+void AnswersForQuestion::popSubController() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void AnswersForQuestion::openScene(const std::string& identifier) {
+    auto storyboard = Storyboard::named(kStoryboard);
+    if (!storyboard) return;
+    // The scene takes the question from the hand-over: this screen's.
+    question_.makeCurrent();
+    pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
+}
+
+void AnswersForQuestion::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
+    auto nav = navigationController();
+    if (!screen || !nav) return;
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+
+// --- share ---
+
+void AnswersForQuestion::addShareBarButton() {
+    auto button = View::create<Button>(Rect(10, 15, 40, 30));
+    const double W = Screen::width();
+    button->setTitle("分享");
+    button->setTitleColor(Color::white());
+    button->titleLabel()->setFont(Font::systemFont(W == 320 ? 13 : W == 375 ? 14 : 15));
+    button->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside, &AnswersForQuestion::shareClickEvent);
+    navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(button));
+}
+
+void AnswersForQuestion::shareClickEvent() { share_ = ShareView::showWithDelegate(weakAs<AnswersForQuestion>()); }
+
+void AnswersForQuestion::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
+    const auto& row = question_.model();
+    requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+        row ? row->text1() : std::nullopt, std::nullopt, std::nullopt,
+        questionSharePageAddress(question_.questionID().value_or(""), question_.cropID().value_or("")), tag);
+}
+
+void AnswersForQuestion::doCoverThisCrop(Control& sender) {
+    const auto* toggle = dynamic_cast<Switch*>(&sender);
+    requestManager_->postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(toggle && toggle->isOn(),
+                                                                              question_.cropID(), [](bool) {});
+}

@@ -1,0 +1,159 @@
+#include "questions/vk_expert_list_view_cell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "app/toast_helper.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/text/font.h"
+#include "questions/cell_helpers.h"
+#include "questions/identity_badge_colors.h"
+#include "service/request_manager.h"
+#include "service/vk_expert_model.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+using Width = cell_helpers::ScreenWidth;
+
+namespace {
+
+const Color kInvitedGrey = colorFromHex("#666666");
+
+// The leading decimal digits of a count as a number (0 without any).
+int64_t leadingNumber(const std::optional<std::string>& text) {
+    int64_t n = 0;
+    for (const char c : text.value_or("")) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        n = std::min<int64_t>(n * 10 + (c - '0'), 1000000000);
+    }
+    return n;
+}
+
+// "%@<unit>" below 1000, "999+<unit>" from 1000 on.
+std::string capped(const std::optional<std::string>& count, const char* unit) {
+    if (leadingNumber(count) >= 1000) return std::string("999+") + unit;
+    return formatString(std::string("%@") + unit, {count});
+}
+
+}  // namespace
+
+std::shared_ptr<VKExpertListViewCell> VKExpertListViewCell::create() {
+    auto cell = std::make_shared<VKExpertListViewCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+VKExpertListViewCell::VKExpertListViewCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+    contentView()->setBackgroundColor(Color::white());
+    icon_ = View::create<ImageView>();
+    name_ = View::create<Label>();
+    expert_ = View::create<Label>();
+    leval_ = View::create<Label>();
+    zan_ = View::create<Label>();
+    fans_ = View::create<Label>();
+    crops_ = View::create<Label>();
+    inviteButton_ = View::create<Button>(Rect());
+    separator_ = View::create<View>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, expert_, leval_, zan_, fans_,
+                                                                      crops_, inviteButton_, separator_})
+        contentView()->addSubview(v);
+    name_->setTextColor(colorFromHex("#333333"));
+    name_->setFont(Font::systemFont(13));
+    expert_->setTextColor(Color::white());
+    expert_->setTextAlignment(TextAlignment::Center);
+    for (const auto& label : {expert_, leval_, zan_, fans_, crops_}) label->setFont(Font::systemFont(11));
+    for (const auto& label : {leval_, zan_, fans_, crops_}) label->setTextColor(colorFromHex("#999999"));
+    inviteButton_->setTitleColor(Color::white());
+    inviteButton_->titleLabel()->setFont(Font::systemFont(13));
+    separator_->setBackgroundColor(colorFromHex("#EFEFF4"));
+    iconWidth_ = cell_helpers::constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    contentView()->addConstraint(iconWidth_);
+}
+
+void VKExpertListViewCell::awakeFromNib() {
+    if (cell_helpers::screenWidth() != Width::other) iconWidth_->setConstant(36);
+    icon_->setCornerRadius(iconWidth_->constant() / 2);
+    icon_->setClipsToBounds(true);
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{expert_, inviteButton_}) {
+        v->setCornerRadius(2);
+        v->setClipsToBounds(true);
+    }
+    manager_ = RequestManager::shareWithMessagesManager();
+    inviteButton_->addTarget(weakAs<VKExpertListViewCell>(), ControlEvent::TouchUpInside, &VKExpertListViewCell::invite);
+}
+
+void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertModel>& model) {
+    if (!model) return;
+    // 1. Fonts.
+    const Width w = cell_helpers::screenWidth();
+    if (w != Width::other) {
+        name_->setFont(Font::systemFont(w == Width::wide ? 14 : 13));
+        for (const auto& label : {leval_, zan_, fans_, expert_, crops_}) label->setFont(Font::systemFont(11));
+    }
+    // 2.-3. The expert.
+    expertID_ = model->personID;
+    name_->setText(model->name.value_or(""));
+    cell_helpers::loadImage(*icon_, model->iconImageUrlStr, "@1e_1c_100w_100h");
+    // 4. The counts.
+    leval_->setText(capped(model->levalCount, "个水平"));
+    zan_->setText(capped(model->zanCount, "个赞"));
+    fans_->setText(capped(model->fansCount, "个粉丝"));
+    // 5. The crops.
+    crops_->setText(formatString("擅长领域：%@", {model->ExpertForCrops}));
+    // 6. The badge, always shown.
+    const auto badge = identity_badge::badgeFor(model->expert.value_or(""));
+    expert_->setText(badge.title);
+    expert_->setBackgroundColor(badge.colour);
+    expert_->setHidden(false);
+    // 7. The invite button.
+    if (model->isInvited == "0") {
+        inviteButton_->setTitle("邀请");
+        inviteButton_->setBackgroundColor(WnsUtils::colorWithHexString("46BC62"));
+        inviteButton_->setEnabled(true);
+    } else {
+        showInvited();
+    }
+    setNeedsLayout();
+}
+
+void VKExpertListViewCell::showInvited() {
+    inviteButton_->setTitle("已邀请");
+    inviteButton_->setBackgroundColor(kInvitedGrey);
+    inviteButton_->setEnabled(false);
+}
+
+void VKExpertListViewCell::invite() {
+    if (!manager_->uid()) {
+        ToastHelper::showError_toView("未登录", contentView());
+        return;
+    }
+    const auto weak = weakAs<VKExpertListViewCell>();
+    manager_->postInviteToExpert_BlockHandleIsSuccess(expertID_, [weak](bool isSuccess) {
+        auto self = weak.lock();
+        if (!self || !isSuccess) return;
+        self->showInvited();
+        NotificationCenter::defaultCenter().post("reQuestList");
+    });
+}
+
+std::optional<double> VKExpertListViewCell::layoutContentForWidth(double width) {
+    const double m = 12;
+    const double iw = iconWidth_->constant();
+    icon_->setFrame(Rect(m, 12, iw, iw));
+    const double x = m + iw + 10;
+    inviteButton_->setFrame(Rect(width - m - 56, 12 + (iw - 26) / 2, 56, 26));
+    name_->setFrame(Rect(x, 10, cell_helpers::fittingWidth(name_, width * 0.4), 18));
+    expert_->setFrame(Rect(name_->frame().maxX() + 5, 12, 28, 14));
+    double cx = x;
+    for (const auto& label : {leval_, zan_, fans_}) {
+        const double lw = cell_helpers::fittingWidth(label, 90);
+        label->setFrame(Rect(cx, 32, lw, 14));
+        cx += lw + 10;
+    }
+    crops_->setFrame(Rect(x, 52, width - x - m - 60, 14));
+    const double bottom = std::max(12 + iw, 66.0) + 10;
+    separator_->setFrame(Rect(x, bottom - 0.5, width - x, 0.5));
+    return bottom;
+}

@@ -1,0 +1,174 @@
+#include "questions/vk_invit_expert_view_controller.h"
+
+#include "app/toast_helper.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/font.h"
+#include "questions/cell_helpers.h"
+#include "questions/vk_expert_list_view_cell.h"
+#include "service/request_manager.h"
+#include "service/vk_expert_model.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+const char* const kActive = "#08C999";
+const char* const kInactive = "#666666";
+}  // namespace
+
+std::shared_ptr<VKInvitExpertViewController> VKInvitExpertViewController::withHandedOverQuestion() {
+    return ViewControllerBase::create<VKInvitExpertViewController>(QuestionHandOver::current());
+}
+
+VKInvitExpertViewController::VKInvitExpertViewController(QuestionHandOver question) : question_(std::move(question)) {}
+
+VKInvitExpertViewController::~VKInvitExpertViewController() = default;
+
+void VKInvitExpertViewController::viewDidLoad() {
+    // 1. The base screen.
+    ChirdViewController::viewDidLoad();
+    buildHeader();
+    // 2. The all-experts tab is the active one.
+    myConcernExpert_->setTitleColor(WnsUtils::colorWithHexString(kInactive));
+    rightLine_->setHidden(true);
+    // 3. Title.
+    navigationItem()->setTitle("邀请专家");
+    // 4. Tabs and underlines half the screen wide, less 10.
+    const double half = Screen::width() / 2 - 10;
+    for (const auto& c : {lineWidth_, allExpertButtonWith_, lineWidh2_, myConcernExpertButtonWidth_}) c->setConstant(half);
+    heardView_->setNeedsLayout();
+    // 5. State.
+    expertListArr_.clear();
+    manager_ = RequestManager::shareWithMessagesManager();
+    // 6. The table.
+    tableView_ = View::create<TableView>(view()->bounds());
+    tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView_->registerCell(VKExpertListViewCell::kReuseIdentifier, [] { return VKExpertListViewCell::create(); });
+    tableView_->setTableHeaderView(heardView_);
+    tableView_->setDataSource(weakAs<VKInvitExpertViewController>());
+    tableView_->setDelegate(weakAs<VKInvitExpertViewController>());
+    view()->addSubview(tableView_);
+    // 7.-8. The all-experts list, with a waiting indicator.
+    ToastHelper::showMessag_toView("正在加载", view());
+    requestExpertList();
+    // 9. A successful invitation reloads the active list.
+    const auto weak = weakAs<VKInvitExpertViewController>();
+    reQuestListObserver_ = NotificationCenter::defaultCenter().addObserver("reQuestList", [weak](const Notification&) {
+        if (auto self = weak.lock()) self->reReQuestList();
+    });
+}
+
+void VKInvitExpertViewController::buildHeader() {
+    const double W = Screen::width();
+    heardView_ = View::create<View>(Rect(0, 0, W, kHeaderHeight));
+    heardView_->setBackgroundColor(Color::white());
+    invitExpertButton_ = View::create<Button>(Rect(5, 0, W / 2 - 10, kHeaderHeight - 2));
+    invitExpertButton_->setTitle("全部专家");
+    myConcernExpert_ = View::create<Button>(Rect(W / 2 + 5, 0, W / 2 - 10, kHeaderHeight - 2));
+    myConcernExpert_->setTitle("我关注的专家");
+    for (const auto& b : {invitExpertButton_, myConcernExpert_}) {
+        b->setTitleColor(WnsUtils::colorWithHexString(kActive));
+        b->titleLabel()->setFont(Font::systemFont(15));
+        heardView_->addSubview(b);
+    }
+    leftLine_ = View::create<View>(Rect(5, kHeaderHeight - 2, W / 2 - 10, 2));
+    rightLine_ = View::create<View>(Rect(W / 2 + 5, kHeaderHeight - 2, W / 2 - 10, 2));
+    for (const auto& line : {leftLine_, rightLine_}) {
+        line->setBackgroundColor(WnsUtils::colorWithHexString(kActive));
+        heardView_->addSubview(line);
+    }
+    using cell_helpers::constantConstraint;
+    lineWidth_ = constantConstraint(leftLine_, LayoutAttribute::Width, W / 2 - 10, "lineWidth");
+    lineWidh2_ = constantConstraint(rightLine_, LayoutAttribute::Width, W / 2 - 10, "lineWidh2");
+    allExpertButtonWith_ = constantConstraint(invitExpertButton_, LayoutAttribute::Width, W / 2 - 10, "allExpertButtonWith");
+    myConcernExpertButtonWidth_ =
+        constantConstraint(myConcernExpert_, LayoutAttribute::Width, W / 2 - 10, "myConcernExpertButtonWidth");
+    for (const auto& c : {lineWidth_, lineWidh2_, allExpertButtonWith_, myConcernExpertButtonWidth_})
+        heardView_->addConstraint(c);
+    const auto weak = weakAs<VKInvitExpertViewController>();
+    invitExpertButton_->addTarget(weak, ControlEvent::TouchUpInside, &VKInvitExpertViewController::invitExpert);
+    myConcernExpert_->addTarget(weak, ControlEvent::TouchUpInside, &VKInvitExpertViewController::myConcern);
+}
+
+void VKInvitExpertViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    // The rows' invitations go to this screen's question.
+    question_.makeCurrent();
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setTitleColor(Color::white());
+        nav->navigationBar()->setTitleFont(Font::systemFont(18));
+    }
+}
+
+void VKInvitExpertViewController::requestExpertList() {
+    const auto weak = weakAs<VKInvitExpertViewController>();
+    auto own = question_.handOver();
+    manager_->requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
+            if (auto self = weak.lock()) self->showList(experts);
+        },
+        [](bool) {});
+}
+
+void VKInvitExpertViewController::requestMyConcernExpertList() {
+    const auto weak = weakAs<VKInvitExpertViewController>();
+    auto own = question_.handOver();
+    manager_->requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
+            if (auto self = weak.lock()) self->showList(experts);
+        },
+        [](bool) {});
+}
+
+void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
+    ProgressOverlay::hideAllFor(view(), true);
+    expertListArr_ = experts;
+    tableView_->reloadData();
+}
+
+void VKInvitExpertViewController::invitExpert() {
+    ToastHelper::showMessag_toView("正在加载", view());
+    requestExpertList();
+    showTab(true);
+}
+
+void VKInvitExpertViewController::myConcern() {
+    ToastHelper::showMessag_toView("正在加载", view());
+    requestMyConcernExpertList();
+    showTab(false);
+}
+
+void VKInvitExpertViewController::showTab(bool allExperts) {
+    const auto active = WnsUtils::colorWithHexString(kActive), inactive = WnsUtils::colorWithHexString(kInactive);
+    invitExpertButton_->setTitleColor(allExperts ? active : inactive);
+    myConcernExpert_->setTitleColor(allExperts ? inactive : active);
+    leftLine_->setHidden(!allExperts);
+    rightLine_->setHidden(allExperts);
+}
+
+void VKInvitExpertViewController::reReQuestList() {
+    if (leftLine_->isHidden())
+        requestMyConcernExpertList();
+    else
+        requestExpertList();
+}
+
+size_t VKInvitExpertViewController::tableView_numberOfRowsInSection(TableView&, size_t) {
+    return expertListArr_.size();
+}
+
+std::shared_ptr<TableViewCell> VKInvitExpertViewController::tableView_cellForRowAtIndexPath(TableView& table,
+                                                                                         const IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<VKExpertListViewCell>(
+        table.dequeueReusableCellWithIdentifier(VKExpertListViewCell::kReuseIdentifier, indexPath));
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setCellInfoWithModel(expertListArr_.at(indexPath.row));
+    return cell;
+}
+
+double VKInvitExpertViewController::tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return kTableViewAutomaticDimension;
+}

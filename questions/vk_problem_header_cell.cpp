@@ -1,0 +1,326 @@
+#include "questions/vk_problem_header_cell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/toast_helper.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text/attributed_string.h"
+#include "platform/ui/text/font.h"
+#include "questions/cell_helpers.h"
+#include "questions/identity_badge_colors.h"
+#include "questions/vk_problem_image_cell.h"
+#include "questions/vk_problem_text_cell.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+using Width = cell_helpers::ScreenWidth;
+using cell_helpers::fittingWidth;
+using cell_helpers::screenWidth;
+
+namespace {
+
+const auto constraint = cell_helpers::constantConstraint;
+constexpr double kConfirmHeight = 40;
+constexpr double kStampWidth = 100, kStampHeight = 80;
+// The tag of the delete confirmation of the user's own question.
+constexpr int kDeleteQuestionAlertTag = 700;
+
+std::string valueOf(const std::optional<std::string>& v) { return v.value_or(""); }
+
+}  // namespace
+
+void registerQuestionHeaderCells(TableView& table) {
+    table.registerCell(VKProblemTextCell::kReuseIdentifier, [] { return VKProblemTextCell::create(); });
+    table.registerCell(VKProblemImageCell::kReuseIdentifier, [] { return VKProblemImageCell::create(); });
+}
+
+VKProblemHeaderCell::VKProblemHeaderCell(const std::string& reuseIdentifier)
+    : TableViewCell(TableViewCellStyle::Default, reuseIdentifier) {
+    auto content = contentView();
+    content->setBackgroundColor(Color::white());
+    icon_ = View::create<ImageView>();
+    name_ = View::create<Label>();
+    nameButton_ = View::create<Button>(Rect());
+    adress_ = View::create<Label>();
+    time_ = View::create<Label>();
+    shangjia_ = View::create<Label>();
+    qiuzhang_ = View::create<Label>();
+    followButton_ = View::create<Button>(Rect());
+    text_ = View::create<Label>();
+    confirmView_ = View::create<View>();
+    confirmLabel_ = View::create<Label>();
+    confirmSLV_ = View::create<Button>(Rect());
+    separator_ = View::create<View>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, nameButton_, adress_, time_,
+                                                                      shangjia_, qiuzhang_, followButton_, text_,
+                                                                      confirmView_, separator_})
+        content->addSubview(v);
+    confirmView_->addSubview(confirmLabel_);
+    confirmView_->addSubview(confirmSLV_);
+
+    name_->setTextColor(colorFromHex("#333333"));
+    name_->setFont(Font::systemFont(13));
+    for (const auto& label : {adress_, time_}) {
+        label->setTextColor(colorFromHex("#999999"));
+        label->setFont(Font::systemFont(11));
+    }
+    for (const auto& label : {shangjia_, qiuzhang_}) {
+        label->setTextColor(Color::white());
+        label->setTextAlignment(TextAlignment::Center);
+        label->setFont(Font::systemFont(10));
+    }
+    qiuzhang_->setBackgroundColor(identity_badge::kGreen);
+    text_->setNumberOfLines(0);
+    text_->setTextColor(colorFromHex("#212121"));
+    text_->setFont(Font::systemFont(15));
+    followButton_->setImageNamed("关注.png");
+    confirmView_->setBackgroundColor(colorFromHex("#F2FBF4"));
+    confirmLabel_->setTextColor(identity_badge::kGreen);
+    confirmLabel_->setFont(Font::systemFont(14));
+    confirmSLV_->setTitle("查看方案");
+    confirmSLV_->setTitleColor(Color::white());
+    confirmSLV_->setBackgroundColor(identity_badge::kGreen);
+    confirmSLV_->titleLabel()->setFont(Font::systemFont(13));
+    separator_->setBackgroundColor(colorFromHex("#EFEFF4"));
+
+    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    dizhuW_ = constraint(shangjia_, LayoutAttribute::Width, 28, "dizhuW");
+    shangjiaW_ = constraint(qiuzhang_, LayoutAttribute::Width, 28, "shangjiaW");
+    concernWidth_ = constraint(followButton_, LayoutAttribute::Width, 34, "concernWidth");
+    confirmViewHeight_ = constraint(confirmView_, LayoutAttribute::Height, kConfirmHeight, "confirmViewHeight");
+    for (const auto& c : {iconWidth_, dizhuW_, shangjiaW_, concernWidth_, confirmViewHeight_}) content->addConstraint(c);
+}
+
+VKProblemHeaderCell::~VKProblemHeaderCell() = default;
+
+void VKProblemHeaderCell::awakeFromNib() {
+    setCornerradius();
+    manager_ = RequestManager::shareWithMessagesManager();
+    const auto self = weakAs<VKProblemHeaderCell>();
+    using E = ControlEvent;
+    followButton_->addTarget(self, E::TouchUpInside, &VKProblemHeaderCell::followTapped);
+    nameButton_->addTarget(self, E::TouchUpInside, &VKProblemHeaderCell::postJumpToUserInfo);
+    confirmSLV_->addTarget(self, E::TouchUpInside, &VKProblemHeaderCell::solutions);
+}
+
+// 1. Corner radii.
+void VKProblemHeaderCell::setCornerradius() {
+    if (screenWidth() != Width::other) iconWidth_->setConstant(36);
+    icon_->setCornerRadius(iconWidth_->constant() / 2);
+    icon_->setClipsToBounds(true);
+    for (const auto& label : {shangjia_, qiuzhang_}) {
+        label->setCornerRadius(2);
+        label->setClipsToBounds(true);
+    }
+}
+
+void VKProblemHeaderCell::setSelfTag(long tag) {
+    setTag(static_cast<int>(tag));
+    followButton_->setTag(static_cast<int>(tag) + 100);
+}
+
+void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
+    if (!model) return;
+    // 2. Fonts and widths by screen width.
+    const Width w = screenWidth();
+    if (w != Width::other) {
+        const bool wide = w == Width::wide;
+        name_->setFont(Font::systemFont(wide ? 14 : 13));
+        time_->setFont(Font::systemFont(11));
+        adress_->setFont(Font::systemFont(11));
+        text_->setFont(Font::systemFont(w == Width::narrow ? 14 : w == Width::middle ? 15 : 16));
+        for (const auto& label : {shangjia_, qiuzhang_}) label->setFont(Font::systemFont(wide ? 11 : 10));
+        if (!wide) dizhuW_->setConstant(26);
+        concernWidth_->setConstant(w == Width::narrow ? 30 : w == Width::middle ? 34 : 38);
+    }
+    // 3. The asker and the text.
+    model_ = model;
+    cell_helpers::loadImage(*icon_, model->icon1(), "@1e_1c_100w_100h");
+    name_->setText(valueOf(model->name1()));
+    adress_->setText(valueOf(model->adress1()));
+    if (const auto text = model->text1()) {
+        TextAttributes attributes;
+        attributes.font = text_->font();
+        ParagraphStyle paragraph;
+        paragraph.lineSpacing = 5;
+        attributes.paragraphStyle = paragraph;
+        text_->setAttributedText(AttributedString(replaceAll(*text, "\n", ""), attributes));
+    }
+    setTimeWithDateStr(model->timeText1());
+    // 4. The badge, then the follow button and the confirmed diagnosis.
+    fillIdentity();
+    fillFollowAndConfirmation();
+    setNeedsLayout();
+}
+
+void VKProblemHeaderCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
+    time_->setText(cell_helpers::relativeTimeText(dateStr));
+}
+
+void VKProblemHeaderCell::fillIdentity() {
+    shangjia_->setHidden(false);
+    const std::string code = valueOf(model_->identities1());
+    const auto badge = identity_badge::badgeFor(code);
+    shangjia_->setText(badge.title);
+    shangjia_->setBackgroundColor(badge.colour);
+    if (badge.isOther) shangjia_->setHidden(true);
+    if (code == "0" || code == "1" || code == "2") {
+        const std::string identityName = valueOf(model_->identitiesName());
+        const bool shown = utf16Length(identityName) >= 2;
+        qiuzhang_->setHidden(!shown);
+        if (shown) {
+            qiuzhang_->setText(identityName);
+            qiuzhang_->setBackgroundColor(identity_badge::kGreen);
+        }
+    } else {
+        qiuzhang_->setHidden(true);
+    }
+}
+
+void VKProblemHeaderCell::fillFollowAndConfirmation() {
+    followButton_->setTag(tag() + 100);
+    const std::string concern = valueOf(model_->isConcemed());
+    if (concern == "-1") {
+        followButton_->setImageNamed("删除回复.png");
+        isCover_ = false;
+    } else if (concern == "0") {
+        followButton_->setHidden(false);
+        followButton_->setImageNamed("关注.png");
+        isCover_ = false;
+    } else if (concern == "1") {
+        followButton_->setHidden(false);
+        followButton_->setImageNamed("已关注.png");
+        isCover_ = true;
+    }
+
+    const bool confirmed = model_->otherKey3().has_value() || model_->confirm1().has_value();
+    if (confirmed) {
+        if (confirmImageView_) confirmImageView_->setHidden(false);
+        confirmView_->setHidden(false);
+        confirmViewHeight_->setConstant(kConfirmHeight);
+        confirmSLV_->setCornerRadius(3);
+        confirmSLV_->setClipsToBounds(true);
+        confirmLabel_->setText(formatString("专家确诊：%@", {model_->confirm1() ? model_->confirm1() : model_->otherKey3()}));
+        if (!confirmImageView_) {
+            // Placed once the text has its frame (layoutContentForWidth).
+            confirmImageView_ = View::create<ImageView>(Rect(0, 0, kStampWidth, kStampHeight));
+            confirmImageView_->setImageNamed("确诊.png");
+            contentView()->addSubview(confirmImageView_);
+            stampPlaced_ = false;
+        }
+    } else {
+        if (confirmImageView_) confirmImageView_->setHidden(true);
+        confirmView_->setHidden(true);
+        confirmViewHeight_->setConstant(0);
+    }
+}
+
+// --- actions ---
+
+void VKProblemHeaderCell::followTapped(Control& sender) {
+    if (!manager_->uid()) {
+        ToastHelper::showError_toView("未登录", contentView());
+        return;
+    }
+    if (!model_) return;
+    if (model_->isConcemed() == "-1") {
+        auto alert = View::create<AlertView>(std::string("是否删除"),
+                                             std::string("将会永久性的删除这个宝贵的问题，好可惜的/(ㄒoㄒ)/~~"));
+        alert->addButtonWithTitle("珍惜一下");
+        alert->addButtonWithTitle("残忍删除");
+        alert->setCancelButtonIndex(0);
+        alert->setTag(kDeleteQuestionAlertTag);
+        alert->setDelegate(weakAs<VKProblemHeaderCell>());
+        alert->show();
+        return;
+    }
+    const bool follow = followButton_->tag() == sender.tag() && !isCover_;
+    const auto self = weakAs<VKProblemHeaderCell>();
+    const auto personID = model_->personID1();
+    manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
+        follow, personID, [self, follow, personID](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell || !isSuccess) return;
+            cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
+            cell->isCover_ = follow;
+            cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow, [](bool) {});
+        });
+}
+
+void VKProblemHeaderCell::alertViewClickedButtonAtIndex(AlertView& alert, long index) {
+    if (alert.tag() != kDeleteQuestionAlertTag || index != 1 || !model_) return;
+    const auto self = weakAs<VKProblemHeaderCell>();
+    const auto questionID = model_->questionID();
+    manager_->postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(questionID, [self, questionID](bool) {
+        auto cell = self.lock();
+        if (!cell) return;
+        cell->manager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, [self](bool saved) {
+            auto cell = self.lock();
+            if (!cell || !saved) return;
+            SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+            cell->post("popSubController");
+        });
+    });
+}
+
+void VKProblemHeaderCell::solutions() {
+    post("jumpToBinghai", {{"key", formatString("%@", {model_ ? model_->otherKey2() : std::nullopt})}});
+}
+
+void VKProblemHeaderCell::postJumpToUserInfo() {
+    post("jumpToUserInfoAnswer", {{"key", model_ ? valueOf(model_->personID1()) : std::string()}});
+}
+
+void VKProblemHeaderCell::touchesEnded(const Touch& touch) {
+    TableViewCell::touchesEnded(touch);
+    if (icon_->frame().contains(touch.locationIn(contentView().get()))) postJumpToUserInfo();
+}
+
+void VKProblemHeaderCell::post(const std::string& name, UserInfo info) {
+    info[kSenderKey] = NotificationValue(sharedAs<View>());
+    NotificationCenter::defaultCenter().post(name, std::move(info));
+}
+
+// --- layout ---
+
+std::optional<double> VKProblemHeaderCell::layoutContentForWidth(double width) {
+    const double m = 10;
+    const double iw = iconWidth_->constant();
+    icon_->setFrame(Rect(m, 12, iw, iw));
+    const double cw = concernWidth_->constant();
+    followButton_->setFrame(Rect(width - m - cw, 12 + (iw - cw) / 2, cw, cw));
+
+    const double nameX = m + iw + 10;
+    name_->setFrame(Rect(nameX, 12, fittingWidth(name_, width * 0.4), 18));
+    nameButton_->setFrame(name_->frame());
+    shangjia_->setFrame(Rect(name_->frame().maxX() + 5, 14, dizhuW_->constant(), 14));
+    const double afterBadge = shangjia_->isHidden() ? name_->frame().maxX() : shangjia_->frame().maxX();
+    qiuzhang_->setFrame(Rect(afterBadge + 5, 14, fittingWidth(qiuzhang_, 80) + 6, 14));
+    adress_->setFrame(Rect(nameX, 33, fittingWidth(adress_, width * 0.45), 14));
+    time_->setFrame(Rect(adress_->frame().maxX() + 8, 33, fittingWidth(time_, 90), 14));
+
+    const double textY = std::max(12 + iw, 47.0) + 10;
+    const double textW = width - 2 * m;
+    text_->setFrame(Rect(m, textY, textW, std::ceil(text_->sizeThatFits({textW, 0}).height)));
+
+    double y = layoutPhotos(text_->frame().maxY() + 10, width) ;
+    const double ch = confirmViewHeight_->constant();
+    confirmView_->setFrame(Rect(0, y, width, ch));
+    confirmLabel_->setFrame(Rect(m, 0, width - 2 * m - 80, ch));
+    confirmSLV_->setFrame(Rect(width - m - 72, (ch - 26) / 2, 72, 26));
+    if (ch > 0) y += ch;
+    if (confirmImageView_ && !stampPlaced_) {
+        confirmImageView_->setCenter(stampCenter());
+        stampPlaced_ = true;
+    }
+    if (confirmImageView_) contentView()->bringSubviewToFront(confirmImageView_);
+    separator_->setFrame(Rect(0, y + 4, width, 6));
+    return y + 10;
+}

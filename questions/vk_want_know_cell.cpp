@@ -1,0 +1,106 @@
+#include "questions/vk_want_know_cell.h"
+
+#include <algorithm>
+
+#include "app/toast_helper.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/text/font.h"
+#include "questions/identity_badge_colors.h"
+#include "service/request_manager.h"
+
+using namespace platform;
+
+namespace {
+const Color kFollowedGrey = Color::rgba(228 / 255.0, 228 / 255.0, 228 / 255.0, 1);
+}  // namespace
+
+std::shared_ptr<VKWantKnowCell> VKWantKnowCell::create() {
+    auto cell = std::make_shared<VKWantKnowCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+VKWantKnowCell::VKWantKnowCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+    contentView()->setBackgroundColor(Color::white());
+    answerLabel_ = View::create<Label>();
+    answerLabel_->setFont(Font::systemFont(15));
+    answerLabel_->setTextColor(colorFromHex("#333333"));
+    wantKnowBTN_ = View::create<Button>(Rect());
+    wantKnowBTN_->setTitleColor(Color::white());
+    wantKnowBTN_->titleLabel()->setFont(Font::systemFont(14));
+    wantKnowBTN_->setBackgroundColor(identity_badge::kGreen);
+    wantKnowBTN_->setTitle("想知道答案");
+    topLine_ = View::create<View>();
+    topLine_->setBackgroundColor(colorFromHex("#EFEFF4"));
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{topLine_, answerLabel_, wantKnowBTN_})
+        contentView()->addSubview(v);
+}
+
+void VKWantKnowCell::awakeFromNib() {
+    wantKnowBTN_->setCornerRadius(3);
+    wantKnowBTN_->setClipsToBounds(true);
+    wantKnowBTN_->addTarget(weakAs<VKWantKnowCell>(), ControlEvent::TouchUpInside, &VKWantKnowCell::wanToKnowIT);
+}
+
+void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count, const std::optional<std::string>& flag) {
+    // 1. The count, never below 0.
+    const int64_t n = std::max<int64_t>(0, integerValue(count));
+    answerLabel_->setText(formatString("回答 (%d)", {n}));
+    // 2.-5. The button by the want flag.
+    isSelfQuestion_ = flag;
+    if (flag == "0") {
+        wantKnowBTN_->setHidden(false);
+        showWant(false);
+        isCover_ = true;
+    } else if (flag == "1") {
+        wantKnowBTN_->setHidden(false);
+        showWant(true);
+        isCover_ = false;
+    } else {
+        wantKnowBTN_->setTitle("邀请专家回答");
+    }
+    setNeedsLayout();
+}
+
+void VKWantKnowCell::showWant(bool followed) {
+    wantKnowBTN_->setBackgroundColor(followed ? kFollowedGrey : identity_badge::kGreen);
+    wantKnowBTN_->setTitle(followed ? "已关注问题" : "想知道答案");
+}
+
+void VKWantKnowCell::wanToKnowIT() {
+    auto manager = RequestManager::shareWithMessagesManager();
+    // 1. Signed in only.
+    if (!manager->uid()) {
+        // Over the window: the key window.
+        ToastHelper::showError_toView("未登录", nullptr);
+        return;
+    }
+    // 2. The user's own question: invite experts.
+    if (isSelfQuestion_ == "-1") {
+        NotificationCenter::defaultCenter().post("inviteExpertToAnswerThisQuestion",
+                                                 {{"sender", NotificationValue(sharedAs<View>())}});
+        return;
+    }
+    // 3.-5. Follow or stop following, then keep the new state in the question's stored rows.
+    const bool cover = isCover_;
+    const auto weak = weakAs<VKWantKnowCell>();
+    manager->postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
+        questionID_, cover, cropID_, [weak, cover, manager](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self || !isSuccess) return;
+            self->showWant(cover);
+            self->isCover_ = !cover;
+            self->isSelfQuestion_ = cover ? "1" : "0";
+            manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(self->questionID_, self->want(),
+                                                                                        [](bool) {});
+        });
+}
+
+void VKWantKnowCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const Rect b = contentView()->bounds();
+    topLine_->setFrame(Rect(0, 0, b.width(), 8));
+    answerLabel_->setFrame(Rect(15, 8, 160, b.height() - 8));
+    wantKnowBTN_->setFrame(Rect(b.width() - 15 - 100, 8 + (b.height() - 8 - 32) / 2, 100, 32));
+}

@@ -1,0 +1,54 @@
+#pragma once
+// VKWantKnowCell: the row between the question and its answers on the question screen (prototype
+// "want", the header of the answers' section): "回答 (n)" and a button to follow the question
+// ("想知道答案"), stop following it ("已关注问题") or, on the user's own question, invite experts
+// ("邀请专家回答", posting "inviteExpertToAnswerThisQuestion").
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view_cell.h"
+
+class VKWantKnowCell : public platform::TableViewCell {
+  public:
+    static constexpr const char* kReuseIdentifier = "want";
+
+    static std::shared_ptr<VKWantKnowCell> create();
+    VKWantKnowCell();
+    std::string className() const override { return "VKWantKnowCell"; }
+
+    const std::shared_ptr<platform::Label>& answerLabel() const { return answerLabel_; }
+    const std::shared_ptr<platform::Button>& wantKnowBTN() const { return wantKnowBTN_; }
+    const std::optional<std::string>& cropID() const { return cropID_; }
+    void setCropID(std::optional<std::string> v) { cropID_ = std::move(v); }
+    const std::optional<std::string>& questionID() const { return questionID_; }
+    void setQuestionID(std::optional<std::string> v) { questionID_ = std::move(v); }
+    const std::optional<std::string>& isAnswer() const { return isAnswer_; }
+    void setIsAnswer(std::optional<std::string> v) { isAnswer_ = std::move(v); }
+    bool isCover() const { return isCover_; }
+    const std::optional<std::string>& isSelfQuestion() const { return isSelfQuestion_; }
+
+    // The count (a negative or non-number text shows 0) and the want flag: "0" not followed, "1"
+    // followed, "-1" the user's own question.
+    void setLabelTextWithStr_IsAnswer(const std::string& count, const std::optional<std::string>& flag);
+    void wanToKnowIT();
+    // "0" when a tap will follow, "1" when it will stop following.
+    std::string want() const { return isCover_ ? "0" : "1"; }
+
+    void layoutSubviews() override;
+
+  protected:
+    void awakeFromNib();
+
+  private:
+    void showWant(bool followed);
+
+    std::shared_ptr<platform::Label> answerLabel_;
+    std::shared_ptr<platform::Button> wantKnowBTN_;
+    std::shared_ptr<platform::View> topLine_;
+    std::optional<std::string> cropID_, questionID_, isAnswer_, isSelfQuestion_;
+    bool isCover_ = false;
+};

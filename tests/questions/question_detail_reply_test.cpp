@@ -1,0 +1,216 @@
+// The question screen's reply bar: the sign-in gate, the growth of the bar, a reply to the question
+// or to an answerer with its form and local row, and a reply that fails to go.
+
+#include <gtest/gtest.h>
+
+#include "articles/vk_super_text_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/screen.h"
+#include "questions/vk_more_view_key_board.h"
+#include "service/vk_location_manager.h"
+#include "tests/questions/question_detail_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class QuestionDetailReplyTest : public QuestionDetailTest {
+  protected:
+    std::shared_ptr<AnswersForQuestion> openSignedIn() {
+        signIn();
+        server().setReply(kCard, "replylist", answersReply(2));
+        auto detail = open(storeQuestion("1101"));
+        settle();
+        return detail;
+    }
+    void type(const std::shared_ptr<AnswersForQuestion>& detail, const std::string& text) {
+        ui().tap(detail->textView());
+        detail->textView()->setText(text);
+        detail->textViewDidChange(*detail->textView());
+    }
+};
+
+TEST_F(QuestionDetailReplyTest, SignedOutTheBarDoesNotEdit) {
+    auto detail = open(storeQuestion("1101"));
+    settle();
+    ui().tap(detail->textView());
+    EXPECT_FALSE(detail->textView()->isEditing());
+    EXPECT_TRUE(showsText("未登录"));
+    EXPECT_FALSE(detail->backButton());
+}
+
+TEST_F(QuestionDetailReplyTest, EditingDimsTheScreenUnderTheBar) {
+    auto detail = openSignedIn();
+    ui().tap(detail->textView());
+    ASSERT_TRUE(detail->textView()->isEditing());
+    ASSERT_TRUE(detail->backButton());
+    EXPECT_DOUBLE_EQ(detail->backButton()->alpha(), 0.3);
+    const auto& subviews = detail->view()->subviews();
+    EXPECT_EQ(subviews.back(), detail->backView()) << "the bar stays in front of the cover";
+    // The keyboard pushes the bar up by its height.
+    EXPECT_GT(detail->transformValue(), 0);
+    EXPECT_NEAR(detail->backView()->frame().maxY(), detail->view()->bounds().height() - detail->transformValue(), 0.5);
+
+    ui().tap(detail->backButton());
+    EXPECT_FALSE(detail->textView()->isEditing());
+    EXPECT_FALSE(detail->backButton());
+    EXPECT_DOUBLE_EQ(detail->transformValue(), 0);
+}
+
+TEST_F(QuestionDetailReplyTest, TheBarGrowsWithTheTextUpToTwoHundredPoints) {
+    auto detail = openSignedIn();
+    const double H = detail->view()->bounds().height();
+    EXPECT_DOUBLE_EQ(detail->backView()->frame().height(), AnswersForQuestion::kBarHeight);
+
+    type(detail, "");
+    EXPECT_DOUBLE_EQ(detail->textView()->frame().height(), 64);
+    EXPECT_DOUBLE_EQ(detail->backView()->frame().height(), 86);
+    EXPECT_DOUBLE_EQ(detail->backView()->frame().maxY(), H - detail->transformValue());
+    EXPECT_DOUBLE_EQ(detail->textView()->center().y, 43);
+    EXPECT_DOUBLE_EQ(detail->pressBtn()->center().y, 43);
+
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "黄瓜霜霉病用药后叶片还在发黄，怎么回事？\n";
+    type(detail, longText);
+    EXPECT_DOUBLE_EQ(detail->textView()->frame().height(), 200);
+    EXPECT_DOUBLE_EQ(detail->backView()->frame().height(), 222);
+    EXPECT_DOUBLE_EQ(detail->pressBtn1()->center().y, 111);
+
+    type(detail, "一行");
+    EXPECT_GT(detail->textView()->frame().height(), 31);
+    EXPECT_LT(detail->textView()->frame().height(), 64);
+}
+
+TEST_F(QuestionDetailReplyTest, SpacesOnlyAreNoReply) {
+    auto detail = openSignedIn();
+    type(detail, "    ");
+    ui().tap(detail->pressBtn());
+    EXPECT_TRUE(showsText("请输入回复内容"));
+    settle();
+    EXPECT_TRUE(server().requestsTo(kCard, "reply").empty());
+    EXPECT_EQ(detail->array().size(), 3u);
+}
+
+TEST_F(QuestionDetailReplyTest, AReplyToAnAnswererShowsAtOnceAndSendsTheForm) {
+    auto detail = openSignedIn();
+    manager().locationManager()->setCounty(std::string("寿光"));
+    ASSERT_EQ(detail->array().back()->type, "VKAD");
+    NotificationCenter::defaultCenter().post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    ASSERT_TRUE(detail->textView()->isEditing());
+    EXPECT_EQ(detail->toUserID(), "20001");
+    type(detail, "谢谢，\n 明天就去打药");
+    server().holdReplies(true);
+    ui().tap(detail->pressBtn());
+
+    // The local row goes before the advertisement; the bar is cleared at once.
+    ASSERT_EQ(detail->array().size(), 4u);
+    const auto& local = detail->array()[2];
+    EXPECT_EQ(local->text, "回复@张卫东：谢谢，\n 明天就去打药");
+    EXPECT_EQ(local->name, "王小明");
+    EXPECT_EQ(local->answerID, "0");
+    EXPECT_TRUE(local->isAnswerSomeOne);
+    EXPECT_EQ(detail->array()[3]->type, "VKAD");
+    EXPECT_EQ(detail->answerCount(), 3u);
+    EXPECT_EQ(detail->textView()->text(), "");
+    EXPECT_EQ(detail->toUserID(), "");
+    EXPECT_FALSE(detail->textView()->isEditing());
+
+    ASSERT_TRUE(server().waitForHeld(1));
+    const auto sent = server().requestsTo(kCard, "reply");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].param("key"), "key-19");
+    EXPECT_EQ(sent[0].form, (Parameters{{"ID", "1101"},
+                                        {"content", "回复@张卫东：谢谢，\n 明天就去打药"},
+                                        {"Province", "山东省"},
+                                        {"City", "寿光市"},
+                                        {"District", "寿光"},
+                                        {"ToUserID", "20001"}}));
+    server().holdReplies(false);
+    settle();
+    // Page 1 again: the server's list takes the local row's place.
+    EXPECT_EQ(server().requestsTo(kCard, "replylist").size(), 2u);
+    EXPECT_EQ(detail->array().size(), 3u);
+}
+
+TEST_F(QuestionDetailReplyTest, AReplyToTheQuestionGoesToNobody) {
+    auto detail = openSignedIn();
+    type(detail, "同问");
+    ui().tap(detail->pressBtn());
+    settle();
+    const auto sent = server().requestsTo(kCard, "reply");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("content"), "同问");
+    EXPECT_EQ(sent[0].param("ToUserID"), "");
+    EXPECT_EQ(sent[0].param("District"), "");
+}
+
+TEST_F(QuestionDetailReplyTest, AReplyThatFailsGivesTheTextBack) {
+    auto detail = openSignedIn();
+    NotificationCenter::defaultCenter().post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    type(detail, "药名是什么？");
+    server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
+    ui().tap(detail->pressBtn());
+    settle();
+    EXPECT_TRUE(showsText("回复失败，请重试"));
+    EXPECT_EQ(detail->textView()->text(), "药名是什么？");
+    EXPECT_EQ(detail->toUserID(), "20001");
+    EXPECT_EQ(detail->toUserName(), "张卫东");
+    // The list is the server's again: the local row went.
+    EXPECT_EQ(detail->array().size(), 3u);
+
+    // No reply at all is a failure too.
+    server().setReply(kCard, "reply", sampleserver::Reply{503, "busy"});
+    ui().tap(detail->pressBtn());
+    settle();
+    EXPECT_EQ(detail->textView()->text(), "药名是什么？");
+}
+
+TEST_F(QuestionDetailReplyTest, LocalRowGoesBeforeTheAdvertisementAndTheNoDataRow) {
+    auto detail = openSignedIn();
+    detail->loadMoreData();  // [answer, answer, advertisement, no data]
+    ui().advance(1);         // the toast "已无更多数据" goes
+    type(detail, "第一条");
+    ui().tap(detail->pressBtn());
+    ASSERT_EQ(detail->array().size(), 5u);
+    EXPECT_EQ(detail->array()[2]->text, "第一条");
+    EXPECT_EQ(detail->array()[3]->type, "VKAD");
+    EXPECT_EQ(detail->array()[4]->identities, "无数据");
+}
+
+TEST_F(QuestionDetailReplyTest, TheMoreButtonSwapsThePanelInAndOut) {
+    auto detail = openSignedIn();
+    ui().tap(detail->pressBtn1());
+    ASSERT_TRUE(detail->textView()->isEditing());
+    EXPECT_EQ(detail->textView()->inputView(), detail->moreKeyBoard());
+    ui().tap(detail->pressBtn1());
+    ui().advance(0.3);
+    EXPECT_EQ(detail->textView()->inputView(), nullptr);
+    ui().tap(detail->pressBtn1());
+    EXPECT_EQ(detail->textView()->inputView(), detail->moreKeyBoard());
+}
+
+TEST_F(QuestionDetailReplyTest, TheFormulaJoinsTheText) {
+    auto detail = openSignedIn();
+    type(detail, "用");
+    NotificationCenter::defaultCenter().post("SendFormulaMessage", {{"formula", "【配方：霜霉威600倍】"}});
+    EXPECT_EQ(detail->textView()->text(), "用【配方：霜霉威600倍】");
+}
+
+TEST_F(QuestionDetailReplyTest, PanelButtonsAreSizedByTheScreen) {
+    for (const double width : {320.0, 375.0, 414.0}) {
+        Screen::setSize(Size(width, 667));
+        auto panel = VKMoreViewKeyBoard::initWithFrame(Rect(0, 0, width, 120));
+        auto first = std::dynamic_pointer_cast<Button>(panel->faceScrollView()->viewWithTag(100));
+        auto second = std::dynamic_pointer_cast<Button>(panel->faceScrollView()->viewWithTag(101));
+        ASSERT_TRUE(first && second);
+        EXPECT_DOUBLE_EQ(first->frame().width(), (width - 174) / 4) << width;
+        EXPECT_DOUBLE_EQ(second->frame().minX(), (width - 174) / 4 + 69) << width;
+        long tapped = -1;
+        panel->setDidTapBlockhandle([&](long index) { tapped = index; });
+        second->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+        EXPECT_EQ(tapped, 1);
+    }
+}
+
+}  // namespace

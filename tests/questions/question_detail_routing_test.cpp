@@ -1,0 +1,186 @@
+// The question screen's notifications and the pages and scenes it opens: row removal, the pages of
+// a disease, question or person, advertisements, the red packet, sharing; and two question screens
+// stacked, where a notification acts in one of them only.
+
+#include <gtest/gtest.h>
+
+#include "app/ad_browser.h"
+#include "app/jump_view_controller.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/storyboard.h"
+#include "questions/vk_problem_answer_cell.h"
+#include "tests/questions/question_detail_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class QuestionDetailRoutingTest : public QuestionDetailTest {
+  protected:
+    void SetUp() override {
+        QuestionDetailTest::SetUp();
+        for (const char* scene : {"expertVC", "redPacket"})
+            Storyboard::registerScene("Emergency", scene, [scene] {
+                auto standIn = ViewControllerBase::create<ViewControllerBase>();
+                standIn->navigationItem()->setTitle(scene);
+                return standIn;
+            });
+    }
+    std::shared_ptr<AnswersForQuestion> openWithAnswers(size_t count, const std::string& id = "1101") {
+        server().setReply(kCard, "replylist", answersReply(count));
+        auto detail = open(storeQuestion(id));
+        settle();
+        return detail;
+    }
+    static void post(const std::string& name, UserInfo info = {}) {
+        NotificationCenter::defaultCenter().post(name, std::move(info));
+    }
+    std::string pageOnTop() {
+        auto page = std::dynamic_pointer_cast<JumpViewController>(top());
+        return page ? page->htmlAddress() : std::string();
+    }
+    std::string pages() const { return Settings::shared().sharePageHost() + "/v1/pages"; }
+    std::vector<long> answerTags(const std::shared_ptr<AnswersForQuestion>& detail) {
+        std::vector<long> tags;
+        for (size_t row = 0; row < detail->tableView()->numberOfRowsInSection(1); ++row)
+            if (auto cell = ui().scrollToRow(detail->tableView(), IndexPath{1, row})) tags.push_back(cell->tag());
+        return tags;
+    }
+};
+
+TEST_F(QuestionDetailRoutingTest, DeleteAnswerRemovesTheRowAndReloadsHalfASecondLater) {
+    auto detail = openWithAnswers(4);
+    ASSERT_EQ(detail->array().size(), 5u);
+    const auto third = detail->array()[2];
+    post("deleteAnswer", {{"row", "1002"}});
+    ASSERT_EQ(detail->array().size(), 4u);
+    EXPECT_NE(detail->array()[2], third);
+    EXPECT_EQ(detail->tableView()->lastRowAnimation(), TableViewRowAnimation::Left);
+    EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), 4u);
+    // The header's count follows with the reload, half a second later.
+    EXPECT_TRUE(showsText("回答 (4)"));
+    ui().advance(0.4);
+    EXPECT_TRUE(showsText("回答 (4)"));
+    ui().advance(0.1);
+    EXPECT_EQ(answerTags(detail), (std::vector<long>{1000, 1001, 1002, 1003}));
+    EXPECT_TRUE(showsText("回答 (3)"));
+}
+
+TEST_F(QuestionDetailRoutingTest, RowsOutOfRangeOnlyReload) {
+    auto detail = openWithAnswers(2);
+    for (const char* row : {"0", "999", "1003", "x"}) {
+        post("deleteAnswer", {{"row", row}});
+        EXPECT_EQ(detail->array().size(), 3u) << row;
+    }
+    post("deleAdModel", {{"row", "3"}, {"link", ""}});
+    EXPECT_EQ(detail->array().size(), 3u);
+    post("deleAdModel", {{"row", "2"}, {"link", ""}});
+    ASSERT_EQ(detail->array().size(), 2u);
+    EXPECT_EQ(detail->array().back()->type, "problem");
+}
+
+TEST_F(QuestionDetailRoutingTest, PagesOfDiseasesQuestionsAndPeopleAreEncoded) {
+    struct Case {
+        UserInfo info;
+        std::string page;
+    };
+    const std::string p = pages();
+    const Case cases[] = {
+        {{{"key", "123&2"}}, p + "/index/disease-worm-info.html?diseaseId=123"},
+        {{{"key", "123&1"}}, p + "/index/disease-info.html?diseaseId=123"},
+        {{{"key", "123"}}, p + "/index/disease-worm-info.html?diseaseId=123"},
+        {{{"key", "1 2#3&1"}}, p + "/index/disease-info.html?diseaseId=1%202%233"},
+        {{{"key", "88"}, {"type", "zbbh"}}, p + "/index/disease-info.html?diseaseId=88"},
+        {{{"key", "88"}, {"type", "question"}}, p + "/index/questions-info.html?questionId=88"},
+        {{{"key", "88&x=1"}, {"type", ""}}, p + "/index/questions-info.html?questionId=88%26x%3D1"},
+    };
+    auto detail = openWithAnswers(1);
+    for (const auto& c : cases) {
+        post("jumpToBinghai", c.info);
+        EXPECT_EQ(pageOnTop(), c.page);
+        EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+    post("jumpToUserInfoAnswer", {{"key", "200 01&a"}});
+    EXPECT_EQ(pageOnTop(), p + "/user/other-person-msg.html?userId=200%2001%26a");
+}
+
+TEST_F(QuestionDetailRoutingTest, AdvertisementsAndTheRedPacketOpenOnlyFromTheScreenOnTop) {
+    auto detail = openWithAnswers(1);
+    post("jumpToAdView", {{"link", "http://a.c"}, {"ProductName", "霜霉威"}, {"abs", "防治霜霉"}, {"row", "1"}});
+    EXPECT_EQ(top(), detail) << "a link shorter than 11 characters opens nothing";
+    post("jumpToAdView", {{"link", "http://127.0.0.1/pages/ad/90.html"}, {"ProductName", "霜霉威"}, {"row", "1"}});
+    auto browser = std::dynamic_pointer_cast<AdBrowser>(top());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->htmlString(), "http://127.0.0.1/pages/ad/90.html");
+    // Covered by the browser, the screen opens nothing more.
+    post("jumpToAdView", {{"link", "http://127.0.0.1/pages/ad/91.html"}});
+    post("jumpToRedPacket");
+    EXPECT_EQ(top(), browser);
+    EXPECT_EQ(nav_->viewControllers().size(), 3u);
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    post("jumpToRedPacket");
+    EXPECT_EQ(top()->storyboardIdentifier(), "redPacket");
+}
+
+TEST_F(QuestionDetailRoutingTest, TwoStackedScreensNeverBothAct) {
+    auto lower = openWithAnswers(3);
+    server().setReply(kCard, "replylist", answersReply(2, 9000));
+    auto upper = open(storeQuestion("1090"));
+    settle();
+    ASSERT_EQ(upper->array().size(), 3u);
+    ASSERT_EQ(lower->array().size(), 4u);
+
+    // Without a sender: the screen on top.
+    post("deleteAnswer", {{"row", "1000"}});
+    EXPECT_EQ(upper->array().size(), 2u);
+    EXPECT_EQ(lower->array().size(), 4u);
+
+    // Sent by a cell of the lower screen: the lower screen, although covered.
+    auto lowerCell = lower->tableView()->cellForRowAtIndexPath(IndexPath{1, 0});
+    ASSERT_TRUE(lowerCell);
+    post("deleteAnswer", {{"row", "1001"}, {"sender", NotificationValue(lowerCell->sharedAs<View>())}});
+    EXPECT_EQ(lower->array().size(), 3u);
+    EXPECT_EQ(upper->array().size(), 2u);
+
+    post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    EXPECT_EQ(upper->toUserID(), "20001");
+    EXPECT_EQ(lower->toUserID(), "");
+
+    post("jumpToBinghai", {{"key", "5&1"}});
+    EXPECT_EQ(nav_->viewControllers().size(), 4u) << "one page, not one per screen";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    post("jumpToUserInfoAnswer", {{"key", "1"}});
+    EXPECT_EQ(nav_->viewControllers().size(), 4u);
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+
+    post("inviteExpertToAnswerThisQuestion");
+    EXPECT_EQ(nav_->viewControllers().size(), 4u);
+    EXPECT_EQ(top()->storyboardIdentifier(), "expertVC");
+    EXPECT_EQ(manager().model(), upper->question().model());
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+
+    post("popSubController");
+    ui().advance(1);
+    EXPECT_EQ(nav_->viewControllers().size(), 2u) << "one screen pops, not both";
+    EXPECT_EQ(top(), lower);
+}
+
+TEST_F(QuestionDetailRoutingTest, ShareSendsTheQuestionsPage) {
+    auto detail = openWithAnswers(1);
+    auto shareButton = std::dynamic_pointer_cast<Button>(detail->navigationItem()->rightBarButtonItem()->customView());
+    ASSERT_TRUE(shareButton);
+    EXPECT_EQ(shareButton->titleForState(ControlStateNormal), std::optional<std::string>("分享"));
+    EXPECT_EQ(shareButton->frame().size, Size(40, 30));
+    ui().tap(shareButton);
+    ASSERT_TRUE(detail->share());
+    EXPECT_EQ(AnswersForQuestion::questionSharePageAddress("1101", "4"),
+              Settings::shared().sharePageHost() + "/pages/share/topic.html?topicId=1101&CropID=4&from=1");
+}
+
+}  // namespace
