@@ -742,6 +742,38 @@ Shape rect(double x0, double y0, double x1, double y1) {
     return [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
 }
 
+// The question screen's reply bar: the more button, a plus in a grey ring.
+Canvas questionMore() {
+    Canvas c(26, 26);
+    c.draw(ring(13, 13, 11.5, 1.5), kBarGrey);
+    c.draw(line(13, 7.5, 13, 18.5, 1.6), kBarGrey);
+    c.draw(line(7.5, 13, 18.5, 13, 1.6), kBarGrey);
+    return c;
+}
+
+// The more panel's two actions on rounded tiles: a formula sheet with a leaf, and an expert with a
+// plus.
+Canvas formulaTile() {
+    Canvas c(60, 60);
+    c.draw(roundRect(0, 0, 60, 60, 10), kGreen);
+    c.draw(roundRect(17, 12, 43, 48, 3), kWhite);
+    for (double y : {20.0, 26.0, 32.0}) c.draw(line(22, y, 38, y, 2), kGreen);
+    c.draw(ellipse(31, 40, 6, 3, -0.5), kGreen);
+    return c;
+}
+
+Canvas inviteExpertTile() {
+    Canvas c(60, 60);
+    c.draw(roundRect(0, 0, 60, 60, 10), kFavouriteOrange);
+    c.draw(circle(26, 22, 7), kWhite);
+    c.draw([](double x, double y) { return y >= 32 && y <= 45 && std::hypot((x - 26) / 13, (y - 45) / 13) <= 1; },
+           kWhite);
+    c.draw(line(44, 30, 44, 42, 3), kWhite);
+    c.draw(line(38, 36, 50, 36, 3), kWhite);
+    return c;
+}
+
+
 // A closed polygon (even-odd rule).
 Shape polygon(std::vector<std::pair<double, double>> pts) {
     return [pts = std::move(pts)](double x, double y) {
@@ -1030,6 +1062,9 @@ int main(int argc, char** argv) {
     files.emplace_back("已踩", thumbIcon(true, true));
     files.emplace_back("红包", redPacket());
     files.emplace_back("删除回复", deleteReply());
+    files.emplace_back("问题-更多", questionMore());
+    files.emplace_back("配方", formulaTile());
+    files.emplace_back("邀请专家", inviteExpertTile());
 
     files.emplace_back("advertising1", advertisingField());
     files.emplace_back("advertising2", advertisingOrchard());
