@@ -64,6 +64,7 @@ void AnswersForQuestion::initInPutBackView() {
     textView_->setClipsToBounds(true);
     textView_->setContentInset(EdgeInsets(2, 3, 2, 0));
     textView_->setDelegate(weakAs<AnswersForQuestion>());
+    textView_->setAccessibilityIdentifier("textView");
     backView_->addSubview(textView_);
 
     pressBtn_ = View::create<Button>(Rect(W - 63, 18, 50, 30));
@@ -80,6 +81,7 @@ void AnswersForQuestion::initInPutBackView() {
 
     pressBtn1_ = View::create<Button>(Rect(19, 14, 26, 26));
     pressBtn1_->setImageNamed("问题-更多.png");
+    pressBtn1_->setAccessibilityIdentifier("pressBtn1");
     pressBtn1_->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside, &AnswersForQuestion::jumpToMyRecipe);
     backView_->addSubview(pressBtn1_);
 }
