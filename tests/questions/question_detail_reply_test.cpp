@@ -171,11 +171,14 @@ TEST_F(QuestionDetailReplyTest, LocalRowGoesBeforeTheAdvertisementAndTheNoDataRo
     detail->loadMoreData();  // [answer, answer, advertisement, no data]
     ui().advance(1);         // the toast "已无更多数据" goes
     type(detail, "第一条");
+    server().holdReplies(true);  // the list as it is until the reply's answer comes
     ui().tap(detail->pressBtn());
     ASSERT_EQ(detail->array().size(), 5u);
     EXPECT_EQ(detail->array()[2]->text, "第一条");
     EXPECT_EQ(detail->array()[3]->type, "VKAD");
     EXPECT_EQ(detail->array()[4]->identities, "无数据");
+    server().holdReplies(false);
+    settle();
 }
 
 TEST_F(QuestionDetailReplyTest, TheMoreButtonSwapsThePanelInAndOut) {
