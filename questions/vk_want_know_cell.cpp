@@ -91,7 +91,6 @@ void VKWantKnowCell::wanToKnowIT() {
             if (!self || !isSuccess) return;
             self->showWant(cover);
             self->isCover_ = !cover;
-            self->isSelfQuestion_ = cover ? "1" : "0";
             manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(self->questionID_, self->want(),
                                                                                         [](bool) {});
         });
