@@ -62,7 +62,8 @@ TEST_F(QuestionDetailRoutingTest, DeleteAnswerRemovesTheRowAndReloadsHalfASecond
     ui().advance(0.4);
     EXPECT_TRUE(showsText("回答 (4)"));
     ui().advance(0.1);
-    EXPECT_EQ(answerTags(detail), (std::vector<long>{1000, 1001, 1002, 1003}));
+    // Answer cells carry their row plus 1000; the advertisement cell keeps the row itself.
+    EXPECT_EQ(answerTags(detail), (std::vector<long>{1000, 1001, 1002, 3}));
     EXPECT_TRUE(showsText("回答 (3)"));
 }
 
