@@ -1,0 +1,140 @@
+// The invite-experts screen opened from the question screen: the two lists, the rows' counts and
+// badges, and inviting an expert.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/progress_overlay.h"
+#include "questions/vk_expert_list_view_cell.h"
+#include "questions/vk_invit_expert_view_controller.h"
+#include "questions/vk_more_view_key_board.h"
+#include "service/wns_utils.h"
+#include "tests/questions/question_detail_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+std::string expertsReply(const Json& experts) { return Json{{"code", "200"}, {"datas", {{"ds", experts}}}}.dump(); }
+
+Json expert(int id, const std::string& name, const Json& score, const Json& zan, const Json& fans,
+            const std::string& identity, int invited) {
+    return {{"ID", id},           {"NickName", name}, {"HeadImage", "upload/head/expert-zhang.jpg"},
+            {"Identities", identity}, {"Scoresp", score}, {"zan", zan},
+            {"FenSi", fans},      {"IsInvited", invited}, {"crops", "黄瓜,番茄"}};
+}
+
+class InviteExpertsTest : public QuestionDetailTest {
+  protected:
+    // The question screen of question 1101 in circle 4, then the invite screen from its more panel.
+    std::shared_ptr<VKInvitExpertViewController> openFromQuestion() {
+        auto detail = open(storeQuestion("1101"));
+        settle();
+        detail->moreKeyBoard()->didTapBlockhandle()(1);
+        ui().runUntilIdle();
+        auto invite = std::dynamic_pointer_cast<VKInvitExpertViewController>(top());
+        EXPECT_TRUE(invite) << "the more panel's second action opens the scene \"expertVC\"";
+        if (invite) settle();
+        return invite;
+    }
+    std::shared_ptr<VKExpertListViewCell> row(const std::shared_ptr<VKInvitExpertViewController>& invite, size_t n) {
+        return std::dynamic_pointer_cast<VKExpertListViewCell>(ui().scrollToRow(invite->tableView(), IndexPath{0, n}));
+    }
+};
+
+TEST_F(InviteExpertsTest, CountsFromAThousandShowAsNineHundredNinetyNinePlus) {
+    server().setReply(kCard, "expert",
+                      expertsReply(Json::array({expert(20001, "张卫东", 999, 1000, "1286", "2", 1),
+                                                expert(20002, "王淑芬", "88分", 0, 999, "7", 0)})));
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    EXPECT_EQ(invite->navigationItem()->title(), "邀请专家");
+    ASSERT_EQ(invite->expertListArr().size(), 2u);
+    auto first = row(invite, 0);
+    EXPECT_EQ(first->leval()->text(), "999个水平");
+    EXPECT_EQ(first->zan()->text(), "999+个赞");
+    EXPECT_EQ(first->fans()->text(), "999+个粉丝");
+    EXPECT_EQ(first->expert()->text(), "专家");
+    EXPECT_EQ(first->crops()->text(), "擅长领域：黄瓜,番茄");
+    EXPECT_EQ(first->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("已邀请"));
+    EXPECT_FALSE(first->inviteButton()->isEnabled());
+    auto second = row(invite, 1);
+    EXPECT_EQ(second->leval()->text(), "88分个水平");
+    EXPECT_EQ(second->fans()->text(), "999个粉丝");
+    EXPECT_EQ(second->expert()->text(), "其他");
+    EXPECT_FALSE(second->expert()->isHidden());
+    EXPECT_EQ(second->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("邀请"));
+    EXPECT_EQ(second->inviteButton()->backgroundColor(), WnsUtils::colorWithHexString("46BC62"));
+}
+
+TEST_F(InviteExpertsTest, AnInvitationGoesToTheQuestionAndStaysDone) {
+    signIn();
+    server().setReply(kCard, "expert", expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 0)})));
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    // Another question handed over meanwhile changes nothing of this screen's.
+    manager().setModel(storeQuestion("1090"));
+    manager().setCropID(std::string("9"));
+    invite->viewWillAppear(false);
+    auto cell = row(invite, 0);
+    server().holdReplies(true);
+    ui().tap(cell->inviteButton());
+    ASSERT_TRUE(server().waitForHeld(1));
+    const auto sent = server().requestsTo(kCard, "invite");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].form, (Parameters{{"InvitedUserID", "20002"}, {"CardID", "1101"}, {"CropID", "4"}, {"key", "key-19"}}));
+    server().holdReplies(false);
+    settle();
+    // Marked at once, no further taps; the list is asked for again without a waiting indicator.
+    EXPECT_EQ(cell->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("已邀请"));
+    EXPECT_FALSE(cell->inviteButton()->isEnabled());
+    const auto lists = server().requestsTo(kCard, "expert");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[1].param("CardID"), "1101");
+    EXPECT_EQ(lists[1].param("CropID"), "4");
+    EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+}
+
+TEST_F(InviteExpertsTest, SignedOutAnInvitationIsNotSent) {
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    auto cell = row(invite, 1);
+    ASSERT_TRUE(cell->inviteButton()->isEnabled());
+    ui().tap(cell->inviteButton());
+    EXPECT_TRUE(showsText("未登录"));
+    settle();
+    EXPECT_TRUE(server().requestsTo(kCard, "invite").empty());
+}
+
+TEST_F(InviteExpertsTest, TheTabsSwitchListsAndColours) {
+    signIn();
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    const Color active = WnsUtils::colorWithHexString("#08C999"), inactive = WnsUtils::colorWithHexString("#666666");
+    EXPECT_FALSE(invite->leftLine()->isHidden());
+    EXPECT_TRUE(invite->rightLine()->isHidden());
+    EXPECT_DOUBLE_EQ(invite->lineWidth()->constant(), 375 / 2.0 - 10);
+
+    ui().tap(invite->myConcernExpert());
+    EXPECT_TRUE(invite->leftLine()->isHidden());
+    EXPECT_FALSE(invite->rightLine()->isHidden());
+    EXPECT_EQ(invite->myConcernExpert()->titleColorForState(ControlStateNormal), active);
+    EXPECT_EQ(invite->invitExpertButton()->titleColorForState(ControlStateNormal), inactive);
+    EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
+    settle();
+    const auto mine = server().requestsTo("/ashx/sys/sys_concern.ashx", "myexpert");
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].param("identities"), "2");
+    EXPECT_EQ(mine[0].param("CardID"), "1101");
+    EXPECT_EQ(mine[0].param("pagSize"), "10");
+    EXPECT_EQ(invite->expertListArr().size(), 1u);
+    EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+
+    // An invitation from the followed tab reloads that tab's list.
+    NotificationCenter::defaultCenter().post("reQuestList");
+    settle();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_concern.ashx", "myexpert").size(), 2u);
+    EXPECT_EQ(server().requestsTo(kCard, "expert").size(), 1u);
+}
+
+}  // namespace
