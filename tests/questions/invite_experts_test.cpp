@@ -83,11 +83,21 @@ TEST_F(InviteExpertsTest, AnInvitationGoesToTheQuestionAndStaysDone) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].form, (Parameters{{"InvitedUserID", "20002"}, {"CardID", "1101"}, {"CropID", "4"}, {"key", "key-19"}}));
-    server().holdReplies(false);
-    settle();
-    // Marked at once, no further taps; the list is asked for again without a waiting indicator.
+    // The server now reports the expert as invited; its list is asked for again once the invitation
+    // went through.
+    server().setReply(kCard, "expert", expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 1)})));
+    server().release(server().heldCount() - 1);
+    waitUntil([&] { return server().waitingCount() == 1 && server().requestsTo(kCard, "expert").size() == 2; });
+    ui().runUntilIdle();
+    // Marked at once, with no further taps.
     EXPECT_EQ(cell->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("已邀请"));
     EXPECT_FALSE(cell->inviteButton()->isEnabled());
+    server().holdReplies(false);
+    settle();
+    cell = row(invite, 0);
+    EXPECT_EQ(cell->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("已邀请"));
+    EXPECT_FALSE(cell->inviteButton()->isEnabled());
+    // The list was asked for again for the same question, without a waiting indicator.
     const auto lists = server().requestsTo(kCard, "expert");
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[1].param("CardID"), "1101");
@@ -115,12 +125,14 @@ TEST_F(InviteExpertsTest, TheTabsSwitchListsAndColours) {
     EXPECT_TRUE(invite->rightLine()->isHidden());
     EXPECT_DOUBLE_EQ(invite->lineWidth()->constant(), 375 / 2.0 - 10);
 
+    server().holdReplies(true);  // the waiting indicator shows until the list comes
     ui().tap(invite->myConcernExpert());
     EXPECT_TRUE(invite->leftLine()->isHidden());
     EXPECT_FALSE(invite->rightLine()->isHidden());
     EXPECT_EQ(invite->myConcernExpert()->titleColorForState(ControlStateNormal), active);
     EXPECT_EQ(invite->invitExpertButton()->titleColorForState(ControlStateNormal), inactive);
     EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
+    server().holdReplies(false);
     settle();
     const auto mine = server().requestsTo("/ashx/sys/sys_concern.ashx", "myexpert");
     ASSERT_EQ(mine.size(), 1u);
