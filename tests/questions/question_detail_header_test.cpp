@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/storyboard.h"
+#include "questions/vk_answer_count_table_view_cell.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
 #include "questions/vk_want_know_cell.h"
@@ -183,6 +184,14 @@ TEST_F(QuestionDetailHeaderTest, WantRowFillByFlag) {
     EXPECT_EQ(cell->answerLabel()->text(), "回答 (0)");
     EXPECT_EQ(cell->wantKnowBTN()->titleForState(ControlStateNormal), std::optional<std::string>("邀请专家回答"));
     EXPECT_FALSE(cell->isCover()) << "the invite flag leaves the state as it was";
+}
+
+TEST_F(QuestionDetailHeaderTest, CommentCountHeaderShowsTheCount) {
+    auto cell = std::make_shared<VKAnswerCountTableViewCell>();
+    cell->setCellInfo(std::string("12"));
+    EXPECT_EQ(cell->ansWerCountLabel()->text(), "热门评论（ 12 ）");
+    cell->setCellInfo(std::nullopt);
+    EXPECT_EQ(cell->ansWerCountLabel()->text(), "热门评论（ (null) ）");
 }
 
 }  // namespace
