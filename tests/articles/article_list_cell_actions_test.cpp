@@ -5,6 +5,7 @@
 
 #include "articles/vk_article_image_cell.h"
 #include "articles/vk_article_text_cell.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/alert_controller.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -149,6 +150,8 @@ TEST_F(ArticleActionsTest, ModeratorRemoveDropsTheRowsAndReloadsOnlyWhenTheServe
         EXPECT_EQ(alert->message(), "移除或者删除");
         alert->pressButtonWithTitle("移除");
         waitUntil([&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete").size() == 1; });
+        // The reply handled, not only the request received.
+        waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
         ui().advance(0.1);
         const auto sent = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete");
         EXPECT_EQ(sent[0].param("ID"), "0003");
@@ -186,6 +189,7 @@ TEST_F(ArticleActionsTest, OwnDeleteAsksThenSendsAndKeepsTheRowWhenRefused) {
     EXPECT_EQ(alert->message(), "将会永久删除此篇文章");
     alert->pressButtonWithTitle("确认");
     waitUntil([&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "mydel").size() == 1; });
+    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
     ui().advance(0.5);
     EXPECT_TRUE(posted.all.empty());
     EXPECT_EQ(storedArticles("0000"), 1u);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/net/http_client.h"
 #include "platform/ui/text/text_measurer.h"
 
 using namespace platform;
@@ -362,6 +363,8 @@ TEST_F(QueryResultTest, AFailedDetailRequestLeavesTheScreenEmpty) {
     detail->setType("seedshow");
     launch(detail);
     waitUntil([&] { return server().requestsTo(kCert, "seedshow").size() == 1; });
+    // The reply handled, not only the request received.
+    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
     ui().advance(0.5);
     EXPECT_TRUE(detail->view()->subviews().empty());
     EXPECT_EQ(detail->title(), "详情");
