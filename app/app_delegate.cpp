@@ -5,6 +5,7 @@
 #include "app/account_and_picker_scenes.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/toast_helper.h"
+#include "crops/circle_scenes.h"
 #include "crops/query_and_pesticide_scenes.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
@@ -65,6 +66,7 @@ void AppDelegate::registerScenes() {
     registerWalletScenes();
     registerMessagesScenes();
     registerQueryAndPesticideScenes();
+    registerCircleScenes();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

@@ -297,6 +297,30 @@ Canvas sixIcon() {
     return c;
 }
 
+// The pointer under the chosen circle class: a green triangle pointing down, 20 x 8 points.
+Canvas spaceImageToDown() {
+    Canvas c(20, 8);
+    c.draw(triangle(1, 0, 19, 0, 10, 7.5), kGreen);
+    return c;
+}
+
+// The crop picker's follow mark on the green button: a white plus, 12 x 12 points.
+Canvas followPlus() {
+    Canvas c(12, 12);
+    c.draw(line(6, 1.5, 6, 10.5, 2), kWhite);
+    c.draw(line(1.5, 6, 10.5, 6, 2), kWhite);
+    return c;
+}
+
+// The crop picker's followed mark on the grey button: a white tick on #d0d1d3, 12 x 12 points.
+Canvas followedTick() {
+    Canvas c(12, 12);
+    c.fill(Rgba{0xd0, 0xd1, 0xd3, 255});
+    c.draw(line(2, 6.5, 5, 9.5, 1.8), kWhite);
+    c.draw(line(5, 9.5, 10.5, 3, 1.8), kWhite);
+    return c;
+}
+
 // The marker beside the chosen pesticide category: a white wedge pointing right, 10 x 20 points.
 Canvas spaceImage() {
     Canvas c(10, 20);
@@ -1015,6 +1039,8 @@ int main(int argc, char** argv) {
     files.emplace_back("spaceImageToUp", spaceImageToUp());
     files.emplace_back("sixIcon", sixIcon());
     files.emplace_back("spaceImage", spaceImage());
+    files.emplace_back("spaceImageToDown", spaceImageToDown());
+    files.emplace_back("+", followPlus());
     files.emplace_back("backAim", chevron(12, 18, true, kWhite, 2.2));
     files.emplace_back("QuestionAim", chevron(8, 14, false, kArrowGrey, 1.6));
     files.emplace_back("publishIcon", plusTile(60, 48));
@@ -1080,6 +1106,7 @@ int main(int argc, char** argv) {
     jpegs.emplace_back("crop_fanqie.jpg", tomato());
     jpegs.emplace_back("crop_huolongguo.jpg", dragonFruit());
     jpegs.emplace_back("defaultSmall.jpg", defaultSmall());
+    jpegs.emplace_back("nil.jpg", followedTick());
 
     int failures = 0;
     for (auto& [name, canvas] : jpegs) {

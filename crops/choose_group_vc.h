@@ -1,0 +1,87 @@
+#pragma once
+// ChooseGroupVC ("选择作物"): the circle a new question goes to. The user's common circles as a grid
+// of tiles on top, the circle classes in a segmented control, and the circles of the chosen class in
+// a table whose "+" adds a circle to the common ones. Choosing a circle hands its id over in
+// RequestManager::cropID and opens the compose screen (scene "askQ").
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chird_view_controller.h"
+#include "crops/choose_group_commod_crop_list.h"
+#include "crops/choose_group_model.h"
+#include "platform/ui/collection_view.h"
+#include "platform/ui/collection_view_layout.h"
+#include "platform/ui/small_controls.h"
+#include "platform/ui/table_view.h"
+
+class RequestManager;
+
+class ChooseGroupVC : public ChirdViewController,
+                      public platform::TableViewDataSource,
+                      public platform::TableViewDelegate,
+                      public platform::CollectionViewDataSource,
+                      public platform::CollectionViewDelegateFlowLayout {
+  public:
+    static constexpr int kAddButtonTag = 100;
+    static constexpr int kArrowTag = 50;
+    // The class whose circles every appearance shows first.
+    static constexpr const char* kFirstClassId = "1";
+
+    std::string className() const override { return "ChooseGroupVC"; }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void initData();
+    void requesGroupListData(const std::string& classId);
+    void initView();
+    std::shared_ptr<platform::CollectionView> setHeaderView();
+    void addCommondGroup(platform::Control& sender);
+    void controlPressed(platform::Control& sender);
+
+    // --- state ---
+    const std::vector<std::shared_ptr<ChooseGroupCommodCropList>>& dataSouce() const { return dataSouce_; }
+    const std::vector<std::string>& cropIdArr() const { return cropIdArr_; }
+    const std::vector<std::string>& titleArr() const { return titleArr_; }
+    const std::vector<std::string>& classIdArr() const { return classIdArr_; }
+    const std::vector<std::shared_ptr<ChooseGroupModel>>& groupList() const { return groupList_; }
+    long selectIndex() const { return selectIndex_; }
+    const std::shared_ptr<platform::CollectionView>& groupCollectionView() const { return groupCollectionView_; }
+    const std::shared_ptr<platform::TableView>& listTableView() const { return listTableView_; }
+    const std::shared_ptr<platform::SegmentedControl>& segmentControl() const { return segmentControl_; }
+
+    // --- table ---
+    size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::View> tableView_viewForHeaderInSection(platform::TableView& tableView,
+                                                                     size_t section) override;
+    double tableView_heightForHeaderInSection(platform::TableView& tableView, size_t section) override;
+    void tableView_willDisplayCell_forRowAtIndexPath(platform::TableView& tableView,
+                                                     const std::shared_ptr<platform::TableViewCell>& cell,
+                                                     const platform::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+
+    // --- grid ---
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
+        platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
+    void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
+                                                 const platform::IndexPath& indexPath) override;
+
+  private:
+    void chooseCircle(const std::string& cropId);
+
+    std::vector<std::shared_ptr<ChooseGroupCommodCropList>> dataSouce_;
+    std::vector<std::string> cropIdArr_;
+    std::vector<std::string> titleArr_;
+    std::vector<std::string> classIdArr_;
+    std::vector<std::shared_ptr<ChooseGroupModel>> groupList_;
+    long selectIndex_ = 0;
+    platform::IndexPath indexPath_{0, 0};
+    std::shared_ptr<RequestManager> manager_;
+    std::shared_ptr<platform::CollectionView> groupCollectionView_;
+    std::shared_ptr<platform::TableView> listTableView_;
+    std::shared_ptr<platform::SegmentedControl> segmentControl_;
+};

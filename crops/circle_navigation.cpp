@@ -1,0 +1,57 @@
+#include "crops/circle_navigation.h"
+
+#include <cstdlib>
+
+#include "app/personal_center_vc.h"
+#include "platform/foundation/text.h"
+#include "platform/net/url.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/storyboard.h"
+
+using namespace platform;
+
+namespace circlenav {
+
+void pushHidingBottomBar(ViewControllerBase& from, const std::shared_ptr<ViewControllerBase>& screen) {
+    auto nav = from.navigationController();
+    if (!screen || !nav) return;
+    from.setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+    from.setHidesBottomBarWhenPushed(false);
+}
+
+void pushLoginPage(ViewControllerBase& from) {
+    auto login = ViewControllerBase::create<PersonalCenterVC>();
+    login->setTitle("登录");
+    login->setHidesBottomBarWhenPushed(true);
+    if (auto nav = from.navigationController()) nav->pushViewController(login, true);
+}
+
+void openEmergencyScene(ViewControllerBase& from, const std::string& identifier) {
+    auto storyboard = Storyboard::named("Emergency");
+    if (!storyboard) return;
+    pushHidingBottomBar(from, storyboard->instantiateViewControllerWithIdentifier(identifier));
+}
+
+bool isLastOnStack(const ViewControllerBase& screen) {
+    auto nav = screen.navigationController();
+    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == &screen;
+}
+
+long long codeAsInteger(const std::optional<Json>& reply) {
+    const Json* code = reply ? member(*reply, "code") : nullptr;
+    if (!code) return 0;
+    if (code->is_number_integer()) return code->get<long long>();
+    if (code->is_number()) return static_cast<long long>(code->get<double>());
+    if (code->is_string()) return std::atoll(code->get<std::string>().c_str());
+    return 0;
+}
+
+bool isWebLink(const std::string& link) {
+    const std::string lower = toLowerAscii(link);
+    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
+    const auto hostPort = url::parseHostPort(link);
+    return hostPort && !hostPort->host.empty() && hostPort->host.find_first_of(" \t\r\n\\") == std::string::npos;
+}
+
+}  // namespace circlenav

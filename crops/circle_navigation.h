@@ -1,0 +1,30 @@
+#pragma once
+// What the circle screens share when they open another screen: the login page for a signed-out
+// user, a scene of the storyboard "Emergency" pushed with the bottom bar hidden, and whether a
+// screen is the last of its navigation stack.
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/json.h"
+
+namespace platform {
+class ViewControllerBase;
+}
+
+namespace circlenav {
+
+// Pushes the login page (PersonalCenterVC titled "登录"), animated, with the bottom bar hidden.
+void pushLoginPage(platform::ViewControllerBase& from);
+// Pushes `screen` on `from`'s navigation controller, animated, with the bottom bar hidden.
+void pushHidingBottomBar(platform::ViewControllerBase& from, const std::shared_ptr<platform::ViewControllerBase>& screen);
+// Opens the scene `identifier` of the storyboard "Emergency" that way.
+void openEmergencyScene(platform::ViewControllerBase& from, const std::string& identifier);
+// Whether `screen` is the last of its navigation controller's screens.
+bool isLastOnStack(const platform::ViewControllerBase& screen);
+// A reply's `code` read as an integer (a number, or a text of digits); 0 when it is neither.
+long long codeAsInteger(const std::optional<platform::Json>& reply);
+// Whether `link` is an absolute http or https address with a host (what an advertisement may open).
+bool isWebLink(const std::string& link);
+
+}  // namespace circlenav

@@ -1,0 +1,313 @@
+#include "crops/crop_circle_view_controller.h"
+
+#include <algorithm>
+
+#include "app/custom_back_normal_foot.h"
+#include "app/jump_view_controller.h"
+#include "app/toast_helper.h"
+#include "crops/circle_navigation.h"
+#include "crops/crop_header_table_view_cell.h"
+#include "crops/share_page_address.h"
+#include "platform/foundation/text.h"
+#include "platform/store/fetched_results_controller.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/refresh_header.h"
+#include "platform/ui/screen.h"
+#include "questions/question_list_cells.h"
+#include "questions/vk_question_list_cell.h"
+#include "service/http_service.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/store_reads.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+CropCircleViewController::CropCircleViewController() = default;
+
+// The observer tokens unregister themselves.
+CropCircleViewController::~CropCircleViewController() = default;
+
+void CropCircleViewController::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    const double W = Screen::width(), H = Screen::height();
+    // 1.
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    managedObjectContext_ = requestManager_->context();
+    setTitle("圈子");
+    cropDic_ = Json::object();
+    // 2. The crop's information for the header row.
+    auto weak = weakAs<CropCircleViewController>();
+    requestManager_->requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
+        requestManager_->cropID(),
+        [weak](const std::optional<Json>& dic) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->cropDic_ = dic;
+            // A header row drawn before the information came is drawn again; the rows stay.
+            if (self->tableView_->numberOfSections() > 0)
+                self->tableView_->reloadRowsAtIndexPaths({IndexPath(0, 0)}, TableViewRowAnimation::None);
+        },
+        [](bool) {});
+    // 3. The table of the scene.
+    tableView_ = View::create<TableView>(view()->bounds());
+    tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
+    tableView_->setRowHeight(kTableViewAutomaticDimension);
+    tableView_->setEstimatedRowHeight(kEstimatedRowHeight);
+    tableView_->registerCellClass<CropHeaderTableViewCell>(CropHeaderTableViewCell::kReuseIdentifier);
+    registerQuestionListCells(*tableView_);
+    tableView_->setDataSource(weakAs<CropCircleViewController>());
+    tableView_->setDelegate(weakAs<CropCircleViewController>());
+    view()->addSubview(tableView_);
+    // 4.
+    page_ = 1;
+    // 5. The load-more footer.
+    auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<CropCircleViewController>(),
+                                                                   &CropCircleViewController::loadMoreData);
+    footer->setTitle("上拉显示下20条", RefreshState::Idle);
+    footer->setTitle("上拉显示下20条", RefreshState::Pulling);
+    footer->setTitle("正在加载", RefreshState::Refreshing);
+    EdgeInsets insets = tableView_->contentInset();
+    insets.bottom = kBottomInset;
+    tableView_->setContentInset(insets);
+    footer->setIgnoredScrollViewContentInsetBottom(kBottomInset);
+    setRefreshFooter(*tableView_, footer);
+    // 6. The pull-to-refresh header, refreshing at once: page 1.
+    auto header = View::create<RefreshNormalHeader>();
+    header->setRefreshingTarget(weakAs<CropCircleViewController>(), &CropCircleViewController::loadNewData);
+    header->setAutomaticallyChangeAlpha(true);
+    header->lastUpdatedTimeLabel()->setHidden(true);
+    header->stateLabel()->setHidden(true);
+    setRefreshHeader(*tableView_, header);
+    header->beginRefreshing();
+    // 7. The ask button over the table, along the bottom of the screen (the view starts below the
+    // navigation bar here, so the screen's bottom is the view's).
+    askQuestionBTN_ = View::create<Button>(Rect(0, std::min(H, view()->height()) - 50, W, 50));
+    askQuestionBTN_->setBackgroundColor(WnsUtils::colorWithHexString("#46BC62"));
+    askQuestionBTN_->setTitle("我要提问");
+    askQuestionBTN_->setTitleColor(Color::white());
+    askQuestionBTN_->addTarget(weakAs<CropCircleViewController>(), ControlEvent::TouchUpInside,
+                               &CropCircleViewController::jumpToAskQuestionVC);
+    view()->addSubview(askQuestionBTN_);
+    // 8.
+    observeNotifications();
+    doreRequestdata_ = false;
+    doReloadData_ = false;
+}
+
+void CropCircleViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setTitleColor(Color::white());
+        nav->navigationBar()->setTitleFont(Font::systemFont(18));
+    }
+}
+
+void CropCircleViewController::viewDidAppear(bool animated) {
+    ChirdViewController::viewDidAppear(animated);
+    if (doreRequestdata_) {
+        doreRequestdata_ = false;
+        reloadRequestData();
+    }
+    if (doReloadData_) {
+        doReloadData_ = false;
+        startFRC();
+    }
+}
+
+// --- loading pages ---
+
+void CropCircleViewController::loadNewData() {
+    page_ = 1;
+    reloadRequestData();
+}
+
+void CropCircleViewController::reloadRequestData() {
+    if (!HttpService::checkNetworkStatus()) {
+        endHeaderRefreshing();
+        return showNetworkError();
+    }
+    requestPage(1, false);
+}
+
+void CropCircleViewController::loadMoreData() {
+    if (!HttpService::checkNetworkStatus()) {
+        endFooterRefreshing();
+        return showNetworkError();
+    }
+    // A page already on its way would be appended twice: this pull is dropped.
+    if (pageLoadsInFlight_ > 0) return endFooterRefreshing();
+    page_ += 1;
+    requestPage(page_, true);
+}
+
+void CropCircleViewController::requestPage(int64_t page, bool fromFooter) {
+    ++pageLoadsInFlight_;
+    auto weak = weakAs<CropCircleViewController>();
+    requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        page, requestManager_->cropID(), {}, [weak, page, fromFooter](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self) return;
+            --self->pageLoadsInFlight_;
+            if (!isSuccess) {
+                // The control that started the load stops, and the page is asked again next time.
+                if (fromFooter) {
+                    if (self->page_ == page) self->page_ = page - 1;
+                    self->endFooterRefreshing();
+                } else {
+                    self->endHeaderRefreshing();
+                }
+                return self->showNetworkError();
+            }
+            self->requestManager_->requestOneADQuestionOrArticle_BlockHandelSuccess(true, [weak](bool) {
+                if (auto s = weak.lock()) s->startFRC();
+            });
+            if (!fromFooter) self->endHeaderRefreshing();
+        });
+}
+
+void CropCircleViewController::endHeaderRefreshing() {
+    if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
+}
+
+void CropCircleViewController::endFooterRefreshing() {
+    if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
+}
+
+void CropCircleViewController::showNetworkError() { ToastHelper::showError_toView("网络异常！", view()); }
+
+// --- the store ---
+
+void CropCircleViewController::startFRC() {
+    if (!managedObjectContext_) return;
+    const FetchRequest request = StoreReads::circleQuestions(requestManager_->cropID().value_or(""));
+    fetchedResultsController_ = FetchedResultsController::create(request, managedObjectContext_);
+    if (!managedObjectContext_->executeFetchRequest(request)) return;
+    if (!fetchedResultsController_->performFetch()) return;
+    tableView_->reloadData();
+    endFooterRefreshing();
+}
+
+std::vector<std::shared_ptr<ListModel>> CropCircleViewController::questions() const {
+    if (!fetchedResultsController_) return {};
+    return objectsAs<ListModel>(fetchedResultsController_->fetchedObjects());
+}
+
+std::shared_ptr<ListModel> CropCircleViewController::questionAt(size_t index) const {
+    if (!fetchedResultsController_) return nullptr;
+    return std::dynamic_pointer_cast<ListModel>(fetchedResultsController_->objectAtIndexPath(IndexPath(0, index)));
+}
+
+// --- table ---
+
+size_t CropCircleViewController::numberOfSectionsInTableView(TableView&) {
+    return fetchedResultsController_ ? fetchedResultsController_->sections().size() : 0;
+}
+
+size_t CropCircleViewController::tableView_numberOfRowsInSection(TableView&, size_t section) {
+    if (!fetchedResultsController_ || section >= fetchedResultsController_->sections().size()) return 1;
+    return fetchedResultsController_->sections()[section].numberOfObjects() + 1;
+}
+
+std::shared_ptr<TableViewCell> CropCircleViewController::tableView_cellForRowAtIndexPath(TableView& tableView,
+                                                                                        const IndexPath& indexPath) {
+    if (indexPath.row == 0) {
+        auto header = std::dynamic_pointer_cast<CropHeaderTableViewCell>(
+            tableView.dequeueReusableCellWithIdentifier(CropHeaderTableViewCell::kReuseIdentifier));
+        if (!header) header = std::make_shared<CropHeaderTableViewCell>();
+        header->setSelectionStyle(TableViewCellSelectionStyle::None);
+        header->setCellInfoWithDic(cropDic_);
+        return header;
+    }
+    auto question = questionAt(indexPath.row - 1);
+    const auto kind = question ? question->type1() : std::nullopt;
+    std::shared_ptr<TableViewCell> cell;
+    if (kind) cell = tableView.dequeueReusableCellWithIdentifier(*kind);
+    auto questionCell = std::dynamic_pointer_cast<VKQuestionListCell>(cell);
+    if (!questionCell) return std::make_shared<TableViewCell>();
+    questionCell->setSelfTag(static_cast<long>(indexPath.row));
+    questionCell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    questionCell->setCellInfoWithModel(question);
+    return questionCell;
+}
+
+void CropCircleViewController::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row == 0) return;
+    auto question = questionAt(indexPath.row - 1);
+    if (!question || question->type1() == "VKAD") return;
+    doReloadData_ = true;
+    requestManager_->setModel(question);
+    circlenav::openEmergencyScene(*this, "answers");
+}
+
+void CropCircleViewController::didSelectedRowWith(int64_t row) {
+    if (row < 0 || !tableView_) return;
+    tableView_didSelectRowAtIndexPath(*tableView_, IndexPath(0, static_cast<size_t>(row)));
+}
+
+// --- asking ---
+
+void CropCircleViewController::jumpToAskQuestionVC() {
+    if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", view());
+    doreRequestdata_ = true;
+    circlenav::openEmergencyScene(*this, "askQ");
+}
+
+// --- notifications ---
+
+void CropCircleViewController::observeNotifications() {
+    std::weak_ptr<CropCircleViewController> weak = weakAs<CropCircleViewController>();
+    auto& center = NotificationCenter::defaultCenter();
+    // `onTop` handlers act only while the feed is the last screen of its stack.
+    auto observe = [&](const char* name, void (CropCircleViewController::*handler)(const Notification&), bool onTop) {
+        observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
+            auto self = weak.lock();
+            if (!self || (onTop && !circlenav::isLastOnStack(*self))) return;
+            ((*self).*handler)(note);
+        }));
+    };
+    observe("reload", &CropCircleViewController::reloadCoreData, false);
+    observe("jumpToUserInfo", &CropCircleViewController::jumpToUserInfo, true);
+    observe("jumpToQuetionInfo", &CropCircleViewController::jumpToQuetionInfo, true);
+    observe("jumpToAdView", &CropCircleViewController::jumpToAdView, true);
+    observe("changeCropCircle", &CropCircleViewController::changeCropCircle, true);
+}
+
+void CropCircleViewController::reloadCoreData(const Notification& note) {
+    if (note.userInfo.size() == 1) {
+        startFRC();
+    } else {
+        tableView_->reloadData();
+        tableView_->layoutIfNeeded();
+    }
+    tableView_->reloadData();
+}
+
+void CropCircleViewController::jumpToUserInfo(const Notification& note) {
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(sharePageAddress("%@/pages/user/other-person-msg.html?userId=%@", {note.text("personID")}));
+    circlenav::pushHidingBottomBar(*this, page);
+}
+
+void CropCircleViewController::jumpToQuetionInfo(const Notification& note) {
+    didSelectedRowWith(std::atoll(note.text("key").c_str()));
+}
+
+void CropCircleViewController::jumpToAdView(const Notification& note) {
+    const std::string link = note.text("link");
+    // Only a page address opens: at least 11 characters, absolute http or https.
+    if (utf16Length(link) < 11 || !circlenav::isWebLink(link)) return;
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(link);
+    circlenav::pushHidingBottomBar(*this, page);
+}
+
+void CropCircleViewController::changeCropCircle(const Notification&) {
+    doReloadData_ = true;
+    circlenav::openEmergencyScene(*this, "changeCropCircle");
+}

@@ -1,0 +1,364 @@
+#include "crops/select_crop_vc.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "crops/circle_navigation.h"
+#include "crops/crop_classify_child_list_cell.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/table_view_cell.h"
+#include "service/data_service.h"
+#include "service/http_service.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/store_reads.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kClassBackground = "#EBEBF1";
+constexpr const char* kFollowGreen = "#46bc62";
+constexpr const char* kFollowedGrey = "#d0d1d3";
+
+Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+
+std::string api(const char* path) { return Settings::shared().apiBaseAddress() + path; }
+
+double leftWidth() { return 2 * Screen::width() / 5; }
+
+std::string idText(const std::optional<int64_t>& id) { return id ? std::to_string(*id) : std::string("(null)"); }
+
+}  // namespace
+
+void SelectCropVC::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    // 1.
+    managedObjectContext_ = RequestManager::shareWithMessagesManager()->context();
+    setTitle("作物");
+    // 2.
+    if (HttpService::checkNetworkStatus()) {
+        rightDataSouce_.clear();
+        initData();
+    }
+    // 3.
+    initView();
+}
+
+void SelectCropVC::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    if (HttpService::checkNetworkStatus()) requestFollowedCrops();
+}
+
+void SelectCropVC::requestFollowedCrops() {
+    Parameters params{{"action", "ufavcrop"}};
+    if (auto key = UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
+    requestFollowedCropList(params);
+}
+
+// --- requests ---
+
+void SelectCropVC::initData() {
+    auto weak = weakAs<SelectCropVC>();
+    DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
+        api("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        [weak](const DataService::Result& result, const std::optional<Error>& error) {
+            auto self = weak.lock();
+            if (!self || error) return;
+            self->dataSouce_ = DataService::modelsAs<CropListModel>(result);
+            if (self->leftTableView_) self->leftTableView_->reloadData();
+        });
+}
+
+void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
+    if (dataSouce_.empty()) return;
+    auto weak = weakAs<SelectCropVC>();
+    DataService::getWithUrl_param_modelClass_responseBlock<CropClassifyListModel>(
+        api("/api/pub/crop.ashx"), {{"action", "list"}, {"clid", std::to_string(classId)}},
+        [weak](const DataService::Result& result, const std::optional<Error>&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->rightDataSouce_ = DataService::modelsAs<CropClassifyListModel>(result);
+            if (self->rightTableView_) self->rightTableView_->reloadData();
+        });
+}
+
+void SelectCropVC::requestFollowedCropList(const Parameters& params) {
+    auto weak = weakAs<SelectCropVC>();
+    DataService::getWithUrl_param_modelClass_responseBlock<MainCropList>(
+        api("/api/pub/user/userfav.ashx"), params,
+        [weak](const DataService::Result& result, const std::optional<Error>&) {
+            auto self = weak.lock();
+            if (!self) return;
+            // -100: signed out on the server; the ids the opener passed stay.
+            if (const auto* code = std::get_if<int64_t>(&result); code && *code == -100) return;
+            self->cropIdArr_.clear();
+            for (const auto& crop : DataService::modelsAs<MainCropList>(result))
+                self->cropIdArr_.push_back(std::atoll(crop->cropId.value_or("0").c_str()));
+            if (self->rightTableView_) self->rightTableView_->reloadData();
+        });
+}
+
+// --- layout ---
+
+void SelectCropVC::initView() {
+    const double W = Screen::width(), H = Screen::height();
+
+    leftTableView_ = View::create<TableView>(Rect(0, 0, 2 * W / 5, H), TableViewStyle::Grouped);
+    leftTableView_->setBounces(false);
+    leftTableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    leftTableView_->setBackgroundColor(hex(kClassBackground));
+    leftTableView_->setTableHeaderView(leftTableViewHeadView());
+    leftTableView_->setDataSource(weakAs<SelectCropVC>());
+    leftTableView_->setDelegate(weakAs<SelectCropVC>());
+    view()->addSubview(leftTableView_);
+
+    rightTableView_ = View::create<TableView>(Rect(2 * W / 5, 0, 3 * W / 5, H - 60), TableViewStyle::Plain);
+    rightTableView_->setTableFooterView(View::create<View>());
+    rightTableView_->setBounces(false);
+    rightTableView_->setShowsVerticalScrollIndicator(false);
+    rightTableView_->setBackgroundColor(Color::white());
+    rightTableView_->registerNib(CropClassifyChildListCell::kNibName, "rightCell");
+    rightTableView_->setDataSource(weakAs<SelectCropVC>());
+    rightTableView_->setDelegate(weakAs<SelectCropVC>());
+    view()->addSubview(rightTableView_);
+    accessSeparator();
+
+    toastLable_ = View::create<Label>(Rect(0, 0, W, 30));
+    toastLable_->setTextAlignment(TextAlignment::Center);
+    toastLable_->setTextColor(Color::white());
+    toastLable_->setBackgroundColor(Color::rgb255(255, 165, 0));
+    toastLable_->setHidden(true);
+    view()->addSubview(toastLable_);
+}
+
+std::shared_ptr<View> SelectCropVC::leftTableViewHeadView() {
+    auto header = View::create<View>(Rect(0, 0, leftWidth(), 13));
+    header->setBackgroundColor(hex(kClassBackground));
+    return header;
+}
+
+void SelectCropVC::accessSeparator() {
+    if (rightTableView_) rightTableView_->setSeparatorInset(EdgeInsets(0, 0, 0, 0));
+}
+
+// --- tables ---
+
+size_t SelectCropVC::numberOfSectionsInTableView(TableView& tableView) {
+    return &tableView == leftTableView_.get() ? dataSouce_.size() : 1;
+}
+
+size_t SelectCropVC::tableView_numberOfRowsInSection(TableView& tableView, size_t) {
+    return &tableView == leftTableView_.get() ? 1 : rightDataSouce_.size();
+}
+
+double SelectCropVC::tableView_heightForRowAtIndexPath(TableView& tableView, const IndexPath&) {
+    return &tableView == leftTableView_.get() ? 50 : 80;
+}
+
+double SelectCropVC::tableView_heightForHeaderInSection(TableView& tableView, size_t) {
+    return &tableView == leftTableView_.get() ? 2 : 0;
+}
+
+double SelectCropVC::tableView_heightForFooterInSection(TableView& tableView, size_t) {
+    return &tableView == leftTableView_.get() ? 5 : 0;
+}
+
+void SelectCropVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&, const std::shared_ptr<TableViewCell>& cell,
+                                                               const IndexPath&) {
+    cell->setSeparatorInset(EdgeInsets(0, 15, 0, 15));
+}
+
+std::shared_ptr<TableViewCell> SelectCropVC::tableView_cellForRowAtIndexPath(TableView& tableView,
+                                                                             const IndexPath& indexPath) {
+    if (&tableView == leftTableView_.get()) return classCell(indexPath.section);
+    return cropCell(tableView, indexPath.row);
+}
+
+std::shared_ptr<TableViewCell> SelectCropVC::classCell(size_t section) {
+    // Built afresh each time it shows: class rows are never reused.
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "leftCell");
+    cell->setBackgroundColor(hex(kClassBackground));
+    cell->contentView()->setBackgroundColor(hex(kClassBackground));
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    const double L = leftWidth(), rowHeight = 50;
+    const int n = static_cast<int>(dataSouce_.size());
+
+    auto button = View::create<Button>(Rect(0, 0, L - 20, rowHeight));
+    button->setBackgroundColor(Color::white());
+    button->setTitle(dataSouce_[section]->name.value_or(""));
+    button->setTitleColor(hex("#7a7e81"), ControlStateNormal);
+    button->setTitleColor(hex(kFollowGreen), ControlStateSelected);
+    button->setTag(kClassButtonTag + static_cast<int>(section));
+    button->addTarget(weakAs<SelectCropVC>(), ControlEvent::TouchUpInside, &SelectCropVC::leftBtnClick);
+    cell->contentView()->addSubview(button);
+
+    auto marker = View::create<ImageView>(Rect(button->frame().maxX(), (rowHeight - 20) / 2, L - button->frame().maxX(), 20));
+    marker->setImageNamed("spaceImage");
+    marker->setHidden(true);
+    marker->setTag(n + kClassButtonTag + static_cast<int>(section));
+    cell->contentView()->addSubview(marker);
+
+    if (section == 0) {
+        // The first class always opens on the crops of the fixed class 4, whatever its own id.
+        button->setSelected(true);
+        marker->setHidden(false);
+        rightTableViewRequestNet(kFirstClassId);
+    }
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size_t row) {
+    auto cell = std::dynamic_pointer_cast<CropClassifyChildListCell>(tableView.dequeueReusableCellWithIdentifier("rightCell"));
+    if (!cell) cell = std::dynamic_pointer_cast<CropClassifyChildListCell>(Nib::instantiate(CropClassifyChildListCell::kNibName));
+    if (!cell) return std::make_shared<TableViewCell>();
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    const auto& crop = rightDataSouce_[row];
+    auto button = cell->addAndCancle();
+    // 1.
+    button->setBackgroundColor(hex(kFollowGreen));
+    // 2.
+    const bool followed = crop->cropId && std::find(cropIdArr_.begin(), cropIdArr_.end(), *crop->cropId) != cropIdArr_.end();
+    if (followed) {
+        button->setSelected(true);
+        button->setBackgroundColor(hex(kFollowedGrey));
+        button->setImageNamed("nil.jpg", ControlStateSelected);
+    } else {
+        button->setSelected(false);
+        button->setImageNamed("+", ControlStateNormal);
+    }
+    // 3.
+    auto picture = cell->picImage();
+    picture->setCornerRadius(picture->width() > 0 ? picture->width() / 2 : 28);
+    picture->setClipsToBounds(true);
+    picture->setImageWithURL(Settings::shared().staticResourceAddress() + crop->Imgurls.value_or(""), "defaultSmall.jpg");
+    // 4.
+    cell->cropName()->setText(crop->name.value_or(""));
+    // 5.
+    button->removeAllActions();  // a reused row keeps one action
+    button->addTarget(weakAs<SelectCropVC>(), ControlEvent::TouchUpInside, &SelectCropVC::rightBtnClick);
+    button->setTag(kFollowButtonTag + static_cast<int>(row));
+    button->setTitle("添加", ControlStateNormal);
+    button->setTitle("已添加", ControlStateSelected);
+    button->setTitleColor(Color::white(), ControlStateNormal);
+    button->setTitleColor(Color::white(), ControlStateSelected);
+    button->setCornerRadius(2);
+    button->setClipsToBounds(true);
+    return cell;
+}
+
+// --- taps ---
+
+void SelectCropVC::leftBtnClick(Control& sender) {
+    const int tapped = sender.tag();
+    const int n = static_cast<int>(dataSouce_.size());
+    for (int i = 0; i < n; ++i) {
+        auto button = std::dynamic_pointer_cast<Button>(leftTableView_->viewWithTag(kClassButtonTag + i));
+        auto marker = leftTableView_->viewWithTag(n + kClassButtonTag + i);
+        const bool chosen = kClassButtonTag + i == tapped;
+        if (button) button->setSelected(chosen);
+        if (marker) marker->setHidden(!chosen);
+    }
+    const int index = tapped - kClassButtonTag;
+    if (index < 0 || index >= n) return;
+    if (auto id = dataSouce_[static_cast<size_t>(index)]->cropId) rightTableViewRequestNet(*id);
+}
+
+void SelectCropVC::rightBtnClick(Control& sender) {
+    const int index = sender.tag() - kFollowButtonTag;
+    if (index < 0 || static_cast<size_t>(index) >= rightDataSouce_.size()) return;
+    const auto crop = rightDataSouce_[static_cast<size_t>(index)];
+    auto* button = dynamic_cast<Button*>(&sender);
+    if (!button) return;
+    // 1.
+    if (!RequestManager::shareWithMessagesManager()->uid()) return circlenav::pushLoginPage(*this);
+    // 2. The look flips before the server answers.
+    if (button->isSelected()) {
+        button->setImageNamed("+", ControlStateNormal);
+        button->setSelected(false);
+    } else {
+        button->setImageNamed("nil.jpg", ControlStateSelected);
+        button->setSelected(true);
+    }
+    if (button->isSelected()) {
+        // 3.
+        button->setImageNamed("nil.jpg", ControlStateSelected);
+        button->setBackgroundColor(button->backgroundColor() == hex(kFollowGreen) ? hex(kFollowedGrey) : hex(kFollowGreen));
+        follow(crop);
+    } else {
+        // 4.
+        unfollow(crop);
+    }
+}
+
+void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop) {
+    auto weak = weakAs<SelectCropVC>();
+    const std::string cropId = idText(crop->cropId);
+    HttpService::postRequest_params_success_failure(
+        api("/api/pub/user/userfav.ashx?action=addfavcrop"),
+        {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
+        [weak, crop, cropId](const std::optional<Json>& reply) {
+            auto self = weak.lock();
+            if (!self || circlenav::codeAsInteger(reply) != 200) return;
+            self->requestFollowedCrops();
+            self->showToast("关注" + crop->name.value_or("") + "成功");
+            if (auto context = self->managedObjectContext_) {
+                auto row = context->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+                row->setName(crop->name);
+                row->setImageName(crop->Imgurls);
+                row->setCropId(cropId);
+                (void)context->save();  // a failed save leaves the row pending for the next save
+            }
+            dispatchAfter(1.0, [weak] {
+                if (auto s = weak.lock()) s->hiddenToastLable();
+            });
+        },
+        [](const std::optional<Error>&) {});
+}
+
+void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop) {
+    auto weak = weakAs<SelectCropVC>();
+    const std::string cropId = idText(crop->cropId);
+    HttpService::postRequest_params_success_failure(
+        api("/api/pub/user/userfav.ashx?action=refavcrop"),
+        {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
+        [weak, crop, cropId](const std::optional<Json>& reply) {
+            auto self = weak.lock();
+            if (!self || circlenav::codeAsInteger(reply) != 200) return;
+            self->showToast("已取消关注" + crop->name.value_or(""));
+            if (auto context = self->managedObjectContext_) {
+                if (auto rows = context->executeFetchRequest(StoreReads::homeGrid())) {
+                    for (const auto& row : objectsAs<MainInterfaceListModel>(*rows)) {
+                        if (row->cropId() != cropId) continue;
+                        context->deleteObject(row);
+                        (void)context->save();  // each deletion is saved on its own
+                    }
+                }
+            }
+            dispatchAfter(1.0, [weak] {
+                if (auto s = weak.lock()) s->hiddenToastLable();
+            });
+            self->requestFollowedCrops();
+        },
+        [](const std::optional<Error>&) {});
+}
+
+void SelectCropVC::showToast(const std::string& text) {
+    toastLable_->addAnimation(LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
+    toastLable_->setText(text);
+    toastLable_->setHidden(false);
+}
+
+void SelectCropVC::hiddenToastLable() {
+    toastLable_->addAnimation(LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
+    toastLable_->setHidden(true);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// SelectCropVC ("作物"): the crop picker. Crop classes on the left, the crops of the chosen class on
+// the right, each with a follow button; following tells the server and adds the crop to the home
+// grid's rows in the store, unfollowing does the reverse. Every request goes through the second
+// request path (DataService / HttpService).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chird_view_controller.h"
+#include "platform/net/url.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "service/second_path_models.h"
+
+namespace platform {
+class ManagedObjectContext;
+class Control;
+}  // namespace platform
+
+class SelectCropVC : public ChirdViewController,
+                     public platform::TableViewDataSource,
+                     public platform::TableViewDelegate {
+  public:
+    static constexpr int kClassButtonTag = 100;
+    static constexpr int kFollowButtonTag = 115;
+    // The class whose crops the first class row always asks for.
+    static constexpr int64_t kFirstClassId = 4;
+
+    std::string className() const override { return "SelectCropVC"; }
+
+    // The ids of the crops the opener shows as followed; optional, before the push.
+    void setCropIdArr(std::vector<int64_t> ids) { cropIdArr_ = std::move(ids); }
+    const std::vector<int64_t>& cropIdArr() const { return cropIdArr_; }
+    const std::vector<std::shared_ptr<CropListModel>>& dataSouce() const { return dataSouce_; }
+    const std::vector<std::shared_ptr<CropClassifyListModel>>& rightDataSouce() const { return rightDataSouce_; }
+    const std::shared_ptr<platform::TableView>& leftTableView() const { return leftTableView_; }
+    const std::shared_ptr<platform::TableView>& rightTableView() const { return rightTableView_; }
+    const std::shared_ptr<platform::Label>& toastLable() const { return toastLable_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void initData();
+    void rightTableViewRequestNet(int64_t classId);
+    void requestFollowedCropList(const platform::Parameters& params);
+    void initView();
+    std::shared_ptr<platform::View> leftTableViewHeadView();
+    void accessSeparator();
+    void leftBtnClick(platform::Control& sender);
+    void rightBtnClick(platform::Control& sender);
+    void hiddenToastLable();
+
+    // --- both tables ---
+    size_t numberOfSectionsInTableView(platform::TableView& tableView) override;
+    size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    double tableView_heightForRowAtIndexPath(platform::TableView& tableView,
+                                             const platform::IndexPath& indexPath) override;
+    double tableView_heightForHeaderInSection(platform::TableView& tableView, size_t section) override;
+    double tableView_heightForFooterInSection(platform::TableView& tableView, size_t section) override;
+    void tableView_willDisplayCell_forRowAtIndexPath(platform::TableView& tableView,
+                                                     const std::shared_ptr<platform::TableViewCell>& cell,
+                                                     const platform::IndexPath& indexPath) override;
+
+  private:
+    std::shared_ptr<platform::TableViewCell> classCell(size_t section);
+    std::shared_ptr<platform::TableViewCell> cropCell(platform::TableView& tableView, size_t row);
+    // The followed-crops request as every appearance and every follow or unfollow sends it.
+    void requestFollowedCrops();
+    void showToast(const std::string& text);
+    void follow(const std::shared_ptr<CropClassifyListModel>& crop);
+    void unfollow(const std::shared_ptr<CropClassifyListModel>& crop);
+
+    std::vector<int64_t> cropIdArr_;
+    std::vector<std::shared_ptr<CropListModel>> dataSouce_;
+    std::vector<std::shared_ptr<CropClassifyListModel>> rightDataSouce_;
+    std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
+    std::shared_ptr<platform::TableView> leftTableView_;
+    std::shared_ptr<platform::TableView> rightTableView_;
+    std::shared_ptr<platform::Label> toastLable_;
+};

@@ -1,0 +1,190 @@
+// The circle chooser against the sample server: the three lists of each appearance, choosing a
+// circle for the compose screen, and adding a circle to the common circles.
+
+#include "crops/choose_group_vc.h"
+
+#include "crops/circle_scenes.h"
+#include "crops/select_group_cell.h"
+#include "crops_fixture.h"
+#include "platform/net/http_client.h"
+#include "platform/ui/storyboard.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+class Compose : public ViewControllerBase {
+  public:
+    std::string className() const override { return "ComposeStub"; }
+};
+
+std::string circles(int from, int count) {
+    Json list = Json::array();
+    for (int i = from; i < from + count; ++i)
+        list.push_back({{"ID", i}, {"Name", "作物" + std::to_string(i)}, {"path", "c" + std::to_string(i) + ".png"}, {"iCount", i * 10}});
+    return list.dump();
+}
+
+class ChooseGroupVCTest : public CropsScreenTest {
+  protected:
+    void SetUp() override {
+        CropsScreenTest::SetUp();
+        registerCircleScenes();
+        Storyboard::registerScene("Emergency", "askQ", [] { return ViewControllerBase::create<Compose>(); });
+        writeDataFile("ashx/bbs_UserCrop.ashx/list.json", R"({"code":"200","datas":{"ds":)" + circles(1, 3) + "}}");
+        writeDataFile("ashx/bbs_Class.ashx/list.json",
+                      R"({"code":"200","datas":[{"ID":7,"Name":"粮食作物"},{"ID":8,"Name":"蔬菜"},{"ID":9,"Name":"果树"}]})");
+        writeDataFile("ashx/bbs_Crop.ashx/list@clid=1.json", R"({"code":"200","datas":)" + circles(2, 12) + "}");
+        writeDataFile("ashx/bbs_Crop.ashx/list@clid=8.json", R"({"code":"200","datas":)" + circles(40, 2) + "}");
+        writeDataFile("ashx/bbs_UserCrop.ashx/add.json", R"({"code":200,"messge":"添加成功"})");
+    }
+    void signIn() {
+        auto manager = RequestManager::shareWithMessagesManager();
+        manager->setUid(std::string("k1"));
+        manager->saveUid();
+    }
+    std::shared_ptr<ChooseGroupVC> open() {
+        vc_ = ViewControllerBase::create<ChooseGroupVC>();
+        launch(vc_);
+        waitUntil([&] { return !vc_->titleArr().empty() && !vc_->groupList().empty() && settled(); });
+        ui().runUntilIdle();
+        return vc_;
+    }
+    static bool settled() { return RequestManager::shareWithMessagesManager()->requestsInFlight() == 0; }
+    std::shared_ptr<View> addButton(size_t row) {
+        return vc_->listTableView()->viewWithTag(ChooseGroupVC::kAddButtonTag + static_cast<int>(row));
+    }
+    size_t adds() { return server().requestsTo("/ashx/bbs_UserCrop.ashx", "add").size(); }
+
+    std::shared_ptr<ChooseGroupVC> vc_;
+};
+
+TEST_F(ChooseGroupVCTest, EachAppearanceAsksForTheCommonCirclesTheClassesAndClassOne) {
+    signIn();
+    open();
+    EXPECT_EQ(vc_->title(), "选择作物");
+    auto common = server().requestsTo("/ashx/bbs_UserCrop.ashx", "list");
+    auto classes = server().requestsTo("/ashx/bbs_Class.ashx", "list");
+    auto circlesOfClass = server().requestsTo("/ashx/bbs_Crop.ashx", "list");
+    ASSERT_EQ(common.size(), 1u);
+    ASSERT_EQ(classes.size(), 1u);
+    ASSERT_EQ(circlesOfClass.size(), 1u);
+    EXPECT_EQ(common[0].param("key"), "k1");
+    EXPECT_EQ(classes[0].param("key"), "k1");
+    // Class "1" whatever the first class's id is.
+    EXPECT_EQ(circlesOfClass[0].param("clid"), "1");
+    EXPECT_EQ(vc_->dataSouce().size(), 3u);
+    EXPECT_EQ(vc_->classIdArr(), (std::vector<std::string>{"7", "8", "9"}));
+    // At most ten circles of a class.
+    EXPECT_EQ(vc_->groupList().size(), 10u);
+    EXPECT_TRUE(ui().exists(Query::text("成员20人").within(vc_->listTableView())));
+    EXPECT_TRUE(ui().exists(Query::text("作物1").within(vc_->groupCollectionView())));
+    EXPECT_EQ(vc_->segmentControl()->numberOfSegments(), 3);
+    EXPECT_EQ(vc_->segmentControl()->selectedSegmentIndex(), 0);
+    EXPECT_EQ(vc_->groupCollectionView()->height(), 249);
+
+    // Another class asks for its own id and moves the arrow.
+    vc_->segmentControl()->setSelectedSegmentIndex(1);
+    vc_->segmentControl()->sendActionsForControlEvents(ControlEvent::ValueChanged);
+    waitUntil([&] { return vc_->groupList().size() == 2; });
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Crop.ashx", "list").back().param("clid"), "8");
+    EXPECT_EQ(vc_->selectIndex(), 1);
+
+    // Signed out the lists go without a key.
+    RequestManager::shareWithMessagesManager()->setUid(std::nullopt);
+    RequestManager::shareWithMessagesManager()->saveUid();
+    vc_->viewWillAppear(false);
+    waitUntil([&] { return server().requestsTo("/ashx/bbs_Class.ashx", "list").size() == 2 && settled(); });
+    EXPECT_FALSE(server().requestsTo("/ashx/bbs_UserCrop.ashx", "list").back().param("key"));
+    EXPECT_EQ(vc_->selectIndex(), 0);
+}
+
+TEST_F(ChooseGroupVCTest, CommonCirclesShowAtMostFifteen) {
+    writeDataFile("ashx/bbs_UserCrop.ashx/list.json", R"({"code":"200","datas":{"ds":)" + circles(1, 18) + "}}");
+    open();
+    EXPECT_EQ(vc_->dataSouce().size(), 15u);
+    EXPECT_EQ(vc_->groupCollectionView()->numberOfItemsInSection(0), 15u);
+}
+
+TEST_F(ChooseGroupVCTest, ChoosingACircleHandsItsIdToTheComposeScreenOrAsksForALogin) {
+    open();
+    ui().selectRow(vc_->listTableView(), IndexPath(0, 1));
+    ui().runUntilIdle();
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->cropID(), "3");
+    EXPECT_EQ(nav()->topViewController()->title(), "登录");
+    nav()->popToRootViewControllerAnimated(false);
+
+    signIn();
+    ui().selectItem(vc_->groupCollectionView(), IndexPath(0, 2));
+    ui().runUntilIdle();
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->cropID(), "3");
+    EXPECT_EQ(nav()->topViewController()->className(), "ComposeStub");
+}
+
+TEST_F(ChooseGroupVCTest, AddingACircleAlreadyShownSendsNothing) {
+    signIn();
+    open();
+    // Row 0 is circle 2, which the grid shows.
+    ui().tap(addButton(0));
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("专区已经添加")));
+    EXPECT_EQ(adds(), 0u);
+}
+
+TEST_F(ChooseGroupVCTest, AnAddedCircleTakesTheFirstTile) {
+    signIn();
+    open();
+    ui().tap(addButton(3));  // circle 5
+    waitUntil([&] { return vc_->dataSouce().size() == 4; });
+    ui().runUntilIdle();
+    auto posted = server().requestsTo("/ashx/bbs_UserCrop.ashx", "add");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].param("key"), "k1");
+    EXPECT_EQ(posted[0].form, (Parameters{{"ID", "5"}, {"Name", "作物5"}}));
+    EXPECT_EQ(vc_->dataSouce()[0]->cropId, "5");
+    EXPECT_EQ(vc_->dataSouce()[0]->path, "c5.png");
+    // Now shown, it is refused a second time without a request.
+    ui().tap(addButton(3));
+    ui().runUntilIdle();
+    EXPECT_EQ(adds(), 1u);
+}
+
+TEST_F(ChooseGroupVCTest, AFullGridPushesItsFifteenthOutAndThatCircleCanBeAddedAgain) {
+    writeDataFile("ashx/bbs_UserCrop.ashx/list.json", R"({"code":"200","datas":{"ds":)" + circles(1, 15) + "}}");
+    writeDataFile("ashx/bbs_Crop.ashx/list@clid=1.json", R"({"code":"200","datas":)" + circles(15, 2) + "}");
+    signIn();
+    open();
+    ui().tap(addButton(1));  // circle 16 pushes circle 15 out of view
+    waitUntil([&] { return vc_->dataSouce().size() == 16; });
+    ui().runUntilIdle();
+    ui().tap(addButton(0));  // circle 15
+    waitUntil([&] { return adds() == 2 && settled(); });
+}
+
+TEST_F(ChooseGroupVCTest, AddReplies) {
+    struct Case {
+        sampleserver::Reply reply;
+        const char* expect;  // a toast text, or the title of the pushed page
+    };
+    const Case cases[] = {
+        {{200, R"({"code":-100})"}, "登录"},
+        {{500, "oops"}, "网络故障"},
+    };
+    signIn();
+    open();
+    for (const auto& c : cases) {
+        server().setNextReply("/ashx/bbs_UserCrop.ashx", "add", c.reply);
+        const size_t before = adds();
+        ui().tap(addButton(2));
+        waitUntil([&] { return adds() == before + 1 && settled(); });
+        ui().runUntilIdle();
+        const bool shown = ui().exists(Query::text(c.expect)) || nav()->topViewController()->title() == c.expect;
+        EXPECT_TRUE(shown) << c.expect;
+        EXPECT_EQ(vc_->dataSouce().size(), 3u);
+        nav()->popToRootViewControllerAnimated(false);
+        ui().advance(1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The circle feed against the sample server: the crop's title, page 1 and the advertisement on
+// refresh, the stored questions newest first, the notifications of the question cells, and the
+// refresh controls on every kind of completion.
+
+#include "crops/crop_circle_view_controller.h"
+
+#include "app/jump_view_controller.h"
+#include "crops/circle_scenes.h"
+#include "crops/crop_header_table_view_cell.h"
+#include "crops_fixture.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/refresh_header.h"
+#include "platform/ui/storyboard.h"
+#include "questions/questions_scenes.h"
+#include "service/store_entities.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+class Stub : public ViewControllerBase {
+  public:
+    explicit Stub(std::string name) : name_(std::move(name)) {}
+    std::string className() const override { return name_; }
+
+  private:
+    std::string name_;
+};
+
+Json question(int id, const std::string& time, const std::string& text, int crop = 5) {
+    return {{"ID", id},
+            {"CropID", crop},
+            {"Province", "山东省"},
+            {"City", "寿光市"},
+            {"contents", text},
+            {"photo", Json::array()},
+            {"ReplyCount", 0},
+            {"isanswer", "0"},
+            {"UpperFlag", "0"},
+            {"CreateTime", time},
+            {"ad", ""},
+            {"user", {{"ID", 30000 + id}, {"NickName", "种植户" + std::to_string(id)}, {"HeadImage", "h.png"},
+                      {"identities", "1"}, {"Province", "山东省"}, {"City", "寿光市"}}}};
+}
+
+class CropCircleTest : public CropsScreenTest {
+  protected:
+    void SetUp() override {
+        CropsScreenTest::SetUp();
+        registerQuestionsScenes();
+        registerCircleScenes();
+        for (const char* scene : {"answers", "askQ"})
+            Storyboard::registerScene("Emergency", scene, [scene] { return ViewControllerBase::create<Stub>(scene); });
+        writeDataFile("ashx/bbs_Card.ashx/title.json", R"({"code":200,"datas":{"Name":"葡萄","UserCount":86,"path":"putao.png"}})");
+        // Out of order on the wire; the feed sorts newest first.
+        Json page = {{"code", "200"},
+                     {"datas", {question(11, "2016-05-10T08:00:00", "葡萄叶片发黄"), question(12, "2016-05-12T09:00:00", "葡萄裂果怎么办"),
+                                question(13, "2016-05-11T10:00:00", "葡萄霜霉病用什么药")}}};
+        writeDataFile("ashx/bbs_Card.ashx/listios.json", page.dump());
+        writeDataFile("ashx/bbs_Card.ashx/listios@pagindex=2.json",
+                      Json{{"code", "200"}, {"datas", {question(9, "2016-05-01T08:00:00", "葡萄去年的老问题")}}}.dump());
+        writeDataFile("ashx/ad/ad_Send.ashx/listad.json",
+                      R"({"code":"200","datas":{"ID":89,"ShowType":0,"cover":"x.jpg","link":"http://127.0.0.1/ad.html","ProductName":"吡蚜酮","abs":"广告"}})");
+        RequestManager::shareWithMessagesManager()->setCropID(std::string("5"));
+    }
+    void TearDown() override {
+        Reachability::shared().forceStatus(Reachability::Status::Unknown);
+        CropsScreenTest::TearDown();
+    }
+    void signIn() {
+        auto manager = RequestManager::shareWithMessagesManager();
+        manager->setUid(std::string("k1"));
+        manager->saveUid();
+    }
+    static bool settled() { return RequestManager::shareWithMessagesManager()->requestsInFlight() == 0; }
+    std::shared_ptr<CropCircleViewController> open() {
+        vc_ = std::dynamic_pointer_cast<CropCircleViewController>(
+            Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"));
+        launch(vc_);
+        waitUntil([&] { return vc_->questions().size() == 3 && settled(); });
+        ui().runUntilIdle();
+        return vc_;
+    }
+    std::shared_ptr<RefreshHeader> header() { return refreshHeader(*vc_->tableView()); }
+    std::shared_ptr<RefreshFooter> footer() { return refreshFooter(*vc_->tableView()); }
+    size_t pageRequests(const std::string& page) {
+        size_t n = 0;
+        for (const auto& r : server().requestsTo("/ashx/bbs_Card.ashx", "listios")) n += r.param("pagindex") == page;
+        return n;
+    }
+    void post(const std::string& name, const UserInfo& info) {
+        NotificationCenter::defaultCenter().post(name, info);
+        ui().runUntilIdle();
+    }
+    std::shared_ptr<ViewControllerBase> top() { return nav()->topViewController(); }
+
+    std::shared_ptr<CropCircleViewController> vc_;
+};
+
+TEST_F(CropCircleTest, LoadAsksForTheTitleAndRefreshesPageOneWithTheAdvertisement) {
+    open();
+    EXPECT_EQ(vc_->title(), "圈子");
+    auto title = server().requestsTo("/ashx/bbs_Card.ashx", "title");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].param("CropID"), "5");
+    auto pages = server().requestsTo("/ashx/bbs_Card.ashx", "listios");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].param("pagindex"), "1");
+    EXPECT_EQ(pages[0].param("Crop"), "5");
+    EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "listad").size(), 1u);
+    EXPECT_FALSE(header()->isRefreshing());
+    // The header row and three questions, newest first; the stored advertisement has no crop.
+    ASSERT_EQ(vc_->tableView()->numberOfRowsInSection(0), 4u);
+    auto rows = vc_->questions();
+    EXPECT_EQ(rows[0]->questionID(), "12");
+    EXPECT_EQ(rows[1]->questionID(), "13");
+    EXPECT_EQ(rows[2]->questionID(), "11");
+    EXPECT_FALSE(ui().exists(Query::text("吡蚜酮")));
+    auto head = std::dynamic_pointer_cast<CropHeaderTableViewCell>(vc_->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->cropName()->text(), "葡萄");
+    EXPECT_EQ(head->cropCoverCount()->text(), "成员 86人");
+    EXPECT_TRUE(ui().exists(Query::textContaining("葡萄裂果怎么办")));
+    EXPECT_EQ(vc_->askQuestionBTN()->frame(), Rect(0, vc_->view()->height() - 50, 375, 50));
+    EXPECT_TRUE(ui().isVisible(*vc_->askQuestionBTN()));
+    EXPECT_EQ(vc_->askQuestionBTN()->backgroundColor(), colorFromHex("#46BC62"));
+}
+
+TEST_F(CropCircleTest, ACircleWithoutQuestionsShowsOnlyTheHeaderRow) {
+    writeDataFile("ashx/bbs_Card.ashx/listios.json", R"({"code":"200","datas":[]})");
+    vc_ = std::dynamic_pointer_cast<CropCircleViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"));
+    launch(vc_);
+    waitUntil([&] { return server().requestsTo("/ashx/ad/ad_Send.ashx", "listad").size() == 1 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(vc_->tableView()->numberOfSections(), 1u);
+    EXPECT_EQ(vc_->tableView()->numberOfRowsInSection(0), 1u);
+}
+
+TEST_F(CropCircleTest, QuestionInfoOpensTheRowsQuestionOnlyWhenTheFeedIsOnTop) {
+    open();
+    post("jumpToQuetionInfo", {{"key", "3"}});
+    ASSERT_EQ(top()->className(), "answers");
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->model()->questionID(), "11");
+    EXPECT_TRUE(vc_->doReloadData());
+    // Covered by another screen, the feed opens nothing.
+    const size_t screens = nav()->viewControllers().size();
+    post("jumpToQuetionInfo", {{"key", "1"}});
+    post("changeCropCircle", {{"questionID", "12"}});
+    post("jumpToUserInfo", {{"personID", "7"}});
+    EXPECT_EQ(nav()->viewControllers().size(), screens);
+    // Back on the feed: the header row does nothing when tapped.
+    nav()->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    vc_->didSelectedRowWith(0);
+    EXPECT_EQ(top(), vc_);
+}
+
+TEST_F(CropCircleTest, PersonPagesCarryTheIdEncodedAndAdvertisementsOpenOnlyWebAddresses) {
+    open();
+    post("jumpToUserInfo", {{"personID", "7&x=1"}});
+    auto page = std::dynamic_pointer_cast<JumpViewController>(top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->htmlAddress(), Settings::shared().sharePageHost() + "/v1/pages/user/other-person-msg.html?userId=7%26x%3D1");
+    nav()->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+
+    struct Case {
+        const char* link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"javascript:alert(document.cookie)", false},
+        {"file:///etc/passwd/xxxx", false},
+        {"http://a", false},  // shorter than 11 characters
+        {"ftp://ads.example.com/a", false},
+        {"https://ads.example.com/p/1", true},
+        {"HTTP://ads.example.com/p/2", true},
+    };
+    for (const auto& c : cases) {
+        post("jumpToAdView", {{"link", c.link}, {"ProductName", "吡蚜酮"}});
+        const bool opened = top() != vc_;
+        EXPECT_EQ(opened, c.opens) << c.link;
+        if (opened) {
+            EXPECT_EQ(std::dynamic_pointer_cast<JumpViewController>(top())->htmlAddress(), c.link);
+            nav()->popViewControllerAnimated(false);
+            ui().runUntilIdle();
+        }
+    }
+}
+
+TEST_F(CropCircleTest, MoveOpensTheMoveScreenAndMarksTheFeedForARead) {
+    open();
+    post("changeCropCircle", {{"questionID", "12"}});
+    EXPECT_EQ(top()->className(), "VKChangeCropCircleViewController");
+    EXPECT_TRUE(vc_->doReloadData());
+}
+
+TEST_F(CropCircleTest, AskingNeedsALoginAndReloadsPageOneOnReturn) {
+    open();
+    ui().tap(Query::text("我要提问"));
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
+    EXPECT_EQ(top(), vc_);
+
+    signIn();
+    ui().advance(1);
+    ui().tap(Query::text("我要提问"));
+    ui().runUntilIdle();
+    EXPECT_EQ(top()->className(), "askQ");
+    EXPECT_TRUE(vc_->doreRequestdata());
+    nav()->popViewControllerAnimated(false);
+    waitUntil([&] { return pageRequests("1") == 2 && settled(); });
+    EXPECT_FALSE(vc_->doreRequestdata());
+}
+
+TEST_F(CropCircleTest, AFailedPageStopsItsControlAndSaysSo) {
+    open();
+    server().setNextReply("/ashx/bbs_Card.ashx", "listios", sampleserver::Reply{500, "down"});
+    header()->beginRefreshing();
+    waitUntil([&] { return pageRequests("1") == 2 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_FALSE(header()->isRefreshing());
+    EXPECT_TRUE(ui().exists(Query::text("网络异常！")));
+    EXPECT_EQ(vc_->questions().size(), 3u);
+    ui().advance(1);
+
+    server().setNextReply("/ashx/bbs_Card.ashx", "listios", sampleserver::Reply{500, "down"});
+    footer()->beginRefreshing();
+    waitUntil([&] { return pageRequests("2") == 1 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_FALSE(footer()->isRefreshing());
+    EXPECT_TRUE(ui().exists(Query::text("网络异常！")));
+    EXPECT_EQ(vc_->page(), 1);
+    // The same page is asked again, and this time it arrives.
+    ui().advance(1);
+    footer()->beginRefreshing();
+    waitUntil([&] { return vc_->questions().size() == 4 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(pageRequests("2"), 2u);
+    EXPECT_FALSE(footer()->isRefreshing());
+    EXPECT_EQ(vc_->questions().back()->questionID(), "9");
+}
+
+TEST_F(CropCircleTest, ALoadMoreDuringALoadIsIgnored) {
+    open();
+    server().holdReplies(true);
+    vc_->loadMoreData();
+    ASSERT_TRUE(server().waitForHeld(1));
+    vc_->loadMoreData();
+    ui().runUntilIdle();
+    EXPECT_EQ(vc_->page(), 2);
+    server().holdReplies(false);
+    waitUntil([&] { return vc_->questions().size() == 4 && settled(); });
+    EXPECT_EQ(pageRequests("2"), 1u);
+    EXPECT_EQ(pageRequests("3"), 0u);
+}
+
+TEST_F(CropCircleTest, OfflineTheRefreshStopsWithTheNetworkMessage) {
+    open();
+    Reachability::shared().forceStatus(Reachability::Status::NotReachable);
+    header()->beginRefreshing();
+    ui().runUntilIdle();
+    EXPECT_FALSE(header()->isRefreshing());
+    EXPECT_TRUE(ui().exists(Query::text("网络异常！")));
+    ui().advance(1);
+    footer()->beginRefreshing();
+    ui().runUntilIdle();
+    EXPECT_FALSE(footer()->isRefreshing());
+    EXPECT_EQ(pageRequests("1"), 1u);
+    EXPECT_EQ(pageRequests("2"), 0u);
+}
+
+TEST_F(CropCircleTest, ReloadWithOneKeyReReadsTheStore) {
+    open();
+    auto row = context_->insertNewObject<ListModel>(ListModel::kEntityName);
+    row->setQuestionID(std::string("20"));
+    row->setCropID(std::string("5"));
+    row->setTimeText1(std::string("2016-05-13T08:00:00"));
+    row->setType1(std::string("text"));
+    ASSERT_TRUE(context_->save());
+    post("reload", {{"key", "1"}, {"row", "2"}});
+    EXPECT_EQ(vc_->questions().size(), 3u);
+    post("reload", {{"key", "123"}});
+    ASSERT_EQ(vc_->questions().size(), 4u);
+    EXPECT_EQ(vc_->questions()[0]->questionID(), "20");
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The crop picker against the sample server: the class and crop requests, the followed ids, and
+// following and unfollowing with their home-grid rows.
+
+#include "crops/select_crop_vc.h"
+
+#include "crops/crop_classify_child_list_cell.h"
+#include "crops/circle_scenes.h"
+#include "crops_fixture.h"
+#include "platform/net/http_client.h"
+#include "platform/ui/button.h"
+#include "service/store_entities.h"
+#include "service/store_reads.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+constexpr const char* kClasses = "api/pub/cropclass.ashx/list.json";
+constexpr const char* kFavourites = "api/pub/user/userfav.ashx/ufavcrop.json";
+
+class SelectCropVCTest : public CropsScreenTest {
+  protected:
+    void SetUp() override {
+        CropsScreenTest::SetUp();
+        registerCircleScenes();
+        // Class ids that differ from the fixed class 4, so a request for 4 can only be the fixed one.
+        writeDataFile(kClasses, R"({"code":200,"datas":[{"ID":11,"Name":"%E7%B2%AE%E9%A3%9F","ParentID":0},
+                                   {"ID":12,"Name":"蔬菜","ParentID":0}]})");
+        writeDataFile("api/pub/crop.ashx/list@clid=4.json",
+                      R"({"code":200,"datas":[{"ID":8,"Name":"苹果","Imgurls":"plant_icon/pingguo.png","ClassID":4},
+                                              {"ID":9,"Name":"%E6%A2%A8","Imgurls":"plant_icon/li.png","ClassID":4}]})");
+        writeDataFile("api/pub/crop.ashx/list@clid=12.json",
+                      R"({"code":200,"datas":[{"ID":21,"Name":"番茄","Imgurls":"plant_icon/fanqie.png","ClassID":12}]})");
+        writeDataFile(kFavourites, R"({"code":200,"datas":[{"CropID":9,"Name":"%E6%A2%A8","ImgUrls":"plant_icon/li.png"}]})");
+        writeDataFile("api/pub/user/userfav.ashx/addfavcrop.json", R"({"code":200,"messge":"关注成功"})");
+        writeDataFile("api/pub/user/userfav.ashx/refavcrop.json", R"({"code":"200","messge":"取消成功"})");
+    }
+    void signIn() {
+        auto manager = RequestManager::shareWithMessagesManager();
+        manager->setUid(std::string("k&1"));
+        manager->saveUid();
+    }
+    std::shared_ptr<SelectCropVC> open(std::vector<int64_t> ids = {}) {
+        vc_ = ViewControllerBase::create<SelectCropVC>();
+        vc_->setCropIdArr(std::move(ids));
+        launch(vc_);
+        return vc_;
+    }
+    void waitForCrops(size_t count) {
+        waitUntil([&] { return vc_->rightDataSouce().size() == count && requestsSettled(); });
+        ui().runUntilIdle();
+    }
+    static bool requestsSettled() { return HttpClient::shared().inFlightCount() == 0; }
+    std::shared_ptr<Button> followButton(size_t row) {
+        return std::dynamic_pointer_cast<Button>(vc_->rightTableView()->viewWithTag(SelectCropVC::kFollowButtonTag + static_cast<int>(row)));
+    }
+    std::vector<std::shared_ptr<MainInterfaceListModel>> homeGridRows() {
+        auto rows = context_->executeFetchRequest(StoreReads::homeGrid());
+        return rows ? objectsAs<MainInterfaceListModel>(*rows) : std::vector<std::shared_ptr<MainInterfaceListModel>>{};
+    }
+    void addHomeGridRow(const std::string& cropId, const std::string& name) {
+        auto row = context_->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+        row->setCropId(cropId);
+        row->setName(name);
+        ASSERT_TRUE(context_->save());
+    }
+    std::vector<sampleserver::RecordedRequest> favouriteRequests(const std::string& action) {
+        return server().requestsTo("/api/pub/user/userfav.ashx", action);
+    }
+
+    std::shared_ptr<SelectCropVC> vc_;
+};
+
+TEST_F(SelectCropVCTest, LoadsTheClassesThenTheCropsOfTheFixedClassFour) {
+    open();
+    waitForCrops(2);
+    EXPECT_EQ(vc_->title(), "作物");
+    auto classes = server().requestsTo("/api/pub/cropclass.ashx", "list");
+    ASSERT_EQ(classes.size(), 1u);
+    auto crops = server().requestsTo("/api/pub/crop.ashx", "list");
+    ASSERT_FALSE(crops.empty());
+    // The first class's row asks for class 4, not for its own id 11.
+    EXPECT_EQ(crops.front().param("clid"), "4");
+    EXPECT_TRUE(ui().exists(Query::text("粮食").within(vc_->leftTableView())));
+    EXPECT_TRUE(ui().exists(Query::text("苹果").within(vc_->rightTableView())));
+    EXPECT_TRUE(ui().exists(Query::text("梨").within(vc_->rightTableView())));
+    // The first class is marked; the followed crop 9 shows "已添加" on grey, the other "添加" on green.
+    auto first = std::dynamic_pointer_cast<Button>(vc_->leftTableView()->viewWithTag(SelectCropVC::kClassButtonTag));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_FALSE(followButton(0)->isSelected());
+    EXPECT_EQ(followButton(0)->backgroundColor(), colorFromHex("#46bc62"));
+    ASSERT_TRUE(followButton(1)->isSelected());
+    EXPECT_EQ(followButton(1)->backgroundColor(), colorFromHex("#d0d1d3"));
+    EXPECT_EQ(vc_->leftTableView()->width(), 2 * 375.0 / 5);
+    EXPECT_EQ(vc_->rightTableView()->frame(), Rect(150, 0, 225, 667 - 60));
+
+    // A tapped class asks for its own id and moves the mark.
+    ui().tap(Query::text("蔬菜").within(vc_->leftTableView()));
+    waitForCrops(1);
+    EXPECT_EQ(server().requestsTo("/api/pub/crop.ashx", "list").back().param("clid"), "12");
+    EXPECT_FALSE(first->isSelected());
+    EXPECT_TRUE(ui().exists(Query::text("番茄").within(vc_->rightTableView())));
+}
+
+TEST_F(SelectCropVCTest, FollowedCropsCarryTheKeyOnlyWhenSignedInAndMinusHundredKeepsTheOpenersIds) {
+    writeDataFile(kFavourites, R"({"code":-100,"datas":[]})");
+    open({8});
+    waitForCrops(2);
+    auto asked = favouriteRequests("ufavcrop");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].param("key"));
+    EXPECT_EQ(vc_->cropIdArr(), std::vector<int64_t>{8});
+    EXPECT_TRUE(followButton(0)->isSelected());
+
+    // Signed in, the next appearance sends the key, and a list replaces the ids.
+    signIn();
+    writeDataFile(kFavourites, R"({"code":200,"datas":[{"CropID":9,"Name":"%E6%A2%A8","ImgUrls":"x.png"}]})");
+    vc_->viewWillAppear(false);
+    waitUntil([&] { return vc_->cropIdArr() == std::vector<int64_t>{9}; });
+    EXPECT_EQ(favouriteRequests("ufavcrop").back().param("key"), "k&1");
+}
+
+TEST_F(SelectCropVCTest, FollowingPostsTheCropStoresOneRowAndShowsTheNoticeForOneSecond) {
+    signIn();
+    open();
+    waitForCrops(2);
+    const size_t asked = favouriteRequests("ufavcrop").size();
+    ui().tap(followButton(0));
+    // The look flips before the reply.
+    EXPECT_TRUE(followButton(0)->isSelected());
+    waitUntil([&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
+    auto posts = favouriteRequests("addfavcrop");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].form, (Parameters{{"cropid", "8"}, {"key", "k&1"}}));
+    auto row = homeGridRows()[0];
+    EXPECT_EQ(row->cropId(), "8");
+    EXPECT_EQ(row->name(), "苹果");
+    EXPECT_EQ(row->imageName(), "plant_icon/pingguo.png");
+    EXPECT_FALSE(vc_->toastLable()->isHidden());
+    EXPECT_EQ(vc_->toastLable()->text(), "关注苹果成功");
+    ui().advance(0.9);
+    EXPECT_FALSE(vc_->toastLable()->isHidden());
+    ui().advance(0.2);
+    EXPECT_TRUE(vc_->toastLable()->isHidden());
+}
+
+TEST_F(SelectCropVCTest, UnfollowingDeletesEveryHomeGridRowOfTheCrop) {
+    signIn();
+    addHomeGridRow("9", "梨");
+    addHomeGridRow("9", "梨");
+    addHomeGridRow("8", "苹果");
+    open();
+    waitForCrops(2);
+    ASSERT_TRUE(followButton(1)->isSelected());
+    const size_t asked = favouriteRequests("ufavcrop").size();
+    ui().tap(followButton(1));
+    EXPECT_FALSE(followButton(1)->isSelected());
+    waitUntil([&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
+    EXPECT_EQ(homeGridRows()[0]->cropId(), "8");
+    EXPECT_EQ(favouriteRequests("refavcrop").at(0).form, (Parameters{{"cropid", "9"}, {"key", "k&1"}}));
+    EXPECT_EQ(vc_->toastLable()->text(), "已取消关注梨");
+}
+
+TEST_F(SelectCropVCTest, AFollowThatTheServerRefusesChangesNoRow) {
+    signIn();
+    writeDataFile("api/pub/user/userfav.ashx/addfavcrop.json", R"({"code":500,"messge":"失败"})");
+    open();
+    waitForCrops(2);
+    ui().tap(followButton(0));
+    waitUntil([&] { return favouriteRequests("addfavcrop").size() == 1 && requestsSettled(); });
+    ui().runUntilIdle();
+    EXPECT_TRUE(homeGridRows().empty());
+    EXPECT_TRUE(vc_->toastLable()->isHidden());
+}
+
+TEST_F(SelectCropVCTest, SignedOutATapOpensTheLoginPageAndSendsNothing) {
+    open();
+    waitForCrops(2);
+    ui().tap(followButton(0));
+    ui().runUntilIdle();
+    EXPECT_EQ(nav()->topViewController()->className(), "PersonalCenterVC");
+    EXPECT_EQ(nav()->topViewController()->title(), "登录");
+    EXPECT_FALSE(followButton(0)->isSelected());
+    EXPECT_TRUE(favouriteRequests("addfavcrop").empty());
+    EXPECT_TRUE(homeGridRows().empty());
+}
+
+}  // namespace
