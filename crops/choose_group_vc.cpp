@@ -178,8 +178,8 @@ std::shared_ptr<View> ChooseGroupVC::tableView_viewForHeaderInSection(TableView&
     header->setBackgroundColor(hex("#EBEBF1"));
     segmentControl_ = View::create<SegmentedControl>(titleArr_);
     segmentControl_->setFrame(Rect(12, 8, W - 24, 34));
-    segmentControl_->setSelectedSegmentIndex(selectIndex_);
     segmentControl_->setTintColor(hex("#46bc62"));
+    segmentControl_->setSelectedSegmentIndex(selectIndex_);
     segmentControl_->setBackgroundColor(Color::white());
     segmentControl_->addTarget(weakAs<ChooseGroupVC>(), ControlEvent::ValueChanged, &ChooseGroupVC::controlPressed);
     header->addSubview(segmentControl_);

@@ -88,6 +88,7 @@ void CropCircleViewController::viewDidLoad() {
     // 7. The ask button over the table, along the bottom of the screen (the view starts below the
     // navigation bar here, so the screen's bottom is the view's).
     askQuestionBTN_ = View::create<Button>(Rect(0, std::min(H, view()->height()) - 50, W, 50));
+    askQuestionBTN_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     askQuestionBTN_->setBackgroundColor(WnsUtils::colorWithHexString("#46BC62"));
     askQuestionBTN_->setTitle("我要提问");
     askQuestionBTN_->setTitleColor(Color::white());

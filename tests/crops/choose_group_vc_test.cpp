@@ -82,6 +82,7 @@ TEST_F(ChooseGroupVCTest, EachAppearanceAsksForTheCommonCirclesTheClassesAndClas
     EXPECT_TRUE(ui().exists(Query::text("作物1").within(vc_->groupCollectionView())));
     EXPECT_EQ(vc_->segmentControl()->numberOfSegments(), 3);
     EXPECT_EQ(vc_->segmentControl()->selectedSegmentIndex(), 0);
+    EXPECT_EQ(vc_->segmentControl()->segmentLabel(0)->backgroundColor(), colorFromHex("#46bc62"));
     EXPECT_EQ(vc_->groupCollectionView()->height(), 249);
 
     // Another class asks for its own id and moves the arrow.
