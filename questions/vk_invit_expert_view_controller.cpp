@@ -110,7 +110,10 @@ void VKInvitExpertViewController::requestExpertList() {
         [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
             if (auto self = weak.lock()) self->showList(experts);
         },
-        [](bool) {});
+        [weak](bool isSuccess) {
+            // A list that does not come never leaves the waiting indicator up; the rows stay.
+            if (auto self = weak.lock(); self && !isSuccess) ProgressOverlay::hideAllFor(self->view(), true);
+        });
 }
 
 void VKInvitExpertViewController::requestMyConcernExpertList() {
@@ -120,7 +123,10 @@ void VKInvitExpertViewController::requestMyConcernExpertList() {
         [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
             if (auto self = weak.lock()) self->showList(experts);
         },
-        [](bool) {});
+        [weak](bool isSuccess) {
+            // A list that does not come never leaves the waiting indicator up; the rows stay.
+            if (auto self = weak.lock(); self && !isSuccess) ProgressOverlay::hideAllFor(self->view(), true);
+        });
 }
 
 void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts) {

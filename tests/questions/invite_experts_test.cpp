@@ -116,6 +116,35 @@ TEST_F(InviteExpertsTest, SignedOutAnInvitationIsNotSent) {
     EXPECT_TRUE(server().requestsTo(kCard, "invite").empty());
 }
 
+TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndKeepsTheRows) {
+    signIn();
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    const size_t shown = invite->expertListArr().size();
+    ASSERT_GT(shown, 0u);
+    struct Case {
+        const char* name;
+        sampleserver::Reply reply;
+    } cases[] = {{"server error", {500, "oops"}}, {"refused", {200, R"({"code":"500","datas":""})"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setNextReply("/ashx/sys/sys_concern.ashx", "myexpert", c.reply);
+        ui().tap(invite->myConcernExpert());
+        EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
+        settle();
+        ui().advance(1);
+        EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+        EXPECT_EQ(invite->expertListArr().size(), shown);
+        server().setNextReply(kCard, "expert", c.reply);
+        ui().tap(invite->invitExpertButton());
+        EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
+        settle();
+        ui().advance(1);
+        EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+        EXPECT_EQ(invite->expertListArr().size(), shown);
+    }
+}
+
 TEST_F(InviteExpertsTest, TheTabsSwitchListsAndColours) {
     signIn();
     auto invite = openFromQuestion();
