@@ -5,6 +5,7 @@
 #include "app/account_and_picker_scenes.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/toast_helper.h"
+#include "articles/articles_scenes.h"
 #include "crops/circle_scenes.h"
 #include "crops/query_and_pesticide_scenes.h"
 #include "platform/device/push_notifications.h"
@@ -62,6 +63,7 @@ std::shared_ptr<AppDelegate> AppDelegate::current() {
 
 void AppDelegate::registerScenes() {
     registerQuestionsScenes();
+    registerArticlesScenes();
     registerAccountAndPickerScenes();
     registerWalletScenes();
     registerMessagesScenes();

@@ -16,8 +16,11 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
         apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
         [this, info, block](const ServiceReply& reply) {
             // Any reply means the request went through; the screen tells a missing article by the
-            // absent dictionary.
-            setArticleInfoDic(payloadOf(reply.datas()));
+            // absent dictionary. Only an object under code 200 is an article: a refusal that carries
+            // some old record, or a text in its place, is no article.
+            const platform::Json* datas = reply.datas();
+            const bool article = (reply.codeIsText200() || reply.codeIsNumber200()) && datas && datas->is_object();
+            setArticleInfoDic(article ? payloadOf(datas) : std::nullopt);
             deliver(info, articleInfoDic(), block, true);
         },
         replyblocks::noOnFailure(block));

@@ -70,12 +70,14 @@ TEST_F(ArticleDetailTest, ThanksAndCommentsReportNothingOnARefusalAndNoOnAFailur
     EXPECT_EQ(failedComment.flags, std::vector<bool>{false});
 }
 
-TEST_F(ArticleDetailTest, ArticleInfoKeepsAndHandsOverItsDatasOnAnyReply) {
+TEST_F(ArticleDetailTest, ArticleInfoHandsOverOnlyAnArticleUnderCode200) {
     signIn("key-5");
     server().setReplyWhen(
         kNews, "show", "ID", "812",
         {200, R"({"code":200,"datas":{"ID":812,"title":"番茄晚疫病","contents":"<p>…</p>"}})"});
     server().setReplyWhen(kNews, "show", "ID", "813", {200, R"({"code":"-1"})"});
+    server().setReplyWhen(kNews, "show", "ID", "815", {200, R"({"code":"-1","datas":{"ID":815,"title":"旧"}})"});
+    server().setReplyWhen(kNews, "show", "ID", "816", {200, R"({"code":"200","datas":"文章不存在"})"});
 
     BlockLog found;
     manager().requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
@@ -92,8 +94,17 @@ TEST_F(ArticleDetailTest, ArticleInfoKeepsAndHandsOverItsDatasOnAnyReply) {
     EXPECT_EQ(missing.calls, (std::vector<std::string>{"payload:none", "flag:1"}));
     EXPECT_FALSE(manager().articleInfoDic()) << "a reply without datas clears the kept article";
 
+    // A refusal with a record, and a text in the record's place, hand over no article either.
+    for (const char* id : {"815", "816"}) {
+        BlockLog notArticle;
+        manager().requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+            std::string(id), notArticle.payload(), notArticle.flag());
+        waitFor(notArticle, 2);
+        EXPECT_EQ(notArticle.calls, (std::vector<std::string>{"payload:none", "flag:1"})) << id;
+    }
+
     auto shows = server().requestsTo(kNews, "show");
-    ASSERT_EQ(shows.size(), 2u);
+    ASSERT_EQ(shows.size(), 4u);
     EXPECT_EQ(shows[0].method, "GET");
     EXPECT_EQ(shows[0].param("key"), "key-5");
 

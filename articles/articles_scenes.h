@@ -1,0 +1,5 @@
+#pragma once
+// The articles subsystem's scenes of the storyboard "Emergency".
+
+// Registers "articleInfo" (VKArticleInfoViewController).
+void registerArticlesScenes();

@@ -1,0 +1,247 @@
+#include "articles/vk_article_anser_table_view_cell.h"
+
+#include <cmath>
+
+#include "app/toast_helper.h"
+#include "articles/vk_article_person_table_view_cell.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/window.h"
+#include "questions/cell_helpers.h"
+#include "questions/identity_badge_colors.h"
+#include "service/request_manager.h"
+#include "service/user.h"
+#include "service/wns_utils.h"
+
+using platform::Button;
+using platform::Color;
+using platform::Font;
+using platform::Json;
+using platform::Label;
+using platform::LayoutAttribute;
+using platform::NotificationCenter;
+using platform::Rect;
+using platform::View;
+
+namespace {
+using Width = cell_helpers::ScreenWidth;
+constexpr double kMargin = 15;
+}  // namespace
+
+std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
+    auto cell = std::make_shared<VKArticleAnserTableViewCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
+    : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
+    auto content = contentView();
+    content->setBackgroundColor(Color::white());
+    personIconButton_ = View::create<Button>(Rect());
+    managerButton_ = View::create<Button>(Rect());
+    zanButton_ = View::create<Button>(Rect());
+    personNameLabel_ = View::create<Label>();
+    personAdressLabel_ = View::create<Label>();
+    time_ = View::create<Label>();
+    answerLabel_ = View::create<Label>();
+    personIdentities_ = View::create<Label>();
+    personIdentityName_ = View::create<Label>();
+    zanCountLabel_ = View::create<Label>();
+    bottomLine_ = View::create<View>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             personIconButton_, personNameLabel_, personIdentities_, personIdentityName_, personAdressLabel_, time_,
+             managerButton_, zanButton_, zanCountLabel_, answerLabel_, bottomLine_})
+        content->addSubview(v);
+    personNameLabel_->setTextColor(WnsUtils::colorWithHexString("333333"));
+    for (const auto& label : {personAdressLabel_, time_, zanCountLabel_}) {
+        label->setTextColor(WnsUtils::colorWithHexString("999999"));
+        label->setFont(Font::systemFont(11));
+    }
+    for (const auto& badge : {personIdentities_, personIdentityName_}) {
+        badge->setTextColor(Color::white());
+        badge->setTextAlignment(platform::TextAlignment::Center);
+        badge->setFont(Font::systemFont(10));
+    }
+    answerLabel_->setNumberOfLines(0);
+    answerLabel_->setTextColor(WnsUtils::colorWithHexString("333333"));
+    managerButton_->setTitle("删除");
+    managerButton_->setTitleColor(Color::white());
+    managerButton_->setBackgroundColor(WnsUtils::colorWithHexString("F5A623"));
+    managerButton_->titleLabel()->setFont(Font::systemFont(10));
+    zanButton_->setImageNamed("未赞文章.png");
+    bottomLine_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
+    iconWidth_ = cell_helpers::constantConstraint(personIconButton_, LayoutAttribute::Width, 40, "iconWidth");
+    identitYWidth_ = cell_helpers::constantConstraint(personIdentities_, LayoutAttribute::Width, 28, "identitYWidth");
+    identitYnameWidth_ =
+        cell_helpers::constantConstraint(personIdentityName_, LayoutAttribute::Width, 28, "identitYnameWidth");
+    for (const auto& c : {iconWidth_, identitYWidth_, identitYnameWidth_}) content->addConstraint(c);
+}
+
+void VKArticleAnserTableViewCell::awakeFromNib() {
+    // 1. Rounded badges and delete button.
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{personIdentities_, personIdentityName_, managerButton_}) {
+        v->setCornerRadius(2);
+        v->setClipsToBounds(true);
+    }
+    // 2. The shared service object.
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    // 3. Fonts and sizes by screen width.
+    const Width w = cell_helpers::screenWidth();
+    if (w != Width::other) {
+        const bool wide = w == Width::wide;
+        personNameLabel_->setFont(Font::systemFont(wide ? 14 : 13));
+        personAdressLabel_->setFont(Font::systemFont(11));
+        time_->setFont(Font::systemFont(11));
+        personIdentities_->setFont(Font::systemFont(wide ? 11 : 10));
+        answerLabel_->setFont(Font::systemFont(w == Width::narrow ? 14 : w == Width::middle ? 15 : 16));
+        iconWidth_->setConstant(36);
+        identitYWidth_->setConstant(wide ? 28 : 26);
+        identitYnameWidth_->setConstant(wide ? 28 : 26);
+    }
+    // 4. A round picture.
+    personIconButton_->setCornerRadius(iconWidth_->constant() / 2);
+    personIconButton_->setClipsToBounds(true);
+    const auto self = weakAs<VKArticleAnserTableViewCell>();
+    using E = platform::ControlEvent;
+    personIconButton_->addTarget(self, E::TouchUpInside, &VKArticleAnserTableViewCell::jumpToUser);
+    zanButton_->addTarget(self, E::TouchUpInside, &VKArticleAnserTableViewCell::likeThisAnswer);
+    managerButton_->addTarget(self, E::TouchUpInside, &VKArticleAnserTableViewCell::managerIT);
+}
+
+std::string VKArticleAnserTableViewCell::fieldText(std::string_view key) const {
+    const Json* value = platform::member(model_, key);
+    if (!value || value->is_null()) return {};
+    return platform::describe(*value);
+}
+
+std::string VKArticleAnserTableViewCell::userText(std::string_view key) const {
+    const Json* value = platform::memberPath(model_, {"user", key});
+    if (!value || value->is_null()) return {};
+    return platform::describe(*value);
+}
+
+bool VKArticleAnserTableViewCell::mayDelete() const {
+    return requestManager_->uid() && User::shareUserInfo()->articleDelete().value_or("") == "1";
+}
+
+void VKArticleAnserTableViewCell::setSelfTag(long row) { setTag(static_cast<int>(row)); }
+
+void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
+    // 1. The record.
+    model_ = comment.is_object() ? comment : Json::object();
+    // 2.-3. Picture (no size suffix) and name.
+    personIconButton_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"),
+                                       "loading.png");
+    personNameLabel_->setText(userText("NickName"));
+    // 4. Delete button for a signed-in user with the right to delete articles.
+    managerButton_->setHidden(!mayDelete());
+    // 5. Badges: the identity name beside the word when it has exactly two characters.
+    const std::string code = userText("identities");
+    const auto badge = identity_badge::badgeFor(code);
+    const bool known = code == "0" || code == "1" || code == "2";
+    const std::string identityName = userText("identitiesName");
+    if (known && platform::utf16Length(identityName) == 2) {
+        personIdentities_->setText(identityName);
+        personIdentityName_->setText(badge.title);
+        personIdentityName_->setBackgroundColor(badge.colour);
+        personIdentityName_->setHidden(false);
+    } else {
+        personIdentities_->setText(badge.title);
+        personIdentityName_->setHidden(true);
+    }
+    personIdentities_->setBackgroundColor(badge.colour);
+    // 6.-8. Like state, count, comment.
+    isCover_ = fieldText("iszancai") == "1";
+    zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
+    zanCountLabel_->setText(fieldText("zan"));
+    answerLabel_->setText(fieldText("Content"));
+    // 9. Address.
+    personAdressLabel_->setText(VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
+    // 10. Relative time.
+    const std::string date = platform::replaceAll(fieldText("CommentDate"), "T", " ");
+    time_->setText(RequestManager::compareCurrentTime(platform::parseDate(date, "yyyy-MM-dd HH:mm:ss")));
+    setNeedsLayout();
+}
+
+// --- actions ---
+
+void VKArticleAnserTableViewCell::likeThisAnswer() {
+    if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", window());
+    if (fieldText("iszancai") == "-1") return ToastHelper::showError_toView("不能赞自己哦", window());
+    const auto self = weakAs<VKArticleAnserTableViewCell>();
+    // One request likes and unlikes: the server toggles.
+    requestManager_->postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
+        userText("ID"), fieldText("ID"), [self](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell) return;
+            if (!isSuccess) return ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());
+            const long long count = platform::integerValue(cell->zanCountLabel_->text());
+            const long long shown = cell->isCover_ ? count - 1 : count + 1;
+            cell->zanCountLabel_->setText(platform::formatString("%d", {shown}));
+            cell->zanButton_->setImageNamed(cell->isCover_ ? "未赞文章.png" : "赞文章.png");
+            cell->isCover_ = !cell->isCover_;
+            cell->setNeedsLayout();
+        });
+}
+
+void VKArticleAnserTableViewCell::managerIT() {
+    if (!mayDelete()) return;
+    auto alert = View::create<platform::AlertView>(std::string("删除文章"), std::string("此文章将被永久删除"));
+    alert->addButtonWithTitle("取消");
+    alert->addButtonWithTitle("删除");
+    alert->setCancelButtonIndex(0);
+    alert->setTag(static_cast<int>(kDeleteAlertTag));
+    alert->setDelegate(weakAs<VKArticleAnserTableViewCell>());
+    alerts_.push_back(alert);
+    alert->show();
+}
+
+void VKArticleAnserTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
+    const bool confirmed = alert.tag() == kDeleteAlertTag && index == 1;
+    std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
+    if (!confirmed) return;
+    ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
+    const std::string row = std::to_string(tag());
+    requestManager_->postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
+        fieldText("ID"), requestManager_->articleID(), [row](bool deleted) {
+            if (deleted) NotificationCenter::defaultCenter().post("deleteArticleAnswer", {{"row", row}});
+        });
+}
+
+void VKArticleAnserTableViewCell::jumpToUser() {
+    NotificationCenter::defaultCenter().post("jumpToLookThisPerson", {{"personID", userText("ID")}});
+}
+
+// --- layout ---
+
+std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double width) {
+    const double iw = iconWidth_->constant();
+    personIconButton_->setFrame(Rect(kMargin, 12, iw, iw));
+    const double nameX = kMargin + iw + 10;
+    personNameLabel_->setFrame(Rect(nameX, 12, cell_helpers::fittingWidth(personNameLabel_, width * 0.35), 18));
+    double x = personNameLabel_->frame().maxX() + 5;
+    personIdentities_->setFrame(Rect(x, 14, identitYWidth_->constant(), 14));
+    x = personIdentities_->frame().maxX() + 4;
+    personIdentityName_->setFrame(Rect(x, 14, identitYnameWidth_->constant(), 14));
+    if (!personIdentityName_->isHidden()) x = personIdentityName_->frame().maxX() + 4;
+    managerButton_->setFrame(Rect(x, 14, 30, 14));
+
+    zanCountLabel_->setFrame(Rect(width - kMargin - 30, 14, 30, 16));
+    zanButton_->setFrame(Rect(width - kMargin - 30 - 24, 10, 24, 24));
+
+    const double lineY = 12 + 18 + 2;
+    personAdressLabel_->setFrame(Rect(nameX, lineY, cell_helpers::fittingWidth(personAdressLabel_, width * 0.45), 14));
+    time_->setFrame(Rect(personAdressLabel_->frame().maxX() + 8, lineY, cell_helpers::fittingWidth(time_, 90), 14));
+
+    const double textWidth = width - nameX - kMargin;
+    const double textY = std::max(12 + iw, lineY + 14) + 8;
+    const double textHeight =
+        answerLabel_->text().empty() ? 0 : std::ceil(answerLabel_->sizeThatFits({textWidth, 0}).height);
+    answerLabel_->setFrame(Rect(nameX, textY, textWidth, textHeight));
+    const double bottom = textY + textHeight + 12;
+    bottomLine_->setFrame(Rect(nameX, bottom - 0.5, width - nameX, 0.5));
+    return bottom;
+}

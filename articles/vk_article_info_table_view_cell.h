@@ -1,0 +1,143 @@
+#pragma once
+// VKArticleInfoTableViewCell: the body row of the article info screen (prototype "articleMessageInfo").
+// It shows the article's title, time, read count and HTML body (converted by transformhtmlString),
+// the line of who collected it, the thanks button with the avatars of the thankers, and a slide-out
+// panel: collect and reprint on another user's article, edit and delete on the user's own. It talks to
+// its screen only through notifications; it thanks, likes and deletes through RequestManager itself.
+//
+//   auto cell = std::static_pointer_cast<VKArticleInfoTableViewCell>(
+//       table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, indexPath));
+//   cell->setCellInfo(articleInfoDic);
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/image/image_loader.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout_constraint.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text/html_import.h"
+
+class RequestManager;
+class User;
+
+class VKArticleInfoTableViewCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+  public:
+    static constexpr const char* kReuseIdentifier = "articleMessageInfo";
+    // Seconds the panel takes to slide out or back.
+    static constexpr double kPanelSlideSeconds = 0.3;
+    // Tag of the first avatar button; avatar i carries kAvatarTagBase + i.
+    static constexpr int kAvatarTagBase = 100;
+    // Avatars a row of the area holds, and how many show before "点击加载更多".
+    static constexpr size_t kAvatarsPerRow = 10;
+    static constexpr size_t kAvatarsBeforeMore = 30;
+
+    static std::shared_ptr<VKArticleInfoTableViewCell> create();
+    VKArticleInfoTableViewCell();
+    ~VKArticleInfoTableViewCell() override;
+    std::string className() const override { return "VKArticleInfoTableViewCell"; }
+
+    // --- the body conversion ---
+    // What the conversion takes from the screen width: the picture width limit (px), the width in the
+    // picture size suffix, and the font size (px): 296/592/15 at 320, 345/690/16 at 375, else 384/768/17.
+    struct BodySizes {
+        long widthLimit;
+        long suffixWidth;
+        double fontSize;
+    };
+    static BodySizes bodySizes(double screenWidth);
+    // The body as the HTML import receives it: line breaks normalised, pictures limited to the width,
+    // the font wrapper, the size suffix after every "jpg".
+    static std::string htmlForImport(std::string_view body, double screenWidth);
+    // The body as attributed text, with its pictures (http and https only) still to load: the
+    // platform's restricted import of htmlForImport() at the main screen's width, line spacing 7 and
+    // the colour #444444 over the whole text.
+    static platform::HtmlImport transformhtmlString(const platform::Json& body);
+    static platform::HtmlImportOptions bodyImportOptions(double screenWidth);
+
+    // --- views ---
+    const std::shared_ptr<platform::Label>& articleTitle() const { return articleTitle_; }
+    const std::shared_ptr<platform::Label>& articleCreatTime() const { return articleCreatTime_; }
+    const std::shared_ptr<platform::Label>& articleReadCount() const { return articleReadCount_; }
+    const std::shared_ptr<platform::Label>& articleInfo() const { return articleInfo_; }
+    const std::shared_ptr<platform::Label>& vorkelLabel() const { return vorkelLabel_; }
+    const std::shared_ptr<platform::Label>& likeLabel() const { return likeLabel_; }
+    const std::shared_ptr<platform::ImageView>& likeImageView() const { return likeImageView_; }
+    const std::shared_ptr<platform::Button>& thanksButton() const { return thanksButton_; }
+    const std::shared_ptr<platform::View>& thanksButtonsView() const { return thanksButtonsView_; }
+    const std::shared_ptr<platform::LayoutConstraint>& thanksButtonsViewWidth() const { return thanksButtonsViewWidth_; }
+    const std::shared_ptr<platform::LayoutConstraint>& thanksButtonsViewHeight() const {
+        return thanksButtonsViewHeight_;
+    }
+    const std::shared_ptr<platform::Button>& moreButtons() const { return moreButtons_; }
+    const std::shared_ptr<platform::View>& moreButtonsView() const { return moreButtonsView_; }
+    const std::shared_ptr<platform::Button>& zanArticleButton() const { return zanArticleButton_; }
+    const std::shared_ptr<platform::Button>& takeThisArticleButton() const { return takeThisArticleButton_; }
+    // Created when 31 or more people thanked; null before.
+    const std::shared_ptr<platform::Button>& moreThanksButton() const { return moreThanksButton_; }
+
+    // --- state ---
+    const platform::Json& model() const { return model_; }
+    const std::vector<platform::Json>& thanksPersonArr() const { return thanksPersonArr_; }
+    bool isCover() const { return isCover_; }
+    bool isThanks() const { return isThanks_; }
+
+    // --- filling ---
+    void setCellInfo(const platform::Json& article);
+    // The collectors line from the stored row RequestManager::articleModel().
+    void setLikeNames();
+    // Lays the avatar area out again from thanksPersonArr.
+    void setThanksButtons();
+    // Shows every thanker.
+    void loadMoreThanksButtons();
+    void hideMoreButtons();
+
+    // --- actions ---
+    void moreButtonsToView();
+    void thanksToperson();
+    void zanThisArticle();
+    void takeThisArticle();
+    void jumpToUser(platform::Control& sender);
+    void alertViewClickedButtonAtIndex(platform::AlertView& alert, long index) override;
+    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
+
+    std::optional<double> layoutContentForWidth(double width) override;
+
+  private:
+    void awakeFromNib();
+    // The avatar size by screen width: 24, 28 or 30 points.
+    static double avatarSize();
+    // The avatars of the first `shown` thankers.
+    void layoutAvatars(size_t shown);
+    // The table lays this row out again (its height follows the avatars and the pictures).
+    void askForNewHeight();
+    std::string fieldText(std::string_view key) const;
+
+    std::shared_ptr<RequestManager> manager_;
+    std::shared_ptr<User> user_;
+    platform::Json model_ = platform::Json::object();
+    std::vector<platform::Json> thanksPersonArr_;
+    // The thankers the area shows.
+    std::vector<platform::Json> thanksLessPersonArr_;
+    bool isCover_ = false;
+    bool isThanks_ = false;
+
+    std::shared_ptr<platform::Label> articleTitle_, articleCreatTime_, articleReadCount_, articleInfo_, vorkelLabel_,
+        likeLabel_;
+    std::shared_ptr<platform::ImageView> likeImageView_;
+    std::shared_ptr<platform::Button> thanksButton_, moreButtons_, zanArticleButton_, takeThisArticleButton_,
+        moreThanksButton_;
+    std::shared_ptr<platform::View> thanksButtonsView_, moreButtonsView_, bottomGap_;
+    std::shared_ptr<platform::LayoutConstraint> thanksButtonsViewWidth_, thanksButtonsViewHeight_;
+    std::vector<std::shared_ptr<platform::Button>> avatarButtons_;
+    std::vector<std::shared_ptr<platform::ImageLoadToken>> pictureLoads_;
+    std::vector<std::shared_ptr<platform::AlertView>> alerts_;
+    platform::ObserverToken likeNamesObserver_, hiddinMoreViewObserver_;
+};

@@ -1,0 +1,166 @@
+// What the article body row does when it is touched: the slide-out panel with collect or edit and
+// reprint or delete, thanking the author (with the like a thank implies), the thankers' avatars.
+
+#include "articles/vk_article_info_table_view_cell.h"
+
+#include "app/toast_helper.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/window.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/user.h"
+
+using platform::Json;
+using platform::NotificationCenter;
+using platform::Rect;
+
+namespace {
+
+constexpr long kDeleteButtonIndex = 1;
+
+bool signedIn(const RequestManager& manager) { return manager.uid().has_value(); }
+
+}  // namespace
+
+// --- the panel ---
+
+void VKArticleInfoTableViewCell::moreButtonsToView() {
+    moreButtons_->setEnabled(false);
+    const Rect bounds = moreButtonsView_->bounds();
+    const platform::Point center = moreButtonsView_->center();
+    const Rect collapsed(bounds.origin.x, bounds.origin.y, 0, bounds.height());
+    const platform::Point edge(center.x + bounds.width() / 2, center.y);
+    const auto panel = moreButtonsView_;
+    const auto button = moreButtons_;
+    if (panel->isHidden()) {
+        panel->setHidden(false);
+        panel->setCenter(edge);
+        panel->setBounds(collapsed);
+        platform::View::animate(kPanelSlideSeconds, [panel, bounds, center] {
+            panel->setBounds(bounds);
+            panel->setCenter(center);
+        });
+        platform::dispatchAfter(kPanelSlideSeconds, [button] { button->setEnabled(true); });
+    } else {
+        platform::View::animate(kPanelSlideSeconds, [panel, collapsed, edge] {
+            panel->setBounds(collapsed);
+            panel->setCenter(edge);
+        });
+        platform::dispatchAfter(kPanelSlideSeconds, [button, panel, bounds, center] {
+            button->setEnabled(true);
+            panel->setHidden(true);
+            panel->setBounds(bounds);
+            panel->setCenter(center);
+        });
+    }
+}
+
+void VKArticleInfoTableViewCell::hideMoreButtons() { moreButtonsView_->setHidden(true); }
+
+// --- thanks ---
+
+void VKArticleInfoTableViewCell::thanksToperson() {
+    if (!signedIn(*manager_)) return ToastHelper::showError_toView("未登录", window());
+    if (fieldText("iszancai") == "-1") return ToastHelper::showError_toView("不能感谢自己哦", window());
+    if (isThanks_) return ToastHelper::showError_toView("已感谢过大咖", window());
+
+    // The user's entry, as the server lists thankers: the avatar's path and the user's id.
+    const std::string staticBase = platform::Settings::shared().staticResourceAddress();
+    Json entry = Json::object();
+    entry["HeadImage"] = platform::replaceAll(user_->icon().value_or(""), staticBase, "");
+    entry["ID"] = user_->userID().value_or("");
+    const bool impliesLike = fieldText("iszancai") == "0";
+    const std::optional<std::string> articleID = fieldText("ID");
+    const Json* author = platform::member(model_, "user");
+    const Json* authorID = platform::member(author, "ID");
+    const std::optional<std::string> authorText =
+        authorID && !authorID->is_null() ? std::optional(platform::describe(*authorID)) : std::nullopt;
+
+    // The avatar and the thanked image come only with the server's yes; the like a thank implies is
+    // sent after it, and the stored row counts the like once the server has taken it.
+    const auto self = weakAs<VKArticleInfoTableViewCell>();
+    manager_->postThanksArticleBlockHandleIsSuccess([self, entry, impliesLike, articleID, authorText](bool isSuccess) {
+        auto cell = self.lock();
+        if (!cell) return;
+        if (!isSuccess) return ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
+        cell->thanksPersonArr_.push_back(entry);
+        cell->setThanksButtons();
+        cell->askForNewHeight();
+        cell->thanksButton_->setImageNamed("已感谢文章");
+        cell->isThanks_ = true;
+        if (!impliesLike) return;
+        auto manager = cell->manager_;
+        manager->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
+            authorText, articleID, [manager, articleID](bool liked) {
+                if (liked)
+                    manager->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(articleID, true,
+                                                                                                 nullptr);
+            });
+    });
+}
+
+void VKArticleInfoTableViewCell::jumpToUser(platform::Control& sender) {
+    const long index = static_cast<long>(sender.tag()) - kAvatarTagBase;
+    if (index < 0 || index >= static_cast<long>(thanksPersonArr_.size())) return;
+    const Json* id = platform::member(thanksPersonArr_[static_cast<size_t>(index)], "ID");
+    NotificationCenter::defaultCenter().post("jumpToLookThisPerson",
+                                             {{"personID", id && !id->is_null() ? platform::describe(*id) : ""}});
+}
+
+// --- collect or edit, reprint or delete ---
+
+void VKArticleInfoTableViewCell::zanThisArticle() {
+    if (fieldText("iszancai") == "-1") {
+        if (fieldText("status") == "100")
+            ToastHelper::showError_toView("文章已经过系统编辑确认，无需继续编辑！", window());
+        else
+            NotificationCenter::defaultCenter().post("editArticle");
+    } else if (!signedIn(*manager_)) {
+        ToastHelper::showError_toView("未登录", window());
+    } else {
+        // The screen collects or uncollects; the title follows once the server has said yes (the
+        // screen fills the row again then).
+        NotificationCenter::defaultCenter().post("likeThisAricleNew");
+    }
+    hideMoreButtons();
+}
+
+void VKArticleInfoTableViewCell::takeThisArticle() {
+    if (!signedIn(*manager_)) {
+        ToastHelper::showError_toView("未登录", window());
+    } else if (fieldText("iszancai") == "-1") {
+        auto alert = platform::View::create<platform::AlertView>(std::string("是否删除"),
+                                                                 std::string("将会永久性的删除此篇文章，好可惜的/(ㄒoㄒ)/~~"));
+        alert->addButtonWithTitle("珍惜一下");
+        alert->addButtonWithTitle("残忍删除");
+        alert->setCancelButtonIndex(0);
+        alert->setDelegate(weakAs<VKArticleInfoTableViewCell>());
+        alerts_.push_back(alert);
+        alert->show();
+    } else {
+        NotificationCenter::defaultCenter().post("takeThisArticle");
+    }
+    hideMoreButtons();
+}
+
+void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertView&, long index) {
+    if (index != kDeleteButtonIndex) return;
+    const auto articleID = manager_->articleID();
+    // Without an id the store would lose every article row.
+    if (!articleID || articleID->empty()) return;
+    const auto manager = manager_;
+    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, [manager, articleID](bool deleted) {
+        if (!deleted) return;
+        manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [](bool dropped) {
+            if (!dropped) return;
+            SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+            NotificationCenter::defaultCenter().post("popToSuperViewController");
+        });
+    });
+}
+
+void VKArticleInfoTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long) {
+    std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
+}

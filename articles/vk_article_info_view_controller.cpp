@@ -1,0 +1,456 @@
+#include "articles/vk_article_info_view_controller.h"
+
+#include "app/ad_browser.h"
+#include "app/jump_view_controller.h"
+#include "app/toast_helper.h"
+#include "articles/vk_article_anser_table_view_cell.h"
+#include "articles/vk_article_foot_view.h"
+#include "articles/vk_article_info_table_view_cell.h"
+#include "articles/vk_article_person_table_view_cell.h"
+#include "articles/vk_super_text_view.h"
+#include "platform/foundation/console.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/net/url.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "service/answer_model.h"
+#include "service/request_manager.h"
+#include "service/row_text.h"
+#include "service/store_entities.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+#include "service/wns_utils.h"
+
+using platform::Font;
+using platform::IndexPath;
+using platform::Json;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::Rect;
+using platform::TableView;
+using platform::View;
+
+namespace {
+
+constexpr size_t kArticleSection = 0;
+constexpr size_t kCommentSection = 1;
+constexpr size_t kAdRow = 2;
+// A link shorter than this is no page address.
+constexpr size_t kShortestLink = 11;
+
+std::string textOf(const Json& object, std::string_view key) {
+    const Json* value = platform::member(object, key);
+    if (!value || value->is_null()) return {};
+    return platform::describe(*value);
+}
+
+bool isWebAddress(const std::string& link) {
+    const std::string lower = platform::toLowerAscii(link);
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+}  // namespace
+
+VKArticleInfoViewController::~VKArticleInfoViewController() = default;
+
+// --- loading the screen ---
+
+void VKArticleInfoViewController::viewDidLoad() {
+    // 1. Base behaviour, title, shared objects.
+    ChirdViewController::viewDidLoad();
+    navigationItem()->setTitle("文章");
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    editManager_ = VKEditArticleManager::shareEditArticleManager();
+    // 2. Empty lists; the table sizes its rows itself.
+    dataSource_.clear();
+    articleInfoDic_ = Json::object();
+    adArr_.clear();
+    const Rect bounds = view()->bounds();
+    tableView_ = View::create<TableView>(Rect(0, 0, bounds.width(), bounds.height() - kBarHeight));
+    tableView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
+    tableView_->setEstimatedRowHeight(200);
+    tableView_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
+    tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    tableView_->registerCell(VKArticlePersonTableViewCell::kReuseIdentifier,
+                             [] { return VKArticlePersonTableViewCell::create(); });
+    tableView_->registerCell(VKArticleInfoTableViewCell::kReuseIdentifier,
+                             [] { return VKArticleInfoTableViewCell::create(); });
+    tableView_->registerCell(VKArticleAnserTableViewCell::kReuseIdentifier,
+                             [] { return VKArticleAnserTableViewCell::create(); });
+    view()->addSubview(tableView_);
+    // 3. The reply bar.
+    loadInputView();
+    // 4. The bottom bar over it.
+    footView_ = VKArticleFootView::create(Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight));
+    footView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleTopMargin);
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    footView_->setAction([weak](const std::string& word) {
+        if (auto self = weak.lock()) self->actionWithFootViewAction(word);
+    });
+    view()->addSubview(footView_);
+    // 5. Observers.
+    observeNotifications();
+    // 6. Share button.
+    addShareBarButton();
+    // 7. One read.
+    requestManager_->postReadArticleWithArticleId_BlockHandleIsSuccess(requestManager_->articleID(), nullptr);
+    // 8. A tap on the view closes the rows' panels.
+    auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->hideMoreView();
+    });
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+}
+
+void VKArticleInfoViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    loadArticleInfo();
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    requestArticleAnswerListDoAricleInfoReload([weak] {
+        if (auto self = weak.lock()) self->tableView_->reloadData();
+    });
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setTitleColor(platform::Color::white());
+        nav->navigationBar()->setTitleFont(Font::systemFont(18));
+    }
+}
+
+void VKArticleInfoViewController::observeNotifications() {
+    auto& center = NotificationCenter::defaultCenter();
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    // Every row notification acts only while this screen is on top of its stack.
+    const auto onTop = [&](const char* name, std::function<void(VKArticleInfoViewController&, const Notification&)> act) {
+        observers_.push_back(center.addObserver(name, [weak, act](const Notification& note) {
+            auto self = weak.lock();
+            if (self && self->isOnTop()) act(*self, note);
+        }));
+    };
+    onTop("takeThisArticle", [](auto& self, const Notification&) { self.takeThisArticle(); });
+    onTop("editArticle", [](auto& self, const Notification&) { self.editArticle(); });
+    onTop("popToSuperViewController", [](auto& self, const Notification&) { self.popToSuperViewController(); });
+    onTop("likeThisAricleNew", [](auto& self, const Notification&) { self.liakeThisArticke(); });
+    onTop("jumpToLookThisPerson", [](auto& self, const Notification& n) { self.jumpToLookThisPerson(n); });
+    onTop("deleAdModel", [](auto& self, const Notification& n) { self.deleAdModel(n); });
+    onTop("deleteArticleAnswer", [](auto& self, const Notification& n) { self.deleteArticleAnswer(n); });
+    // The console line is written whatever the screen's place; the handler checks it before opening.
+    observers_.push_back(center.addObserver("jumpToAdView", [weak](const Notification& note) {
+        if (auto self = weak.lock()) self->jumpToAdView(note);
+    }));
+    for (const char* name : {platform::Keyboard::kWillShowNotification, platform::Keyboard::kWillHideNotification})
+        observers_.push_back(center.addObserver(name, [weak](const Notification& note) {
+            if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
+        }));
+}
+
+bool VKArticleInfoViewController::isOnTop() const {
+    auto nav = navigationController();
+    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
+}
+
+bool VKArticleInfoViewController::signedIn() const { return requestManager_->uid().has_value(); }
+
+void VKArticleInfoViewController::popLater() {
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    platform::dispatchAfter(kPopDelaySeconds, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
+}
+
+void VKArticleInfoViewController::pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen) {
+    auto nav = navigationController();
+    if (!screen || !nav) return;
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+
+// --- the article ---
+
+void VKArticleInfoViewController::loadArticleInfo() {
+    // 1. A waiting indicator without text.
+    auto waiting = ToastHelper::showMessag_toView("", view());
+    if (waiting && waiting->bezelView()) waiting->bezelView()->setBackgroundColor(platform::Color::clear());
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    const std::weak_ptr<platform::ProgressOverlay> weakWaiting = waiting;
+    // 2.-4. The article, then the completion.
+    requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+        requestManager_->articleID(),
+        [weak](const std::optional<Json>& dic) {
+            auto self = weak.lock();
+            if (!self) return;
+            // Only an article record counts: no record, or one that is not an object, is the error path.
+            if (!dic || !dic->is_object()) {
+                ToastHelper::showError_toView("数据错误！", self->view());
+                self->popLater();
+                return;
+            }
+            self->showArticle(*dic);
+        },
+        [weak, weakWaiting](bool isSuccess) {
+            // This load's own indicator: the article block may have put a toast over it.
+            if (auto shown = weakWaiting.lock()) shown->hide(true);
+            auto self = weak.lock();
+            if (!self) return;
+            if (isSuccess) return;
+            ToastHelper::showError_toView("网络失去连接", self->view());
+            self->popLater();
+        });
+}
+
+void VKArticleInfoViewController::showArticle(const Json& article) {
+    // 1. The record.
+    articleInfoDic_ = article;
+    articleLoaded_ = true;
+    if (shareButton_) shareButton_->setEnabled(true);
+    // 2. An article that is not the handed-over row is stored as a feed row, which becomes the row.
+    const std::string id = textOf(article, "ID");
+    const auto& row = requestManager_->articleModel();
+    if (!row || row->articleID().value_or("") != id) requestManager_->insertArticleListWithAricleArr(Json::array({article}));
+    // 3. The collect state.
+    collection_ = textOf(article, "isanswer") == "1";
+    footView_->setLikeArticleButtonChange(collection_);
+    // 4. The table shows it.
+    const auto self = sharedAs<VKArticleInfoViewController>();
+    tableView_->setDelegate(self);
+    tableView_->setDataSource(self);
+    tableView_->reloadData();
+}
+
+void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(std::function<void()> completion) {
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    requestManager_->requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        std::string("0"), requestManager_->articleID(),
+        [weak, completion](const std::optional<Json>& list) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->dataSource_.clear();
+            if (list && list->is_array())
+                for (const Json& comment : *list) self->dataSource_.push_back(comment);
+            self->requestManager_->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
+                [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
+                    auto screen = weak.lock();
+                    if (!screen || ads.empty()) return;
+                    screen->adArr_ = {ads.front()};
+                    screen->tableView_->reloadData();
+                },
+                nullptr);
+            if (completion) completion();
+        },
+        nullptr);
+}
+
+// --- the table ---
+
+bool VKArticleInfoViewController::showsAd() const {
+    return !adArr_.empty() && adArr_.front()->type && tableView_->isCellRegistered(*adArr_.front()->type);
+}
+
+size_t VKArticleInfoViewController::tableView_numberOfRowsInSection(TableView&, size_t section) {
+    if (section == kArticleSection) return 2 + (showsAd() ? 1 : 0);
+    return dataSource_.size();
+}
+
+std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_cellForRowAtIndexPath(
+    TableView& table, const IndexPath& p) {
+    std::shared_ptr<platform::TableViewCell> cell;
+    if (p.section == kArticleSection && p.row == 0) {
+        auto person = std::static_pointer_cast<VKArticlePersonTableViewCell>(
+            table.dequeueReusableCellWithIdentifier(VKArticlePersonTableViewCell::kReuseIdentifier, p));
+        const Json* author = platform::member(articleInfoDic_, "user");
+        person->setCellInfo(author ? *author : Json::object());
+        cell = person;
+    } else if (p.section == kArticleSection && p.row == 1) {
+        auto body = std::static_pointer_cast<VKArticleInfoTableViewCell>(
+            table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, p));
+        body->setCellInfo(articleInfoDic_);
+        cell = body;
+    } else if (p.section == kArticleSection) {
+        cell = table.dequeueReusableCellWithIdentifier(adArr_.front()->type.value_or(""), p);
+    } else {
+        auto comment = std::static_pointer_cast<VKArticleAnserTableViewCell>(
+            table.dequeueReusableCellWithIdentifier(VKArticleAnserTableViewCell::kReuseIdentifier, p));
+        comment->setCellInfo(dataSource_.at(p.row));
+        comment->setSelfTag(static_cast<long>(p.row));
+        cell = comment;
+    }
+    if (cell) cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::shared_ptr<View> VKArticleInfoViewController::tableView_viewForHeaderInSection(TableView& table, size_t section) {
+    if (section != kCommentSection) return nullptr;
+    auto header = View::create<View>(Rect(0, 0, table.width(), kCommentHeaderHeight));
+    header->setBackgroundColor(platform::Color::white());
+    auto label = View::create<platform::Label>(Rect(15, 0, table.width() - 30, kCommentHeaderHeight));
+    label->setFont(Font::systemFont(15));
+    label->setTextColor(WnsUtils::colorWithHexString("333333"));
+    label->setText(platform::formatString("热门评论（ %@ ）", {platform::formatString("%ld", {static_cast<long>(dataSource_.size())})}));
+    header->addSubview(label);
+    return header;
+}
+
+double VKArticleInfoViewController::tableView_heightForHeaderInSection(TableView&, size_t section) {
+    return section == kCommentSection ? kCommentHeaderHeight : 0;
+}
+
+double VKArticleInfoViewController::tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return platform::kTableViewAutomaticDimension;
+}
+
+void VKArticleInfoViewController::scrollViewDidScroll(platform::ScrollView&) { hideMoreView(); }
+
+void VKArticleInfoViewController::hideMoreView() { NotificationCenter::defaultCenter().post("hiddinMoreView"); }
+
+// --- what the rows ask for ---
+
+void VKArticleInfoViewController::takeThisArticle() {
+    pushHidingBottomBar(platform::ClassRegistry::instantiate("ReprintedArticlVC"));
+}
+
+void VKArticleInfoViewController::editArticle() {
+    editManager_->setIsReEditArticle(true);
+    editManager_->setArticleID(textOf(articleInfoDic_, "ID"));
+    std::vector<Json> covers, photos;
+    if (const Json* cover = platform::member(articleInfoDic_, "cover"); cover && cover->is_array())
+        covers.assign(cover->begin(), cover->end());
+    if (const Json* photo = platform::member(articleInfoDic_, "photo"); photo && photo->is_array())
+        photos.assign(photo->begin(), photo->end());
+    editManager_->setCoverImageArr(covers);
+    editManager_->setTextImageArr(photos);
+    editManager_->setArticleTitle(textOf(articleInfoDic_, "title"));
+    editManager_->setArticleInfoHTML(textOf(articleInfoDic_, "contents"));
+    editManager_->setArticleInfoDic(articleInfoDic_);
+    auto storyboard = platform::Storyboard::named("Emergency");
+    if (storyboard) pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier("newArt"));
+}
+
+void VKArticleInfoViewController::popToSuperViewController() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+std::string VKArticleInfoViewController::userPageAddress(const std::string& personID) {
+    return platform::Settings::shared().sharePageHost() + "/v1/pages/user/other-person-msg.html?userId=" +
+           platform::url::encodeComponent(personID);
+}
+
+void VKArticleInfoViewController::jumpToLookThisPerson(const Notification& note) {
+    auto page = ViewControllerBase::create<JumpViewController>();
+    page->setHtmlAddress(userPageAddress(note.text("personID")));
+    pushHidingBottomBar(page);
+}
+
+void VKArticleInfoViewController::jumpToAdView(const Notification& note) {
+    const std::string link = note.text("link");
+    platform::consoleLog("===================" + link);
+    // Only a page address opens: at least 11 characters, absolute http or https.
+    if (platform::utf16Length(link) < kShortestLink || !isWebAddress(link) || !isOnTop()) return;
+    auto browser = ViewControllerBase::create<AdBrowser>();
+    browser->setHtmlString(link);
+    Json record = Json::object();
+    for (const auto& [key, value] : note.userInfo) record[key] = value.text();
+    browser->setDataObj(record);
+    pushHidingBottomBar(browser);
+}
+
+void VKArticleInfoViewController::deleAdModel(const Notification&) {
+    if (!showsAd()) return;
+    adArr_.clear();
+    tableView_->deleteRowsAtIndexPaths({IndexPath(kArticleSection, kAdRow)}, platform::TableViewRowAnimation::Left);
+    tableView_->reloadData();
+}
+
+void VKArticleInfoViewController::deleteArticleAnswer(const Notification& note) {
+    const std::string rowText = note.text("row");
+    if (rowText.empty()) return;
+    const int64_t row = platform::integerValue(rowText);
+    if (row < 0 || row >= static_cast<int64_t>(dataSource_.size())) return;
+    dataSource_.erase(dataSource_.begin() + row);
+    tableView_->deleteRowsAtIndexPaths({IndexPath(kCommentSection, static_cast<size_t>(row))},
+                                       platform::TableViewRowAnimation::Left);
+    tableView_->reloadData();
+}
+
+void VKArticleInfoViewController::liakeThisArticke() {
+    // 1. Signed in only.
+    if (!signedIn()) return ToastHelper::showError_toView("未登录", view());
+    // 2.-4. Collect or uncollect; the screen changes only with the server's yes.
+    const bool collect = !collection_;
+    const std::string id = textOf(articleInfoDic_, "ID");
+    const auto weak = weakAs<VKArticleInfoViewController>();
+    requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
+        collect, textOf(articleInfoDic_, "title"), id, [weak, collect, id](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!isSuccess) return ToastHelper::showError_toView(collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
+            self->footView_->setLikeArticleButtonChange(collect);
+            self->requestManager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
+                id, collect, [weak, collect](bool) {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    NotificationCenter::defaultCenter().post("setLikeNames");
+                    screen->collection_ = collect;
+                    // The body row's panel follows the new state.
+                    screen->articleInfoDic_["isanswer"] = collect ? "1" : "0";
+                    if (screen->articleLoaded_) screen->tableView_->reloadData();
+                });
+        });
+}
+
+// --- share ---
+
+void VKArticleInfoViewController::addShareBarButton() {
+    shareButton_ = View::create<platform::Button>(Rect(10, 15, 40, 30));
+    shareButton_->setTitle("分享");
+    shareButton_->setTitleColor(platform::Color::white());
+    const double w = platform::Screen::width();
+    shareButton_->titleLabel()->setFont(Font::systemFont(w == 320 ? 13 : w == 375 ? 14 : 15));
+    shareButton_->addTarget(weakAs<VKArticleInfoViewController>(), platform::ControlEvent::TouchUpInside,
+                            &VKArticleInfoViewController::shareClickEvent);
+    // Nothing to share until the article has arrived.
+    shareButton_->setEnabled(articleLoaded_);
+    navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(shareButton_));
+}
+
+void VKArticleInfoViewController::shareClickEvent() {
+    if (!articleLoaded_) return;
+    share_ = ShareView::showWithDelegate(weakAs<VKArticleInfoViewController>());
+}
+
+void VKArticleInfoViewController::shareThisArticle() { shareClickEvent(); }
+
+std::string VKArticleInfoViewController::sharePageAddress(const std::string& articleID, const std::string& userID) {
+    return platform::Settings::shared().sharePageHost() + "/pages/share/user-article.html?id=" +
+           platform::url::encodeComponent(articleID) + "&passUser=" + platform::url::encodeComponent(userID);
+}
+
+void VKArticleInfoViewController::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
+    if (!articleLoaded_) return;
+    // Everything comes from the article this screen loaded.
+    std::optional<std::string> thumb;
+    if (const Json* cover = platform::element(platform::member(articleInfoDic_, "cover"), 0)) {
+        const std::string path = textOf(*cover, "PhotoPath");
+        if (!path.empty()) thumb = platform::Settings::shared().staticResourceAddress() + path;
+    }
+    requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+        withoutSpacesAndLineFeeds(textOf(articleInfoDic_, "title")),
+        withoutSpacesAndLineFeeds(textOf(articleInfoDic_, "abs")), thumb,
+        sharePageAddress(textOf(articleInfoDic_, "ID"), User::shareUserInfo()->userID().value_or("")), tag);
+}
+
+void VKArticleInfoViewController::actionWithFootViewAction(const std::string& word) {
+    if (word == "like")
+        liakeThisArticke();
+    else if (word == "share")
+        shareThisArticle();
+    else
+        answerThisArticle();
+}

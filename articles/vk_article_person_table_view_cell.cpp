@@ -1,0 +1,186 @@
+#include "articles/vk_article_person_table_view_cell.h"
+
+#include <cmath>
+
+#include "app/toast_helper.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/window.h"
+#include "questions/cell_helpers.h"
+#include "service/request_manager.h"
+#include "service/stored_text.h"
+#include "service/wns_utils.h"
+
+using platform::Button;
+using platform::Color;
+using platform::Font;
+using platform::Json;
+using platform::Label;
+using platform::LayoutAttribute;
+using platform::Rect;
+using platform::View;
+
+namespace {
+using Width = cell_helpers::ScreenWidth;
+constexpr double kMargin = 15;
+// The badge leaves the row's layout by this much when the author has no known identity.
+constexpr double kHiddenBadgeWidth = -33;
+// Taken out of an address, in this order ("回族" twice, as the rows have always done).
+const char* const kAddressNoise[] = {"自治区", "回族",   "壮族",     "维吾尔", "朝鲜族", "哈尼族", "彝族",
+                                     "土家族", "苗族",   "藏族",     "回族",   "羌族",   "布依族", "侗族",
+                                     "傣族",   "白族",   "景颇族",   "傈僳族", "蒙古族", "地区",   "自治县",
+                                     "柯尔克孜", "哈萨克", "香港",   "澳门",   "台湾"};
+}  // namespace
+
+std::string VKArticlePersonTableViewCell::addressText(std::string_view province, std::string_view city) {
+    std::string c = " " + std::string(city);
+    if (!province.empty()) c = platform::replaceAll(c, province, "");
+    std::string a = std::string(province) + c;
+    for (const char* word : kAddressNoise) a = platform::replaceAll(a, word, "");
+    return a == " " ? std::string(kDefaultNickName) : a;
+}
+
+std::shared_ptr<VKArticlePersonTableViewCell> VKArticlePersonTableViewCell::create() {
+    auto cell = std::make_shared<VKArticlePersonTableViewCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+VKArticlePersonTableViewCell::VKArticlePersonTableViewCell()
+    : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
+    auto content = contentView();
+    content->setBackgroundColor(Color::white());
+    userIconButton_ = View::create<Button>(Rect());
+    concernButton_ = View::create<Button>(Rect());
+    userNameLabel_ = View::create<Label>();
+    adressLabel_ = View::create<Label>();
+    identities_ = View::create<Label>();
+    bottomGap_ = View::create<View>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{userIconButton_, userNameLabel_, identities_,
+                                                                       adressLabel_, concernButton_, bottomGap_})
+        content->addSubview(v);
+    userNameLabel_->setTextColor(WnsUtils::colorWithHexString("333333"));
+    userNameLabel_->setFont(Font::systemFont(14));
+    adressLabel_->setTextColor(WnsUtils::colorWithHexString("999999"));
+    adressLabel_->setFont(Font::systemFont(11));
+    identities_->setTextColor(Color::white());
+    identities_->setTextAlignment(platform::TextAlignment::Center);
+    identities_->setFont(Font::systemFont(10));
+    concernButton_->setImageNamed("关注.png");
+    bottomGap_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
+    iconWidth_ = cell_helpers::constantConstraint(userIconButton_, LayoutAttribute::Width, 40, "iconWidth");
+    identitiesWidth_ = cell_helpers::constantConstraint(identities_, LayoutAttribute::Width, 28, "identitiesWidth");
+    nameToButtomDistance_ =
+        cell_helpers::constantConstraint(adressLabel_, LayoutAttribute::Top, 2, "nameToButtomDistance");
+    for (const auto& c : {iconWidth_, identitiesWidth_, nameToButtomDistance_}) content->addConstraint(c);
+}
+
+void VKArticlePersonTableViewCell::awakeFromNib() {
+    // 1. The badge's corners; the shared service object.
+    identities_->setCornerRadius(2);
+    identities_->setClipsToBounds(true);
+    manager_ = RequestManager::shareWithMessagesManager();
+    // 2. Sizes by screen width.
+    const Width w = cell_helpers::screenWidth();
+    if (w != Width::other) {
+        userNameLabel_->setFont(Font::systemFont(14));
+        adressLabel_->setFont(Font::systemFont(11));
+        identities_->setFont(Font::systemFont(w == Width::wide ? 11 : 10));
+        iconWidth_->setConstant(36);
+        if (w == Width::wide)
+            nameToButtomDistance_->setConstant(4);
+        else
+            identitiesWidth_->setConstant(26);
+    }
+    // 3. A round avatar.
+    userIconButton_->setCornerRadius(iconWidth_->constant() / 2);
+    userIconButton_->setClipsToBounds(true);
+    const auto self = weakAs<VKArticlePersonTableViewCell>();
+    userIconButton_->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticlePersonTableViewCell::jumpToUserInfo);
+    concernButton_->addTarget(self, platform::ControlEvent::TouchUpInside,
+                              &VKArticlePersonTableViewCell::concernThisPerson);
+}
+
+std::string VKArticlePersonTableViewCell::fieldText(std::string_view key) const {
+    const Json* value = platform::member(model_, key);
+    if (!value || value->is_null()) return {};
+    return platform::describe(*value);
+}
+
+void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
+    // 1. The record and the author's id.
+    model_ = author.is_object() ? author : Json::object();
+    personID_ = fieldText("ID");
+    // 2. Follow state.
+    const std::string concerned = fieldText("IsConcemed");
+    if (concerned == "-1") {
+        concernButton_->setHidden(true);
+        isCover_ = false;
+    } else if (concerned == "0") {
+        concernButton_->setHidden(false);
+        concernButton_->setImageNamed("关注.png");
+        isCover_ = false;
+    } else if (concerned == "1") {
+        concernButton_->setHidden(false);
+        concernButton_->setImageNamed("已关注.png");
+        isCover_ = true;
+    }
+    // 3. Avatar, without a size suffix.
+    userIconButton_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"),
+                                     "loading.png");
+    // 4. Name.
+    userNameLabel_->setText(fieldText("NickName"));
+    // 5. Badge: the three known identities only.
+    const std::string code = fieldText("identities");
+    if (code == "0" || code == "1" || code == "2") {
+        identities_->setHidden(false);
+        identities_->setText(code == "0" ? "地主" : code == "1" ? "商家" : "专家");
+        identities_->setBackgroundColor(WnsUtils::colorWithHexString(code == "0"   ? "46BC62"
+                                                                     : code == "1" ? "F34145"
+                                                                                   : "868CEB"));
+    } else {
+        identities_->setHidden(true);
+        identitiesWidth_->setConstant(kHiddenBadgeWidth);
+    }
+    // 6. Address; none without a province.
+    if (!platform::member(model_, "Province"))
+        adressLabel_->setText("");
+    else
+        adressLabel_->setText(addressText(fieldText("Province"), fieldText("City")));
+    setNeedsLayout();
+}
+
+void VKArticlePersonTableViewCell::jumpToUserInfo() {
+    platform::NotificationCenter::defaultCenter().post("jumpToLookThisPerson", {{"personID", personID_}});
+}
+
+void VKArticlePersonTableViewCell::concernThisPerson() {
+    if (!manager_->uid()) return ToastHelper::showError_toView("未登录", window());
+    const bool follow = !isCover_;
+    const std::string personID = fieldText("ID");
+    const auto self = weakAs<VKArticlePersonTableViewCell>();
+    manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
+        follow, personID, [self, follow, personID](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell || !isSuccess) return;
+            cell->concernButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
+            cell->isCover_ = follow;
+            cell->manager_->changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow,
+                                                                                                  nullptr);
+        });
+}
+
+std::optional<double> VKArticlePersonTableViewCell::layoutContentForWidth(double width) {
+    const double iw = iconWidth_->constant();
+    userIconButton_->setFrame(Rect(kMargin, 12, iw, iw));
+    const double nameX = kMargin + iw + 10;
+    userNameLabel_->setFrame(Rect(nameX, 12, cell_helpers::fittingWidth(userNameLabel_, width * 0.45), 18));
+    const double badgeWidth = std::max(0.0, identitiesWidth_->constant());
+    identities_->setFrame(Rect(userNameLabel_->frame().maxX() + 5, 14, badgeWidth, 14));
+    adressLabel_->setFrame(Rect(nameX, 12 + 18 + nameToButtomDistance_->constant(), width * 0.55, 14));
+    concernButton_->setFrame(Rect(width - kMargin - 56, 12 + (iw - 24) / 2, 56, 24));
+    const double bottom = 12 + iw + 12;
+    bottomGap_->setFrame(Rect(0, bottom, width, 1));
+    return bottom + 1;
+}

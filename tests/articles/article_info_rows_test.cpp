@@ -1,0 +1,318 @@
+// The rows of the article info screen: the body row's avatars, thanks (with the like it implies),
+// own-article delete and panel; the comment row's badges, address, like and delete; the author row.
+
+#include <gtest/gtest.h>
+
+#include "articles/vk_article_anser_table_view_cell.h"
+#include "articles/vk_article_info_table_view_cell.h"
+#include "articles/vk_article_person_table_view_cell.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/screen.h"
+#include "tests/articles/article_info_fixture.h"
+
+namespace {
+
+using platform::IndexPath;
+using platform::Json;
+using platform::testing::Query;
+
+Json thankers(size_t n) {
+    Json list = Json::array();
+    for (size_t i = 0; i < n; ++i)
+        list.push_back(Json{{"HeadImage", "upload/head/grower-li.jpg"}, {"ID", 40000 + static_cast<int>(i)}});
+    return list;
+}
+
+class ArticleRowsTest : public ArticleInfoTest {
+  protected:
+    std::shared_ptr<VKArticleInfoTableViewCell> bodyCell() {
+        return std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(
+            ui().scrollToRow(screen_->tableView(), IndexPath(0, 1)));
+    }
+    std::shared_ptr<VKArticleAnserTableViewCell> commentCell(size_t row) {
+        return std::dynamic_pointer_cast<VKArticleAnserTableViewCell>(
+            ui().scrollToRow(screen_->tableView(), IndexPath(1, row)));
+    }
+    // A body cell on its own at a screen width, filled with `article`.
+    std::shared_ptr<VKArticleInfoTableViewCell> lonelyBody(double width, const Json& article) {
+        platform::Screen::setSize({width, 667});
+        auto cell = VKArticleInfoTableViewCell::create();
+        cell->setCellInfo(article);
+        return cell;
+    }
+};
+
+// --- the thankers' avatars ---
+
+struct AreaCase {
+    size_t thankers;
+    double width, height;
+    size_t avatars;
+};
+
+class ThanksArea : public ArticleRowsTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(ThanksArea, At375TheAreaFollowsTheNumberOfThankers) {
+    const AreaCase c = GetParam();
+    auto cell = lonelyBody(375, Json{{"ThankUser", thankers(c.thankers)}});
+    EXPECT_EQ(cell->thanksButtonsViewWidth()->constant(), c.width);
+    EXPECT_EQ(cell->thanksButtonsViewHeight()->constant(), c.height);
+    size_t avatars = 0;
+    for (const auto& v : cell->thanksButtonsView()->subviews())
+        if (v->tag() >= VKArticleInfoTableViewCell::kAvatarTagBase) ++avatars;
+    EXPECT_EQ(avatars, c.avatars);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ThanksArea,
+                         ::testing::Values(AreaCase{0, 0, 58, 0}, AreaCase{9, 306, 58, 9}, AreaCase{10, 340, 58, 10},
+                                           AreaCase{11, 340, 101, 11}, AreaCase{30, 340, 144, 30},
+                                           AreaCase{31, 340, 172, 30}));
+
+TEST_F(ArticleRowsTest, ThirtyOneThankersShowLoadMoreAndLoadingMoreShowsTheLast) {
+    auto cell = lonelyBody(375, Json{{"ThankUser", thankers(31)}});
+    ASSERT_TRUE(cell->moreThanksButton());
+    EXPECT_FALSE(cell->moreThanksButton()->isHidden());
+    EXPECT_EQ(cell->moreThanksButton()->center(), platform::Point(170, 150.5));
+    EXPECT_EQ(cell->moreThanksButton()->currentTitle(), "点击加载更多");
+    cell->loadMoreThanksButtons();
+    EXPECT_TRUE(cell->moreThanksButton()->isHidden());
+    EXPECT_EQ(cell->thanksButtonsViewHeight()->constant(), 187);
+    auto last = cell->thanksButtonsView()->viewWithTag(VKArticleInfoTableViewCell::kAvatarTagBase + 30);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->frame(), platform::Rect(0, 144, 28, 28));
+}
+
+TEST_F(ArticleRowsTest, FillingReadsTimeReadCountAndPanelTitles) {
+    auto cell = lonelyBody(375, Json{{"title", "标题"},
+                                     {"CreateDate", "2016-05-03T08:09:10"},
+                                     {"readcount", 2310},
+                                     {"isanswer", "-1"},
+                                     {"IsThank", "7"}});
+    EXPECT_EQ(cell->articleCreatTime()->text(), "2016-05-03  08:09:10");
+    EXPECT_EQ(cell->articleReadCount()->text(), "阅读 2310");
+    EXPECT_EQ(cell->zanArticleButton()->currentTitle(), "编辑");
+    EXPECT_EQ(cell->takeThisArticleButton()->currentTitle(), "删除");
+    EXPECT_FALSE(cell->isThanks()) << "an unknown IsThank leaves the flag";
+    EXPECT_EQ(cell->articleInfo()->text(), "") << "no contents, an empty body";
+}
+
+// --- thanks ---
+
+TEST_F(ArticleRowsTest, AThankIsSentAndTheImpliedLikeFollowsOnlyAfterItsYes) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    auto cell = bodyCell();
+    ASSERT_TRUE(cell);
+    const size_t before = cell->thanksPersonArr().size();
+    server().holdReplies(true);
+    cell->thanksToperson();
+    ui().runUntilIdle();
+    waitUntil([&] { return server().waitingCount() == 1; });
+    EXPECT_TRUE(server().requestsTo(kZanRoute, "zandt").empty()) << "no like before the thank's answer";
+    EXPECT_EQ(cell->thanksPersonArr().size(), before) << "nothing shows before the server said yes";
+    EXPECT_FALSE(cell->isThanks());
+    server().holdReplies(false);
+    settle();
+
+    const auto thanks = server().requestsTo(kCommentRoute, "add");
+    ASSERT_EQ(thanks.size(), 1u);
+    EXPECT_EQ(thanks[0].form, (platform::Parameters{{"Content", "thanks"}, {"CommentID", "1208"}, {"CommentFlag", "203"}}));
+    const auto likes = server().requestsTo(kZanRoute, "zandt");
+    ASSERT_EQ(likes.size(), 1u);
+    EXPECT_EQ(likes[0].form,
+              (platform::Parameters{{"UserID", "20031"}, {"ZanID", "1208"}, {"flag", "1"}, {"type", "4"}}));
+    EXPECT_TRUE(cell->isThanks());
+    ASSERT_EQ(cell->thanksPersonArr().size(), before + 1);
+    EXPECT_EQ(platform::storedText(cell->thanksPersonArr().back(), "HeadImage"), "upload/head/grower-li.jpg");
+    EXPECT_EQ(cell->thanksButton()->currentImageName(), "已感谢文章");
+
+    cell->thanksToperson();
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("已感谢过大咖")));
+}
+
+TEST_F(ArticleRowsTest, AFailedThankChangesNothingAndSendsNoLike) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    auto cell = bodyCell();
+    ASSERT_TRUE(cell);
+    const size_t before = cell->thanksPersonArr().size();
+    server().setReply(kCommentRoute, "add", sampleserver::Reply{502, ""});
+    cell->thanksToperson();
+    ui().runUntilIdle();
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("感谢失败，请稍后再试")));
+    EXPECT_EQ(cell->thanksPersonArr().size(), before);
+    EXPECT_FALSE(cell->isThanks());
+    EXPECT_EQ(cell->thanksButton()->currentImageName(), "感谢文章");
+    EXPECT_TRUE(server().requestsTo(kZanRoute, "zandt").empty());
+}
+
+TEST_F(ArticleRowsTest, AThankOfALikedArticleSendsNoLike) {
+    signIn();
+    server().setReply(kNewsRoute, "show",
+                      R"({"code":200,"datas":{"ID":1208,"title":"t","iszancai":"1","IsThank":"0","user":{"ID":20031}}})");
+    ASSERT_TRUE(open("1208"));
+    bodyCell()->thanksToperson();
+    ui().runUntilIdle();
+    settle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u);
+    EXPECT_TRUE(server().requestsTo(kZanRoute, "zandt").empty());
+}
+
+TEST_F(ArticleRowsTest, ThanksRefusals) {
+    ASSERT_TRUE(open("1208"));
+    bodyCell()->thanksToperson();
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
+    signIn();
+    server().setReply(kNewsRoute, "show", R"({"code":200,"datas":{"ID":1208,"iszancai":"-1","IsThank":"0"}})");
+    screen_->loadArticleInfo();
+    settle();
+    bodyCell()->thanksToperson();
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("不能感谢自己哦")));
+    EXPECT_TRUE(server().requestsTo(kCommentRoute, "add").empty());
+}
+
+// --- own article ---
+
+TEST_F(ArticleRowsTest, DeletingTheOwnArticleDropsItsRowsAndLeaves) {
+    signIn("20031");
+    server().setReply(kNewsRoute, "show",
+                      R"({"code":200,"datas":{"ID":1208,"title":"我的文章","isanswer":"-1","iszancai":"-1","user":{"ID":20031,"IsConcemed":"-1"}}})");
+    ASSERT_TRUE(open("1208"));
+    ASSERT_TRUE(manager().articleModel());
+    auto cell = bodyCell();
+    EXPECT_EQ(cell->takeThisArticleButton()->currentTitle(), "删除");
+    cell->takeThisArticle();
+    ui().pressAlertAction("残忍删除");
+    settle();
+    EXPECT_EQ(server().requestsTo(kNewsRoute, "mydel").size(), 1u);
+    EXPECT_EQ(server().requestsTo(kNewsRoute, "mydel")[0].param("ID"), "1208");
+    EXPECT_FALSE(onTop()) << "the deleted article's screen leaves";
+}
+
+// --- comments ---
+
+TEST_F(ArticleRowsTest, ACommentLikeMovesTheCountOnlyWithTheServersYes) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    auto cell = commentCell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->zanCountLabel()->text(), "12");
+    server().setReply(kZanRoute, "zanwzpl", R"({"code":"-1"})");
+    ui().tap(cell->zanButton());
+    settle();
+    EXPECT_EQ(cell->zanCountLabel()->text(), "12");
+    EXPECT_TRUE(ui().exists(Query::text("操作失败，请稍后再试")));
+
+    server().setReply(kZanRoute, "zanwzpl", R"({"code":200})");
+    ui().tap(cell->zanButton());
+    settle();
+    EXPECT_EQ(cell->zanCountLabel()->text(), "13");
+    EXPECT_EQ(cell->zanButton()->currentImageName(), "赞文章.png");
+    ui().tap(cell->zanButton());
+    settle();
+    EXPECT_EQ(cell->zanCountLabel()->text(), "12");
+    EXPECT_EQ(cell->zanButton()->currentImageName(), "未赞文章.png");
+    const auto sent = server().requestsTo(kZanRoute, "zanwzpl").back();
+    EXPECT_EQ(sent.form, (platform::Parameters{{"UserID", "30112"}, {"ZanID", "5521"}, {"flag", "2"}}));
+}
+
+TEST_F(ArticleRowsTest, AModeratorDeletesACommentAndTheScreenDropsItsRow) {
+    signIn("30112", /*deleteRight=*/true);
+    ASSERT_TRUE(open("1208"));
+    auto cell = commentCell(1);
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->managerButton()->isHidden());
+    PostedLog deleted({"deleteArticleAnswer"});
+    ui().tap(cell->managerButton());
+    ui().pressAlertAction("删除");
+    settle();
+    const auto sent = server().requestsTo(kCommentRoute, "delete");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("ID"), "5519");
+    EXPECT_EQ(sent[0].param("CommentID"), "1208");
+    EXPECT_EQ(sent[0].param("CommentFlag"), "20");
+    EXPECT_EQ(deleted.count, 1);
+    EXPECT_EQ(deleted.last["row"], "1");
+    EXPECT_EQ(screen_->dataSource().size(), 2u);
+}
+
+TEST_F(ArticleRowsTest, WithoutTheRightThereIsNoDeleteButton) {
+    signIn("30112", false);
+    ASSERT_TRUE(open("1208"));
+    EXPECT_TRUE(commentCell(0)->managerButton()->isHidden());
+}
+
+struct AddressCase {
+    const char* province;
+    const char* city;
+    const char* shown;
+};
+
+class CommentAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(CommentAddress, ProvinceAndCityAreShortened) {
+    EXPECT_EQ(VKArticlePersonTableViewCell::addressText(GetParam().province, GetParam().city), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommentAddress,
+                         ::testing::Values(AddressCase{"广西壮族自治区", "南宁市", "广西 南宁市"},
+                                           AddressCase{"新疆维吾尔自治区", "乌鲁木齐市", "新疆 乌鲁木齐市"},
+                                           AddressCase{"北京市", "北京市", "北京市 "},
+                                           AddressCase{"", "", "岚禾网友"},
+                                           AddressCase{"西藏自治区", "", "西藏 "},
+                                           AddressCase{"香港", "", "岚禾网友"},
+                                           AddressCase{"", "寿光市", " 寿光市"}));
+
+TEST_F(ArticleRowsTest, CommentBadgesAndAddress) {
+    ASSERT_TRUE(open("1208"));
+    auto merchant = commentCell(1);
+    ASSERT_TRUE(merchant);
+    EXPECT_EQ(merchant->personIdentities()->text(), "商家");
+    EXPECT_FALSE(merchant->personIdentityName()->isHidden());
+    EXPECT_EQ(merchant->personIdentityName()->text(), "商家");
+    EXPECT_EQ(merchant->personAdressLabel()->text(), "广西 南宁市");
+    auto professor = commentCell(2);
+    EXPECT_EQ(professor->personIdentities()->text(), "教授");
+    EXPECT_EQ(professor->personIdentityName()->text(), "专家");
+    EXPECT_EQ(professor->answerLabel()->text(), "谢谢王工分享");
+}
+
+// --- the author row ---
+
+TEST_F(ArticleRowsTest, TheAuthorRowFollowsOnlyWithTheServersYes) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    auto author = std::dynamic_pointer_cast<VKArticlePersonTableViewCell>(
+        ui().scrollToRow(screen_->tableView(), IndexPath(0, 0)));
+    ASSERT_TRUE(author);
+    EXPECT_EQ(author->userNameLabel()->text(), "植保站王工");
+    EXPECT_EQ(author->identities()->text(), "专家");
+    EXPECT_EQ(author->adressLabel()->text(), "山东省 寿光市");
+    server().setReply("/ashx/sys/sys_concern.ashx", "add", R"({"code":"-1"})");
+    ui().tap(author->concernButton());
+    settle();
+    EXPECT_FALSE(author->isCover());
+    server().setReply("/ashx/sys/sys_concern.ashx", "add", R"({"code":200})");
+    ui().tap(author->concernButton());
+    settle();
+    EXPECT_TRUE(author->isCover());
+    EXPECT_EQ(author->concernButton()->currentImageName(), "已关注.png");
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_concern.ashx", "add").back().form,
+              (platform::Parameters{{"ConcemedUserID", "20031"}}));
+}
+
+TEST_F(ArticleRowsTest, AnUnknownIdentityHidesTheAuthorsBadge) {
+    platform::Screen::setSize({375, 667});
+    auto cell = VKArticlePersonTableViewCell::create();
+    cell->setCellInfo(Json{{"ID", 1}, {"identities", 7}, {"IsConcemed", "-1"}});
+    EXPECT_TRUE(cell->identities()->isHidden());
+    EXPECT_EQ(cell->identitiesWidth()->constant(), -33);
+    EXPECT_TRUE(cell->concernButton()->isHidden());
+    EXPECT_EQ(cell->adressLabel()->text(), "") << "no province, no address line";
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The article info screen against the sample server: what appearing asks for and in which order,
+// the error path of a reply that holds no article, the stored row of an article opened by id, the
+// collect toggle, share and the notifications of its rows.
+
+#include <gtest/gtest.h>
+
+#include "articles/vk_article_foot_view.h"
+#include "articles/vk_article_info_table_view_cell.h"
+#include "articles/vk_article_person_table_view_cell.h"
+#include "platform/store/fetch_request.h"
+#include "platform/wechat/chat_app.h"
+#include "service/answer_model.h"
+#include "service/store_entities.h"
+#include "tests/articles/article_info_fixture.h"
+
+namespace {
+
+using platform::testing::Query;
+
+size_t storedRows(platform::ManagedObjectContext& context, const std::string& articleID) {
+    platform::FetchRequest request("ArticleModel");
+    request.predicate = platform::Predicate::where("articleID", articleID);
+    auto found = context.executeFetchRequest(request);
+    return found ? found->size() : 0;
+}
+
+TEST_F(ArticleInfoTest, AppearingAsksForTheArticleThenTheCommentsThenTheCardAdvertisement) {
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    std::vector<std::string> order;
+    for (const auto& r : server().requests()) {
+        const std::string action = r.param("action").value_or("");
+        if (action == "show" || action == "list" || action == "cardad") order.push_back(action);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"show", "list", "cardad"}));
+    const auto lists = server().requestsTo(kCommentRoute, "list");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].param("CommentFlag"), "201");
+    EXPECT_EQ(lists[0].param("CommentID"), "1208");
+    EXPECT_EQ(lists[0].param("ID"), "0");
+    EXPECT_EQ(server().requestsTo(kNewsRoute, "readtimes").size(), 1u);
+
+    EXPECT_EQ(screen->dataSource().size(), 3u);
+    EXPECT_TRUE(ui().exists(Query::text("番茄晚疫病：连阴天后三天内必须用药")));
+    EXPECT_TRUE(ui().exists(Query::text("植保站王工")));
+    ui().scrollToRow(screen->tableView(), platform::IndexPath(1, 0));
+    EXPECT_TRUE(ui().exists(Query::text("热门评论（ 3 ）")));
+}
+
+TEST_F(ArticleInfoTest, CommentsShowBeforeTheAdvertisementArrives) {
+    server().holdReplies(true);
+    auto screen = open("1208", 375, false);
+    ASSERT_TRUE(screen);
+    // The read, the article and the comments are out; the advertisement is asked for only once the
+    // comments have come.
+    waitUntil([&] { return server().waitingCount() == 3; });
+    EXPECT_TRUE(server().requestsTo(kAdRoute, "cardad").empty());
+    server().releaseAll();
+    server().holdReplies(true);
+    waitUntil([&] { return !screen->dataSource().empty() && !server().requestsTo(kAdRoute, "cardad").empty(); });
+    EXPECT_TRUE(screen->adArr().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 3u);
+    server().holdReplies(false);
+    settle();
+    ASSERT_EQ(screen->adArr().size(), 1u);
+}
+
+struct BadArticle {
+    const char* name;
+    std::string reply;
+};
+
+class ArticleInfoBadReply : public ArticleInfoTest, public ::testing::WithParamInterface<BadArticle> {};
+
+TEST_P(ArticleInfoBadReply, ShowsDataErrorAndPopsAfterOneSecond) {
+    server().setReply(kNewsRoute, "show", GetParam().reply);
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(ui().exists(Query::text("数据错误！")));
+    EXPECT_FALSE(screen->articleLoaded());
+    EXPECT_FALSE(screen->shareButton()->isEnabled());
+    EXPECT_TRUE(platform::ProgressOverlay::overlaysFor(screen->view()).size() <= 1) << "the waiting indicator is gone";
+    ui().advance(0.99);
+    EXPECT_TRUE(onTop());
+    ui().advance(0.02);
+    EXPECT_FALSE(onTop());
+    EXPECT_EQ(nav_->topViewController(), root_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ArticleInfoBadReply,
+    ::testing::Values(BadArticle{"NoDatas", R"({"code":200})"},
+                      BadArticle{"TextDatas", R"({"code":200,"datas":"文章不存在"})"},
+                      BadArticle{"ArrayDatas", R"({"code":200,"datas":[{"ID":1208}]})"},
+                      BadArticle{"RefusedWithARecord", R"({"code":"-1","datas":{"ID":1208,"title":"旧"}})"},
+                      BadArticle{"NotJson", "<html>服务器忙</html>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ArticleInfoTest, AFailedRequestSaysSoAndPopsAfterOneSecond) {
+    server().setReply(kNewsRoute, "show", sampleserver::Reply{502, ""});
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
+    ui().advance(0.99);
+    EXPECT_TRUE(onTop());
+    ui().advance(0.02);
+    EXPECT_FALSE(onTop());
+}
+
+TEST_F(ArticleInfoTest, AnArticleOpenedByIdIsStoredOnceAndBecomesTheHandedOverRow) {
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(storedRows(*context_, "1208"), 1u);
+    ASSERT_TRUE(manager().articleModel());
+    EXPECT_EQ(manager().articleModel()->articleID(), "1208");
+    // Appearing again: the ids match, nothing more is stored.
+    auto other = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+    nav_->pushViewController(other, false);
+    ui().runUntilIdle();
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    settle();
+    EXPECT_EQ(server().requestsTo(kNewsRoute, "show").size(), 2u);
+    EXPECT_EQ(storedRows(*context_, "1208"), 1u);
+}
+
+TEST_F(ArticleInfoTest, ShareWaitsForTheArticleAndIsBuiltFromIt) {
+    platform::ChatApp::reset();
+    platform::ChatApp::registerApp("wx-test", "耘知堂");
+    signIn("30112");
+    // A row of another screen is handed over; the share must not use it.
+    auto foreign = context_->insertNewObject<ArticleModel>("ArticleModel");
+    foreign->setArticleID(std::string("9999"));
+    foreign->setTextTitle(std::string("别的文章"));
+    manager().setArticleModel(foreign);
+
+    server().holdReplies(true);
+    auto screen = open("1208", 375, false);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->shareButton()->isEnabled());
+    screen->shareClickEvent();
+    EXPECT_FALSE(screen->share()) << "no sheet before the article has arrived";
+    server().holdReplies(false);
+    settle();
+    ASSERT_TRUE(screen->shareButton()->isEnabled());
+
+    ui().tap(screen->shareButton());
+    ASSERT_TRUE(screen->share());
+    ui().tap(Query::text("朋友圈"));
+    waitUntil([] { return !platform::ChatApp::sentRequests().empty(); });
+    const auto* sent = std::get_if<platform::ChatSendMessageRequest>(&platform::ChatApp::sentRequests().back());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->scene, platform::ChatScene::Timeline);
+    EXPECT_EQ(sent->message.title, "番茄晚疫病：连阴天后三天内必须用药");
+    EXPECT_EQ(sent->message.webpageUrl,
+              platform::Settings::shared().sharePageHost() + "/pages/share/user-article.html?id=1208&passUser=30112");
+}
+
+TEST_F(ArticleInfoTest, PageAddressesAreEncoded) {
+    platform::Settings::shared().set(platform::Settings::kSharePageHost, "http://share.example");
+    EXPECT_EQ(VKArticleInfoViewController::sharePageAddress("12&x=1", "u 1"),
+              "http://share.example/pages/share/user-article.html?id=12%26x%3D1&passUser=u%201");
+    EXPECT_EQ(VKArticleInfoViewController::userPageAddress("7&evil=1"),
+              "http://share.example/v1/pages/user/other-person-msg.html?userId=7%26evil%3D1");
+}
+
+TEST_F(ArticleInfoTest, CollectChangesTheScreenOnlyWithTheServersYes) {
+    signIn();
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(screen->collection());
+    server().setReply(kFavoritesRoute, "add", R"({"code":"-100","message":"收藏失败"})");
+    screen->actionWithFootViewAction("like");
+    settle();
+    EXPECT_FALSE(screen->collection());
+    EXPECT_EQ(screen->footView()->likeArticleButton()->currentTitle(), " 收藏");
+    EXPECT_TRUE(ui().exists(Query::text("收藏失败，请稍后再试")));
+    ASSERT_EQ(server().requestsTo(kFavoritesRoute, "add").size(), 1u);
+
+    server().setReply(kFavoritesRoute, "add", R"({"code":200})");
+    PostedLog likeNames({"setLikeNames"});
+    screen->actionWithFootViewAction("like");
+    settle();
+    EXPECT_TRUE(screen->collection());
+    EXPECT_EQ(screen->footView()->likeArticleButton()->currentTitle(), " 已收藏");
+    EXPECT_EQ(likeNames.count, 1);
+    const auto add = server().requestsTo(kFavoritesRoute, "add").back();
+    EXPECT_EQ(add.form, (platform::Parameters{{"Name", "番茄晚疫病：连阴天后三天内必须用药"},
+                                              {"FavoriteUrl", "/pages/user/user-article.html?id=1208"},
+                                              {"FavoriteID", "1208"},
+                                              {"FavoriteFlag", "201"}}));
+    ASSERT_TRUE(manager().articleModel());
+    EXPECT_EQ(manager().articleModel()->isAnswer(), "1");
+}
+
+TEST_F(ArticleInfoTest, CollectWithoutSignInSendsNothing) {
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    screen->liakeThisArticke();
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
+    EXPECT_TRUE(server().requestsTo(kFavoritesRoute, "add").empty());
+}
+
+TEST_F(ArticleInfoTest, RowNotificationsActOnlyWhileTheScreenIsOnTop) {
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto cover = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+    nav_->pushViewController(cover, false);
+    ui().runUntilIdle();
+    center.post("jumpToLookThisPerson", {{"personID", "20031"}});
+    center.post("deleteArticleAnswer", {{"row", "0"}});
+    EXPECT_EQ(nav_->topViewController(), cover);
+    EXPECT_EQ(screen->dataSource().size(), 3u);
+
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    settle();
+    center.post("deleteArticleAnswer", {{"row", "7"}});
+    EXPECT_EQ(screen->dataSource().size(), 3u) << "a row outside the list changes nothing";
+    center.post("deleteArticleAnswer", {{"row", "0"}});
+    ASSERT_EQ(screen->dataSource().size(), 2u);
+    EXPECT_EQ(platform::storedText(screen->dataSource()[0], "ID"), "5519");
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 2u);
+
+    center.post("jumpToAdView", {{"link", "http://a.b"}});
+    EXPECT_EQ(nav_->topViewController(), screen) << "a link of 10 characters opens nothing";
+    center.post("jumpToLookThisPerson", {{"personID", "20031"}});
+    ASSERT_NE(nav_->topViewController(), screen);
+    EXPECT_EQ(nav_->topViewController()->className(), "JumpViewController");
+}
+
+TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->adArr().size(), 1u);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    // Without a cell for its kind the advertisement takes no row, and ignoring it changes nothing.
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
+    center.post("deleAdModel", {{"row", "2"}});
+    ASSERT_EQ(screen->adArr().size(), 1u);
+    // With its cell it is row 2 of the first section, until it is ignored.
+    for (const char* kind : {"VKAD", "VKAD2"})
+        screen->tableView()->registerCell(kind, [] { return std::make_shared<platform::TableViewCell>(); });
+    screen->tableView()->reloadData();
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3u);
+    center.post("deleAdModel", {{"row", "2"}});
+    EXPECT_TRUE(screen->adArr().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
+}
+
+}  // namespace

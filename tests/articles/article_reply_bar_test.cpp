@@ -1,0 +1,196 @@
+// The input text views and the reply bar of the article info screen: placeholder, caret, the bar
+// following the keyboard and the text, sending a comment and what a failed one keeps.
+
+#include <gtest/gtest.h>
+
+#include "articles/vk_super_text_view.h"
+#include "articles/vk_text_view.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/fixed_metric_measurer.h"
+#include "tests/articles/article_info_fixture.h"
+
+namespace {
+
+using platform::Rect;
+using platform::testing::Query;
+
+// --- VKTextView and VKSuperTextView ---
+
+class InputTextViewsTest : public AppScreenTest {};
+
+TEST_F(InputTextViewsTest, ThePlaceholderHidesWhileThereIsText) {
+    auto root = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+    launch(root);
+    auto words = platform::View::create<VKTextView>(Rect(10, 80, 300, 120));
+    auto other = platform::View::create<platform::TextView>(Rect(10, 220, 300, 60));
+    words->setMyPlaceholder(std::string("说点什么吧"));
+    root->view()->addSubview(words);
+    root->view()->addSubview(other);
+    ui().runUntilIdle();
+    ASSERT_TRUE(words->placeholderLabel());
+    EXPECT_FALSE(words->placeholderLabel()->isHidden());
+
+    ui().type(words, "a");
+    EXPECT_TRUE(words->placeholderLabel()->isHidden());
+    words->deleteBackward();
+    EXPECT_FALSE(words->placeholderLabel()->isHidden());
+
+    // Another view's changes leave it alone.
+    words->setText("字");
+    ui().type(other, "x");
+    EXPECT_TRUE(words->placeholderLabel()->isHidden());
+    words->setText("");
+    EXPECT_FALSE(words->placeholderLabel()->isHidden());
+    words->setAttributedText(platform::AttributedString("带格式"));
+    EXPECT_TRUE(words->placeholderLabel()->isHidden());
+}
+
+TEST_F(InputTextViewsTest, ThePlaceholderWrapsInsideTheViewAndFollowsTheFont) {
+    platform::ScopedTextMeasurer metric(std::make_shared<platform::FixedMetricMeasurer>());
+    auto words = platform::View::create<VKTextView>(Rect(0, 0, 110, 100));
+    words->layoutSubviews();
+    EXPECT_EQ(words->placeholderLabel()->frame().height(), 0) << "no placeholder, no height";
+    words->setMyPlaceholder(std::string("一二三四五六七八九十一二三四五"));
+    words->layoutSubviews();
+    const Rect frame = words->placeholderLabel()->frame();
+    EXPECT_EQ(frame.origin, platform::Point(5, 8));
+    EXPECT_EQ(frame.width(), 100);
+    const double oneFont = platform::TextMeasurer::shared()
+                               .boundingSize(std::string("一二三四五六七八九十一二三四五"), platform::Font::systemFont(15), 100)
+                               .height;
+    EXPECT_EQ(frame.height(), oneFont);
+    EXPECT_GT(frame.height(), platform::Font::systemFont(15).lineHeight()) << "a long placeholder wraps";
+    words->setFont(platform::Font::systemFont(20));
+    words->layoutSubviews();
+    EXPECT_EQ(words->placeholderLabel()->font().pointSize(), 20);
+    EXPECT_GT(words->placeholderLabel()->frame().height(), oneFont);
+}
+
+TEST_F(InputTextViewsTest, TheCaretIsTwoPointsWideAndOneLineLessOne) {
+    auto field = platform::View::create<VKSuperTextView>(Rect(0, 0, 200, 40));
+    field->setFont(platform::Font::named("Arial", 15));
+    field->setText("种番茄");
+    const Rect plain = field->TextView::caretRectForPosition(2);
+    const Rect caret = field->caretRectForPosition(2);
+    EXPECT_EQ(caret.origin, plain.origin);
+    EXPECT_EQ(caret.width(), 2);
+    EXPECT_EQ(caret.height(), field->font().lineHeight() - 1);
+}
+
+// --- the reply bar ---
+
+class ReplyBarTest : public ArticleInfoTest {
+  protected:
+    void write(const std::string& text) {
+        ui().type(screen_->textView(), text);
+    }
+};
+
+TEST_F(ReplyBarTest, WritingNeedsSignIn) {
+    ASSERT_TRUE(open("1208"));
+    screen_->answerThisArticle();
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
+    EXPECT_FALSE(screen_->textViewShouldBeginEditing(*screen_->textView()));
+    EXPECT_FALSE(screen_->backButton());
+}
+
+TEST_F(ReplyBarTest, ACommentIsSentAsTypedAndTheListIsAskedForAgain) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    screen_->answerThisArticle();
+    ui().runUntilIdle();
+    EXPECT_EQ(screen_->view()->subviews().back(), screen_->inputView()) << "the new bar is in front of the bottom bar";
+    write(" 谢谢王工 ");
+    ASSERT_TRUE(screen_->backButton());
+    EXPECT_TRUE(screen_->holderLabel()->isHidden());
+    ui().tap(screen_->pressButton());
+    EXPECT_FALSE(screen_->backButton()) << "the backdrop goes at once";
+    settle();
+    const auto adds = server().requestsTo(kCommentRoute, "add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].form, (platform::Parameters{{"Content", " 谢谢王工 "},
+                                                  {"CommentID", "1208"},
+                                                  {"CommentFlag", "201"},
+                                                  {"targetID", "0"}}));
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "list").size(), 2u);
+    EXPECT_EQ(screen_->textView()->text(), "");
+    EXPECT_FALSE(screen_->holderLabel()->isHidden());
+}
+
+TEST_F(ReplyBarTest, AFailedCommentKeepsTheTypedText) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    server().setReply(kCommentRoute, "add", sampleserver::Reply{502, ""});
+    write("烯酰吗啉几天一次？");
+    ui().tap(screen_->pressButton());
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("评论失败，请稍后再试")));
+    EXPECT_EQ(screen_->textView()->text(), "烯酰吗啉几天一次？");
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "list").size(), 1u) << "no reload after a failure";
+}
+
+TEST_F(ReplyBarTest, SpacesOnlyAreNotSent) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    write("   ");
+    ui().tap(screen_->pressButton());
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("请输入回复内容")));
+    EXPECT_TRUE(server().requestsTo(kCommentRoute, "add").empty());
+}
+
+TEST_F(ReplyBarTest, TheReturnKeyClosesTheKeyboardAndKeepsTheBackdrop) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    write("好文");
+    ASSERT_TRUE(screen_->textView()->isEditing());
+    write("\n");
+    EXPECT_FALSE(screen_->textView()->isEditing());
+    EXPECT_EQ(screen_->textView()->text(), "好文");
+    auto backdrop = screen_->backButton();
+    ASSERT_TRUE(backdrop);
+    write("!");
+    EXPECT_EQ(screen_->backButton(), backdrop) << "no second backdrop";
+    ui().tap(backdrop);
+    EXPECT_FALSE(screen_->backButton());
+    EXPECT_EQ(screen_->textView()->text(), "") << "the backdrop discards the text";
+}
+
+TEST_F(ReplyBarTest, TheBarRidesOnTheKeyboardAndGrowsWithTheText) {
+    platform::ScopedTextMeasurer metric(std::make_shared<platform::FixedMetricMeasurer>());
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    const double viewHeight = screen_->view()->bounds().height();
+    EXPECT_EQ(screen_->inputView()->frame(), Rect(0, viewHeight - 49, 375, 49));
+    write("好");
+    const double keys = platform::Keyboard::frame().height();
+    ASSERT_GT(keys, 220);
+    EXPECT_EQ(screen_->keyboardHeight(), keys);
+    // One line: the field stays 33 high and the bar 49, right above the keyboard.
+    EXPECT_EQ(screen_->textView()->frame().height(), 33);
+    EXPECT_EQ(screen_->inputView()->frame(), Rect(0, viewHeight - 49 - keys, 375, 49));
+    // Many lines: the bar grows upwards.
+    write(std::string(60, 'x'));
+    EXPECT_GT(screen_->inputView()->frame().height(), 49);
+    EXPECT_EQ(screen_->inputView()->frame().maxY(), viewHeight - keys);
+    ui().tap(screen_->backButton());
+    ui().advance(0.3);
+    EXPECT_EQ(screen_->keyboardHeight(), 0);
+    // An empty text measures nothing: the field is 64 high and the bar 80, at the bottom.
+    EXPECT_EQ(screen_->textView()->frame().height(), 64);
+    EXPECT_EQ(screen_->inputView()->frame(), Rect(0, viewHeight - 80, 375, 80));
+}
+
+TEST_F(ReplyBarTest, AShortKeyboardLeavesTheBarInPlace) {
+    platform::Keyboard::setKeysHeight(200);
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    const Rect before = screen_->inputView()->frame();
+    screen_->textView()->becomeFirstResponder();
+    ui().runUntilIdle();
+    EXPECT_EQ(screen_->inputView()->frame(), before);
+    platform::Keyboard::setKeysHeight(std::nullopt);
+}
+
+}  // namespace
