@@ -49,6 +49,8 @@ void VKArticleInfoViewController::loadInputView() {
     textView_->setContentInset(platform::EdgeInsets(0, 3, 0, 0));
     textView_->setReturnKeyType(platform::ReturnKeyType::Done);
     textView_->setDelegate(weakAs<VKArticleInfoViewController>());
+    // The runner's way to the field under its placeholder.
+    textView_->setAccessibilityIdentifier("articleReplyText");
     inputView_->addSubview(textView_);
     // 3. The placeholder, centred on the field's height.
     holderLabel_ = View::create<platform::Label>(Rect(17, 10, 220, 20));

@@ -726,6 +726,24 @@ Canvas thumbIcon(bool down, bool voted) {
     return c;
 }
 
+// The article's thanks button: a pill with a heart; green outline before the thanks, filled after.
+Canvas thanksButton(bool thanked) {
+    Canvas c(88, 32);
+    const Shape heart = [](double x, double y) {
+        const double cx = 44, cy = 16;
+        return std::hypot(x - (cx - 3.2), y - (cy - 2.5)) <= 3.6 || std::hypot(x - (cx + 3.2), y - (cy - 2.5)) <= 3.6 ||
+               triangle(cx - 6.6, cy - 1.4, cx + 6.6, cy - 1.4, cx, cy + 6.8)(x, y);
+    };
+    if (thanked) {
+        c.draw(roundRect(1, 2, 87, 30, 14), kGreen);
+        c.draw(heart, kWhite);
+    } else {
+        c.draw(roundRectOutline(1, 2, 87, 30, 14, 1.2), kGreen);
+        c.draw(heart, kGreen);
+    }
+    return c;
+}
+
 // A red packet: a red envelope whose flap ends in a gold seal.
 Canvas redPacket() {
     Canvas c(30, 30);
@@ -1086,6 +1104,12 @@ int main(int argc, char** argv) {
     files.emplace_back("已赞", thumbIcon(false, true));
     files.emplace_back("未踩", thumbIcon(true, false));
     files.emplace_back("已踩", thumbIcon(true, true));
+    files.emplace_back("赞文章", thumbIcon(false, true));
+    files.emplace_back("未赞文章", thumbIcon(false, false));
+    files.emplace_back("已收藏文章", ratingStar(1));
+    files.emplace_back("未收藏文章", ratingStar(0));
+    files.emplace_back("感谢文章", thanksButton(false));
+    files.emplace_back("已感谢文章", thanksButton(true));
     files.emplace_back("红包", redPacket());
     files.emplace_back("删除回复", deleteReply());
     files.emplace_back("问题-更多", questionMore());
