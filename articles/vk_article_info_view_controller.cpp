@@ -3,6 +3,9 @@
 #include "app/ad_browser.h"
 #include "app/jump_view_controller.h"
 #include "app/toast_helper.h"
+#include "articles/feed_ad_cell.h"
+#include "articles/vk_ad_small_image_table_view_cell.h"
+#include "articles/vk_ad_table_view_cell.h"
 #include "articles/vk_article_anser_table_view_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
@@ -85,6 +88,9 @@ void VKArticleInfoViewController::viewDidLoad() {
                              [] { return VKArticleInfoTableViewCell::create(); });
     tableView_->registerCell(VKArticleAnserTableViewCell::kReuseIdentifier,
                              [] { return VKArticleAnserTableViewCell::create(); });
+    tableView_->registerCell(VKADTableViewCell::kReuseIdentifier, [] { return VKADTableViewCell::create(); });
+    tableView_->registerCell(VKADSmallImageTableViewCell::kReuseIdentifier,
+                             [] { return VKADSmallImageTableViewCell::create(); });
     view()->addSubview(tableView_);
     // 3. The reply bar.
     loadInputView();
@@ -274,7 +280,10 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
         body->setCellInfo(articleInfoDic_);
         cell = body;
     } else if (p.section == kArticleSection) {
-        cell = table.dequeueReusableCellWithIdentifier(adArr_.front()->type.value_or(""), p);
+        auto ad = std::dynamic_pointer_cast<FeedADCell>(
+            table.dequeueReusableCellWithIdentifier(adArr_.front()->type.value_or(""), p));
+        if (ad) ad->setCellInfoWithAnsWerModel(adArr_.front());
+        cell = ad;
     } else {
         auto comment = std::static_pointer_cast<VKArticleAnserTableViewCell>(
             table.dequeueReusableCellWithIdentifier(VKArticleAnserTableViewCell::kReuseIdentifier, p));

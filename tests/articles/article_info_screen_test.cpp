@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "articles/feed_ad_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
@@ -235,18 +236,16 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     auto screen = open("1208");
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->adArr().size(), 1u);
-    auto& center = platform::NotificationCenter::defaultCenter();
-    // Without a cell for its kind the advertisement takes no row, and ignoring it changes nothing.
-    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
-    center.post("deleAdModel", {{"row", "2"}});
-    ASSERT_EQ(screen->adArr().size(), 1u);
-    // With its cell it is row 2 of the first section, until it is ignored.
-    for (const char* kind : {"VKAD", "VKAD2"})
-        screen->tableView()->registerCell(kind, [] { return std::make_shared<platform::TableViewCell>(); });
-    screen->tableView()->reloadData();
     ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3u);
+    auto ad = std::dynamic_pointer_cast<FeedADCell>(ui().scrollToRow(screen->tableView(), platform::IndexPath(0, 2)));
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->adTitle()->text(), "嘧菌酯 25%悬浮剂");
+    auto& center = platform::NotificationCenter::defaultCenter();
     center.post("deleAdModel", {{"row", "2"}});
     EXPECT_TRUE(screen->adArr().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
+    // No advertisement row left: a second one changes nothing.
+    center.post("deleAdModel", {{"row", "2"}});
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
 }
 
