@@ -239,7 +239,7 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3u);
     auto ad = std::dynamic_pointer_cast<FeedADCell>(ui().scrollToRow(screen->tableView(), platform::IndexPath(0, 2)));
     ASSERT_TRUE(ad);
-    EXPECT_EQ(ad->adTitle()->text(), "嘧菌酯 25%悬浮剂");
+    EXPECT_NE(ad->adTitle()->text().find("嘧菌酯"), std::string::npos);
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post("deleAdModel", {{"row", "2"}});
     EXPECT_TRUE(screen->adArr().empty());

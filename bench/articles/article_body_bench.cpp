@@ -1,0 +1,66 @@
+// The article body's cost on the main thread, headless, with Pango text: a body of about 20 kB of
+// Chinese HTML with 10 pictures converted (text rules and the restricted import) and laid out in the
+// body label at 375 points; and the same body filled into the body row and measured, as the screen's
+// table does on each reload.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "articles/vk_article_info_table_view_cell.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+
+namespace {
+
+using namespace platform;
+
+std::string body() {
+    const std::string paragraph =
+        "<p>连续阴雨后，大棚番茄下部叶片先出现水浸状暗绿色病斑，湿度大时叶背长出白色霉层；"
+        "青果上是褐色硬斑。发病前用代森锰锌保护，发病初期用烯酰吗啉或霜脲·锰锌，五到七天一次。</p>";
+    std::string html;
+    int pictures = 0;
+    while (html.size() < 20 * 1024) {
+        html += paragraph;
+        if (pictures < 10 && html.size() > static_cast<size_t>(pictures + 1) * 1800)
+            html += "<p><img src=\"http://127.0.0.1:8080/static/upload/art/blight-leaf-" + std::to_string(pictures++) +
+                    ".jpg\"/></p>";
+    }
+    return html;
+}
+
+void BM_ConvertAndLayOutBody(benchmark::State& state) {
+    RunLoop::main().adoptCurrentThread();
+    Screen::setSize({375, 667});
+    const Json html(body());
+    auto label = std::make_shared<Label>();
+    label->setNumberOfLines(0);
+    for (auto _ : state) {
+        HtmlImport imported = VKArticleInfoTableViewCell::transformhtmlString(html);
+        label->setAttributedText(imported.text);
+        benchmark::DoNotOptimize(label->sizeThatFits({345, 0}).height);
+    }
+    state.counters["bytes"] = static_cast<double>(html.get<std::string>().size());
+}
+BENCHMARK(BM_ConvertAndLayOutBody)->Unit(benchmark::kMillisecond);
+
+void BM_FillAndMeasureBodyRow(benchmark::State& state) {
+    RunLoop::main().adoptCurrentThread();
+    Screen::setSize({375, 667});
+    const Json article{{"title", "番茄晚疫病：连阴天后三天内必须用药"}, {"CreateDate", "2016-05-12T09:20:11"},
+                       {"readcount", 2310}, {"isanswer", "0"}, {"iszancai", "0"}, {"IsThank", "0"},
+                       {"contents", body()}};
+    auto cell = VKArticleInfoTableViewCell::create();
+    for (auto _ : state) {
+        cell->setCellInfo(article);
+        benchmark::DoNotOptimize(cell->fittingSize(375).height);
+    }
+}
+BENCHMARK(BM_FillAndMeasureBodyRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
