@@ -58,7 +58,9 @@ TEST_F(ArticleInfoTest, CommentsShowBeforeTheAdvertisementArrives) {
     EXPECT_TRUE(server().requestsTo(kAdRoute, "cardad").empty());
     server().releaseAll();
     server().holdReplies(true);
-    waitUntil([&] { return !screen->dataSource().empty() && !server().requestsTo(kAdRoute, "cardad").empty(); });
+    waitUntil([&] {
+        return screen->articleLoaded() && !screen->dataSource().empty() && !server().requestsTo(kAdRoute, "cardad").empty();
+    });
     EXPECT_TRUE(screen->adArr().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 3u);
     server().holdReplies(false);
