@@ -24,6 +24,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "questions/vk_answer_count_table_view_cell.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -88,6 +89,8 @@ void VKArticleInfoViewController::viewDidLoad() {
                              [] { return VKArticleInfoTableViewCell::create(); });
     tableView_->registerCell(VKArticleAnserTableViewCell::kReuseIdentifier,
                              [] { return VKArticleAnserTableViewCell::create(); });
+    tableView_->registerCell(VKAnswerCountTableViewCell::kReuseIdentifier,
+                             [] { return std::make_shared<VKAnswerCountTableViewCell>(); });
     tableView_->registerCell(VKADTableViewCell::kReuseIdentifier, [] { return VKADTableViewCell::create(); });
     tableView_->registerCell(VKADSmallImageTableViewCell::kReuseIdentifier,
                              [] { return VKADSmallImageTableViewCell::create(); });
@@ -297,13 +300,11 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
 
 std::shared_ptr<View> VKArticleInfoViewController::tableView_viewForHeaderInSection(TableView& table, size_t section) {
     if (section != kCommentSection) return nullptr;
-    auto header = View::create<View>(Rect(0, 0, table.width(), kCommentHeaderHeight));
-    header->setBackgroundColor(platform::Color::white());
-    auto label = View::create<platform::Label>(Rect(15, 0, table.width() - 30, kCommentHeaderHeight));
-    label->setFont(Font::systemFont(15));
-    label->setTextColor(WnsUtils::colorWithHexString("333333"));
-    label->setText(platform::formatString("热门评论（ %@ ）", {platform::formatString("%ld", {static_cast<long>(dataSource_.size())})}));
-    header->addSubview(label);
+    auto header = std::dynamic_pointer_cast<VKAnswerCountTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(VKAnswerCountTableViewCell::kReuseIdentifier));
+    if (!header) return nullptr;
+    header->setFrame(Rect(0, 0, table.width(), kCommentHeaderHeight));
+    header->setCellInfo(platform::formatString("%ld", {static_cast<long>(dataSource_.size())}));
     return header;
 }
 
