@@ -5,6 +5,7 @@
 #include "app/account_and_picker_scenes.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/toast_helper.h"
+#include "articles/article_editor_scenes.h"
 #include "articles/articles_scenes.h"
 #include "crops/circle_scenes.h"
 #include "crops/query_and_pesticide_scenes.h"
@@ -69,6 +70,7 @@ void AppDelegate::registerScenes() {
     registerMessagesScenes();
     registerQueryAndPesticideScenes();
     registerCircleScenes();
+    registerArticleEditorScenes();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

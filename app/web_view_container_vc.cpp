@@ -27,6 +27,7 @@
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "service/user.h"
+#include "service/vk_edit_article_manager.h"
 #include "service/vk_location_manager.h"
 
 using namespace platform;
@@ -208,6 +209,8 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         manager->setArticleID(articleID);
         jumpStoryboardWithIdentifier("articleInfo");
     } else if (name == "VKNewArticleViewController") {
+        // A page writes a new article: an earlier re-edit left unfinished must not come back.
+        VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(false);
         jumpStoryboardWithIdentifier("newArt");
     } else if (name == "ChooseGroupVC") {
         jumpToNormalViewControllerWithClassName("ChooseGroupVC");

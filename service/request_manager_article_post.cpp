@@ -124,7 +124,7 @@ void RequestManager::
             coverBlock, textBlock, result));
     // The draft as it stands now: pictures chosen or changed later belong to the next post.
     const PictureList covers = words()->articleUpLoadImageArr();
-    const ImageList bodyPictures = words()->articleTextImageArr().value_or(ImageList{});
+    const PictureList bodyPictures = words()->articleTextImageArr().value_or(PictureList{});
     PictureList pictures = covers;
     pictures.insert(pictures.end(), bodyPictures.begin(), bodyPictures.end());
     const size_t coverCount = covers.size();

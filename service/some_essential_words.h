@@ -67,9 +67,10 @@ class SomeEssentialWords {
     PictureList& articleUpLoadImageArr() { return articleUpLoadImageArr_; }
     const PictureList& articleUpLoadImageArr() const { return articleUpLoadImageArr_; }
     void setArticleUpLoadImageArr(PictureList v) { articleUpLoadImageArr_ = std::move(v); }
-    // Body pictures in the order of their placeholders; none until the editor sends.
-    const std::optional<ImageList>& articleTextImageArr() const { return articleTextImageArr_; }
-    void setArticleTextImageArr(std::optional<ImageList> v) { articleTextImageArr_ = std::move(v); }
+    // Body pictures in the order of their placeholders (a picture to upload, or the path of a picture
+    // the re-edited article already had); none until the editor sends.
+    const std::optional<PictureList>& articleTextImageArr() const { return articleTextImageArr_; }
+    void setArticleTextImageArr(std::optional<PictureList> v) { articleTextImageArr_ = std::move(v); }
     const Text& articlePleaceHolderText() const { return articlePleaceHolderText_; }
     void setArticlePleaceHolderText(Text v) { articlePleaceHolderText_ = std::move(v); }
     const Text& articleTitle() const { return articleTitle_; }
@@ -99,7 +100,7 @@ class SomeEssentialWords {
     ImageList questionImageArr_;
     std::optional<ImageList> articleCoverImageArr_;
     PictureList articleUpLoadImageArr_;
-    std::optional<ImageList> articleTextImageArr_;
+    std::optional<PictureList> articleTextImageArr_;
     Text articlePleaceHolderText_;
     Text articleTitle_;
     Text articleText_;

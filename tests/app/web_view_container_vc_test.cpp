@@ -272,6 +272,16 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }
 
+TEST_F(BridgeTest, APageOpensTheEditorOnANewArticle) {
+    Storyboard::registerScene("Emergency", "newArt", [] { return ViewControllerBase::create<Plain>(); });
+    // A re-edit left unfinished earlier.
+    VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(true);
+    showWebScreen();
+    post({{"name", "VKNewArticleViewController"}});
+    EXPECT_EQ(nav_->topViewController()->storyboardIdentifier(), "newArt");
+    EXPECT_FALSE(VKEditArticleManager::shareEditArticleManager()->isReEditArticle());
+}
+
 TEST_F(BridgeTest, ScreensAndSharedStateTheBridgeOpens) {
     Storyboard::registerScene("Emergency", "articleInfo", [] { return ViewControllerBase::create<Plain>(); });
     Storyboard::registerScene("Emergency", "circle", [] { return ViewControllerBase::create<Plain>(); });

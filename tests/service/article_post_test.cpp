@@ -46,7 +46,7 @@ class ArticlePostTest : public ContentTest {
         words().setArticlePleaceHolderText(std::string("连阴天后【图片1】\n叶片出现 水浸状病斑【图片2】"));
         words().setArticleUpLoadImageArr({std::string("upload/art/cover1.jpg")});
         words().setArticleCoverImageArr(ImageList{picture(1)});
-        words().setArticleTextImageArr(ImageList{picture(2), picture(3)});
+        words().setArticleTextImageArr(PictureList{picture(2), picture(3)});
         words().setIsSendArticleInfo(true);
     }
 
@@ -239,7 +239,7 @@ TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYe
     writeDraft();
     words().setArticleUpLoadImageArr(
         {std::string("a/1.jpg"), std::string("a/2.jpg"), std::string("a/3.jpg")});
-    words().setArticleTextImageArr(ImageList{});
+    words().setArticleTextImageArr(PictureList{});
     BlockLog inserted;
     manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
     BlockLog deleted;

@@ -1017,6 +1017,71 @@ Canvas defaultPicture() {
     return c;
 }
 
+// The editor's empty cover slot: a dashed-looking grey frame with a plus.
+Canvas addCover() {
+    Canvas c(100, 75);
+    c.fill(rgb(0xf4, 0xf4, 0xf4));
+    c.draw(roundRectOutline(3, 3, 97, 72, 4, 1.5), kMidGrey);
+    c.draw(line(50, 25, 50, 45, 2.5), kArrowGrey);
+    c.draw(line(40, 35, 60, 35, 2.5), kArrowGrey);
+    return c;
+}
+
+// The publish menu's logo: a green disc with a sprouting leaf pair.
+Canvas publishLogo() {
+    Canvas c(90, 90);
+    c.draw(circle(45, 45, 44), kGreen);
+    c.draw(line(45, 70, 45, 38, 3.5), kWhite);
+    c.draw(polygon({{45, 44}, {28, 28}, {24, 38}, {34, 46}}), kWhite);
+    c.draw(polygon({{45, 38}, {62, 20}, {68, 32}, {56, 42}}), kWhite);
+    c.draw(line(30, 72, 60, 72, 3), kWhite);
+    return c;
+}
+
+// The menu's slogan strip: a green banner with a row of white marks.
+Canvas publishSlogan() {
+    Canvas c(200, 24);
+    c.draw(roundRect(0, 2, 200, 22, 10), rgb(0x5b, 0xc6, 0x74));
+    for (int i = 0; i < 9; ++i) c.draw(roundRect(16 + i * 19.5, 9, 28 + i * 19.5, 15, 2.5), kWhite);
+    return c;
+}
+
+// The three round choices of the publish menu.
+Canvas publishAsk() {
+    Canvas c(57, 57);
+    c.draw(circle(28.5, 28.5, 28), kGreen);
+    c.draw(roundRect(15, 16, 42, 36, 6), kWhite);
+    c.draw(polygon({{20, 35}, {28, 35}, {19, 43}}), kWhite);
+    c.draw(ring(28.5, 24, 4, 2), kGreen);
+    c.draw(circle(28.5, 32, 1.3), kGreen);
+    return c;
+}
+
+Canvas publishArticle() {
+    Canvas c(57, 57);
+    c.draw(circle(28.5, 28.5, 28), rgb(0xf5, 0x9e, 0x2c));
+    c.draw(roundRect(18, 14, 39, 43, 2), kWhite);
+    for (double y : {21.0, 27.0, 33.0}) c.draw(line(22, y, 35, y, 1.8), rgb(0xf5, 0x9e, 0x2c));
+    c.draw(line(30, 42, 42, 26, 2.5), rgb(0xc0, 0x6e, 0x10));
+    return c;
+}
+
+Canvas publishFormula() {
+    Canvas c(57, 57);
+    c.draw(circle(28.5, 28.5, 28), rgb(0x3b, 0x8c, 0xe8));
+    c.draw(polygon({{24, 14}, {33, 14}, {33, 26}, {42, 42}, {15, 42}, {24, 26}}), kWhite);
+    c.draw(polygon({{21, 34}, {36, 34}, {39, 40}, {18, 40}}), rgb(0x3b, 0x8c, 0xe8));
+    return c;
+}
+
+// The menu's close mark: a grey cross.
+Canvas publishCallBack() {
+    Canvas c(24, 24);
+    c.draw(line(5, 5, 19, 19, 2.2), kArrowGrey);
+    c.draw(line(19, 5, 5, 19, 2.2), kArrowGrey);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1115,6 +1180,13 @@ int main(int argc, char** argv) {
     files.emplace_back("问题-更多", questionMore());
     files.emplace_back("配方", formulaTile());
     files.emplace_back("邀请专家", inviteExpertTile());
+    files.emplace_back("添加封面", addCover());
+    files.emplace_back("publishLogo", publishLogo());
+    files.emplace_back("publishSlogan", publishSlogan());
+    files.emplace_back("publishAsk", publishAsk());
+    files.emplace_back("publishArticle", publishArticle());
+    files.emplace_back("publishFormula", publishFormula());
+    files.emplace_back("publishCallBackImage", publishCallBack());
 
     files.emplace_back("advertising1", advertisingField());
     files.emplace_back("advertising2", advertisingOrchard());

@@ -1,0 +1,109 @@
+#include "articles/reprinted_articl_vc.h"
+
+#include "app/toast_helper.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/color.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_overlay.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<ArticleModel> currentArticle() { return RequestManager::shareWithMessagesManager()->articleModel(); }
+
+}  // namespace
+
+void ReprintedArticlVC::viewDidLoad() {
+    ViewControllerBase::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    setTitle("转载文章");
+    setNavigationBar();
+    setUpView();
+}
+
+void ReprintedArticlVC::setNavigationBar() {
+    auto cancel = BarButtonItem::withTitle("取消");
+    cancel->setTintColor(Color::white());
+    cancel->addTarget(weakAs<ReprintedArticlVC>(), &ReprintedArticlVC::cancleUpInsideEvent);
+    navigationItem()->setLeftBarButtonItem(cancel);
+    sendItem_ = BarButtonItem::withTitle("发送");
+    sendItem_->setTintColor(Color::white());
+    sendItem_->addTarget(weakAs<ReprintedArticlVC>(), &ReprintedArticlVC::sendUpInsideEvent);
+    navigationItem()->setRightBarButtonItem(sendItem_);
+}
+
+void ReprintedArticlVC::setUpView() {
+    auto article = currentArticle();
+    // 1. The input.
+    textView_ = View::create<TextView>();
+    textView_->setAccessibilityIdentifier("reprintTextView");
+    textView_->setBounces(false);
+    textView_->setShowsVerticalScrollIndicator(false);
+    textView_->setFont(Font::systemFont(15));
+    view()->addSubview(textView_);
+    // 2. The card.
+    container_ = View::create<View>();
+    container_->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
+    view()->addSubview(container_);
+    // 3. The first picture of the article.
+    placeholderImage_ = View::create<ImageView>();
+    container_->addSubview(placeholderImage_);
+    const auto photos = split(article ? article->photoStr().value_or("") : "", "*");
+    const std::string first = photos.empty() ? std::string() : photos.front();
+    placeholderImage_->setImageWithURL(first.empty() ? std::string() : first + "@1e_1c_100w_100h", "loading.png");
+    placeholderImage_->setClipsToBounds(true);
+    // 4. The title, two lines at most.
+    titleLable_ = View::create<Label>();
+    titleLable_->setFont(Font::systemFont(14));
+    titleLable_->setText(article ? article->textTitle().value_or("") : "");
+    titleLable_->setNumberOfLines(2);
+    titleLable_->setLineBreakMode(LineBreakMode::TruncatingTail);
+    container_->addSubview(titleLable_);
+    // 5.
+    makeConstraintInViews();
+}
+
+void ReprintedArticlVC::makeConstraintInViews() {
+    const double W = view()->width();
+    textView_->setFrame({8, 0, W - 16, 200});
+    container_->setFrame({8, textView_->frame().maxY(), W - 16, 50});
+    placeholderImage_->setFrame({5, 5, 40, 40});
+    titleLable_->setFrame({placeholderImage_->frame().maxX() + 5, 5, container_->width() - 5 - 50, 40});
+}
+
+void ReprintedArticlVC::cancleUpInsideEvent() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void ReprintedArticlVC::sendUpInsideEvent() {
+    // 1. Waiting; one request at a time.
+    ToastHelper::showMessag_toView("请稍后", view());
+    sendItem_->setEnabled(false);
+    // 2. The words as typed, an empty text included.
+    auto article = currentArticle();
+    std::weak_ptr<ReprintedArticlVC> weak = weakAs<ReprintedArticlVC>();
+    RequestManager::shareWithMessagesManager()->postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(
+        article ? article->articleID() : std::nullopt, textView_->text(), [weak](bool isSuccess) {
+            // 3. A screen that was left shows the result on the key window and pops nothing.
+            auto self = weak.lock();
+            std::shared_ptr<View> shown = self ? self->view() : nullptr;
+            if (self) ProgressOverlay::hideFor(shown, true);
+            if (!isSuccess) {
+                ToastHelper::showError_toView("转载失败，请重试！", shown);
+                if (self) self->sendItem_->setEnabled(true);
+                return;
+            }
+            ToastHelper::showSuccess_toView("转载成功！", shown);
+            if (!self) return;
+            dispatchAfter(0.7, [weak] {
+                auto screen = weak.lock();
+                if (!screen) return;
+                if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);
+            });
+        });
+}

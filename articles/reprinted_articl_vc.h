@@ -1,0 +1,39 @@
+#pragma once
+// ReprintedArticlVC: reprinting an article with a few words of the user's own ("转载文章"). An input
+// above a card with the article's first picture and its title; "发送" sends both, "取消" pops. The
+// article is RequestManager.articleModel. "发送" is disabled while its request runs, so one tap sends
+// one reprint.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/view_controller.h"
+
+class ReprintedArticlVC : public platform::ViewControllerBase {
+  public:
+    std::string className() const override { return "ReprintedArticlVC"; }
+
+    const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
+    const std::shared_ptr<platform::View>& container() const { return container_; }
+    const std::shared_ptr<platform::ImageView>& placeholderImage() const { return placeholderImage_; }
+    const std::shared_ptr<platform::Label>& titleLable() const { return titleLable_; }
+    const std::shared_ptr<platform::BarButtonItem>& sendItem() const { return sendItem_; }
+
+    void viewDidLoad() override;
+    void setNavigationBar();
+    void setUpView();
+    void makeConstraintInViews();
+    void cancleUpInsideEvent();
+    void sendUpInsideEvent();
+
+  private:
+    std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<platform::View> container_;
+    std::shared_ptr<platform::ImageView> placeholderImage_;
+    std::shared_ptr<platform::Label> titleLable_;
+    std::shared_ptr<platform::BarButtonItem> sendItem_;
+};

@@ -1,0 +1,521 @@
+#include "articles/vk_new_article_view_controller.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/toast_helper.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/image/image_loader.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/color.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text/html_import.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/vk_edit_article_manager.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kMargin = 16;
+constexpr double kTitleHeight = 44;
+constexpr double kBarHeight = 50;
+
+// "@1e_1c_%.0fw" for the screen width: the size part of a body picture's address.
+std::string widthSuffix() {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "@1e_1c_%.0fw", Screen::width());
+    return buffer;
+}
+
+}  // namespace
+
+// --- state ---
+
+std::vector<ImagePtr> VKNewArticleViewController::coverImageArr() const {
+    std::vector<ImagePtr> images;
+    for (const auto& slot : covers_)
+        if (slot.image) images.push_back(slot.image);
+    return images;
+}
+
+std::vector<std::string> VKNewArticleViewController::coverImageUrlStrArr() const {
+    std::vector<std::string> urls;
+    for (const auto& slot : covers_)
+        if (!slot.url.empty()) urls.push_back(slot.url);
+    return urls;
+}
+
+double VKNewArticleViewController::ViewWillChangeDistance() const {
+    const double base = (Screen::width() - 32) * 0.25 + 32;
+    return base + (articleTextView_ && articleTextView_->isFirstResponder() ? 60 : 10);
+}
+
+// --- loading ---
+
+void VKNewArticleViewController::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    // 1. The shared objects; no covers, no body pictures yet.
+    requsetManager_ = RequestManager::shareWithMessagesManager();
+    words_ = SomeEssentialWords::shareWords();
+    editManager_ = VKEditArticleManager::shareEditArticleManager();
+    covers_.clear();
+    textImageArr_.clear();
+    ImageLocationArr_.clear();
+    // An article still being posted reads the shared cover list: this editor leaves it alone and
+    // goes again as soon as it is on screen.
+    refused_ = words_->isSendArticleInfo();
+    if (!refused_) words_->articleUpLoadImageArr().clear();
+    buildViews();
+
+    // 2. The body: its delegate, the title, an empty styled text of 15 points.
+    articleTextView_->setDelegate(weakAs<VKNewArticleViewController>());
+    setTitle("撰写文章");
+    articleTextView_->setSelectable(true);
+    AttributedString empty;
+    styleBody(empty, 15, 5);
+    articleTextView_->setAttributedText(empty);
+    articleTextView_->setFont(Font::systemFont(15));
+
+    // 3. The keyboard.
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    const char* names[3] = {Keyboard::kWillShowNotification, Keyboard::kWillHideNotification,
+                            Keyboard::kDidShowNotification};
+    for (size_t i = 0; i < 3; ++i)
+        keyboardObservers_[i] = NotificationCenter::defaultCenter().addObserver(
+            names[i], [weak](const Notification& note) {
+                if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
+            });
+
+    // 4. The delete badges.
+    setDeleCoverImageButtons();
+    // 5. Room below the body's text.
+    articleTextView_->setContentSize({articleTextView_->contentSize().width, articleTextView_->height() + 10});
+    // 6. A sent article to re-edit.
+    if (editManager_->isReEditArticle() && !refused_) setEditArticleInfo();
+    // 7. No edge-swipe back while the editor is on the stack (it would drop the draft).
+    if (auto nav = navigationController()) nav->interactivePopGestureRecognizer()->setEnabled(false);
+    // 8. The body becomes editable on a tap only.
+    articleTextView_->setEditable(false);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget(weak, [](VKNewArticleViewController& self, GestureRecognizer&) { self.tapTextView(); });
+    articleTextView_->addGestureRecognizer(tap);
+}
+
+void VKNewArticleViewController::buildViews() {
+    auto root = view();
+    titleFild_ = View::create<TextField>();
+    titleFild_->setPlaceholder("请输入标题");
+    titleFild_->setFont(Font::systemFont(17));
+    root->addSubview(titleFild_);
+    for (size_t i = 0; i < 3; ++i) {
+        coverButtons_[i] = View::create<Button>();
+        coverButtons_[i]->setImageNamed("添加封面.png");
+        coverButtons_[i]->addTarget(weakAs<VKNewArticleViewController>(), ControlEvent::TouchUpInside,
+                                    &VKNewArticleViewController::chooseCoverImage);
+        root->addSubview(coverButtons_[i]);
+    }
+    articleTextView_ = View::create<TextView>();
+    articleTextView_->setAccessibilityIdentifier("articleTextView");
+    root->addSubview(articleTextView_);
+    buttomView_ = View::create<View>();
+    buttomView_->setBackgroundColor(WnsUtils::colorWithHexString("#F5F5F5"));
+    root->addSubview(buttomView_);
+    chooseImageButton_ = View::create<Button>();
+    chooseImageButton_->setTitle("插入图片");
+    chooseImageButton_->setTitleColor(WnsUtils::colorWithHexString("#46BC62"));
+    chooseImageButton_->addTarget(weakAs<VKNewArticleViewController>(), ControlEvent::TouchUpInside,
+                                  &VKNewArticleViewController::chooseImage);
+    buttomView_->addSubview(chooseImageButton_);
+    pressArticleButton_ = View::create<Button>();
+    pressArticleButton_->setTitle("发布");
+    pressArticleButton_->setTitleColor(Color::white());
+    pressArticleButton_->setBackgroundColor(WnsUtils::colorWithHexString("#46BC62"));
+    pressArticleButton_->setCornerRadius(4);
+    pressArticleButton_->addTarget(weakAs<VKNewArticleViewController>(), ControlEvent::TouchUpInside,
+                                   &VKNewArticleViewController::pressThisArticke);
+    buttomView_->addSubview(pressArticleButton_);
+    textViewToButtomDistance_ =
+        LayoutConstraint::create(articleTextView_, LayoutAttribute::Bottom, LayoutRelation::Equal, root,
+                                 LayoutAttribute::Bottom, 1, kBarHeight, "textViewToButtomDistance");
+    // A tap outside the controls ends editing.
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->setCancelsTouchesInView(false);
+    tap->addTarget(weakAs<VKNewArticleViewController>(),
+                   [](VKNewArticleViewController& self, GestureRecognizer&) { self.handleSingleTap(); });
+    buttomView_->addGestureRecognizer(tap);
+    layoutViews();
+}
+
+// Title, a row of three 4:3 slots, the body down to textViewToButtomDistance above the bottom, and
+// the bar at the bottom.
+void VKNewArticleViewController::layoutViews() {
+    const Size size = view()->bounds().size;
+    laidOutFor_ = size;
+    const double W = size.width, H = size.height;
+    titleFild_->setFrame({kMargin, 8, W - 2 * kMargin, kTitleHeight});
+    const double slotWidth = (W - 2 * kMargin - 16) / 3;
+    const double slotHeight = (W - 32) * 0.25;
+    const double slotsTop = titleFild_->frame().maxY() + 10;
+    for (size_t i = 0; i < 3; ++i)
+        coverButtons_[i]->setFrame({kMargin + i * (slotWidth + 8), slotsTop, slotWidth, slotHeight});
+    const double bodyTop = slotsTop + slotHeight + 10;
+    articleTextView_->setFrame(
+        {kMargin, bodyTop, W - 2 * kMargin, std::max(0.0, H - bodyTop - textViewToButtomDistance_->constant())});
+    buttomView_->setFrame({0, H - kBarHeight, W, kBarHeight});
+    chooseImageButton_->setFrame({kMargin, 5, 90, 40});
+    pressArticleButton_->setFrame({W - kMargin - 80, 8, 80, 34});
+}
+
+void VKNewArticleViewController::viewDidLayoutSubviews() {
+    ChirdViewController::viewDidLayoutSubviews();
+    if (view()->bounds().size != laidOutFor_) layoutViews();
+    if (articleTextView_) {
+        const Rect f = articleTextView_->frame();
+        const double height = view()->bounds().height() - f.minY() - textViewToButtomDistance_->constant();
+        if (height > 0 && height != f.height()) articleTextView_->setFrame({f.minX(), f.minY(), f.width(), height});
+    }
+    placeDeleButtons();
+}
+
+void VKNewArticleViewController::setDeleCoverImageButtons() {
+    for (size_t i = 0; i < 3; ++i) {
+        auto badge = View::create<Button>(Rect{0, 0, 20, 20});
+        badge->setImageNamed("删除图片.png");
+        badge->setTag(kDeleTags[i]);
+        badge->setHidden(true);
+        badge->addTarget(weakAs<VKNewArticleViewController>(), ControlEvent::TouchUpInside,
+                         &VKNewArticleViewController::deleCoverImage);
+        view()->addSubview(badge);
+        deleButtons_[i] = badge;
+    }
+    placeDeleButtons();
+}
+
+// Badge k sits centred on the top-right corner of slot k.
+void VKNewArticleViewController::placeDeleButtons() {
+    for (size_t i = 0; i < 3; ++i) {
+        if (!deleButtons_[i] || !coverButtons_[i]) continue;
+        const Rect slot = coverButtons_[i]->frame();
+        deleButtons_[i]->setCenter({slot.maxX(), slot.minY()});
+    }
+}
+
+void VKNewArticleViewController::viewDidAppear(bool animated) {
+    ChirdViewController::viewDidAppear(animated);
+    if (!refused_) return;
+    auto nav = navigationController();
+    ToastHelper::showError_toView("正在发送文章，请稍后！", nav ? nav->view() : view());
+    if (nav) nav->popViewControllerAnimated(true);
+}
+
+void VKNewArticleViewController::viewDidDisappear(bool animated) {
+    ChirdViewController::viewDidDisappear(animated);
+    // Gone from the stack (not just covered by the picker): the back swipe comes back.
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto& stack = nav->viewControllers();
+    if (std::find(stack.begin(), stack.end(), shared_from_this()) == stack.end())
+        nav->interactivePopGestureRecognizer()->setEnabled(true);
+}
+
+// --- covers ---
+
+void VKNewArticleViewController::setCoverImage() {
+    const size_t n = covers_.size();
+    const bool shown = n >= 1 && n <= 3;
+    for (size_t i = 0; i < 3; ++i) {
+        const bool filled = shown && i < n && covers_[i].image;
+        if (filled)
+            coverButtons_[i]->setImage(covers_[i].image);
+        else if (shown && i < n)
+            coverButtons_[i]->setImageNamed("loading.png");
+        else
+            coverButtons_[i]->setImageNamed("添加封面.png");
+        deleButtons_[i]->setHidden(!(shown && i < n));
+    }
+    DidChooseCoverImage_ = false;
+}
+
+void VKNewArticleViewController::chooseCoverImage(Control&) {
+    words_->setIsChooseQuestionImage(false);
+    const size_t n = covers_.size();
+    if (n >= 3) return ToastHelper::showError_toView("最多选择三张封面", view());
+    DidChooseCoverImage_ = true;
+    pushPicker(static_cast<int32_t>(3 - n));
+}
+
+void VKNewArticleViewController::chooseImage(Control&) {
+    articleTextView_->resignFirstResponder();
+    articleTextView_->setEditable(false);
+    words_->setIsChooseQuestionImage(false);
+    DidChooseTextImage_ = true;
+    pushPicker(6);
+}
+
+void VKNewArticleViewController::pushPicker(int32_t count) {
+    words_->setNumberOfSelectImages(count);
+    auto nav = navigationController();
+    auto picker = ClassRegistry::instantiate("LLLocalImageViewController");
+    if (!nav || !picker) return;
+    picker->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(picker, true);
+}
+
+void VKNewArticleViewController::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    if (DidChooseCoverImage_) takePickedCovers();
+    if (DidChooseTextImage_) takePickedTextImages();
+}
+
+void VKNewArticleViewController::takePickedCovers() {
+    // 1. The picked photos become new slots (three at most).
+    for (const auto& image : words_->imagesArr()) {
+        if (covers_.size() >= 3) break;
+        covers_.push_back(CoverSlot{nextSlotId_++, image, {}, std::nullopt});
+    }
+    words_->imagesArr().clear();
+    syncUploadList();
+    // 2.-4. Redraw, and send every cover's picture up again.
+    setCoverImage();
+    uploadCovers();
+    DidChooseCoverImage_ = false;
+}
+
+void VKNewArticleViewController::uploadCovers() {
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    for (const auto& slot : covers_) {
+        if (!slot.image) continue;
+        const uint64_t id = slot.id;
+        requsetManager_->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
+            PictureList{slot.image},
+            [weak, id](const std::string& path) {
+                auto self = weak.lock();
+                if (!self) return;
+                // The slot it was started for, wherever it stands now; none when it was deleted.
+                for (auto& s : self->covers_)
+                    if (s.id == id) {
+                        s.path = path;
+                        self->syncUploadList();
+                    }
+            },
+            [](bool) {});
+    }
+}
+
+void VKNewArticleViewController::syncUploadList() {
+    if (refused_) return;
+    PictureList list;
+    for (const auto& slot : covers_) {
+        if (slot.path)
+            list.emplace_back(*slot.path);
+        else if (slot.image)
+            list.emplace_back(slot.image);
+    }
+    words_->setArticleUpLoadImageArr(std::move(list));
+}
+
+void VKNewArticleViewController::deleCoverImage(Control& sender) {
+    if (covers_.empty()) return;
+    const size_t k = sender.tag() == kDeleTags[0] ? 0 : sender.tag() == kDeleTags[1] ? 1 : 2;
+    if (k < covers_.size()) covers_.erase(covers_.begin() + static_cast<std::ptrdiff_t>(k));
+    syncUploadList();
+    setCoverImage();
+}
+
+// --- body pictures ---
+
+void VKNewArticleViewController::styleBody(AttributedString& text, double size, double spacing) {
+    TextAttributes attributes;
+    attributes.font = Font::systemFont(size);
+    ParagraphStyle paragraph;
+    paragraph.lineSpacing = spacing;
+    attributes.paragraphStyle = paragraph;
+    text.addAttributes(attributes);
+}
+
+void VKNewArticleViewController::takePickedTextImages() {
+    // 1.-2. A space, then each picture between newlines, as wide as the body.
+    AttributedString block(" ");
+    const double width = articleTextView_->width();
+    for (const auto& image : words_->imagesArr()) {
+        block.append("\n");
+        TextAttachment attachment;
+        attachment.image = image;
+        const double height = image && image->width() > 0 ? width * image->height() / image->width() : 0;
+        attachment.bounds = Rect{10, -3, width, height};
+        block.append(AttributedString::withAttachment(attachment));
+        block.append("\n");
+    }
+    // 3. At the caret, or at the end when the caret lies beyond the text.
+    AttributedString text = articleTextView_->attributedText().value_or(AttributedString{});
+    const size_t at = TexvViewEditLocation_ >= 0 && static_cast<size_t>(TexvViewEditLocation_) <= text.length()
+                          ? static_cast<size_t>(TexvViewEditLocation_)
+                          : text.length();
+    text.insert(at, block);
+    // 4. The whole body in 15 points with a line spacing of 7.
+    styleBody(text, 15, 7);
+    articleTextView_->setAttributedText(text);
+    // 5.
+    words_->imagesArr().clear();
+    DidChooseTextImage_ = false;
+}
+
+// --- a sent article to re-edit ---
+
+void VKNewArticleViewController::setEditArticleInfo() {
+    // 1. The title.
+    titleFild_->setText(editManager_->articleTitle().value_or(""));
+    // 2.-3. The body from its HTML, its pictures sized for this screen.
+    std::string html = editManager_->articleInfoHTML().value_or("");
+    html = replaceAll(html, "@1e_1c_1000w", widthSuffix());
+    html = replaceAll(html, "\n", "<br/>");
+    HtmlImportOptions options;
+    options.baseFont = Font::systemFont(17);
+    options.maxImageWidth = articleTextView_->width();
+    HtmlImport imported = importHTML(html, options);
+    styleBody(imported.text, 17, 5);
+    articleTextView_->setAttributedText(imported.text);
+    // 4. The covers in the article's order, three at most; each keeps its stored path.
+    words_->articleUpLoadImageArr().clear();
+    covers_.clear();
+    const std::string base = Settings::shared().staticResourceAddress();
+    for (const auto& cover : editManager_->coverImageArr()) {
+        if (covers_.size() >= 3) break;
+        const auto path = cover.is_object() && cover.contains("PhotoPath") && cover["PhotoPath"].is_string()
+                              ? cover["PhotoPath"].get<std::string>()
+                              : std::string();
+        covers_.push_back(CoverSlot{nextSlotId_++, nullptr, base + path + "@1e_1c_400w_300h", path});
+    }
+    syncUploadList();
+    // 5. The slots load their addresses.
+    setCoverImageWithURLArr();
+    // 6.
+    articleTextView_->becomeFirstResponder();
+}
+
+void VKNewArticleViewController::setCoverImageWithURLArr() {
+    setCoverImage();
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    ImageLoadOptions options;
+    options.retryFailed = true;
+    options.highPriority = true;
+    for (const auto& slot : covers_) {
+        const uint64_t id = slot.id;
+        ImageLoader::shared().load(slot.url, options,
+                                   [weak, id](ImagePtr image, const std::optional<Error>&, ImageCacheType,
+                                              const std::string&) {
+                                       auto self = weak.lock();
+                                       if (!self || !image) return;
+                                       // The picture goes to its own slot, whatever order the loads end in.
+                                       for (auto& s : self->covers_)
+                                           if (s.id == id) s.image = image;
+                                       self->setCoverImage();
+                                   });
+    }
+    DidChooseCoverImage_ = false;
+}
+
+// --- editing the body ---
+
+void VKNewArticleViewController::handleSingleTap() { view()->endEditing(true); }
+
+void VKNewArticleViewController::tapTextView() {
+    const auto& text = articleTextView_->attributedText();
+    bool hasPicture = false;
+    if (text)
+        for (const auto& run : text->runs())
+            if (run.attributes.attachment) hasPicture = true;
+    if (!hasPicture) {
+        articleTextView_->setEditable(true);
+        articleTextView_->becomeFirstResponder();
+        return;
+    }
+    view()->endEditing(true);
+    auto alert = AlertController::create("编辑文章", "长按可以删除图片", AlertStyle::Alert);
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    alert->addAction(AlertAction::create("开始编辑", AlertActionStyle::Destructive, [weak](AlertAction&) {
+        if (auto self = weak.lock()) {
+            self->articleTextView_->setEditable(true);
+            self->articleTextView_->becomeFirstResponder();
+        }
+    }));
+    alert->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
+    present(alert, true);
+}
+
+void VKNewArticleViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    if (&scrollView != articleTextView_.get() || scrollView.contentOffset().y >= -20) return;
+    view()->endEditing(true);
+    articleTextView_->setEditable(false);
+}
+
+bool VKNewArticleViewController::textView_shouldInteractWithTextAttachment_inRange(TextView&, const TextAttachment&,
+                                                                                   TextRange range) {
+    auto sheet = AlertController::create("删除图片", std::nullopt, AlertStyle::ActionSheet);
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    sheet->addAction(AlertAction::create("删除图片", AlertActionStyle::Destructive, [weak, range](AlertAction&) {
+        auto self = weak.lock();
+        if (!self) return;
+        AttributedString text = self->articleTextView_->attributedText().value_or(AttributedString{});
+        // The newline before a picture goes with it.
+        const TextRange gone = range.location > 0 ? TextRange{range.location - 1, range.length + 1} : range;
+        text.deleteCharacters(text.clampRange(gone));
+        self->articleTextView_->setAttributedText(text);
+    }));
+    sheet->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
+    present(sheet, true);
+    return true;
+}
+
+void VKNewArticleViewController::textViewDidBeginEditing(TextView&) {
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    dispatchAfter(0.1, [weak] {
+        if (auto self = weak.lock())
+            self->TexvViewEditLocation_ = static_cast<int64_t>(self->articleTextView_->selectedRange().location);
+    });
+}
+
+void VKNewArticleViewController::textViewDidChange(TextView& view) {
+    TexvViewEditLocation_ = static_cast<int64_t>(view.selectedRange().location);
+}
+
+void VKNewArticleViewController::textViewDidEndEditing(TextView& view) {
+    TexvViewEditLocation_ = static_cast<int64_t>(view.selectedRange().location);
+}
+
+// --- keyboard ---
+
+void VKNewArticleViewController::keyBoardWillChangeFrame(const Notification& note) {
+    const Rect end = rectFromString(note.text(Keyboard::kFrameEndKey));
+    const double H = view()->height();
+    auto root = view();
+    if (note.name == Keyboard::kWillShowNotification && end.height() > 220) {
+        const double D = ViewWillChangeDistance();
+        const double keyboard = end.height();
+        View::animate(0.15, [root, D, keyboard, this] {
+            for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -D));
+            buttomView_->setTransform(Transform::translation(0, -keyboard));
+        });
+        textViewToButtomDistance_->setConstant(keyboard - D + 50);
+        if (articleTextView_->contentSize().height < articleTextView_->height() + 10)
+            articleTextView_->setContentSize({0, articleTextView_->height() + 10});
+        view()->setNeedsLayout();
+    } else if (note.name == Keyboard::kWillHideNotification) {
+        const double shift = H - end.minY();
+        View::animate(0.15, [root, shift] {
+            for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -shift));
+        });
+        textViewToButtomDistance_->setConstant(50);
+        view()->setNeedsLayout();
+    }
+}

@@ -1,0 +1,148 @@
+#pragma once
+// VKNewArticleViewController: the article editor (scene "newArt", titled "撰写文章"). A title, one to
+// three cover slots and a body of styled text with pictures inside it. VKEditArticleManager decides
+// at load whether a new article is written or a sent one re-edited. Covers go up as soon as they are
+// chosen; the publish button hands the article over for the background post and leaves.
+//
+// Each cover slot is one record (its picture, its address when re-editing, the path its upload
+// gave) tagged with an id of its own, so a late upload reply lands on the slot it was started for
+// and a reply for a slot deleted meanwhile is dropped. The shared cover upload list is rebuilt from
+// the slots after every change.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/chird_view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/image/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/layout_constraint.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
+#include "service/posting_types.h"
+
+class RequestManager;
+class SomeEssentialWords;
+class VKEditArticleManager;
+
+class VKNewArticleViewController : public ChirdViewController, public platform::TextViewDelegate {
+  public:
+    // The delete badges' tags, slots 1 to 3.
+    static constexpr int kDeleTags[3] = {1000, 1100, 1200};
+
+    struct CoverSlot {
+        uint64_t id = 0;
+        platform::ImagePtr image;         // the picture; none while a re-edited cover loads
+        std::string url;                  // re-edit: the cover's full address
+        std::optional<std::string> path;  // the uploaded (or stored) relative path
+    };
+
+    std::string className() const override { return "VKNewArticleViewController"; }
+
+    // --- controls ---
+    const std::shared_ptr<platform::TextField>& titleFild() const { return titleFild_; }
+    const std::shared_ptr<platform::Button>& firstCoverButton() const { return coverButtons_[0]; }
+    const std::shared_ptr<platform::Button>& secoundCoverButton() const { return coverButtons_[1]; }
+    const std::shared_ptr<platform::Button>& thirdCOverButton() const { return coverButtons_[2]; }
+    const std::shared_ptr<platform::TextView>& articleTextView() const { return articleTextView_; }
+    const std::shared_ptr<platform::Button>& chooseImageButton() const { return chooseImageButton_; }
+    const std::shared_ptr<platform::Button>& pressArticleButton() const { return pressArticleButton_; }
+    const std::shared_ptr<platform::View>& buttomView() const { return buttomView_; }
+    const std::shared_ptr<platform::LayoutConstraint>& textViewToButtomDistance() const {
+        return textViewToButtomDistance_;
+    }
+    const std::shared_ptr<platform::Button>& deleButton(size_t slot) const { return deleButtons_[slot]; }
+    const std::shared_ptr<platform::Button>& coverButton(size_t slot) const { return coverButtons_[slot]; }
+
+    // --- state ---
+    const std::vector<CoverSlot>& coverSlots() const { return covers_; }
+    // The slots' pictures in slot order (slots still loading have none).
+    std::vector<platform::ImagePtr> coverImageArr() const;
+    // Re-edit: the slots' addresses in slot order.
+    std::vector<std::string> coverImageUrlStrArr() const;
+    const std::vector<std::string>& ImageLocationArr() const { return ImageLocationArr_; }
+    const PictureList& textImageArr() const { return textImageArr_; }
+    const std::string& placeHolderText() const { return placeHolderText_; }
+    int64_t TexvViewEditLocation() const { return TexvViewEditLocation_; }
+    // How far the content moves up while the keyboard shows.
+    double ViewWillChangeDistance() const;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    // --- actions ---
+    void chooseCoverImage(platform::Control& sender);
+    void chooseImage(platform::Control& sender);
+    void pressThisArticke(platform::Control& sender);
+    void handleSingleTap();
+    void tapTextView();
+    void deleCoverImage(platform::Control& sender);
+    void keyBoardWillChangeFrame(const platform::Notification& note);
+
+    // --- body delegate ---
+    bool textViewShouldBeginEditing(platform::TextView& view) override { return true; }
+    bool textViewShouldChangeText(platform::TextView&, platform::TextRange, const std::string&) override {
+        return true;
+    }
+    void textViewDidBeginEditing(platform::TextView& view) override;
+    void textViewDidChange(platform::TextView& view) override;
+    void textViewDidEndEditing(platform::TextView& view) override;
+    bool textView_shouldInteractWithTextAttachment_inRange(platform::TextView& view,
+                                                           const platform::TextAttachment& attachment,
+                                                           platform::TextRange range) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
+
+    // --- steps ---
+    void setEditArticleInfo();
+    void setCoverImageWithURLArr();
+    void setCoverImage();
+    void setDeleCoverImageButtons();
+    void popToNiMeiController();
+
+  private:
+    void buildViews();
+    void layoutViews();
+    void placeDeleButtons();
+    // Rewrites SomeEssentialWords.articleUpLoadImageArr from the slots.
+    void syncUploadList();
+    void uploadCovers();
+    void takePickedCovers();
+    void takePickedTextImages();
+    void pushPicker(int32_t count);
+    // The body text in the body's style: system font of `size`, line spacing `spacing`.
+    static void styleBody(platform::AttributedString& text, double size, double spacing);
+    // Publishing: the body's pictures in text order into ImageLocationArr_ and textImageArr_. False
+    // (with a toast) when a picture of a re-edited article matches no single stored picture.
+    bool collectPictures();
+
+    std::shared_ptr<platform::TextField> titleFild_;
+    std::shared_ptr<platform::Button> coverButtons_[3];
+    std::shared_ptr<platform::TextView> articleTextView_;
+    std::shared_ptr<platform::Button> chooseImageButton_;
+    std::shared_ptr<platform::Button> pressArticleButton_;
+    std::shared_ptr<platform::View> buttomView_;
+    std::shared_ptr<platform::LayoutConstraint> textViewToButtomDistance_;
+    std::shared_ptr<platform::Button> deleButtons_[3];
+
+    std::vector<CoverSlot> covers_;
+    uint64_t nextSlotId_ = 1;
+    std::vector<std::string> ImageLocationArr_;
+    PictureList textImageArr_;
+    std::string placeHolderText_;
+    std::shared_ptr<RequestManager> requsetManager_;
+    std::shared_ptr<SomeEssentialWords> words_;
+    std::shared_ptr<VKEditArticleManager> editManager_;
+    bool DidChooseCoverImage_ = false;
+    bool DidChooseTextImage_ = false;
+    int64_t TexvViewEditLocation_ = 0;
+    // Opened while an earlier article is still being posted: it leaves again without touching it.
+    bool refused_ = false;
+    platform::Size laidOutFor_;
+    platform::ObserverToken keyboardObservers_[3];
+};

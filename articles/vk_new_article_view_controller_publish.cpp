@@ -1,0 +1,156 @@
+// Publishing from the article editor: the checks, the body with numbered picture marks, the pictures
+// in the same order, the hand-over for the background post, the local pending row, and leaving.
+
+#include <cstdio>
+
+#include "app/custom_tab_bar_controller.h"
+#include "app/toast_helper.h"
+#include "articles/vk_new_article_view_controller.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/vk_edit_article_manager.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr size_t kAskTabIndex = 1;
+
+// "【图片k】", the mark that stands before the k-th body picture (from 1).
+std::string pictureMark(size_t k) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "【图片%zu】", k);
+    return buffer;
+}
+
+// The stored pictures of the re-edited article whose path contains `name`, relative to the static host.
+std::vector<std::string> storedPicturesNamed(const std::optional<Json>& info, const std::string& name) {
+    std::vector<std::string> found;
+    if (name.empty() || !info || !info->is_object() || !info->contains("photo") || !(*info)["photo"].is_array())
+        return found;
+    const std::string base = Settings::shared().staticResourceAddress();
+    for (const auto& entry : (*info)["photo"]) {
+        if (!entry.is_object() || !entry.contains("PhotoPath") || !entry["PhotoPath"].is_string()) continue;
+        const std::string path = entry["PhotoPath"].get<std::string>();
+        if (path.find(name) != std::string::npos) found.push_back(base.empty() ? path : replaceAll(path, base, ""));
+    }
+    return found;
+}
+
+// The file part of an imported picture's address without its size suffix ("@1e_1c_375w", with or
+// without ".jpg" after it).
+std::string importedPictureName(const std::string& address) {
+    std::string name = address;
+    if (const auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "@1e_1c_%.0fw", Screen::width());
+    name = replaceAll(name, std::string(suffix) + ".jpg", "");
+    return replaceAll(name, suffix, "");
+}
+
+}  // namespace
+
+void VKNewArticleViewController::pressThisArticke(Control&) {
+    // 1. The checks, in order; the first that fails ends the press.
+    const std::string title = titleFild_->text();
+    const AttributedString body = articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
+    const std::string& plain = body.string();
+    if (title.empty()) return ToastHelper::showError_toView("标题不能为空", view());
+    if (plain.empty()) return ToastHelper::showError_toView("文章内容不能为空", view());
+    if (covers_.empty()) return ToastHelper::showError_toView("至少选择一张封面", view());
+    if (body.length() < 10) return ToastHelper::showError_toView("输入文本内容太少！", view());
+
+    // 2.-4. The plain text, and the pictures in text order.
+    placeHolderText_ = plain;
+    if (!collectPictures()) return;
+
+    // 5. A mark directly before each picture; each mark shifts the later pictures by its length.
+    AttributedString marked(placeHolderText_);
+    size_t inserted = 0;
+    for (size_t i = 0; i < ImageLocationArr_.size(); ++i) {
+        const std::string mark = pictureMark(i + 1);
+        const size_t at = std::stoul(ImageLocationArr_[i]) + inserted;
+        marked.insert(std::min(at, marked.length()), AttributedString(mark));
+        inserted += utf16Length(mark);
+    }
+    placeHolderText_ = marked.string();
+
+    // 6. The hand-over.
+    words_->setIsSendArticleInfo(true);
+    ImageList covers;
+    for (const auto& slot : covers_) covers.push_back(slot.image ? slot.image : Image::named("loading"));
+    words_->setArticleCoverImageArr(covers);
+    words_->setArticleTextImageArr(textImageArr_);
+    words_->setArticleTitle(title);
+    words_->setArticleText(plain);
+    syncUploadList();
+
+    // 7. At most ten leading spaces or newlines go.
+    std::string trimmed = placeHolderText_;
+    for (size_t pass = 0; pass < 10; ++pass) {
+        if (utf16Length(trimmed) <= pass) continue;
+        if (trimmed[0] != '\n' && trimmed[0] != ' ') break;
+        trimmed.erase(0, 1);
+    }
+    words_->setArticlePleaceHolderText(trimmed);
+
+    // 8.-9. The keyboard goes; the row is stored, then the editor leaves.
+    view()->endEditing(true);
+    std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
+    auto leave = [weak](bool) {
+        if (auto self = weak.lock()) self->popToNiMeiController();
+    };
+    if (editManager_->isReEditArticle())
+        requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(editManager_->articleID(), leave);
+    else
+        requsetManager_->insertOneArticleModelBlockHandelSuccess(leave);
+}
+
+bool VKNewArticleViewController::collectPictures() {
+    ImageLocationArr_.clear();
+    textImageArr_.clear();
+    const AttributedString body = articleTextView_->attributedText().value_or(AttributedString{});
+    for (const auto& run : body.runs()) {
+        if (!run.attributes.attachment) continue;
+        const TextAttachment& attachment = *run.attributes.attachment;
+        // A run may hold several pictures in a row with equal attributes.
+        for (size_t k = 0; k < run.range.length; ++k) {
+            ImageLocationArr_.push_back(std::to_string(run.range.location + k));
+            if (attachment.imageName.empty() && attachment.image) {
+                // A picture chosen in this editor.
+                textImageArr_.emplace_back(std::static_pointer_cast<const Image>(attachment.image));
+                continue;
+            }
+            // A picture of the re-edited article: exactly one stored picture must be it, or its mark
+            // would point at another picture.
+            const auto paths =
+                storedPicturesNamed(editManager_->articleInfoDic(), importedPictureName(attachment.imageName));
+            if (paths.size() != 1) {
+                ImageLocationArr_.clear();
+                textImageArr_.clear();
+                ToastHelper::showError_toView("有图片无法识别，请删除后重新添加", view());
+                return false;
+            }
+            textImageArr_.emplace_back(paths.front());
+        }
+    }
+    return true;
+}
+
+void VKNewArticleViewController::popToNiMeiController() {
+    auto tabs = CustomTabBarController::shareWithMessagesManager();
+    if (tabs->selectedIndex() != kAskTabIndex) {
+        View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
+        NotificationCenter::defaultCenter().post("DismissPresentViewController");
+        return;
+    }
+    if (editManager_->isReEditArticle()) {
+        if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+        return;
+    }
+    NotificationCenter::defaultCenter().post("DismissPresentViewController");
+}

@@ -1,0 +1,550 @@
+// The publish menu, the article editor and publishing from it, on the ask-expert tab's stack with
+// the sample server behind the uploads and a real store file behind the pending rows.
+
+#include <gtest/gtest.h>
+
+#include "app/custom_tab_bar_controller.h"
+#include "app/my_navigation_controller.h"
+#include "app/jump_view_controller.h"
+#include "articles/article_editor_scenes.h"
+#include "articles/publish_view_controller.h"
+#include "articles/reprinted_articl_vc.h"
+#include "articles/vk_new_article_view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/storyboard.h"
+#include "service/some_essential_words.h"
+#include "service/vk_edit_article_manager.h"
+#include "tests/questions/emergency_fixture.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+class Plain : public ViewControllerBase {
+  public:
+    std::string className() const override { return "Plain"; }
+};
+
+constexpr const char* kUpload = "api/test/Upload.ashx";
+const std::string kMark = AttributedString::kAttachmentCharacter;
+
+// A picture of side `side` in one colour (different sides give different upload bytes).
+ImagePtr photo(int side = 4, uint8_t shade = 120) {
+    return Image::fromPixels(side, side, std::vector<uint8_t>(size_t(side) * side * 4, shade), 1);
+}
+
+AttributedString picture() {
+    TextAttachment attachment;
+    attachment.image = photo();
+    attachment.bounds = Rect{10, -3, 100, 100};
+    return AttributedString::withAttachment(attachment);
+}
+
+class ArticleEditorTest : public EmergencyTest {
+  protected:
+    void SetUp() override {
+        EmergencyTest::SetUp();
+        useBundledData();
+        registerArticleEditorScenes();
+        ClassRegistry::registerClass("LLLocalImageViewController",
+                                     [](const Json&) { return ViewControllerBase::create<Plain>(); });
+        dismissals_ = NotificationCenter::defaultCenter().addObserver(
+            "DismissPresentViewController", [this](const Notification&) { ++dismissCount_; });
+    }
+
+    std::shared_ptr<VKNewArticleViewController> openEditor(Size screen = {375, 667}) {
+        showTab(screen);
+        editor_ = std::dynamic_pointer_cast<VKNewArticleViewController>(
+            Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
+        nav_->pushViewController(editor_, false);
+        ui().runUntilIdle();
+        return editor_;
+    }
+    SomeEssentialWords& words() { return *SomeEssentialWords::shareWords(); }
+
+    // A tap on the first slot, the picker hands back `images`, and the editor comes back.
+    void pickCovers(const std::vector<ImagePtr>& images) {
+        ui().tap(editor_->firstCoverButton());
+        ASSERT_EQ(nav_->topViewController()->className(), "Plain") << "the picker is open";
+        for (const auto& image : images) words().imagesArr().push_back(image);
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+    // Entries of the shared cover upload list that are paths.
+    std::vector<std::string> uploadedPaths() {
+        std::vector<std::string> paths;
+        for (const auto& entry : words().articleUpLoadImageArr())
+            if (const auto* path = std::get_if<std::string>(&entry)) paths.push_back(*path);
+        return paths;
+    }
+    void writeTitleAndBody(const AttributedString& body) {
+        editor_->titleFild()->setText("番茄晚疫病的防治");
+        editor_->articleTextView()->setAttributedText(body);
+    }
+    std::vector<std::shared_ptr<ArticleModel>> articleRows() {
+        FetchRequest request(ArticleModel::kEntityName);
+        auto rows = context_->executeFetchRequest(request);
+        return rows ? objectsAs<ArticleModel>(*rows) : std::vector<std::shared_ptr<ArticleModel>>{};
+    }
+
+    std::shared_ptr<VKNewArticleViewController> editor_;
+    ObserverToken dismissals_;
+    int dismissCount_ = 0;
+};
+
+// --- the publish menu ---
+
+class PublishMenuTest : public ArticleEditorTest {
+  protected:
+    std::shared_ptr<PublishViewController> openMenu(Size screen = {375, 667}) {
+        root_ = ViewControllerBase::create<Plain>();
+        launch(root_, screen);
+        menu_ = ViewControllerBase::create<PublishViewController>();
+        root_->present(CustomTabBarController::creatNavigationControllerWithViewController(menu_), false);
+        ui().runUntilIdle();
+        return menu_;
+    }
+    std::shared_ptr<NavigationController> menuNav() { return menu_->navigationController(); }
+    void signIn() { manager().setUid(std::string("sample-login-key-10001")); }
+
+    std::shared_ptr<Plain> root_;
+    std::shared_ptr<PublishViewController> menu_;
+};
+
+TEST_F(PublishMenuTest, ButtonsSitInFourEqualGapsAtHalfTheHeight) {
+    struct Case {
+        Size screen;
+        double x[3];
+    };
+    for (const Case& c : {Case{{320, 568}, {37.25, 131.5, 225.75}}, Case{{375, 667}, {51, 159, 267}},
+                          Case{{414, 736}, {60.75, 178.5, 296.25}}}) {
+        SCOPED_TRACE(c.screen.width);
+        openMenu(c.screen);
+        for (int i = 0; i < 3; ++i) {
+            auto button = menu_->view()->viewWithTag(PublishViewController::kFirstTag + i);
+            ASSERT_TRUE(button);
+            EXPECT_DOUBLE_EQ(button->frame().minX(), c.x[i]);
+            EXPECT_DOUBLE_EQ(button->frame().minY(), c.screen.height / 2);
+            EXPECT_DOUBLE_EQ(button->width(), 57);
+        }
+        EXPECT_TRUE(ui().exists(Query::text("我要提问")));
+        EXPECT_TRUE(ui().exists(Query::text("撰写文章")));
+        EXPECT_TRUE(ui().exists(Query::text("添加配方")));
+        root_->dismiss(false);
+        ui().runUntilIdle();
+    }
+}
+
+TEST_F(PublishMenuTest, SignedOutEveryChoiceShowsNotSignedIn) {
+    openMenu();
+    words().setIsPostQuestion(true);
+    words().setIsSendArticleInfo(true);
+    for (int tag = 10; tag <= 12; ++tag) {
+        SCOPED_TRACE(tag);
+        ui().tap(Query::tag(tag));
+        EXPECT_TRUE(ui().exists(Query::text("未登录")));
+        EXPECT_EQ(menuNav()->viewControllers().size(), 1u);
+        ui().advance(2);
+    }
+}
+
+TEST_F(PublishMenuTest, APendingPostBlocksOnlyItsOwnChoice) {
+    ClassRegistry::registerClass("ChooseGroupVC", [](const Json&) { return ViewControllerBase::create<Plain>(); });
+    signIn();
+    openMenu();
+    words().setIsPostQuestion(true);
+    ui().tap(Query::tag(10));
+    EXPECT_TRUE(ui().exists(Query::text("正在发送问题，请稍后！")));
+    EXPECT_EQ(menuNav()->viewControllers().size(), 1u);
+    ui().advance(2);
+    // The formula page is never refused.
+    words().setIsSendArticleInfo(true);
+    ui().tap(Query::tag(12));
+    auto page = std::dynamic_pointer_cast<JumpViewController>(menuNav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->htmlAddress(), Settings::shared().sharePageHost() + "/v1/pages/user/add-my-formula.html");
+    menuNav()->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    ui().tap(Query::tag(11));
+    EXPECT_TRUE(ui().exists(Query::text("正在发送文章，请稍后！")));
+    EXPECT_EQ(menuNav()->viewControllers().size(), 1u);
+    ui().advance(2);
+    // With nothing pending the question path opens the circle picker.
+    words().setIsPostQuestion(false);
+    ui().tap(Query::tag(10));
+    EXPECT_EQ(menuNav()->topViewController()->className(), "Plain");
+}
+
+TEST_F(PublishMenuTest, WriteAnArticleAlwaysStartsANewOne) {
+    signIn();
+    VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(true);
+    VKEditArticleManager::shareEditArticleManager()->setArticleTitle(std::string("旧文章"));
+    openMenu();
+    ui().tap(Query::tag(11));
+    auto editor = std::dynamic_pointer_cast<VKNewArticleViewController>(menuNav()->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(VKEditArticleManager::shareEditArticleManager()->isReEditArticle());
+    EXPECT_EQ(editor->titleFild()->text(), "");
+    EXPECT_FALSE(menuNav()->isNavigationBarHidden()) << "the editor shows the bar";
+}
+
+TEST_F(PublishMenuTest, TheNotificationDismissesAtOnceAndTheCloseButtonAnimated) {
+    openMenu();
+    NotificationCenter::defaultCenter().post("DismissPresentViewController");
+    EXPECT_FALSE(root_->presentedViewController());
+    openMenu();
+    ui().tap(menu_->callBack()->superview()->subviews()[menu_->callBack()->superview()->subviews().size() - 2]);
+    ui().advance(1);
+    EXPECT_FALSE(root_->presentedViewController());
+}
+
+// --- the editor: covers ---
+
+TEST_F(ArticleEditorTest, ThreeCoversAreTheMostAndTwoLeaveOneToPick) {
+    openEditor();
+    pickCovers({photo(), photo()});
+    ui().tap(editor_->firstCoverButton());
+    EXPECT_EQ(words().numberOfSelectImages(), 1);
+    EXPECT_FALSE(words().isChooseQuestionImage()) << "the picker scales to the screen width";
+    words().imagesArr().push_back(photo());
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    ASSERT_EQ(editor_->coverSlots().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(editor_->deleButton(i)->isHidden());
+
+    ui().tap(editor_->thirdCOverButton());
+    EXPECT_TRUE(showsText("最多选择三张封面"));
+    EXPECT_EQ(nav_->topViewController(), editor_) << "no picker";
+}
+
+TEST_F(ArticleEditorTest, ACoverUploadReplacesItsSlotsEntryWithThePath) {
+    openEditor();
+    pickCovers({photo()});
+    ASSERT_TRUE(server().waitForRequests(1));
+    waitUntil([&] { return uploadedPaths().size() == 1; });
+    auto uploads = server().requestsTo(kUpload, "app1");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].method, "POST");
+    ASSERT_TRUE(uploads[0].file("File"));
+    EXPECT_EQ(uploads[0].file("File")->fileName, "test0.png");
+    EXPECT_EQ(uploadedPaths(), std::vector<std::string>{"upload/bbs/cucumber-leaf-mildew.png"});
+}
+
+TEST_F(ArticleEditorTest, AReplyForADeletedCoverIsDropped) {
+    openEditor();
+    server().holdReplies(true);
+    // Cover 1 (small) alone first: its upload answers with a path of its own.
+    server().setNextReply(kUpload, "app1", sampleserver::Reply{200, R"({"code":"200","datas":"upload/art/first.png"})"});
+    pickCovers({photo(2, 10)});
+    ASSERT_TRUE(server().waitForHeld(1));
+    // Cover 2 (large): both covers go up again.
+    pickCovers({photo(40, 200)});
+    ASSERT_TRUE(server().waitForHeld(3));
+    std::optional<size_t> large;
+    for (const auto& request : server().requestsTo(kUpload, "app1")) {
+        ASSERT_TRUE(request.heldIndex && request.file("File"));
+        if (request.file("File")->bytes.size() > 100) large = request.heldIndex;
+    }
+    ASSERT_TRUE(large);
+    // Cover 1 goes while its uploads wait; cover 2 moves into slot 1.
+    ui().tap(editor_->deleButton(0));
+    ASSERT_EQ(editor_->coverSlots().size(), 1u);
+    server().release(0);
+    waitUntil([&] { return !server().isWaiting(0); });
+    server().release(*large);
+    waitUntil([&] { return !uploadedPaths().empty(); });
+    EXPECT_EQ(uploadedPaths(), std::vector<std::string>{"upload/bbs/cucumber-leaf-mildew.png"})
+        << "the deleted cover's path must not stand for cover 2";
+    EXPECT_EQ(words().articleUpLoadImageArr().size(), 1u);
+    server().holdReplies(false);
+}
+
+TEST_F(ArticleEditorTest, DeletingCoverTwoOfThreeMovesCoverThreeUp) {
+    openEditor();
+    auto third = photo(6, 30);
+    pickCovers({photo(), photo(), third});
+    ui().tap(editor_->deleButton(1));
+    ASSERT_EQ(editor_->coverSlots().size(), 2u);
+    EXPECT_EQ(editor_->coverSlots()[1].image, third);
+    EXPECT_EQ(editor_->secoundCoverButton()->imageForState(ControlStateNormal), third);
+    EXPECT_TRUE(editor_->deleButton(2)->isHidden());
+    EXPECT_FALSE(editor_->deleButton(1)->isHidden());
+}
+
+// --- the editor: a sent article to re-edit ---
+
+TEST_F(ArticleEditorTest, AReEditKeepsThreeCoversInOrderAndSizesPicturesForTheScreen) {
+    const std::string base = Settings::shared().staticResourceAddress();
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    edit->setIsReEditArticle(true);
+    edit->setArticleTitle(std::string("黄瓜霜霉病"));
+    edit->setArticleInfoHTML("叶背\n发黄<img src=\"" + base + "upload/art/leaf.jpg@1e_1c_1000w\">");
+    edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}},
+                            Json{{"PhotoPath", "upload/bbs/missing-cover.png"}},
+                            Json{{"PhotoPath", "upload/bbs/cucumber-leaf-back.png"}},
+                            Json{{"PhotoPath", "upload/bbs/tomato-fruit-spots.png"}}});
+    openEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病");
+    const auto& body = *editor_->articleTextView()->attributedText();
+    EXPECT_NE(body.string().find("叶背\n发黄"), std::string::npos);
+    std::string imageName;
+    for (const auto& run : body.runs())
+        if (run.attributes.attachment) imageName = run.attributes.attachment->imageName;
+    EXPECT_EQ(imageName, base + "upload/art/leaf.jpg@1e_1c_375w");
+
+    const std::vector<std::string> paths = {"upload/bbs/cucumber-leaf-mildew.png", "upload/bbs/missing-cover.png",
+                                            "upload/bbs/cucumber-leaf-back.png"};
+    EXPECT_EQ(uploadedPaths(), paths);
+    ASSERT_EQ(editor_->coverImageUrlStrArr().size(), 3u);
+    EXPECT_EQ(editor_->coverImageUrlStrArr()[2], base + "upload/bbs/cucumber-leaf-back.png@1e_1c_400w_300h");
+    // The loads end in any order; each picture stays with its slot, and the one that fails keeps its path.
+    waitUntil([&] { return editor_->coverSlots()[0].image && editor_->coverSlots()[2].image; });
+    ui().advance(1);
+    EXPECT_FALSE(editor_->coverSlots()[1].image);
+    EXPECT_EQ(uploadedPaths(), paths);
+    EXPECT_FALSE(editor_->deleButton(1)->isHidden());
+}
+
+// --- the editor: how it opens and goes ---
+
+TEST_F(ArticleEditorTest, TheBackSwipeIsOffWhileTheEditorIsOnTheStack) {
+    openEditor();
+    auto swipe = nav_->interactivePopGestureRecognizer();
+    EXPECT_FALSE(swipe->isEnabled());
+    pickCovers({});
+    EXPECT_FALSE(swipe->isEnabled()) << "the picker covers the editor, it does not end it";
+    editor_->callBack();
+    ui().advance(1);
+    EXPECT_TRUE(swipe->isEnabled());
+}
+
+TEST_F(ArticleEditorTest, ItRefusesToOpenWhileAnArticleIsBeingPosted) {
+    words().setIsSendArticleInfo(true);
+    words().setArticleUpLoadImageArr(PictureList{std::string("upload/bbs/cucumber-leaf-mildew.png")});
+    openEditor();
+    ui().advance(1);
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+    ASSERT_EQ(words().articleUpLoadImageArr().size(), 1u) << "the pending post's covers stay";
+    EXPECT_EQ(std::get<std::string>(words().articleUpLoadImageArr()[0]), "upload/bbs/cucumber-leaf-mildew.png");
+}
+
+TEST_F(ArticleEditorTest, AnAbandonedEditorLeavesNoCoversForTheNext) {
+    openEditor();
+    pickCovers({photo()});
+    editor_->callBack();
+    ui().advance(1);
+    auto next = std::dynamic_pointer_cast<VKNewArticleViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
+    nav_->pushViewController(next, false);
+    ui().runUntilIdle();
+    EXPECT_TRUE(words().articleUpLoadImageArr().empty());
+    EXPECT_TRUE(next->coverSlots().empty());
+}
+
+// --- the body ---
+
+TEST_F(ArticleEditorTest, PicturesGoAtTheCaretAndTheBodyTakesTheNewStyle) {
+    openEditor();
+    AttributedString body("番茄");
+    editor_->articleTextView()->setAttributedText(body);
+    ui().tap(editor_->articleTextView());
+    EXPECT_TRUE(editor_->articleTextView()->isEditable()) << "text only: no alert";
+    editor_->articleTextView()->setSelectedRange({1, 0});
+    editor_->textViewDidChange(*editor_->articleTextView());
+    ui().tap(editor_->chooseImageButton());
+    EXPECT_EQ(words().numberOfSelectImages(), 6);
+    words().imagesArr().push_back(photo());
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    const auto& text = *editor_->articleTextView()->attributedText();
+    EXPECT_EQ(text.string(), "番 \n" + kMark + "\n茄");
+    const auto attributes = text.attributesAt(0);
+    ASSERT_TRUE(attributes.paragraphStyle);
+    EXPECT_EQ(attributes.paragraphStyle->lineSpacing, 7);
+    const auto picture = text.attributesAt(3).attachment;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->bounds.width(), editor_->articleTextView()->width());
+    EXPECT_FALSE(editor_->articleTextView()->isEditable());
+}
+
+TEST_F(ArticleEditorTest, DeletingAPictureTakesTheNewlineBeforeIt) {
+    openEditor();
+    AttributedString body("ab\n");
+    body.append(picture());
+    editor_->articleTextView()->setAttributedText(body);
+    editor_->textView_shouldInteractWithTextAttachment_inRange(*editor_->articleTextView(), {}, {3, 1});
+    ui().pressAlertAction("删除图片");
+    EXPECT_EQ(editor_->articleTextView()->attributedText()->string(), "ab");
+}
+
+TEST_F(ArticleEditorTest, TheKeyboardMovesTheContentByTheDistanceForTheWidth) {
+    openEditor();
+    EXPECT_DOUBLE_EQ(editor_->ViewWillChangeDistance(), 127.75);
+    ui().tap(editor_->articleTextView());
+    EXPECT_DOUBLE_EQ(editor_->ViewWillChangeDistance(), 177.75);
+}
+
+// --- publishing ---
+
+TEST_F(ArticleEditorTest, TheChecksComeInOrder) {
+    openEditor();
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("标题不能为空"));
+    ui().advance(2);
+    editor_->titleFild()->setText(" ");
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("文章内容不能为空"));
+    ui().advance(2);
+    editor_->articleTextView()->setAttributedText(AttributedString("一二三四五六七八九十"));
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("至少选择一张封面"));
+    ui().advance(2);
+    pickCovers({photo()});
+    editor_->articleTextView()->setAttributedText(AttributedString("一二三四五六七八九"));
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("输入文本内容太少！"));
+    EXPECT_FALSE(words().isSendArticleInfo());
+}
+
+TEST_F(ArticleEditorTest, EachPictureGetsItsNumberedMarkInTextOrder) {
+    openEditor();
+    pickCovers({photo()});
+    AttributedString body("abc");
+    body.append(picture());
+    body.append("de");
+    body.append(picture());
+    body.append("     ");
+    writeTitleAndBody(body);
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_EQ(words().articlePleaceHolderText(), "abc【图片1】" + kMark + "de【图片2】" + kMark + "     ");
+    ASSERT_TRUE(words().articleTextImageArr());
+    EXPECT_EQ(words().articleTextImageArr()->size(), 2u);
+    EXPECT_EQ(words().articleText(), body.string());
+}
+
+TEST_F(ArticleEditorTest, TheTenthPictureIsMarkedTen) {
+    openEditor();
+    pickCovers({photo()});
+    AttributedString body("\n\n\n\n\n\n\n\n\n\n\n\n");
+    for (int i = 0; i < 12; ++i) body.append(picture());
+    writeTitleAndBody(body);
+    ui().tap(editor_->pressArticleButton());
+    const std::string text = words().articlePleaceHolderText().value_or("");
+    EXPECT_EQ(text.rfind("\n\n【图片1】", 0), 0u) << "ten leading newlines go, two stay";
+    EXPECT_NE(text.find("【图片9】" + kMark + "【图片10】" + kMark + "【图片11】" + kMark + "【图片12】" + kMark),
+              std::string::npos);
+    EXPECT_EQ(words().articleTextImageArr()->size(), 12u);
+}
+
+TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
+    openEditor();
+    pickCovers({photo(), photo()});
+    writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(words().isSendArticleInfo());
+    ASSERT_TRUE(words().articleCoverImageArr());
+    EXPECT_EQ(words().articleCoverImageArr()->size(), 2u);
+    EXPECT_EQ(words().articleTitle(), "番茄晚疫病的防治");
+    auto rows = articleRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->frompersonID(), "1");
+    EXPECT_EQ(rows[0]->articleID(), "0");
+    EXPECT_EQ(rows[0]->type(), "artimage2");
+    EXPECT_EQ(CustomTabBarController::shareWithMessagesManager()->selectedIndex(), 1u);
+    EXPECT_EQ(dismissCount_, 1);
+}
+
+TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) {
+    const std::string base = Settings::shared().staticResourceAddress();
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    edit->setIsReEditArticle(true);
+    edit->setArticleID(std::string("1208"));
+    edit->setArticleTitle(std::string("黄瓜霜霉病"));
+    edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base + "upload/art/leaf.jpg@1e_1c_1000w\">");
+    edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
+    // No stored picture by that name: the publish stops.
+    edit->setArticleInfoDic(Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}}})}});
+    openEditor();
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("有图片无法识别，请删除后重新添加"));
+    EXPECT_FALSE(words().isSendArticleInfo());
+    ui().advance(2);
+
+    edit->setArticleInfoDic(Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}},
+                                                        Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
+    ui().tap(editor_->pressArticleButton());
+    ASSERT_TRUE(words().isSendArticleInfo());
+    ASSERT_EQ(words().articleTextImageArr()->size(), 1u);
+    EXPECT_EQ(std::get<std::string>(words().articleTextImageArr()->front()), "upload/art/leaf.jpg");
+    EXPECT_NE(words().articlePleaceHolderText()->find("【图片1】" + kMark), std::string::npos);
+}
+
+}  // namespace
+
+// --- reprinting ---
+
+namespace {
+
+class ReprintTest : public ArticleEditorTest {
+  protected:
+    std::shared_ptr<ReprintedArticlVC> openReprint() {
+        showTab();
+        auto row = insertArticle("1208", "2016-05-10T09:00:00", "artimage");
+        row->setTextTitle(std::string("番茄晚疫病的识别与防治，一篇写给大棚种植户的长文"));
+        row->setPhotoStr(Settings::shared().staticResourceAddress() + "upload/bbs/tomato-fruit-spots.png");
+        save();
+        manager().setArticleModel(row);
+        manager().setUid(std::string("sample-login-key-10001"));
+        reprint_ = std::dynamic_pointer_cast<ReprintedArticlVC>(ClassRegistry::instantiate("ReprintedArticlVC"));
+        nav_->pushViewController(reprint_, false);
+        ui().runUntilIdle();
+        return reprint_;
+    }
+    std::shared_ptr<ReprintedArticlVC> reprint_;
+};
+
+constexpr const char* kNews = "ashx/news/sys_FriendNews.ashx";
+
+TEST_F(ReprintTest, TheWordsGoWithTheArticleAndTheScreenPopsAfterSuccess) {
+    openReprint();
+    EXPECT_EQ(reprint_->title(), std::optional<std::string>("转载文章"));
+    EXPECT_EQ(reprint_->titleLable()->text(), "番茄晚疫病的识别与防治，一篇写给大棚种植户的长文");
+    ui().type(reprint_->textView(), "值得一看");
+    server().holdReplies(true);
+    reprint_->sendItem()->press();
+    ASSERT_TRUE(server().waitForHeld(1));
+    // A second tap while the first waits sends nothing.
+    EXPECT_FALSE(reprint_->sendItem()->isEnabled());
+    reprint_->sendItem()->press();
+    server().holdReplies(false);
+    waitUntil([&] { return showsText("转载成功！"); });
+    auto sent = server().requestsTo(kNews, "share");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].param("ID"), "1208");
+    ASSERT_EQ(sent[0].form.size(), 1u);
+    EXPECT_EQ(sent[0].form[0], (std::pair<std::string, std::string>{"ReplyContent", "值得一看"}));
+    EXPECT_EQ(nav_->topViewController(), reprint_);
+    ui().advance(0.6);
+    EXPECT_EQ(nav_->topViewController(), reprint_);
+    ui().advance(0.5);
+    EXPECT_NE(nav_->topViewController(), reprint_);
+}
+
+TEST_F(ReprintTest, AFailureKeepsTheWordsAndSendCanBeTappedAgain) {
+    server().setReply(kNews, "share", R"({"code":"500","datas":"","messge":"失败"})");
+    openReprint();
+    ui().type(reprint_->textView(), "好文");
+    reprint_->sendItem()->press();
+    waitUntil([&] { return showsText("转载失败，请重试！"); });
+    EXPECT_EQ(reprint_->textView()->text(), "好文");
+    EXPECT_TRUE(reprint_->sendItem()->isEnabled());
+    ui().advance(2);
+    EXPECT_EQ(nav_->topViewController(), reprint_);
+}
+
+}  // namespace
