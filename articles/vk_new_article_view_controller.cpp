@@ -26,7 +26,7 @@ using namespace platform;
 namespace {
 
 constexpr double kMargin = 16;
-constexpr double kTitleHeight = 44;
+constexpr double kTitleHeight = 50;
 constexpr double kBarHeight = 50;
 
 // "@1e_1c_%.0fw" for the screen width: the size part of a body picture's address.
@@ -102,7 +102,10 @@ void VKNewArticleViewController::viewDidLoad() {
     // 6. A sent article to re-edit.
     if (editManager_->isReEditArticle() && !refused_) setEditArticleInfo();
     // 7. No edge-swipe back while the editor is on the stack (it would drop the draft).
-    if (auto nav = navigationController()) nav->interactivePopGestureRecognizer()->setEnabled(false);
+    if (auto nav = navigationController()) {
+        nav->interactivePopGestureRecognizer()->setEnabled(false);
+        swipeStack_ = nav;
+    }
     // 8. The body becomes editable on a tap only.
     articleTextView_->setEditable(false);
     auto tap = std::make_shared<TapGestureRecognizer>();
@@ -119,12 +122,16 @@ void VKNewArticleViewController::buildViews() {
     for (size_t i = 0; i < 3; ++i) {
         coverButtons_[i] = View::create<Button>();
         coverButtons_[i]->setImageNamed("添加封面.png");
+        coverButtons_[i]->setAccessibilityIdentifier("cover" + std::to_string(i + 1));
+        coverButtons_[i]->imageView()->setContentMode(ContentMode::ScaleAspectFill);
+        coverButtons_[i]->setClipsToBounds(true);
         coverButtons_[i]->addTarget(weakAs<VKNewArticleViewController>(), ControlEvent::TouchUpInside,
                                     &VKNewArticleViewController::chooseCoverImage);
         root->addSubview(coverButtons_[i]);
     }
     articleTextView_ = View::create<TextView>();
     articleTextView_->setAccessibilityIdentifier("articleTextView");
+    articleTextView_->setClipsToBounds(true);
     root->addSubview(articleTextView_);
     buttomView_ = View::create<View>();
     buttomView_->setBackgroundColor(WnsUtils::colorWithHexString("#F5F5F5"));
@@ -155,19 +162,22 @@ void VKNewArticleViewController::buildViews() {
     layoutViews();
 }
 
-// Title, a row of three 4:3 slots, the body down to textViewToButtomDistance above the bottom, and
-// the bar at the bottom.
+// The row of three slots at the top, the title under it, the body down to textViewToButtomDistance
+// above the bottom, and the bar at the bottom. The keyboard moves everything up by
+// ViewWillChangeDistance: the slots go out of sight and the title (or, while the body is edited, the
+// body) comes to the top.
 void VKNewArticleViewController::layoutViews() {
     const Size size = view()->bounds().size;
     laidOutFor_ = size;
     const double W = size.width, H = size.height;
-    titleFild_->setFrame({kMargin, 8, W - 2 * kMargin, kTitleHeight});
     const double slotWidth = (W - 2 * kMargin - 16) / 3;
     const double slotHeight = (W - 32) * 0.25;
-    const double slotsTop = titleFild_->frame().maxY() + 10;
     for (size_t i = 0; i < 3; ++i)
-        coverButtons_[i]->setFrame({kMargin + i * (slotWidth + 8), slotsTop, slotWidth, slotHeight});
-    const double bodyTop = slotsTop + slotHeight + 10;
+        coverButtons_[i]->setFrame({kMargin + i * (slotWidth + 8), kMargin, slotWidth, slotHeight});
+    const double titleTop = slotHeight + 2 * kMargin + 10;
+    titleFild_->setFrame({kMargin, titleTop, W - 2 * kMargin, kTitleHeight});
+    const double bodyTop = titleTop + kTitleHeight;
+    bodyTop_ = bodyTop;
     articleTextView_->setFrame(
         {kMargin, bodyTop, W - 2 * kMargin, std::max(0.0, H - bodyTop - textViewToButtomDistance_->constant())});
     buttomView_->setFrame({0, H - kBarHeight, W, kBarHeight});
@@ -178,10 +188,12 @@ void VKNewArticleViewController::layoutViews() {
 void VKNewArticleViewController::viewDidLayoutSubviews() {
     ChirdViewController::viewDidLayoutSubviews();
     if (view()->bounds().size != laidOutFor_) layoutViews();
+    // The body keeps its top; its bottom follows textViewToButtomDistance.
     if (articleTextView_) {
         const Rect f = articleTextView_->frame();
-        const double height = view()->bounds().height() - f.minY() - textViewToButtomDistance_->constant();
-        if (height > 0 && height != f.height()) articleTextView_->setFrame({f.minX(), f.minY(), f.width(), height});
+        const double height =
+            std::max(0.0, view()->bounds().height() - bodyTop_ - textViewToButtomDistance_->constant());
+        if (f.minY() != bodyTop_ || height != f.height()) articleTextView_->setFrame({f.minX(), bodyTop_, f.width(), height});
     }
     placeDeleButtons();
 }
@@ -220,11 +232,16 @@ void VKNewArticleViewController::viewDidAppear(bool animated) {
 void VKNewArticleViewController::viewDidDisappear(bool animated) {
     ChirdViewController::viewDidDisappear(animated);
     // Gone from the stack (not just covered by the picker): the back swipe comes back.
-    auto nav = navigationController();
+    auto nav = swipeStack_.lock();
     if (!nav) return;
     const auto& stack = nav->viewControllers();
-    if (std::find(stack.begin(), stack.end(), shared_from_this()) == stack.end())
-        nav->interactivePopGestureRecognizer()->setEnabled(true);
+    if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end()) return;
+    nav->interactivePopGestureRecognizer()->setEnabled(true);
+    swipeStack_.reset();
+}
+
+VKNewArticleViewController::~VKNewArticleViewController() {
+    if (auto nav = swipeStack_.lock()) nav->interactivePopGestureRecognizer()->setEnabled(true);
 }
 
 // --- covers ---
@@ -240,6 +257,9 @@ void VKNewArticleViewController::setCoverImage() {
             coverButtons_[i]->setImageNamed("loading.png");
         else
             coverButtons_[i]->setImageNamed("添加封面.png");
+        coverButtons_[i]->setAccessibilityIdentifier("cover" + std::to_string(i + 1));
+        coverButtons_[i]->imageView()->setContentMode(ContentMode::ScaleAspectFill);
+        coverButtons_[i]->setClipsToBounds(true);
         deleButtons_[i]->setHidden(!(shown && i < n));
     }
     DidChooseCoverImage_ = false;
@@ -496,7 +516,8 @@ void VKNewArticleViewController::textViewDidEndEditing(TextView& view) {
 // --- keyboard ---
 
 void VKNewArticleViewController::keyBoardWillChangeFrame(const Notification& note) {
-    const Rect end = rectFromString(note.text(Keyboard::kFrameEndKey));
+    // The end frame comes in window coordinates; the screen's view starts below the navigation bar.
+    const Rect end = view()->convertRectFrom(rectFromString(note.text(Keyboard::kFrameEndKey)), nullptr);
     const double H = view()->height();
     auto root = view();
     if (note.name == Keyboard::kWillShowNotification && end.height() > 220) {

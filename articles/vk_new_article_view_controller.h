@@ -24,6 +24,10 @@
 #include "platform/ui/text_view.h"
 #include "service/posting_types.h"
 
+namespace platform {
+class NavigationController;
+}
+
 class RequestManager;
 class SomeEssentialWords;
 class VKEditArticleManager;
@@ -75,6 +79,7 @@ class VKNewArticleViewController : public ChirdViewController, public platform::
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    ~VKNewArticleViewController() override;
 
     // --- actions ---
     void chooseCoverImage(platform::Control& sender);
@@ -144,5 +149,8 @@ class VKNewArticleViewController : public ChirdViewController, public platform::
     // Opened while an earlier article is still being posted: it leaves again without touching it.
     bool refused_ = false;
     platform::Size laidOutFor_;
+    double bodyTop_ = 0;
+    // The stack whose back swipe the editor switched off, to switch it on again when the editor goes.
+    std::weak_ptr<platform::NavigationController> swipeStack_;
     platform::ObserverToken keyboardObservers_[3];
 };

@@ -325,11 +325,17 @@ TEST_F(ArticleEditorTest, TheBackSwipeIsOffWhileTheEditorIsOnTheStack) {
 TEST_F(ArticleEditorTest, ItRefusesToOpenWhileAnArticleIsBeingPosted) {
     words().setIsSendArticleInfo(true);
     words().setArticleUpLoadImageArr(PictureList{std::string("upload/bbs/cucumber-leaf-mildew.png")});
-    openEditor();
+    // Opened from a page's stack (not the ask-expert tab, which would start the post when it shows).
+    auto nav = ViewControllerBase::create<NavigationController>(ViewControllerBase::create<Plain>());
+    launch(nav);
+    nav->pushViewController(Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"), true);
+    ui().advance(0.4);
+    EXPECT_TRUE(showsText("正在发送文章，请稍后！"));
     ui().advance(1);
-    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
     ASSERT_EQ(words().articleUpLoadImageArr().size(), 1u) << "the pending post's covers stay";
     EXPECT_EQ(std::get<std::string>(words().articleUpLoadImageArr()[0]), "upload/bbs/cucumber-leaf-mildew.png");
+    EXPECT_TRUE(nav->interactivePopGestureRecognizer()->isEnabled());
 }
 
 TEST_F(ArticleEditorTest, AnAbandonedEditorLeavesNoCoversForTheNext) {
@@ -444,6 +450,10 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     openEditor();
     pickCovers({photo(), photo()});
     writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    // The app's tab bar with the home tab selected.
+    auto tabs = CustomTabBarController::shareWithMessagesManager();
+    tabs->setViewControllers({ViewControllerBase::create<Plain>(), ViewControllerBase::create<Plain>()});
+    ASSERT_EQ(tabs->selectedIndex(), 0u);
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(words().isSendArticleInfo());
     ASSERT_TRUE(words().articleCoverImageArr());
