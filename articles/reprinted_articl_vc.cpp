@@ -1,6 +1,7 @@
 #include "articles/reprinted_articl_vc.h"
 
 #include "app/toast_helper.h"
+#include "articles/vk_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/color.h"
@@ -40,11 +41,12 @@ void ReprintedArticlVC::setNavigationBar() {
 void ReprintedArticlVC::setUpView() {
     auto article = currentArticle();
     // 1. The input.
-    textView_ = View::create<TextView>();
+    textView_ = View::create<VKTextView>();
     textView_->setAccessibilityIdentifier("reprintTextView");
     textView_->setBounces(false);
     textView_->setShowsVerticalScrollIndicator(false);
-    textView_->setFont(Font::systemFont(15));
+    textView_->setMyPlaceholder(std::string("这一刻的想法..."));
+    textView_->setMyPlaceholderColor(Color::lightGray());
     view()->addSubview(textView_);
     // 2. The card.
     container_ = View::create<View>();

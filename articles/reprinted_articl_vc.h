@@ -10,14 +10,15 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
-#include "platform/ui/text_view.h"
 #include "platform/ui/view_controller.h"
+
+class VKTextView;
 
 class ReprintedArticlVC : public platform::ViewControllerBase {
   public:
     std::string className() const override { return "ReprintedArticlVC"; }
 
-    const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
+    const std::shared_ptr<VKTextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::View>& container() const { return container_; }
     const std::shared_ptr<platform::ImageView>& placeholderImage() const { return placeholderImage_; }
     const std::shared_ptr<platform::Label>& titleLable() const { return titleLable_; }
@@ -31,7 +32,7 @@ class ReprintedArticlVC : public platform::ViewControllerBase {
     void sendUpInsideEvent();
 
   private:
-    std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<VKTextView> textView_;
     std::shared_ptr<platform::View> container_;
     std::shared_ptr<platform::ImageView> placeholderImage_;
     std::shared_ptr<platform::Label> titleLable_;

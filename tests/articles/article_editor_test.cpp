@@ -10,6 +10,7 @@
 #include "articles/publish_view_controller.h"
 #include "articles/reprinted_articl_vc.h"
 #include "articles/vk_new_article_view_controller.h"
+#include "articles/vk_text_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/class_registry.h"
