@@ -204,7 +204,7 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
 
     // 3.-8. The row, the author, the place and the time.
     model_ = model;
-    icon_->setImageWithURL(text(model->icon()) + "@1e_1c_100w_100h");
+    icon_->setImageWithURL(cell_helpers::sizedAddress(text(model->icon()), "@1e_1c_100w_100h"));
     name_->setText(text(model->name()));
     setIdentitiesWithStr_WithIdenName(model->identities(), model->attribute());
     adress_->setText(text(model->adress()));

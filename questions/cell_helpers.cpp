@@ -47,9 +47,12 @@ platform::AttributedString iconTitle(const std::string& title, const std::string
     return result;
 }
 
+std::string sizedAddress(const std::string& address, const std::string& sizeSuffix) {
+    return address.empty() ? std::string() : address + sizeSuffix;
+}
+
 void loadImage(platform::ImageView& view, const std::optional<std::string>& address, const std::string& sizeSuffix) {
-    const std::string url = address.value_or("");
-    view.setImageWithURL(url.empty() ? std::string() : url + sizeSuffix, "loading.png");
+    view.setImageWithURL(sizedAddress(address.value_or(""), sizeSuffix), "loading.png");
 }
 
 void showConfirmation(const std::string& title, const std::string& message, long tag,

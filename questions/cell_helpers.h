@@ -43,6 +43,9 @@ void showConfirmation(const std::string& title, const std::string& message, long
 // Loads the picture at `address` followed by `sizeSuffix` into `view` over the placeholder
 // "loading.png"; an empty or absent address shows the placeholder and asks for nothing.
 void loadImage(platform::ImageView& view, const std::optional<std::string>& address, const std::string& sizeSuffix);
+// The address of a picture in the size `sizeSuffix` names; empty when there is no picture, so that
+// nothing is asked for.
+std::string sizedAddress(const std::string& address, const std::string& sizeSuffix);
 
 // A success or error toast on `view` (the cell's content view).
 void showToast(const std::string& text, bool success, std::shared_ptr<platform::View> view);

@@ -16,6 +16,7 @@
 #include "articles/vk_article_two_image_cell.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
+#include "platform/net/http_client.h"
 #include "platform/store/fetch_request.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -209,6 +210,20 @@ TEST_F(ArticleListCellsTest, PicturesAreAskedForInTheSizeOfTheirCell) {
     auto three = cellAt<VKArticleThreeImageCell>(2);
     EXPECT_EQ(three->firstImageView()->imageURL(), photo("a.jpg") + "@1e_1c_600w_500h");
     EXPECT_EQ(three->thirdImageView()->imageURL(), photo("c.jpg") + "@1e_1c_600w_500h");
+}
+
+TEST_F(ArticleListCellsTest, AnAuthorWithoutAPictureKeepsThePlaceholderAndAsksForNothing) {
+    std::vector<std::string> refused;
+    platform::HttpClient::shared().setRefusalObserver(
+        [&](const std::string&, const std::string& address, const std::string&) { refused.push_back(address); });
+    storeRow(0, article("arttext", {{"icon", ""}}));
+    storeRow(1, article("arttext", {{"icon", photo("head.jpg")}}));
+    showRows();
+    // The author with a picture is asked for; by then the other one would have been too.
+    ASSERT_TRUE(runUntil([&] { return server().requestCount() > 0; }));
+    platform::HttpClient::shared().setRefusalObserver(nullptr);
+    EXPECT_EQ(refused, std::vector<std::string>{});
+    for (const auto& request : server().requests()) EXPECT_NE(request.path.find("head.jpg"), std::string::npos) << request.path;
 }
 
 TEST_F(ArticleListCellsTest, PendingRowShowsTheDraftCoversAndTheOwnPanelThenAnOthersRowDropsIt) {
