@@ -104,7 +104,8 @@ TEST_F(FeedRowsTest, ExpertRowShowsTheExpertItsFiguresAndBadge) {
     EXPECT_FALSE(cell->identities()->isHidden());
     EXPECT_EQ(cell->identities()->text(), "小麦病虫害专家");
     EXPECT_EQ(cell->identities()->backgroundColor(), platform::colorFromHex("#46BC62"));
-    EXPECT_EQ(cell->icon()->imageURL(), "@1e_1c_100w_100h");
+    // No picture address: nothing is asked for.
+    EXPECT_EQ(cell->icon()->imageURL(), "");
     EXPECT_TRUE(cell->dlebutton()->isHidden());
     EXPECT_EQ(cell->tag(), 200);
     EXPECT_EQ(cell->concernButton()->tag(), 300);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/http_client.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/vk_expert_list_view_cell.h"
 #include "questions/vk_invit_expert_view_controller.h"
@@ -35,6 +36,12 @@ class InviteExpertsTest : public QuestionDetailTest {
         EXPECT_TRUE(invite) << "the more panel's second action opens the scene \"expertVC\"";
         if (invite) settle();
         return invite;
+    }
+    // Until the app has handled the reply, and the indicator's fade is over.
+    void settleReply() {
+        waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
+        ui().runUntilIdle();
+        ui().advance(1);
     }
     std::shared_ptr<VKExpertListViewCell> row(const std::shared_ptr<VKInvitExpertViewController>& invite, size_t n) {
         return std::dynamic_pointer_cast<VKExpertListViewCell>(ui().scrollToRow(invite->tableView(), IndexPath{0, n}));
@@ -129,17 +136,19 @@ TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndKee
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server().setNextReply("/ashx/sys/sys_concern.ashx", "myexpert", c.reply);
+        server().holdReplies(true);  // the indicator shows while the list is on its way
         ui().tap(invite->myConcernExpert());
         EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
-        settle();
-        ui().advance(1);
+        server().holdReplies(false);
+        settleReply();
         EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
         EXPECT_EQ(invite->expertListArr().size(), shown);
         server().setNextReply(kCard, "expert", c.reply);
+        server().holdReplies(true);  // the indicator shows while the list is on its way
         ui().tap(invite->invitExpertButton());
         EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
-        settle();
-        ui().advance(1);
+        server().holdReplies(false);
+        settleReply();
         EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
         EXPECT_EQ(invite->expertListArr().size(), shown);
     }
