@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "articles/feed_ad_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
@@ -33,7 +35,11 @@ TEST_F(ArticleInfoTest, AppearingAsksForTheArticleThenTheCommentsThenTheCardAdve
         const std::string action = r.param("action").value_or("");
         if (action == "show" || action == "list" || action == "cardad") order.push_back(action);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"show", "list", "cardad"}));
+    // The article and the comments are asked for together (they may reach the server in either
+    // order); the advertisement only after the comments came.
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.begin() + 2), (std::set<std::string>{"show", "list"}));
+    EXPECT_EQ(order[2], "cardad");
     const auto lists = server().requestsTo(kCommentRoute, "list");
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].param("CommentFlag"), "201");
