@@ -1,5 +1,5 @@
 #pragma once
 // The articles subsystem's scenes of the storyboard "Emergency".
 
-// Registers "articleInfo" (VKArticleInfoViewController).
+// Registers "articleInfo" (VKArticleInfoViewController) and the class "MainArticleDetailVC".
 void registerArticlesScenes();

@@ -12,8 +12,14 @@ void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSucces
             articleID, success, failure));
     GET(
         apiURL("/ashx/ad/ad_Material.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
-        [success](const ServiceReply& reply) {
-            if (success) success(payloadOf(reply.datas()));
+        [success, failure](const ServiceReply& reply) {
+            // Only an object under code 200 is a sponsored article; any other reply is a failure.
+            const platform::Json* datas = reply.datas();
+            if (reply.codeIsText200() && datas && datas->is_object()) {
+                if (success) success(*datas);
+            } else if (failure) {
+                failure(platform::Error("RequestManager", -1, "no sponsored article in the reply"));
+            }
         },
         failure);
 }

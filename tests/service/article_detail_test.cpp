@@ -231,19 +231,37 @@ TEST_F(ArticleDetailTest, ReprintSendsTheCommentIntactAsAFormField) {
     EXPECT_EQ(refused.flags, std::vector<bool>{false});
 }
 
-TEST_F(ArticleDetailTest, SponsoredArticleAndRemarksPassTheirDatasWithoutACodeTest) {
+TEST_F(ArticleDetailTest, SponsoredArticleIsOnlyAnObjectUnderCode200) {
     signIn("key-5");
-    server().setReply(kMaterial, "show",
-                      R"({"code":"-1","datas":{"ad":{},"cover":"a.jpg","contents":"玉米螟"}})");
+    struct Case {
+        sampleserver::Reply reply;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {{200, R"({"code":200,"datas":{"ad":{},"cover":"a.jpg","contents":"玉米螟"}})"}, {"payload"}},
+        {{200, R"({"code":"200","datas":{"ad":null,"cover":"","contents":"玉米螟"}})"}, {"payload"}},
+        {{200, R"({"code":"-1","datas":{"ad":{},"cover":"a.jpg","contents":"玉米螟"}})"}, {"error"}},
+        {{200, R"({"code":200,"datas":[{"contents":"玉米螟"}]})"}, {"error"}},
+        {{200, R"({"code":200,"datas":"玉米螟"})"}, {"error"}},
+        {{200, R"({"code":200})"}, {"error"}},
+        {{500, ""}, {"error"}},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kMaterial, "show", c.reply);
+        BlockLog article;
+        manager().requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("33"), article.payload(), article.failure());
+        waitFor(article);
+        EXPECT_EQ(article.calls, c.calls) << c.reply.body;
+        if (c.calls == std::vector<std::string>{"payload"}) {
+            EXPECT_EQ((*article.payloads[0])["contents"], "玉米螟");
+        }
+    }
+}
+
+TEST_F(ArticleDetailTest, RemarksPassTheirDatasWithoutACodeTest) {
+    signIn("key-5");
     server().setReply(kComment, "listbypage", R"({"code":"500"})");
-
-    BlockLog article;
-    manager().requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        std::string("33"), article.payload(), article.failure());
-    waitFor(article);
-    EXPECT_EQ(article.calls, std::vector<std::string>{"payload"});
-    EXPECT_EQ((*article.payloads[0])["contents"], "玉米螟");
-
     BlockLog remarks;
     manager()
         .requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -255,13 +273,6 @@ TEST_F(ArticleDetailTest, SponsoredArticleAndRemarksPassTheirDatasWithoutACodeTe
     EXPECT_EQ(pages[0].param("CommentID"), "33");
     EXPECT_EQ(pages[0].param("CommentFlag"), "101");
     EXPECT_EQ(pages[0].param("ID"), "0");
-
-    server().setReply(kMaterial, "show", sampleserver::Reply{500, ""});
-    BlockLog failed;
-    manager().requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        std::string("33"), failed.payload(), failed.failure());
-    waitFor(failed);
-    EXPECT_EQ(failed.calls, std::vector<std::string>{"error"});
 }
 
 TEST_F(ArticleDetailTest, RemarkPostPassesOnlyOnTheNumber200) {

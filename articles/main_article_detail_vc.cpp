@@ -1,0 +1,377 @@
+#include "articles/main_article_detail_vc.h"
+
+#include "app/ad_browser.h"
+#include "app/toast_helper.h"
+#include "articles/article_title_view.h"
+#include "articles/vk_article_info_table_view_cell.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/regex.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/net/url.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/html_attachments.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
+#include "service/request_manager.h"
+#include "service/wns_utils.h"
+
+using platform::Json;
+using platform::Rect;
+using platform::View;
+
+namespace {
+
+constexpr const char* kDeleteCurrentRow = "deleCurrentRow";
+// The table's height leaves room for the bars and the remark input below it.
+constexpr double kInputBarHeight = 40, kNavigationBarHeight = 44, kStatusBarHeight = 20, kInputBarGap = 4;
+constexpr double kGap = 15;
+constexpr double kBodyLineSpacing = 7;
+constexpr double kRemoveDuration = 0.25;
+// The text form of an empty record is shorter than this.
+constexpr size_t kShortestSponsorRecord = 10;
+constexpr size_t kShortestLink = 4;
+
+std::string textOf(const Json& object, std::string_view key) {
+    const Json* value = platform::member(object, key);
+    if (!value || value->is_null()) return {};
+    return platform::describe(*value);
+}
+
+}  // namespace
+
+MainArticleDetailVC::~MainArticleDetailVC() = default;
+
+void MainArticleDetailVC::registerClass() {
+    platform::ClassRegistry::registerClass("MainArticleDetailVC", [](const Json& properties) {
+        auto vc = platform::ViewControllerBase::create<MainArticleDetailVC>();
+        const auto text = [&](const char* key) { return platform::optionalStringMember(properties, key); };
+        vc->setArticleId(text("articleId"));
+        vc->setArticleTitle(text("articleTitle"));
+        vc->setCreateDate(text("createDate"));
+        vc->setReadCount(text("readCount"));
+        vc->setRemarkCount(text("remarkCount"));
+        vc->setSource(text("source"));
+        vc->setAuthor(text("author"));
+        vc->setShareContent(text("shareContent"));
+        return vc;
+    });
+}
+
+// --- measures ---
+
+double MainArticleDetailVC::viewM(double w) { return w == 320 ? 12 : w == 375 ? 13 : 15; }
+
+double MainArticleDetailVC::titleFontSize(double w) { return w == 375 ? 20 : w == 414 ? 22 : 19; }
+
+// --- setting up ---
+
+void MainArticleDetailVC::viewDidLoad() {
+    ChirdViewController::viewDidLoad();
+    requestManager_ = RequestManager::shareWithMessagesManager();
+    // 1. Title.
+    navigationItem()->setTitle(kTitle);
+    // 2. The sponsor row's panel asks for its removal.
+    const auto weak = weakAs<MainArticleDetailVC>();
+    observers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        kDeleteCurrentRow, [weak](const platform::Notification& note) {
+            if (auto self = weak.lock()) self->deleAdView(note);
+        }));
+    // 3. A tap anywhere ends editing.
+    auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->view()->endEditing(true);
+    });
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+    // 4. The share button.
+    const double w = platform::Screen::width();
+    auto share = View::create<platform::Button>(Rect(0, 0, 40, 30));
+    share->setTitle("分享");
+    share->setTitleColor(platform::Color::white());
+    share->titleLabel()->setFont(platform::Font::boldSystemFont(w == 320 ? 13 : w == 375 ? 14 : 15));
+    share->addTarget(weak, platform::ControlEvent::TouchUpInside, &MainArticleDetailVC::rquestShare);
+    navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(share));
+    // 5.-6. The table, then the article.
+    initViews();
+    initData();
+}
+
+void MainArticleDetailVC::initViews() {
+    const double W = platform::Screen::width(), H = platform::Screen::height();
+    remarkList_ = View::create<platform::TableView>(
+        Rect(0, 0, W, H - kInputBarHeight - kNavigationBarHeight - kStatusBarHeight - kInputBarGap));
+    remarkList_->setTableFooterView(View::create<View>(Rect()));
+    remarkList_->setShowsVerticalScrollIndicator(false);
+    remarkList_->setEstimatedRowHeight(100);
+    view()->addSubview(remarkList_);
+}
+
+void MainArticleDetailVC::viewDidAppear(bool animated) {
+    ChirdViewController::viewDidAppear(animated);
+    // Every appearance counts a read; the outcome is not read.
+    requestManager_->requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        articleId_, [](const std::optional<Json>&) {}, [](const platform::Error&) {});
+}
+
+// --- loading the article ---
+
+void MainArticleDetailVC::initData() {
+    // 1. A bare spinner, and no touches until the reply.
+    auto waiting = ToastHelper::showMessag_toView("", view());
+    if (waiting && waiting->bezelView()) waiting->bezelView()->setBackgroundColor(platform::Color::clear());
+    view()->setUserInteractionEnabled(false);
+    // 2. The request leaves from a worker; its replies come back on the main thread.
+    const auto weak = weakAs<MainArticleDetailVC>();
+    const auto manager = requestManager_;
+    const Text id = articleId_;
+    platform::dispatchGlobal([weak, manager, id] {
+        manager->requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            id,
+            [weak](const std::optional<Json>& datas) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (!datas || !datas->is_object()) return self->failLoading();
+                // 3. The header now, the sponsor block and the finish in a later turn.
+                self->buildHeader(*datas);
+                platform::dispatchMain([weak] {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    if (screen->hasSponsor()) screen->buildSponsorBlock();
+                    else {
+                        const double W = platform::Screen::width();
+                        screen->headView_->setFrame(Rect(0, 0, W, screen->ArticleLable_->frame().maxY() + 10));
+                    }
+                    screen->finishLoading();
+                });
+            },
+            [weak](const platform::Error&) {
+                platform::dispatchMain([weak] {
+                    if (auto self = weak.lock()) self->failLoading();
+                });
+            });
+    });
+}
+
+void MainArticleDetailVC::failLoading() {
+    platform::ProgressOverlay::hideFor(view(), true);
+    ToastHelper::showError_toView(kFailureText, view());
+    view()->setUserInteractionEnabled(true);
+}
+
+void MainArticleDetailVC::buildHeader(const Json& datas) {
+    const double W = platform::Screen::width(), m = viewM(W);
+    // 1. The sponsor record and the empty header.
+    const Json* ad = platform::member(datas, "ad");
+    adData_ = ad ? *ad : Json();
+    headView_ = View::create<View>(Rect());
+    // 2. Title.
+    titleLabel_ = View::create<platform::Label>(Rect(m + 5, 25, W - 2 * m, 0));
+    titleLabel_->setNumberOfLines(2);
+    titleLabel_->setFont(platform::Font::boldSystemFont(titleFontSize(W)));
+    titleLabel_->setText(articleTitle_.value_or(""));
+    titleLabel_->sizeToFit();
+    headView_->addSubview(titleLabel_);
+    // 3. Source, date and read count.
+    articleTitleView_ = ArticleTitleView::initWithFrame(Rect(m, titleLabel_->frame().maxY() + kGap, W - 2 * m, 20));
+    articleTitleView_->setPropertiesWithArticleTitle_withCreatDate_withRemarkCount_withFrom_withAuthor(
+        articleTitle_, createDate_, readCount_, source_, author_);
+    headView_->addSubview(articleTitleView_);
+    // 4. Cover: the first address only; none takes no height.
+    const std::string covers = textOf(datas, "cover");
+    coverImage_ = covers.substr(0, covers.find(','));
+    const double coverHeight = coverImage_.empty() ? 0 : (W - 30) * 3 / 4;
+    cover_ = View::create<platform::ImageView>(
+        Rect(m, articleTitleView_->frame().maxY() + kGap, W - 2 * m, coverHeight));
+    if (!coverImage_.empty()) cover_->setImageWithURL(coverImage_);
+    headView_->addSubview(cover_);
+    // 5. Body.
+    ArticleLable_ = View::create<platform::Label>(Rect(m, cover_->frame().maxY() + kGap, W - 2 * m, 0));
+    ArticleLable_->setNumberOfLines(0);
+    const Json* contents = platform::member(datas, "contents");
+    // A picture that arrives later makes the body taller: what lies below it moves down.
+    const auto weak = weakAs<MainArticleDetailVC>();
+    pictureLoads_ = platform::showImportedHTML(
+        ArticleLable_, transformhtmlString(contents ? *contents : Json()),
+        VKArticleInfoTableViewCell::bodyImportOptions(W), [weak](const std::shared_ptr<platform::Label>&) {
+            if (auto self = weak.lock()) self->layoutBelowBody();
+        });
+    ArticleLable_->sizeToFit();
+    ArticleLable_->setTextColor(WnsUtils::colorWithHexString("444444"));
+    headView_->addSubview(ArticleLable_);
+}
+
+void MainArticleDetailVC::layoutBelowBody() {
+    if (!headView_ || !ArticleLable_) return;
+    const double W = platform::Screen::width(), m = viewM(W), scale = platform::Screen::height() / 667;
+    ArticleLable_->setFrame(Rect(m, ArticleLable_->frame().minY(), W - 2 * m, 0));
+    ArticleLable_->sizeToFit();
+    const double bodyBottom = ArticleLable_->frame().maxY();
+    if (adView_) {
+        Rect frame = adView_->frame();
+        frame.origin.y = bodyBottom + 10;
+        adView_->setFrame(frame);
+    }
+    headView_->setFrame(Rect(0, 0, W, bodyBottom + (adView_ ? 266 * scale + 10 : 10)));
+    if (isLoaded_) remarkList_->setTableHeaderView(headView_);
+}
+
+bool MainArticleDetailVC::hasSponsor() const {
+    return !adData_.is_null() && platform::describe(adData_).size() >= kShortestSponsorRecord;
+}
+
+void MainArticleDetailVC::buildSponsorBlock() {
+    const double W = platform::Screen::width(), H = platform::Screen::height(), m = viewM(W);
+    const double scale = H / 667;
+    const double bodyBottom = ArticleLable_->frame().maxY();
+    const platform::Color rule = WnsUtils::colorWithHexString("#EBEBF1");
+    // 1.-2. The block and its band.
+    adView_ = View::create<View>(Rect(0, bodyBottom + 10, W, 266 * scale + 10));
+    headView_->addSubview(adView_);
+    auto band = View::create<View>(Rect(0, 0, W, 10));
+    band->setBackgroundColor(rule);
+    adView_->addSubview(band);
+    // 3. "赞助商提供" between two rules.
+    const double ruleWidth = (W - 2 * m - 90) / 2, ruleY = 25 * scale + 10;
+    auto left = View::create<View>(Rect(m, ruleY, ruleWidth, 1));
+    left->setBackgroundColor(rule);
+    adView_->addSubview(left);
+    auto caption = View::create<platform::Label>(Rect(left->frame().maxX(), 25 * scale, 90, 15));
+    caption->setText("赞助商提供");
+    caption->setFont(platform::Font::systemFont(15));
+    caption->setTextAlignment(platform::TextAlignment::Center);
+    caption->setTextColor(WnsUtils::colorWithHexString("999999"));
+    adView_->addSubview(caption);
+    auto right = View::create<View>(Rect(caption->frame().maxX(), ruleY, ruleWidth, 1));
+    right->setBackgroundColor(rule);
+    adView_->addSubview(right);
+    // 4.-6. The container; a tap opens the sponsor's page.
+    auto container = View::create<View>(Rect(0, 40 * scale + 10, W, 235 * scale));
+    const auto weak = weakAs<MainArticleDetailVC>();
+    container->addGestureRecognizer(std::make_shared<platform::TapGestureRecognizer>(
+        [weak](platform::GestureRecognizer&) {
+            if (auto self = weak.lock()) self->intoAdView();
+        }));
+    adView_->addSubview(container);
+    // 7. The header ends below the block.
+    headView_->setFrame(Rect(0, 0, W, bodyBottom + 266 * scale + 10));
+}
+
+void MainArticleDetailVC::finishLoading() {
+    remarkList_->setDelegate(weakAs<MainArticleDetailVC>());
+    remarkList_->setDataSource(weakAs<MainArticleDetailVC>());
+    remarkList_->setTableHeaderView(headView_);
+    remarkList_->reloadData();
+    remarkListHeigth_ = remarkList_->frame().height();
+    isLoaded_ = true;
+    platform::ProgressOverlay::hideFor(view(), true);
+    view()->setUserInteractionEnabled(true);
+}
+
+// --- the body ---
+
+std::string MainArticleDetailVC::htmlForImport(std::string_view body, double screenWidth) {
+    using platform::replaceAll;
+    const auto sizes = VKArticleInfoTableViewCell::bodySizes(screenWidth);
+    std::string text(body);
+    // Breaks and paragraphs become line feeds; tabs stay.
+    for (const char* breakMark : {"<br/>", "<p>", "</p>"}) text = replaceAll(text, breakMark, "\n");
+    // Blank lines collapse, at most ten times; at most three leading line feeds go.
+    for (int pass = 0; pass < 10 && text.find("\n\n") != std::string::npos; ++pass)
+        text = replaceAll(text, "\n\n", "\n");
+    for (int cut = 0; cut < 3 && !text.empty() && text.front() == '\n'; ++cut) text.erase(0, 1);
+    text = replaceAll(text, "\n", "<br/><br/>");
+    // Every picture tag gets the closing form, whatever style it has.
+    const std::string limit = "max-width: " + std::to_string(sizes.widthLimit) + "px";
+    const std::string closingForm = "style=\"" + limit + "; height: auto !important;\"/>";
+    const auto matches = platform::regexFindAll(text, "<img[^>]*src[^>]*>");
+    std::string rewritten;
+    size_t at = 0;
+    for (const auto& match : matches) {
+        rewritten.append(text, at, match.offset - at);
+        const bool selfClosing = match.text.find("/>") != std::string::npos;
+        rewritten += replaceAll(match.text, selfClosing ? "/>" : ">", closingForm);
+        at = match.offset + match.length;
+    }
+    rewritten.append(text, at, std::string::npos);
+    text = std::move(rewritten);
+    // A full-width limit in the server's own styles becomes the screen's.
+    text = replaceAll(text, "max-width: 100%", limit);
+    text = replaceAll(text, "MAX-WIDTH: 100%", limit);
+    if (text.ends_with("<br/>")) text.erase(text.size() - 5);
+    return platform::formatString("<font style='font-size: %fpx';>%@%@", {sizes.fontSize, text, "</font>"});
+}
+
+platform::HtmlImport MainArticleDetailVC::transformhtmlString(const Json& body) {
+    const double width = platform::Screen::width();
+    platform::HtmlImport imported = platform::importHTML(htmlForImport(platform::describe(body), width),
+                                                         VKArticleInfoTableViewCell::bodyImportOptions(width));
+    // Only the line spacing: the body label gives the colour.
+    platform::TextAttributes over;
+    over.paragraphStyle = platform::ParagraphStyle{};
+    over.paragraphStyle->lineSpacing = kBodyLineSpacing;
+    imported.text.addAttributes(over);
+    return imported;
+}
+
+// --- the sponsor ---
+
+bool MainArticleDetailVC::opensLink(const std::string& link) {
+    const std::string lower = platform::toLowerAscii(link);
+    return lower.size() >= kShortestLink && (lower.starts_with("http://") || lower.starts_with("https://")) &&
+           lower.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+void MainArticleDetailVC::intoAdView() {
+    const std::string link = textOf(adData_, "link");
+    if (!opensLink(link)) return;
+    auto browser = platform::ViewControllerBase::create<AdBrowser>();
+    browser->setHtmlString(link);
+    browser->setDataObj(adData_);
+    browser->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(browser, true);
+}
+
+void MainArticleDetailVC::deleAdView(const platform::Notification& note) {
+    // A row removed from a list is not this screen's sponsor.
+    if (note.has("baseClass") && note.userInfo.at("baseClass").object<platform::TableView>()) return;
+    if (!adView_ || !headView_) return;
+    const double height = adView_->frame().height();
+    const auto weak = weakAs<MainArticleDetailVC>();
+    View::animate(kRemoveDuration, [weak, height] {
+        auto self = weak.lock();
+        if (!self || !self->adView_) return;
+        self->adView_->removeFromSuperview();
+        self->adView_.reset();
+        Rect frame = self->headView_->frame();
+        frame.size.height -= height;
+        self->headView_->setFrame(frame);
+        self->remarkList_->setTableHeaderView(self->headView_);
+    });
+}
+
+// --- sharing ---
+
+std::string MainArticleDetailVC::sharePageAddress(const std::string& articleId, const std::string& userId) {
+    return platform::Settings::shared().sharePageHost() + "/v1/pages/share/article-info.html?artid=" +
+           platform::url::encodeComponent(articleId) + "&passUser=" + platform::url::encodeComponent(userId);
+}
+
+void MainArticleDetailVC::rquestShare() { share_ = ShareView::showWithDelegate(weakAs<MainArticleDetailVC>()); }
+
+void MainArticleDetailVC::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
+    requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+        articleTitle_, shareContent_, coverImage_,
+        sharePageAddress(articleId_.value_or(""), requestManager_->UID().value_or("")), tag);
+}
+
+// --- table (the remarks come with the remark list) ---
+
+size_t MainArticleDetailVC::tableView_numberOfRowsInSection(platform::TableView&, size_t) { return 0; }
+
+std::shared_ptr<platform::TableViewCell> MainArticleDetailVC::tableView_cellForRowAtIndexPath(
+    platform::TableView&, const platform::IndexPath&) {
+    return nullptr;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// MainArticleDetailVC: one sponsored article, shown natively under the title "文章详情" with a share
+// button. Its table's header holds the title, the title header (source, date, read count), the
+// cover, the body converted from HTML and, when the server sends one, the sponsor block. The crop
+// page and the earning-article list open it by class name with the properties below.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/chird_view_controller.h"
+#include "app/share_view.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/image/image_loader.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text/html_import.h"
+
+class ArticleTitleView;
+class RequestManager;
+
+class MainArticleDetailVC : public ChirdViewController,
+                            public platform::TableViewDataSource,
+                            public platform::TableViewDelegate,
+                            public ShareViewDelegate {
+  public:
+    using Text = std::optional<std::string>;
+    static constexpr const char* kTitle = "文章详情";
+    static constexpr const char* kFailureText = "网络出现故障";
+
+    std::string className() const override { return "MainArticleDetailVC"; }
+    ~MainArticleDetailVC() override;
+    // Registers the class name with the class registry, taking the properties below.
+    static void registerClass();
+
+    // --- properties set before the push ---
+    void setArticleId(Text v) { articleId_ = std::move(v); }
+    void setArticleTitle(Text v) { articleTitle_ = std::move(v); }
+    void setCreateDate(Text v) { createDate_ = std::move(v); }
+    void setReadCount(Text v) { readCount_ = std::move(v); }
+    void setRemarkCount(Text v) { remarkCount_ = std::move(v); }
+    void setSource(Text v) { source_ = std::move(v); }
+    void setAuthor(Text v) { author_ = std::move(v); }
+    void setShareContent(Text v) { shareContent_ = std::move(v); }
+    const Text& articleId() const { return articleId_; }
+    const Text& articleTitle() const { return articleTitle_; }
+    const Text& createDate() const { return createDate_; }
+    const Text& readCount() const { return readCount_; }
+    const Text& remarkCount() const { return remarkCount_; }
+    const Text& source() const { return source_; }
+    const Text& author() const { return author_; }
+    const Text& shareContent() const { return shareContent_; }
+
+    // --- state ---
+    const platform::Json& adData() const { return adData_; }
+    const std::string& coverImage() const { return coverImage_; }
+    const std::shared_ptr<platform::View>& headView() const { return headView_; }
+    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<ArticleTitleView>& articleTitleView() const { return articleTitleView_; }
+    const std::shared_ptr<platform::ImageView>& cover() const { return cover_; }
+    const std::shared_ptr<platform::Label>& ArticleLable() const { return ArticleLable_; }
+    const std::shared_ptr<platform::View>& adView() const { return adView_; }
+    const std::shared_ptr<platform::TableView>& remarkList() const { return remarkList_; }
+    double remarkListHeigth() const { return remarkListHeigth_; }
+    bool isLoaded() const { return isLoaded_; }
+    const std::shared_ptr<ShareView>& share() const { return share_; }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    void initViews();
+    void initData();
+    void rquestShare();
+    void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;
+    void intoAdView();
+    void deleAdView(const platform::Notification& note);
+
+    // The body's conversion: the article screen's, with these steps of its own: tabs stay, every
+    // picture tag gets the closing form, "max-width: 100%" becomes the picture width limit, and
+    // picture addresses keep their names.
+    static std::string htmlForImport(std::string_view body, double screenWidth);
+    static platform::HtmlImport transformhtmlString(const platform::Json& body);
+    // Side margin: 12 at width 320, 13 at 375, 15 at any other.
+    static double viewM(double screenWidth);
+    // The title's bold size: 19 at 320, 20 at 375, 22 at 414, 19 at any other.
+    static double titleFontSize(double screenWidth);
+    // The share page of a sponsored article on the share-page host, id and user percent-encoded.
+    static std::string sharePageAddress(const std::string& articleId, const std::string& userId);
+    // Whether a sponsor link may open: an absolute http or https address.
+    static bool opensLink(const std::string& link);
+
+    // --- table (the remarks) ---
+    size_t tableView_numberOfRowsInSection(platform::TableView& table, size_t section) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& table,
+                                                                           const platform::IndexPath& p) override;
+
+  private:
+    void buildHeader(const platform::Json& datas);
+    void buildSponsorBlock();
+    void finishLoading();
+    // Places the sponsor block and the header's end below the body as it now stands.
+    void layoutBelowBody();
+    void failLoading();
+    bool hasSponsor() const;
+
+    Text articleId_, articleTitle_, createDate_, readCount_, remarkCount_, source_, author_, shareContent_;
+    std::shared_ptr<RequestManager> requestManager_;
+    platform::Json adData_;
+    std::string coverImage_;
+    std::shared_ptr<platform::View> headView_;
+    std::shared_ptr<platform::Label> titleLabel_;
+    std::shared_ptr<ArticleTitleView> articleTitleView_;
+    std::shared_ptr<platform::ImageView> cover_;
+    std::shared_ptr<platform::Label> ArticleLable_;
+    std::shared_ptr<platform::View> adView_;
+    std::shared_ptr<platform::TableView> remarkList_;
+    double remarkListHeigth_ = 0;
+    bool isLoaded_ = false;
+    std::shared_ptr<ShareView> share_;
+    std::vector<std::shared_ptr<platform::ImageLoadToken>> pictureLoads_;
+    std::vector<platform::ObserverToken> observers_;
+};
