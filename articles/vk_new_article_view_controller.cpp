@@ -15,6 +15,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/html_attachments.h"
 #include "platform/ui/text/html_import.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
@@ -404,7 +405,7 @@ void VKNewArticleViewController::setEditArticleInfo() {
     options.maxImageWidth = articleTextView_->width();
     HtmlImport imported = importHTML(html, options);
     styleBody(imported.text, 17, 5);
-    articleTextView_->setAttributedText(imported.text);
+    bodyPictureLoads_ = showImportedHTML(articleTextView_, imported, options);
     // 4. The covers in the article's order, three at most; each keeps its stored path.
     words_->articleUpLoadImageArr().clear();
     covers_.clear();

@@ -18,6 +18,7 @@
 #include "app/chird_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image.h"
+#include "platform/image/image_loader.h"
 #include "platform/ui/button.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/text_field.h"
@@ -129,6 +130,8 @@ class VKNewArticleViewController : public ChirdViewController, public platform::
     std::shared_ptr<platform::TextField> titleFild_;
     std::shared_ptr<platform::Button> coverButtons_[3];
     std::shared_ptr<platform::TextView> articleTextView_;
+    // The loads of a re-edited body's pictures (they fill their places as they arrive).
+    std::vector<std::shared_ptr<platform::ImageLoadToken>> bodyPictureLoads_;
     std::shared_ptr<platform::Button> chooseImageButton_;
     std::shared_ptr<platform::Button> pressArticleButton_;
     std::shared_ptr<platform::View> buttomView_;

@@ -1,8 +1,9 @@
 #pragma once
-// Loads the pictures of imported HTML (text/html_import.h) into the label that shows it, through the
-// image loader. When a picture arrives, its attachment takes the size its rule gives, the label lays
-// out again, and `arrived` runs with the label, so that whoever holds the label (a table cell) can
-// lay its row out again too. A label that is gone by then is left alone.
+// Loads the pictures of imported HTML (text/html_import.h) into the label or text view that shows it,
+// through the image loader. When a picture arrives, its attachment takes the size its rule gives, the
+// view lays out again, and `arrived` runs with the label, so that whoever holds the label (a table
+// cell) can lay its row out again too. A view that is gone by then is left alone, and so is a text
+// whose picture at that place has since changed (a text view being edited keeps its selection).
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/image/image_loader.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/text/html_import.h"
 
 namespace platform {
@@ -22,5 +24,8 @@ std::vector<std::shared_ptr<ImageLoadToken>> showImportedHTML(const std::shared_
                                                               const HtmlImport& imported,
                                                               const HtmlImportOptions& options,
                                                               HtmlAttachmentArrived arrived = {});
+std::vector<std::shared_ptr<ImageLoadToken>> showImportedHTML(const std::shared_ptr<TextView>& textView,
+                                                              const HtmlImport& imported,
+                                                              const HtmlImportOptions& options);
 
 }  // namespace platform

@@ -310,6 +310,22 @@ TEST_F(ArticleEditorTest, AReEditKeepsThreeCoversInOrderAndSizesPicturesForTheSc
     EXPECT_FALSE(editor_->deleButton(1)->isHidden());
 }
 
+TEST_F(ArticleEditorTest, AReEditedBodyShowsItsPicturesWhenTheyArrive) {
+    const std::string base = Settings::shared().staticResourceAddress();
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    edit->setIsReEditArticle(true);
+    edit->setArticleTitle(std::string("黄瓜霜霉病"));
+    edit->setArticleInfoHTML("叶背<img src=\"" + base + "upload/bbs/cucumber-leaf-back.png@1e_1c_1000w\">发黄");
+    openEditor();
+    auto picture = [&]() -> std::shared_ptr<const void> {
+        for (const auto& run : editor_->articleTextView()->attributedText()->runs())
+            if (run.attributes.attachment) return run.attributes.attachment->image;
+        return nullptr;
+    };
+    waitUntil([&] { return picture() != nullptr; });
+    EXPECT_NE(editor_->articleTextView()->attributedText()->string().find("叶背"), std::string::npos);
+}
+
 // --- the editor: how it opens and goes ---
 
 TEST_F(ArticleEditorTest, TheBackSwipeIsOffWhileTheEditorIsOnTheStack) {

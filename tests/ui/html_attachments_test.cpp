@@ -57,6 +57,38 @@ TEST_F(HtmlAttachmentsTest, AnArrivingPictureTakesItsSizeAndLaysTheLabelOutAgain
     EXPECT_GT(label->sizeThatFits({100, 0}).height, 50);
 }
 
+TEST_F(HtmlAttachmentsTest, ATextViewGetsItsPicturesAndKeepsItsSelection) {
+    const std::string url = "https://pictures.example/body.png";
+    std::filesystem::create_directories(ImageLoader::shared().diskCacheFolder());
+    ASSERT_TRUE(writeFileAtomically(ImageLoader::shared().diskCachePath(url),
+                                    Image::filled(200, 100, {0, 128, 0, 255})->encodePNG(), 0600));
+    const HtmlImportOptions options{.maxImageWidth = 100};
+    const HtmlImport imported = importHTML("<p>叶片背面</p><img src=\"" + url + "\"><p>霉层</p>", options);
+    ASSERT_EQ(imported.images.size(), 1u);
+    auto textView = std::make_shared<TextView>();
+    auto tokens = showImportedHTML(textView, imported, options);
+    textView->setSelectedRange({2, 0});
+    ASSERT_TRUE(runUntil([&] { return textView->attributedText()->attributesAt(imported.images[0].index).attachment->image != nullptr; }));
+    EXPECT_EQ(textView->attributedText()->attributesAt(imported.images[0].index).attachment->bounds.size, (Size{100, 50}));
+    EXPECT_EQ(textView->selectedRange().location, 2u);
+    EXPECT_EQ(textView->attributedText()->string(), imported.text.string());
+}
+
+TEST_F(HtmlAttachmentsTest, AnEditedTextThatNoLongerHoldsThePictureThereIsLeftAlone) {
+    const std::string url = "https://pictures.example/edited.png";
+    std::filesystem::create_directories(ImageLoader::shared().diskCacheFolder());
+    ASSERT_TRUE(writeFileAtomically(ImageLoader::shared().diskCachePath(url),
+                                    Image::filled(4, 4, {})->encodePNG(), 0600));
+    const HtmlImport imported = importHTML("<img src=\"" + url + "\">");
+    auto textView = std::make_shared<TextView>();
+    auto tokens = showImportedHTML(textView, imported, {});
+    // Before the picture comes the user has replaced the body with plain text (shorter, too).
+    textView->setAttributedText(AttributedString(""));
+    ASSERT_TRUE(runUntil([&] { return ImageLoader::shared().memoryImage(url) != nullptr; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(textView->attributedText()->string(), "");
+}
+
 TEST_F(HtmlAttachmentsTest, ALabelGoneBeforeThePictureArrivesIsLeftAlone) {
     const std::string url = "https://pictures.example/gone.png";
     std::filesystem::create_directories(ImageLoader::shared().diskCacheFolder());
