@@ -4,6 +4,7 @@
 
 #include "app/custom_back_normal_foot.h"
 #include "app/jump_view_controller.h"
+#include "app/quiet_refresh_header.h"
 #include "app/toast_helper.h"
 #include "crops/circle_navigation.h"
 #include "crops/crop_header_table_view_cell.h"
@@ -78,11 +79,7 @@ void CropCircleViewController::viewDidLoad() {
     footer->setIgnoredScrollViewContentInsetBottom(kBottomInset);
     setRefreshFooter(*tableView_, footer);
     // 6. The pull-to-refresh header, refreshing at once: page 1.
-    auto header = View::create<RefreshNormalHeader>();
-    header->setRefreshingTarget(weakAs<CropCircleViewController>(), &CropCircleViewController::loadNewData);
-    header->setAutomaticallyChangeAlpha(true);
-    header->lastUpdatedTimeLabel()->setHidden(true);
-    header->stateLabel()->setHidden(true);
+    auto header = quietRefreshHeader(weakAs<CropCircleViewController>(), &CropCircleViewController::loadNewData);
     setRefreshHeader(*tableView_, header);
     header->beginRefreshing();
     // 7. The ask button over the table, along the bottom of the screen (the view starts below the

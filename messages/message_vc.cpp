@@ -5,6 +5,7 @@
 
 #include "app/app_delegate.h"
 #include "app/jump_view_controller.h"
+#include "app/quiet_refresh_header.h"
 #include "app/toast_helper.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "messages/vk_notify_message_view_cell.h"
@@ -372,12 +373,7 @@ void MessageVC::reloadData() {
 // Loading and paging
 
 std::shared_ptr<RefreshHeader> MessageVC::makeRefreshHeader() {
-    auto header = View::create<RefreshNormalHeader>();
-    header->setRefreshingTarget(weakAs<MessageVC>(), &MessageVC::loadNewData);
-    header->lastUpdatedTimeLabel()->setHidden(true);
-    header->stateLabel()->setHidden(true);
-    header->setAutomaticallyChangeAlpha(true);
-    return header;
+    return quietRefreshHeader(weakAs<MessageVC>(), &MessageVC::loadNewData);
 }
 
 std::shared_ptr<RefreshFooter> MessageVC::makeLoadMoreFooter(const std::shared_ptr<TableView>& tableView) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/custom_back_normal_foot.h"
+#include "app/quiet_refresh_header.h"
 #include "app/toast_helper.h"
 #include "articles/vk_ad_small_image_table_view_cell.h"
 #include "articles/vk_ad_table_view_cell.h"
@@ -135,11 +136,7 @@ void AnswersForQuestion::setDelegate() {
 }
 
 void AnswersForQuestion::attachRefreshControls() {
-    auto header = View::create<RefreshNormalHeader>();
-    header->setRefreshingTarget(weakAs<AnswersForQuestion>(), &AnswersForQuestion::loadNewData);
-    header->setAutomaticallyChangeAlpha(true);
-    header->lastUpdatedTimeLabel()->setHidden(true);
-    header->stateLabel()->setHidden(true);
+    auto header = quietRefreshHeader(weakAs<AnswersForQuestion>(), &AnswersForQuestion::loadNewData);
     setRefreshHeader(*tableView_, header);
 
     auto footer =

@@ -2,6 +2,7 @@
 // their recommended expert, loading the next 20 rows, switching lists, replacing an expert.
 
 #include "app/custom_back_normal_foot.h"
+#include "app/quiet_refresh_header.h"
 #include "app/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/image/image_loader.h"
@@ -40,11 +41,7 @@ void EmergencyVC::attachRefreshControls() {
     setRefreshFooter(*tableView_, footer);
 
     // The pull-to-refresh header: its alpha follows the pull; no texts.
-    auto header = View::create<RefreshNormalHeader>();
-    header->setRefreshingTarget(weakAs<EmergencyVC>(), &EmergencyVC::loadNewData);
-    header->setAutomaticallyChangeAlpha(true);
-    header->lastUpdatedTimeLabel()->setHidden(true);
-    header->stateLabel()->setHidden(true);
+    auto header = quietRefreshHeader(weakAs<EmergencyVC>(), &EmergencyVC::loadNewData);
     setRefreshHeader(*tableView_, header);
 }
 

@@ -1,5 +1,6 @@
 #include "wallet/vk_wallet_detils_view_controller.h"
 
+#include "app/quiet_refresh_header.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
@@ -60,11 +61,7 @@ void VKWalletDetilsViewController::viewDidLoad() {
     firstIndex_ = secondIndex_ = thirdIndex_ = fourthIndex_ = 1;
     reciveMoneyButton_->setSelected(true);
 
-    auto header = View::create<RefreshNormalHeader>();
-    header->setRefreshingTarget(weakAs<VKWalletDetilsViewController>(), &VKWalletDetilsViewController::reFreshTableView);
-    header->setAutomaticallyChangeAlpha(true);
-    header->stateLabel()->setHidden(true);
-    header->lastUpdatedTimeLabel()->setHidden(true);
+    auto header = quietRefreshHeader(weakAs<VKWalletDetilsViewController>(), &VKWalletDetilsViewController::reFreshTableView);
     setRefreshHeader(*tableView_, header);
 
     auto footer = View::create<RefreshBackStateFooter>();
