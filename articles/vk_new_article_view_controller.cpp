@@ -239,6 +239,9 @@ void VKNewArticleViewController::viewDidDisappear(bool animated) {
     if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end()) return;
     nav->interactivePopGestureRecognizer()->setEnabled(true);
     swipeStack_.reset();
+    // Abandoned or published: a cover upload that answers later no longer touches the shared list,
+    // which belongs to the post or to the next editor now.
+    left_ = true;
 }
 
 VKNewArticleViewController::~VKNewArticleViewController() {
@@ -334,7 +337,7 @@ void VKNewArticleViewController::uploadCovers() {
 }
 
 void VKNewArticleViewController::syncUploadList() {
-    if (refused_) return;
+    if (refused_ || left_) return;
     PictureList list;
     for (const auto& slot : covers_) {
         if (slot.path)

@@ -151,6 +151,7 @@ class VKNewArticleViewController : public ChirdViewController, public platform::
     int64_t TexvViewEditLocation_ = 0;
     // Opened while an earlier article is still being posted: it leaves again without touching it.
     bool refused_ = false;
+    bool left_ = false;  // gone from its stack
     platform::Size laidOutFor_;
     double bodyTop_ = 0;
     // The stack whose back swipe the editor switched off, to switch it on again when the editor goes.

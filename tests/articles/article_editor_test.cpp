@@ -11,6 +11,7 @@
 #include "articles/reprinted_articl_vc.h"
 #include "articles/vk_new_article_view_controller.h"
 #include "articles/vk_text_view.h"
+#include "platform/net/http_client.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/class_registry.h"
@@ -357,12 +358,18 @@ TEST_F(ArticleEditorTest, ItRefusesToOpenWhileAnArticleIsBeingPosted) {
 
 TEST_F(ArticleEditorTest, AnAbandonedEditorLeavesNoCoversForTheNext) {
     openEditor();
+    // The cover's upload answers only once the next editor is open.
+    server().holdReplies(true);
     pickCovers({photo()});
     editor_->callBack();
     ui().advance(1);
     auto next = std::dynamic_pointer_cast<VKNewArticleViewController>(
         Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
     nav_->pushViewController(next, false);
+    ui().runUntilIdle();
+    EXPECT_TRUE(words().articleUpLoadImageArr().empty());
+    server().holdReplies(false);
+    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
     ui().runUntilIdle();
     EXPECT_TRUE(words().articleUpLoadImageArr().empty());
     EXPECT_TRUE(next->coverSlots().empty());
