@@ -7,6 +7,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
+#include "questions/cell_helpers.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
@@ -57,7 +58,7 @@ void ReprintedArticlVC::setUpView() {
     container_->addSubview(placeholderImage_);
     const auto photos = split(article ? article->photoStr().value_or("") : "", "*");
     const std::string first = photos.empty() ? std::string() : photos.front();
-    placeholderImage_->setImageWithURL(first.empty() ? std::string() : first + "@1e_1c_100w_100h", "loading.png");
+    cell_helpers::loadImage(*placeholderImage_, first, "@1e_1c_100w_100h");
     placeholderImage_->setClipsToBounds(true);
     // 4. The title, two lines at most.
     titleLable_ = View::create<Label>();
