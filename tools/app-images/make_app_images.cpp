@@ -622,6 +622,14 @@ Canvas moreIcon() {
     return c;
 }
 
+// The sponsor rows' more button ("more"), 26 x 13: three grey dots in a thin rounded frame.
+Canvas sponsorMore() {
+    Canvas c(26, 13);
+    c.draw(roundRectOutline(1, 1, 25, 12, 3, 0.8), kMidGrey);
+    for (double x : {8.0, 13.0, 18.0}) c.draw(circle(x, 6.5, 1.5), kBarGrey);
+    return c;
+}
+
 // The confirmed-diagnosis stamp: a tilted double oval with a tick, in stamp red.
 Canvas diagnosisStamp() {
     Canvas c(100, 80);
@@ -1156,6 +1164,7 @@ int main(int argc, char** argv) {
     files.emplace_back("关注", followButton(false));
     files.emplace_back("已关注", followButton(true));
     files.emplace_back("更多", moreIcon());
+    files.emplace_back("more", sponsorMore());
     files.emplace_back("确诊", diagnosisStamp());
     files.emplace_back("问题", questionTab(kTabGrey));
     files.emplace_back("问题1", questionTab(kGreen));
