@@ -1,5 +1,6 @@
 #include "articles/reprinted_articl_vc.h"
 
+#include "app/sized_picture.h"
 #include "app/toast_helper.h"
 #include "articles/vk_text_view.h"
 #include "platform/foundation/dispatch.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/color.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
-#include "questions/cell_helpers.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
@@ -58,7 +58,7 @@ void ReprintedArticlVC::setUpView() {
     container_->addSubview(placeholderImage_);
     const auto photos = split(article ? article->photoStr().value_or("") : "", "*");
     const std::string first = photos.empty() ? std::string() : photos.front();
-    cell_helpers::loadImage(*placeholderImage_, first, "@1e_1c_100w_100h");
+    sized_picture::load(*placeholderImage_, first, "@1e_1c_100w_100h");
     placeholderImage_->setClipsToBounds(true);
     // 4. The title, two lines at most.
     titleLable_ = View::create<Label>();

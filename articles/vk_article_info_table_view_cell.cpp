@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/sized_picture.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/html_attachments.h"
@@ -300,7 +301,8 @@ void VKArticleInfoTableViewCell::layoutAvatars(size_t shown) {
         button->setTag(kAvatarTagBase + static_cast<int>(i));
         const Json* head = platform::member(thanksLessPersonArr_[i], "HeadImage");
         const std::string path = head && !head->is_null() ? platform::describe(*head) : "";
-        button->setImageWithURL(staticBase + path + "@1e_1c_50w_50h", "loading.png");
+        button->setImageWithURL(sized_picture::address(path.empty() ? path : staticBase + path, "@1e_1c_50w_50h"),
+                                 "loading.png");
         button->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleInfoTableViewCell::jumpToUser);
         thanksButtonsView_->addSubview(button);
         avatarButtons_.push_back(button);

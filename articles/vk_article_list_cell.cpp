@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/sized_picture.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
@@ -204,7 +205,7 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
 
     // 3.-8. The row, the author, the place and the time.
     model_ = model;
-    icon_->setImageWithURL(cell_helpers::sizedAddress(text(model->icon()), "@1e_1c_100w_100h"));
+    icon_->setImageWithURL(sized_picture::address(text(model->icon()), "@1e_1c_100w_100h"));
     name_->setText(text(model->name()));
     setIdentitiesWithStr_WithIdenName(model->identities(), model->attribute());
     adress_->setText(text(model->adress()));

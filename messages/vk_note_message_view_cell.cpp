@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/sized_picture.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -84,7 +85,7 @@ void VKNoteMessageViewCell::awakeFromNib() {
 }
 
 void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessageModel>& model) {
-    icon_->setImageWithURL(model->headImage().value_or("") + "@1e_1c_100w_100h", "loading.png");
+    sized_picture::load(*icon_, model->headImage(), "@1e_1c_100w_100h");
     model_ = model;
     const std::string kind = model->messageType().value_or("");
     if (kind == "chat") {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/sized_picture.h"
 #include "messages/message_row_marks.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "platform/foundation/date_format.h"
@@ -97,7 +98,7 @@ void VKNotifyMessageViewCell::awakeFromNib() {
 void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyMessageModel>& model) {
     questionID_ = model->questionID();
     cropID_ = model->cropID();
-    icon_->setImageWithURL(model->headImage().value_or("") + "@1e_1c_100w_100h", "loading.png");
+    sized_picture::load(*icon_, model->headImage(), "@1e_1c_100w_100h");
     name_->setText(model->name().value_or(""));
     message_->setText(model->message().value_or(""));
     adress_->setText(model->otherKey2().value_or(""));

@@ -47,14 +47,6 @@ platform::AttributedString iconTitle(const std::string& title, const std::string
     return result;
 }
 
-std::string sizedAddress(const std::string& address, const std::string& sizeSuffix) {
-    return address.empty() ? std::string() : address + sizeSuffix;
-}
-
-void loadImage(platform::ImageView& view, const std::optional<std::string>& address, const std::string& sizeSuffix) {
-    view.setImageWithURL(sizedAddress(address.value_or(""), sizeSuffix), "loading.png");
-}
-
 void showConfirmation(const std::string& title, const std::string& message, long tag,
                       std::weak_ptr<platform::AlertViewDelegate> delegate) {
     auto alert = platform::View::create<platform::AlertView>(title, message);

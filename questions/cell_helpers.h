@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/ui/alert_controller.h"
-#include "platform/ui/image_view.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/view.h"
@@ -39,13 +38,6 @@ platform::AttributedString iconTitle(const std::string& title, const std::string
 // with `delegate` told of the dismissal.
 void showConfirmation(const std::string& title, const std::string& message, long tag,
                       std::weak_ptr<platform::AlertViewDelegate> delegate);
-
-// Loads the picture at `address` followed by `sizeSuffix` into `view` over the placeholder
-// "loading.png"; an empty or absent address shows the placeholder and asks for nothing.
-void loadImage(platform::ImageView& view, const std::optional<std::string>& address, const std::string& sizeSuffix);
-// The address of a picture in the size `sizeSuffix` names; empty when there is no picture, so that
-// nothing is asked for.
-std::string sizedAddress(const std::string& address, const std::string& sizeSuffix);
 
 // A success or error toast on `view` (the cell's content view).
 void showToast(const std::string& text, bool success, std::shared_ptr<platform::View> view);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/sized_picture.h"
 #include "app/toast_helper.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/notification_center.h"
@@ -117,7 +118,7 @@ void ExpertRowCell::showExpert(const Expert& expert, const char* likesFormat) {
     personID_ = expert.personID;
     name_->setText(text(expert.name));
     // 2. Avatar, without a placeholder.
-    icon_->setImageWithURL(cell_helpers::sizedAddress(text(expert.icon), "@1e_1c_100w_100h"));
+    icon_->setImageWithURL(sized_picture::address(text(expert.icon), "@1e_1c_100w_100h"));
     // 3. Badge. A row before may have hidden the follow button; every code but "-1" shows it again.
     setIdentitiesWithStr(expert.identities);
     // 4. The three figures.

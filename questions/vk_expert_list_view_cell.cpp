@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/sized_picture.h"
 #include "app/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
@@ -95,7 +96,7 @@ void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertMo
     // 2.-3. The expert.
     expertID_ = model->personID;
     name_->setText(model->name.value_or(""));
-    cell_helpers::loadImage(*icon_, model->iconImageUrlStr, "@1e_1c_100w_100h");
+    sized_picture::load(*icon_, model->iconImageUrlStr, "@1e_1c_100w_100h");
     // 4. The counts.
     leval_->setText(capped(model->levalCount, "个水平"));
     zan_->setText(capped(model->zanCount, "个赞"));

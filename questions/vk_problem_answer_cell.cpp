@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/sized_picture.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/text.h"
@@ -229,7 +230,7 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     // another person's face; the loader drops a load that a later fill replaced.
     iconImage_.reset();
     const auto self = weakAs<VKProblemAnswerCell>();
-    icon_->setImageWithURL(valueOf(model->iconStr) + "@1e_1c_100w_100h", "loading.png", {},
+    icon_->setImageWithURL(sized_picture::address(valueOf(model->iconStr), "@1e_1c_100w_100h"), "loading.png", {},
                            [self, model](platform::ImagePtr image, const std::optional<platform::Error>&) {
                                auto cell = self.lock();
                                if (cell && image && cell->model_ == model) cell->iconImage_ = std::move(image);

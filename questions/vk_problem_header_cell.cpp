@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/sized_picture.h"
 #include "app/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
@@ -142,7 +143,7 @@ void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>&
     }
     // 3. The asker and the text.
     model_ = model;
-    cell_helpers::loadImage(*icon_, model->icon1(), "@1e_1c_100w_100h");
+    sized_picture::load(*icon_, model->icon1(), "@1e_1c_100w_100h");
     name_->setText(valueOf(model->name1()));
     adress_->setText(valueOf(model->adress1()));
     if (const auto text = model->text1()) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/sized_picture.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
@@ -84,7 +85,7 @@ void VKProblemImageCell::buildPhotoStrip() {
                            [](VKProblemImageCell& cell, GestureRecognizer& recognizer) { cell.tapHandle(recognizer); });
             picture->addGestureRecognizer(tap);
             imageViews_.push_back(picture);
-            cell_helpers::loadImage(*picture, photosArr_[static_cast<size_t>(i)], "@1e_1c_800w");
+            sized_picture::load(*picture, photosArr_[static_cast<size_t>(i)], "@1e_1c_800w");
             scrollView_->addSubview(picture);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/sized_picture.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/attributed_string.h"
@@ -65,7 +66,7 @@ void VKWalletPacketViewCell::awakeFromNib() {
 }
 
 void VKWalletPacketViewCell::setCellInfo(const std::shared_ptr<VKPackedLIstModel>& model) {
-    icon_->setImageWithURL(model->userIconStr().value_or("") + "@1e_1c_100w_100h", "loading.png");
+    sized_picture::load(*icon_, model->userIconStr(), "@1e_1c_100w_100h");
     std::string prefix;
     if (model->modelType() == "recive") {
         packetInfo_->setText("收到答谢红包");

@@ -172,12 +172,33 @@ TEST_F(MessageRowsTest, AReusedChatRowKeepsNoTimeAndShowsThePlaceholderFirst) {
     row->setMessageTime(timeText(120));
     cell->setCellInfoWithModel(row);
     ASSERT_EQ(cell->timelabel()->text(), "2小时前");
+    EXPECT_EQ(cell->icon()->imageURL(), baseUrl() + "/static/h.jpg@1e_1c_100w_100h");
     auto other = noteRow("chat");
     other->setMessageTime(std::string("2016"));
     other->setHeadImage(std::string(""));
     cell->setCellInfoWithModel(other);
     EXPECT_EQ(cell->timelabel()->text(), "");
-    EXPECT_EQ(cell->icon()->imageURL(), "@1e_1c_100w_100h");
+    EXPECT_EQ(cell->icon()->imageName(), "loading.png");
+}
+
+// A sender without a head picture keeps the placeholder; the size suffix alone is no address to ask.
+TEST_F(MessageRowsTest, RowsWithoutAHeadPictureAskForNoPicture) {
+    for (const std::optional<std::string>& head : {std::optional<std::string>(""), std::optional<std::string>()}) {
+        SCOPED_TRACE(head.value_or("(none)"));
+        auto note = noteCell();
+        auto chat = noteRow("chat");
+        chat->setHeadImage(head);
+        note->setCellInfoWithModel(chat);
+        EXPECT_EQ(note->icon()->imageURL(), "");
+        EXPECT_EQ(note->icon()->imageName(), "loading.png");
+
+        auto notify = notifyCell();
+        auto notice = noticeRow();
+        notice->setHeadImage(head);
+        notify->setCellInfoWithModel(notice);
+        EXPECT_EQ(notify->icon()->imageURL(), "");
+        EXPECT_EQ(notify->icon()->imageName(), "loading.png");
+    }
 }
 
 TEST_F(MessageRowsTest, NoticeRowsShowReplyAndPictureButAMovedPostHidesTheReply) {

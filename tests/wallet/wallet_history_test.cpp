@@ -74,6 +74,22 @@ TEST_F(WalletHistoryTest, AppearingWithAKeyShowsTheReceivedRedPackets) {
     EXPECT_EQ(cell->icon()->imageURL(), server().baseUrl() + "/static/upload/head/a.jpg@1e_1c_100w_100h");
 }
 
+TEST_F(WalletHistoryTest, APacketFromSomeoneWithoutAHeadPictureAsksForNoPicture) {
+    server().setReply(kOrder, "heartin",
+                      R"({"code":200,"datas":[{"NickName":"李桂兰","FUserID":20032,"Identities":0,)"
+                      R"("HeadImage":"","PayTitle":"谢谢","TotelMoney":100,"SubTime":"2016-05-04T09:00:00"},)"
+                      R"({"NickName":"赵春生","FUserID":20033,"Identities":0,)"
+                      R"("PayTitle":"谢谢","TotelMoney":100,"SubTime":"2016-05-04T09:00:00"}]})");
+    auto screen = openHistory();
+    ASSERT_EQ(screen->dateSource().size(), 2u);
+    for (size_t row = 0; row < 2; ++row) {
+        auto cell = cellAt<VKWalletPacketViewCell>(*screen, row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->icon()->imageURL(), "");
+        EXPECT_EQ(cell->icon()->imageName(), "loading.png");
+    }
+}
+
 TEST_F(WalletHistoryTest, WithoutALoginKeyNothingIsAskedFor) {
     manager().setUid(std::nullopt);
     auto screen = openHistory();
