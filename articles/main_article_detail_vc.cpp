@@ -2,6 +2,7 @@
 
 #include "app/ad_browser.h"
 #include "app/toast_helper.h"
+#include "articles/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "platform/foundation/dispatch.h"
@@ -247,8 +248,13 @@ void MainArticleDetailVC::buildSponsorBlock() {
     auto right = View::create<View>(Rect(caption->frame().maxX(), ruleY, ruleWidth, 1));
     right->setBackgroundColor(rule);
     adView_->addSubview(right);
-    // 4.-6. The container; a tap opens the sponsor's page.
+    // 4.-6. The container with the sponsor's large row, shown as a plain picture; a tap opens the
+    // sponsor's page.
     auto container = View::create<View>(Rect(0, 40 * scale + 10, W, 235 * scale));
+    auto row = ArticleListAdBigImageCell::initWithFrame(container->bounds());
+    row->setValueWithDataDic(adData_);
+    row->hiddenDeleteView();
+    container->addSubview(row);
     const auto weak = weakAs<MainArticleDetailVC>();
     container->addGestureRecognizer(std::make_shared<platform::TapGestureRecognizer>(
         [weak](platform::GestureRecognizer&) {

@@ -1,15 +1,22 @@
 // The sponsored article screen against the sample server: opened by class name as the earning list
 // opens it, its header (title, title header, cover, body, sponsor block), the failure path, the read
-// counted on each appearance, share, the sponsor link and the removal of the sponsor block.
+// counted on each appearance, share, the sponsor link, the sponsor row and the removal of the
+// sponsor block.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "app/ad_browser.h"
+#include "articles/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/main_article_detail_vc.h"
 #include "platform/ui/class_registry.h"
 #include "platform/wechat/chat_app.h"
+#include "service/main_thread_entry.h"
 #include "service/wns_utils.h"
+#include "tests/support/main_thread_probe.h"
 #include "tests/articles/article_info_fixture.h"
 
 namespace {
@@ -206,6 +213,78 @@ TEST_F(SponsoredArticleTest, TheSponsorBlockGoesOnlyForItsOwnRemoval) {
     EXPECT_FALSE(screen->adView());
     EXPECT_EQ(screen->headView()->frame().height(), full - 276);
     EXPECT_FALSE(ui().exists(Query::text("赞助商提供")));
+}
+
+TEST_F(SponsoredArticleTest, TheSponsorBlockShowsTheLargeRowAsAPlainPicture) {
+    auto screen = openSponsored(320, 667);
+    ASSERT_TRUE(screen && screen->adView());
+    const auto container = screen->adView()->subviews().back();
+    EXPECT_EQ(container->frame(), platform::Rect(0, 50, 320, 235));
+    ASSERT_EQ(container->subviews().size(), 1u);
+    auto row = std::dynamic_pointer_cast<ArticleListAdBigImageCell>(container->subviews().front());
+    ASSERT_TRUE(row) << "the container holds the large sponsor row";
+    EXPECT_EQ(row->frame(), container->bounds());
+    EXPECT_EQ(row->adData(), screen->adData());
+    EXPECT_EQ(row->titleLabel()->text(), "52.5%噁酮·霜脲氰 番茄晚疫病一喷两治");
+    EXPECT_TRUE(row->adImageView()->imageURL().ends_with("/static/upload/ad/tomato-blight-1.jpg"));
+    EXPECT_TRUE(row->adImageView()->image()) << "the sponsor's picture arrived from the sample server";
+    // Only the title and the picture: no badge, no more button, no panel.
+    EXPECT_TRUE(row->adLabel()->isHidden());
+    EXPECT_TRUE(row->adButton()->isHidden());
+    EXPECT_TRUE(row->adView()->isHidden());
+    // At 320 x 667 the picture starts 41 below the row's top and is 300 x 165.
+    EXPECT_EQ(row->adImageView()->frame(), platform::Rect(10, 41, 300, 165));
+    screen->remarkList()->setContentOffset(platform::Point(0, screen->adView()->frame().minY()));
+    ui().runUntilIdle();
+    auto title = ui().find(Query::text("52.5%噁酮·霜脲氰 番茄晚疫病一喷两治"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(ui().isVisible(*title));
+    EXPECT_FALSE(ui().exists(Query::text("广告")));
+}
+
+TEST_F(SponsoredArticleTest, TheHeaderRowsPanelRemovesTheBlockAndTheAdvertisement) {
+    manager().setUid(std::string("key-7"));
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->adView());
+    const double full = screen->headView()->frame().height();
+    auto row = std::dynamic_pointer_cast<ArticleListAdBigImageCell>(
+        screen->adView()->subviews().back()->subviews().front());
+    ASSERT_TRUE(row);
+    // The header's row hides its more button; its panel, asked directly, names a holder that is no
+    // table, so the screen takes its own block away.
+    row->adView()->deleteAd();
+    ui().advance(0.3);
+    EXPECT_FALSE(screen->adView());
+    EXPECT_EQ(screen->headView()->frame().height(), full - 276);
+    settle();
+    const auto removes = server().requestsTo(kAdRoute, "remove");
+    ASSERT_EQ(removes.size(), 1u);
+    EXPECT_EQ(removes[0].param("ID"), "89");
+}
+
+TEST_F(SponsoredArticleTest, TheArticleIsRequestedFromAWorkerAndTheHeaderBuiltOnTheMainThread) {
+    std::mutex mutex;
+    std::vector<std::string> workerEntries;
+    service::setWorkerEntryObserver([&](const char* operation) {
+        std::lock_guard lock(mutex);
+        workerEntries.emplace_back(operation);
+    });
+    std::shared_ptr<MainArticleDetailVC> screen;
+    // Debug builds report any view work off the main thread; release builds have no such check.
+    const auto violations = testsupport::mainThreadViolationsOf([&] { screen = openSponsored(); }, false);
+    service::setWorkerEntryObserver({});
+    ASSERT_TRUE(screen && screen->headView());
+    EXPECT_TRUE(violations.empty()) << violations.front();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(std::count(workerEntries.begin(), workerEntries.end(),
+                         "requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure"),
+              1)
+        << "the article request leaves from a worker";
+    // The read count is asked on the main thread.
+    EXPECT_EQ(std::count_if(workerEntries.begin(), workerEntries.end(),
+                            [](const std::string& op) { return op.find("ReadTimes") != std::string::npos; }),
+              0);
+    EXPECT_EQ(server().requestsTo(kMaterialRoute, "show").size(), 1u);
 }
 
 TEST(ArticleTitleViewTest, SourceAuthorDateAndReadCount) {
