@@ -166,19 +166,22 @@ void TableView::setSectionFooterHeight(double h) {
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
-    if (tableHeaderView_ == view) return;
-    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = std::move(view);
-    if (tableHeaderView_) addSubview(tableHeaderView_);
+    // Setting the same header again takes its height as it now is.
+    if (tableHeaderView_ != view) {
+        if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+        tableHeaderView_ = std::move(view);
+        if (tableHeaderView_) addSubview(tableHeaderView_);
+    }
     positionsDirty_ = true;
     layoutRows();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
-    if (tableFooterView_ == view) return;
-    if (tableFooterView_) tableFooterView_->removeFromSuperview();
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_) addSubview(tableFooterView_);
+    if (tableFooterView_ != view) {
+        if (tableFooterView_) tableFooterView_->removeFromSuperview();
+        tableFooterView_ = std::move(view);
+        if (tableFooterView_) addSubview(tableFooterView_);
+    }
     positionsDirty_ = true;
     layoutRows();
 }

@@ -225,7 +225,7 @@ TEST_F(SponsoredArticleTest, TheSponsorBlockShowsTheLargeRowAsAPlainPicture) {
     ASSERT_TRUE(row) << "the container holds the large sponsor row";
     EXPECT_EQ(row->frame(), container->bounds());
     EXPECT_EQ(row->adData(), screen->adData());
-    EXPECT_EQ(row->titleLabel()->text(), "52.5%噁酮·霜脲氰 番茄晚疫病一喷两治");
+    EXPECT_EQ(row->titleLabel()->text(), "52.5%噁酮·霜脲氰 晚疫病一喷两治");
     EXPECT_TRUE(row->adImageView()->imageURL().ends_with("/static/upload/ad/tomato-blight-1.jpg"));
     EXPECT_TRUE(row->adImageView()->image()) << "the sponsor's picture arrived from the sample server";
     // Only the title and the picture: no badge, no more button, no panel.
@@ -234,9 +234,11 @@ TEST_F(SponsoredArticleTest, TheSponsorBlockShowsTheLargeRowAsAPlainPicture) {
     EXPECT_TRUE(row->adView()->isHidden());
     // At 320 x 667 the picture starts 41 below the row's top and is 300 x 165.
     EXPECT_EQ(row->adImageView()->frame(), platform::Rect(10, 41, 300, 165));
+    // The list reaches the header's end as it stands after the body's picture came.
+    EXPECT_EQ(screen->remarkList()->contentSize().height, screen->headView()->frame().height());
     screen->remarkList()->setContentOffset(platform::Point(0, screen->adView()->frame().minY()));
     ui().runUntilIdle();
-    auto title = ui().find(Query::text("52.5%噁酮·霜脲氰 番茄晚疫病一喷两治"));
+    auto title = ui().find(Query::text("52.5%噁酮·霜脲氰 晚疫病一喷两治"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(ui().isVisible(*title));
     EXPECT_FALSE(ui().exists(Query::text("广告")));

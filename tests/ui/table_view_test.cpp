@@ -154,6 +154,26 @@ TEST_F(TableViewTest, GeometryFollowsHeaderViewSectionHeightsAndRowHeights) {
     EXPECT_EQ(h1->frame(), Rect(0, 155, 320, 20));
 }
 
+TEST_F(TableViewTest, SettingTheSameHeaderOrFooterAgainTakesItsNewHeight) {
+    auto header = View::create<View>(Rect(0, 0, 100, 30));
+    auto footer = View::create<View>(Rect(0, 0, 100, 25));
+    table->setTableHeaderView(header);
+    table->setTableFooterView(footer);
+    rows->sections = {{"a", "b"}};
+    rows->rowHeights = {40};
+    attach();
+    ASSERT_EQ(table->contentSize(), Size(320, 30 + 80 + 25));
+    // A header that grew (a picture arrived) or shrank (a block removed) is set again.
+    header->setFrame(Rect(0, 0, 320, 130));
+    table->setTableHeaderView(header);
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath{0, 0}), Rect(0, 130, 320, 40));
+    EXPECT_EQ(table->contentSize(), Size(320, 130 + 80 + 25));
+    footer->setFrame(Rect(0, 0, 320, 5));
+    table->setTableFooterView(footer);
+    EXPECT_EQ(table->contentSize(), Size(320, 130 + 80 + 5));
+    EXPECT_EQ(header->superview().get(), table.get());
+}
+
 TEST_F(TableViewTest, PlainSectionHeaderStaysPinnedWhileItsSectionScrollsPast) {
     rows->sections = {Rows::numbered(20), Rows::numbered(20)};
     rows->headerHeight = 30;
