@@ -8,6 +8,7 @@
 #include "articles/article_editor_scenes.h"
 #include "articles/articles_scenes.h"
 #include "crops/circle_scenes.h"
+#include "crops/encyclopedia_scenes.h"
 #include "crops/query_and_pesticide_scenes.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
@@ -70,6 +71,7 @@ void AppDelegate::registerScenes() {
     registerMessagesScenes();
     registerQueryAndPesticideScenes();
     registerCircleScenes();
+    registerEncyclopediaScenes();
     registerArticleEditorScenes();
 }
 

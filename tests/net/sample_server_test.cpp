@@ -119,6 +119,7 @@ TEST_F(SampleServerTestCase, RepliesComeFromDataFilesWithVariantsChosenByParamet
     writeDataFile("ashx/bbs_Card.ashx/list@page=2.json", R"({"page":"second"})");
     writeDataFile("ashx/bbs_Card.ashx/list@CropID=7.json", R"({"crop":"7"})");
     writeDataFile("ashx/bbs_Card.ashx/index.json", R"({"no":"action"})");
+    writeDataFile("ashx/bbs_Card.ashx/list@CropID=7@cateid=3.json", R"({"crop":"7","cate":"3"})");
     writeDataFile("secret.json", R"({"secret":true})");
 
     struct Case {
@@ -132,6 +133,11 @@ TEST_F(SampleServerTestCase, RepliesComeFromDataFilesWithVariantsChosenByParamet
         {"ashx/bbs_Card.ashx", {{"action", "list"}, {"page", "3"}}, R"({"page":"first"})"},
         // The first parameter that has a variant decides.
         {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"page", "2"}}, R"({"crop":"7"})"},
+        // A variant of two parameters, named in the request's order, wins over one of a single one.
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"psize", "9"}, {"cateid", "3"}},
+         R"({"crop":"7","cate":"3"})"},
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"cateid", "3"}, {"CropID", "7"}}, R"({"crop":"7"})"},
+        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"cateid", "1"}}, R"({"crop":"7"})"},
         {"ashx/bbs_Card.ashx", {}, R"({"no":"action"})"},
         // Nothing outside the data folder, however the request is spelt.
         {"ashx/bbs_Card.ashx", {{"action", "../../secret"}}, kNotFoundReply},

@@ -70,9 +70,17 @@ std::optional<fs::path> DataFolder::replyFile(const std::string& route, const st
     if (!folder) return std::nullopt;
     std::string base = action.empty() ? "index" : action;
     if (!isSafeName(base)) return std::nullopt;
-    for (const auto& [name, value] : parameters) {
-        if (name == "action" || !isSafeName(name) || !isSafeName(value)) continue;
-        fs::path variant = *folder / (base + "@" + name + "=" + value + ".json");
+    std::vector<std::string> selectors;
+    for (const auto& [name, value] : parameters)
+        if (name != "action" && isSafeName(name) && isSafeName(value)) selectors.push_back(name + "=" + value);
+    // Two parameters in the request's order first (a crop and a category), then one.
+    for (size_t i = 0; i < selectors.size(); ++i)
+        for (size_t j = i + 1; j < selectors.size(); ++j) {
+            fs::path variant = *folder / (base + "@" + selectors[i] + "@" + selectors[j] + ".json");
+            if (isRegularFile(variant)) return variant;
+        }
+    for (const auto& selector : selectors) {
+        fs::path variant = *folder / (base + "@" + selector + ".json");
         if (isRegularFile(variant)) return variant;
     }
     fs::path plain = *folder / (base + ".json");

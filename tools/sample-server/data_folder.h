@@ -31,7 +31,8 @@ class DataFolder {
     const std::filesystem::path& root() const { return root_; }
 
     // The reply file of a route and action. A variant wins over the plain file; variants are tried
-    // in the order of `parameters` (query first, then form fields, as the server passes them).
+    // in the order of `parameters` (query first, then form fields, as the server passes them), a
+    // variant of two parameters ("list@cropid=3@cateid=1.json") before one of a single parameter.
     std::optional<std::filesystem::path> replyFile(const std::string& route, const std::string& action,
                                                    const platform::Parameters& parameters) const;
     // A file below <data>/<area>/ for the path after "/<area>/" (a folder gives its index.html).

@@ -1,0 +1,130 @@
+#include "crops/menu_detail_pic_model.h"
+
+#include "crops/encyclopedia_reply.h"
+
+using namespace platform;
+using encyclopedia::decodedValueOf;
+using encyclopedia::valueOf;
+
+namespace {
+
+using Entries = MenuDetailPicModel::Entries;
+
+// One entry per object of `list` (nothing when it is no array), filled by `fill`.
+template <class Fill>
+Entries entriesOf(const Json* list, Fill fill) {
+    Entries out;
+    if (!list || !list->is_array()) return out;
+    for (const Json& element : *list) {
+        if (!element.is_object()) continue;
+        auto entry = std::make_shared<MenuDetailPicModel>();
+        fill(element, *entry);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+// `key` of the first element of the array `Photos`, unset when the array is empty or absent.
+std::optional<std::string> firstPhoto(const Json& object, std::string_view key) {
+    const Json* first = element(member(object, "Photos"), 0);
+    return first ? valueOf(*first, key) : std::nullopt;
+}
+
+const Json& orNull(const Json* value) {
+    static const Json null;
+    return value ? *value : null;
+}
+
+}  // namespace
+
+void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string& url, const Parameters& params,
+                                                              int btnTag) {
+    const unsigned generation = ++generation_;
+    std::weak_ptr<MenuDetailPicModel> weak = weak_from_this();
+    encyclopedia::getJson(url, params, [weak, generation, btnTag](const Json& reply) {
+        auto self = weak.lock();
+        if (!self || generation != self->generation_) return;
+        const Transformation transform = transformationForTag(btnTag);
+        if (!transform) return;
+        const Entries entries = transform(reply);
+        if (auto delegate = self->delegate_.lock()) delegate->returnPicObjRefreshData(entries);
+    });
+}
+
+MenuDetailPicModel::Transformation MenuDetailPicModel::transformationForTag(int btnTag) {
+    switch (btnTag) {
+    case 10:
+    case 11: return &modelTransformationOfDiseaseWithResponseObj;
+    case 12: return &modelTransformationOfWeedWithResponseObj;
+    case 13:
+    case 15:
+    case 16: return &modelTransformationOfSoilSolutionWithResponseObj;
+    case 14: return &modelTransformationOfFertilizWithResponseObj;
+    case 17: return &modelTransformationOfDifficultDisWithResponseObj;
+    case 18: return &modelTransformationOfCropvarWithResponseObj;
+    default: return nullptr;
+    }
+}
+
+Entries MenuDetailPicModel::modelTransformationOfDiseaseWithResponseObj(const Json& responseObj) {
+    return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
+        const Json& dis = orNull(member(element, "Dis"));
+        entry.name = decodedValueOf(dis, "Name");
+        entry.sysptom = valueOf(dis, "Symptom");
+        entry.imageUrl = firstPhoto(element, "PhotoPath");
+        entry.imageCount = valueOf(dis, "ImageCount");
+        entry.diseaseId = valueOf(dis, "ID");
+    });
+}
+
+Entries MenuDetailPicModel::modelTransformationOfWeedWithResponseObj(const Json& responseObj) {
+    return entriesOf(memberPath(responseObj, {"datas", "ds"}), [](const Json& element, MenuDetailPicModel& entry) {
+        entry.name = valueOf(element, "WeedName");
+        entry.sysptom = valueOf(element, "Pathogen");
+        entry.imageUrl = valueOf(element, "path");
+        entry.imageCount = valueOf(element, "PhotoCount");
+        entry.diseaseId = valueOf(element, "SolutionID");
+    });
+}
+
+Entries MenuDetailPicModel::modelTransformationOfFertilizWithResponseObj(const Json& responseObj) {
+    return entriesOf(memberPath(responseObj, {"datas", "ds"}), [](const Json& element, MenuDetailPicModel& entry) {
+        entry.name = valueOf(element, "Name");
+        entry.sysptom = valueOf(element, "varGrowth");
+        entry.imageUrl = valueOf(element, "ImaUrl");
+        entry.imageCount = valueOf(element, "PhotoCount");
+        entry.diseaseId = valueOf(element, "ID");
+    });
+}
+
+Entries MenuDetailPicModel::modelTransformationOfSoilSolutionWithResponseObj(const Json& responseObj) {
+    return entriesOf(memberPath(responseObj, {"datas", "ds"}), [](const Json& element, MenuDetailPicModel& entry) {
+        entry.name = valueOf(element, "Name");
+        entry.sysptom = valueOf(element, "Point");
+        entry.imageUrl = valueOf(element, "path");
+        entry.diseaseId = valueOf(element, "ID");
+        entry.solutionId = valueOf(element, "SolutionID");
+        entry.vadId = valueOf(element, "vadID");
+    });
+}
+
+Entries MenuDetailPicModel::modelTransformationOfDifficultDisWithResponseObj(const Json& responseObj) {
+    return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
+        entry.name = valueOf(element, "Name");
+        entry.sysptom = valueOf(element, "abs");
+        entry.imageUrl = valueOf(element, "path");
+        entry.imageCount = valueOf(element, "PhotoCount");
+        entry.diseaseId = valueOf(element, "ID");
+    });
+}
+
+Entries MenuDetailPicModel::modelTransformationOfCropvarWithResponseObj(const Json& responseObj) {
+    return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
+        const Json& info = orNull(member(element, "VarInfo"));
+        entry.name = valueOf(info, "Name");
+        entry.sysptom = valueOf(info, "varFeature");
+        entry.imageUrl = firstPhoto(element, "ImaUrl");
+        entry.imageCount = valueOf(info, "ImageCount");
+        entry.diseaseId = valueOf(info, "varID");
+    });
+}

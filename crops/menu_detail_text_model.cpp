@@ -1,0 +1,100 @@
+#include "crops/menu_detail_text_model.h"
+
+#include "crops/encyclopedia_reply.h"
+#include "platform/foundation/text.h"
+
+using namespace platform;
+using encyclopedia::decodedValueOf;
+using encyclopedia::valueOf;
+
+namespace {
+
+using Entries = MenuDetailTextModel::Entries;
+
+// None when the reply's `datas` is absent or its "%@" text is shorter than 5 characters (an empty
+// array or object, an empty or short text); otherwise one entry per object of the list that `list`
+// picks from the reply, filled by `fill`.
+template <class List, class Fill>
+std::optional<Entries> entriesOf(const Json& reply, List list, Fill fill) {
+    const Json* datas = member(reply, "datas");
+    if (!datas || utf16Length(describe(*datas)) < 5) return std::nullopt;
+    Entries out;
+    const Json* elements = list(reply);
+    if (!elements || !elements->is_array()) return out;
+    for (const Json& element : *elements) {
+        if (!element.is_object()) continue;
+        auto entry = std::make_shared<MenuDetailTextModel>();
+        fill(element, *entry);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+const Json* datasList(const Json& reply) { return member(reply, "datas"); }
+const Json* datasDsList(const Json& reply) { return memberPath(reply, {"datas", "ds"}); }
+
+}  // namespace
+
+void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string& url, const Parameters& params,
+                                                               int btnTag) {
+    const unsigned generation = ++generation_;
+    std::weak_ptr<MenuDetailTextModel> weak = weak_from_this();
+    encyclopedia::getJson(url, params, [weak, generation, btnTag](const Json& reply) {
+        auto self = weak.lock();
+        if (!self || generation != self->generation_) return;
+        const Transformation transform = transformationForTag(btnTag);
+        if (!transform) return;
+        const std::optional<Entries> entries = transform(reply);
+        if (auto delegate = self->delegate_.lock()) delegate->returnTextObjRefreshData(entries);
+    });
+}
+
+MenuDetailTextModel::Transformation MenuDetailTextModel::transformationForTag(int btnTag) {
+    switch (btnTag) {
+    case 10:
+    case 11: return &modelTransformationWithResponseObj;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16: return &modelTransformationOfSolutionWithResponseObj;
+    case 17: return &modelTransformationOfDifficuteWithResponseObj;
+    case 18: return &modelTransformationOfGrowWithResponseObj;
+    default: return nullptr;
+    }
+}
+
+std::optional<Entries> MenuDetailTextModel::modelTransformationWithResponseObj(const Json& responseObj) {
+    return entriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
+        entry.name = valueOf(element, "Name");
+        auto pid = valueOf(element, "Pid");
+        entry.diseaseId = pid ? pid : valueOf(element, "ID");
+    });
+}
+
+std::optional<Entries> MenuDetailTextModel::modelTransformationOfSolutionWithResponseObj(const Json& responseObj) {
+    return entriesOf(responseObj, datasDsList, [](const Json& element, MenuDetailTextModel& entry) {
+        entry.name = valueOf(element, "Name");
+        entry.diseaseId = valueOf(element, "ID");
+        entry.solutionID = valueOf(element, "SolutionID");
+        entry.vadId = valueOf(element, "vadID");
+    });
+}
+
+std::optional<Entries> MenuDetailTextModel::modelTransformationOfGrowWithResponseObj(const Json& responseObj) {
+    return entriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
+        entry.name = valueOf(element, "Name");
+        entry.diseaseId = valueOf(element, "VarID");
+    });
+}
+
+std::optional<Entries> MenuDetailTextModel::modelTransformationOfDifficuteWithResponseObj(const Json& responseObj) {
+    return entriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
+        entry.name = valueOf(element, "title");
+        entry.diseaseId = valueOf(element, "ID");
+        entry.imageUrl = decodedValueOf(element, "photo");
+        if (const Json* keyWords = member(element, "keyWord"); keyWords && keyWords->is_array())
+            for (const Json& keyWord : *keyWords)
+                if (!keyWord.is_null()) entry.keyWord.push_back(describe(keyWord));
+    });
+}
