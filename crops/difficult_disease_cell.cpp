@@ -28,6 +28,8 @@ void DifficultDiseaseCell::setup() {
     if (bgView_) return;
     bgView_ = View::create<View>();
     bgView_->setBackgroundColor(WnsUtils::colorWithHexString(kBackground));
+    // The band and the rule only draw; a touch on them belongs to the tile's row.
+    bgView_->setUserInteractionEnabled(false);
     addSubview(bgView_);
 
     pImageView_ = View::create<ImageView>();
@@ -44,6 +46,7 @@ void DifficultDiseaseCell::setup() {
 
     spcaeLine_ = View::create<View>();
     spcaeLine_->setBackgroundColor(WnsUtils::colorWithHexString(kBackground));
+    spcaeLine_->setUserInteractionEnabled(false);
     addSubview(spcaeLine_);
 }
 

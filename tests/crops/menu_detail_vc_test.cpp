@@ -286,6 +286,13 @@ TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) 
     EXPECT_EQ(many->secondDescription()->frame().minX(), many->descriptionLabel()->frame().maxX() + 10);
     EXPECT_EQ(many->descriptionLabel()->frame().minX(), 100);
     EXPECT_EQ(many->descriptionLabel()->height(), 18);
+
+    // A finger on a tile's title opens the case's page.
+    signIn();
+    ui().tap(Query::text("番茄空洞果"));
+    auto page = std::dynamic_pointer_cast<JumpViewController>(nav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->htmlAddress(), baseUrl() + "/v1/pages/index/questions-info.html?questionId=932");
 }
 
 TEST_F(MenuDetailVCTest, OtherTopicsShowThreeColumnsOfNames) {
