@@ -81,9 +81,9 @@ void MainArticleDetailVC::viewDidLoad() {
         kDeleteCurrentRow, [weak](const platform::Notification& note) {
             if (auto self = weak.lock()) self->deleAdView(note);
         }));
-    // 3. A tap anywhere ends editing.
+    // 3. A tap anywhere ends editing of the remark.
     auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->view()->endEditing(true);
+        if (auto self = weak.lock()) self->keyboardHide();
     });
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
@@ -95,9 +95,11 @@ void MainArticleDetailVC::viewDidLoad() {
     share->titleLabel()->setFont(platform::Font::boldSystemFont(w == 320 ? 13 : w == 375 ? 14 : 15));
     share->addTarget(weak, platform::ControlEvent::TouchUpInside, &MainArticleDetailVC::rquestShare);
     navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(share));
-    // 5.-6. The table, then the article.
+    // 5.-8. The table, the article, the first page of remarks and the remark input.
     initViews();
     initData();
+    loadRemarkData();
+    loadInputView();
 }
 
 void MainArticleDetailVC::initViews() {
@@ -108,6 +110,7 @@ void MainArticleDetailVC::initViews() {
     remarkList_->setShowsVerticalScrollIndicator(false);
     remarkList_->setEstimatedRowHeight(100);
     view()->addSubview(remarkList_);
+    initRemarkViews();
 }
 
 void MainArticleDetailVC::viewDidAppear(bool animated) {
@@ -272,6 +275,7 @@ void MainArticleDetailVC::finishLoading() {
     remarkList_->reloadData();
     remarkListHeigth_ = remarkList_->frame().height();
     isLoaded_ = true;
+    remarkInputReady();
     platform::ProgressOverlay::hideFor(view(), true);
     view()->setUserInteractionEnabled(true);
 }
@@ -371,13 +375,4 @@ void MainArticleDetailVC::shareView_AccessShareEventWithTag(ShareView&, int64_t 
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
         articleTitle_, shareContent_, coverImage_,
         sharePageAddress(articleId_.value_or(""), requestManager_->UID().value_or("")), tag);
-}
-
-// --- table (the remarks come with the remark list) ---
-
-size_t MainArticleDetailVC::tableView_numberOfRowsInSection(platform::TableView&, size_t) { return 0; }
-
-std::shared_ptr<platform::TableViewCell> MainArticleDetailVC::tableView_cellForRowAtIndexPath(
-    platform::TableView&, const platform::IndexPath&) {
-    return nullptr;
 }

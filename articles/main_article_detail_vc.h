@@ -18,13 +18,20 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text/html_import.h"
+#include "platform/ui/text_view.h"
 
 class ArticleTitleView;
+class MainArticleRemarkModel;
 class RequestManager;
+class VKSuperTextView;
+namespace platform {
+class Button;
+}
 
 class MainArticleDetailVC : public ChirdViewController,
                             public platform::TableViewDataSource,
                             public platform::TableViewDelegate,
+                            public platform::TextViewDelegate,
                             public ShareViewDelegate {
   public:
     using Text = std::optional<std::string>;
@@ -92,12 +99,60 @@ class MainArticleDetailVC : public ChirdViewController,
     // Whether a sponsor link may open: an absolute http or https address.
     static bool opensLink(const std::string& link);
 
-    // --- table (the remarks) ---
+    // --- the remarks (main_article_detail_vc_remarks.cpp) ---
+    static constexpr const char* kRemarkFlag = "101";
+    static constexpr const char* kBannerText = "评论成功！";
+    static constexpr const char* kPlaceholder = "说两句，分享一下";
+    static constexpr const char* kKeyRejectedText = "登录失效";
+    const std::vector<std::shared_ptr<MainArticleRemarkModel>>& dataSouce() const { return dataSouce_; }
+    const std::string& remarkId() const { return remarkId_; }
+    bool isAccessRemark() const { return isAccessRemark_; }
+    const std::shared_ptr<VKSuperTextView>& inputView1() const { return inputView1_; }
+    const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
+    const std::shared_ptr<platform::Label>& holderLabel() const { return holderLabel_; }
+    const std::shared_ptr<platform::Button>& pressButton() const { return pressButton_; }
+    const std::shared_ptr<platform::Label>& toashLable() const { return toashLable_; }
+    // The input's font size: 15 at width 320, 16 at 375, 17 at any other.
+    static double inputFontSize(double screenWidth);
+
+    void loadRemarkData();
+    void loadMoreTableViewData();
+    void loadInputView();
+    void CommitRemark();
+    void toastAnimation();
+    void AccessHiddenToastLable();
+    void keyboardWillShow(const platform::Notification& note);
+    void keyboardWillHide(const platform::Notification& note);
+    void keyboardHide();
+    void viewWillDisappear(bool animated) override;
+
     size_t tableView_numberOfRowsInSection(platform::TableView& table, size_t section) override;
     std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& table,
                                                                            const platform::IndexPath& p) override;
+    std::shared_ptr<platform::View> tableView_viewForHeaderInSection(platform::TableView& table,
+                                                                    size_t section) override;
+    double tableView_heightForHeaderInSection(platform::TableView& table, size_t section) override;
+    void textViewDidBeginEditing(platform::TextView& view) override;
+    void textViewDidChange(platform::TextView& view) override;
+    void textViewDidEndEditing(platform::TextView& view) override;
 
   private:
+    // The load-more footer and the banner, made with the table.
+    void initRemarkViews();
+    // The article is shown: an input that an early touch turned off takes touches again.
+    void remarkInputReady();
+    // The table's resting frame and the bar without its lift.
+    void restoreRemarkLayout();
+
+    std::vector<std::shared_ptr<MainArticleRemarkModel>> dataSouce_;
+    std::string remarkId_ = "0";
+    bool isAccessRemark_ = false;
+    std::shared_ptr<VKSuperTextView> inputView1_;
+    std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<platform::Label> holderLabel_;
+    std::shared_ptr<platform::Button> pressButton_;
+    std::shared_ptr<platform::Label> toashLable_;
+
     void buildHeader(const platform::Json& datas);
     void buildSponsorBlock();
     void finishLoading();

@@ -1092,6 +1092,20 @@ Canvas publishCallBack() {
 
 }  // namespace
 
+// The remark list's caption icon "热门回复": an orange flame with a yellow heart.
+Canvas hotRemarks() {
+    Canvas c(20, 20);
+    const Rgba orange{0xf5, 0x6a, 0x23, 255}, yellow{0xff, 0xc5, 0x3d, 255};
+    c.draw([](double x, double y) {
+        return circle(10, 13, 5.5)(x, y) || triangle(4.6, 12, 15.4, 12, 10.5, 1.5)(x, y) ||
+               triangle(12.5, 8, 15.6, 11.5, 15.8, 5.5)(x, y);
+    }, orange);
+    c.draw([](double x, double y) {
+        return circle(10, 14.8, 2.6)(x, y) || triangle(7.5, 14.4, 12.5, 14.4, 10.2, 8.8)(x, y);
+    }, yellow);
+    return c;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
@@ -1196,6 +1210,7 @@ int main(int argc, char** argv) {
     files.emplace_back("publishArticle", publishArticle());
     files.emplace_back("publishFormula", publishFormula());
     files.emplace_back("publishCallBackImage", publishCallBack());
+    files.emplace_back("热门回复", hotRemarks());
 
     files.emplace_back("advertising1", advertisingField());
     files.emplace_back("advertising2", advertisingOrchard());

@@ -1,0 +1,320 @@
+// The remarks of the sponsored article screen: the rows, paged by the id of the last remark shown;
+// the section header with the number of remarks; the input bar with "发表", which posts a remark
+// after the login key has been checked; the banner "评论成功！"; and the bar and table making room
+// for the keyboard.
+
+#include "app/toast_helper.h"
+#include "articles/main_article_detail_vc.h"
+#include "articles/main_article_remark_cell.h"
+#include "articles/main_article_remark_model.h"
+#include "articles/vk_super_text_view.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "service/http_service.h"
+#include "service/request_manager.h"
+#include "service/wns_utils.h"
+
+using platform::Json;
+using platform::Rect;
+using platform::View;
+
+namespace {
+constexpr double kSectionHeaderHeight = 64;
+constexpr double kBandHeight = 10;
+constexpr double kBarHeight = 50, kBarFromBottom = 114;
+constexpr double kFieldHeight = 33;
+constexpr double kBannerHeight = 30;
+constexpr double kBannerFadeSeconds = 0.4, kBannerShownSeconds = 0.8;
+constexpr double kDisappearSeconds = 0.25;
+constexpr const char* kBannerFade = "toastFade";
+constexpr const char* kInputFont = "Arial";
+
+platform::Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+}  // namespace
+
+double MainArticleDetailVC::inputFontSize(double w) { return w == 320 ? 15 : w == 375 ? 16 : 17; }
+
+// --- made with the table ---
+
+void MainArticleDetailVC::initRemarkViews() {
+    const double W = platform::Screen::width();
+    // The load-more footer below the last row.
+    auto footer = View::create<platform::RefreshAutoStateFooter>();
+    footer->setRefreshingTarget(weakAs<MainArticleDetailVC>(), &MainArticleDetailVC::loadMoreTableViewData);
+    footer->setTitle("正在加载", platform::RefreshState::Refreshing);
+    platform::setRefreshFooter(*remarkList_, footer);
+    remarkList_->setContentInset(platform::EdgeInsets());
+    // Until the article is shown the table rests at the height it was made with.
+    remarkListHeigth_ = remarkList_->frame().height();
+    // The banner, hidden.
+    toashLable_ = View::create<platform::Label>(Rect(0, 0, W, kBannerHeight));
+    toashLable_->setText(kBannerText);
+    toashLable_->setTextColor(platform::Color::white());
+    toashLable_->setTextAlignment(platform::TextAlignment::Center);
+    toashLable_->setBackgroundColor(platform::Color::rgba(1, 0.5, 0));  // the phone's orange
+    toashLable_->setHidden(true);
+    view()->addSubview(toashLable_);
+}
+
+void MainArticleDetailVC::remarkInputReady() {
+    if (textView_) textView_->setUserInteractionEnabled(true);
+}
+
+// --- pages ---
+
+void MainArticleDetailVC::loadRemarkData() {
+    const auto weak = weakAs<MainArticleDetailVC>();
+    const auto endLoading = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto footer = platform::refreshFooter(*self->remarkList_)) footer->endRefreshing();
+    };
+    requestManager_->requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+        articleId_, remarkId_,
+        [weak, endLoading](const std::optional<Json>& datas) {
+            auto self = weak.lock();
+            if (!self) return;
+            // A page after a post starts the list again.
+            if (self->isAccessRemark_) self->dataSouce_.clear();
+            for (auto& model : MainArticleRemarkModel::modelTransformationWithResponseObj(datas.value_or(Json())))
+                self->dataSouce_.push_back(std::move(model));
+            self->remarkList_->reloadData();
+            endLoading();
+        },
+        [endLoading](const platform::Error&) { endLoading(); });
+}
+
+void MainArticleDetailVC::loadMoreTableViewData() {
+    isAccessRemark_ = false;
+    if (!HttpService::checkNetworkStatus()) {
+        if (auto footer = platform::refreshFooter(*remarkList_)) footer->endRefreshing();
+        return;
+    }
+    loadRemarkData();
+}
+
+// --- rows and section header ---
+
+size_t MainArticleDetailVC::tableView_numberOfRowsInSection(platform::TableView&, size_t) { return dataSouce_.size(); }
+
+std::shared_ptr<platform::TableViewCell> MainArticleDetailVC::tableView_cellForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& p) {
+    auto cell = std::dynamic_pointer_cast<MainArticleRemarkCell>(
+        table.dequeueReusableCellWithIdentifier(MainArticleRemarkCell::kReuseIdentifier));
+    if (!cell) cell = std::dynamic_pointer_cast<MainArticleRemarkCell>(platform::Nib::instantiate(MainArticleRemarkCell::kNibName));
+    if (!cell || p.row >= dataSouce_.size()) return cell;
+    const auto& model = dataSouce_[p.row];
+    // The next page starts after the last remark shown.
+    if (p.row + 1 == dataSouce_.size()) remarkId_ = model->remarkId.value_or("");
+    cell->setPropertiesWithModel(*model);
+    return cell;
+}
+
+double MainArticleDetailVC::tableView_heightForHeaderInSection(platform::TableView&, size_t) {
+    return kSectionHeaderHeight;
+}
+
+std::shared_ptr<View> MainArticleDetailVC::tableView_viewForHeaderInSection(platform::TableView&, size_t) {
+    const double W = platform::Screen::width();
+    const platform::Color band = hex("#EBEBF1");
+    // 1.-2. A white view with a grey band on top.
+    auto header = View::create<View>(Rect(0, 0, W - 30, kSectionHeaderHeight));
+    header->setBackgroundColor(platform::Color::white());
+    auto top = View::create<View>(Rect(0, 0, W, kBandHeight));
+    top->setBackgroundColor(band);
+    header->addSubview(top);
+    // 3. The icon.
+    auto icon = View::create<platform::ImageView>(Rect(21, 0, 20, 20));
+    icon->setImageNamed("热门回复");
+    icon->setCenterY(header->height() / 2);
+    header->addSubview(icon);
+    // 4. The caption. Without a count handed over or returned by a post, it names no number.
+    auto caption = View::create<platform::Label>(Rect(icon->frame().maxX() + 5, 0, 0, 0));
+    caption->setText(remarkCount_ ? platform::formatString("热门评论 (%@)", {*remarkCount_}) : std::string("热门评论"));
+    caption->setFont(platform::Font::systemFont(W == 320 ? 14 : W == 375 ? 15 : 16));
+    caption->sizeToFit();
+    caption->setCenterY(header->height() / 2);
+    header->addSubview(caption);
+    // 5. A grey band below.
+    auto bottom = View::create<View>(Rect(0, kSectionHeaderHeight - kBandHeight, W, kBandHeight));
+    bottom->setBackgroundColor(band);
+    header->addSubview(bottom);
+    return header;
+}
+
+// --- the input bar ---
+
+// H is the screen's height: the bar sits at the bottom of the view, which starts below the bars.
+void MainArticleDetailVC::loadInputView() {
+    const double W = platform::Screen::width(), H = platform::Screen::height();
+    const platform::Font font = platform::Font::named(kInputFont, inputFontSize(W));
+    // 1. The bar. A tap on its free area starts no editing of its own.
+    inputView1_ = View::create<VKSuperTextView>(Rect(0, H - kBarFromBottom, W, kBarHeight));
+    inputView1_->setBackgroundColor(hex("eeeef0"));
+    inputView1_->setEditable(false);
+    inputView1_->setSelectable(false);
+    view()->addSubview(inputView1_);
+    // 2. The field.
+    textView_ = View::create<platform::TextView>(Rect(15, 8, W - 85, kFieldHeight));
+    textView_->setContentInset(platform::EdgeInsets(0, 3, 0, 0));
+    textView_->setBorderWidth(1);
+    textView_->setBorderColor(hex("cccdd0"));
+    textView_->setCornerRadius(6);
+    textView_->setClipsToBounds(true);
+    textView_->setFont(font);
+    textView_->setReturnKeyType(platform::ReturnKeyType::Done);
+    textView_->setDelegate(weakAs<MainArticleDetailVC>());
+    // The runner's way to the field under its placeholder.
+    textView_->setAccessibilityIdentifier("remarkText");
+    inputView1_->addSubview(textView_);
+    // 3. The placeholder over the field, centred on it.
+    holderLabel_ = View::create<platform::Label>(Rect(17, 10, 220, 20));
+    holderLabel_->setText(kPlaceholder);
+    holderLabel_->setCenter({holderLabel_->centerX() + 9, textView_->centerY()});
+    holderLabel_->setFont(font);
+    holderLabel_->setTextColor(hex("777777"));
+    inputView1_->addSubview(holderLabel_);
+    // 4. The keyboard.
+    const auto weak = weakAs<MainArticleDetailVC>();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver(platform::Keyboard::kWillShowNotification,
+                                            [weak](const platform::Notification& note) {
+                                                if (auto self = weak.lock()) self->keyboardWillShow(note);
+                                            }));
+    observers_.push_back(center.addObserver(platform::Keyboard::kWillHideNotification,
+                                            [weak](const platform::Notification& note) {
+                                                if (auto self = weak.lock()) self->keyboardWillHide(note);
+                                            }));
+    // 5. The button.
+    pressButton_ = View::create<platform::Button>(Rect(W - 60, 25, 50, 30));
+    pressButton_->setCenterY(textView_->centerY());
+    pressButton_->setTitle("发表");
+    pressButton_->setTitleColor(hex("46bc62"));
+    pressButton_->titleLabel()->setFont(platform::Font::systemFont(16));
+    pressButton_->setBorderWidth(1);
+    pressButton_->setBorderColor(hex("cccdd0"));
+    pressButton_->setCornerRadius(3);
+    pressButton_->setClipsToBounds(true);
+    pressButton_->addTarget(weak, platform::ControlEvent::TouchUpInside, &MainArticleDetailVC::CommitRemark);
+    inputView1_->addSubview(pressButton_);
+}
+
+void MainArticleDetailVC::textViewDidBeginEditing(platform::TextView& field) {
+    if (&field != textView_.get()) return;
+    // Before the article is shown the field takes no touches; the finished article gives them back.
+    if (isLoaded_) holderLabel_->setHidden(true);
+    else textView_->setUserInteractionEnabled(false);
+}
+
+void MainArticleDetailVC::textViewDidChange(platform::TextView& field) {
+    if (&field == textView_.get()) holderLabel_->setHidden(!field.text().empty());
+}
+
+void MainArticleDetailVC::textViewDidEndEditing(platform::TextView& field) {
+    if (&field == textView_.get() && field.text().empty()) holderLabel_->setHidden(false);
+}
+
+// --- the keyboard ---
+
+void MainArticleDetailVC::keyboardWillShow(const platform::Notification& note) {
+    if (!isLoaded_) return;
+    const double K = platform::Keyboard::frameFrom(note).height();
+    const double W = platform::Screen::width(), resting = remarkListHeigth_;
+    const auto bar = inputView1_;
+    const auto table = remarkList_;
+    View::animate(platform::Keyboard::durationFrom(note), [bar, table, K, W, resting] {
+        bar->setTransform(platform::Transform::translation(0, -K));
+        table->setFrame(Rect(0, 0, W, resting - K));
+    });
+}
+
+void MainArticleDetailVC::keyboardWillHide(const platform::Notification& note) {
+    const auto weak = weakAs<MainArticleDetailVC>();
+    View::animate(platform::Keyboard::durationFrom(note), [weak] {
+        if (auto self = weak.lock()) self->restoreRemarkLayout();
+    });
+}
+
+void MainArticleDetailVC::restoreRemarkLayout() {
+    remarkList_->setFrame(Rect(0, 0, platform::Screen::width(), remarkListHeigth_));
+    if (inputView1_) inputView1_->setTransform(platform::Transform());
+}
+
+void MainArticleDetailVC::keyboardHide() {
+    if (textView_) textView_->resignFirstResponder();
+    if (inputView1_) inputView1_->endEditing(true);
+}
+
+void MainArticleDetailVC::viewWillDisappear(bool animated) {
+    ChirdViewController::viewWillDisappear(animated);
+    if (textView_) textView_->resignFirstResponder();
+    const auto weak = weakAs<MainArticleDetailVC>();
+    View::animate(kDisappearSeconds, [weak] {
+        if (auto self = weak.lock()) self->restoreRemarkLayout();
+    });
+}
+
+// --- posting ---
+
+void MainArticleDetailVC::CommitRemark() {
+    // 1. Signed in only.
+    if (!requestManager_->uid()) return;
+    // 2. The key must still be good.
+    const auto weak = weakAs<MainArticleDetailVC>();
+    requestManager_->requestUserKeyCanUseBlockHandleIsSuccess([weak](bool keyIsGood) {
+        auto self = weak.lock();
+        if (!self) return;
+        // 3. The service has cleared a rejected key.
+        if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
+        // 4. Nothing to post.
+        const std::string typed = self->textView_->text();
+        if (typed.empty()) return;
+        // 5. The remark; a failure changes nothing and the text stays.
+        self->requestManager_
+            ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+                typed, self->articleId_, std::string(kRemarkFlag),
+                [weak](const std::optional<Json>& datas) {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    // 6. Empty field, the new count, the banner, page 1 again and no keyboard.
+                    screen->textView_->setText("");
+                    // The placeholder comes back even when the field had already given up the keyboard.
+                    screen->textViewDidChange(*screen->textView_);
+                    if (datas && !datas->is_null()) screen->remarkCount_.emplace(platform::describe(*datas));
+                    screen->remarkId_ = std::string("0");
+                    screen->isAccessRemark_ = true;
+                    screen->toastAnimation();
+                    platform::dispatchAfter(kBannerShownSeconds, [weak] {
+                        if (auto later = weak.lock()) later->AccessHiddenToastLable();
+                    });
+                    // Page 1 is asked for before the keyboard goes: the table laid out again for the
+                    // keyboard shows its last row, which would move the paging key off "0".
+                    screen->loadRemarkData();
+                    screen->keyboardHide();
+                },
+                [](const platform::Error&) {});
+    });
+}
+
+void MainArticleDetailVC::toastAnimation() {
+    toashLable_->addAnimation(platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
+                                                                       platform::TransitionSubtype::None,
+                                                                       kBannerFadeSeconds),
+                              kBannerFade);
+    toashLable_->setHidden(false);
+}
+
+void MainArticleDetailVC::AccessHiddenToastLable() {
+    toashLable_->addAnimation(platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
+                                                                       platform::TransitionSubtype::None,
+                                                                       kBannerFadeSeconds),
+                              kBannerFade);
+    toashLable_->setHidden(true);
+}

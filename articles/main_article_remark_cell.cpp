@@ -1,0 +1,182 @@
+#include "articles/main_article_remark_cell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/uilabel_attribute_text.h"
+#include "articles/main_article_remark_model.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/storyboard.h"
+#include "questions/cell_helpers.h"
+#include "service/request_manager.h"
+#include "service/row_text.h"
+#include "service/stored_text.h"
+#include "service/wns_utils.h"
+
+using platform::Color;
+using platform::Font;
+using platform::Label;
+using platform::LayoutAttribute;
+using platform::Rect;
+using platform::View;
+
+namespace {
+using Width = cell_helpers::ScreenWidth;
+constexpr double kMargin = 15;
+constexpr double kFaceSize = 36;
+constexpr double kTextFontSize = 15;
+constexpr unsigned kTextLineSpace = 5;
+constexpr double kBadgeHeight = 14, kBadgeWidth = 28;
+constexpr const char* kGreen = "#46bc62";
+}  // namespace
+
+void MainArticleRemarkCell::registerNib() {
+    platform::Nib::registerView(kNibName, [] { return create(); });
+}
+
+std::shared_ptr<MainArticleRemarkCell> MainArticleRemarkCell::create() {
+    auto cell = View::create<MainArticleRemarkCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+// The layout file's views: grey address and age, white badge texts, a multi-line text.
+MainArticleRemarkCell::MainArticleRemarkCell()
+    : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    auto contentView = this->contentView();
+    contentView->setBackgroundColor(Color::white());
+    userFace_ = View::create<platform::ImageView>(Rect());
+    Name_ = View::create<Label>();
+    status_ = View::create<Label>();
+    identitiesName_ = View::create<Label>();
+    address_ = View::create<Label>();
+    creatDate_ = View::create<Label>();
+    content_ = View::create<Label>();
+    bottomLine_ = View::create<View>();
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{userFace_, Name_, status_, identitiesName_,
+                                                                      address_, creatDate_, content_, bottomLine_})
+        contentView->addSubview(v);
+    Name_->setTextColor(WnsUtils::colorWithHexString("333333"));
+    Name_->setFont(Font::systemFont(14));
+    for (const auto& badge : {status_, identitiesName_}) {
+        badge->setTextColor(Color::white());
+        badge->setTextAlignment(platform::TextAlignment::Center);
+        badge->setFont(Font::systemFont(11));
+    }
+    for (const auto& grey : {address_, creatDate_}) grey->setTextColor(WnsUtils::colorWithHexString("999999"));
+    creatDate_->setTextAlignment(platform::TextAlignment::Right);
+    content_->setNumberOfLines(0);
+    content_->setTextColor(WnsUtils::colorWithHexString("333333"));
+    bottomLine_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
+    identityH_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Height, kBadgeHeight, "identityH");
+    identityW_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Width, kBadgeWidth, "identityW");
+    status_->addConstraint(identityH_);
+    status_->addConstraint(identityW_);
+}
+
+void MainArticleRemarkCell::awakeFromNib() {
+    // 1. A round picture.
+    userFace_->setCornerRadius(kFaceSize / 2);
+    userFace_->setClipsToBounds(true);
+    // 2. Rounded badges.
+    for (const auto& badge : {status_, identitiesName_}) {
+        badge->setCornerRadius(2);
+        badge->setClipsToBounds(true);
+    }
+    // 3. Sizes by screen width.
+    const Width w = cell_helpers::screenWidth();
+    const bool narrowOrMiddle = w == Width::narrow || w == Width::middle;
+    Name_->setFont(Font::systemFont(narrowOrMiddle ? 13 : 14));
+    for (const auto& badge : {status_, identitiesName_}) badge->setFont(Font::systemFont(narrowOrMiddle ? 10 : 11));
+    if (narrowOrMiddle) identityW_->setConstant(26);
+    content_->setFont(Font::systemFont(kTextFontSize));
+    address_->setFont(Font::systemFont(11));
+    creatDate_->setFont(Font::systemFont(11));
+}
+
+// --- filling ---
+
+void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel& model) {
+    // 1. Picture, without a size suffix; no address, no request.
+    const std::string head = model.headImage.value_or("");
+    userFace_->setImageWithURL(head.empty() ? std::string() : platform::Settings::shared().staticResourceAddress() + head,
+                               "defaultSmall.jpg");
+    // 2. Nickname.
+    Name_->setText(model.nickName.value_or(""));
+    // 3. The text, line-spaced.
+    const std::string text = model.content.value_or("");
+    content_->setAttributedText(UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+        kTextLineSpace, text, static_cast<unsigned>(kTextFontSize), platform::utf16Length(text), ""));
+    // 4. Address, or the default name where there is none.
+    const std::string place =
+        replaceAddressWithProvience_withCity(model.province.value_or(""), model.city.value_or(""));
+    address_->setText(place == " " ? std::string(kDefaultNickName) : place);
+    // 5. Badge. Identity 3 and unknown codes read nothing, so that a reused row never shows the badge
+    //    of the author it showed before.
+    switch (model.identity) {
+        case 0:
+            status_->setText("地主");
+            status_->setBackgroundColor(WnsUtils::colorWithHexString(kGreen));
+            break;
+        case 1:
+            status_->setText("商家");
+            status_->setBackgroundColor(Color::red());
+            break;
+        case 2:
+            status_->setText("专家");
+            status_->setBackgroundColor(WnsUtils::colorWithHexString("#868CEB"));
+            break;
+        default:
+            status_->setText("");
+            status_->setBackgroundColor(Color::white());
+            break;
+    }
+    // 6. Identity name: merchants and experts only; a null name hides it.
+    const bool showsName = !model.identitiesNameIsNull() && (model.identity == 1 || model.identity == 2) &&
+                           !model.identitiesName.value_or("").empty();
+    identitiesName_->setText(showsName ? *model.identitiesName : std::string());
+    identitiesName_->setBackgroundColor(WnsUtils::colorWithHexString(kGreen));
+    identitiesName_->setHidden(!showsName);
+    // 7. Age.
+    creatDate_->setText(setTimeWithDateStr(model.crateTime));
+    setNeedsLayout();
+}
+
+std::string MainArticleRemarkCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
+    // The letter at index 10 becomes a space. The server adds fractions of a second to some times
+    // ("2016-05-03T08:09:10.123"): they are cut off, so the time still reads as a date.
+    const auto spaced = messageTimeText(dateStr.value_or(""));
+    return RequestManager::compareCurrentTime(spaced ? platform::parseDate(*spaced, "yyyy-MM-dd HH:mm:ss")
+                                                     : std::nullopt);
+}
+
+std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::string_view provience,
+                                                                      std::string_view city) {
+    // The province comes out of the city first; then "province city" loses the shared address words.
+    return shortAddress(provience, city, true);
+}
+
+// --- layout ---
+
+std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width) {
+    userFace_->setFrame(Rect(kMargin, 12, kFaceSize, kFaceSize));
+    const double textX = kMargin + kFaceSize + 10;
+    creatDate_->setFrame(Rect(width - kMargin - 80, 14, 80, 14));
+    const double nameRoom = std::max(0.0, creatDate_->frame().minX() - textX - 2 * identityW_->constant() - 20);
+    Name_->setFrame(Rect(textX, 12, cell_helpers::fittingWidth(Name_, nameRoom), 18));
+    status_->setFrame(Rect(Name_->frame().maxX() + 5, 14, identityW_->constant(), identityH_->constant()));
+    const double nameWidth = std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
+    identitiesName_->setFrame(Rect(status_->frame().maxX() + 4, 14, nameWidth, identityH_->constant()));
+    address_->setFrame(Rect(textX, 34, cell_helpers::fittingWidth(address_, width - textX - kMargin), 14));
+    const double textWidth = width - textX - kMargin;
+    const double textY = 12 + kFaceSize + 8;
+    const double textHeight =
+        content_->text().empty() ? 0 : std::ceil(content_->sizeThatFits({textWidth, 0}).height);
+    content_->setFrame(Rect(textX, textY, textWidth, textHeight));
+    const double bottom = textY + textHeight + 12;
+    bottomLine_->setFrame(Rect(textX, bottom - 0.5, width - textX, 0.5));
+    return bottom;
+}

@@ -1,0 +1,532 @@
+// The remarks under a sponsored article: the remark record and its row, and the remark side of the
+// sponsored article screen on the sample server (pages by the last remark shown, the section header,
+// the input bar and the keyboard, posting after the key check, the banner on the manual clock).
+
+#include <gtest/gtest.h>
+
+#include "app/ad_browser.h"
+#include "articles/main_article_detail_vc.h"
+#include "articles/main_article_remark_cell.h"
+#include "articles/main_article_remark_model.h"
+#include "articles/vk_super_text_view.h"
+#include "platform/foundation/date_format.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/screen.h"
+#include "service/wns_utils.h"
+#include "tests/articles/article_info_fixture.h"
+
+namespace {
+
+using platform::Json;
+using platform::Rect;
+using platform::testing::Query;
+
+constexpr const char* kLoginRoute = "/api/pub/login.ashx";
+constexpr const char* kMaterial = "/ashx/ad/ad_Material.ashx";
+
+// --- the record ---
+
+TEST(MainArticleRemarkModelTest, OneModelPerRecordInOrder) {
+    const Json page = Json::parse(R"([
+        {"ID":7731,"Content":"病叶摘了带出棚","CommentDate":"2016-05-12T09:41:27.530","iCount":12,
+         "user":{"NickName":"种菜的老李","HeadImage":"upload/head/grower-li.jpg","identities":0,
+                 "identitiesName":"地主","Province":"河北省","City":"邯郸市"}},
+        "不是记录",
+        {"ID":"7728","Content":"轮换用药","CommentDate":"2016-05-12T08:55:03","iCount":"31",
+         "user":{"NickName":"植保站王工","identities":"2","identitiesName":null,"Province":"山东省","City":"寿光市"}},
+        {"ID":7705,"iCount":1.5,"user":{"identities":1}}
+    ])");
+    const auto models = MainArticleRemarkModel::modelTransformationWithResponseObj(page);
+    ASSERT_EQ(models.size(), 3u) << "an entry that is no record is passed over";
+    const auto& first = *models[0];
+    EXPECT_EQ(first.remarkId, "7731");
+    EXPECT_EQ(first.content, "病叶摘了带出棚");
+    EXPECT_EQ(first.crateTime, "2016-05-12T09:41:27.530");
+    EXPECT_EQ(first.iCount, "12");
+    EXPECT_EQ(first.nickName, "种菜的老李");
+    EXPECT_EQ(first.headImage, "upload/head/grower-li.jpg");
+    EXPECT_EQ(first.identity, 0);
+    EXPECT_EQ(first.identitiesName, "地主");
+    EXPECT_FALSE(first.identitiesNameIsNull());
+    EXPECT_EQ(first.province, "河北省");
+    EXPECT_EQ(first.city, "邯郸市");
+
+    const auto& second = *models[1];
+    EXPECT_EQ(second.remarkId, "7728");
+    EXPECT_EQ(second.iCount, "31");
+    EXPECT_EQ(second.identity, 2) << "an identity sent as text still counts";
+    EXPECT_TRUE(second.identitiesNameIsNull());
+    EXPECT_FALSE(second.headImage);
+
+    const auto& third = *models[2];
+    EXPECT_EQ(third.iCount, "1.5");
+    EXPECT_FALSE(third.identitiesName) << "a missing name is not the null name";
+    EXPECT_FALSE(third.identitiesNameIsNull());
+    EXPECT_FALSE(third.content);
+
+    for (const char* notAList : {"[]", "{}", "null", "\"ds\"", "7"})
+        EXPECT_TRUE(MainArticleRemarkModel::modelTransformationWithResponseObj(Json::parse(notAList)).empty())
+            << notAList;
+}
+
+// --- the row ---
+
+TEST(MainArticleRemarkCellTest, AddressLosesTheProvinceInTheCityAndTheRegionWords) {
+    struct Case {
+        const char *province, *city, *shown;
+    };
+    const Case cases[] = {
+        {"新疆维吾尔自治区", "伊犁哈萨克自治州", "新疆 伊犁自治州"},
+        {"北京市", "北京市", "北京市 "},
+        {"广西壮族自治区", "南宁市", "广西 南宁市"},
+        {"云南省", "大理白族自治州", "云南省 大理自治州"},
+        {"", "", " "},
+        {"香港", "香港", " "},
+        {"河北省", "河北省邯郸市", "河北省 邯郸市"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainArticleRemarkCell::replaceAddressWithProvience_withCity(c.province, c.city), c.shown)
+            << c.province << "/" << c.city;
+}
+
+class RemarkRowTest : public AppScreenTest {
+  protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        clock_->set(*platform::parseDate("2016-05-03 09:39:10", "yyyy-MM-dd HH:mm:ss"));
+    }
+};
+
+TEST_F(RemarkRowTest, AgeOfServerTimesWithAndWithoutFractions) {
+    struct Case {
+        std::optional<std::string> time;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"2016-05-03T08:09:10.123", "1小时前"},
+        {"2016-05-03T08:09:10", "1小时前"},
+        {"2016-05-03 09:38:40", "0分钟前"},
+        {"2016-05-03T09:09:10", "30分钟前"},
+        {"2016-04-30T09:39:10.5", "3天前"},
+        {"2016-05-03T25:61:00", "0分钟前"},
+        {"2016-05-03", "0分钟前"},
+        {"", "0分钟前"},
+        {std::nullopt, "0分钟前"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainArticleRemarkCell::setTimeWithDateStr(c.time), c.shown) << c.time.value_or("(none)");
+}
+
+TEST_F(RemarkRowTest, FillShowsBadgeNameAddressAgeAndText) {
+    auto root = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+    launch(root, {375, 667});
+    auto cell = MainArticleRemarkCell::create();
+    EXPECT_EQ(cell->reuseIdentifier(), "remarkId");
+    EXPECT_EQ(cell->identityW()->constant(), 26);
+    EXPECT_EQ(cell->Name()->font().pointSize(), 13);
+    EXPECT_EQ(cell->status()->font().pointSize(), 10);
+
+    MainArticleRemarkModel nameless;
+    nameless.identity = 2;
+    nameless.identitiesName = MainArticleRemarkModel::kNullText;
+    nameless.province = "";
+    nameless.city = "";
+    nameless.crateTime = "2016-05-03T08:09:10.123";
+    cell->setPropertiesWithModel(nameless);
+    EXPECT_TRUE(cell->identitiesName()->isHidden());
+    EXPECT_EQ(cell->address()->text(), "岚禾网友");
+    EXPECT_EQ(cell->creatDate()->text(), "1小时前");
+
+    MainArticleRemarkModel expert;
+    expert.identity = 2;
+    expert.identitiesName = "农艺师";
+    expert.nickName = "植保站王工";
+    expert.province = "新疆维吾尔自治区";
+    expert.city = "伊犁哈萨克自治州";
+    expert.content = "烯酰吗啉和霜脲氰轮换着用";
+    expert.crateTime = "2016-05-03T09:38:40";
+    cell->setPropertiesWithModel(expert);
+    EXPECT_EQ(cell->status()->text(), "专家");
+    EXPECT_EQ(cell->status()->backgroundColor(), WnsUtils::colorWithHexString("#868CEB"));
+    EXPECT_FALSE(cell->identitiesName()->isHidden()) << "a name after a null name shows again";
+    EXPECT_EQ(cell->identitiesName()->text(), "农艺师");
+    EXPECT_EQ(cell->identitiesName()->backgroundColor(), WnsUtils::colorWithHexString("#46bc62"));
+    EXPECT_EQ(cell->Name()->text(), "植保站王工");
+    EXPECT_EQ(cell->address()->text(), "新疆 伊犁自治州");
+    EXPECT_EQ(cell->creatDate()->text(), "0分钟前");
+    EXPECT_EQ(cell->content()->text(), "烯酰吗啉和霜脲氰轮换着用");
+    ASSERT_TRUE(cell->content()->attributedText());
+
+    struct Badge {
+        long long identity;
+        const char* title;
+        platform::Color colour;
+    };
+    const Badge badges[] = {{0, "地主", WnsUtils::colorWithHexString("#46bc62")},
+                            {1, "商家", platform::Color::red()},
+                            {3, "", platform::Color::white()},
+                            {7, "", platform::Color::white()}};
+    for (const auto& b : badges) {
+        MainArticleRemarkModel author;
+        author.identity = b.identity;
+        author.identitiesName = "农资店";
+        cell->setPropertiesWithModel(author);
+        EXPECT_EQ(cell->status()->text(), b.title) << b.identity;
+        EXPECT_EQ(cell->status()->backgroundColor(), b.colour) << b.identity;
+        EXPECT_EQ(cell->identitiesName()->isHidden(), b.identity != 1) << b.identity;
+    }
+}
+
+// --- the screen ---
+
+class SponsoredRemarksTest : public ArticleInfoTest {
+  protected:
+    void TearDown() override {
+        platform::Keyboard::reset();
+        platform::Reachability::shared().forceStatus(platform::Reachability::Status::Unknown);
+        ArticleInfoTest::TearDown();
+    }
+
+    // The screen as the crop page opens it, pushed over a plain root.
+    std::shared_ptr<MainArticleDetailVC> openSponsored(bool settleReplies = true,
+                                                       const char* remarkCount = "10") {
+        Json properties = {{"articleId", "601"}, {"articleTitle", "番茄晚疫病的识别与防治"},
+                           {"createDate", "2016-05-11T08:15:30"}, {"readCount", "1521"},
+                           {"source", "耘知堂"}, {"author", "植保站王工"}};
+        if (remarkCount) properties["remarkCount"] = remarkCount;
+        root_ = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+        nav_ = platform::ViewControllerBase::create<platform::NavigationController>(root_);
+        launch(nav_, {375, 667});
+        auto screen = std::dynamic_pointer_cast<MainArticleDetailVC>(
+            platform::ClassRegistry::instantiate("MainArticleDetailVC", properties));
+        EXPECT_TRUE(screen);
+        if (!screen) return nullptr;
+        nav_->pushViewController(screen, false);
+        ui().runUntilIdle();
+        if (settleReplies) settle();
+        return screen;
+    }
+
+    // The load-more footer, loading only when a test asks it to (not when a row scrolls into view).
+    static std::shared_ptr<platform::RefreshAutoStateFooter> manualFooter(const MainArticleDetailVC& screen) {
+        auto footer =
+            std::dynamic_pointer_cast<platform::RefreshAutoStateFooter>(platform::refreshFooter(*screen.remarkList()));
+        if (footer) footer->setAutomaticallyRefresh(false);
+        return footer;
+    }
+
+    // Brings the last row on screen, which moves the paging key to it.
+    void showLastRow(const MainArticleDetailVC& screen) {
+        ASSERT_FALSE(screen.dataSouce().empty());
+        ui().scrollToRow(screen.remarkList(), platform::IndexPath{0, screen.dataSouce().size() - 1});
+    }
+
+    std::vector<std::string> shownRemarkIds(const MainArticleDetailVC& screen) const {
+        std::vector<std::string> ids;
+        for (const auto& model : screen.dataSouce()) ids.push_back(model->remarkId.value_or(""));
+        return ids;
+    }
+
+    std::string sectionCaption(MainArticleDetailVC& screen) {
+        auto header = screen.tableView_viewForHeaderInSection(*screen.remarkList(), 0);
+        for (const auto& view : header->subviews())
+            if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) return label->text();
+        return {};
+    }
+
+    // The methods and actions of the requests that reached the server, in order of arrival.
+    std::vector<std::string> arrivals(const std::vector<std::string>& actions) {
+        std::vector<std::string> seen;
+        for (const auto& request : server().requests())
+            for (const auto& action : actions)
+                if (request.action == action) seen.push_back(action);
+        return seen;
+    }
+
+    void write(MainArticleDetailVC& screen, const std::string& text) {
+        ui().tap(screen.textView());
+        ui().type(screen.textView(), text);
+    }
+};
+
+TEST_F(SponsoredRemarksTest, RemarksThatCameBeforeTheArticleShowWhenItIsBuilt) {
+    server().holdReplies(true);
+    auto screen = openSponsored(false);
+    ASSERT_TRUE(screen);
+    std::optional<size_t> page, article;
+    waitUntil([&] {
+        for (const auto& request : server().requests()) {
+            if (request.action == "listbypage") page = request.heldIndex;
+            if (request.action == "show") article = request.heldIndex;
+        }
+        return page && article;
+    });
+    ASSERT_TRUE(page && article);
+    const auto pages = server().requestsTo(kCommentRoute, "listbypage");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].param("CommentID"), "601");
+    EXPECT_EQ(pages[0].param("CommentFlag"), "101");
+    EXPECT_EQ(pages[0].param("ID"), "0");
+
+    server().release(*page);
+    waitUntil([&] { return !screen->dataSouce().empty(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(screen->dataSouce().size(), 10u);
+    EXPECT_TRUE(ui().findAll(Query::type<MainArticleRemarkCell>("MainArticleRemarkCell")).empty()) << "no rows before the article";
+
+    server().holdReplies(false);
+    settle();
+    ASSERT_TRUE(screen->isLoaded());
+    EXPECT_EQ(screen->remarkList()->numberOfRowsInSection(0), 10u);
+    ui().scrollToRow(screen->remarkList(), platform::IndexPath{0, 0});
+    EXPECT_TRUE(ui().exists(Query::text("连着下了三天雨，今早棚里下部叶片出现水浸状的暗绿斑，对照文章看就是晚疫病，已经把病叶摘了带出棚。")));
+    EXPECT_TRUE(ui().exists(Query::text("热门评论 (10)")));
+    EXPECT_EQ(screen->remarkList()->rectForHeaderInSection(0).height(), 64);
+}
+
+TEST_F(SponsoredRemarksTest, TheFooterAsksForThePageAfterTheLastRemarkShown) {
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    ASSERT_EQ(screen->dataSouce().size(), 10u);
+    auto footer = manualFooter(*screen);
+    ASSERT_TRUE(footer);
+    showLastRow(*screen);
+    EXPECT_EQ(screen->remarkId(), "7698");
+
+    EXPECT_EQ(screen->remarkList()->contentInset(), platform::EdgeInsets());
+    footer->beginRefreshing();
+    EXPECT_EQ(footer->stateLabel()->text(), "正在加载");
+    settle();
+    auto pages = server().requestsTo(kCommentRoute, "listbypage");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].param("ID"), "7698");
+    EXPECT_EQ(shownRemarkIds(*screen).size(), 13u);
+    EXPECT_EQ(shownRemarkIds(*screen).back(), "7671");
+    EXPECT_EQ(footer->state(), platform::RefreshState::Idle);
+    showLastRow(*screen);
+    EXPECT_EQ(screen->remarkId(), "7671");
+
+    // After the last page: asked once more, nothing added, the footer stops; the next pull asks again.
+    for (size_t pull = 1; pull <= 2; ++pull) {
+        footer->beginRefreshing();
+        settle();
+        pages = server().requestsTo(kCommentRoute, "listbypage");
+        ASSERT_EQ(pages.size(), 2 + pull);
+        EXPECT_EQ(pages.back().param("ID"), "7671");
+        EXPECT_EQ(screen->dataSouce().size(), 13u);
+        EXPECT_EQ(footer->state(), platform::RefreshState::Idle);
+    }
+
+    // Offline: the footer stops at once and nothing is sent.
+    platform::Reachability::shared().forceStatus(platform::Reachability::Status::NotReachable);
+    footer->beginRefreshing();
+    settle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "listbypage").size(), 4u);
+    EXPECT_EQ(footer->state(), platform::RefreshState::Idle);
+
+    // A page that fails: the footer stops and the list stays.
+    platform::Reachability::shared().forceStatus(platform::Reachability::Status::Reachable);
+    server().setReply(kCommentRoute, "listbypage", sampleserver::Reply{502, ""});
+    footer->beginRefreshing();
+    settle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "listbypage").size(), 5u);
+    EXPECT_EQ(screen->dataSouce().size(), 13u);
+    EXPECT_EQ(footer->state(), platform::RefreshState::Idle);
+}
+
+TEST_F(SponsoredRemarksTest, TheBarTheFieldAndTheButtonAndTheKeyboard) {
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    const auto& bar = screen->inputView1();
+    ASSERT_TRUE(bar);
+    const Rect barInView = screen->view()->convertRectFrom(bar->bounds(), bar.get());
+    EXPECT_EQ(barInView, Rect(0, 553, 375, 50)) << "the bar spans y 553 to 603 of the view";
+    EXPECT_EQ(screen->view()->bounds().height(), 603);
+    EXPECT_EQ(screen->textView()->frame(), Rect(15, 8, 290, 33));
+    EXPECT_EQ(screen->pressButton()->frame().minX(), 315);
+    EXPECT_EQ(screen->pressButton()->centerY(), screen->textView()->centerY());
+    EXPECT_EQ(screen->holderLabel()->text(), "说两句，分享一下");
+    EXPECT_EQ(screen->holderLabel()->font().pointSize(), 16);
+    EXPECT_EQ(screen->textView()->font().pointSize(), 16);
+
+    const double resting = screen->remarkListHeigth();
+    EXPECT_EQ(resting, 667 - 108);
+    write(*screen, "谢谢分享");
+    ASSERT_TRUE(screen->textView()->isFirstResponder());
+    EXPECT_TRUE(screen->holderLabel()->isHidden());
+    const double K = platform::Keyboard::frame().height();
+    ASSERT_GT(K, 0);
+    EXPECT_EQ(bar->transform().ty, -K);
+    EXPECT_EQ(screen->remarkList()->frame(), Rect(0, 0, 375, resting - K));
+
+    // A tap outside the bar closes the keyboard; the text keeps the placeholder away.
+    ui().tap(screen->headView());
+    EXPECT_FALSE(screen->textView()->isFirstResponder());
+    EXPECT_TRUE(screen->holderLabel()->isHidden());
+    ui().advance(0.3);
+    EXPECT_EQ(bar->transform().ty, 0);
+    EXPECT_EQ(screen->remarkList()->frame(), Rect(0, 0, 375, resting));
+
+    // Emptied by the user: the placeholder is back.
+    ui().tap(screen->textView());
+    for (int i = 0; i < 4; ++i) screen->textView()->deleteBackward();
+    EXPECT_FALSE(screen->holderLabel()->isHidden());
+    // A push over the screen takes the keyboard and the lift away.
+    nav_->pushViewController(platform::ViewControllerBase::create<platform::ViewControllerBase>(), false);
+    ui().advance(0.3);
+    EXPECT_FALSE(platform::Keyboard::isVisible());
+    EXPECT_EQ(bar->transform().ty, 0);
+    EXPECT_EQ(screen->remarkList()->frame(), Rect(0, 0, 375, resting));
+}
+
+TEST_F(SponsoredRemarksTest, APostChecksTheKeyThenAddsAndStartsThePagesAgain) {
+    signIn();
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded() && manualFooter(*screen));
+    showLastRow(*screen);
+    ASSERT_EQ(screen->remarkId(), "7698");
+    EXPECT_EQ(sectionCaption(*screen), "热门评论 (10)");
+    server().clearRequests();
+
+    // Page 1 after the post holds the new remark first.
+    server().setReply(kCommentRoute, "listbypage",
+                      R"({"code":200,"datas":[{"ID":7740,"Content":"今天就去打药","CommentDate":"2016-05-12T10:00:00",
+                          "iCount":0,"user":{"NickName":"种菜的老李","identities":0,"Province":"河北省","City":"邯郸市"}},
+                         {"ID":7731,"Content":"病叶摘了带出棚","CommentDate":"2016-05-12T09:41:27",
+                          "iCount":12,"user":{"NickName":"种菜的老李","identities":0,"Province":"河北省","City":"邯郸市"}}]})");
+    write(*screen, "今天就去打药");
+    ui().tap(screen->pressButton());
+    settle();
+    EXPECT_EQ(arrivals({"checklogin", "add", "listbypage"}),
+              (std::vector<std::string>{"checklogin", "add", "listbypage"}));
+    const auto adds = server().requestsTo(kCommentRoute, "add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].param("key"), "key-7");
+    EXPECT_EQ(adds[0].form,
+              (platform::Parameters{{"Content", "今天就去打药"}, {"CommentID", "601"}, {"CommentFlag", "101"}}));
+    EXPECT_EQ(server().requestsTo(kLoginRoute, "checklogin")[0].param("key"), "key-7");
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "listbypage")[0].param("ID"), "0");
+
+    // The count of the reply, the list replaced by page 1, the field empty and the keyboard gone.
+    EXPECT_EQ(screen->remarkCount(), "14");
+    EXPECT_EQ(sectionCaption(*screen), "热门评论 (14)");
+    EXPECT_EQ(shownRemarkIds(*screen), (std::vector<std::string>{"7740", "7731"}));
+    EXPECT_EQ(screen->textView()->text(), "");
+    EXPECT_FALSE(screen->holderLabel()->isHidden());
+    EXPECT_FALSE(screen->textView()->isFirstResponder());
+    showLastRow(*screen);
+    EXPECT_EQ(screen->remarkId(), "7731") << "the key follows the new last row";
+
+    // The banner: shown at once, hidden 0.8 s later.
+    const auto& banner = screen->toashLable();
+    EXPECT_EQ(banner->frame(), Rect(0, 0, 375, 30));
+    EXPECT_EQ(banner->text(), "评论成功！");
+    EXPECT_FALSE(banner->isHidden());
+    ui().advance(0.75);
+    EXPECT_FALSE(banner->isHidden());
+    ui().advance(0.1);
+    EXPECT_TRUE(banner->isHidden());
+}
+
+TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
+    struct Case {
+        const char* name;
+        std::optional<sampleserver::Reply> check, add;
+        std::string typed;
+        std::vector<std::string> sent;
+        bool keyRejected;
+    };
+    const std::vector<Case> cases = {
+        {"empty field", std::nullopt, std::nullopt, "", {"checklogin"}, false},
+        {"key rejected", sampleserver::Reply{200, R"({"code":"200","datas":"false"})"}, std::nullopt, "写得好",
+         {"checklogin"}, true},
+        {"key check fails", sampleserver::Reply{503, ""}, std::nullopt, "写得好", {"checklogin"}, false},
+        {"post refused", std::nullopt, sampleserver::Reply{200, R"({"code":-100,"datas":15})"}, "写得好",
+         {"checklogin", "add"}, false},
+        {"count as text", std::nullopt, sampleserver::Reply{200, R"({"code":"200","datas":15})"}, "写得好",
+         {"checklogin", "add"}, false},
+        {"post fails", std::nullopt, sampleserver::Reply{502, ""}, "写得好", {"checklogin", "add"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        server().clearReplies();
+        if (c.check) server().setReply(kLoginRoute, "checklogin", *c.check);
+        if (c.add) server().setReply(kCommentRoute, "add", *c.add);
+        auto screen = openSponsored();
+        ASSERT_TRUE(screen && screen->isLoaded());
+        server().clearRequests();
+        if (!c.typed.empty()) write(*screen, c.typed);
+        ui().tap(screen->pressButton());
+        settle();
+        EXPECT_EQ(arrivals({"checklogin", "add", "listbypage"}), c.sent);
+        EXPECT_EQ(ui().exists(Query::text("登录失效")), c.keyRejected);
+        EXPECT_EQ(manager().uid().has_value(), !c.keyRejected) << "the service clears a rejected key";
+        EXPECT_EQ(screen->textView()->text(), c.typed) << "the text stays";
+        EXPECT_EQ(screen->remarkCount(), "10");
+        EXPECT_TRUE(screen->toashLable()->isHidden());
+        ui().advance(2);
+    }
+
+    // Signed out: the button does nothing at all.
+    manager().setUid(std::nullopt);
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen);
+    server().clearRequests();
+    write(*screen, "写得好");
+    ui().tap(screen->pressButton());
+    settle();
+    EXPECT_EQ(server().requestCount(), 0u);
+}
+
+TEST_F(SponsoredRemarksTest, TheInputStillTakesTextAfterTheSponsorPage) {
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->adView());
+    screen->remarkList()->setContentOffset(platform::Point(0, screen->adView()->frame().minY()));
+    ui().runUntilIdle();
+    ui().tap(screen->adView()->subviews().back());
+    ui().runUntilIdle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<AdBrowser>(nav_->topViewController()));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    settle();
+    ASSERT_EQ(nav_->topViewController(), screen);
+
+    write(*screen, "回来还能写");
+    EXPECT_EQ(screen->textView()->text(), "回来还能写");
+    EXPECT_TRUE(screen->textView()->isUserInteractionEnabled());
+    EXPECT_TRUE(screen->holderLabel()->isHidden());
+    EXPECT_LT(screen->inputView1()->transform().ty, 0) << "the bar rises with the keyboard";
+}
+
+TEST_F(SponsoredRemarksTest, AnEditBeforeTheArticleIsShownLeavesNoDeadInput) {
+    server().holdReplies(true);
+    auto screen = openSponsored(false);
+    ASSERT_TRUE(screen && !screen->isLoaded());
+    screen->textView()->becomeFirstResponder();
+    EXPECT_FALSE(screen->textView()->isUserInteractionEnabled()) << "no touches until the article is shown";
+    EXPECT_FALSE(screen->holderLabel()->isHidden());
+    EXPECT_EQ(screen->inputView1()->transform().ty, 0) << "nothing moves before the article";
+    screen->textView()->resignFirstResponder();
+    ui().advance(0.3);
+    EXPECT_EQ(screen->remarkList()->frame().height(), 667 - 108) << "a keyboard going leaves the table whole";
+
+    server().holdReplies(false);
+    settle();
+    ASSERT_TRUE(screen->isLoaded());
+    EXPECT_TRUE(screen->textView()->isUserInteractionEnabled());
+    write(*screen, "现在可以写了");
+    EXPECT_EQ(screen->textView()->text(), "现在可以写了");
+}
+
+TEST_F(SponsoredRemarksTest, WithoutAHandedOverCountTheCaptionNamesNoNumber) {
+    auto screen = openSponsored(true, nullptr);
+    ASSERT_TRUE(screen && screen->isLoaded());
+    EXPECT_EQ(sectionCaption(*screen), "热门评论");
+    EXPECT_EQ(server().requestsTo(kMaterial, "show").size(), 1u);
+}
+
+}  // namespace
