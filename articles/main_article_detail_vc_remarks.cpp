@@ -45,6 +45,8 @@ double MainArticleDetailVC::inputFontSize(double w) { return w == 320 ? 15 : w =
 
 void MainArticleDetailVC::initRemarkViews() {
     const double W = platform::Screen::width();
+    // Rows take the height of the row's own layout (the estimate stays the table's).
+    remarkList_->setRowHeight(platform::kTableViewAutomaticDimension);
     // The load-more footer below the last row.
     auto footer = View::create<platform::RefreshAutoStateFooter>();
     footer->setRefreshingTarget(weakAs<MainArticleDetailVC>(), &MainArticleDetailVC::loadMoreTableViewData);

@@ -170,7 +170,7 @@ std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width)
     status_->setFrame(Rect(Name_->frame().maxX() + 5, 14, identityW_->constant(), identityH_->constant()));
     const double nameWidth = std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
     identitiesName_->setFrame(Rect(status_->frame().maxX() + 4, 14, nameWidth, identityH_->constant()));
-    address_->setFrame(Rect(textX, 34, cell_helpers::fittingWidth(address_, width - textX - kMargin), 14));
+    address_->setFrame(Rect(textX, 34, width - textX - kMargin, 14));
     const double textWidth = width - textX - kMargin;
     const double textY = 12 + kFaceSize + 8;
     const double textHeight =
