@@ -234,8 +234,8 @@ TEST_F(SponsoredArticleTest, TheSponsorBlockShowsTheLargeRowAsAPlainPicture) {
     EXPECT_TRUE(row->adView()->isHidden());
     // At 320 x 667 the picture starts 41 below the row's top and is 300 x 165.
     EXPECT_EQ(row->adImageView()->frame(), platform::Rect(10, 41, 300, 165));
-    // The list reaches the header's end as it stands after the body's picture came.
-    EXPECT_EQ(screen->remarkList()->contentSize().height, screen->headView()->frame().height());
+    // The list's remarks start at the header's end as it stands after the body's picture came.
+    EXPECT_EQ(screen->remarkList()->rectForHeaderInSection(0).minY(), screen->headView()->frame().height());
     screen->remarkList()->setContentOffset(platform::Point(0, screen->adView()->frame().minY()));
     ui().runUntilIdle();
     auto title = ui().find(Query::text("52.5%噁酮·霜脲氰 晚疫病一喷两治"));
