@@ -9,6 +9,7 @@
 #include "articles/articles_scenes.h"
 #include "crops/circle_scenes.h"
 #include "crops/encyclopedia_scenes.h"
+#include "crops/crop_page_scenes.h"
 #include "crops/query_and_pesticide_scenes.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
@@ -72,6 +73,7 @@ void AppDelegate::registerScenes() {
     registerQueryAndPesticideScenes();
     registerCircleScenes();
     registerEncyclopediaScenes();
+    registerCropPageScenes();
     registerArticleEditorScenes();
 }
 

@@ -102,8 +102,9 @@ std::string FruitDetailCell::shownAbstract(const std::string& abs) {
 
 void FruitDetailCell::setValueWithDataModel(const CropDetailModel& model) {
     setUpAllSubViews();
-    // 1. The cover, a complete address.
-    if (model.cover) picImage_->setImageWithURL(*model.cover, "defaultSmall.jpg", progressiveLoad());
+    // 1. The cover, a complete address. Without one a reused row shows the placeholder, not the
+    // picture of the article it showed before.
+    picImage_->setImageWithURL(model.cover.value_or(""), "defaultSmall.jpg", progressiveLoad());
     // 2. The title on one line, clipped.
     titleLabel_->setLineBreakMode(LineBreakMode::Clipping);
     titleLabel_->setText(model.title.value_or(""));

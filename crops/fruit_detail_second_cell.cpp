@@ -95,12 +95,14 @@ void FruitDetailSecondCell::awakeFromNib() {
 }
 
 void FruitDetailSecondCell::setValueWithDataModel(const CropDetailModel& model) {
-    // 1. The covers, complete addresses; an entry the list lacks loads nothing.
+    // 1. The covers, complete addresses. A picture whose entry the list lacks loads nothing and
+    // shows the placeholder, so a reused row keeps no picture of the article it showed before.
     const std::vector<std::string> covers = split(model.cover.value_or(""), ",");
     const std::shared_ptr<ImageView> views[] = {firstImage(), secondImage(), thirdImage()};
-    for (size_t i = 0; i < 3 && i < covers.size(); ++i)
+    for (size_t i = 0; i < 3; ++i)
         if (views[i])
-            views[i]->setImageWithURL(covers[i], "defaultSmall.jpg", fruitdetail::progressiveLoad());
+            views[i]->setImageWithURL(i < covers.size() ? covers[i] : std::string(), "defaultSmall.jpg",
+                                      fruitdetail::progressiveLoad());
     // 2.-3.
     if (auto title = title_.lock()) title->setText(model.title.value_or(""));
     if (auto remark = remarkLabel_.lock()) remark->setText(model.readCount + "阅");

@@ -127,7 +127,7 @@ TEST_F(FruitDetailCellsTest, TheOnePictureRowShowsItsArticleAtEachWidth) {
     }
 }
 
-TEST_F(FruitDetailCellsTest, AnArticleWithoutCoverLeavesThePictureAlone) {
+TEST_F(FruitDetailCellsTest, AReusedRowWithoutCoverShowsThePlaceholderNotThePreviousPicture) {
     openAtWidth(375);
     auto cell =
         FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default, "FruitDetailCell");
@@ -137,7 +137,10 @@ TEST_F(FruitDetailCellsTest, AnArticleWithoutCoverLeavesThePictureAlone) {
     CropDetailModel noCover = article("玉米蚜虫", "抽雄前后", "", "0");
     noCover.cover.reset();
     cell->setValueWithDataModel(noCover);
-    EXPECT_EQ(cell->picImage()->imageURL(), "http://127.0.0.1:8080/static/a.jpg");
+    EXPECT_EQ(cell->picImage()->imageURL(), "");
+    EXPECT_EQ(cell->picImage()->imageName(), "defaultSmall.jpg");
+    EXPECT_EQ(cell->titleLabel()->text(), "玉米蚜虫");
+    EXPECT_EQ(cell->contextLabel()->text(), "抽雄前后");
     EXPECT_EQ(cell->remarkLabel()->text(), "0阅");
 }
 
@@ -200,10 +203,11 @@ TEST_F(FruitDetailCellsTest, TheThreePictureRowLoadsTheCoversItHas) {
     EXPECT_EQ(cell->title()->text(), "玉米蚜虫爆发前的三个信号");
     EXPECT_EQ(cell->remarkLabel()->text(), "2310阅");
 
-    // Two covers: the third picture gets nothing new.
+    // Two covers on the reused row: the third picture loads nothing and drops the old one.
     cell->setValueWithDataModel(article("番茄晚疫病", "", b + "," + a, "7"));
     EXPECT_EQ(cell->firstImage()->imageURL(), b);
     EXPECT_EQ(cell->secondImage()->imageURL(), a);
-    EXPECT_EQ(cell->thirdImage()->imageURL(), c);
+    EXPECT_EQ(cell->thirdImage()->imageURL(), "");
+    EXPECT_EQ(cell->thirdImage()->imageName(), "defaultSmall.jpg");
     EXPECT_EQ(cell->remarkLabel()->text(), "7阅");
 }

@@ -1090,6 +1090,124 @@ Canvas publishCallBack() {
     return c;
 }
 
+
+// --- the crop page's encyclopedia tiles: a white sign on a coloured disc, 44 x 44 points ---
+
+constexpr double kTopic = 44;
+
+Canvas topicDisc(Rgba background) {
+    Canvas c(kTopic, kTopic);
+    c.draw(circle(22, 22, 22), background);
+    return c;
+}
+
+// Diseases: a leaf with brown spots.
+Canvas topicDisease() {
+    Canvas c = topicDisc(rgb(0xe5, 0x73, 0x5a));
+    leaf(c, 11, 33, 28, 15, -0.75, kWhite);
+    c.draw(line(11, 33, 29, 15, 1.4), rgb(0xe5, 0x73, 0x5a));
+    for (const auto& spot : {std::pair{18.0, 21.0}, {25.5, 26.0}, {22.5, 16.5}})
+        c.draw(circle(spot.first, spot.second, 2.3), rgb(0x8d, 0x5a, 0x2b));
+    return c;
+}
+
+// Pests: a beetle seen from above, six legs and two feelers.
+Canvas topicPest() {
+    Canvas c = topicDisc(rgb(0xf5, 0x9e, 0x2c));
+    for (double y : {19.0, 24.5, 30.0}) {
+        c.draw(line(13, y - 2, 31, y + 2, 1.6), kWhite);
+        c.draw(line(31, y - 2, 13, y + 2, 1.6), kWhite);
+    }
+    c.draw(line(20, 12, 16, 7, 1.4), kWhite);
+    c.draw(line(24, 12, 28, 7, 1.4), kWhite);
+    c.draw(circle(22, 14, 4), kWhite);
+    c.draw(ellipse(22, 26, 7.5, 10), kWhite);
+    c.draw(line(22, 17, 22, 35, 1.3), rgb(0xf5, 0x9e, 0x2c));
+    return c;
+}
+
+// Weeds: a tuft of grass blades.
+Canvas topicWeed() {
+    Canvas c = topicDisc(rgb(0x5d, 0xb0, 0x4c));
+    c.draw(rect(10, 32, 34, 34), kWhite);
+    leaf(c, 22, 33, 22, 4.5, -1.57, kWhite);
+    leaf(c, 20, 33, 18, 4.5, -2.1, kWhite);
+    leaf(c, 24, 33, 18, 4.5, -1.05, kWhite);
+    leaf(c, 18, 33, 12, 4, -2.6, kWhite);
+    leaf(c, 26, 33, 12, 4, -0.55, kWhite);
+    return c;
+}
+
+// Nutrient deficiency: a leaf fading to yellow, with a minus sign.
+Canvas topicDeficiency() {
+    Canvas c = topicDisc(rgb(0xe8, 0xb9, 0x2c));
+    leaf(c, 10, 32, 24, 13, -0.75, kWhite);
+    leaf(c, 10, 32, 12, 9, -0.75, rgb(0xfb, 0xe9, 0xa6));
+    c.draw(line(10, 32, 25, 17, 1.3), rgb(0xe8, 0xb9, 0x2c));
+    c.draw(circle(31, 29, 6.5), kWhite);
+    c.draw(line(27.5, 29, 34.5, 29, 2), rgb(0xe8, 0xb9, 0x2c));
+    return c;
+}
+
+// Fertilisation: a fertiliser sack with a drop on it.
+Canvas topicFertiliser() {
+    Canvas c = topicDisc(rgb(0x3b, 0x8c, 0xe8));
+    c.draw(polygon({{14, 13}, {30, 13}, {33, 34}, {11, 34}}), kWhite);
+    c.draw(roundRect(15, 10, 29, 14, 2), kWhite);
+    c.draw(circle(22, 26, 4), rgb(0x3b, 0x8c, 0xe8));
+    c.draw(polygon({{22, 18}, {18.6, 24.5}, {25.4, 24.5}}), rgb(0x3b, 0x8c, 0xe8));
+    return c;
+}
+
+// Soil repair: layers of soil with a sprout on top.
+Canvas topicSoil() {
+    Canvas c = topicDisc(rgb(0xa1, 0x6e, 0x45));
+    c.draw(roundRect(10, 25, 34, 29, 1.5), kWhite);
+    c.draw(roundRect(12, 31, 32, 34, 1.5), Rgba{255, 255, 255, 190});
+    c.draw(line(22, 25, 22, 15, 1.8), kWhite);
+    leaf(c, 22, 18, 9, 5, -2.5, kWhite);
+    leaf(c, 22, 16, 10, 5.5, -0.6, kWhite);
+    return c;
+}
+
+// Physiological stress: a thermometer beside a sun.
+Canvas topicStress() {
+    Canvas c = topicDisc(rgb(0x86, 0x8c, 0xeb));
+    c.draw(roundRect(14, 10, 20, 28, 3), kWhite);
+    c.draw(circle(17, 30, 5), kWhite);
+    c.draw(line(17, 16, 17, 30, 2), rgb(0x86, 0x8c, 0xeb));
+    c.draw(circle(29, 20, 4), kWhite);
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * 0.785398;
+        c.draw(line(29 + std::cos(a) * 6, 20 + std::sin(a) * 6, 29 + std::cos(a) * 8.5, 20 + std::sin(a) * 8.5, 1.4),
+               kWhite);
+    }
+    return c;
+}
+
+// Difficult cases: a question mark in a magnifier.
+Canvas topicPuzzle() {
+    Canvas c = topicDisc(rgb(0x26, 0xa6, 0x9a));
+    c.draw(ring(20, 20, 9, 2.6), kWhite);
+    c.draw(line(26.5, 26.5, 33, 33, 3.6), kWhite);
+    c.draw([](double x, double y) {
+        const double d = std::hypot(x - 20, y - 17.5);
+        return d <= 4.3 && d >= 2.5 && !(x < 20 && y > 17.5);
+    }, kWhite);
+    c.draw(line(20, 21.5, 20, 22.5, 1.8), kWhite);
+    c.draw(circle(20, 25.5, 1.1), kWhite);
+    return c;
+}
+
+// Seedlings: a sprout in a pot.
+Canvas topicSeedling() {
+    Canvas c = topicDisc(rgb(0x8b, 0xc3, 0x4a));
+    c.draw(polygon({{13, 25}, {31, 25}, {28, 35}, {16, 35}}), kWhite);
+    c.draw(line(22, 25, 22, 14, 1.8), kWhite);
+    leaf(c, 22, 17, 11, 6, -2.6, kWhite);
+    leaf(c, 22, 15, 12, 6.5, -0.5, kWhite);
+    return c;
+}
 }  // namespace
 
 // The remark list's caption icon "热门回复": an orange flame with a yellow heart.
@@ -1211,6 +1329,16 @@ int main(int argc, char** argv) {
     files.emplace_back("publishFormula", publishFormula());
     files.emplace_back("publishCallBackImage", publishCallBack());
     files.emplace_back("热门回复", hotRemarks());
+
+    files.emplace_back("topic_binghai", topicDisease());
+    files.emplace_back("topic_chonghai", topicPest());
+    files.emplace_back("topic_caohai", topicWeed());
+    files.emplace_back("topic_quesu", topicDeficiency());
+    files.emplace_back("topic_shifei", topicFertiliser());
+    files.emplace_back("topic_turang", topicSoil());
+    files.emplace_back("topic_shengli", topicStress());
+    files.emplace_back("topic_yinan", topicPuzzle());
+    files.emplace_back("topic_zhongmiao", topicSeedling());
 
     files.emplace_back("advertising1", advertisingField());
     files.emplace_back("advertising2", advertisingOrchard());
