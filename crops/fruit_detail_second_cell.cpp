@@ -32,8 +32,11 @@ void FruitDetailSecondCell::registerNib() {
     });
 }
 
+// As the one-picture row, the nib's row shows no selection highlight.
 FruitDetailSecondCell::FruitDetailSecondCell()
-    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {}
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+}
 
 void FruitDetailSecondCell::loadNibContent() {
     auto title = View::create<Label>();

@@ -161,6 +161,7 @@ TEST_F(FruitDetailCellsTest, TheThreePictureRowComesFromItsNibWithTheConstantsOf
             std::dynamic_pointer_cast<FruitDetailSecondCell>(Nib::instantiate("FruitDetailSecondCell"));
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->reuseIdentifier(), "SecondCell");
+        EXPECT_EQ(cell->selectionStyle(), TableViewCellSelectionStyle::None);
         EXPECT_EQ(cell->title_top()->constant(), c.titleTop) << c.width;
         EXPECT_EQ(cell->remar_bottom()->constant(), c.remarBottom) << c.width;
         EXPECT_EQ(cell->seconde_ledding()->constant(), c.leading) << c.width;
