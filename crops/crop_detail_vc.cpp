@@ -187,8 +187,9 @@ void CropDetailVC::handleReply(const Reply& reply) {
     if (!reply.failed) page_ += 1;
     // 4.
     if (!reply.rows.empty()) return appendRows(reply.rows);
-    // 5.
-    if (dataSouce_.size() >= 21) {
+    // 5. Only a page that came back empty means no more data; after a failure the footer stays
+    // ready to ask for the same page again.
+    if (!reply.failed && dataSouce_.size() >= 21) {
         if (auto footer = refreshFooter(*tableView_)) footer->endRefreshingWithNoMoreData();
         return hideIndicator();
     }

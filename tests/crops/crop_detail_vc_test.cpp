@@ -232,13 +232,18 @@ TEST_F(CropDetailVCTest, FortyTwoRowsAndThenAnEmptyPageShowNoMoreData) {
     pull(*vc);
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 42u);
     EXPECT_EQ(footerOf(*vc)->state(), RefreshState::Idle);
+    // A failed fourth page is no end of the list: the footer stays ready for it.
+    server().setNextReply(kList, "listappios", sampleserver::Reply{500, R"({"code":500})"});
+    pull(*vc);
+    EXPECT_EQ(footerOf(*vc)->state(), RefreshState::Idle);
+    EXPECT_EQ(vc->page(), 4);
     pull(*vc);
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 42u);
     auto footer = std::dynamic_pointer_cast<CustomBackNormalFoot>(footerOf(*vc));
     ASSERT_TRUE(footer);
     EXPECT_EQ(footer->state(), RefreshState::NoMoreData);
     EXPECT_EQ(footer->stateLabel()->text(), "已无更多数据");
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4", "4"}));
 }
 
 TEST_F(CropDetailVCTest, ALoadMoreWhileAPageIsOnItsWayIsIgnoredAndOnlyATapShowsTheIndicator) {
