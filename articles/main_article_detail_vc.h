@@ -1,8 +1,9 @@
 #pragma once
 // MainArticleDetailVC: one sponsored article, shown natively under the title "文章详情" with a share
 // button. Its table's header holds the title, the title header (source, date, read count), the
-// cover, the body converted from HTML and, when the server sends one, the sponsor block. The crop
-// page and the earning-article list open it by class name with the properties below.
+// cover, the body converted from HTML and, when the server sends one, the sponsor block; its rows are
+// the article's remarks, with an input bar below the table that posts new ones. The crop page and the
+// earning-article list open it by class name with the properties below.
 
 #include <memory>
 #include <optional>

@@ -37,6 +37,14 @@ constexpr const char* kBannerFade = "toastFade";
 constexpr const char* kInputFont = "Arial";
 
 platform::Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+
+// The banner shows or hides with a fade.
+void fadeBanner(platform::Label& banner, bool hidden) {
+    banner.addAnimation(platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
+                                                                 platform::TransitionSubtype::None, kBannerFadeSeconds),
+                        kBannerFade);
+    banner.setHidden(hidden);
+}
 }  // namespace
 
 double MainArticleDetailVC::inputFontSize(double w) { return w == 320 ? 15 : w == 375 ? 16 : 17; }
@@ -305,18 +313,6 @@ void MainArticleDetailVC::CommitRemark() {
     });
 }
 
-void MainArticleDetailVC::toastAnimation() {
-    toashLable_->addAnimation(platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
-                                                                       platform::TransitionSubtype::None,
-                                                                       kBannerFadeSeconds),
-                              kBannerFade);
-    toashLable_->setHidden(false);
-}
+void MainArticleDetailVC::toastAnimation() { fadeBanner(*toashLable_, false); }
 
-void MainArticleDetailVC::AccessHiddenToastLable() {
-    toashLable_->addAnimation(platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
-                                                                       platform::TransitionSubtype::None,
-                                                                       kBannerFadeSeconds),
-                              kBannerFade);
-    toashLable_->setHidden(true);
-}
+void MainArticleDetailVC::AccessHiddenToastLable() { fadeBanner(*toashLable_, true); }

@@ -425,6 +425,10 @@ TEST_F(SponsoredRemarksTest, APostChecksTheKeyThenAddsAndStartsThePagesAgain) {
     EXPECT_EQ(banner->frame(), Rect(0, 0, 375, 30));
     EXPECT_EQ(banner->text(), "评论成功！");
     EXPECT_FALSE(banner->isHidden());
+    const auto* fade = banner->animationForKey("toastFade");
+    ASSERT_TRUE(fade && fade->transition);
+    EXPECT_EQ(fade->transition->type, platform::TransitionType::Fade);
+    EXPECT_EQ(fade->duration, 0.4);
     ui().advance(0.75);
     EXPECT_FALSE(banner->isHidden());
     ui().advance(0.1);
@@ -520,6 +524,32 @@ TEST_F(SponsoredRemarksTest, AnEditBeforeTheArticleIsShownLeavesNoDeadInput) {
     EXPECT_TRUE(screen->textView()->isUserInteractionEnabled());
     write(*screen, "现在可以写了");
     EXPECT_EQ(screen->textView()->text(), "现在可以写了");
+}
+
+TEST_F(SponsoredRemarksTest, TheSectionHeaderBetweenTwoBands) {
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    auto header = screen->tableView_viewForHeaderInSection(*screen->remarkList(), 0);
+    EXPECT_EQ(header->frame(), Rect(0, 0, 345, 64));
+    EXPECT_EQ(header->backgroundColor(), platform::Color::white());
+    const auto& parts = header->subviews();
+    ASSERT_EQ(parts.size(), 4u);
+    const platform::Color band = WnsUtils::colorWithHexString("#EBEBF1");
+    EXPECT_EQ(parts[0]->frame(), Rect(0, 0, 375, 10));
+    EXPECT_EQ(parts[0]->backgroundColor(), band);
+    auto icon = std::dynamic_pointer_cast<platform::ImageView>(parts[1]);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->frame(), Rect(21, 22, 20, 20));
+    EXPECT_EQ(icon->imageName(), "热门回复");
+    EXPECT_TRUE(icon->image()) << "the caption icon is a drawn image";
+    auto caption = std::dynamic_pointer_cast<platform::Label>(parts[2]);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "热门评论 (10)");
+    EXPECT_EQ(caption->frame().minX(), 46);
+    EXPECT_EQ(caption->centerY(), 32);
+    EXPECT_EQ(caption->font().pointSize(), 15);
+    EXPECT_EQ(parts[3]->frame(), Rect(0, 54, 375, 10));
+    EXPECT_EQ(parts[3]->backgroundColor(), band);
 }
 
 TEST_F(SponsoredRemarksTest, WithoutAHandedOverCountTheCaptionNamesNoNumber) {
