@@ -370,6 +370,14 @@ TEST_F(SponsoredRemarksTest, TheBarTheFieldAndTheButtonAndTheKeyboard) {
     EXPECT_EQ(bar->transform().ty, 0);
     EXPECT_EQ(screen->remarkList()->frame(), Rect(0, 0, 375, resting));
 
+    // A tap on a remark row only closes the keyboard.
+    auto row = ui().scrollToRow(screen->remarkList(), platform::IndexPath{0, 0});
+    ui().tap(screen->textView());
+    ASSERT_TRUE(screen->textView()->isFirstResponder());
+    ui().tap(row);
+    EXPECT_FALSE(screen->textView()->isFirstResponder());
+    EXPECT_EQ(nav_->topViewController(), screen);
+
     // Emptied by the user: the placeholder is back.
     ui().tap(screen->textView());
     for (int i = 0; i < 4; ++i) screen->textView()->deleteBackward();
