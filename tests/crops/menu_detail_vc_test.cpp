@@ -455,4 +455,23 @@ TEST_F(MenuDetailVCTest, TheBundledSampleDataFillsEveryTopicOfTheHomeCrops) {
     }
 }
 
+TEST_F(MenuDetailVCTest, AScreenLeftWithItsLoadsUnderWayGoesAwayQuietly) {
+    server().setReply("/api/pub/cropdisease.ashx", "list", R"({"datas":[{"ID":1,"Name":"晚疫病"}]})");
+    auto root = ViewControllerBase::create<ViewControllerBase>();
+    launch(root);
+    auto screen = topic(0);
+    std::weak_ptr<MenuDetailVC> weak = screen;
+    server().holdReplies(true);
+    nav()->pushViewController(screen, false);
+    screen.reset();
+    ASSERT_TRUE(server().waitForHeld(2));
+    nav()->popViewControllerAnimated(false);
+    ui().advance(1);
+    server().holdReplies(false);
+    waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
+    ui().runUntilIdle();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(nav()->topViewController(), root);
+}
+
 }  // namespace
