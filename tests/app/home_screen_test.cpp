@@ -152,7 +152,7 @@ TEST_F(HomeScreenTest, AfterASignInTheServersCropsReplaceTheStoredRows) {
     storeCrops({"旧作物"});
     signIn("key-1");
     server().setReply(kFavPath, "ufavcrop",
-                      R"({"code":200,"datas":[{"CropID":1,"Name":"%E5%B0%8F%E9%BA%A6","ImgUrls":"plant_icon/xiaomai.png"},)"
+                      R"({"code":200,"datas":[{"CropID":41,"Name":"%E5%B0%8F%E9%BA%A6","ImgUrls":"plant_icon/xiaomai.png"},)"
                       R"({"CropID":3,"Name":"番茄","ImgUrls":"plant_icon/fanqie.png"}]})");
     home_ = ViewControllerBase::create<ViewController>();
     nav_ = ViewControllerBase::create<NavigationController>(home_);

@@ -33,11 +33,11 @@ class CirclesTest : public ContentTest {
 
 TEST_F(CirclesTest, UserCirclesRewriteTheStoredCircles) {
     signIn("key-2");
-    insertCircle("1", "水稻");
+    insertCircle("12", "水稻");
     const Json ds = Json::array({
         {{"ID", 3}, {"Name", "番茄"}, {"path", "fanqie.png"}, {"UpdateDate", "2016-05-03T10:20:30.507"}},
         {{"ID", 4}, {"Name", "黄瓜"}, {"path", "huanggua.png"}, {"UpdateDate", ""}},
-        {{"ID", 5}, {"Name", "小麦"}, {"path", "xiaomai.png"}, {"UpdateDate", "2016-06-01T08:00:00"}},
+        {{"ID", 41}, {"Name", "小麦"}, {"path", "xiaomai.png"}, {"UpdateDate", "2016-06-01T08:00:00"}},
     });
     server().setReply(kUserCrop, "list", Json{{"code", 200}, {"datas", {{"ds", ds}}}}.dump());
 
@@ -60,8 +60,8 @@ TEST_F(CirclesTest, UserCirclesRewriteTheStoredCircles) {
 }
 
 TEST_F(CirclesTest, AnErrorReplyOrAFailureKeepsTheStoredCircles) {
-    insertCircle("1", "水稻");
-    insertCircle("2", "玉米");
+    insertCircle("12", "水稻");
+    insertCircle("42", "玉米");
     struct Case {
         sampleserver::Reply reply;
         const char* what;
@@ -86,8 +86,8 @@ TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
     const Json reply = {
         {"code", 200},
         {"datas",
-         {{{"Name", "%E5%B0%8F%E9%BA%A6"}, {"ImgUrls", "crop/xiaomai.png"}, {"CropID", 1}},
-          {{"Name", "玉米"}, {"ImgUrls", "crop/yumi.png"}, {"CropID", 2}},
+         {{{"Name", "%E5%B0%8F%E9%BA%A6"}, {"ImgUrls", "crop/xiaomai.png"}, {"CropID", 41}},
+          {{"Name", "玉米"}, {"ImgUrls", "crop/yumi.png"}, {"CropID", 42}},
           {{"Name", "%E7%95%AA%E8%8C%84%20%E5%A4%A7%E6%A3%9A"}, {"ImgUrls", ""}, {"CropID", 3}}}}};
 
     std::optional<std::vector<std::shared_ptr<MainInterfaceListModel>>> received;
@@ -97,7 +97,7 @@ TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
 
     ASSERT_EQ(received->size(), 3u);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"小麦", "1"}, {"玉米", "2"}, {"番茄 大棚", "3"}};
+        {"小麦", "41"}, {"玉米", "42"}, {"番茄 大棚", "3"}};
     auto stored = storedRows<MainInterfaceListModel>();
     ASSERT_EQ(stored.size(), 3u) << "the old crop is gone";
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -109,11 +109,11 @@ TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
 }
 
 TEST_F(CirclesTest, HomeGridWhoseDeleteFailsNeverAnswers) {
-    insertRow<MainInterfaceListModel>({{"name", "玉米"}, {"cropId", "2"}});
+    insertRow<MainInterfaceListModel>({{"name", "玉米"}, {"cropId", "42"}});
     context().failNextSaveForTesting();
     bool called = false;
     manager().requestMainInterfaceDataWithObj_returnObject(
-        Json{{"datas", Json::array({{{"Name", "小麦"}, {"CropID", 1}}})}},
+        Json{{"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}},
         [&](const auto&) { called = true; });
     loop().runUntilIdle();
     EXPECT_FALSE(called);

@@ -53,7 +53,8 @@ class EarningArticlesTest : public WalletScreenTest {
         }
         ASSERT_TRUE(context_->save());
     }
-    void followSampleCrops() { follow({{"1", "小麦"}, {"2", "玉米"}, {"3", "番茄"}, {"4", "黄瓜"}}); }
+    // The menu orders them by id as text: 番茄 3, 黄瓜 4, 小麦 41, 玉米 42.
+    void followSampleCrops() { follow({{"41", "小麦"}, {"42", "玉米"}, {"3", "番茄"}, {"4", "黄瓜"}}); }
     // An earning article kept from an earlier visit.
     void storeArticle(const std::string& id, const std::string& crop, const std::string& title,
                       std::optional<std::string> type, const std::string& putDate = "2016-05-01 08:00:00") {
@@ -253,9 +254,9 @@ TEST_F(EarningArticlesTest, TheOnePictureAbstractIsCutFromTwentySixCharacters) {
 }
 
 TEST_F(EarningArticlesTest, TheMenuListsTheFollowedCropsByTheirIdsAsText) {
-    follow({{"12", "辣椒"}, {"3", "番茄"}, {"1", "小麦"}});
+    follow({{"12", "辣椒"}, {"41", "小麦"}, {"3", "番茄"}});
     auto screen = openList();
-    EXPECT_EQ(menuTitles(*screen), (std::vector<std::string>{"全部", "小麦", "辣椒", "番茄"}));
+    EXPECT_EQ(menuTitles(*screen), (std::vector<std::string>{"全部", "辣椒", "番茄", "小麦"}));
     EXPECT_EQ(screen->menuCount(), 4);
     EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 0);
     EXPECT_EQ(screen->navSliderMenu()->frame().size, Size(375 - 50, 50));
@@ -279,7 +280,7 @@ TEST_F(EarningArticlesTest, ChoosingACropShowsItsStoredRowsAfterADelayThenItsOwn
     followSampleCrops();
     auto screen = openList();
     const size_t before = listRequests();
-    chooseCrop(*screen, 2);  // 玉米, crop 2
+    chooseCrop(*screen, 4);  // 玉米, crop 42
     ui().advance(0.25);
     EXPECT_EQ(listRequests(), before);
     EXPECT_EQ(shownIDs(*screen).size(), 7u);
@@ -288,17 +289,17 @@ TEST_F(EarningArticlesTest, ChoosingACropShowsItsStoredRowsAfterADelayThenItsOwn
     const size_t held = server().heldCount();
     ui().advance(0.1);
     ASSERT_TRUE(server().waitForHeld(held + 1));
-    // At once the stored rows of crop 2 (from the page of every crop), then the request for its page.
+    // At once the stored rows of crop 42 (from the page of every crop), then the request for its page.
     EXPECT_EQ(shownIDs(*screen), (std::vector<std::string>{"603", "605"}));
-    EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "2");
+    EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "42");
     EXPECT_EQ(lastParam(kList, "listshare", "pagIndex"), "1");
     server().holdReplies(false);
     settle();
     EXPECT_EQ(shownIDs(*screen), (std::vector<std::string>{"608", "603", "605"}));
-    EXPECT_EQ(screen->cropID(), "2");
+    EXPECT_EQ(screen->cropID(), "42");
 
     // The title already selected loads nothing.
-    chooseCrop(*screen, 2);
+    chooseCrop(*screen, 4);
     ui().advance(1);
     settle();
     EXPECT_EQ(listRequests(), before + 1);
@@ -309,13 +310,13 @@ TEST_F(EarningArticlesTest, AReplyForACropAlreadyReplacedIsDropped) {
     auto screen = openList();
     server().holdReplies(true);
     const size_t held = server().heldCount();
-    chooseCrop(*screen, 2);  // 玉米
+    chooseCrop(*screen, 4);  // 玉米
     ui().advance(0.3);
     ASSERT_TRUE(server().waitForHeld(held + 1));
-    chooseCrop(*screen, 1);  // 小麦
+    chooseCrop(*screen, 3);  // 小麦
     ui().advance(0.3);
     ASSERT_TRUE(server().waitForHeld(held + 2));
-    EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "1");
+    EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "41");
 
     // 小麦's page arrives first, 玉米's after it.
     server().release(held + 1);
@@ -326,17 +327,17 @@ TEST_F(EarningArticlesTest, AReplyForACropAlreadyReplacedIsDropped) {
     server().holdReplies(false);
     settle();
     EXPECT_EQ(shownIDs(*screen), (std::vector<std::string>{"606", "604"}));
-    EXPECT_EQ(screen->cropID(), "1");
-    EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 1);
+    EXPECT_EQ(screen->cropID(), "41");
+    EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 3);
 }
 
 TEST_F(EarningArticlesTest, AChoiceReplacedWithinTheDelayAsksForNothing) {
     followSampleCrops();
     auto screen = openList();
     const size_t before = listRequests();
-    chooseCrop(*screen, 2);
+    chooseCrop(*screen, 4);  // 玉米
     ui().advance(0.1);
-    chooseCrop(*screen, 3);
+    chooseCrop(*screen, 1);  // 番茄
     ui().advance(0.3);
     settle();
     ASSERT_EQ(listRequests(), before + 1);
@@ -358,7 +359,7 @@ TEST_F(EarningArticlesTest, TheFirstPageArrivingAfterAChoiceLeavesTheChosenCrop)
     ASSERT_TRUE(server().waitForHeld(3));  // the page of every crop, the totals, the state
     // Before the first page there is no section: neither menu nor rows.
     EXPECT_EQ(screen->numberOfSectionsInTableView(*screen->tableView()), 0u);
-    chooseCrop(*screen, 4);  // 黄瓜
+    chooseCrop(*screen, 2);  // 黄瓜
     ui().advance(0.3);
     ASSERT_TRUE(server().waitForHeld(4));
     auto pages = sent(kList, "listshare");
@@ -370,7 +371,7 @@ TEST_F(EarningArticlesTest, TheFirstPageArrivingAfterAChoiceLeavesTheChosenCrop)
     waitUntil([&] { return manager().requestsInFlight() == 1; });
     ui().runUntilIdle();
     EXPECT_EQ(screen->cropID(), "4");
-    EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 4);
+    EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 2);
     server().holdReplies(false);
     settle();
     EXPECT_EQ(screen->cropID(), "4");
@@ -404,7 +405,7 @@ TEST_F(EarningArticlesTest, AChoiceFarDownTheListGoesBackToTheFirstRowAtOnce) {
 TEST_F(EarningArticlesTest, EachAppearanceKeepsTheMenuAndTheListOnTheSameCrop) {
     followSampleCrops();
     auto screen = openList();
-    chooseCrop(*screen, 3);  // 番茄
+    chooseCrop(*screen, 1);  // 番茄
     ui().advance(0.3);
     settle();
     ASSERT_EQ(screen->cropID(), "3");
@@ -412,7 +413,7 @@ TEST_F(EarningArticlesTest, EachAppearanceKeepsTheMenuAndTheListOnTheSameCrop) {
     settle();
     ASSERT_NE(top(), screen);
     goBack();
-    EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 3);
+    EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 1);
     EXPECT_EQ(screen->cropID(), "3");
     EXPECT_EQ(shownIDs(*screen), (std::vector<std::string>{"601", "607"}));
 
@@ -425,7 +426,7 @@ TEST_F(EarningArticlesTest, EachAppearanceKeepsTheMenuAndTheListOnTheSameCrop) {
     ASSERT_TRUE(context_->save());
     const size_t before = listRequests();
     goBack();
-    EXPECT_EQ(menuTitles(*screen), (std::vector<std::string>{"全部", "小麦", "玉米", "黄瓜"}));
+    EXPECT_EQ(menuTitles(*screen), (std::vector<std::string>{"全部", "黄瓜", "小麦", "玉米"}));
     EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 0);
     EXPECT_EQ(screen->cropID(), "0");
     ASSERT_EQ(listRequests(), before + 1);
