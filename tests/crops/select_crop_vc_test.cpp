@@ -127,9 +127,12 @@ TEST_F(SelectCropVCTest, FollowingPostsTheCropStoresOneRowAndShowsTheNoticeForOn
     open();
     waitForCrops(2);
     const size_t asked = favouriteRequests("ufavcrop").size();
+    // The look flips before the reply. The reply is held: the followed list asked after it would
+    // redraw the rows from the server's (unchanged) sample list.
+    server().holdReplies(true);
     ui().tap(followButton(0));
-    // The look flips before the reply.
     EXPECT_TRUE(followButton(0)->isSelected());
+    server().holdReplies(false);
     waitUntil([&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
     auto posts = favouriteRequests("addfavcrop");
     ASSERT_EQ(posts.size(), 1u);
@@ -156,8 +159,10 @@ TEST_F(SelectCropVCTest, UnfollowingDeletesEveryHomeGridRowOfTheCrop) {
     waitForCrops(2);
     ASSERT_TRUE(followButton(1)->isSelected());
     const size_t asked = favouriteRequests("ufavcrop").size();
+    server().holdReplies(true);
     ui().tap(followButton(1));
     EXPECT_FALSE(followButton(1)->isSelected());
+    server().holdReplies(false);
     waitUntil([&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
     EXPECT_EQ(homeGridRows()[0]->cropId(), "8");
     EXPECT_EQ(favouriteRequests("refavcrop").at(0).form, (Parameters{{"cropid", "9"}, {"key", "k&1"}}));
