@@ -437,7 +437,7 @@ TEST_F(MenuDetailVCTest, ATextEntryOpensItsPageWithItsOwnIds) {
 
 TEST_F(MenuDetailVCTest, TheBundledSampleDataFillsEveryTopicOfTheHomeCrops) {
     useBundledData();
-    for (const std::string cropId : {"1", "2", "3", "4", "12", "27", "29", "33"}) {
+    for (const std::string cropId : {"1", "2", "3", "4", "12", "27", "29", "33", "41", "42"}) {
         for (size_t position = 0; position < 9; ++position) {
             open(position, {375, 667}, cropId, "作物");
             EXPECT_GE(vc_->dataSouce().size(), 2u) << cropId << " " << position;
