@@ -36,12 +36,6 @@ constexpr double kRemoveDuration = 0.25;
 constexpr size_t kShortestSponsorRecord = 10;
 constexpr size_t kShortestLink = 4;
 
-std::string textOf(const Json& object, std::string_view key) {
-    const Json* value = platform::member(object, key);
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
-}
-
 }  // namespace
 
 MainArticleDetailVC::~MainArticleDetailVC() = default;
@@ -184,7 +178,7 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
         articleTitle_, createDate_, readCount_, source_, author_);
     headView_->addSubview(articleTitleView_);
     // 4. Cover: the first address only; none takes no height.
-    const std::string covers = textOf(datas, "cover");
+    const std::string covers = platform::memberText(datas, "cover");
     coverImage_ = covers.substr(0, covers.find(','));
     const double coverHeight = coverImage_.empty() ? 0 : (W - 30) * 3 / 4;
     cover_ = View::create<platform::ImageView>(
@@ -335,7 +329,7 @@ bool MainArticleDetailVC::opensLink(const std::string& link) {
 }
 
 void MainArticleDetailVC::intoAdView() {
-    const std::string link = textOf(adData_, "link");
+    const std::string link = platform::memberText(adData_, "link");
     if (!opensLink(link)) return;
     auto browser = platform::ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);

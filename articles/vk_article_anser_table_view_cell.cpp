@@ -112,15 +112,11 @@ void VKArticleAnserTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticleAnserTableViewCell::fieldText(std::string_view key) const {
-    const Json* value = platform::member(model_, key);
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
+    return platform::memberText(model_, key);
 }
 
 std::string VKArticleAnserTableViewCell::userText(std::string_view key) const {
-    const Json* value = platform::memberPath(model_, {"user", key});
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
+    return platform::memberText(platform::memberPath(model_, {"user", key}));
 }
 
 bool VKArticleAnserTableViewCell::mayDelete() const {

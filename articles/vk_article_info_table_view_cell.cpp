@@ -142,9 +142,7 @@ void VKArticleInfoTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticleInfoTableViewCell::fieldText(std::string_view key) const {
-    const Json* value = platform::member(model_, key);
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
+    return platform::memberText(model_, key);
 }
 
 double VKArticleInfoTableViewCell::avatarSize() {

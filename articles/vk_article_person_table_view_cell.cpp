@@ -103,9 +103,7 @@ void VKArticlePersonTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticlePersonTableViewCell::fieldText(std::string_view key) const {
-    const Json* value = platform::member(model_, key);
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
+    return platform::memberText(model_, key);
 }
 
 void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {

@@ -8,9 +8,7 @@ std::string replyString(const Json& object, const char* key) {
 }
 
 std::string replyText(const Json& object, const char* key) {
-    const Json* value = platform::member(object, key);
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
+    return platform::memberText(object, key);
 }
 
 namespace {

@@ -142,6 +142,13 @@ std::string storedText(const Json& obj, std::string_view key) {
     return describe(member(obj, key));
 }
 
+std::string memberText(const Json* value) {
+    if (!value || value->is_null()) return {};
+    return describe(*value);
+}
+
+std::string memberText(const Json& obj, std::string_view key) { return memberText(member(obj, key)); }
+
 const Json* member(const Json& obj, std::string_view key) {
     if (!obj.is_object()) return nullptr;
     auto it = obj.find(key);

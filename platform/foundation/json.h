@@ -39,6 +39,9 @@ std::string describe(const Json* value);
 // The stored text of obj[key]: describe() of the member, "(null)" when obj is no object or has no
 // such member.
 std::string storedText(const Json& obj, std::string_view key);
+// The text a screen shows for a value: describe() of it, empty when it is absent or null.
+std::string memberText(const Json* value);
+std::string memberText(const Json& obj, std::string_view key);
 
 // --- safe access: a missing member or a wrong type gives null / the fallback, never an exception ---
 

@@ -22,6 +22,17 @@ TEST(JsonTest, StoredTextOfReplyValues) {
     EXPECT_EQ(storedText(Json("text"), "int"), "(null)");
 }
 
+// What a screen shows: the stored text, but nothing for an absent or null value.
+TEST(JsonTest, MemberTextIsEmptyForAbsentAndNullValues) {
+    auto reply = parseJson(R"({"int":12,"nil":null,"text":"玉米","yes":true})");
+    ASSERT_TRUE(reply);
+    const std::pair<const char*, const char*> cases[] = {
+        {"int", "12"}, {"nil", ""}, {"missing", ""}, {"text", "玉米"}, {"yes", "1"}};
+    for (const auto& [key, expected] : cases) EXPECT_EQ(memberText(*reply, key), expected) << key;
+    EXPECT_EQ(memberText(Json::array({1, 2}), "int"), "");
+    EXPECT_EQ(memberText(nullptr), "");
+}
+
 TEST(JsonTest, ParsingAcceptsTopLevelFragmentsAndRejectsGarbage) {
     EXPECT_EQ(parseJson(R"("done")"), Json("done"));
     EXPECT_EQ(parseJson("200"), Json(200));
