@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "app/personal_center_vc.h"
-#include "platform/foundation/text.h"
-#include "platform/net/url.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 
@@ -45,13 +43,6 @@ long long codeAsInteger(const std::optional<Json>& reply) {
     if (code->is_number()) return static_cast<long long>(code->get<double>());
     if (code->is_string()) return std::atoll(code->get<std::string>().c_str());
     return 0;
-}
-
-bool isWebLink(const std::string& link) {
-    const std::string lower = toLowerAscii(link);
-    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
-    const auto hostPort = url::parseHostPort(link);
-    return hostPort && !hostPort->host.empty() && hostPort->host.find_first_of(" \t\r\n\\") == std::string::npos;
 }
 
 }  // namespace circlenav

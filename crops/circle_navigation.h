@@ -24,7 +24,5 @@ void openEmergencyScene(platform::ViewControllerBase& from, const std::string& i
 bool isLastOnStack(const platform::ViewControllerBase& screen);
 // A reply's `code` read as an integer (a number, or a text of digits); 0 when it is neither.
 long long codeAsInteger(const std::optional<platform::Json>& reply);
-// Whether `link` is an absolute http or https address with a host (what an advertisement may open).
-bool isWebLink(const std::string& link);
 
 }  // namespace circlenav

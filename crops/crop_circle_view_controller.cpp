@@ -10,6 +10,7 @@
 #include "crops/crop_header_table_view_cell.h"
 #include "crops/share_page_address.h"
 #include "platform/foundation/text.h"
+#include "platform/net/url.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/gesture.h"
@@ -299,7 +300,7 @@ void CropCircleViewController::jumpToQuetionInfo(const Notification& note) {
 void CropCircleViewController::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
     // Only a page address opens: at least 11 characters, absolute http or https.
-    if (utf16Length(link) < 11 || !circlenav::isWebLink(link)) return;
+    if (utf16Length(link) < 11 || !platform::url::isWebAddress(link)) return;
     auto page = ViewControllerBase::create<JumpViewController>();
     page->setHtmlAddress(link);
     circlenav::pushHidingBottomBar(*this, page);

@@ -18,6 +18,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/url.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/collection_view_cell.h"
 #include "platform/ui/collection_view_layout.h"
@@ -376,7 +377,7 @@ void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
     // 1. A usable link: text of 4 characters or more, and a web address (no other scheme is opened
     // from a server's record).
     const std::string link = linkText(*row.ad);
-    if (utf16Length(link) < 4 || !circlenav::isWebLink(link)) return;
+    if (utf16Length(link) < 4 || !platform::url::isWebAddress(link)) return;
     auto page = ViewControllerBase::create<AdBrowser>();
     page->setHtmlString(link);
     page->setDataObj(*row.ad);

@@ -13,6 +13,7 @@
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/net/url.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/class_registry.h"
@@ -34,19 +35,6 @@ namespace {
 
 // The share-page host's pages live under "/v1".
 std::string sharePageBase() { return Settings::shared().sharePageHost() + "/v1"; }
-
-// An absolute http or https address with a host.
-bool isWebAddress(const std::string& link) {
-    const std::string lower = toLowerAscii(link);
-    for (std::string_view scheme : {"http://", "https://"}) {
-        if (lower.rfind(scheme, 0) != 0) continue;
-        const std::string rest = link.substr(scheme.size());
-        const size_t hostEnd = rest.find_first_of("/?#");
-        const std::string host = rest.substr(0, hostEnd);
-        return !host.empty() && host.find_first_of(" \t\r\n\\") == std::string::npos;
-    }
-    return false;
-}
 
 Json jsonOf(const UserInfo& info) {
     Json out = Json::object();
@@ -216,7 +204,7 @@ void EmergencyVC::jumpToQuetionInfo(const Notification& note) {
 void EmergencyVC::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
     // Only a page address opens: at least 11 characters, absolute http or https.
-    if (utf16Length(link) < 11 || !isWebAddress(link)) return;
+    if (utf16Length(link) < 11 || !platform::url::isWebAddress(link)) return;
     auto browser = ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     browser->setDataObj(jsonOf(note.userInfo));

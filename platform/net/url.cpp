@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/foundation/text.h"
+
 namespace platform::url {
 namespace {
 
@@ -221,6 +223,13 @@ std::optional<HostPort> parseHostPort(std::string_view text, int defaultPort) {
         out.port = port;
     }
     return out;
+}
+
+bool isWebAddress(std::string_view link) {
+    const std::string lower = toLowerAscii(link);
+    if (!lower.starts_with("http://") && !lower.starts_with("https://")) return false;
+    const auto hostPort = parseHostPort(link);
+    return hostPort && hostPort->host.find_first_of(" \t\r\n\\") == std::string::npos;
 }
 
 }  // namespace platform::url

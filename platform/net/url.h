@@ -39,4 +39,8 @@ struct HostPort {
 // 443 for https and to `defaultPort` otherwise. Nothing usable gives nullopt.
 std::optional<HostPort> parseHostPort(std::string_view text, int defaultPort = 80);
 
+// Whether `link` is an absolute http or https address (scheme in any letter case) with a host free of
+// spaces and backslashes: what a server record's link must be before the app opens it.
+bool isWebAddress(std::string_view link);
+
 }  // namespace platform::url

@@ -120,4 +120,21 @@ TEST(HttpUrl, ParsesHostAndPortSettings) {
     }
 }
 
+// A server record's link opens only as an absolute web address with a usable host.
+TEST(HttpUrl, WebAddressesNeedAnHttpSchemeAndAHost) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8080/pages/ad/89.html", true},
+        {"HTTPS://example.cn/a?b=1#c", true},
+        {"http://", false},
+        {"http:///path", false},
+        {"https://a b.cn/", false},
+        {"http://a\\b.cn/", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.cn/", false},
+        {"/pages/ad/89.html", false},
+        {"", false},
+    };
+    for (const auto& [link, expected] : cases) EXPECT_EQ(url::isWebAddress(link), expected) << link;
+}
+
 }  // namespace
