@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/console.h"
 #include "platform/image/image.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -265,4 +266,16 @@ TEST_F(ArticlePostTest, ReEditOfAnArticleNoLongerStoredStillAnswersYesOnce) {
     manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("404"), marked.flag());
     EXPECT_EQ(marked.flags, std::vector<bool>{true});
     EXPECT_TRUE(articles().empty());
+}
+
+TEST_F(ArticlePostTest, AFinishedRowIsToldOnTheConsoleNotStraightOnStandardError) {
+    insertRow<ArticleModel>({{"articleID", "0"}, {"frompersonID", "1"}, {"type", "arttext"}});
+    std::vector<std::string> lines;
+    auto previous = platform::setConsoleSink([&](const std::string& line) { lines.push_back(line); });
+    BlockLog result;
+    manager().changeArticleForTureWithArticleID_BlockHandelSuccess(std::string("9001"), result.flag());
+    platform::setConsoleSink(previous);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+    EXPECT_EQ(lines, std::vector<std::string>{"--------文章加入ID-----------"});
+    EXPECT_EQ(articles().at(0)->articleID(), "9001");
 }
