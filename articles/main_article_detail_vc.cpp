@@ -201,7 +201,7 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
     bodyParts_->layout(m, ArticleLable_->frame().minY(), W - 2 * m);
 }
 
-double MainArticleDetailVC::bodyBottom() const {
+double MainArticleDetailVC::bodyBottom() {
     const double W = platform::Screen::width(), m = viewM(W);
     return bodyParts_->layout(m, ArticleLable_->frame().minY(), W - 2 * m);
 }

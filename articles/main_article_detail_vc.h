@@ -163,7 +163,7 @@ class MainArticleDetailVC : public ChirdViewController,
     // Places the sponsor block and the header's end below the body as it now stands.
     void layoutBelowBody();
     // Frames the body's parts under the cover; returns their bottom.
-    double bodyBottom() const;
+    double bodyBottom();
     void failLoading();
     bool hasSponsor() const;
 
