@@ -141,7 +141,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 void UserDefaults::store(const std::string& key, std::optional<Json> value) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     followHome();
     const bool secret = isSecretKey(key);
     auto& target = secret ? secrets_ : values_;
@@ -159,7 +159,7 @@ bool UserDefaults::write(bool secret, bool durable) const {
 }
 
 bool UserDefaults::synchronize() {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     followHome();
     bool ok = write(true, true);
     ok = write(false, true) && ok;

@@ -133,7 +133,7 @@ void ManagedObjectContext::objectWillDie(const ManagedObject& object) {
 
 std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(
     const FetchRequest& request, Error* error) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     ResolvedRequest r;
     if (!resolve(managedObjectModel(), request, r, error)) return std::nullopt;
     const EntityDescription& entity = *r.entity;
@@ -188,7 +188,7 @@ std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchR
 }
 
 bool ManagedObjectContext::save(Error* error) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     const bool failing = failNextSave_;
     failNextSave_ = false;
     const Error testFailure(kStoreErrorDomain, kStoreErrorSaveFailedForTesting, "the save was made to fail");
