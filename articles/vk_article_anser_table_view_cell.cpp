@@ -12,6 +12,7 @@
 #include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 
@@ -157,8 +158,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // 9. Address.
     personAdressLabel_->setText(VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
     // 10. Relative time.
-    const std::string date = platform::replaceAll(fieldText("CommentDate"), "T", " ");
-    time_->setText(RequestManager::compareCurrentTime(platform::parseDate(date, "yyyy-MM-dd HH:mm:ss")));
+    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(fieldText("CommentDate"))));
     setNeedsLayout();
 }
 

@@ -119,6 +119,8 @@ void VKNewArticleViewController::buildViews() {
     titleFild_ = View::create<TextField>();
     titleFild_->setPlaceholder("请输入标题");
     titleFild_->setFont(Font::systemFont(17));
+    titleFild_->setReturnKeyType(ReturnKeyType::Done);
+    titleFild_->setDelegate(weakAs<VKNewArticleViewController>());
     root->addSubview(titleFild_);
     for (size_t i = 0; i < 3; ++i) {
         coverButtons_[i] = View::create<Button>();
@@ -154,12 +156,13 @@ void VKNewArticleViewController::buildViews() {
     textViewToButtomDistance_ =
         LayoutConstraint::create(articleTextView_, LayoutAttribute::Bottom, LayoutRelation::Equal, root,
                                  LayoutAttribute::Bottom, 1, kBarHeight, "textViewToButtomDistance");
-    // A tap outside the controls ends editing.
+    // A tap anywhere outside the two fields ends editing, so the keyboard goes and the slots come back.
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
+    tap->setDelegate(weakAs<VKNewArticleViewController>());
     tap->addTarget(weakAs<VKNewArticleViewController>(),
                    [](VKNewArticleViewController& self, GestureRecognizer&) { self.handleSingleTap(); });
-    buttomView_->addGestureRecognizer(tap);
+    root->addGestureRecognizer(tap);
     layoutViews();
 }
 
@@ -287,11 +290,7 @@ void VKNewArticleViewController::chooseImage(Control&) {
 
 void VKNewArticleViewController::pushPicker(int32_t count) {
     words_->setNumberOfSelectImages(count);
-    auto nav = navigationController();
-    auto picker = ClassRegistry::instantiate("LLLocalImageViewController");
-    if (!nav || !picker) return;
-    picker->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(picker, true);
+    pushHidingBottomBar(ClassRegistry::instantiate("LLLocalImageViewController"));
 }
 
 void VKNewArticleViewController::viewWillAppear(bool animated) {
@@ -452,6 +451,17 @@ void VKNewArticleViewController::setCoverImageWithURLArr() {
 // --- editing the body ---
 
 void VKNewArticleViewController::handleSingleTap() { view()->endEditing(true); }
+
+bool VKNewArticleViewController::textFieldShouldReturn(TextField&) {
+    handleSingleTap();
+    return true;
+}
+
+bool VKNewArticleViewController::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) {
+    auto hit = touch.view.lock();
+    if (!hit) return true;
+    return !hit->isDescendantOf(titleFild_.get()) && !hit->isDescendantOf(articleTextView_.get());
+}
 
 void VKNewArticleViewController::tapTextView() {
     const auto& text = articleTextView_->attributedText();

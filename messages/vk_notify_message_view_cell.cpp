@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 
@@ -130,8 +131,7 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
 
 void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
     if (utf16Length(dateStr) < 11) return;
-    const std::string text = utf16ReplaceAt(dateStr, 10, " ");
-    time_->setText(RequestManager::compareCurrentTime(parseDate(text, "yyyy-MM-dd HH:mm:ss")));
+    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(dateStr)));
 }
 
 void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control&) {
