@@ -29,6 +29,7 @@ using platform::View;
 namespace {
 using Width = cell_helpers::ScreenWidth;
 constexpr double kMargin = 15;
+constexpr double kSmallestCountScale = 0.6;
 }  // namespace
 
 std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
@@ -61,6 +62,9 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
         label->setTextColor(WnsUtils::colorWithHexString("999999"));
         label->setFont(Font::systemFont(11));
     }
+    // A count of several digits shrinks in its place beside the like button rather than lose digits.
+    zanCountLabel_->setAdjustsFontSizeToFitWidth(true);
+    zanCountLabel_->setMinimumScaleFactor(kSmallestCountScale);
     for (const auto& badge : {personIdentities_, personIdentityName_}) {
         badge->setTextColor(Color::white());
         badge->setTextAlignment(platform::TextAlignment::Center);

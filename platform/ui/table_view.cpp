@@ -563,6 +563,12 @@ void TableView::layoutRows() {
         notifyRefreshContentSizeChanged(*this);
     }
     inLayout_ = false;
+    // Content that shrank under the offset (rows deleted, a shorter list loaded, rows measured
+    // smaller) takes the offset back to its end, as on the phone: the table never rests on an empty
+    // stretch past its rows. The move lays out what the new offset shows.
+    const double lowest = maximumContentOffset().y;
+    if (!isDragging() && !isDecelerating() && contentOffset().y > lowest)
+        setContentOffset(Point(contentOffset().x, lowest));
 }
 
 void TableView::placeSectionView(std::shared_ptr<View>& slot, bool header, size_t s, bool wanted) {

@@ -89,6 +89,9 @@ TEST_F(ArticleRowsTest, FillingReadsTimeReadCountAndPanelTitles) {
                                      {"isanswer", "-1"},
                                      {"IsThank", "7"}});
     EXPECT_EQ(cell->articleCreatTime()->text(), "2016-05-03  08:09:10");
+    EXPECT_EQ(lonelyBody(375, Json{{"CreateDate", "2016-05-03T08:09:10.357"}})->articleCreatTime()->text(),
+              "2016-05-03  08:09:10")
+        << "the fraction of a second is not shown";
     EXPECT_EQ(cell->articleReadCount()->text(), "阅读 2310");
     EXPECT_EQ(cell->zanArticleButton()->currentTitle(), "编辑");
     EXPECT_EQ(cell->takeThisArticleButton()->currentTitle(), "删除");
