@@ -118,10 +118,14 @@ TextLayoutOptions Label::layoutOptions(double width) const {
     TextLayoutOptions o = optionsAtScale(width, scale);
     const double height = bounds().height();
     if (numberOfLines_ == 1 || height <= 0 || text().empty()) return o;
-    // Only the lines the bounds are high enough for; the last of them is truncated.
-    const TextLayout full = TextMeasurer::shared().layout(textAtScale(scale), o);
+    // Only the lines the bounds are high enough for (the line spacing under a line may reach past
+    // them); the last of them is truncated.
+    const AttributedString text = textAtScale(scale);
+    const auto paragraph = text.attributesAt(0).paragraphStyle;
+    const double spacing = paragraph ? std::max(0.0, paragraph->lineSpacing) : 0;
+    const TextLayout full = TextMeasurer::shared().layout(text, o);
     size_t fit = 0;
-    while (fit < full.lines.size() && full.lines[fit].rect.maxY() <= height + kLineFitTolerance) ++fit;
+    while (fit < full.lines.size() && full.lines[fit].rect.maxY() - spacing <= height + kLineFitTolerance) ++fit;
     if (fit < full.lines.size()) o.maximumNumberOfLines = std::max<size_t>(1, fit);
     return o;
 }

@@ -198,6 +198,23 @@ TEST_F(ArticleRowsTest, DeletingTheOwnArticleDropsItsRowsAndLeaves) {
 
 // --- comments ---
 
+TEST_F(ArticleRowsTest, ACommentsLikeCountShowsEveryDigitBesideItsButton) {
+    for (double width : {320.0, 375.0, 414.0})
+        for (const char* zan : {"7", "123", "12345"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + zan);
+            platform::Screen::setSize({width, 667});
+            auto cell = VKArticleAnserTableViewCell::create();
+            cell->setCellInfo(Json{{"ID", 5521}, {"zan", zan}, {"iszancai", "0"}, {"NickName", "种菜的老李"},
+                                   {"Content", "去年就是没及时打药"}});
+            cell->setFrame(platform::Rect(0, 0, width, 120));
+            cell->layoutIfNeeded();
+            const auto count = cell->zanCountLabel();
+            EXPECT_EQ(count->text(), zan);
+            EXPECT_FALSE(count->textLayout().truncated);
+            EXPECT_GE(count->frame().minX(), cell->zanButton()->frame().maxX()) << "right of the like button";
+        }
+}
+
 TEST_F(ArticleRowsTest, ACommentLikeMovesTheCountOnlyWithTheServersYes) {
     signIn();
     ASSERT_TRUE(open("1208"));

@@ -106,7 +106,8 @@ TEST_F(ArticleListCellsTest, AOnePictureRowDrawsNoAbstractLineOverTheCollectedBy
         const auto abstract = cell->textL();
         const platform::TextLayout drawn = abstract->textLayout();
         ASSERT_FALSE(drawn.lines.empty());
-        const double lastLineBottom = abstract->frame().minY() + drawn.lines.back().rect.maxY();
+        // The line fragment holds the abstract's line spacing of 5 under the glyphs.
+        const double lastLineBottom = abstract->frame().minY() + drawn.lines.back().rect.maxY() - 5;
         EXPECT_LE(lastLineBottom, abstract->frame().maxY() + 0.5) << "every drawn line inside the label";
         EXPECT_LE(lastLineBottom, cell->likeLabel()->frame().minY()) << "above the collected-by line";
         EXPECT_TRUE(drawn.truncated) << "what does not fit ends in an ellipsis";
