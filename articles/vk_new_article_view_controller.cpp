@@ -546,7 +546,9 @@ void VKNewArticleViewController::keyBoardWillChangeFrame(const Notification& not
             articleTextView_->setContentSize({0, articleTextView_->height() + 10});
         view()->setNeedsLayout();
     } else if (note.name == Keyboard::kWillHideNotification) {
-        const double shift = H - end.minY();
+        // Back to where the content was; never further down (a screen over the tab bar ends above
+        // the hidden keyboard's top, which would leave a band above the slots).
+        const double shift = std::max(0.0, H - end.minY());
         View::animate(0.15, [root, shift] {
             for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -shift));
         });

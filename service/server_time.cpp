@@ -29,16 +29,8 @@ std::optional<double> serverTimeDate(std::string_view text) {
     for (size_t i = 0; i < kSeparatorIndex; ++i)
         if (static_cast<unsigned char>(seconds[i]) >= 0x80) return std::nullopt;
     seconds[kSeparatorIndex] = ' ';
-    auto date = platform::parseDate(seconds, "yyyy-MM-dd HH:mm:ss");
-    if (!date || rest.empty()) return date;
-    const std::string_view digits = rest.substr(1);
-    double fraction = 0;
-    double scale = 0.1;
-    for (char c : digits.substr(0, 9)) {
-        fraction += (c - '0') * scale;
-        scale /= 10;
-    }
-    return *date + fraction;
+    // Read to the second, as the rows always read them; the fraction only has to be well formed.
+    return platform::parseDate(seconds, "yyyy-MM-dd HH:mm:ss");
 }
 
 std::string serverTimeWithoutFraction(std::string_view text) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// The date of such a text in the device's time zone, its fraction of a second included; none for a
-// text of any other form.
+// The date of such a text in the device's time zone, to the second (a fraction is read past, not
+// counted); none for a text of any other form.
 std::optional<double> serverTimeDate(std::string_view text);
 
 // The text without its fraction of a second ("2016-05-12T07:20:11"); any other text as it is.

@@ -123,6 +123,8 @@ TextLayoutOptions Label::layoutOptions(double width) const {
     const AttributedString text = textAtScale(scale);
     const auto paragraph = text.attributesAt(0).paragraphStyle;
     const double spacing = paragraph ? std::max(0.0, paragraph->lineSpacing) : 0;
+    // Text that fits whole needs no line count (the common case costs one measure, no layout).
+    if (TextMeasurer::shared().boundingSize(text, o).height - spacing <= height + kLineFitTolerance) return o;
     const TextLayout full = TextMeasurer::shared().layout(text, o);
     size_t fit = 0;
     while (fit < full.lines.size() && full.lines[fit].rect.maxY() - spacing <= height + kLineFitTolerance) ++fit;

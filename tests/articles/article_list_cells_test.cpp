@@ -14,6 +14,7 @@
 #include "articles/vk_article_text_cell.h"
 #include "articles/vk_article_three_image_cell.h"
 #include "articles/vk_article_two_image_cell.h"
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/net/http_client.h"
@@ -347,7 +348,7 @@ TEST_F(ArticleListCellsTest, ATimeWithAFractionOfASecondReadsAsOldAsItIs) {
     storeRow(1, article("artimage", {{"timeText", "2016-05-12T09:30:00.5"}, {"photoStr", photo("a.jpg")}}));
     showRows();
     EXPECT_EQ(cellAt<VKArticleTextCell>(0)->time()->text(), "2小时前");
-    EXPECT_EQ(cellAt<VKArticleImageCell>(1)->time()->text(), "29分钟前");
+    EXPECT_EQ(cellAt<VKArticleImageCell>(1)->time()->text(), "30分钟前");
 }
 
 }  // namespace

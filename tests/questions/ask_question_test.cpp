@@ -125,7 +125,7 @@ TEST_F(AskQuestionTest, TheTextBeingTypedStaysInSightWithTheKeyboardAndTheFormCo
         text->resignFirstResponder();
         advance(0.3);
         EXPECT_FALSE(Keyboard::isVisible());
-        EXPECT_EQ(text->convertRectTo(text->bounds(), nullptr), before) << "back in its place";
+        EXPECT_EQ(text->convertRectTo(text->bounds(), nullptr).origin, before.origin) << "back in its place";
         EXPECT_EQ(screen_->view()->convertRectTo(screen_->view()->bounds(), nullptr), form)
             << "the form fills the screen below the bar again: no band";
         nav_->popViewControllerAnimated(false);

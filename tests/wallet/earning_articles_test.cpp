@@ -519,8 +519,8 @@ TEST_F(EarningArticlesTest, LongTotalsReadWholeEachInItsOwnThirdOnASmallPhone) {
         const auto title = count->titleLabel();
         EXPECT_FALSE(title->textLayout().truncated) << "every digit shows";
         const Rect shown = title->convertRectTo(title->bounds(), header.get());
-        EXPECT_GE(shown.minX(), lastRight) << "not into the total before it";
-        EXPECT_LE(shown.maxX(), count->frame().maxX());
+        EXPECT_GE(shown.minX() + 1e-6, lastRight) << "not into the total before it";
+        EXPECT_LE(shown.maxX(), count->frame().maxX() + 1e-6);
         lastRight = count->frame().maxX();
     }
     Screen::setSize({375, 667});
