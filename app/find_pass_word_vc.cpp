@@ -69,7 +69,7 @@ void FindPassWordVC::registerBtnClick() {
         manager_->resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
             telephoneNumber_, first, telCode_, repeat, [weak](bool ok) {
                 auto self = weak.lock();
-                if (self && ok) accountform::pushHidingTabBar(*self, ViewControllerBase::create<LoginViewController>());
+                if (self && ok) self->pushHidingBottomBar(ViewControllerBase::create<LoginViewController>());
             });
         return;
     }

@@ -143,5 +143,5 @@ void LoginViewController::forgetPasswordBtnClick() {
     accountform::showDarkNavigationBar(*this);
     auto reset = ViewControllerBase::create<RegisterViewController>();
     reset->setTitle("重设密码");
-    accountform::pushHidingTabBar(*this, reset);
+    pushHidingBottomBar(reset);
 }

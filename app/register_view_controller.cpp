@@ -138,11 +138,11 @@ void RegisterViewController::codeChecked(bool isSuccess, const std::string& phon
         auto next = ViewControllerBase::create<RegisterSecondVC>();
         next->setTelephoneNumber(phone);
         next->setTelCode(code);
-        accountform::pushHidingTabBar(*this, next);
+        pushHidingBottomBar(next);
     } else {
         auto next = ViewControllerBase::create<FindPassWordVC>();
         next->setTelephoneNumber(phone);
         next->setTelCode(code);
-        accountform::pushHidingTabBar(*this, next);
+        pushHidingBottomBar(next);
     }
 }

@@ -23,6 +23,8 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
     if (icon) {
         auto image = View::create<ImageView>();
         image->setImageNamed(*icon);
+        // The overlay shows its custom view at the view's own size: the icon's.
+        image->sizeToFit();
         overlay->setCustomView(image);
         overlay->setMode(ProgressOverlayMode::CustomView);
     } else {

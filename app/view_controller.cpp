@@ -311,26 +311,18 @@ void ViewController::buildOutLoginGrid() {
 
 // --- taps ---
 
-void ViewController::pushHidingTabBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    setHidesBottomBarWhenPushed(false);
-}
+void ViewController::toChooseGroupVC() { pushHidingBottomBar(ClassRegistry::instantiate("ChooseGroupVC")); }
 
-void ViewController::toChooseGroupVC() { pushHidingTabBar(ClassRegistry::instantiate("ChooseGroupVC")); }
+void ViewController::ToPesticidesEncyclopedia() { pushHidingBottomBar(ClassRegistry::instantiate("PesticideScienceVC")); }
 
-void ViewController::ToPesticidesEncyclopedia() { pushHidingTabBar(ClassRegistry::instantiate("PesticideScienceVC")); }
-
-void ViewController::ToTrueFalseQuery() { pushHidingTabBar(ClassRegistry::instantiate("QueryVC")); }
+void ViewController::ToTrueFalseQuery() { pushHidingBottomBar(ClassRegistry::instantiate("QueryVC")); }
 
 void ViewController::jumpVCMethod_title(long cropId, const std::string& title) {
     if (cropId == 155) {
-        pushHidingTabBar(ClassRegistry::instantiate("SelectCropVC"));
+        pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC"));
         return;
     }
-    pushHidingTabBar(ClassRegistry::instantiate("CropDetailVC", {{"titleName", title}, {"cropId", cropId}}));
+    pushHidingBottomBar(ClassRegistry::instantiate("CropDetailVC", {{"titleName", title}, {"cropId", cropId}}));
 }
 
 void ViewController::OnTapBtnView(GestureRecognizer& recognizer) {
@@ -338,11 +330,11 @@ void ViewController::OnTapBtnView(GestureRecognizer& recognizer) {
     if (!tile) return;
     const long index = tile->tag() - 200;
     if (index >= 0 && index < 6) {
-        pushHidingTabBar(ClassRegistry::instantiate(
+        pushHidingBottomBar(ClassRegistry::instantiate(
             "CropDetailVC", {{"titleName", arrName()[static_cast<size_t>(index)]},
                              {"cropId", arrCropId()[static_cast<size_t>(index)]}}));
     } else if (index == 6) {
-        pushHidingTabBar(ClassRegistry::instantiate("SelectCropVC", {{"cropIdArr", arrCropId()}}));
+        pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC", {{"cropIdArr", arrCropId()}}));
     }
 }
 

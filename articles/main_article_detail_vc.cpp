@@ -337,8 +337,7 @@ void MainArticleDetailVC::intoAdView() {
     auto browser = platform::ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     browser->setDataObj(adData_);
-    browser->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(browser, true);
+    pushHidingBottomBar(browser);
 }
 
 void MainArticleDetailVC::deleAdView(const platform::Notification& note) {

@@ -11,7 +11,7 @@
 #include "platform/ui/storyboard.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
-#include "service/row_text.h"
+#include "service/server_time.h"
 #include "service/stored_text.h"
 #include "service/wns_utils.h"
 
@@ -146,11 +146,7 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
 }
 
 std::string MainArticleRemarkCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    // The letter at index 10 becomes a space. The server adds fractions of a second to some times
-    // ("2016-05-03T08:09:10.123"): they are cut off, so the time still reads as a date.
-    const auto spaced = messageTimeText(dateStr.value_or(""));
-    return RequestManager::compareCurrentTime(spaced ? platform::parseDate(*spaced, "yyyy-MM-dd HH:mm:ss")
-                                                     : std::nullopt);
+    return RequestManager::compareCurrentTime(serverTimeDate(dateStr.value_or("")));
 }
 
 std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::string_view provience,

@@ -12,6 +12,7 @@
 #include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 
@@ -28,6 +29,7 @@ using platform::View;
 namespace {
 using Width = cell_helpers::ScreenWidth;
 constexpr double kAnswerMargin = 15;
+constexpr double kSmallestCountScale = 0.6;
 }  // namespace
 
 std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
@@ -60,6 +62,9 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
         label->setTextColor(WnsUtils::colorWithHexString("999999"));
         label->setFont(Font::systemFont(11));
     }
+    // A count of several digits shrinks in its place beside the like button rather than lose digits.
+    zanCountLabel_->setAdjustsFontSizeToFitWidth(true);
+    zanCountLabel_->setMinimumScaleFactor(kSmallestCountScale);
     for (const auto& badge : {personIdentities_, personIdentityName_}) {
         badge->setTextColor(Color::white());
         badge->setTextAlignment(platform::TextAlignment::Center);
@@ -157,8 +162,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // 9. Address.
     personAdressLabel_->setText(VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
     // 10. Relative time.
-    const std::string date = platform::replaceAll(fieldText("CommentDate"), "T", " ");
-    time_->setText(RequestManager::compareCurrentTime(platform::parseDate(date, "yyyy-MM-dd HH:mm:ss")));
+    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(fieldText("CommentDate"))));
     setNeedsLayout();
 }
 

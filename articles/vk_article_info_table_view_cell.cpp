@@ -11,6 +11,7 @@
 #include "platform/ui/table_view.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
@@ -162,7 +163,7 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     model_ = article.is_object() ? article : Json::object();
     // 2.-4. Title, time with two spaces between date and time, read count.
     articleTitle_->setText(fieldText("title"));
-    const std::string created = fieldText("CreateDate");
+    const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
     articleReadCount_->setText(platform::member(model_, "readcount") ? "阅读 " + fieldText("readcount") : "");
     // 5. The body; its pictures load into the label and lay the row out again when they arrive, and

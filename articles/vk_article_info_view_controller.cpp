@@ -169,13 +169,6 @@ void VKArticleInfoViewController::popLater() {
     });
 }
 
-void VKArticleInfoViewController::pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
-
 // --- the article ---
 
 void VKArticleInfoViewController::loadArticleInfo() {

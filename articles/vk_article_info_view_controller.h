@@ -125,7 +125,6 @@ class VKArticleInfoViewController : public ChirdViewController,
     void popLater();
     void showArticle(const platform::Json& article);
     bool showsAd() const;
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
 
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKEditArticleManager> editManager_;

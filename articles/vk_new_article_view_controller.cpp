@@ -119,6 +119,8 @@ void VKNewArticleViewController::buildViews() {
     titleFild_ = View::create<TextField>();
     titleFild_->setPlaceholder("请输入标题");
     titleFild_->setFont(Font::systemFont(17));
+    titleFild_->setReturnKeyType(ReturnKeyType::Done);
+    titleFild_->setDelegate(weakAs<VKNewArticleViewController>());
     root->addSubview(titleFild_);
     for (size_t i = 0; i < 3; ++i) {
         coverButtons_[i] = View::create<Button>();
@@ -154,12 +156,13 @@ void VKNewArticleViewController::buildViews() {
     textViewToButtomDistance_ =
         LayoutConstraint::create(articleTextView_, LayoutAttribute::Bottom, LayoutRelation::Equal, root,
                                  LayoutAttribute::Bottom, 1, kEditorBarHeight, "textViewToButtomDistance");
-    // A tap outside the controls ends editing.
+    // A tap anywhere outside the two fields ends editing, so the keyboard goes and the slots come back.
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
+    tap->setDelegate(weakAs<VKNewArticleViewController>());
     tap->addTarget(weakAs<VKNewArticleViewController>(),
                    [](VKNewArticleViewController& self, GestureRecognizer&) { self.handleSingleTap(); });
-    buttomView_->addGestureRecognizer(tap);
+    root->addGestureRecognizer(tap);
     layoutViews();
 }
 
@@ -287,11 +290,7 @@ void VKNewArticleViewController::chooseImage(Control&) {
 
 void VKNewArticleViewController::pushPicker(int32_t count) {
     words_->setNumberOfSelectImages(count);
-    auto nav = navigationController();
-    auto picker = ClassRegistry::instantiate("LLLocalImageViewController");
-    if (!nav || !picker) return;
-    picker->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(picker, true);
+    pushHidingBottomBar(ClassRegistry::instantiate("LLLocalImageViewController"));
 }
 
 void VKNewArticleViewController::viewWillAppear(bool animated) {
@@ -453,6 +452,17 @@ void VKNewArticleViewController::setCoverImageWithURLArr() {
 
 void VKNewArticleViewController::handleSingleTap() { view()->endEditing(true); }
 
+bool VKNewArticleViewController::textFieldShouldReturn(TextField&) {
+    handleSingleTap();
+    return true;
+}
+
+bool VKNewArticleViewController::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) {
+    auto hit = touch.view.lock();
+    if (!hit) return true;
+    return !hit->isDescendantOf(titleFild_.get()) && !hit->isDescendantOf(articleTextView_.get());
+}
+
 void VKNewArticleViewController::tapTextView() {
     const auto& text = articleTextView_->attributedText();
     bool hasPicture = false;
@@ -536,7 +546,9 @@ void VKNewArticleViewController::keyBoardWillChangeFrame(const Notification& not
             articleTextView_->setContentSize({0, articleTextView_->height() + 10});
         view()->setNeedsLayout();
     } else if (note.name == Keyboard::kWillHideNotification) {
-        const double shift = H - end.minY();
+        // Back to where the content was; never further down (a screen over the tab bar ends above
+        // the hidden keyboard's top, which would leave a band above the slots).
+        const double shift = std::max(0.0, H - end.minY());
         View::animate(0.15, [root, shift] {
             for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -shift));
         });

@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 #include "service/store_entities.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
@@ -19,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr double kMargin = 12;
 constexpr double kGap = 8;
 
@@ -103,7 +103,7 @@ void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessa
         timelabel_->setText("");
         const std::string time = model->messageTime().value_or("");
         if (utf16Length(time) >= 11) {
-            if (auto date = parseDate(time, kTimeFormat))
+            if (auto date = serverTimeDate(time))
                 timelabel_->setText(compareCurrentTime_WithTimeStr(*date, time));
         }
         if (unreadMessageView_) unreadMessageView_->removeFromSuperview();
@@ -145,7 +145,7 @@ std::string VKNoteMessageViewCell::compareCurrentTime_WithTimeStr(double date, c
 }
 
 std::string VKNoteMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
-    return RequestManager::compareCurrentTime(parseDate(dateStr, kTimeFormat));
+    return RequestManager::compareCurrentTime(serverTimeDate(dateStr));
 }
 
 void VKNoteMessageViewCell::setUnreadMessageView() {

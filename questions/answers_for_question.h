@@ -170,7 +170,6 @@ class AnswersForQuestion : public ChirdViewController,
     // names as its sender is one of this screen's.
     bool isForThisScreen(const platform::Notification& note) const;
     void openScene(const std::string& identifier);
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // The reply bar laid out for a text view `textHeight` high (the growth rule's steps 4 and 5).
     void layoutInputBar(double textHeight);
     // The local row of a reply being sent, placed before the advertisement and no-data rows.

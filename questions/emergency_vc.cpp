@@ -311,14 +311,6 @@ void EmergencyVC::openScene(const std::string& identifier) {
     pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
-void EmergencyVC::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    setHidesBottomBarWhenPushed(false);
-}
-
 bool EmergencyVC::isOnTop() const {
     auto nav = navigationController();
     return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;

@@ -141,7 +141,6 @@ class EmergencyVC : public RootViewController,
   private:
     // Instantiates a scene of "Emergency" and pushes it with the tab bar hidden on the pushed screen.
     void openScene(const std::string& identifier);
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // The tab is the top of its navigation stack.
     bool isOnTop() const;
     // Lays the table out, reloads it and marks it for layout (`layoutBetween`: once more after reload).

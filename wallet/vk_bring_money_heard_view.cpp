@@ -15,6 +15,7 @@ namespace {
 
 // The nib's captions under the three counts.
 constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收入"};
+constexpr double kSmallestCountScale = 0.5;
 
 }  // namespace
 
@@ -38,6 +39,9 @@ void VKBringMoneyHeardView::loadNibContent() {
         count->setTitle("0");
         count->setTitleColor(Color::white());
         count->titleLabel()->setFont(Font::systemFont(24));
+        // A long total shrinks inside its third of the header instead of running into the next one.
+        count->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        count->titleLabel()->setMinimumScaleFactor(kSmallestCountScale);
         addSubview(count);
         counts[i] = count;
         auto caption = View::create<Label>(Rect(i * column, 56, column, 18));

@@ -363,7 +363,8 @@ TEST_F(HomeScreenTest, TapsPushTheirScreensWithTheTabBarHidden) {
         ui().tap(view);
         ASSERT_EQ(nav_->viewControllers().size(), 2u);
         EXPECT_TRUE(nav_->hidesBottomBar()) << "no tab bar on the pushed screen";
-        EXPECT_FALSE(home_->hidesBottomBarWhenPushed()) << "the flag is off again after the push";
+        EXPECT_TRUE(nav_->topViewController()->hidesBottomBarWhenPushed()) << "the pushed screen carries the flag";
+        EXPECT_FALSE(home_->hidesBottomBarWhenPushed());
         nav_->popViewControllerAnimated(false);
         ui().runUntilIdle();
         EXPECT_FALSE(nav_->hidesBottomBar()) << "the tab bar is back on the home screen";

@@ -16,6 +16,8 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 #include "service/some_essential_words.h"
 #include "service/vk_edit_article_manager.h"
@@ -416,6 +418,37 @@ TEST_F(ArticleEditorTest, TheKeyboardMovesTheContentByTheDistanceForTheWidth) {
     EXPECT_DOUBLE_EQ(editor_->ViewWillChangeDistance(), 127.75);
     ui().tap(editor_->articleTextView());
     EXPECT_DOUBLE_EQ(editor_->ViewWillChangeDistance(), 177.75);
+}
+
+TEST_F(ArticleEditorTest, ReturnInTheTitleOrATapOutsideTheFieldsClosesTheKeyboardAndBringsTheCoversBack) {
+    openEditor();
+    auto cover = editor_->firstCoverButton();
+    auto inWindow = [](const std::shared_ptr<View>& v) { return v->convertRectTo(v->bounds(), nullptr); };
+    const Rect shown = inWindow(cover);
+    ASSERT_GE(shown.minY(), NavigationBar::kHeight);
+
+    // Return in the title.
+    ui().tap(editor_->titleFild());
+    ASSERT_TRUE(Keyboard::isVisible());
+    EXPECT_LE(inWindow(cover).maxY(), NavigationBar::kHeight) << "the covers make room for the keyboard";
+    editor_->titleFild()->pressReturn();
+    ui().runUntilIdle();
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_FALSE(editor_->titleFild()->isFirstResponder());
+    EXPECT_EQ(inWindow(cover), shown) << "the covers come back";
+
+    // A tap inside the body keeps editing; one beside the fields ends it.
+    ui().tap(editor_->articleTextView());
+    ASSERT_TRUE(editor_->articleTextView()->isFirstResponder());
+    ui().tap(editor_->articleTextView());
+    EXPECT_TRUE(editor_->articleTextView()->isFirstResponder());
+    const Rect body = inWindow(editor_->articleTextView());
+    ui().window()->tap(Point(body.minX() / 2, body.midY()));
+    ui().runUntilIdle();
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_FALSE(editor_->articleTextView()->isFirstResponder());
+    EXPECT_EQ(inWindow(cover), shown);
+    EXPECT_TRUE(ui().isVisible(*cover));
 }
 
 // --- publishing ---

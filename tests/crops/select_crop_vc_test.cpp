@@ -104,6 +104,23 @@ TEST_F(SelectCropVCTest, LoadsTheClassesThenTheCropsOfTheFixedClassFour) {
     EXPECT_TRUE(ui().exists(Query::text("番茄").within(vc_->rightTableView())));
 }
 
+TEST_F(SelectCropVCTest, TheFollowButtonReadsItsWholeTitleOnEveryWidth) {
+    for (Size screen : {Size{320, 568}, Size{375, 667}, Size{414, 736}}) {
+        SCOPED_TRACE(screen.width);
+        vc_ = ViewControllerBase::create<SelectCropVC>();
+        launch(vc_, screen);
+        waitForCrops(2);
+        for (size_t row : {size_t{0}, size_t{1}}) {
+            auto button = followButton(row);
+            ASSERT_TRUE(button);
+            button->layoutIfNeeded();
+            EXPECT_EQ(button->currentTitle(), row == 0 ? "添加" : "已添加");
+            EXPECT_FALSE(button->titleLabel()->textLayout().truncated) << button->currentTitle();
+            EXPECT_LE(button->titleLabel()->frame().maxX(), button->bounds().width());
+        }
+    }
+}
+
 TEST_F(SelectCropVCTest, FollowedCropsCarryTheKeyOnlyWhenSignedInAndMinusHundredKeepsTheOpenersIds) {
     writeDataFile(kFavourites, R"({"code":-100,"datas":[]})");
     open({8});

@@ -237,6 +237,30 @@ TEST_F(MessageRowsTest, NoticeRowsShowReplyAndPictureButAMovedPostHidesTheReply)
     }
 }
 
+TEST_F(MessageRowsTest, ANoticesActionReadsWholeBesideTheNameOnASmallPhone) {
+    Screen::setSize({320, 568});
+    const std::string names[] = {"植保站王工", "寿光市蔬菜种植专业合作社老王"};
+    const std::string actions[] = {"回答了我的提问", "回答了我的回复", "回答了我关注的问题"};
+    for (const auto& name : names)
+        for (const auto& action : actions) {
+            SCOPED_TRACE(name + " " + action);
+            auto cell = notifyCell();
+            ASSERT_TRUE(cell);
+            auto row = noticeRow();
+            row->setName(name);
+            row->setMessage(action);
+            cell->setCellInfoWithModel(row);
+            cell->setFrame(Rect(0, 0, 320, 200));
+            cell->layoutIfNeeded();
+            const auto message = cell->message();
+            EXPECT_FALSE(message->textLayout().truncated) << "the action's last characters show";
+            EXPECT_GE(message->fontScale(), 0.8);
+            EXPECT_GE(message->frame().minX(), cell->name()->frame().maxX());
+            EXPECT_LE(message->frame().maxX(), cell->time()->frame().minX());
+            EXPECT_GT(cell->name()->width(), 0);
+        }
+}
+
 TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     manager().setUid(std::string("k1"));
     server().setReply("ashx/bbs_Card.ashx", "show", R"({"code":"404"})");

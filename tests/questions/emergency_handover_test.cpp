@@ -53,8 +53,14 @@ TEST_F(EmergencyHandoverTest, ElevenCropsGiveTwoPagesAndNoneGivesOne) {
     tab_->stratCropListFRCBlockHandleIsSuccess([&](bool) { tab_->initHeadView(); });
     EXPECT_EQ(tab_->pageControl()->numberOfPages(), 2);
     EXPECT_EQ(items()[10]->frame().minX(), 375 + 27);
+    // The dots stand out on the white strip: green for the page shown, light grey for the other.
+    const auto& dots = tab_->pageControl()->dots();
+    ASSERT_EQ(dots.size(), 2u);
+    EXPECT_EQ(dots[0]->backgroundColor(), Color::rgb255(70, 188, 98));
+    EXPECT_EQ(dots[1]->backgroundColor(), Color::lightGray());
     tab_->cropScrollView()->setContentOffset(Point(375, 0));
     EXPECT_EQ(tab_->pageControl()->currentPage(), 1);
+    EXPECT_EQ(dots[1]->backgroundColor(), Color::rgb255(70, 188, 98));
 }
 
 TEST_F(EmergencyHandoverTest, OpeningACropHandsItsIdOverAndReloadsTheQuestionsOnReturn) {

@@ -155,7 +155,10 @@ TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidt
     clock_->set(*platform::parseDate("2016-05-12 12:42:18", "yyyy-MM-dd HH:mm:ss"));
     storeRow(0, with(question("1", "image"), {{"otherKey3", "黄瓜霜霉病"}, {"photoStr1", photo("a.png") + "*"}}));
     storeRow(1, with(question("2", "image"), {{"timeText1", "2016-05"}}));
+    storeRow(2, with(question("3", "text"), {{"timeText1", "2016-05-12T10:02:07.357"}}));
     showRows(414);
+    ASSERT_TRUE(cellAt<VKTextViewCell>(2));
+    EXPECT_EQ(cellAt<VKTextViewCell>(2)->time()->text(), "2小时前") << "a time with a fraction of a second";
 
     auto cell = cellAt<VKImageViewCell>(0);
     ASSERT_TRUE(cell);

@@ -276,8 +276,16 @@ TEST_F(WalletHistoryTest, SwitchingTabsAsksForEachFirstPageAgain) {
 }
 
 TEST_F(WalletHistoryTest, AFirstPageScrollsTheListBackToItsTopAfterAMoment) {
+    // A page long enough to be scrolled down.
+    std::string page = R"({"code":200,"datas":[)";
+    for (int i = 0; i < 20; ++i)
+        page += std::string(i ? "," : "") + R"({"NickName":"张德明","FUserID":20031,"Identities":0,)" +
+                R"("PayTitle":"谢谢","TotelMoney":280,"SubTime":"2016-05-03T12:34:56"})";
+    page += "]}";
+    server().setReply(kOrder, "heartin", page);
     auto screen = openHistory();
     auto table = screen->tableView();
+    ASSERT_GT(table->maximumContentOffset().y, 40);
     table->setContentOffset(Point(0, 40));
     ui().tap(screen->reciveMoneyButton());
     settle();

@@ -665,9 +665,9 @@ void Runner::cmdOpenScreen(const std::string& arg) {
     auto top = platform::testing::Driver(w).topViewController();
     auto nav = std::dynamic_pointer_cast<NavigationController>(top);
     if (!nav && top) nav = top->navigationController();
-    if (!nav) return fail("no navigation stack on screen");
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
+    auto from = nav ? nav->topViewController() : nullptr;
+    if (!from) return fail("no navigation stack on screen");
+    from->pushHidingBottomBar(screen);
     say("pushed " + className);
 }
 
