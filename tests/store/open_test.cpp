@@ -99,14 +99,15 @@ TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
         {"missing folder", [this] { path_ = (dir_ / "no-such-dir" / "store.sqlite").string(); }},
         {"damaged pages",
          [this] {
-             // A real store whose table pages are overwritten: the file still opens and lists its
-             // tables, only its integrity check finds the damage.
+             // A real SQLite file whose table pages are overwritten: it still opens and lists its
+             // tables (none of the model's, which opening would add), only its integrity check
+             // finds the damage.
              sqlite3* db = nullptr;
              sqlite3_open(path_.c_str(), &db);
              sqlite3_exec(db,
-                          "PRAGMA page_size=1024; CREATE TABLE \"Question\" (\"text\" TEXT);"
+                          "PRAGMA page_size=1024; CREATE TABLE \"Filler\" (\"text\" TEXT);"
                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
-                          " INSERT INTO \"Question\" SELECT printf('%0100d', i) FROM n;",
+                          " INSERT INTO \"Filler\" SELECT printf('%0100d', i) FROM n;",
                           nullptr, nullptr, nullptr);
              sqlite3_close(db);
              std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
