@@ -58,6 +58,17 @@ std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::strin
     return overlay;
 }
 
+bool ToastHelper::hideMessag_forView(const std::shared_ptr<View>& view) {
+    if (!view) return false;
+    const auto overlays = ProgressOverlay::overlaysFor(view);
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if ((*it)->mode() != ProgressOverlayMode::Indeterminate) continue;
+        (*it)->hide(true);
+        return true;
+    }
+    return false;
+}
+
 void ToastHelper::showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
                                                 std::shared_ptr<View> view, long delay) {
     showToast(text, icon, std::move(view), static_cast<double>(delay));

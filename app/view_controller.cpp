@@ -194,12 +194,21 @@ void ViewController::viewDidAppear(bool animated) {
     auto weak = weakAs<ViewController>();
     // Offline, the service answers both blocks at once; only the first answer counts.
     auto answered = std::make_shared<bool>(false);
+    // An answer that comes after this login has ended (the key check signed the user out) shows
+    // none of its crops: the grid is the signed-out one, as the next appearance would show it.
+    auto loginEnded = [sentKey = *key](ViewController& screen) {
+        const auto now = UserDefaults::standard().stringForKey("uid");
+        if (now == sentKey) return false;
+        if (!now || now->empty()) screen.buildOutLoginGrid();
+        return true;
+    };
     HttpService::getRequest_params_success_failure(
         Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx", {{"action", "ufavcrop"}, {"key", *key}},
-        [weak, answered](const std::optional<Json>& reply) {
+        [weak, answered, loginEnded](const std::optional<Json>& reply) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
+            if (loginEnded(*self)) return;
             if (reply && codeIs(*reply, 200)) {
                 if (self->isRefresh_ == "YES")
                     self->loadData(*reply);
@@ -211,10 +220,11 @@ void ViewController::viewDidAppear(bool animated) {
                 self->loadLocalData(std::nullopt);
             }
         },
-        [weak, answered](const std::optional<Error>&) {
+        [weak, answered, loginEnded](const std::optional<Error>&) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
+            if (loginEnded(*self)) return;
             self->loadLocalData(std::nullopt);
         });
 }

@@ -74,6 +74,9 @@ void VKNewArticleViewController::viewDidLoad() {
     // An article still being posted reads the shared cover list: this editor leaves it alone and
     // goes again as soon as it is on screen.
     refused_ = words_->isSendArticleInfo();
+    // The covers of a new article whose post failed, as that post had them (taken before the list
+    // is emptied for this editor).
+    const PictureList keptCovers = words_->articleUpLoadImageArr();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
 
@@ -100,8 +103,13 @@ void VKNewArticleViewController::viewDidLoad() {
     setDeleCoverImageButtons();
     // 5. Room below the body's text.
     articleTextView_->setContentSize({articleTextView_->contentSize().width, articleTextView_->height() + 10});
-    // 6. A sent article to re-edit.
-    if (editManager_->isReEditArticle() && !refused_) setEditArticleInfo();
+    // 6. A sent article to re-edit, or the draft of a new article whose post failed.
+    if (!refused_) {
+        if (editManager_->isReEditArticle())
+            setEditArticleInfo();
+        else
+            takeKeptDraft(keptCovers);
+    }
     // 7. No edge-swipe back while the editor is on the stack (it would drop the draft).
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setEnabled(false);
@@ -391,6 +399,56 @@ void VKNewArticleViewController::takePickedTextImages() {
     // 5.
     words_->imagesArr().clear();
     DidChooseTextImage_ = false;
+}
+
+// --- the draft of a new article whose post failed ---
+
+void VKNewArticleViewController::takeKeptDraft(const PictureList& keptCovers) {
+    // A draft is kept while its texts are: a post that went through, or a re-edit, drops them.
+    if (!words_->articleTitle() && !words_->articleText()) return;
+    titleFild_->setText(words_->articleTitle().value_or(""));
+
+    // The body: each picture character takes the next kept body picture.
+    const PictureList pictures = words_->articleTextImageArr().value_or(PictureList{});
+    const std::string marker = AttributedString::kAttachmentCharacter;
+    const std::string plain = words_->articleText().value_or("");
+    const double width = articleTextView_->width();
+    AttributedString body;
+    size_t next = 0;
+    bool withPictures = false;
+    for (size_t from = 0;;) {
+        const size_t at = plain.find(marker, from);
+        body.append(std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + marker.size();
+        const PictureItem* item = next < pictures.size() ? &pictures[next++] : nullptr;
+        const ImagePtr* image = item ? std::get_if<ImagePtr>(item) : nullptr;
+        if (!image || !*image) continue;
+        TextAttachment attachment;
+        attachment.image = *image;
+        const double height = (*image)->width() > 0 ? width * (*image)->height() / (*image)->width() : 0;
+        attachment.bounds = Rect{10, -3, width, height};
+        body.append(AttributedString::withAttachment(attachment));
+        withPictures = true;
+    }
+    styleBody(body, 15, withPictures ? 7 : 5);
+    articleTextView_->setAttributedText(body);
+
+    // The covers in slot order: the picture, and the path its upload gave when it had gone up.
+    const ImageList coverImages = words_->articleCoverImageArr().value_or(ImageList{});
+    covers_.clear();
+    for (size_t i = 0; i < std::max(coverImages.size(), keptCovers.size()) && covers_.size() < 3; ++i) {
+        CoverSlot slot{nextSlotId_++, i < coverImages.size() ? coverImages[i] : nullptr, {}, std::nullopt};
+        if (i < keptCovers.size()) {
+            if (const auto* path = std::get_if<std::string>(&keptCovers[i]))
+                slot.path = *path;
+            else if (!slot.image)
+                slot.image = std::get<ImagePtr>(keptCovers[i]);
+        }
+        if (slot.image || slot.path) covers_.push_back(std::move(slot));
+    }
+    syncUploadList();
+    setCoverImage();
 }
 
 // --- a sent article to re-edit ---

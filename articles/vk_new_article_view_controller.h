@@ -116,6 +116,8 @@ class VKNewArticleViewController : public ChirdViewController,
 
     // --- steps ---
     void setEditArticleInfo();
+    // A new article's draft that its failed post left (title, body with its pictures, covers).
+    void takeKeptDraft(const PictureList& keptCovers);
     void setCoverImageWithURLArr();
     void setCoverImage();
     void setDeleCoverImageButtons();

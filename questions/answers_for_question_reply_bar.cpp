@@ -235,11 +235,13 @@ void AnswersForQuestion::pressMessage() {
                              {"ToUserID", toUserID}};
     const auto weak = weakAs<AnswersForQuestion>();
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
-        form, [weak, typed, toUserID, toUserName](bool isSuccess) {
+        form, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
-            // A reply that did not go: the user gets the text back to send again.
+            // A reply that did not go: its row goes at once (the reload below may fail too), and
+            // the user gets the text back to send again.
             if (!isSuccess) {
+                self->removeLocalReply(row);
                 self->toast("回复失败，请重试");
                 if (self->textView_->text().empty()) {
                     self->textView_->setText(typed);
@@ -267,6 +269,13 @@ void AnswersForQuestion::insertLocalReply(const std::shared_ptr<AnswerModel>& ro
         }
     }
     array_.insert(at, row);
+}
+
+void AnswersForQuestion::removeLocalReply(const std::shared_ptr<AnswerModel>& row) {
+    const auto at = std::find(array_.begin(), array_.end(), row);
+    if (at == array_.end()) return;
+    array_.erase(at);
+    tableView_->reloadData();
 }
 
 void AnswersForQuestion::hidInputView() {

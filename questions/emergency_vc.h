@@ -147,6 +147,10 @@ class EmergencyVC : public RootViewController,
     void reloadTable(bool layoutBetween);
     void scrollToTopPastHeader();
     void rebuildCurrentList();
+    // A failed article post: its row goes, the first page comes again and the failure is said.
+    void articlePostFailed();
+    // The article draft is used up (or cannot come back): its texts and picture lists go.
+    void dropArticleDraft();
     // Registered once for the screen's life, whatever happens to its view.
     void observeNotifications();
     void buildTable();

@@ -109,7 +109,9 @@ void EmergencyVC::postQuestion() {
             self->startFRCDoreloadData(true);
             return;
         }
-        // The draft stays for the next compose screen, pictures included; the row shows the failure.
+        // The draft stays for the next compose screen, pictures included; the row shows the failure
+        // until the first page replaces it. The toast stays its full time: the lists coming back
+        // hide only a waiting indicator.
         self->words_->setIsChooseImage(!self->words_->imagesArr().empty());
         self->startFRCDoreloadData(true);
         self->toast("问题发送失败，请重新提问");
@@ -130,15 +132,37 @@ void EmergencyVC::postArticle() {
             [weak](bool isSuccess) {
                 auto self = weak.lock();
                 if (!self) return;
-                if (isSuccess)
-                    self->startArticleFRCDoreloadData(true);
-                else
-                    self->requestArticleData();
+                // The post is over either way: the list may load again and a new editor may open.
                 self->words_->setIsSendArticleInfo(false);
-                self->words_->setArticleTextImageArr(std::nullopt);
-                self->words_->setArticleCoverImageArr(std::nullopt);
-                self->words_->articleUpLoadImageArr().clear();
+                if (isSuccess) {
+                    self->startArticleFRCDoreloadData(true);
+                    self->dropArticleDraft();
+                    return;
+                }
+                self->articlePostFailed();
             });
+}
+
+void EmergencyVC::articlePostFailed() {
+    // A new article's title, body and covers stay for the next editor; a re-edit is opened again
+    // from the article, so its draft goes.
+    if (editManager_->isReEditArticle()) dropArticleDraft();
+    // The failure is said (the lists coming back hide only a waiting indicator, not this toast), its
+    // row goes (its mark would say "uploading" for ever), and the first page comes again.
+    toast("文章发送失败，请重新发表");
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::string(), [weak](bool) {
+        if (auto self = weak.lock()) self->requestArticleData();
+    });
+}
+
+void EmergencyVC::dropArticleDraft() {
+    words_->setArticleTextImageArr(std::nullopt);
+    words_->setArticleCoverImageArr(std::nullopt);
+    words_->articleUpLoadImageArr().clear();
+    words_->setArticleTitle(std::nullopt);
+    words_->setArticleText(std::nullopt);
+    words_->setArticlePleaceHolderText(std::nullopt);
 }
 
 // --- notifications ---

@@ -525,6 +525,38 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     EXPECT_EQ(dismissCount_, 1);
 }
 
+TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraft) {
+    manager().setUid(std::string("sample-login-key-10001"));
+    server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"标题重复"})");
+    openEditor();
+    pickCovers({photo(4), photo(6)});
+    AttributedString body("大棚番茄");
+    body.append(picture());
+    body.append("晚疫病怎么防？先通风降湿。");
+    writeTitleAndBody(body);
+    ui().tap(editor_->pressArticleButton());
+    ASSERT_TRUE(words().isSendArticleInfo());
+    // Back on the tab, which starts the post.
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    waitUntil([&] { return !words().isSendArticleInfo(); });
+    ui().runUntilIdle();
+    EXPECT_TRUE(showsText("文章发送失败，请重新发表"));
+    for (const auto& row : articleRows()) EXPECT_NE(row->frompersonID(), "1") << "no row says it is uploading";
+
+    auto next = std::dynamic_pointer_cast<VKNewArticleViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
+    nav_->pushViewController(next, false);
+    ui().runUntilIdle();
+    EXPECT_EQ(next->titleFild()->text(), "番茄晚疫病的防治");
+    const auto& text = *next->articleTextView()->attributedText();
+    EXPECT_EQ(text.string(), body.string());
+    EXPECT_TRUE(text.attributesAt(4).attachment) << "the picture is back in its place";
+    ASSERT_EQ(next->coverSlots().size(), 2u);
+    EXPECT_EQ(next->coverSlots()[1].image->width(), 6);
+    EXPECT_EQ(words().articleUpLoadImageArr().size(), 2u);
+}
+
 TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) {
     const std::string base = Settings::shared().staticResourceAddress();
     auto edit = VKEditArticleManager::shareEditArticleManager();
