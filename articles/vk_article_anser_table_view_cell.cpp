@@ -29,7 +29,7 @@ using platform::View;
 namespace {
 using Width = cell_helpers::ScreenWidth;
 constexpr double kAnswerMargin = 15;
-constexpr double kSmallestCountScale = 0.6;
+constexpr double kSmallestLikeCountScale = 0.6;
 }  // namespace
 
 std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
@@ -64,7 +64,7 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
     }
     // A count of several digits shrinks in its place beside the like button rather than lose digits.
     zanCountLabel_->setAdjustsFontSizeToFitWidth(true);
-    zanCountLabel_->setMinimumScaleFactor(kSmallestCountScale);
+    zanCountLabel_->setMinimumScaleFactor(kSmallestLikeCountScale);
     for (const auto& badge : {personIdentities_, personIdentityName_}) {
         badge->setTextColor(Color::white());
         badge->setTextAlignment(platform::TextAlignment::Center);

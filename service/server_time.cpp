@@ -8,13 +8,13 @@ namespace {
 constexpr size_t kServerSecondsLength = 19;
 constexpr size_t kSeparatorIndex = 10;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isServerTimeDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether `rest` is a fraction of a second: a point and at least one digit.
-bool isFraction(std::string_view rest) {
+bool isSecondFraction(std::string_view rest) {
     if (rest.size() < 2 || rest[0] != '.') return false;
     for (char c : rest.substr(1))
-        if (!isDigit(c)) return false;
+        if (!isServerTimeDigit(c)) return false;
     return true;
 }
 
@@ -23,7 +23,7 @@ bool isFraction(std::string_view rest) {
 std::optional<double> serverTimeDate(std::string_view text) {
     if (text.size() < kServerSecondsLength) return std::nullopt;
     const std::string_view rest = text.substr(kServerSecondsLength);
-    if (!rest.empty() && !isFraction(rest)) return std::nullopt;
+    if (!rest.empty() && !isSecondFraction(rest)) return std::nullopt;
     // Digits and dashes before the separator, so byte 10 is the character at index 10.
     std::string seconds(text.substr(0, kServerSecondsLength));
     for (size_t i = 0; i < kSeparatorIndex; ++i)
@@ -34,7 +34,7 @@ std::optional<double> serverTimeDate(std::string_view text) {
 }
 
 std::string serverTimeWithoutFraction(std::string_view text) {
-    if (text.size() > kServerSecondsLength && isFraction(text.substr(kServerSecondsLength)) &&
+    if (text.size() > kServerSecondsLength && isSecondFraction(text.substr(kServerSecondsLength)) &&
         serverTimeDate(text))
         return std::string(text.substr(0, kServerSecondsLength));
     return std::string(text);

@@ -15,7 +15,7 @@ namespace {
 
 // The nib's captions under the three counts.
 constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收入"};
-constexpr double kSmallestCountScale = 0.5;
+constexpr double kSmallestTotalScale = 0.5;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void VKBringMoneyHeardView::loadNibContent() {
         count->titleLabel()->setFont(Font::systemFont(24));
         // A long total shrinks inside its third of the header instead of running into the next one.
         count->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        count->titleLabel()->setMinimumScaleFactor(kSmallestCountScale);
+        count->titleLabel()->setMinimumScaleFactor(kSmallestTotalScale);
         addSubview(count);
         counts[i] = count;
         auto caption = View::create<Label>(Rect(i * column, 56, column, 18));
