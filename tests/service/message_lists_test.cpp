@@ -251,8 +251,8 @@ TEST_F(MessageListsTest, OnlyAReadablePageReplacesTheRows) {
         {"null entries", {200, R"({"code":"200","datas":null})"}},
     };
     for (const auto& c : cases) {
-        server().setReply(kZan, "list", c.reply);
-        server().setReply(kMessage, "list", c.reply);
+        server().setReply(kListZan, "list", c.reply);
+        server().setReply(kListMessage, "list", c.reply);
         server().setReply(kChat, "listuser", c.reply);
         unread()->setFouthTableCanReloadMore(false);
         unread()->setSecondTbleCanReloadMore(false);
@@ -282,7 +282,7 @@ TEST_F(MessageListsTest, OnlyAReadablePageReplacesTheRows) {
     EXPECT_EQ(notes("chat").size(), 1u);
 
     // A well-formed page with no entries is a loaded page: it empties page 1.
-    server().setReply(kZan, "list", R"({"code":200,"datas":[]})");
+    server().setReply(kListZan, "list", R"({"code":200,"datas":[]})");
     BlockLog empty;
     run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, empty);
     EXPECT_EQ(empty.flags, std::vector<bool>{true});
