@@ -2,46 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/foundation/dispatch.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/ui/busy.h"
 
 namespace platform {
-
-// --- busy ---
-
-BusyHold::BusyHold(std::vector<std::weak_ptr<Control>> controls) : controls_(std::move(controls)) {
-    for (auto& weak : controls_)
-        if (auto control = weak.lock()) ++control->busyHolds_;
-}
-
-std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Control>>& controls) {
-    std::vector<std::weak_ptr<Control>> weak;
-    for (auto& control : controls)
-        if (control) weak.push_back(control);
-    return std::shared_ptr<BusyHold>(new BusyHold(std::move(weak)));
-}
-
-BusyHold::~BusyHold() { release(); }
-
-void BusyHold::release() {
-    if (!held_) return;
-    held_ = false;
-    auto letGo = [controls = std::move(controls_)] {
-        for (auto& weak : controls)
-            if (auto control = weak.lock(); control && control->busyHolds_ > 0) --control->busyHolds_;
-    };
-    // A handler dropped on another thread lets go on the main thread, where controls live.
-    if (RunLoop::main().isMainThread())
-        letGo();
-    else
-        dispatchMain(std::move(letGo));
-}
-
-std::shared_ptr<BusyHold> Control::holdBusy() {
-    return BusyHold::over({std::static_pointer_cast<Control>(shared_from_this())});
-}
-
-// --- state ---
 
 void Control::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -121,7 +84,8 @@ bool Control::insideWithSlack(Point p) const {
 }
 
 void Control::touchesBegan(const Touch& touch) {
-    if (!enabled_ || isBusy()) return;
+    // A busy control waits for a reply: the touch ends here and does nothing.
+    if (!enabled_ || isBusy(*this)) return;
     tracking_ = true;
     touchInside_ = true;
     setHighlighted(true);

@@ -7,16 +7,6 @@
 //
 // A target is held weakly: once it is released its actions are skipped (and dropped). A plain action
 // is held as given, so it should capture its owner weakly.
-//
-// One tap, one request: a control whose action waits for a reply is busy until the reply (or its
-// failure) has been handled. A busy control looks as it did and stays enabled, but takes no touches,
-// so a second tap cannot send the request again.
-//
-//   manager->requestWithTel(phone, password, loginButton_->busyUntilHandled([weak](bool ok) { … }));
-//
-// busyUntilHandled() wraps the reply's handler; holdBusy() gives a hold to keep across several
-// replies. A handler that is dropped without running (a request that calls nothing back) lets go of
-// the control too.
 
 #include <functional>
 #include <memory>
@@ -26,36 +16,6 @@
 #include "platform/ui/view.h"
 
 namespace platform {
-
-class Control;
-
-// A hold on the busy state of one or more controls. A control is busy while any hold on it is held;
-// release() lets go at once, and the hold's end lets go as well.
-class BusyHold {
-  public:
-    // One hold over several controls (those already gone are skipped).
-    static std::shared_ptr<BusyHold> over(const std::vector<std::shared_ptr<Control>>& controls);
-    ~BusyHold();
-    BusyHold(const BusyHold&) = delete;
-    BusyHold& operator=(const BusyHold&) = delete;
-
-    void release();
-    bool isHeld() const { return held_; }
-
-  private:
-    explicit BusyHold(std::vector<std::weak_ptr<Control>> controls);
-    std::vector<std::weak_ptr<Control>> controls_;
-    bool held_ = true;
-};
-
-// `handler` wrapped to let go of `hold` once it has run; copies of the wrapper share the hold.
-template <class F>
-auto releasingAfter(std::shared_ptr<BusyHold> hold, F handler) {
-    return [hold = std::move(hold), handler = std::move(handler)](auto&&... args) mutable {
-        handler(std::forward<decltype(args)>(args)...);
-        hold->release();
-    };
-}
 
 enum class ControlEvent : unsigned {
     TouchDown = 1 << 0,
@@ -109,16 +69,6 @@ class Control : public View {
     void setHighlighted(bool h);
     // The current state flags (disabled, highlighted, selected).
     unsigned state() const;
-
-    // Busy while a hold on the control is held: touches are ignored (they still end on the control,
-    // so nothing below it gets them). The look and the enabled state do not change.
-    bool isBusy() const { return busyHolds_ > 0; }
-    std::shared_ptr<BusyHold> holdBusy();
-    // The reply handler wrapped so that the control is busy until it has run (or is dropped unrun).
-    template <class F>
-    auto busyUntilHandled(F handler) {
-        return releasingAfter(holdBusy(), std::move(handler));
-    }
 
     ContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
     void setContentHorizontalAlignment(ContentHorizontalAlignment a) {
@@ -174,7 +124,6 @@ class Control : public View {
     virtual void willSendTouchUpInside() {}
 
   private:
-    friend class BusyHold;
     struct Entry {
         bool weakTarget;
         std::weak_ptr<void> target;
@@ -190,7 +139,6 @@ class Control : public View {
     bool highlighted_ = false;
     bool tracking_ = false;
     bool touchInside_ = false;
-    int busyHolds_ = 0;
     ContentHorizontalAlignment hAlign_ = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment vAlign_ = ContentVerticalAlignment::Center;
 };

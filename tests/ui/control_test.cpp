@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <thread>
-
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/window.h"
@@ -264,90 +261,6 @@ TEST_F(ControlTest, PanReportsTranslationAndVelocityAndAsksItsDelegate) {
     EXPECT_EQ(seen[2].first, GestureState::Ended);
     EXPECT_NEAR(endVelocity.x, 500, 0.01);
     EXPECT_NEAR(endVelocity.y, 0, 0.01);
-}
-
-// --- busy: one tap, one request ---
-
-TEST_F(ControlTest, BusyControlTakesNoTouchesKeepsItsLookAndHidesThemFromWhatIsBelow) {
-    auto root = ViewControllerBase::create();
-    auto window = showWindow(root);
-    auto button = View::create<Button>(Rect(50, 100, 100, 40));
-    button->setTitle("发表");
-    button->setTitle("不可用", ControlStateDisabled);
-    root->view()->addSubview(button);
-    int taps = 0, below = 0;
-    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
-    root->view()->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++below; }));
-
-    auto hold = button->holdBusy();
-    EXPECT_TRUE(button->isBusy());
-    EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(button->currentTitle(), "发表") << "a busy button looks as before";
-    window->tap(Point(60, 110));
-    EXPECT_EQ(taps, 0);
-    EXPECT_FALSE(button->isHighlighted());
-    EXPECT_EQ(below, 0) << "the tap ends on the busy button";
-
-    hold->release();
-    EXPECT_FALSE(button->isBusy());
-    window->tap(Point(60, 110));
-    EXPECT_EQ(taps, 1);
-    hold->release();  // a second release changes nothing
-    EXPECT_FALSE(button->isBusy());
-}
-
-TEST_F(ControlTest, BusyUntilTheWrappedHandlerHasRunOrIsDroppedUnrun) {
-    auto button = View::create<Button>(Rect(0, 0, 100, 40));
-    std::vector<bool> replies, busyWhileHandled;
-    std::function<void(bool)> handler = button->busyUntilHandled([&](bool ok) {
-        busyWhileHandled.push_back(button->isBusy());
-        replies.push_back(ok);
-    });
-    auto copy = handler;  // the request path copies handlers; the copies share one hold
-    EXPECT_TRUE(button->isBusy());
-    copy(true);
-    EXPECT_FALSE(button->isBusy());
-    EXPECT_EQ(replies, std::vector<bool>{true});
-    handler(false);  // a second call of the same handler keeps the control free
-    EXPECT_FALSE(button->isBusy());
-    EXPECT_EQ(replies, (std::vector<bool>{true, false}));
-    EXPECT_EQ(busyWhileHandled, (std::vector<bool>{true, false})) << "busy while the first reply is handled";
-
-    // A request that calls nothing back drops its handler: the control is free again.
-    std::function<void()> unrun = button->busyUntilHandled([] {});
-    EXPECT_TRUE(button->isBusy());
-    unrun = nullptr;
-    EXPECT_FALSE(button->isBusy());
-}
-
-TEST_F(ControlTest, HoldsStackAndOneHoldCoversSeveralControls) {
-    auto bar = View::create<Button>(Rect(0, 0, 100, 40));
-    auto panel = View::create<Button>(Rect(0, 50, 100, 40));
-    auto both = BusyHold::over({bar, panel, nullptr});
-    auto barOnly = bar->holdBusy();
-    EXPECT_TRUE(bar->isBusy());
-    EXPECT_TRUE(panel->isBusy());
-    both->release();
-    EXPECT_TRUE(bar->isBusy()) << "the second hold still holds";
-    EXPECT_FALSE(panel->isBusy());
-    barOnly.reset();
-    EXPECT_FALSE(bar->isBusy());
-
-    // A hold outliving its control lets go without touching it.
-    auto gone = View::create<Button>(Rect());
-    auto late = gone->holdBusy();
-    gone.reset();
-    late->release();
-    EXPECT_FALSE(late->isHeld());
-}
-
-TEST_F(ControlTest, HandlerDroppedOnAnotherThreadLetsGoOnTheMainThread) {
-    auto button = View::create<Button>(Rect(0, 0, 100, 40));
-    auto handler = std::make_shared<std::function<void()>>(button->busyUntilHandled([] {}));
-    std::thread dropper([h = std::move(handler)]() mutable { h.reset(); });
-    dropper.join();
-    EXPECT_TRUE(button->isBusy()) << "nothing changes off the main thread";
-    EXPECT_TRUE(runUntil([&] { return !button->isBusy(); }));
 }
 
 }  // namespace

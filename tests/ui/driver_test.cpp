@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
@@ -207,7 +208,7 @@ TEST_F(DriverTest, TapReachesGesturesAndRowsAndFallsBackWhenCovered) {
     EXPECT_EQ(cardTaps, 2);
 
     // A busy button takes the tap and does nothing, reached or covered; the dump says it is busy.
-    auto hold = screen->login->holdBusy();
+    auto hold = holdBusy(*screen->login);
     ui.tap(Query::text("登录"));
     overlay->setFrame(Rect(0, 190, 320, 70));
     ui.tap(Query::text("登录"));

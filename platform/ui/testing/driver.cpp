@@ -8,6 +8,7 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view_cell.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
@@ -235,7 +236,7 @@ void Driver::deliverDirectly(const std::shared_ptr<View>& view) {
             if (!control->isEnabled())
                 throw DriverError("cannot tap " + brief(*view) + ": its control is disabled");
             // A busy control takes the tap and does nothing, as a finger on it would find.
-            if (control->isBusy()) return;
+            if (isBusy(*control)) return;
             control->sendActionsForControlEvents(ControlEvent::TouchDown);
             control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
             return;
@@ -417,7 +418,7 @@ std::string stateText(View& view) {
         selected = control->isSelected();
         highlighted = control->isHighlighted();
         enabled = control->isEnabled();
-        busy = control->isBusy();
+        busy = isBusy(*control);
     } else if (auto* cell = dynamic_cast<TableViewCell*>(&view)) {
         selected = cell->isSelected();
         highlighted = cell->isHighlighted();
