@@ -6,6 +6,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -97,15 +98,16 @@ bool LoginViewController::textFieldShouldReturn(TextField& field) {
 void LoginViewController::loginButtonClick() {
     // The texts go as typed: a password is never trimmed.
     auto weak = weakAs<LoginViewController>();
+    // One sign-in at a time: the button takes no taps until this one has been answered.
     manager_->requestWithTel_PassWord_BlockHandleIsSuccess(phoneTextField_->text(), passwordTextField_->text(),
-                                                           [weak](bool isSuccess) {
+                                                           platform::busyUntilHandled(*loginButton_, [weak](bool isSuccess) {
                                                                auto self = weak.lock();
                                                                if (!self) return;
                                                                if (isSuccess)
                                                                    self->signedIn();
                                                                else
                                                                    self->showLoginFailure();
-                                                           });
+                                                           }));
 }
 
 void LoginViewController::showLoginFailure() {

@@ -11,6 +11,7 @@
 #include "platform/ui/table_view.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
@@ -162,10 +163,11 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     // 1. The record.
     model_ = article.is_object() ? article : Json::object();
     // 2.-4. Title, time with two spaces between date and time, read count.
-    articleTitle_->setText(fieldText("title"));
+    articleTitle_->setText(shown::text(platform::member(model_, "title")));
     const std::string created = fieldText("CreateDate");
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
-    articleReadCount_->setText(platform::member(model_, "readcount") ? "阅读 " + fieldText("readcount") : "");
+    const platform::Json* readCount = platform::member(model_, "readcount");
+    articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");
     // 5. The body; its pictures load into the label and lay the row out again when they arrive.
     for (const auto& load : pictureLoads_) load->cancel();
     pictureLoads_.clear();
