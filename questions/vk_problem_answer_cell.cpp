@@ -45,12 +45,10 @@ const Color kButtonGrey = platform::colorFromHex("#666666");
 // The tap action id of the keyword style "help".
 const char* const kHelpAction = "help";
 
-std::string valueOf(const std::optional<std::string>& value) { return value.value_or(""); }
-
 using Width = cell_helpers::ScreenWidth;
 using cell_helpers::fittingWidth;
 using cell_helpers::screenWidth;
-const auto constraint = cell_helpers::constantConstraint;
+using cell_helpers::constantConstraint;
 
 // Sizes that the fill needs on every width: the markup body and the icons in the button titles. A
 // width of its own takes the middle width's.
@@ -158,8 +156,8 @@ VKProblemAnswerCell::VKProblemAnswerCell()
     follwBTN_->setImageNamed("红包.png");
     separator_->setBackgroundColor(platform::colorFromHex("#E5E5E5"));
 
-    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
-    dishuW_ = constraint(shangjia_, LayoutAttribute::Width, 28, "dishuW");
+    iconWidth_ = constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    dishuW_ = constantConstraint(shangjia_, LayoutAttribute::Width, 28, "dishuW");
     content->addConstraint(iconWidth_);
     content->addConstraint(dishuW_);
 }
@@ -251,10 +249,10 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     setAgreeAndAgainstWithZancai(model->isZanCai);
 
     // 8. The moderator button, for a signed-in user who may manage replies.
-    managerButton_->setHidden(!manager_->uid() || valueOf(User::shareUserInfo()->rePlyManager()) != "1");
+    managerButton_->setHidden(!manager_->uid() || cell_helpers::text(User::shareUserInfo()->rePlyManager()) != "1");
 
     // 9. Identity badge.
-    const std::string identity = valueOf(model->identities);
+    const std::string identity = cell_helpers::text(model->identities);
     const auto badge = identity_badge::badgeFor(identity);
     shangjia_->setText(badge.title);
     shangjia_->setBackgroundColor(badge.colour);
@@ -262,7 +260,7 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
 
     // 10. and 11. The red-packet button: its tag, and delete on the user's own answer.
     follwBTN_->setTag(tag() + 100);
-    follwBTN_->setImageNamed(valueOf(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
+    follwBTN_->setImageNamed(cell_helpers::text(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
     setNeedsLayout();
 }
 
@@ -340,7 +338,7 @@ void VKProblemAnswerCell::setAgreeAndAgainstWithZancai(const std::optional<std::
     const double s = buttonIconSide(screenWidth());
     answerBTN_->setAttributedTitle(
         setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("回复", "回复.png", Rect(0, -3, s, s)));
-    const std::string state = valueOf(zancai);
+    const std::string state = cell_helpers::text(zancai);
     struct Look {
         const char* agreeImage;
         double agreeY;

@@ -59,8 +59,15 @@ void UserDefaults::followHome() {
     if (homeGeneration_ != AppFolders::generation()) reload();
 }
 
+void UserDefaults::removeStaleTemporaryFiles() {
+    // Writes run to their end on the main thread, as this does, so none is under way here.
+    removeStaleTemporaries(mainFilePath());
+    removeStaleTemporaries(secretFilePath());
+}
+
 void UserDefaults::reload() {
     homeGeneration_ = AppFolders::generation();
+    removeStaleTemporaryFiles();
     values_ = readObjectFile(mainFilePath());
     secrets_ = readObjectFile(secretFilePath());
     // A secret found in the main file (written by hand or by an older build) moves to its own file.

@@ -37,8 +37,12 @@ class UserDefaults {
 
     // Writes both files durably; false when a file could not be written.
     bool synchronize();
-    // Forgets what is in memory and reads the files again (what a restart of the app sees).
+    // Forgets what is in memory and reads the files again (what a restart of the app sees). Stale
+    // temporary files of earlier writes go first.
     void reload();
+    // Removes the temporary files that writes cut off by a kill left beside the two files: one of the
+    // private file may hold a login key. Done at start (reload) and by the app at sign-out.
+    static void removeStaleTemporaryFiles();
 
     // Keys kept in the private file instead of the main one.
     static bool isSecretKey(const std::string& key);

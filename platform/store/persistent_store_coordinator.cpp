@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-std::string quoted(std::string_view name) {
+std::string quotedIdentifier(std::string_view name) {
     return SqliteDatabase::quoteIdentifier(name);
 }
 
@@ -82,9 +82,9 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
             return false;
         }
         if (columns.empty()) {
-            std::string sql = "CREATE TABLE " + quoted(entity->name()) + " (" +
-                              quoted(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
-            for (const auto& a : entity->attributes()) sql += ", " + quoted(a) + " TEXT";
+            std::string sql = "CREATE TABLE " + quotedIdentifier(entity->name()) + " (" +
+                              quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
+            for (const auto& a : entity->attributes()) sql += ", " + quotedIdentifier(a) + " TEXT";
             changes.push_back(sql + ")");
             continue;
         }
@@ -97,7 +97,7 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
         // Attributes added to the model since the file was written become new, empty columns.
         for (const auto& a : entity->attributes())
             if (!columns.count(a))
-                changes.push_back("ALTER TABLE " + quoted(entity->name()) + " ADD COLUMN " + quoted(a) +
+                changes.push_back("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " + quotedIdentifier(a) +
                                   " TEXT");
     }
 
@@ -117,13 +117,13 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
 
 bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const Predicate& predicate,
                                             std::vector<Row>& out, Error* error) {
-    std::string sql = "SELECT " + quoted(ManagedObjectModel::kRowKeyColumn);
-    for (const auto& a : entity.attributes()) sql += ", " + quoted(a);
-    sql += " FROM " + quoted(entity.name());
+    std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
+    for (const auto& a : entity.attributes()) sql += ", " + quotedIdentifier(a);
+    sql += " FROM " + quotedIdentifier(entity.name());
     int parameter = 0;
     const char* joiner = " WHERE ";
     for (const auto& c : predicate.comparisons()) {
-        sql += joiner + quoted(c.key);
+        sql += joiner + quotedIdentifier(c.key);
         joiner = " AND ";
         sql += c.value ? " = ?" + std::to_string(++parameter) : " IS NULL";
     }
@@ -163,10 +163,10 @@ bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
     if (!stmt) {
         std::string columns, params;
         for (size_t i = 0; i < entity.attributes().size(); ++i) {
-            columns += (i ? ", " : "") + quoted(entity.attributes()[i]);
+            columns += (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]);
             params += (i ? ", ?" : "?") + std::to_string(i + 1);
         }
-        const std::string table = quoted(entity.name());
+        const std::string table = quotedIdentifier(entity.name());
         stmt = db_->cached(columns.empty()
                                ? "INSERT INTO " + table + " DEFAULT VALUES"
                                : "INSERT INTO " + table + " (" + columns + ") VALUES (" + params + ")",
@@ -189,10 +189,10 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
     const int keyParameter = static_cast<int>(entity.attributes().size()) + 1;
     auto& stmt = statementsFor(entity).update;
     if (!stmt) {
-        std::string sql = "UPDATE " + quoted(entity.name()) + " SET ";
+        std::string sql = "UPDATE " + quotedIdentifier(entity.name()) + " SET ";
         for (size_t i = 0; i < entity.attributes().size(); ++i)
-            sql += (i ? ", " : "") + quoted(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
-        sql += " WHERE " + quoted(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
+            sql += (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
+        sql += " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
         if (!(stmt = db_->cached(sql, error))) return false;
     }
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
@@ -207,8 +207,8 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
 bool PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key, Error* error) {
     auto& stmt = statementsFor(entity).remove;
     if (!stmt) {
-        stmt = db_->cached("DELETE FROM " + quoted(entity.name()) + " WHERE " +
-                               quoted(ManagedObjectModel::kRowKeyColumn) + " = ?1",
+        stmt = db_->cached("DELETE FROM " + quotedIdentifier(entity.name()) + " WHERE " +
+                               quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1",
                            error);
         if (!stmt) return false;
     }
