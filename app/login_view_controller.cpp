@@ -6,6 +6,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -99,21 +100,24 @@ void LoginViewController::loginButtonClick() {
     auto weak = weakAs<LoginViewController>();
     auto manager = manager_;
     auto unread = unReadMessageManger_;
+    // One sign-in at a time: the button takes no taps until this one has been answered, either way.
+    auto busy = platform::holdBusy(*loginButton_);
     manager_->requestWithTel_PassWord_BlockHandleIsSuccess(
         phoneTextField_->text(), passwordTextField_->text(),
-        [weak, manager, unread](bool isSuccess) {
-            // The app is signed in whether or not this screen is still there; only leaving needs it.
-            if (isSuccess) signedIn(*manager, *unread);
-            auto self = weak.lock();
-            if (!self) return;
-            if (isSuccess)
-                self->leaveAfterSignIn();
-            else
-                self->showLoginFailure();
-        },
-        [weak] {
+        platform::releasingAfter(busy,
+                                 [weak, manager, unread](bool isSuccess) {
+                                     // The app is signed in whether or not this screen is still there; only leaving needs it.
+                                     if (isSuccess) signedIn(*manager, *unread);
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     if (isSuccess)
+                                         self->leaveAfterSignIn();
+                                     else
+                                         self->showLoginFailure();
+                                 }),
+        platform::releasingAfter(busy, [weak] {
             if (auto self = weak.lock()) self->showProfileFailure();
-        });
+        }));
 }
 
 void LoginViewController::showLoginFailure() {

@@ -12,6 +12,8 @@
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
+#include "service/shown_value.h"
+#include "service/row_text.h"
 #include "service/stored_text.h"
 #include "service/wns_utils.h"
 
@@ -105,14 +107,14 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
     userFace_->setImageWithURL(head.empty() ? std::string() : platform::Settings::shared().staticResourceAddress() + head,
                                "defaultSmall.jpg");
     // 2. Nickname.
-    Name_->setText(model.nickName.value_or(""));
+    Name_->setText(shown::text(model.nickName));
     // 3. The text, line-spaced.
-    const std::string text = model.content.value_or("");
+    const std::string text = shown::text(model.content);
     content_->setAttributedText(UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
         kTextLineSpace, text, static_cast<unsigned>(kTextFontSize), platform::utf16Length(text), ""));
     // 4. Address, or the default name where there is none.
     const std::string place =
-        replaceAddressWithProvience_withCity(model.province.value_or(""), model.city.value_or(""));
+        replaceAddressWithProvience_withCity(shown::text(model.province), shown::text(model.city));
     address_->setText(place == " " ? std::string(kDefaultNickName) : place);
     // 5. Badge. Identity 3 and unknown codes read nothing, so that a reused row never shows the badge
     //    of the author it showed before.

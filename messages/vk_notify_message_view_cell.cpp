@@ -8,9 +8,11 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 
@@ -107,9 +109,9 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
     questionID_ = model->questionID();
     cropID_ = model->cropID();
     sized_picture::load(*icon_, model->headImage(), "@1e_1c_100w_100h");
-    name_->setText(model->name().value_or(""));
-    message_->setText(model->message().value_or(""));
-    adress_->setText(model->otherKey2().value_or(""));
+    name_->setText(shown::text(model->name()));
+    message_->setText(shown::text(model->message()));
+    adress_->setText(shown::text(model->otherKey2()));
     applyIdentityBadge(*identity_, *identityWidth_, model->otherKey3());
     // A reused row never keeps the time of the row it showed before.
     time_->setText("");
@@ -130,7 +132,7 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
         shown.addAttributes(messageRowLineSpacing());
         text_->setAttributedText(shown);
     }
-    AttributedString question(formatString("%@", {model->text().value_or("")}));
+    AttributedString question(shown::text(model->text()));
     question.addAttributes(messageRowLineSpacing(8));
     questText_->setAttributedText(question);
     setNeedsLayout();
@@ -141,10 +143,12 @@ void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
     time_->setText(RequestManager::compareCurrentTime(serverTimeDate(dateStr)));
 }
 
-void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control&) {
+void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {
     if (!manager_) manager_ = RequestManager::shareWithMessagesManager();
     manager_->setCropID(cropID_);
-    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID_, &onQuestionInfoForNotify);
+    // One question screen a tap: the control waits until the question has come (or failed).
+    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID_,
+                                                                  platform::busyUntilHandled(sender, &onQuestionInfoForNotify));
 }
 
 void VKNotifyMessageViewCell::onQuestionInfoForNotify(bool isSuccess) {

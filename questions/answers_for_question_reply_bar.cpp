@@ -8,6 +8,7 @@
 #include "app/toast_helper.h"
 #include "articles/vk_super_text_view.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
@@ -234,8 +235,9 @@ void AnswersForQuestion::pressMessage() {
                              {"District", locationManager_ ? locationManager_->countyName() : std::string()},
                              {"ToUserID", toUserID}};
     const auto weak = weakAs<AnswersForQuestion>();
+    // One reply at a time: the send button waits for the answer.
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
-        form, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
+        form, platform::busyUntilHandled(*pressBtn_, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             // A reply that did not go: its row goes at once (the reload below may fail too), and
@@ -252,7 +254,7 @@ void AnswersForQuestion::pressMessage() {
             }
             // 8. The server's list takes the local row's place.
             self->reloadTableVIewData();
-        });
+        }));
     // 7. The bar is cleared at once.
     hidInputView();
 }

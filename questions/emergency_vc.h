@@ -127,7 +127,7 @@ class EmergencyVC : public RootViewController,
     void questShare(const platform::Notification& note);
     void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;
     void takeThisArt(const platform::Notification& note);
-    void jumpToEditArticle();
+    void jumpToEditArticle(const platform::Notification& note);
     void jumpToQuetionInfo(const platform::Notification& note);
     void jumpToAdView(const platform::Notification& note);
     void changeCropCircle(const platform::Notification& note);

@@ -16,6 +16,7 @@
 #include "platform/net/url.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/refresh_header.h"
@@ -191,7 +192,7 @@ void EmergencyVC::observeNotifications() {
     observe("jumpToUserInfo", &EmergencyVC::jumpToUserInfo, true);
     observe("share", &EmergencyVC::questShare, false);
     observe("takeThisArt", &EmergencyVC::takeThisArt, true);
-    observePlain("jumpToEditArticle", &EmergencyVC::jumpToEditArticle);
+    observe("jumpToEditArticle", &EmergencyVC::jumpToEditArticle, false);
     observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, true);
     observe("jumpToAdView", &EmergencyVC::jumpToAdView, true);
     observe("changeCropCircle", &EmergencyVC::changeCropCircle, true);
@@ -242,9 +243,13 @@ void EmergencyVC::takeThisArt(const Notification&) {
     pushHidingBottomBar(ClassRegistry::instantiate("ReprintedArticlVC"));
 }
 
-void EmergencyVC::jumpToEditArticle() {
+void EmergencyVC::jumpToEditArticle(const Notification& note) {
     ToastHelper::showSuccess_toView("正在请求文章详情，请稍后", view());
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    // One editor a tap: the row's "编辑" waits until the article has come (or failed).
+    auto it = note.userInfo.find("sender");
+    auto sender = it == note.userInfo.end() ? nullptr : it->second.object<platform::Control>();
+    auto busy = platform::BusyHold::over({sender});
     requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
         requestManager_->articleID(),
         [weak](const std::optional<Json>& dic) {
@@ -267,7 +272,7 @@ void EmergencyVC::jumpToEditArticle() {
             edit.setArticleInfoDic(*dic);
             self->openScene("newArt");
         },
-        [](bool) {});
+        platform::releasingAfter(busy, [](bool) {}));
 }
 
 // --- sharing a question ---

@@ -520,11 +520,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Binds the wallet with the authorisation code the chat app returned.
     void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
                                                                  BlockHandleIsSuccess block);
-    // A red packet to the author of an answer; the order block gets the order (`datas`).
+    // A red packet to the author of an answer; the order block gets the order (`datas`). A refused
+    // order (a `code` other than "200") gives NO and then, when given, `refused` the reply's `message`.
     void
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
-        BlockHandleDic order, BlockHandleIsSuccess block);
+        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleErrorMessage refused = nullptr);
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
     void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);

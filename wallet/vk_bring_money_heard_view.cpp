@@ -1,6 +1,7 @@
 #include "wallet/vk_bring_money_heard_view.h"
 
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
@@ -109,12 +110,13 @@ void VKBringMoneyHeardView::jumpToMoneyCount(Control&) {
     postNotificationWithKey("moneyCount");
 }
 
-void VKBringMoneyHeardView::requestToRateBoss(Control&) {
+void VKBringMoneyHeardView::requestToRateBoss(Control& sender) {
     std::weak_ptr<Button> weakButton = requestToBoss_;
-    manager_->requestToBecomeBossBlockHandelSuccess([weakButton](bool isSuccess) {
+    // One application a tap: the button waits for the answer.
+    manager_->requestToBecomeBossBlockHandelSuccess(platform::busyUntilHandled(sender, [weakButton](bool isSuccess) {
         if (!isSuccess) return;
         if (auto button = weakButton.lock()) button->setTitle("正在审核");
-    });
+    }));
 }
 
 void VKBringMoneyHeardView::postNotificationWithKey(const std::string& key) {

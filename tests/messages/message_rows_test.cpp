@@ -278,4 +278,36 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     EXPECT_THAT(posted, ::testing::ElementsAre("inputAnAlert"));
 }
 
+TEST_F(MessageRowsTest, ASecondTapOnTheQuestionBeforeItsAnswerAsksNothingAndOpensNothing) {
+    manager().setUid(std::string("k1"));
+    // Each answer of the question request opens a screen: the question, or the alert that it is gone.
+    int opened = 0;
+    auto found = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo", [&](const Notification&) { ++opened; });
+    auto gone = NotificationCenter::defaultCenter().addObserver("inputAnAlert", [&](const Notification&) { ++opened; });
+    auto screen = ViewControllerBase::create<ViewControllerBase>();
+    launch(screen);
+    auto cell = notifyCell();
+    auto row = noticeRow();
+    row->setQuestionID(std::string("1101"));
+    row->setCropID(std::string("4"));
+    cell->setFrame(Rect(0, 0, 375, 300));
+    screen->view()->addSubview(cell);
+    cell->setCellInfoWithModel(row);
+    cell->layoutIfNeeded();
+    server().holdReplies(true);
+    ui().tap(cell->questButton());
+    ASSERT_TRUE(server().waitForHeld(1));
+    ui().tap(cell->questButton());
+    ui().tap(cell->questButton());
+    server().holdReplies(false);
+    waitUntil([&] { return opened > 0 && manager().requestsInFlight() == 0; });
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("ashx/bbs_Card.ashx", "show").size(), 1u);
+    EXPECT_EQ(opened, 1) << "one screen opened";
+    // Answered: the next tap asks again.
+    ui().tap(cell->questButton());
+    waitUntil([&] { return opened == 2; });
+    EXPECT_EQ(server().requestsTo("ashx/bbs_Card.ashx", "show").size(), 2u);
+}
+
 }  // namespace

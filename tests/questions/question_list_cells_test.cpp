@@ -181,6 +181,32 @@ TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidt
     EXPECT_TRUE(cell->confirmImageView()->isHidden());
 }
 
+TEST_F(QuestionCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
+    const struct {
+        const char* replayCount;
+        const char* shown;
+    } counts[] = {{"NaN", "0"}, {"-1", "0"}, {"1e+308", "1"}, {"(null)", "0"}, {"<null>", "0"}, {"7.9", "7"}};
+    for (size_t i = 0; i < std::size(counts); ++i)
+        storeRow(static_cast<int>(i), with(question(std::to_string(i + 1), "text"),
+                                           {{"replayCount1", counts[i].replayCount},
+                                            {"name1", "(null)"},
+                                            {"adress1", "(null)"},
+                                            {"text1", "<null>"},
+                                            {"identitiesName", "(null)"}}));
+    showRows();
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        SCOPED_TRACE(counts[i].replayCount);
+        auto cell = cellAt<VKTextViewCell>(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->answerButton()->attributedTitleForState(platform::ControlStateNormal)->string(),
+                  std::string(platform::AttributedString::kAttachmentCharacter) + " 已回答 " + counts[i].shown);
+        EXPECT_EQ(cell->nameLabel()->text(), "");
+        EXPECT_EQ(cell->locationLabel()->text(), "");
+        EXPECT_EQ(cell->textL()->attributedText()->string(), "");
+        EXPECT_TRUE(cell->shangjiaLabel()->isHidden());
+    }
+}
+
 TEST_F(QuestionCellsTest, FollowStateComesFromTheRowAtEveryFill) {
     storeRow(0, with(question("1", "text"), {{"isConcemed", "1"}}));
     storeRow(1, with(question("2", "text"), {{"isConcemed", "0"}}));
