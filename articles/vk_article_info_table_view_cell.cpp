@@ -11,13 +11,8 @@
 #include "platform/ui/table_view.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
-    articleTitle_->setText(shown::text(platform::member(model_, "title")));
-    const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
-    articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
-    const platform::Json* readCount = platform::member(model_, "readcount");
-    articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");
-    // 5. The body; its pictures load into the label and lay the row out again when they arrive, and
-    // so does a further part of a long body.
+#include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
@@ -168,20 +163,13 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     // 1. The record.
     model_ = article.is_object() ? article : Json::object();
     // 2.-4. Title, time with two spaces between date and time, read count.
-    articleTitle_->setText(fieldText("title"));
-    const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
-    articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
-    articleReadCount_->setText(platform::member(model_, "readcount") ? "阅读 " + fieldText("readcount") : "");
-    // 5. The body; its pictures load into the label and lay the row out again when they arrive, and
-    // so does a further part of a long body.
     articleTitle_->setText(shown::text(platform::member(model_, "title")));
-    const std::string created = fieldText("CreateDate");
+    const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
     const platform::Json* readCount = platform::member(model_, "readcount");
     articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");
-    // 5. The body; its pictures load into the label and lay the row out again when they arrive.
-    for (const auto& load : pictureLoads_) load->cancel();
-    pictureLoads_.clear();
+    // 5. The body; its pictures load into the label and lay the row out again when they arrive, and
+    // so does a further part of a long body.
     if (const Json* contents = platform::member(model_, "contents")) {
         const platform::HtmlImport body = transformhtmlString(*contents);
         const auto self = weakAs<VKArticleInfoTableViewCell>();
