@@ -174,8 +174,10 @@ TEST_F(QuestionDetailReplyTest, AFailedReplyWhoseReloadFailsTooLeavesNoRowAndNoR
     type(detail, "药名是什么？");
     server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
     server().setReply(kCard, "replylist", sampleserver::Reply{503, "busy", "text/plain"});
+    server().holdReplies(true);  // the local row is seen before the refusal comes back
     ui().tap(detail->pressBtn());
     ASSERT_EQ(detail->answerCount(), 3u) << "the reply shows at once";
+    server().holdReplies(false);
     settle();
     ASSERT_EQ(server().requestsTo(kCard, "replylist").size(), 2u) << "the reload was asked for";
     EXPECT_EQ(detail->array().size(), rows);
