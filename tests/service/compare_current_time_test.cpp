@@ -63,7 +63,9 @@ TEST_F(CompareCurrentTimeTest, ServerTimesReadWithAndWithoutFractionsOfASecond) 
         SCOPED_TRACE(c.text);
         const auto date = serverTimeDate(c.text);
         ASSERT_EQ(date.has_value(), c.offset.has_value());
-        if (date) EXPECT_NEAR(*date - *plain, *c.offset, 1e-6);
+        if (date) {
+            EXPECT_NEAR(*date - *plain, *c.offset, 1e-6);
+        }
     }
     EXPECT_EQ(serverTimeWithoutFraction("2016-05-12T07:20:11.357"), "2016-05-12T07:20:11");
     EXPECT_EQ(serverTimeWithoutFraction("2016-05-12T07:20:11"), "2016-05-12T07:20:11");
