@@ -71,9 +71,24 @@ function(yzt_add_tests label)
   add_executable(${target} ${srcs})
   target_compile_options(${target} PRIVATE ${YZT_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_DEPS} yzt_test_support GTest::gtest GTest::gmock Threads::Threads)
-  gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label} TIMEOUT 600
-    DISCOVERY_TIMEOUT 60)
+  yzt_register_test_suites(${target} ${label} 600)
+endfunction()
+
+# yzt_register_test_suites(TARGET LABEL TIMEOUT)
+# One CTest test per GoogleTest suite of TARGET, found by listing the program once it has linked.
+function(yzt_register_test_suites target label timeout)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${suites_file} -D LABEL=${label}
+            -D TIMEOUT=${timeout} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/YztListSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\n"
+    "else()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 find_package(Threads REQUIRED)

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
 
 namespace testsupport {
 
@@ -28,6 +29,9 @@ void SampleServerTest::SetUp() {
 
 void SampleServerTest::TearDown() {
     if (server_) server_->stop();
+    // Requests of this test end here (the server is gone, so they fail at once): their completions
+    // must run before the loop is reset, or a later test of the same process would see them in flight.
+    runUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
     LoopTest::TearDown();
     platform::Settings::shared().clearOverrides();
     platform::AppFolders::resetHome();
