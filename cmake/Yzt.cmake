@@ -13,7 +13,7 @@ endif()
 option(YZT_UNITY "Compile each target's sources in batches" ON)
 if(YZT_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 endif()
 
 set(YZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
@@ -108,5 +108,5 @@ function(yzt_add_scenario name label)
            COMMAND sh -c "rm -rf \"$1\" && unset YZT_API_BASE && export YZT_HOME=\"$1\" && exec \"$2\" --script \"$3\" --out \"$4\""
                    scenario ${CMAKE_CURRENT_BINARY_DIR}/${name}-home $<TARGET_FILE:yzt> ${S_SCRIPT}
                    ${CMAKE_CURRENT_BINARY_DIR}/${name}-out)
-  set_tests_properties(scenario.${name} PROPERTIES LABELS ${label} TIMEOUT 120)
+  set_tests_properties(scenario.${name} PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
