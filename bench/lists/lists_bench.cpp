@@ -7,7 +7,8 @@
 // - a question page whose top row holds a 5 MB question text, against the same page with ordinary
 //   texts.
 // Each list's reference is its own 100-row figure (a visible page should cost the same whatever the
-// store holds); the ratios are printed after the table.
+// store holds); the ratios are printed after the table. The "after a save" variants rebuild right
+// after a save changed the list's rows, so nothing known of the list before is used again.
 
 #include <benchmark/benchmark.h>
 
@@ -181,6 +182,53 @@ void BM_ChatListRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatListRebuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// The same rebuilds right after a save changed one stored row of the list (as after a page load):
+// nothing the store knew of the list before the save is used again.
+void BM_QuestionListRebuildAfterASave(benchmark::State& state) {
+    StoreFixture f;
+    f.storeQuestions(static_cast<int>(state.range(0)));
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto row = std::dynamic_pointer_cast<ListModel>(
+            tab->tableView()->numberOfRowsInSection(0) > 0 ? f.context->executeFetchRequest(FetchRequest("ListModel"))->front()
+                                                           : nullptr);
+        if (row) row->setReplayCount1(std::to_string(++round));
+        if (!f.context->save()) state.SkipWithError("save failed");
+        state.ResumeTiming();
+        tab->startFRCDoreloadData(true);
+        tab->tableView()->layoutIfNeeded();
+        benchmark::DoNotOptimize(tab->tableView()->visibleCells().size());
+    }
+}
+BENCHMARK(BM_QuestionListRebuildAfterASave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ChatListRebuildAfterASave(benchmark::State& state) {
+    StoreFixture f;
+    registerMessagesScenes();
+    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
+    f.storeChats(static_cast<int>(state.range(0)));
+    auto screen = ViewControllerBase::create<MessageVC>();
+    f.show(screen);
+    auto table = screen->firstTableView();
+    FetchRequest first("NoteMessageModel");
+    first.fetchLimit = 1;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rows = f.context->executeFetchRequest(first);
+        if (rows && !rows->empty()) (*rows)[0]->setValue_forKey(std::to_string(++round % 5), "unReadMessages");
+        if (!f.context->save()) state.SkipWithError("save failed");
+        state.ResumeTiming();
+        screen->startFirstFRCDoReloadData(true);
+        table->layoutIfNeeded();
+        benchmark::DoNotOptimize(table->visibleCells().size());
+    }
+}
+BENCHMARK(BM_ChatListRebuildAfterASave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // 20 questions on the page; with an argument, the first one's text has that many megabytes.
 void BM_QuestionPageWithLongText(benchmark::State& state) {
     StoreFixture f;
@@ -205,6 +253,10 @@ int main(int argc, char** argv) {
                                  "≤ 1.5 (and ≤ 4 ms)"},
                                 {"BM_ChatListRebuild/10000/iterations:40", "BM_ChatListRebuild/100/iterations:40",
                                  "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_QuestionListRebuildAfterASave/10000/iterations:20",
+                                 "BM_QuestionListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_ChatListRebuildAfterASave/10000/iterations:20",
+                                 "BM_ChatListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
                                 {"BM_QuestionPageWithLongText/5/iterations:3",
                                  "BM_QuestionPageWithLongText/0/iterations:3", "5 MB page ≤ 50 ms"},
                             });
