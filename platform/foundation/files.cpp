@@ -52,4 +52,11 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, unsigned m
     return ok;
 }
 
+bool syncToDisk(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
 }  // namespace platform

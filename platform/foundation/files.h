@@ -18,4 +18,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode = 0644,
                          bool durable = true);
 
+// Makes what the file (or folder) holds reach the disk (fsync); false when it cannot be opened or
+// synced. Slow: keep it off the main thread.
+bool syncToDisk(const std::filesystem::path& path);
+
 }  // namespace platform
