@@ -42,6 +42,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/text/text_measurer.h"
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
 #include "service/request_manager.h"
@@ -193,6 +194,7 @@ int runProcess(const std::vector<std::string>& args, const std::filesystem::path
 // The child: "bare" stops before the launch; "in" and "out" launch signed in or signed out.
 int launchChild(const std::string& mode) {
     const int64_t started = monotonicNanoseconds();
+    TextMeasurer::warmUpInBackground();  // as the runner starts
     RunLoop::main().adoptCurrentThread();
     setConsoleSink([](const std::string&) {});
     sampleserver::ServerOptions options;
