@@ -23,6 +23,7 @@
 #include "platform/wechat/chat_app.h"
 #include "messages/messages_scenes.h"
 #include "questions/questions_scenes.h"
+#include "service/chat_app_requests.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_stack.h"
@@ -199,10 +200,20 @@ bool AppDelegate::openURL(Application&, const std::string& url, const LaunchOpti
 }
 
 void AppDelegate::onResp(const ChatResponse& response) {
+    // Any app or link can open the callback URL: payment and authorisation results count only when
+    // they answer a request the app made and still waits for, once.
     switch (response.kind) {
         case ChatResponseKind::Pay:
+            if (!chatrequests::takePayResult()) {
+                consoleLog("chat app: a payment result with no payment under way is ignored");
+                return;
+            }
             return onPayResponse(response.errCode);
         case ChatResponseKind::Auth:
+            if (!chatrequests::takeAuthResult(response.state)) {
+                consoleLog("chat app: an authorisation result that answers no request of the app is ignored");
+                return;
+            }
             return onAuthResponse(response);
         case ChatResponseKind::SendMessage:
             return onShareResponse(response.errCode);

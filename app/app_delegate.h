@@ -48,6 +48,8 @@ class AppDelegate : public platform::ApplicationDelegate,
     void didFailToRegisterForRemoteNotifications(platform::Application& app, const platform::Error& error) override;
 
     // --- the chat app's responses ---
+    // Payment and authorisation results count only when they answer a request the app made and
+    // still waits for (service/chat_app_requests.h); others are ignored with a console line.
     void onResp(const platform::ChatResponse& response) override;
 
     // Asks for badge, sound and alert, then registers for remote notifications.

@@ -60,6 +60,15 @@ double numberOf(const Json* value) {
 
 bool has(const Json& body, std::string_view key) { return member(body, key) != nullptr; }
 
+// A list position read from a number: its whole part (toward zero), or -1, which no list holds, for
+// what has no whole part a list could reach (NaN, ±infinity, ±1e308 and the like).
+long listIndexOf(double number) {
+    if (!std::isfinite(number)) return -1;
+    const double whole = std::trunc(number);
+    if (whole < 0 || whole >= 0x1p53) return -1;
+    return static_cast<long>(whole);
+}
+
 // An absolute http or https address with a host.
 bool isWebAddress(const std::string& url) {
     auto origin = SecurityOrigin::fromURL(url);
@@ -135,17 +144,16 @@ std::string WebViewContainerVC::callbackScript(const std::string& callbackId, co
     return "kweb.execCallback('" + scriptStringContent(callbackId) + "','" + scriptStringContent(value) + "')";
 }
 
-void WebViewContainerVC::execCallback(const std::string& callbackId, const std::string& value,
-                                      std::function<void()> evaluated) {
+void WebViewContainerVC::execCallback(const FrameInfo& frame, const std::string& callbackId,
+                                      const std::string& value, std::function<void()> evaluated) {
     if (!webView_) return;
-    if (!evaluated) {
-        webView_->evaluateJavaScript(callbackScript(callbackId, value));
-        return;
-    }
-    webView_->evaluateJavaScript(callbackScript(callbackId, value),
-                                 [evaluated](const std::optional<Json>&, const Error* error) {
-                                     if (!error) evaluated();
-                                 });
+    // Never the main frame as such: it may show another site's page around the frame that asked.
+    WebView::ScriptCompletion completion;
+    if (evaluated)
+        completion = [evaluated](const std::optional<Json>&, const Error* error) {
+            if (!error) evaluated();
+        };
+    webView_->evaluateJavaScript(callbackScript(callbackId, value), frame, std::move(completion));
 }
 
 bool WebViewContainerVC::isSharePageOrigin(const SecurityOrigin& origin) {
@@ -165,6 +173,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     const std::string name = textOf(body, "name").value_or("");
     const std::string callbackId = textOf(body, "callbackId").value_or("");
     const std::optional<std::string> url = textOf(body, "url");
+    const FrameInfo& asker = message.frameInfo;
     auto manager = RequestManager::shareWithMessagesManager();
 
     if (name == "openLogin") {
@@ -172,23 +181,24 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     } else if (name == "openRegister") {
         pushToRegisterVC();
     } else if (name == "getUserKey") {
-        execCallback(callbackId, manager->uid().value_or(""));
+        execCallback(asker, callbackId, manager->uid().value_or(""));
     } else if (name == "openWebView") {
         if (!url || !isWebAddress(*url)) return;
         auto jump = ViewControllerBase::create<JumpViewController>();
         jump->setHtmlAddress(*url);
         pushFromBridge(jump);
     } else if (name == "getLocalPosition") {
-        execCallback(callbackId, VKLocationManager::shareLocaion()->adress());
+        execCallback(asker, callbackId, VKLocationManager::shareLocaion()->adress());
     } else if (name == "selectUserHeaderImage") {
         callbakId_ = callbackId;
+        callbakFrame_ = asker;
         if (has(body, "width") || has(body, "height"))
             format_ = numberOf(member(body, "width")) / numberOf(member(body, "height"));
         else
             format_ = has(body, "noCut") ? -1 : 0;
         selectUserHeaderImageWithFormat(format_);
     } else if (name == "upLoadImage") {
-        uploadUserPortraitWithCallBackId(callbackId);
+        uploadUserPortraitWithCallBackId(callbackId, asker);
     } else if (name == "openWallet") {
         jumpStoryboardWithIdentifier("wallets");
     } else if (name == "outLogin") {
@@ -199,9 +209,10 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         backToSettingPersonInfo();
     } else if (name == "getCropName") {
         auto cropName = UserDefaults::standard().stringForKey("CropName");
-        if (cropName) execCallback(callbackId, *cropName);
+        if (cropName) execCallback(asker, callbackId, *cropName);
     } else if (name == "SaveImgToDevice") {
         callbackId_ = callbackId;
+        callbackFrame_ = asker;
         saveImageToDevice(url.value_or(""));
     } else if (name == "VKArticleInfoViewController") {
         auto articleID = textOf(body, "id");
@@ -218,6 +229,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         questionCheck(body);
     } else if (name == "invokeNativeAlert") {
         callbackId_ = callbackId;
+        callbackFrame_ = asker;
         showAlert(textOf(body, "message").value_or(""));
     } else if (name == "CropCircleViewController") {
         auto cropID = textOf(body, "cropID");
@@ -436,29 +448,30 @@ void WebViewContainerVC::savaImage(const ImagePtr& image) {
     Json reply = Json::object();
     reply["path"] = imagePath_;
     reply["text"] = base64Encode(data);
-    execCallback(callbakId_, writeJson(reply, false), [] {
+    execCallback(callbakFrame_, callbakId_, writeJson(reply, false), [] {
         NotificationCenter::defaultCenter().post("DonotRequestRefresh");
     });
 }
 
-void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId) {
+void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId, const FrameInfo& frame) {
     // Only a picture picked on this screen in this run goes up; a page cannot send an older file.
     if (!pickedPicture_) return;
-    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(format_));
+    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(format_), frame);
 }
 
 void WebViewContainerVC::uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
-                                                        const std::string& callBackId, const std::string& url) {
+                                                        const std::string& callBackId, const std::string& url,
+                                                        const FrameInfo& frame) {
     std::weak_ptr<WebViewContainerVC> weak = screen;
     RequestManager::shareWithMessagesManager()->uploadUserImageWithUrl_BlockHandelSuccess(
-        url, [weak, callBackId](const Json& reply) {
+        url, [weak, callBackId, frame](const Json& reply) {
             auto self = weak.lock();
             if (!self) return;
             Json answer = Json::object();
             answer["code"] = ::storedText(reply, std::string_view("code"));
             answer["datas"] = ::storedText(reply, std::string_view("datas"));
             answer["messge"] = ::storedText(reply, std::string_view("messge"));
-            self->execCallback(callBackId, writeJson(answer, false));
+            self->execCallback(frame, callBackId, writeJson(answer, false));
         });
 }
 
@@ -484,7 +497,7 @@ void WebViewContainerVC::saveImageToDevice(const std::string& url) {
 }
 
 void WebViewContainerVC::image_didFinishSavingWithError_contextInfo(bool failed) {
-    execCallback(callbackId_, failed ? "false" : "true");
+    execCallback(callbackFrame_, callbackId_, failed ? "false" : "true");
 }
 
 // --- alerts ---
@@ -493,10 +506,10 @@ void WebViewContainerVC::showAlert(const std::string& message) {
     auto alert = AlertController::create(std::nullopt, message, AlertStyle::Alert);
     auto weak = weakAs<WebViewContainerVC>();
     alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel, [weak](AlertAction&) {
-        if (auto self = weak.lock()) self->execCallback(self->callbackId_, "true");
+        if (auto self = weak.lock()) self->execCallback(self->callbackFrame_, self->callbackId_, "true");
     }));
     alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive, [weak](AlertAction&) {
-        if (auto self = weak.lock()) self->execCallback(self->callbackId_, "false");
+        if (auto self = weak.lock()) self->execCallback(self->callbackFrame_, self->callbackId_, "false");
     }));
     present(alert, true);
 }
@@ -515,7 +528,7 @@ void WebViewContainerVC::webView_runJavaScriptAlertPanelWithMessage_initiatedByF
 
 void WebViewContainerVC::browserImage(const Json& list) {
     const Json* urls = member(list, "urls");
-    networkImageShow(static_cast<long>(numberOf(member(list, "index"))), urls ? *urls : Json::array());
+    networkImageShow(listIndexOf(numberOf(member(list, "index"))), urls ? *urls : Json::array());
 }
 
 void WebViewContainerVC::networkImageShow(long index, const Json& urls) {

@@ -6,7 +6,10 @@
 //
 // Only pages of the share-page host are served: each message is checked by the origin (scheme, host,
 // port) of the frame that posted it, when it arrives, so an advertisement page, or a page that one
-// redirects to, gets no answer and no login key.
+// redirects to, gets no answer and no login key. Every answer goes into the frame that asked, and
+// only while that frame still shows the document that asked: a share-host page framed inside another
+// site's page gets its answer without the outer page seeing it, and an answer that comes after the
+// frame or the page moved on is dropped.
 //
 // Subclasses (JumpViewController, AdBrowser, PersonalCenterVC) load their page after viewDidLoad.
 
@@ -72,9 +75,11 @@ class WebViewContainerVC : public platform::ViewControllerBase,
                                        bool push, const std::shared_ptr<platform::ViewControllerBase>& sender);
     void dismissController(const std::shared_ptr<platform::ViewControllerBase>& controller);
     void savaImage(const platform::ImagePtr& image);
-    void uploadUserPortraitWithCallBackId(const std::string& callBackId);
+    // The upload's answer goes to `frame`, the frame of the message that asked for it.
+    void uploadUserPortraitWithCallBackId(const std::string& callBackId, const platform::FrameInfo& frame);
     void uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
-                                        const std::string& callBackId, const std::string& url);
+                                        const std::string& callBackId, const std::string& url,
+                                        const platform::FrameInfo& frame);
     void image_didFinishSavingWithError_contextInfo(bool failed);
     void showAlert(const std::string& message);
     void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
@@ -108,8 +113,9 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void pushFromBridge(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // After a push from the bridge. PersonalCenterVC clears its hides-bottom-bar flag here.
     virtual void didPushFromBridge() {}
-    // Evaluates the callback script in the page; `evaluated` runs once the page has run it.
-    void execCallback(const std::string& callbackId, const std::string& value,
+    // Evaluates the callback script in `frame` (the frame that asked) while it still shows the
+    // document that asked; `evaluated` runs once it has run there.
+    void execCallback(const platform::FrameInfo& frame, const std::string& callbackId, const std::string& value,
                       std::function<void()> evaluated = {});
 
   private:
@@ -120,11 +126,15 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void cancelPick(platform::ImagePickerController& picker);
 
     std::string callbakId_;
+    // The frame the pending picture reply goes to (it asked with callbakId_).
+    platform::FrameInfo callbakFrame_;
     std::shared_ptr<platform::WebView> webView_;
     platform::WebViewConfiguration configuration_;
     std::shared_ptr<platform::ImagePickerController> controller_;
     std::string imagePath_;
     std::string callbackId_;
+    // The frame the pending save or alert reply goes to (it asked with callbackId_).
+    platform::FrameInfo callbackFrame_;
     double format_ = 0;
     // Set once a picture picked on this screen has been written in this run: only then does
     // "upLoadImage" send the file.

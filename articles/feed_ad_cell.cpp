@@ -20,10 +20,10 @@ using platform::View;
 
 namespace {
 
-constexpr double kMargin = 12;
-constexpr double kMoreWidth = 24, kIgnoreWidth = 84, kButtonHeight = 22;
+constexpr double kFeedAdMargin = 12;
+constexpr double kFeedAdMoreWidth = 24, kIgnoreWidth = 84, kButtonHeight = 22;
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+using cell_helpers::text;
 
 bool isAdvertisementKind(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
 
@@ -209,7 +209,7 @@ void FeedADCell::hiddinMoreView() { ignoreButton_->setHidden(true); }
 // --- layout ---
 
 void FeedADCell::layoutButtons(double width, double centerY) {
-    moreButton_->setFrame(Rect(width - kMargin - kMoreWidth, centerY - kButtonHeight / 2, kMoreWidth, kButtonHeight));
+    moreButton_->setFrame(Rect(width - kFeedAdMargin - kFeedAdMoreWidth, centerY - kButtonHeight / 2, kFeedAdMoreWidth, kButtonHeight));
     // While it shows, the slide owns the ignore button's geometry.
     if (ignoreButton_->isHidden())
         ignoreButton_->setFrame(Rect(moreButton_->frame().minX() - 4 - kIgnoreWidth, centerY - kButtonHeight / 2,

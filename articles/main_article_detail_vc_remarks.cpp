@@ -29,7 +29,7 @@ namespace {
 constexpr double kSectionHeaderHeight = 64;
 constexpr double kBandHeight = 10;
 constexpr double kBarHeight = 50, kBarFromBottom = 114;
-constexpr double kFieldHeight = 33;
+constexpr double kRemarkFieldHeight = 33;
 constexpr double kBannerHeight = 30;
 constexpr double kBannerFadeSeconds = 0.4, kBannerShownSeconds = 0.8;
 constexpr double kDisappearSeconds = 0.25;
@@ -172,7 +172,7 @@ void MainArticleDetailVC::loadInputView() {
     inputView1_->setSelectable(false);
     view()->addSubview(inputView1_);
     // 2. The field.
-    textView_ = View::create<platform::TextView>(Rect(15, 8, W - 85, kFieldHeight));
+    textView_ = View::create<platform::TextView>(Rect(15, 8, W - 85, kRemarkFieldHeight));
     textView_->setContentInset(platform::EdgeInsets(0, 3, 0, 0));
     textView_->setBorderWidth(1);
     textView_->setBorderColor(hex("cccdd0"));

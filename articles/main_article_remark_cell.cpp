@@ -24,12 +24,12 @@ using platform::View;
 
 namespace {
 using Width = cell_helpers::ScreenWidth;
-constexpr double kMargin = 15;
+constexpr double kRemarkMargin = 15;
 constexpr double kFaceSize = 36;
 constexpr double kTextFontSize = 15;
 constexpr unsigned kTextLineSpace = 5;
-constexpr double kBadgeHeight = 14, kBadgeWidth = 28;
-constexpr const char* kGreen = "#46bc62";
+constexpr double kRemarkBadgeHeight = 14, kRemarkBadgeWidth = 28;
+constexpr const char* kRemarkGreen = "#46bc62";
 }  // namespace
 
 void MainArticleRemarkCell::registerNib() {
@@ -71,8 +71,8 @@ MainArticleRemarkCell::MainArticleRemarkCell()
     content_->setNumberOfLines(0);
     content_->setTextColor(WnsUtils::colorWithHexString("333333"));
     bottomLine_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
-    identityH_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Height, kBadgeHeight, "identityH");
-    identityW_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Width, kBadgeWidth, "identityW");
+    identityH_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Height, kRemarkBadgeHeight, "identityH");
+    identityW_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Width, kRemarkBadgeWidth, "identityW");
     status_->addConstraint(identityH_);
     status_->addConstraint(identityW_);
 }
@@ -119,7 +119,7 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
     switch (model.identity) {
         case 0:
             status_->setText("地主");
-            status_->setBackgroundColor(WnsUtils::colorWithHexString(kGreen));
+            status_->setBackgroundColor(WnsUtils::colorWithHexString(kRemarkGreen));
             break;
         case 1:
             status_->setText("商家");
@@ -138,7 +138,7 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
     const bool showsName = !model.identitiesNameIsNull() && (model.identity == 1 || model.identity == 2) &&
                            !model.identitiesName.value_or("").empty();
     identitiesName_->setText(showsName ? *model.identitiesName : std::string());
-    identitiesName_->setBackgroundColor(WnsUtils::colorWithHexString(kGreen));
+    identitiesName_->setBackgroundColor(WnsUtils::colorWithHexString(kRemarkGreen));
     identitiesName_->setHidden(!showsName);
     // 7. Age.
     creatDate_->setText(setTimeWithDateStr(model.crateTime));
@@ -162,16 +162,16 @@ std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::str
 // --- layout ---
 
 std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width) {
-    userFace_->setFrame(Rect(kMargin, 12, kFaceSize, kFaceSize));
-    const double textX = kMargin + kFaceSize + 10;
-    creatDate_->setFrame(Rect(width - kMargin - 80, 14, 80, 14));
+    userFace_->setFrame(Rect(kRemarkMargin, 12, kFaceSize, kFaceSize));
+    const double textX = kRemarkMargin + kFaceSize + 10;
+    creatDate_->setFrame(Rect(width - kRemarkMargin - 80, 14, 80, 14));
     const double nameRoom = std::max(0.0, creatDate_->frame().minX() - textX - 2 * identityW_->constant() - 20);
     Name_->setFrame(Rect(textX, 12, cell_helpers::fittingWidth(Name_, nameRoom), 18));
     status_->setFrame(Rect(Name_->frame().maxX() + 5, 14, identityW_->constant(), identityH_->constant()));
     const double nameWidth = std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
     identitiesName_->setFrame(Rect(status_->frame().maxX() + 4, 14, nameWidth, identityH_->constant()));
-    address_->setFrame(Rect(textX, 34, width - textX - kMargin, 14));
-    const double textWidth = width - textX - kMargin;
+    address_->setFrame(Rect(textX, 34, width - textX - kRemarkMargin, 14));
+    const double textWidth = width - textX - kRemarkMargin;
     const double textY = 12 + kFaceSize + 8;
     const double textHeight =
         content_->text().empty() ? 0 : std::ceil(content_->sizeThatFits({textWidth, 0}).height);

@@ -11,9 +11,9 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
-constexpr double kMargin = 12;
+constexpr double kSmallAdMargin = 12;
 // The picture's height to its width.
-constexpr double kPictureRatio = 0.75;
+constexpr double kSmallAdPictureRatio = 0.75;
 }  // namespace
 
 std::shared_ptr<VKADSmallImageTableViewCell> VKADSmallImageTableViewCell::create() {
@@ -44,14 +44,14 @@ void VKADSmallImageTableViewCell::showAbstract(const std::string& abstract) {
 
 std::optional<double> VKADSmallImageTableViewCell::layoutContentForWidth(double width) {
     const double pictureWidth = imageWidth_->constant();
-    const double pictureHeight = pictureWidth * kPictureRatio;
-    adButton()->setFrame(Rect(kMargin, 12, pictureWidth, pictureHeight));
-    const double x = kMargin + pictureWidth + 10;
-    const double titleWidth = width - x - kMargin - 30;
+    const double pictureHeight = pictureWidth * kSmallAdPictureRatio;
+    adButton()->setFrame(Rect(kSmallAdMargin, 12, pictureWidth, pictureHeight));
+    const double x = kSmallAdMargin + pictureWidth + 10;
+    const double titleWidth = width - x - kSmallAdMargin - 30;
     const Size title = adTitle()->sizeThatFits(Size(titleWidth, 0));
     adTitle()->setFrame(Rect(x, 12, titleWidth, title.height));
     layoutButtons(width, 12 + 11);
-    const double textWidth = width - x - kMargin;
+    const double textWidth = width - x - kSmallAdMargin;
     const Size abstract = adABS_->sizeThatFits(Size(textWidth, 0));
     adABS_->setFrame(Rect(x, adTitle()->frame().maxY() + 6, textWidth, abstract.height));
     const double bottom = std::max(adButton()->frame().maxY(), adABS_->frame().maxY()) + 12;

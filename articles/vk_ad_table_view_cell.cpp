@@ -5,9 +5,9 @@
 using platform::Rect;
 
 namespace {
-constexpr double kMargin = 12;
+constexpr double kAdMargin = 12;
 // The picture's proportions, as its size suffix asks for it.
-constexpr double kPictureRatio = 352.0 / 702.0;
+constexpr double kAdPictureRatio = 352.0 / 702.0;
 }  // namespace
 
 std::shared_ptr<VKADTableViewCell> VKADTableViewCell::create() {
@@ -27,9 +27,9 @@ std::string VKADTableViewCell::titleText(const std::string& title) const {
 
 std::optional<double> VKADTableViewCell::layoutContentForWidth(double width) {
     const double lineHeight = 24;
-    adTitle()->setFrame(Rect(kMargin, 10, width - 2 * kMargin - 32, lineHeight));
+    adTitle()->setFrame(Rect(kAdMargin, 10, width - 2 * kAdMargin - 32, lineHeight));
     layoutButtons(width, 10 + lineHeight / 2);
-    const double pictureWidth = width - 2 * kMargin;
-    adButton()->setFrame(Rect(kMargin, 10 + lineHeight + 8, pictureWidth, pictureWidth * kPictureRatio));
+    const double pictureWidth = width - 2 * kAdMargin;
+    adButton()->setFrame(Rect(kAdMargin, 10 + lineHeight + 8, pictureWidth, pictureWidth * kAdPictureRatio));
     return layoutBottomGap(adButton()->frame().maxY() + 12, width);
 }

@@ -27,7 +27,7 @@ using platform::View;
 
 namespace {
 using Width = cell_helpers::ScreenWidth;
-constexpr double kMargin = 15;
+constexpr double kAnswerMargin = 15;
 }  // namespace
 
 std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
@@ -215,8 +215,8 @@ void VKArticleAnserTableViewCell::jumpToUser() {
 
 std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    personIconButton_->setFrame(Rect(kMargin, 12, iw, iw));
-    const double nameX = kMargin + iw + 10;
+    personIconButton_->setFrame(Rect(kAnswerMargin, 12, iw, iw));
+    const double nameX = kAnswerMargin + iw + 10;
     personNameLabel_->setFrame(Rect(nameX, 12, cell_helpers::fittingWidth(personNameLabel_, width * 0.35), 18));
     double x = personNameLabel_->frame().maxX() + 5;
     personIdentities_->setFrame(Rect(x, 14, identitYWidth_->constant(), 14));
@@ -225,14 +225,14 @@ std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double 
     if (!personIdentityName_->isHidden()) x = personIdentityName_->frame().maxX() + 4;
     managerButton_->setFrame(Rect(x, 14, 30, 14));
 
-    zanCountLabel_->setFrame(Rect(width - kMargin - 30, 14, 30, 16));
-    zanButton_->setFrame(Rect(width - kMargin - 30 - 24, 10, 24, 24));
+    zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));
+    zanButton_->setFrame(Rect(width - kAnswerMargin - 30 - 24, 10, 24, 24));
 
     const double lineY = 12 + 18 + 2;
     personAdressLabel_->setFrame(Rect(nameX, lineY, cell_helpers::fittingWidth(personAdressLabel_, width * 0.45), 14));
     time_->setFrame(Rect(personAdressLabel_->frame().maxX() + 8, lineY, cell_helpers::fittingWidth(time_, 90), 14));
 
-    const double textWidth = width - nameX - kMargin;
+    const double textWidth = width - nameX - kAnswerMargin;
     const double textY = std::max(12 + iw, lineY + 14) + 8;
     const double textHeight =
         answerLabel_->text().empty() ? 0 : std::ceil(answerLabel_->sizeThatFits({textWidth, 0}).height);

@@ -29,7 +29,7 @@ using platform::View;
 namespace {
 
 using Width = cell_helpers::ScreenWidth;
-constexpr double kMargin = 15;
+constexpr double kInfoMargin = 15;
 const Color kPanelBackground = platform::colorFromHex("#4C4C4C");
 
 std::shared_ptr<Button> panelButton(const std::string& title) {
@@ -320,9 +320,9 @@ void VKArticleInfoTableViewCell::askForNewHeight() {
 // --- layout ---
 
 std::optional<double> VKArticleInfoTableViewCell::layoutContentForWidth(double width) {
-    const double inner = width - 2 * kMargin;
+    const double inner = width - 2 * kInfoMargin;
     // More button at the top right; the panel slides out to its left.
-    moreButtons_->setFrame(Rect(width - kMargin - 30, 14, 30, 22));
+    moreButtons_->setFrame(Rect(width - kInfoMargin - 30, 14, 30, 22));
     if (moreButtons_->isEnabled())
         moreButtonsView_->setFrame(Rect(moreButtons_->frame().minX() - 104, 10, 100, 30));
     zanArticleButton_->setFrame(Rect(0, 0, 50, 30));
@@ -331,22 +331,22 @@ std::optional<double> VKArticleInfoTableViewCell::layoutContentForWidth(double w
     double y = 15;
     const double titleWidth = inner - 36;
     const double titleHeight = heightOf(articleTitle_, titleWidth);
-    articleTitle_->setFrame(Rect(kMargin, y, titleWidth, titleHeight));
+    articleTitle_->setFrame(Rect(kInfoMargin, y, titleWidth, titleHeight));
     y += std::max(titleHeight, 22.0) + 10;
 
     const double timeWidth = cell_helpers::fittingWidth(articleCreatTime_, inner * 0.6);
-    articleCreatTime_->setFrame(Rect(kMargin, y, timeWidth, 16));
-    vorkelLabel_->setFrame(Rect(kMargin + timeWidth + 10, y, cell_helpers::fittingWidth(vorkelLabel_, 100), 16));
-    articleReadCount_->setFrame(Rect(width - kMargin - 100, y, 100, 16));
+    articleCreatTime_->setFrame(Rect(kInfoMargin, y, timeWidth, 16));
+    vorkelLabel_->setFrame(Rect(kInfoMargin + timeWidth + 10, y, cell_helpers::fittingWidth(vorkelLabel_, 100), 16));
+    articleReadCount_->setFrame(Rect(width - kInfoMargin - 100, y, 100, 16));
     y += 16 + 15;
 
     const double bodyHeight = heightOf(articleInfo_, inner);
-    articleInfo_->setFrame(Rect(kMargin, y, inner, bodyHeight));
+    articleInfo_->setFrame(Rect(kInfoMargin, y, inner, bodyHeight));
     y += bodyHeight + 15;
 
     if (!likeLabel_->isHidden()) {
-        likeImageView_->setFrame(Rect(kMargin, y + 2, 14, 14));
-        likeLabel_->setFrame(Rect(kMargin + 16, y, inner - 16, 18));
+        likeImageView_->setFrame(Rect(kInfoMargin, y + 2, 14, 14));
+        likeLabel_->setFrame(Rect(kInfoMargin + 16, y, inner - 16, 18));
         y += 18 + 12;
     }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kBlankLinePasses = 10;
 constexpr int kLeadingBreakCuts = 3;
-constexpr double kBodyLineSpacing = 7;
+constexpr double kHtmlBodyLineSpacing = 7;
 
 // Rewrites one picture tag so that its picture is at most `limit` wide.
 std::string limitedPictureTag(const std::string& tag, const std::string& closingForm,
@@ -87,7 +87,7 @@ platform::HtmlImport VKArticleInfoTableViewCell::transformhtmlString(const platf
     // 11. Line spacing and colour over the whole text.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};
-    over.paragraphStyle->lineSpacing = kBodyLineSpacing;
+    over.paragraphStyle->lineSpacing = kHtmlBodyLineSpacing;
     over.foregroundColor = WnsUtils::colorWithHexString("444444");
     imported.text.addAttributes(over);
     return imported;

@@ -48,7 +48,7 @@ constexpr size_t kArticleSection = 0;
 constexpr size_t kCommentSection = 1;
 constexpr size_t kAdRow = 2;
 // A link shorter than this is no page address.
-constexpr size_t kShortestLink = 11;
+constexpr size_t kShortestArticleLink = 11;
 
 bool isWebAddress(const std::string& link) {
     const std::string lower = platform::toLowerAscii(link);
@@ -356,7 +356,7 @@ void VKArticleInfoViewController::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
     platform::consoleLog("===================" + link);
     // Only a page address opens: at least 11 characters, absolute http or https.
-    if (platform::utf16Length(link) < kShortestLink || !isWebAddress(link) || !isOnTop()) return;
+    if (platform::utf16Length(link) < kShortestArticleLink || !isWebAddress(link) || !isOnTop()) return;
     auto browser = ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     Json record = Json::object();

@@ -38,7 +38,7 @@ const Color kTextGrey = platform::colorFromHex("#999999");
 const Color kBackground = platform::colorFromHex("#EBEBF1");
 const Color kMenuBackground = platform::colorFromHex("#4C4C4C");
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+using cell_helpers::text;
 
 // A paragraph style with a line spacing of 5 over the whole text.
 AttributedString spaced(AttributedString value) {

@@ -6,6 +6,7 @@
 #include "app/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/window.h"
+#include "questions/cell_helpers.h"
 #include "questions/emergency_vc.h"
 #include "questions/slide_out_panel.h"
 #include "service/request_manager.h"
@@ -17,7 +18,7 @@ using platform::NotificationCenter;
 
 namespace {
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+using cell_helpers::text;
 
 }  // namespace
 

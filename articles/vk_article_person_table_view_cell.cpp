@@ -23,7 +23,7 @@ using platform::View;
 
 namespace {
 using Width = cell_helpers::ScreenWidth;
-constexpr double kMargin = 15;
+constexpr double kPersonMargin = 15;
 // The badge leaves the row's layout by this much when the author has no known identity.
 constexpr double kHiddenBadgeWidth = -33;
 // Taken out of an address, in this order ("回族" twice, as the rows have always done).
@@ -171,13 +171,13 @@ void VKArticlePersonTableViewCell::concernThisPerson() {
 
 std::optional<double> VKArticlePersonTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    userIconButton_->setFrame(Rect(kMargin, 12, iw, iw));
-    const double nameX = kMargin + iw + 10;
+    userIconButton_->setFrame(Rect(kPersonMargin, 12, iw, iw));
+    const double nameX = kPersonMargin + iw + 10;
     userNameLabel_->setFrame(Rect(nameX, 12, cell_helpers::fittingWidth(userNameLabel_, width * 0.45), 18));
     const double badgeWidth = std::max(0.0, identitiesWidth_->constant());
     identities_->setFrame(Rect(userNameLabel_->frame().maxX() + 5, 14, badgeWidth, 14));
     adressLabel_->setFrame(Rect(nameX, 12 + 18 + nameToButtomDistance_->constant(), width * 0.55, 14));
-    concernButton_->setFrame(Rect(width - kMargin - 56, 12 + (iw - 24) / 2, 56, 24));
+    concernButton_->setFrame(Rect(width - kPersonMargin - 56, 12 + (iw - 24) / 2, 56, 24));
     const double bottom = 12 + iw + 12;
     bottomGap_->setFrame(Rect(0, bottom, width, 1));
     return bottom + 1;

@@ -26,9 +26,9 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 16;
+constexpr double kEditorMargin = 16;
 constexpr double kTitleHeight = 50;
-constexpr double kBarHeight = 50;
+constexpr double kEditorBarHeight = 50;
 
 // "@1e_1c_%.0fw" for the screen width: the size part of a body picture's address.
 std::string widthSuffix() {
@@ -153,7 +153,7 @@ void VKNewArticleViewController::buildViews() {
     buttomView_->addSubview(pressArticleButton_);
     textViewToButtomDistance_ =
         LayoutConstraint::create(articleTextView_, LayoutAttribute::Bottom, LayoutRelation::Equal, root,
-                                 LayoutAttribute::Bottom, 1, kBarHeight, "textViewToButtomDistance");
+                                 LayoutAttribute::Bottom, 1, kEditorBarHeight, "textViewToButtomDistance");
     // A tap outside the controls ends editing.
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
@@ -171,19 +171,19 @@ void VKNewArticleViewController::layoutViews() {
     const Size size = view()->bounds().size;
     laidOutFor_ = size;
     const double W = size.width, H = size.height;
-    const double slotWidth = (W - 2 * kMargin - 16) / 3;
+    const double slotWidth = (W - 2 * kEditorMargin - 16) / 3;
     const double slotHeight = (W - 32) * 0.25;
     for (size_t i = 0; i < 3; ++i)
-        coverButtons_[i]->setFrame({kMargin + i * (slotWidth + 8), kMargin, slotWidth, slotHeight});
-    const double titleTop = slotHeight + 2 * kMargin + 10;
-    titleFild_->setFrame({kMargin, titleTop, W - 2 * kMargin, kTitleHeight});
+        coverButtons_[i]->setFrame({kEditorMargin + i * (slotWidth + 8), kEditorMargin, slotWidth, slotHeight});
+    const double titleTop = slotHeight + 2 * kEditorMargin + 10;
+    titleFild_->setFrame({kEditorMargin, titleTop, W - 2 * kEditorMargin, kTitleHeight});
     const double bodyTop = titleTop + kTitleHeight;
     bodyTop_ = bodyTop;
     articleTextView_->setFrame(
-        {kMargin, bodyTop, W - 2 * kMargin, std::max(0.0, H - bodyTop - textViewToButtomDistance_->constant())});
-    buttomView_->setFrame({0, H - kBarHeight, W, kBarHeight});
-    chooseImageButton_->setFrame({kMargin, 5, 90, 40});
-    pressArticleButton_->setFrame({W - kMargin - 80, 8, 80, 34});
+        {kEditorMargin, bodyTop, W - 2 * kEditorMargin, std::max(0.0, H - bodyTop - textViewToButtomDistance_->constant())});
+    buttomView_->setFrame({0, H - kEditorBarHeight, W, kEditorBarHeight});
+    chooseImageButton_->setFrame({kEditorMargin, 5, 90, 40});
+    pressArticleButton_->setFrame({W - kEditorMargin - 80, 8, 80, 34});
 }
 
 void VKNewArticleViewController::viewDidLayoutSubviews() {

@@ -7,7 +7,20 @@ if(YZT_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${YZT_CCACHE})
 endif()
 
+# Unity builds: each library and test program compiles its .cpp files in batches, so the heavy shared
+# headers (the JSON library, the UI kit, GoogleTest) are parsed once a batch instead of once a file.
+# File-local names (anonymous namespaces, statics) must therefore differ between the files of a folder.
+option(YZT_UNITY "Compile each target's sources in batches" ON)
+if(YZT_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 set(YZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(YZT_UNITY)
+  # GCC takes a class of an included .cpp file that uses a file-local type for one that leaks it.
+  list(APPEND YZT_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
 if(YZT_SANITIZE AND YZT_TSAN)
   message(FATAL_ERROR "YZT_SANITIZE and YZT_TSAN need separate build folders")
 endif()

@@ -5,6 +5,7 @@
 #include "app/item_btn_view.h"
 #include "app/toast_helper.h"
 #include "crops/circle_navigation.h"
+#include "crops/hex_color.h"
 #include "crops/select_group_cell.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -20,7 +21,7 @@ using namespace platform;
 
 namespace {
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 // A value by screen width: 320, 375 and 414 points, and any other width.
 double byWidth(double at320, double at375, double at414, double other) {

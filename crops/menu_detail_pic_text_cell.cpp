@@ -16,12 +16,12 @@ namespace {
 
 // The nib's layout: 10 from each side, the picture 4:3 across the row, the name line 24 high with
 // its mark, the description in as many lines as it needs.
-constexpr double kSide = 10;
+constexpr double kPicTextSide = 10;
 constexpr double kNameHeight = 24;
 constexpr double kCountWidth = 50;
-constexpr double kCountHeight = 22;
+constexpr double kPicTextCountHeight = 22;
 constexpr size_t kDescriptionLimit = 30;
-constexpr const char* kAccent = "#46bc62";
+constexpr const char* kPicTextAccent = "#46bc62";
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void MenuDetailPicTextCell::loadNibContent() {
 
 void MenuDetailPicTextCell::awakeFromNib() {
     if (auto count = picCount()) count->setBackgroundColor(Color::rgba(0, 0, 0, 0.3));
-    if (auto decorate = decorateLable()) decorate->setBackgroundColor(WnsUtils::colorWithHexString(kAccent));
+    if (auto decorate = decorateLable()) decorate->setBackgroundColor(WnsUtils::colorWithHexString(kPicTextAccent));
 }
 
 std::string MenuDetailPicTextCell::shownDescription(const std::optional<std::string>& sysptom) {
@@ -94,7 +94,7 @@ void MenuDetailPicTextCell::setPropertiesWithModel(const MenuDetailPicModel& mod
     if (model.imageCount) {
         count->setHidden(false);
         count->setText(formatString("%@图", {*model.imageCount}));
-        count->setTextColor(WnsUtils::colorWithHexString(kAccent));
+        count->setTextColor(WnsUtils::colorWithHexString(kPicTextAccent));
     } else {
         count->setHidden(true);
         count->setText("");
@@ -110,13 +110,13 @@ std::optional<double> MenuDetailPicTextCell::layoutContentForWidth(double width)
     auto decorate = decorateLable();
     if (!name || !image || !description || !count || !decorate) return std::nullopt;
 
-    const double inner = std::max(0.0, width - 2 * kSide);
-    image->setFrame(Rect(kSide, kSide, inner, std::round(inner * 3 / 4)));
-    count->setFrame(Rect(image->frame().maxX() - kCountWidth, image->frame().maxY() - kCountHeight, kCountWidth,
-                         kCountHeight));
-    decorate->setFrame(Rect(kSide, image->frame().maxY() + 12, 3, 16));
-    name->setFrame(Rect(kSide + 9, image->frame().maxY() + 8, std::max(0.0, inner - 9), kNameHeight));
+    const double inner = std::max(0.0, width - 2 * kPicTextSide);
+    image->setFrame(Rect(kPicTextSide, kPicTextSide, inner, std::round(inner * 3 / 4)));
+    count->setFrame(Rect(image->frame().maxX() - kCountWidth, image->frame().maxY() - kPicTextCountHeight, kCountWidth,
+                         kPicTextCountHeight));
+    decorate->setFrame(Rect(kPicTextSide, image->frame().maxY() + 12, 3, 16));
+    name->setFrame(Rect(kPicTextSide + 9, image->frame().maxY() + 8, std::max(0.0, inner - 9), kNameHeight));
     const double descriptionHeight = std::ceil(description->sizeThatFits(Size(inner, 0)).height);
-    description->setFrame(Rect(kSide, name->frame().maxY() + 4, inner, descriptionHeight));
-    return std::ceil(description->frame().maxY() + kSide);
+    description->setFrame(Rect(kPicTextSide, name->frame().maxY() + 4, inner, descriptionHeight));
+    return std::ceil(description->frame().maxY() + kPicTextSide);
 }

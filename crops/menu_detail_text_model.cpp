@@ -9,16 +9,16 @@ using encyclopedia::valueOf;
 
 namespace {
 
-using Entries = MenuDetailTextModel::Entries;
+using TextEntries = MenuDetailTextModel::Entries;
 
 // None when the reply's `datas` is absent or its "%@" text is shorter than 5 characters (an empty
 // array or object, an empty or short text); otherwise one entry per object of the list that `list`
 // picks from the reply, filled by `fill`.
 template <class List, class Fill>
-std::optional<Entries> entriesOf(const Json& reply, List list, Fill fill) {
+std::optional<TextEntries> textEntriesOf(const Json& reply, List list, Fill fill) {
     const Json* datas = member(reply, "datas");
     if (!datas || utf16Length(describe(*datas)) < 5) return std::nullopt;
-    Entries out;
+    TextEntries out;
     const Json* elements = list(reply);
     if (!elements || !elements->is_array()) return out;
     for (const Json& element : *elements) {
@@ -44,7 +44,7 @@ void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string
         if (!self || generation != self->generation_) return;
         const Transformation transform = transformationForTag(btnTag);
         if (!transform) return;
-        const std::optional<Entries> entries = transform(reply);
+        const std::optional<TextEntries> entries = transform(reply);
         if (auto delegate = self->delegate_.lock()) delegate->returnTextObjRefreshData(entries);
     });
 }
@@ -64,16 +64,16 @@ MenuDetailTextModel::Transformation MenuDetailTextModel::transformationForTag(in
     }
 }
 
-std::optional<Entries> MenuDetailTextModel::modelTransformationWithResponseObj(const Json& responseObj) {
-    return entriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationWithResponseObj(const Json& responseObj) {
+    return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "Name");
         auto pid = valueOf(element, "Pid");
         entry.diseaseId = pid ? pid : valueOf(element, "ID");
     });
 }
 
-std::optional<Entries> MenuDetailTextModel::modelTransformationOfSolutionWithResponseObj(const Json& responseObj) {
-    return entriesOf(responseObj, datasDsList, [](const Json& element, MenuDetailTextModel& entry) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfSolutionWithResponseObj(const Json& responseObj) {
+    return textEntriesOf(responseObj, datasDsList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "Name");
         entry.diseaseId = valueOf(element, "ID");
         entry.solutionID = valueOf(element, "SolutionID");
@@ -81,15 +81,15 @@ std::optional<Entries> MenuDetailTextModel::modelTransformationOfSolutionWithRes
     });
 }
 
-std::optional<Entries> MenuDetailTextModel::modelTransformationOfGrowWithResponseObj(const Json& responseObj) {
-    return entriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfGrowWithResponseObj(const Json& responseObj) {
+    return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "Name");
         entry.diseaseId = valueOf(element, "VarID");
     });
 }
 
-std::optional<Entries> MenuDetailTextModel::modelTransformationOfDifficuteWithResponseObj(const Json& responseObj) {
-    return entriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfDifficuteWithResponseObj(const Json& responseObj) {
+    return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "title");
         entry.diseaseId = valueOf(element, "ID");
         entry.imageUrl = decodedValueOf(element, "photo");

@@ -3,6 +3,7 @@
 #include "app/jump_view_controller.h"
 #include "crops/circle_navigation.h"
 #include "crops/difficult_disease_cell.h"
+#include "crops/hex_color.h"
 #include "crops/menu_detail_pic_text_cell.h"
 #include "crops/share_page_address.h"
 #include "platform/foundation/settings.h"
@@ -17,7 +18,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kBackground = "#EBEBF1";
+constexpr const char* kMenuBackground = "#EBEBF1";
 constexpr const char* kAccent = "#46bc62";
 constexpr const char* kTextCellId = "textId";
 constexpr const char* kHeaderId = "headId";
@@ -26,7 +27,7 @@ constexpr int kNamesTab = 11;
 constexpr int kAliasesTab = 12;
 constexpr int kDifficultCasesTopic = 17;
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 std::string apiAddress(const std::string& handler) { return Settings::shared().apiBaseAddress() + handler; }
 
@@ -120,7 +121,7 @@ void MenuDetailVC::viewDidLoad() {
     TextModel_ = std::make_shared<MenuDetailTextModel>();
 
     setTitle(titleName_);
-    view()->setBackgroundColor(hex(kBackground));
+    view()->setBackgroundColor(hex(kMenuBackground));
 
     creatTitBtn();
     initDataOfPic();
@@ -184,7 +185,7 @@ void MenuDetailVC::initView() {
 
 std::shared_ptr<View> MenuDetailVC::creatTableViewHeadView() {
     auto header = View::create<View>(Rect(0, 0, Screen::width(), 8));
-    header->setBackgroundColor(hex(kBackground));
+    header->setBackgroundColor(hex(kMenuBackground));
     return header;
 }
 
@@ -325,7 +326,7 @@ std::shared_ptr<CollectionViewCell> MenuDetailVC::collectionView_cellForItemAtIn
         label->setTextAlignment(TextAlignment::Center);
         cell->contentView()->addSubview(label);
         cell->setBorderWidth(1);
-        cell->setBorderColor(hex(kBackground));
+        cell->setBorderColor(hex(kMenuBackground));
     }
     return cell;
 }
@@ -361,7 +362,7 @@ std::shared_ptr<CollectionReusableView> MenuDetailVC::collectionView_viewForSupp
     const auto old = header->subviews();
     for (const auto& subview : old) subview->removeFromSuperview();
     auto band = View::create<View>(Rect(0, 0, Screen::width(), 8));
-    band->setBackgroundColor(hex(kBackground));
+    band->setBackgroundColor(hex(kMenuBackground));
     header->addSubview(band);
     reusableView_ = header;
     return header;

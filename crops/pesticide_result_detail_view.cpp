@@ -1,6 +1,7 @@
 #include "crops/pesticide_result_detail_view.h"
 
 #include "crops/detail_view_layout.h"
+#include "crops/hex_color.h"
 #include "crops/pesticde_cell.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
@@ -11,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 // The date part of a "yyyy-MM-ddTHH:mm:ss" text: what stands before its first "T" (all of it
 // without one).

@@ -1,6 +1,7 @@
 #include "crops/pesticide_science_vc.h"
 
 #include "app/jump_view_controller.h"
+#include "crops/hex_color.h"
 #include "crops/share_page_address.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/button.h"
@@ -17,9 +18,9 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kBackground = "#EBEBF1";
+constexpr const char* kScienceBackground = "#EBEBF1";
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 // A size by screen width: 320, 375 and 414 points, and any other width.
 double bySize(double at320, double at375, double at414, double other) {
@@ -63,7 +64,7 @@ void PesticideScienceVC::initView() {
     const double W = Screen::width(), H = Screen::height(), L = categoryWidth();
 
     leftTabView_ = View::create<TableView>(Rect(0, 0, L, H), TableViewStyle::Plain);
-    leftTabView_->setBackgroundColor(hex(kBackground));
+    leftTabView_->setBackgroundColor(hex(kScienceBackground));
     leftTabView_->setBounces(false);
     leftTabView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     leftTabView_->setTableHeaderView(leftTabViewHeaderView());
@@ -86,7 +87,7 @@ void PesticideScienceVC::initView() {
 
 std::shared_ptr<View> PesticideScienceVC::leftTabViewHeaderView() {
     auto header = View::create<View>(Rect(0, 0, categoryWidth(), 10));
-    header->setBackgroundColor(hex(kBackground));
+    header->setBackgroundColor(hex(kScienceBackground));
     return header;
 }
 
@@ -101,8 +102,8 @@ std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPa
     auto cell = tableView.dequeueReusableCellWithIdentifier("leftCell", indexPath);
     const auto old = cell->contentView()->subviews();
     for (const auto& subview : old) subview->removeFromSuperview();
-    cell->setBackgroundColor(hex(kBackground));
-    cell->contentView()->setBackgroundColor(hex(kBackground));
+    cell->setBackgroundColor(hex(kScienceBackground));
+    cell->contentView()->setBackgroundColor(hex(kScienceBackground));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
 
     const double L = categoryWidth();
@@ -132,7 +133,7 @@ std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPa
 
 std::shared_ptr<View> PesticideScienceVC::tableView_viewForFooterInSection(TableView& tableView, size_t section) {
     auto footer = View::create<View>(Rect(0, 0, categoryWidth(), 10));
-    footer->setBackgroundColor(hex(kBackground));
+    footer->setBackgroundColor(hex(kScienceBackground));
     return footer;
 }
 
@@ -171,7 +172,7 @@ std::shared_ptr<CollectionViewCell> PesticideScienceVC::collectionView_cellForIt
     label->setFont(Font::systemFont(bySize(13, 14, 15, 14)));
     cell->contentView()->addSubview(label);
     cell->setBorderWidth(1);
-    cell->setBorderColor(hex(kBackground));
+    cell->setBorderColor(hex(kScienceBackground));
     return cell;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/jump_view_controller.h"
+#include "crops/hex_color.h"
 #include "crops/share_page_address.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/animation.h"
@@ -22,7 +23,7 @@ constexpr const char* kLine = "#EBEBF1";
 constexpr const char* kFootnote = "本数据来自国家农业部，每月30日数据更新。";
 constexpr const char* kRegisterExample = "如：PD20152061 输入20152061";
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 // Search modes of each kind, by tag − 10.
 const std::vector<std::string>& modeTitles(int tag) {

@@ -5,6 +5,7 @@
 
 #include "crops/circle_navigation.h"
 #include "crops/crop_classify_child_list_cell.h"
+#include "crops/hex_color.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -30,7 +31,7 @@ constexpr const char* kClassBackground = "#EBEBF1";
 constexpr const char* kFollowGreen = "#46bc62";
 constexpr const char* kFollowedGrey = "#d0d1d3";
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 std::string api(const char* path) { return Settings::shared().apiBaseAddress() + path; }
 

@@ -1,6 +1,7 @@
 #include "crops/vk_peifang_controller.h"
 
 #include "app/uilabel_attribute_text.h"
+#include "crops/hex_color.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
@@ -11,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+using crop_colors::hex;
 
 // A captioned one-line field of the form.
 std::shared_ptr<TextField> formField(View& parent, double y, const std::string& caption, const std::string& placeholder) {

@@ -17,7 +17,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 12;
+constexpr double kNotifyMargin = 12;
 constexpr double kQuestPictureSide = 60;
 
 std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& view, LayoutAttribute attribute,
@@ -150,28 +150,28 @@ void VKNotifyMessageViewCell::setSelected(bool selected, bool animated) {
 
 std::optional<double> VKNotifyMessageViewCell::layoutContentForWidth(double width) {
     const double side = iconWidth_->constant();
-    icon_->setFrame(Rect(kMargin, kMargin, side, side));
-    const double left = kMargin + side + 10;
-    const double right = width - kMargin;
-    time_->setFrame(Rect(right - 70, kMargin, 70, 16));
+    icon_->setFrame(Rect(kNotifyMargin, kNotifyMargin, side, side));
+    const double left = kNotifyMargin + side + 10;
+    const double right = width - kNotifyMargin;
+    time_->setFrame(Rect(right - 70, kNotifyMargin, 70, 16));
     const double nameWidth = std::min(name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left));
-    name_->setFrame(Rect(left, kMargin, nameWidth, 18));
+    name_->setFrame(Rect(left, kNotifyMargin, nameWidth, 18));
     const double badgeWidth = std::max(0.0, identityWidth_->constant());
-    identity_->setFrame(Rect(left + nameWidth + 5, kMargin + 2, badgeWidth, 14));
+    identity_->setFrame(Rect(left + nameWidth + 5, kNotifyMargin + 2, badgeWidth, 14));
     const double afterBadge = left + nameWidth + 5 + (badgeWidth > 0 ? badgeWidth + 5 : 0);
-    message_->setFrame(Rect(afterBadge, kMargin, std::max(0.0, right - 75 - afterBadge), 18));
-    adress_->setFrame(Rect(left, kMargin + 18 + nameToButtonDistance_->constant(), std::max(0.0, right - left), 14));
-    double y = std::max(adress_->frame().maxY(), kMargin + side) + 8;
-    const double textWidth = std::max(0.0, right - kMargin);
+    message_->setFrame(Rect(afterBadge, kNotifyMargin, std::max(0.0, right - 75 - afterBadge), 18));
+    adress_->setFrame(Rect(left, kNotifyMargin + 18 + nameToButtonDistance_->constant(), std::max(0.0, right - left), 14));
+    double y = std::max(adress_->frame().maxY(), kNotifyMargin + side) + 8;
+    const double textWidth = std::max(0.0, right - kNotifyMargin);
     const double th = text_->attributedText() && !text_->attributedText()->empty()
                           ? text_->sizeThatFits(Size(textWidth, 0)).height
                           : 0;
-    text_->setFrame(Rect(kMargin, y, textWidth, th));
+    text_->setFrame(Rect(kNotifyMargin, y, textWidth, th));
     y += th + textToButtomDistance_->constant();
-    questBox_->setFrame(Rect(kMargin, y, textWidth, kQuestPictureSide + 10));
+    questBox_->setFrame(Rect(kNotifyMargin, y, textWidth, kQuestPictureSide + 10));
     questImageV_->setFrame(Rect(5, 5, kQuestPictureSide, kQuestPictureSide));
     questText_->setFrame(Rect(kQuestPictureSide + 10, 5, std::max(0.0, textWidth - kQuestPictureSide - 15),
                               kQuestPictureSide));
     questButton_->setFrame(questBox_->bounds());
-    return questBox_->frame().maxY() + kMargin;
+    return questBox_->frame().maxY() + kNotifyMargin;
 }

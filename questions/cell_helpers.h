@@ -14,6 +14,9 @@
 
 namespace cell_helpers {
 
+// What a label shows for an optional text: the text, or nothing.
+inline std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
 // 320, 375 and 414 points; any other width sets no size.
 enum class ScreenWidth { narrow, middle, wide, other };
 ScreenWidth screenWidth();

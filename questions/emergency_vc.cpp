@@ -30,12 +30,12 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kStoryboard = "Emergency";
+constexpr const char* kEmergencyStoryboard = "Emergency";
 
 // A row kind names a cell only when it has at least two characters.
 bool isRowKind(const std::optional<std::string>& kind) { return utf16Length(kind.value_or("")) >= 2; }
 
-bool isAdvertisement(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
+bool isAdvertisementKind(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
 
 // The cells of every row kind the tab shows: questions and their expert, articles and their expert,
 // and the advertisements of both lists.
@@ -261,7 +261,7 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
         center.post("hiddinMoreView");
         const auto kind = row->type1();
         if (!isRowKind(kind) || kind == "expert") return;
-        if (isAdvertisement(kind)) {
+        if (isAdvertisementKind(kind)) {
             center.post("jumpToAdView", {{"ProductName", row->text1().value_or("")},
                                          {"abs", row->name1().value_or("")},
                                          {"link", row->adress1().value_or("")}});
@@ -280,7 +280,7 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
     center.post("hiddinMoreView");
     const auto kind = row->type();
     if (!isRowKind(kind) || kind == "artexpert") return;
-    if (isAdvertisement(kind)) {
+    if (isAdvertisementKind(kind)) {
         center.post("jumpToAdView", {{"ProductName", row->textTitle().value_or("")},
                                      {"abs", row->textArticle().value_or("")},
                                      {"link", row->adress().value_or("")}});
@@ -304,7 +304,7 @@ void EmergencyVC::didSelectedRowWith(int64_t row) {
 // --- opening screens ---
 
 void EmergencyVC::openScene(const std::string& identifier) {
-    auto storyboard = Storyboard::named(kStoryboard);
+    auto storyboard = Storyboard::named(kEmergencyStoryboard);
     if (!storyboard) return;
     pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }

@@ -36,7 +36,7 @@ namespace {
 // The share-page host's pages live under "/v1".
 std::string sharePageBase() { return Settings::shared().sharePageHost() + "/v1"; }
 
-Json jsonOf(const UserInfo& info) {
+Json handoverJsonOf(const UserInfo& info) {
     Json out = Json::object();
     for (const auto& [key, value] : info) out[key] = value.text();
     return out;
@@ -207,7 +207,7 @@ void EmergencyVC::jumpToAdView(const Notification& note) {
     if (utf16Length(link) < 11 || !platform::url::isWebAddress(link)) return;
     auto browser = ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
-    browser->setDataObj(jsonOf(note.userInfo));
+    browser->setDataObj(handoverJsonOf(note.userInfo));
     pushHidingBottomBar(browser);
 }
 

@@ -25,14 +25,14 @@ using platform::View;
 
 namespace {
 
-const Color kGreen = identity_badge::kGreen;
+using identity_badge::kGreen;
 // The layout's gap between the badge and the identity name.
 constexpr double kIdWidth = 4;
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+using cell_helpers::text;
 
 using cell_helpers::fittingWidth;
-const auto constraint = cell_helpers::constantConstraint;
+using cell_helpers::constantConstraint;
 
 }  // namespace
 
@@ -78,12 +78,12 @@ ExpertRowCell::ExpertRowCell(const char* reuseIdentifier, const char* changeNoti
     dlebutton_->titleLabel()->setFont(Font::systemFont(12));
     bottomGap_->setBackgroundColor(platform::colorFromHex("#EBEBF1"));
 
-    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
-    idWidth_ = constraint(identities_, LayoutAttribute::Leading, kIdWidth, "idWidth");
-    concernWidth_ = constraint(concernButton_, LayoutAttribute::Width, 40, "concernWidth");
-    dizhuW_ = constraint(expert_, LayoutAttribute::Width, 28, "dizhuW");
-    shangjiaW_ = constraint(identities_, LayoutAttribute::Width, 28, "shangjiaW");
-    nameToButtomDisTance_ = constraint(name_, LayoutAttribute::Bottom, 2, "nameToButtomDisTance");
+    iconWidth_ = constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    idWidth_ = constantConstraint(identities_, LayoutAttribute::Leading, kIdWidth, "idWidth");
+    concernWidth_ = constantConstraint(concernButton_, LayoutAttribute::Width, 40, "concernWidth");
+    dizhuW_ = constantConstraint(expert_, LayoutAttribute::Width, 28, "dizhuW");
+    shangjiaW_ = constantConstraint(identities_, LayoutAttribute::Width, 28, "shangjiaW");
+    nameToButtomDisTance_ = constantConstraint(name_, LayoutAttribute::Bottom, 2, "nameToButtomDisTance");
     for (const auto& c : {iconWidth_, idWidth_, concernWidth_, dizhuW_, shangjiaW_, nameToButtomDisTance_})
         content->addConstraint(c);
 }

@@ -26,8 +26,8 @@ using namespace platform;
 namespace {
 
 constexpr double kMargin = 10;
-constexpr double kGap = 10;
-constexpr double kEmptyTextHeight = 64;
+constexpr double kAskGap = 10;
+constexpr double kAskEmptyTextHeight = 64;
 constexpr double kMinTextHeight = 36;
 constexpr double kSendHeight = 44;
 constexpr int kAskTabIndex = 1;
@@ -73,11 +73,11 @@ void VKAskQuetionViewController::buildViews() {
     const double S = tileSide(W);
     view()->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
 
-    textView_ = View::create<TextView>(Rect(kMargin, kMargin, W - 2 * kMargin, kEmptyTextHeight));
+    textView_ = View::create<TextView>(Rect(kMargin, kMargin, W - 2 * kMargin, kAskEmptyTextHeight));
     textView_->setBackgroundColor(Color::white());
     view()->addSubview(textView_);
     textViewHeight_ = LayoutConstraint::create(textView_, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
-                                               LayoutAttribute::NotAnAttribute, 1, kEmptyTextHeight, "textViewHeight");
+                                               LayoutAttribute::NotAnAttribute, 1, kAskEmptyTextHeight, "textViewHeight");
 
     // Inside the text view, so a tap on the placeholder goes to the text view beneath it.
     holderLabel_ = View::create<Label>(Rect(5, 8, W - 2 * kMargin - 10, 20));
@@ -117,11 +117,11 @@ void VKAskQuetionViewController::placeViews() {
     text.size.height = textViewHeight_->constant();
     textView_->setFrame(text);
     Rect grid = backImagesView_->frame();
-    grid.origin.y = text.maxY() + kGap;
+    grid.origin.y = text.maxY() + kAskGap;
     grid.size.height = backViewHeight_->constant();
     backImagesView_->setFrame(grid);
     Rect send = askQ_->frame();
-    send.origin.y = grid.maxY() + 3 * kGap;
+    send.origin.y = grid.maxY() + 3 * kAskGap;
     askQ_->setFrame(send);
 }
 
@@ -144,7 +144,7 @@ void VKAskQuetionViewController::textViewDidChange(TextView& textView) {
     options.font = Font::named("Arial", font());
     options.lineBreakMode = LineBreakMode::TruncatingTail;
     const double h = std::min(1000.0, TextMeasurer::shared().boundingSize(AttributedString(textView.text()), options).height);
-    const double height = h <= 1 ? kEmptyTextHeight : std::max(h + 20, kMinTextHeight);
+    const double height = h <= 1 ? kAskEmptyTextHeight : std::max(h + 20, kMinTextHeight);
     textViewHeight_->setConstant(height);
     placeViews();
 }

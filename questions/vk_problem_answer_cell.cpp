@@ -44,12 +44,10 @@ const Color kButtonGrey = platform::colorFromHex("#666666");
 // The tap action id of the keyword style "help".
 const char* const kHelpAction = "help";
 
-std::string valueOf(const std::optional<std::string>& value) { return value.value_or(""); }
-
 using Width = cell_helpers::ScreenWidth;
 using cell_helpers::fittingWidth;
 using cell_helpers::screenWidth;
-const auto constraint = cell_helpers::constantConstraint;
+using cell_helpers::constantConstraint;
 
 // Sizes that the fill needs on every width: the markup body and the icons in the button titles. A
 // width of its own takes the middle width's.
@@ -157,8 +155,8 @@ VKProblemAnswerCell::VKProblemAnswerCell()
     follwBTN_->setImageNamed("红包.png");
     separator_->setBackgroundColor(platform::colorFromHex("#E5E5E5"));
 
-    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
-    dishuW_ = constraint(shangjia_, LayoutAttribute::Width, 28, "dishuW");
+    iconWidth_ = constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    dishuW_ = constantConstraint(shangjia_, LayoutAttribute::Width, 28, "dishuW");
     content->addConstraint(iconWidth_);
     content->addConstraint(dishuW_);
 }
@@ -230,7 +228,7 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     // another person's face; the loader drops a load that a later fill replaced.
     iconImage_.reset();
     const auto self = weakAs<VKProblemAnswerCell>();
-    icon_->setImageWithURL(sized_picture::address(valueOf(model->iconStr), "@1e_1c_100w_100h"), "loading.png", {},
+    icon_->setImageWithURL(sized_picture::address(cell_helpers::text(model->iconStr), "@1e_1c_100w_100h"), "loading.png", {},
                            [self, model](platform::ImagePtr image, const std::optional<platform::Error>&) {
                                auto cell = self.lock();
                                if (cell && image && cell->model_ == model) cell->iconImage_ = std::move(image);
@@ -240,8 +238,8 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     text_->setAttributedText(answerText(*model));
 
     // 5. Name and place.
-    name_->setText(valueOf(model->name));
-    adress_->setText(valueOf(model->adress));
+    name_->setText(cell_helpers::text(model->name));
+    adress_->setText(cell_helpers::text(model->adress));
 
     // 6. Time.
     setTimeWithDateStr(model->time);
@@ -250,10 +248,10 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     setAgreeAndAgainstWithZancai(model->isZanCai);
 
     // 8. The moderator button, for a signed-in user who may manage replies.
-    managerButton_->setHidden(!manager_->uid() || valueOf(User::shareUserInfo()->rePlyManager()) != "1");
+    managerButton_->setHidden(!manager_->uid() || cell_helpers::text(User::shareUserInfo()->rePlyManager()) != "1");
 
     // 9. Identity badge.
-    const std::string identity = valueOf(model->identities);
+    const std::string identity = cell_helpers::text(model->identities);
     const auto badge = identity_badge::badgeFor(identity);
     shangjia_->setText(badge.title);
     shangjia_->setBackgroundColor(badge.colour);
@@ -261,13 +259,13 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
 
     // 10. and 11. The red-packet button: its tag, and delete on the user's own answer.
     follwBTN_->setTag(tag() + 100);
-    follwBTN_->setImageNamed(valueOf(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
+    follwBTN_->setImageNamed(cell_helpers::text(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
     setNeedsLayout();
 }
 
 AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) const {
     const double bodySize = markupBodySize(screenWidth());
-    const std::string own = valueOf(answer.text);
+    const std::string own = cell_helpers::text(answer.text);
     // Keyword marking: every occurrence of each keyword, found in the plain text.
     const auto keywordRanges = [&answer](const std::string& plain) {
         std::vector<TextRange> ranges;
@@ -339,7 +337,7 @@ void VKProblemAnswerCell::setAgreeAndAgainstWithZancai(const std::optional<std::
     const double s = buttonIconSide(screenWidth());
     answerBTN_->setAttributedTitle(
         setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("回复", "回复.png", Rect(0, -3, s, s)));
-    const std::string state = valueOf(zancai);
+    const std::string state = cell_helpers::text(zancai);
     struct Look {
         const char* agreeImage;
         double agreeY;

@@ -18,18 +18,16 @@ using platform::Rect;
 
 namespace {
 
-std::string valueOf(const std::optional<std::string>& value) { return value.value_or(""); }
-
-bool isOwnAnswer(const AnswerModel& answer) { return valueOf(answer.isCover) == "-1"; }
+bool isOwnAnswer(const AnswerModel& answer) { return cell_helpers::text(answer.isCover) == "-1"; }
 
 // A count as the record keeps it, moved by `delta`.
 std::optional<std::string> moved(const std::optional<std::string>& count, int delta) {
-    return std::to_string(platform::intValue(valueOf(count)) + delta);
+    return std::to_string(platform::intValue(cell_helpers::text(count)) + delta);
 }
 
 // The vote a record holds: 0, 1 or 2; -1 for anything else.
 int recordedVote(const AnswerModel& answer) {
-    const std::string state = valueOf(answer.isZanCai);
+    const std::string state = cell_helpers::text(answer.isZanCai);
     return state == "0" ? 0 : state == "1" ? 1 : state == "2" ? 2 : -1;
 }
 
@@ -141,15 +139,15 @@ void VKProblemAnswerCell::removeDeletedAnswer(long row) {
 
 void VKProblemAnswerCell::answerHe() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post("answer", {{"key", valueOf(model_->personID)},
-                                                        {"name", valueOf(model_->name)},
+    NotificationCenter::defaultCenter().post("answer", {{"key", cell_helpers::text(model_->personID)},
+                                                        {"name", cell_helpers::text(model_->name)},
                                                         {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::jumpToUserInfo() {
     if (!model_) return;
     NotificationCenter::defaultCenter().post("jumpToUserInfoAnswer",
-                                             {{"key", valueOf(model_->personID)},
+                                             {{"key", cell_helpers::text(model_->personID)},
                                               {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 

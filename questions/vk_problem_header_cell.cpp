@@ -27,13 +27,11 @@ using cell_helpers::screenWidth;
 
 namespace {
 
-const auto constraint = cell_helpers::constantConstraint;
+using cell_helpers::constantConstraint;
 constexpr double kConfirmHeight = 40;
 constexpr double kStampWidth = 100, kStampHeight = 80;
 // The tag of the delete confirmation of the user's own question.
 constexpr int kDeleteQuestionAlertTag = 700;
-
-std::string valueOf(const std::optional<std::string>& v) { return v.value_or(""); }
 
 }  // namespace
 
@@ -91,11 +89,11 @@ VKProblemHeaderCell::VKProblemHeaderCell(const std::string& reuseIdentifier)
     confirmSLV_->titleLabel()->setFont(Font::systemFont(13));
     separator_->setBackgroundColor(colorFromHex("#EFEFF4"));
 
-    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
-    dizhuW_ = constraint(shangjia_, LayoutAttribute::Width, 28, "dizhuW");
-    shangjiaW_ = constraint(qiuzhang_, LayoutAttribute::Width, 28, "shangjiaW");
-    concernWidth_ = constraint(followButton_, LayoutAttribute::Width, 34, "concernWidth");
-    confirmViewHeight_ = constraint(confirmView_, LayoutAttribute::Height, kConfirmHeight, "confirmViewHeight");
+    iconWidth_ = constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    dizhuW_ = constantConstraint(shangjia_, LayoutAttribute::Width, 28, "dizhuW");
+    shangjiaW_ = constantConstraint(qiuzhang_, LayoutAttribute::Width, 28, "shangjiaW");
+    concernWidth_ = constantConstraint(followButton_, LayoutAttribute::Width, 34, "concernWidth");
+    confirmViewHeight_ = constantConstraint(confirmView_, LayoutAttribute::Height, kConfirmHeight, "confirmViewHeight");
     for (const auto& c : {iconWidth_, dizhuW_, shangjiaW_, concernWidth_, confirmViewHeight_}) content->addConstraint(c);
 }
 
@@ -144,8 +142,8 @@ void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>&
     // 3. The asker and the text.
     model_ = model;
     sized_picture::load(*icon_, model->icon1(), "@1e_1c_100w_100h");
-    name_->setText(valueOf(model->name1()));
-    adress_->setText(valueOf(model->adress1()));
+    name_->setText(cell_helpers::text(model->name1()));
+    adress_->setText(cell_helpers::text(model->adress1()));
     if (const auto text = model->text1()) {
         TextAttributes attributes;
         attributes.font = text_->font();
@@ -167,13 +165,13 @@ void VKProblemHeaderCell::setTimeWithDateStr(const std::optional<std::string>& d
 
 void VKProblemHeaderCell::fillIdentity() {
     shangjia_->setHidden(false);
-    const std::string code = valueOf(model_->identities1());
+    const std::string code = cell_helpers::text(model_->identities1());
     const auto badge = identity_badge::badgeFor(code);
     shangjia_->setText(badge.title);
     shangjia_->setBackgroundColor(badge.colour);
     if (badge.isOther) shangjia_->setHidden(true);
     if (code == "0" || code == "1" || code == "2") {
-        const std::string identityName = valueOf(model_->identitiesName());
+        const std::string identityName = cell_helpers::text(model_->identitiesName());
         const bool shown = utf16Length(identityName) >= 2;
         qiuzhang_->setHidden(!shown);
         if (shown) {
@@ -187,7 +185,7 @@ void VKProblemHeaderCell::fillIdentity() {
 
 void VKProblemHeaderCell::fillFollowAndConfirmation() {
     followButton_->setTag(tag() + 100);
-    const std::string concern = valueOf(model_->isConcemed());
+    const std::string concern = cell_helpers::text(model_->isConcemed());
     if (concern == "-1") {
         followButton_->setImageNamed("删除回复.png");
         isCover_ = false;
@@ -276,7 +274,7 @@ void VKProblemHeaderCell::solutions() {
 }
 
 void VKProblemHeaderCell::postJumpToUserInfo() {
-    post("jumpToUserInfoAnswer", {{"key", model_ ? valueOf(model_->personID1()) : std::string()}});
+    post("jumpToUserInfoAnswer", {{"key", model_ ? cell_helpers::text(model_->personID1()) : std::string()}});
 }
 
 void VKProblemHeaderCell::touchesEnded(const Touch& touch) {

@@ -34,16 +34,16 @@ using platform::View;
 
 namespace {
 
-const Color kGreen = identity_badge::kGreen;
-const Color kTextGrey = platform::colorFromHex("#999999");
+using identity_badge::kGreen;
+const Color kListTextGrey = platform::colorFromHex("#999999");
 const Color kBackground = platform::colorFromHex("#EBEBF1");
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+using cell_helpers::text;
 
 using Width = cell_helpers::ScreenWidth;
 using cell_helpers::fittingWidth;
 using cell_helpers::screenWidth;
-const auto constraint = cell_helpers::constantConstraint;
+using cell_helpers::constantConstraint;
 
 }  // namespace
 
@@ -83,8 +83,8 @@ VKQuestionListCell::VKQuestionListCell(const std::string& reuseIdentifier)
     managerButton_->setTitleColor(Color::white());
     managerButton_->setBackgroundColor(platform::colorFromHex("#F5A623"));
     managerButton_->titleLabel()->setFont(Font::systemFont(10));
-    locationLabel_->setTextColor(kTextGrey);
-    timeLabel_->setTextColor(kTextGrey);
+    locationLabel_->setTextColor(kListTextGrey);
+    timeLabel_->setTextColor(kListTextGrey);
     locationLabel_->setFont(Font::systemFont(11));
     timeLabel_->setFont(Font::systemFont(11));
     // The prototype's follow image, shown until a row says otherwise.
@@ -98,12 +98,12 @@ VKQuestionListCell::VKQuestionListCell(const std::string& reuseIdentifier)
     for (const auto& button : {myAnswerBTN_, shareBTN_, answerButton_})
         button->setTitleColor(platform::colorFromHex("#666666"));
 
-    iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
-    adressLabelToTopDistance_ = constraint(locationLabel_, LayoutAttribute::Top, 2, "adressLabelToTopDistance");
-    iconToButtomDistance_ = constraint(textL_, LayoutAttribute::Top, 10, "iconToButtomDistance");
-    dizhuW_ = constraint(dizhuLabel_, LayoutAttribute::Width, 28, "dizhuW");
-    concernWidth_ = constraint(followBTN_, LayoutAttribute::Width, 40, "concernWidth");
-    managagerBTNLeftDistans_ = constraint(managerButton_, LayoutAttribute::Leading, 5, "managagerBTNLeftDistans");
+    iconWidth_ = constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
+    adressLabelToTopDistance_ = constantConstraint(locationLabel_, LayoutAttribute::Top, 2, "adressLabelToTopDistance");
+    iconToButtomDistance_ = constantConstraint(textL_, LayoutAttribute::Top, 10, "iconToButtomDistance");
+    dizhuW_ = constantConstraint(dizhuLabel_, LayoutAttribute::Width, 28, "dizhuW");
+    concernWidth_ = constantConstraint(followBTN_, LayoutAttribute::Width, 40, "concernWidth");
+    managagerBTNLeftDistans_ = constantConstraint(managerButton_, LayoutAttribute::Leading, 5, "managagerBTNLeftDistans");
     for (const auto& c : {iconWidth_, adressLabelToTopDistance_, iconToButtomDistance_, dizhuW_, concernWidth_,
                           managagerBTNLeftDistans_})
         content->addConstraint(c);

@@ -88,7 +88,7 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     static platform::AttributedString setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         const std::string& title, const std::string& imageName, const platform::Rect& imageRect);
 
-    // --- actions (Part names of the picture cells; the text cell adds its own names) ---
+    // --- actions (named as the picture cells name them; the text cell adds its own names) ---
     void followingHe(platform::Control& sender);
     void answer();
     void allAnswer();

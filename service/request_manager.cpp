@@ -76,4 +76,6 @@ void RequestManager::saveUid() {
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
     defaults.synchronize();
+    // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.
+    if (!uid_) platform::UserDefaults::removeStaleTemporaryFiles();
 }

@@ -1,8 +1,7 @@
 // The background post of an article written in the editor: its row while it is being sent, the
 // picture uploads, the form with the cover and picture lists, and the row once the server took it.
 
-#include <cstdio>
-
+#include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -257,6 +256,6 @@ void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row
         if (block) block(false);
         return;
     }
-    std::fputs("--------文章加入ID-----------\n", stderr);
+    platform::consoleLog("--------文章加入ID-----------");
     if (block) block(true);
 }

@@ -17,7 +17,7 @@ namespace {
 
 // A crop name as the grid shows it: percent-escapes decoded; a name that does not decode is kept as
 // sent rather than lost.
-std::string decodedName(const std::string& name) {
+std::string decodedCircleName(const std::string& name) {
     return platform::percentDecode(name).value_or(name);
 }
 
@@ -165,7 +165,7 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
         for (const auto& item : crops) {
             auto row =
                 self->context()->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
-            row->setName(decodedName(storedText(item, "Name")));
+            row->setName(decodedCircleName(storedText(item, "Name")));
             row->setImageName(storedText(item, "ImgUrls"));
             row->setCropId(storedText(item, "CropID"));
             rows.push_back(row);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr size_t kMessagePageSize = 20;
 
-std::string staticHost() {
+std::string staticResourceHost() {
     return platform::Settings::shared().staticResourceAddress();
 }
 
@@ -90,7 +90,7 @@ NoticeTarget noticeTarget(const std::string& contentID) {
 void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
     row.setName(storedText(item, "NickName"));
     row.setPersonID(storedText(item, "UserID"));
-    row.setHeadImage(staticHost() + storedText(item, "HeadImage"));
+    row.setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
     const NoticeTarget target = noticeTarget(storedText(item, "ContentID"));
     row.setQuestionID(target.questionID);
     row.setCropID(target.cropID);
@@ -98,7 +98,7 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
     row.setText(storedText(item, "contents"));
     row.setOtherKey1(storedText(item, "ID"));
     const std::string path = storedText(item, "path");
-    row.setImage(platform::utf16Length(path) >= 11 ? staticHost() + path : std::string());
+    row.setImage(platform::utf16Length(path) >= 11 ? staticResourceHost() + path : std::string());
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
         row->setMessageType(std::string("chat"));
         row->setOtherKey1(storedText(item, "idd"));
         row->setPersonID(storedText(item, "ID"));
-        row->setHeadImage(staticHost() + storedText(item, "HeadImage"));
+        row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
         row->setMessage(storedText(item, "message"));
         row->setName(storedText(item, "NickName"));
@@ -268,7 +268,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
         row->setMessageType(std::string("zan"));
         row->setOtherKey1(storedText(item, "ID"));
         row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(staticHost() + storedText(item, "HeadImage"));
+        row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
         row->setMessage(likeText(storedText(item, "type")));
         row->setName(storedText(item, "NickName"));
@@ -286,7 +286,7 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
         row->setMessageType(std::string("concern"));
         row->setOtherKey1(storedText(item, "ID"));
         row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(staticHost() + storedText(item, "HeadImage"));
+        row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
         row->setMessage(std::string("关注了我"));
         row->setName(storedText(item, "NickName"));

@@ -8,6 +8,7 @@
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/wechat/chat_app.h"
+#include "service/chat_app_requests.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -170,6 +171,8 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
             bool handedOver = false;
             if (reply.codeIsText200() && datas && datas->is_object())
                 handedOver = platform::ChatApp::send(payRequestFrom(*datas));
+            // Only now may a payment result come back (the application delegate asks).
+            if (handedOver) chatrequests::paymentHandedOver();
             // NO also when the chat app refused the request: no payment result will ever come.
             if (block) block(handedOver);
         },

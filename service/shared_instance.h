@@ -26,3 +26,10 @@ class SharedInstance {
     std::mutex mutex_;
     std::shared_ptr<T> instance_;
 };
+
+// The one holder of T's shared instance in the program.
+template <class T>
+SharedInstance<T>& sharedInstanceOf() {
+    static SharedInstance<T> holder;
+    return holder;
+}

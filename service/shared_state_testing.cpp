@@ -1,6 +1,7 @@
 #include "service/shared_state_testing.h"
 
 #include "platform/device/location.h"
+#include "service/chat_app_requests.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -19,4 +20,5 @@ void resetServiceSharedStateForTesting() {
     VKLocationManager::resetSharedForTesting();
     VKUnreadMessagesManager::resetSharedForTesting();
     platform::LocationManager::resetAuthorization();
+    chatrequests::forgetForTesting();
 }

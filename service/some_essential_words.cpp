@@ -2,17 +2,10 @@
 
 #include "service/shared_instance.h"
 
-namespace {
-SharedInstance<SomeEssentialWords>& shared() {
-    static SharedInstance<SomeEssentialWords> instance;
-    return instance;
-}
-}  // namespace
-
 std::shared_ptr<SomeEssentialWords> SomeEssentialWords::shareWords() {
-    return shared().get([] { return std::shared_ptr<SomeEssentialWords>(new SomeEssentialWords()); });
+    return sharedInstanceOf<SomeEssentialWords>().get([] { return std::shared_ptr<SomeEssentialWords>(new SomeEssentialWords()); });
 }
 
 void SomeEssentialWords::resetSharedForTesting() {
-    shared().reset();
+    sharedInstanceOf<SomeEssentialWords>().reset();
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-SharedInstance<User>& shared() {
-    static SharedInstance<User> instance;
-    return instance;
-}
-
 constexpr const char* kKeys[User::kFieldCount] = {
     "name",          "icon",          "userID",           "identities",
     "adress",        "doctorManager", "cropManager",      "essence",
@@ -37,11 +32,11 @@ const char* User::keyFor(Field field) {
 }
 
 std::shared_ptr<User> User::shareUserInfo() {
-    return shared().get([] { return std::shared_ptr<User>(new User()); });
+    return sharedInstanceOf<User>().get([] { return std::shared_ptr<User>(new User()); });
 }
 
 void User::resetSharedForTesting() {
-    shared().reset();
+    sharedInstanceOf<User>().reset();
 }
 
 User::User() {

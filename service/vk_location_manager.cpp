@@ -2,19 +2,12 @@
 
 #include "service/shared_instance.h"
 
-namespace {
-SharedInstance<VKLocationManager>& shared() {
-    static SharedInstance<VKLocationManager> instance;
-    return instance;
-}
-}  // namespace
-
 std::shared_ptr<VKLocationManager> VKLocationManager::shareLocaion() {
-    return shared().get([] { return std::shared_ptr<VKLocationManager>(new VKLocationManager()); });
+    return sharedInstanceOf<VKLocationManager>().get([] { return std::shared_ptr<VKLocationManager>(new VKLocationManager()); });
 }
 
 void VKLocationManager::resetSharedForTesting() {
-    shared().reset();
+    sharedInstanceOf<VKLocationManager>().reset();
 }
 
 void VKLocationManager::locate() {

@@ -38,7 +38,7 @@ std::shared_ptr<VKPackedLIstModel> redPacketRow(const platform::Json& element) {
 }
 
 template <class Build>
-VKPackedLIstModels rowsOf(const platform::Json* datas, Build build) {
+VKPackedLIstModels packedRowsOf(const platform::Json* datas, Build build) {
     VKPackedLIstModels rows;
     if (!datas || !datas->is_array()) return rows;
     for (const auto& element : *datas) {
@@ -58,7 +58,7 @@ std::optional<std::string> redPacketDateText(const std::string& subTime) {
 }
 
 VKPackedLIstModels receivedPacketRows(const platform::Json* datas) {
-    return rowsOf(datas, [](const platform::Json& element) {
+    return packedRowsOf(datas, [](const platform::Json& element) {
         auto row = redPacketRow(element);
         row->setMoneyCount(yuanText(amountFen(element)) + "元");
         row->setModelType(std::string("recive"));
@@ -67,7 +67,7 @@ VKPackedLIstModels receivedPacketRows(const platform::Json* datas) {
 }
 
 VKPackedLIstModels sentPacketRows(const platform::Json* datas) {
-    return rowsOf(datas, [](const platform::Json& element) -> std::shared_ptr<VKPackedLIstModel> {
+    return packedRowsOf(datas, [](const platform::Json& element) -> std::shared_ptr<VKPackedLIstModel> {
         // An order that was never paid.
         const platform::Json* status = platform::member(element, "PayStatus");
         if (status && status->is_number() && status->get<double>() == 0) return nullptr;
@@ -81,7 +81,7 @@ VKPackedLIstModels sentPacketRows(const platform::Json* datas) {
 
 VKPackedLIstModels orderRows(const platform::Json* datas, const std::string& listType) {
     const bool recharges = listType == "2";
-    return rowsOf(datas, [recharges](const platform::Json& element) {
+    return packedRowsOf(datas, [recharges](const platform::Json& element) {
         auto row = std::make_shared<VKPackedLIstModel>();
         row->setMoneyCount((recharges ? "+" : "-") + yuanText(amountFen(element)) + "元");
         row->setModelType(std::string(recharges ? "in" : "out"));

@@ -7,11 +7,6 @@
 
 namespace {
 
-SharedInstance<VKUnreadMessagesManager>& shared() {
-    static SharedInstance<VKUnreadMessagesManager> instance;
-    return instance;
-}
-
 int64_t readTotal(const char* key) {
     return std::max<int64_t>(0, platform::UserDefaults::standard().integerForKey(key));
 }
@@ -25,12 +20,12 @@ void writeTotal(const char* key, int64_t count) {
 }  // namespace
 
 std::shared_ptr<VKUnreadMessagesManager> VKUnreadMessagesManager::shareUnreadMessageManager() {
-    return shared().get(
+    return sharedInstanceOf<VKUnreadMessagesManager>().get(
         [] { return std::shared_ptr<VKUnreadMessagesManager>(new VKUnreadMessagesManager()); });
 }
 
 void VKUnreadMessagesManager::resetSharedForTesting() {
-    shared().reset();
+    sharedInstanceOf<VKUnreadMessagesManager>().reset();
 }
 
 int64_t VKUnreadMessagesManager::unReadMessageCount() const {

@@ -17,6 +17,10 @@ class ViewControllerBase;
 
 class VKUnreadMessagesManager {
   public:
+    // The tab bar items whose badges the counters drive.
+    static constexpr size_t kMessagesItem = 2;
+    static constexpr size_t kGroupItem = 3;
+
     static std::shared_ptr<VKUnreadMessagesManager> shareUnreadMessageManager();
     static void resetSharedForTesting();
     // Where the shared tab bar controller comes from: the app frame registers it at launch. Without

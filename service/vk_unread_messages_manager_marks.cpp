@@ -12,16 +12,14 @@
 
 namespace {
 
-// Tab bar item of each total, and the messages tab.
+// Tab bar item of the emergency total, and the messages tab.
 constexpr size_t kEmergencyItem = 1;
-constexpr size_t kMessagesItem = 2;
-constexpr size_t kGroupItem = 3;
 constexpr size_t kMessagesTabIndex = 2;
 // Dots of the messages screen: chats, notices, invitations, likes, follows.
 constexpr int kFirstDotTag = 50;
 constexpr int kLastDotTag = 54;
 
-std::mutex& providerMutex() {
+std::mutex& tabBarProviderMutex() {
     static std::mutex m;
     return m;
 }
@@ -34,7 +32,7 @@ std::function<std::shared_ptr<platform::TabBarController>()>& provider() {
 std::shared_ptr<platform::TabBarController> tabBarController() {
     std::function<std::shared_ptr<platform::TabBarController>()> p;
     {
-        std::lock_guard<std::mutex> lock(providerMutex());
+        std::lock_guard<std::mutex> lock(tabBarProviderMutex());
         p = provider();
     }
     return p ? p() : nullptr;
@@ -56,7 +54,7 @@ std::shared_ptr<platform::View> dotIn(const std::shared_ptr<platform::ViewContro
 
 void VKUnreadMessagesManager::setTabBarControllerProvider(
     std::function<std::shared_ptr<platform::TabBarController>()> p) {
-    std::lock_guard<std::mutex> lock(providerMutex());
+    std::lock_guard<std::mutex> lock(tabBarProviderMutex());
     provider() = std::move(p);
 }
 

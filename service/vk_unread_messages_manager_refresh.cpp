@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr size_t kMessagesItem = 2;
-constexpr size_t kGroupItem = 3;
-
 // A number, or a text read for its leading digits; anything else (or nothing) is 0.
 int64_t integerOf(const platform::Json* value) {
     if (!value) return 0;

@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/wechat/chat_app.h"
+#include "service/chat_app_requests.h"
 #include "service/money_amount.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
@@ -206,7 +207,6 @@ void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {
 }
 
 void VKChoosePayWayViewController::sendAuthRequest() {
-    ChatAuthRequest request;
-    request.scope = "snsapi_userinfo";
-    ChatApp::send(request);
+    // With a fresh random state: the application delegate takes only the result that returns it.
+    chatrequests::sendAuthRequest();
 }

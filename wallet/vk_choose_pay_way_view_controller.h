@@ -33,7 +33,8 @@ class VKChoosePayWayViewController : public ChirdViewController {
     // --- actions ---
     void choose(platform::Button& sender);
     void sendPacket();
-    // Asks the chat app for an authorisation code (scope "snsapi_userinfo"); nothing here calls it.
+    // Asks the chat app for an authorisation code (scope "snsapi_userinfo", a fresh random state);
+    // nothing here calls it.
     void sendAuthRequest();
 
     // --- payment steps ---

@@ -12,6 +12,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/wechat/chat_app.h"
+#include "service/chat_app_requests.h"
 #include "service/money_amount.h"
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
@@ -213,9 +214,8 @@ void VKReChargeOrCashViewController::alertViewDidDismiss(AlertView&, long index)
 }
 
 void VKReChargeOrCashViewController::sendAuthRequest() {
-    ChatAuthRequest request;
-    request.scope = "snsapi_userinfo";
-    ChatApp::send(request);
+    // With a fresh random state: the application delegate takes only the result that returns it.
+    chatrequests::sendAuthRequest();
 }
 
 void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, const std::string& digits) {

@@ -41,7 +41,7 @@ class VKReChargeOrCashViewController : public ChirdViewController,
 
     // --- actions ---
     void reChargeOrCash();
-    // Asks the chat app for an authorisation code (scope "snsapi_userinfo").
+    // Asks the chat app for an authorisation code (scope "snsapi_userinfo", a fresh random state).
     void sendAuthRequest();
 
     // --- reply handlers ---

@@ -9,7 +9,7 @@
 using namespace platform;
 
 namespace {
-constexpr double kMargin = 12;
+constexpr double kPayMargin = 12;
 }  // namespace
 
 VKWalletPayViewCell::VKWalletPayViewCell() : TableViewCell(TableViewCellStyle::Default, kIdentifier) {
@@ -45,11 +45,11 @@ void VKWalletPayViewCell::setSelected(bool selected, bool animated) {
 }
 
 std::optional<double> VKWalletPayViewCell::layoutContentForWidth(double width) {
-    const double right = width - kMargin;
+    const double right = width - kPayMargin;
     const double moneyWidth = 120;
-    const double textWidth = std::max(0.0, right - moneyWidth - 8 - kMargin);
-    payInfo_->setFrame(Rect(kMargin, kMargin, textWidth, 20));
-    time_->setFrame(Rect(kMargin, kMargin + 24, textWidth, 17));
-    moneyCount_->setFrame(Rect(right - moneyWidth, kMargin + 10, moneyWidth, 20));
-    return 2 * kMargin + 41;
+    const double textWidth = std::max(0.0, right - moneyWidth - 8 - kPayMargin);
+    payInfo_->setFrame(Rect(kPayMargin, kPayMargin, textWidth, 20));
+    time_->setFrame(Rect(kPayMargin, kPayMargin + 24, textWidth, 17));
+    moneyCount_->setFrame(Rect(right - moneyWidth, kPayMargin + 10, moneyWidth, 20));
+    return 2 * kPayMargin + 41;
 }

@@ -1,12 +1,12 @@
 #include "platform/foundation/app_folders.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "platform/foundation/files.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -35,15 +35,7 @@ fs::path defaultHome() {
 // Creates the folder when missing, with every missing folder above it, each private to the user
 // (0700); a failure shows later, when a file in it cannot be written.
 fs::path ensured(fs::path dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return dir;
-    std::vector<fs::path> missing;
-    for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (::mkdir(it->c_str(), 0700) == 0) ::chmod(it->c_str(), 0700);  // whatever the umask
+    createPrivateDirectories(dir);
     return dir;
 }
 

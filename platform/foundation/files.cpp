@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -22,6 +23,9 @@ std::optional<std::string> readFile(const fs::path& path) {
 }
 
 namespace {
+
+// What a temporary file beside the file written adds to its name, before mkstemp's six letters.
+constexpr const char* kTemporarySuffix = ".tmp-";
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -41,7 +45,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, unsigned m
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
-    std::string temp = path.string() + ".tmp-XXXXXX";
+    std::string temp = path.string() + kTemporarySuffix + "XXXXXX";
     int fd = ::mkstemp(temp.data());  // created 0600
     if (fd < 0) return false;
     bool ok =
@@ -57,6 +61,33 @@ bool syncToDisk(const fs::path& path) {
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     return (::close(fd) == 0) && ok;
+}
+
+void removeStaleTemporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + kTemporarySuffix;
+    std::error_code ec;
+    fs::directory_iterator it(path.has_parent_path() ? path.parent_path() : fs::path("."), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six letters follow the suffix; other names are not ours.
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+bool createPrivateDirectories(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) == 0) ::chmod(it->c_str(), 0700);  // whatever the umask
+    return fs::is_directory(folder, ec);
 }
 
 }  // namespace platform

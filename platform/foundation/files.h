@@ -22,4 +22,12 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
 // synced. Slow: keep it off the main thread.
 bool syncToDisk(const std::filesystem::path& path);
 
+// Removes what writes of `path` cut off by a kill left beside it: the temporary files
+// "<file name>.tmp-…". Call it only while no write of `path` is running.
+void removeStaleTemporaries(const std::filesystem::path& path);
+
+// Creates the folder and every missing folder above it, each private to the user (0700) whatever
+// the umask. False when the folder is not there afterwards.
+bool createPrivateDirectories(const std::filesystem::path& folder);
+
 }  // namespace platform

@@ -104,6 +104,10 @@ void RunLoop::runUntilIdle() {
     }
 }
 
+namespace {
+constexpr std::chrono::milliseconds kPredicatePollInterval{2};
+}  // namespace
+
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
     while (true) {
@@ -111,7 +115,11 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
         if (pred()) return true;
         std::unique_lock lock(mutex_);
         if (std::chrono::steady_clock::now() >= deadline) break;
+        // The predicate may turn true on another thread without posting a task here (a server
+        // thread that took a request, a pool that went idle): look again after a short while.
         auto wakeAt = deadline;
+        auto pollAt = std::chrono::steady_clock::now() + kPredicatePollInterval;
+        if (pollAt < wakeAt) wakeAt = pollAt;
         if (!clock_->isManual() && !timers_.empty()) {
             double wait = timers_.begin()->first.first - clock_->now();
             auto timerAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait > 0 ? wait : 0);

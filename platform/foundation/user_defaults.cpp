@@ -66,12 +66,19 @@ void UserDefaults::followHome() {
     if (homeGeneration_ != AppFolders::generation()) reload();
 }
 
+void UserDefaults::removeStaleTemporaryFiles() {
+    // Writes run to their end on the main thread, as this does, so none is under way here.
+    removeStaleTemporaries(mainFilePath());
+    removeStaleTemporaries(secretFilePath());
+}
+
 void UserDefaults::reload() {
     flush();  // the old home's changes go to the old home's files
     homeGeneration_ = AppFolders::generation();
     mainFile_ = mainFilePath();
     secretFile_ = secretFilePath();
     mainPending_ = secretPending_ = false;
+    removeStaleTemporaryFiles();
     values_ = readObjectFile(mainFile_);
     secrets_ = readObjectFile(secretFile_);
     // A secret found in the main file (written by hand or by an older build) moves to its own file.

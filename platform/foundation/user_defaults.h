@@ -41,8 +41,11 @@ class UserDefaults {
     // written.
     bool synchronize();
     // Writes what is pending, forgets what is in memory and reads the files again (what a restart of
-    // the app sees).
+    // the app sees). Stale temporary files of earlier writes go first.
     void reload();
+    // Removes the temporary files that writes cut off by a kill left beside the two files: one of the
+    // private file may hold a login key. Done at start (reload) and by the app at sign-out.
+    static void removeStaleTemporaryFiles();
 
     // Keys kept in the private file instead of the main one.
     static bool isSecretKey(const std::string& key);

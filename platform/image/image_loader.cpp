@@ -247,7 +247,8 @@ class ImageLoader::Impl {
         const auto path = diskPath(job->url);
         dispatchGlobal([this, job, bytes, path, epoch] {
             ImagePtr image = Image::decode(bytes);
-            if (image) writeFileAtomically(path, bytes, 0600);
+            // The cache folder is private like every folder of the app, whatever the umask.
+            if (image && createPrivateDirectories(path.parent_path())) writeFileAtomically(path, bytes, 0600);
             dispatchMain([this, job, image, epoch] { onDecoded(job, image, epoch); });
         });
         pump();

@@ -21,7 +21,6 @@ namespace platform {
 namespace {
 
 constexpr double kDefaultTimeoutSeconds = 60;
-constexpr int kMaxRedirects = 10;
 constexpr size_t kMaxIdleHandles = 16;
 
 // Diagnostic lines go to stderr only when YZT_HTTP_LOG is set, and carry the redacted URL only.
@@ -88,6 +87,7 @@ struct Transfer {
     Parameters fields;
     std::vector<FilePart> files;
     long timeoutMs = 0;
+    size_t maxBodyBytes = HttpClient::kDefaultMaxReplyBytes;
     int redirects = 0;
 
     // Filled on the I/O thread while the transfer runs.
@@ -106,7 +106,10 @@ struct Transfer {
     std::atomic<bool> cancelRequested{false};
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(self);
+        // A body past the cap stops the transfer: curl then reports a write error.
+        if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;
+        transfer->response.body.append(data, size * count);
         return size * count;
     }
 
@@ -171,6 +174,7 @@ class HttpClient::Impl {
     }
 
     std::atomic<double> timeoutSeconds{kDefaultTimeoutSeconds};
+    std::atomic<size_t> maxReplyBytes{HttpClient::kDefaultMaxReplyBytes};
     std::atomic<bool> offline{false};
     std::atomic<long> inFlight{0};
 
@@ -380,14 +384,20 @@ class HttpClient::Impl {
 
     // I/O thread: starts the transfer again at a redirect's location. False when the redirect is not
     // followed and the 3xx reply stands (an upload asked to go again, too many redirects); a location
-    // on a host outside the settings fails the request as unreachable.
+    // on a host outside the settings, or on another scheme, host or port than the request's, fails
+    // the request as unreachable (so a form body is never sent on to another origin).
     bool follow(const std::shared_ptr<Transfer>& transfer, long status, const std::string& location) {
         Transfer& t = *transfer;
         const bool keepsMethod = status == 307 || status == 308;
-        if (t.redirects >= kMaxRedirects || (keepsMethod && t.kind == Transfer::Multipart)) return false;
+        if (t.redirects >= HttpClient::kMaxRedirects || (keepsMethod && t.kind == Transfer::Multipart)) return false;
         if (transfer->cancelRequested) return true;
         if (!isAllowedHost(location)) {
             reportRefusal(methodName(t.kind), location, "host not in the settings");
+            deliverFailure(transfer, unreachableError());
+            return true;
+        }
+        if (!url::sameOrigin(location, t.url)) {
+            reportRefusal(methodName(t.kind), location, "redirect to another origin");
             deliverFailure(transfer, unreachableError());
             return true;
         }
@@ -455,6 +465,13 @@ double HttpClient::timeout() const {
     return impl_->timeoutSeconds;
 }
 
+void HttpClient::setMaxReplyBytes(size_t bytes) {
+    impl_->maxReplyBytes = bytes > 0 ? bytes : kDefaultMaxReplyBytes;
+}
+size_t HttpClient::maxReplyBytes() const {
+    return impl_->maxReplyBytes;
+}
+
 void HttpClient::setOffline(bool offline) {
     impl_->offline = offline;
 }
@@ -487,6 +504,7 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
                                           HttpFailure fail) {
     transfer->url = url::escapeUnsafe(transfer->url);
     transfer->timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000));
+    transfer->maxBodyBytes = impl.maxReplyBytes;
     transfer->ok = std::move(ok);
     transfer->fail = std::move(fail);
     auto handle = std::make_shared<TransferHandle>(transfer, &impl);

@@ -4,9 +4,13 @@
 // Nothing here logs a URL, a body or a login key.
 //
 // Requests reach only the hosts that the settings name (API, static resources, share pages,
-// reachability); redirects are followed only to those hosts. A request for any other host, and any
-// request while the client is set offline, fails at once as an unreachable server does, and the
-// refusal observer hears of it. So no page, picture or reply can send traffic off the machine.
+// reachability). A redirect is followed only to the request's own scheme, host and port, at most
+// kMaxRedirects times in a row (one more fails with the redirect's status); a redirect elsewhere
+// fails the request as unreachable, and a 307/308 sends its form body on only within the origin. A
+// request for any other host, and any request while the client is set offline, fails at once as an
+// unreachable server does, and the refusal observer hears of it. So no page, picture or reply can
+// send traffic off the machine. A reply body longer than maxReplyBytes() (32 MB unless set) fails
+// the request as a transfer error.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +52,8 @@ class HttpRequestHandle {
 
 class HttpClient {
   public:
+    static constexpr int kMaxRedirects = 5;
+    static constexpr size_t kDefaultMaxReplyBytes = 32u << 20;  // 32 MB
     // The process-wide client (one libcurl multi, one I/O thread).
     static HttpClient& shared();
 
@@ -65,6 +71,9 @@ class HttpClient {
 
     void setTimeout(double seconds);
     double timeout() const;
+    // The longest reply body taken, for requests started from now on (0: back to the default).
+    void setMaxReplyBytes(size_t bytes);
+    size_t maxReplyBytes() const;
 
     // While offline every request fails at once as an unreachable server does (the runner's
     // "offline"); reachability is the caller's to force as well.
@@ -75,7 +84,8 @@ class HttpClient {
     static bool isAllowedHost(const std::string& url);
 
     // Told, on the main thread, of each request refused before it went out (or at a redirect):
-    // its method, the URL and why ("offline" or "host not in the settings"). Empty: nobody is told.
+    // its method, the URL and why ("offline", "host not in the settings" or
+    // "redirect to another origin"). Empty: nobody is told.
     using RefusalObserver =
         std::function<void(const std::string& method, const std::string& url, const std::string& reason)>;
     void setRefusalObserver(RefusalObserver observer);

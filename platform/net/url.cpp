@@ -225,6 +225,25 @@ std::optional<HostPort> parseHostPort(std::string_view text, int defaultPort) {
     return out;
 }
 
+bool sameOrigin(std::string_view a, std::string_view b) {
+    struct Origin {
+        std::string scheme, host;
+        int port = 0;
+        bool operator==(const Origin&) const = default;
+    };
+    auto originOf = [](std::string_view text) -> std::optional<Origin> {
+        const size_t separator = text.find("://");
+        if (separator == std::string_view::npos || separator == 0) return std::nullopt;
+        const std::string scheme = toLowerAscii(text.substr(0, separator));
+        auto hostPort = parseHostPort(scheme + std::string(text.substr(separator)));
+        if (!hostPort) return std::nullopt;
+        return Origin{scheme, toLowerAscii(hostPort->host), hostPort->port};
+    };
+    const auto first = originOf(a);
+    const auto second = originOf(b);
+    return first && second && *first == *second;
+}
+
 bool isWebAddress(std::string_view link) {
     const std::string lower = toLowerAscii(link);
     if (!lower.starts_with("http://") && !lower.starts_with("https://")) return false;

@@ -39,6 +39,11 @@ struct HostPort {
 // 443 for https and to `defaultPort` otherwise. Nothing usable gives nullopt.
 std::optional<HostPort> parseHostPort(std::string_view text, int defaultPort = 80);
 
+// Whether two absolute addresses ("scheme://host[:port]/…") have the same scheme, host (letter case
+// ignored) and port (the scheme's default when none is written). False when either has no scheme
+// or no usable host.
+bool sameOrigin(std::string_view a, std::string_view b);
+
 // Whether `link` is an absolute http or https address (scheme in any letter case) with a host free of
 // spaces and backslashes: what a server record's link must be before the app opens it.
 bool isWebAddress(std::string_view link);

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-std::string quoted(std::string_view name) {
+std::string quotedIdentifier(std::string_view name) {
     return SqliteDatabase::quoteIdentifier(name);
 }
 
@@ -20,7 +20,7 @@ std::string whereClause(const Predicate& predicate, int& parameter) {
     std::string sql;
     const char* joiner = " WHERE ";
     for (const auto& c : predicate.comparisons()) {
-        sql += joiner + quoted(c.key);
+        sql += joiner + quotedIdentifier(c.key);
         joiner = " AND ";
         sql += c.value ? " = ?" + std::to_string(++parameter) : " IS NULL";
     }
@@ -110,9 +110,9 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
             return false;
         }
         if (columns.empty()) {
-            std::string sql = "CREATE TABLE " + quoted(entity->name()) + " (" +
-                              quoted(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
-            for (const auto& a : entity->attributes()) sql += ", " + quoted(a) + " TEXT";
+            std::string sql = "CREATE TABLE " + quotedIdentifier(entity->name()) + " (" +
+                              quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
+            for (const auto& a : entity->attributes()) sql += ", " + quotedIdentifier(a) + " TEXT";
             changes.push_back(sql + ")");
             continue;
         }
@@ -125,7 +125,7 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
         // Attributes added to the model since the file was written become new, empty columns.
         for (const auto& a : entity->attributes())
             if (!columns.count(a))
-                changes.push_back("ALTER TABLE " + quoted(entity->name()) + " ADD COLUMN " + quoted(a) +
+                changes.push_back("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " + quotedIdentifier(a) +
                                   " TEXT");
     }
 
@@ -160,9 +160,9 @@ bool PersistentStoreCoordinator::addMissingIndexes(std::vector<std::string>& cha
         for (const auto& index : entity->indexes()) {
             const std::string name = fetchIndexName(*entity, index);
             if (present.count(name)) continue;
-            std::string sql = "CREATE INDEX " + quoted(name) + " ON " + quoted(entity->name()) + " (";
+            std::string sql = "CREATE INDEX " + quotedIdentifier(name) + " ON " + quotedIdentifier(entity->name()) + " (";
             for (size_t i = 0; i < index.size(); ++i)
-                sql += (i ? ", " : "") + quoted(entity->attributes()[index[i].attribute]) +
+                sql += (i ? ", " : "") + quotedIdentifier(entity->attributes()[index[i].attribute]) +
                        (index[i].ascending ? " ASC" : " DESC");
             changes.push_back(sql + ")");
         }
@@ -183,26 +183,26 @@ bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, con
                                             const std::function<bool(const StoredRow&)>& visit, Error* error) {
     // The key, then every attribute or only the sort keys; the columns are read only when asked for.
     std::vector<int> columns(entity.attributes().size(), -1);
-    std::string sql = "SELECT " + quoted(ManagedObjectModel::kRowKeyColumn);
+    std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
     int next = 1;
     auto select = [&](size_t attribute) {
         if (columns[attribute] >= 0) return;
         columns[attribute] = next++;
-        sql += ", " + quoted(entity.attributes()[attribute]);
+        sql += ", " + quotedIdentifier(entity.attributes()[attribute]);
     };
     if (query.everyColumn)
         for (size_t i = 0; i < columns.size(); ++i) select(i);
     else
         for (const auto& [attribute, ascending] : query.sorts) select(attribute);
-    sql += " FROM " + quoted(entity.name());
+    sql += " FROM " + quotedIdentifier(entity.name());
     int parameter = 0;
     if (query.predicate) sql += whereClause(*query.predicate, parameter);
     // Text columns compare with SQLite's BINARY collation, byte by byte as the context does; NULL
     // comes first ascending and last descending. Ties keep the order in which the rows were stored.
     sql += " ORDER BY ";
     for (const auto& [attribute, ascending] : query.sorts)
-        sql += quoted(entity.attributes()[attribute]) + (ascending ? " ASC, " : " DESC, ");
-    sql += quoted(ManagedObjectModel::kRowKeyColumn) + " ASC";
+        sql += quotedIdentifier(entity.attributes()[attribute]) + (ascending ? " ASC, " : " DESC, ");
+    sql += quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " ASC";
     const bool window = query.limit > 0 || query.offset > 0;
     const int limitParameter = parameter + 1;
     if (window)
@@ -227,7 +227,7 @@ bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, con
 bool PersistentStoreCoordinator::countRows(const EntityDescription& entity, const Predicate& predicate,
                                            size_t& count, Error* error) {
     int parameter = 0;
-    auto stmt = db_->cached("SELECT count(*) FROM " + quoted(entity.name()) + whereClause(predicate, parameter), error);
+    auto stmt = db_->cached("SELECT count(*) FROM " + quotedIdentifier(entity.name()) + whereClause(predicate, parameter), error);
     if (!stmt) return false;
     bindComparisons(*stmt, predicate);
     int failed = 0;
@@ -241,9 +241,9 @@ bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int6
                                            std::vector<std::optional<std::string>>& values, Error* error) {
     auto& stmt = statementsFor(entity).selectOne;
     if (!stmt) {
-        std::string sql = "SELECT " + quoted(ManagedObjectModel::kRowKeyColumn);
-        for (const auto& a : entity.attributes()) sql += ", " + quoted(a);
-        sql += " FROM " + quoted(entity.name()) + " WHERE " + quoted(ManagedObjectModel::kRowKeyColumn) + " = ?1";
+        std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
+        for (const auto& a : entity.attributes()) sql += ", " + quotedIdentifier(a);
+        sql += " FROM " + quotedIdentifier(entity.name()) + " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1";
         if (!(stmt = db_->cached(sql, error))) return false;
     }
     stmt->bindInt64(1, key);
@@ -275,10 +275,10 @@ bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
     if (!stmt) {
         std::string columns, params;
         for (size_t i = 0; i < entity.attributes().size(); ++i) {
-            columns += (i ? ", " : "") + quoted(entity.attributes()[i]);
+            columns += (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]);
             params += (i ? ", ?" : "?") + std::to_string(i + 1);
         }
-        const std::string table = quoted(entity.name());
+        const std::string table = quotedIdentifier(entity.name());
         stmt = db_->cached(columns.empty()
                                ? "INSERT INTO " + table + " DEFAULT VALUES"
                                : "INSERT INTO " + table + " (" + columns + ") VALUES (" + params + ")",
@@ -301,10 +301,10 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
     const int keyParameter = static_cast<int>(entity.attributes().size()) + 1;
     auto& stmt = statementsFor(entity).update;
     if (!stmt) {
-        std::string sql = "UPDATE " + quoted(entity.name()) + " SET ";
+        std::string sql = "UPDATE " + quotedIdentifier(entity.name()) + " SET ";
         for (size_t i = 0; i < entity.attributes().size(); ++i)
-            sql += (i ? ", " : "") + quoted(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
-        sql += " WHERE " + quoted(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
+            sql += (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
+        sql += " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
         if (!(stmt = db_->cached(sql, error))) return false;
     }
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
@@ -319,8 +319,8 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
 bool PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key, Error* error) {
     auto& stmt = statementsFor(entity).remove;
     if (!stmt) {
-        stmt = db_->cached("DELETE FROM " + quoted(entity.name()) + " WHERE " +
-                               quoted(ManagedObjectModel::kRowKeyColumn) + " = ?1",
+        stmt = db_->cached("DELETE FROM " + quotedIdentifier(entity.name()) + " WHERE " +
+                               quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1",
                            error);
         if (!stmt) return false;
     }

@@ -10,12 +10,6 @@ namespace platform {
 
 namespace {
 
-template <class To, class From>
-std::weak_ptr<To> weakUpcast(const std::weak_ptr<From>& from) {
-    if (auto strong = from.lock()) return std::shared_ptr<To>(strong);
-    return {};
-}
-
 std::string supplementaryKey(const std::string& kind, const std::string& identifier) {
     return kind + "/" + identifier;
 }

@@ -7,15 +7,15 @@
 namespace platform {
 
 namespace {
-class ContentView : public View {
+class CollectionContentView : public View {
   public:
-    std::string className() const override { return "ContentView"; }
+    std::string className() const override { return "CollectionContentView"; }
 };
 }  // namespace
 
 std::shared_ptr<View> CollectionViewCell::contentView() {
     if (!contentView_) {
-        contentView_ = std::make_shared<ContentView>();
+        contentView_ = std::make_shared<CollectionContentView>();
         contentView_->setFrame(bounds());
         contentView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         addSubview(contentView_);

@@ -25,6 +25,9 @@
 
 namespace platform {
 
+// The grey of the components' state and time texts.
+inline const Color kRefreshTextColor = Color::rgb255(90, 90, 90);
+
 // The numbering the app uses.
 enum class RefreshState { Idle = 1, Pulling = 2, Refreshing = 3, WillRefresh = 4, NoMoreData = 5 };
 

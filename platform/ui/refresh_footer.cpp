@@ -7,12 +7,10 @@
 namespace platform {
 
 namespace {
-const Color kTextColor = Color::rgb255(90, 90, 90);
-
 std::shared_ptr<Label> makeStateLabel() {
     auto label = std::make_shared<Label>();
     label->setFont(Font::boldSystemFont(14));
-    label->setTextColor(kTextColor);
+    label->setTextColor(kRefreshTextColor);
     label->setTextAlignment(TextAlignment::Center);
     return label;
 }

@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-const Color kTextColor = Color::rgb255(90, 90, 90);
 constexpr double kArrowGap = 20;
 }  // namespace
 
@@ -110,7 +109,7 @@ std::shared_ptr<Label> RefreshStateHeader::stateLabel() {
     if (!stateLabel_) {
         stateLabel_ = std::make_shared<Label>();
         stateLabel_->setFont(Font::boldSystemFont(14));
-        stateLabel_->setTextColor(kTextColor);
+        stateLabel_->setTextColor(kRefreshTextColor);
         stateLabel_->setTextAlignment(TextAlignment::Center);
         addSubview(stateLabel_);
     }
@@ -121,7 +120,7 @@ std::shared_ptr<Label> RefreshStateHeader::lastUpdatedTimeLabel() {
     if (!timeLabel_) {
         timeLabel_ = std::make_shared<Label>();
         timeLabel_->setFont(Font::systemFont(14));
-        timeLabel_->setTextColor(kTextColor);
+        timeLabel_->setTextColor(kRefreshTextColor);
         timeLabel_->setTextAlignment(TextAlignment::Center);
         addSubview(timeLabel_);
     }

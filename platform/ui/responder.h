@@ -78,4 +78,11 @@ class Responder : public std::enable_shared_from_this<Responder> {
     virtual void didResignFirstResponder() {}
 };
 
+// A weak_ptr to a virtual base can't be converted without the object: go through a shared_ptr.
+template <class To, class From>
+std::weak_ptr<To> weakUpcast(const std::weak_ptr<From>& from) {
+    if (auto strong = from.lock()) return std::shared_ptr<To>(strong);
+    return {};
+}
+
 }  // namespace platform

@@ -23,13 +23,6 @@ class RowSwipeGestureRecognizer : public PanGestureRecognizer {
 
 constexpr double kSwipeDistance = 30;
 
-// A weak_ptr to a virtual base can't be converted without the object: go through a shared_ptr.
-template <class To, class From>
-std::weak_ptr<To> weakUpcast(const std::weak_ptr<From>& from) {
-    if (auto strong = from.lock()) return std::shared_ptr<To>(strong);
-    return {};
-}
-
 }  // namespace
 
 // --- row actions ---

@@ -15,11 +15,15 @@ struct URLRequest {
     static URLRequest withURL(std::string url) { return URLRequest{std::move(url)}; }
 };
 
-// The frame a script message or a page alert came from.
+// The frame a script message or a page alert came from, as it stood then.
 struct FrameInfo {
     bool isMainFrame = true;
     URLRequest request;             // the frame's address
     SecurityOrigin securityOrigin;  // read from that address
+    // Which frame of its web view it is, and which document the frame showed. A script sent to this
+    // frame runs only while the frame still shows that document. 0: no frame.
+    uint64_t frameID = 0;
+    uint64_t documentID = 0;
 };
 
 // One load of a page: its id (counting from 1 per process) and the address it loads.
@@ -37,6 +41,7 @@ enum WebViewErrorCode : long {
     WebViewErrorUnsupportedURL = -1002,  // not http, https or about:
     WebViewErrorBadURL = -1000,          // no readable address
     WebViewErrorInvalidated = 3,         // the web view went away before a script completed
+    WebViewErrorInvalidFrameTarget = 10,  // the frame is gone or shows another document now
 };
 
 }  // namespace platform

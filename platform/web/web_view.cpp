@@ -20,10 +20,22 @@ uint64_t nextNavigationId() {
     static uint64_t last = 0;
     return ++last;
 }
+// Frames and documents are numbered across all web views, so that no number ever names two.
+uint64_t nextFrameId() {
+    static uint64_t last = 0;
+    return ++last;
+}
+uint64_t nextDocumentId() {
+    static uint64_t last = 0;
+    return ++last;
+}
 }  // namespace
 
 WebView::WebView(const Rect& frame, WebViewConfiguration configuration)
-    : View(frame), configuration_(std::move(configuration)) {}
+    : View(frame),
+      configuration_(std::move(configuration)),
+      mainFrameID_(nextFrameId()),
+      documentID_(nextDocumentId()) {}
 
 WebView::~WebView() {
     // Nobody is told: the delegates must not hear from a view that is going away.
@@ -132,6 +144,9 @@ void WebView::finishLoad(uint64_t id, const std::string& body) {
         delegate->webView_didStartProvisionalNavigation(*this, done->navigation);
 
     url_ = done->navigation.url;
+    // A new document: whatever the old one held, its frames included, is gone.
+    documentID_ = nextDocumentId();
+    subFrames_.clear();
     title_ = pageTitleOfHTML(body);
     content_ = body;
     switch (done->kind) {
@@ -180,9 +195,93 @@ void WebView::setScriptObserver(ScriptObserver observer) {
     scriptObserver() = std::move(observer);
 }
 
+// --- frames ---
+
+FrameInfo WebView::frameInfo(bool isMain, const std::string& url, uint64_t frameID, uint64_t documentID) {
+    FrameInfo frame;
+    frame.isMainFrame = isMain;
+    frame.request = URLRequest::withURL(url);
+    frame.securityOrigin = SecurityOrigin::fromURL(url).value_or(SecurityOrigin{});
+    frame.frameID = frameID;
+    frame.documentID = documentID;
+    return frame;
+}
+
+FrameInfo WebView::mainFrame() const {
+    return frameInfo(true, URL(), mainFrameID_, documentID_);
+}
+
+std::optional<FrameInfo> WebView::frameShowing(uint64_t frameID, uint64_t documentID) const {
+    if (frameID == mainFrameID_) {
+        if (documentID != documentID_) return std::nullopt;
+        return mainFrame();
+    }
+    for (const auto& sub : subFrames_)
+        if (sub.id == frameID && sub.documentID == documentID) return frameInfo(false, sub.url, sub.id, documentID);
+    return std::nullopt;
+}
+
+FrameInfo WebView::addSubFrame(const std::string& url) {
+    subFrames_.push_back(SubFrame{nextFrameId(), url, nextDocumentId()});
+    const SubFrame& sub = subFrames_.back();
+    return frameInfo(false, sub.url, sub.id, sub.documentID);
+}
+
+bool WebView::navigateSubFrame(uint64_t frameID, const std::string& url) {
+    for (auto& sub : subFrames_) {
+        if (sub.id != frameID) continue;
+        sub.url = url;
+        sub.documentID = nextDocumentId();
+        return true;
+    }
+    return false;
+}
+
+void WebView::removeSubFrame(uint64_t frameID) {
+    std::erase_if(subFrames_, [frameID](const SubFrame& sub) { return sub.id == frameID; });
+}
+
+std::vector<FrameInfo> WebView::subFrames() const {
+    std::vector<FrameInfo> frames;
+    for (const auto& sub : subFrames_) frames.push_back(frameInfo(false, sub.url, sub.id, sub.documentID));
+    return frames;
+}
+
+FrameInfo WebView::frameFor(const std::string& url) {
+    if (url == URL() || url == url_) {
+        FrameInfo frame = mainFrame();
+        frame.request = URLRequest::withURL(url);
+        frame.securityOrigin = SecurityOrigin::fromURL(url).value_or(SecurityOrigin{});
+        return frame;
+    }
+    for (const auto& sub : subFrames_)
+        if (sub.url == url) return frameInfo(false, sub.url, sub.id, sub.documentID);
+    return addSubFrame(url);
+}
+
+// --- scripts ---
+
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    runScript(script, mainFrame(), std::move(completion));
+}
+
+void WebView::evaluateJavaScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion) {
+    if (auto target = frameShowing(frame.frameID, frame.documentID)) {
+        runScript(script, *target, std::move(completion));
+        return;
+    }
+    // The frame went away or shows another document: the script is not for what it shows now.
+    if (!completion) return;
+    dispatchMain([completion = std::move(completion)] {
+        Error error(kWebViewErrorDomain, WebViewErrorInvalidFrameTarget, "the frame no longer shows that document");
+        completion(std::nullopt, &error);
+    });
+}
+
+void WebView::runScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion) {
     scripts_.push_back(script);
-    if (const auto& observer = scriptObserver()) observer(*this, script);
+    scriptFrames_.push_back(frame);
+    if (const auto& observer = scriptObserver()) observer(*this, script, frame);
     if (!completion) return;
     std::weak_ptr<WebView> weak = weakAs<WebView>();
     dispatchMain([weak, completion = std::move(completion)] {
@@ -195,19 +294,24 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
     });
 }
 
-FrameInfo WebView::frameFor(const std::string& url) const {
-    FrameInfo frame;
-    frame.isMainFrame = url == URL() || url == url_;
-    frame.request = URLRequest::withURL(url);
-    frame.securityOrigin = SecurityOrigin::fromURL(url).value_or(SecurityOrigin{});
-    return frame;
+// --- messages and alerts ---
+
+bool WebView::deliverMessage(const std::string& name, const Json& body, const FrameInfo& frame) {
+    if (!configuration_.userContentController) return false;
+    auto self = sharedAs<WebView>();
+    ScriptMessage message{name, body, frame, self};
+    return configuration_.userContentController->deliver(message);
 }
 
 bool WebView::postScriptMessage(const std::string& name, const Json& body, const std::string& pageURL) {
     if (!configuration_.userContentController) return false;
-    auto self = sharedAs<WebView>();
-    ScriptMessage message{name, body, frameFor(pageURL), self};
-    return configuration_.userContentController->deliver(message);
+    return deliverMessage(name, body, frameFor(pageURL));
+}
+
+bool WebView::postScriptMessageFromFrame(const std::string& name, const Json& body, uint64_t frameID) {
+    for (const auto& sub : subFrames_)
+        if (sub.id == frameID) return deliverMessage(name, body, frameInfo(false, sub.url, sub.id, sub.documentID));
+    return false;
 }
 
 void WebView::runJavaScriptAlertPanel(const std::string& message, std::function<void()> completion) {
@@ -223,8 +327,8 @@ void WebView::runJavaScriptAlertPanel(const std::string& message, std::function<
         return;
     }
     auto self = sharedAs<WebView>();
-    delegate->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
-        *this, message, frameFor(URL()), once);
+    delegate->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(*this, message,
+                                                                                            mainFrame(), once);
 }
 
 }  // namespace platform

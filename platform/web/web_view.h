@@ -18,6 +18,10 @@
 //   - evaluateJavaScript records the script (evaluatedScripts()) and completes later on the main loop
 //     with no result and no error, as a script whose value is undefined does (with
 //     WebViewErrorInvalidated when the web view has gone by then).
+//   - Frames: the main frame shows one document per page shown (each finished load, reload or move
+//     in the history is a new document). The page shown may hold sub-frames (iframes) that tests and
+//     the runner add and move; a new page drops them. A script sent to a frame (a FrameInfo a message
+//     came with) runs only while that frame still shows the same document.
 //   - postScriptMessage() is a page posting a message: tests and the runner say which page address it
 //     comes "from", and the frame's origin is read truthfully from that address.
 //   - runJavaScriptAlertPanel() is the page calling alert().
@@ -119,23 +123,51 @@ class WebView : public View {
     // The pages shown, oldest first, and the position of the page shown in it.
     const std::vector<std::string>& backForwardList() const { return history_; }
 
+    // --- frames ---
+    // The main frame as it stands: the page's address, its origin and the document shown.
+    FrameInfo mainFrame() const;
+
     // --- scripts ---
+    // Evaluates the script in the main frame, whatever document it shows.
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {});
+    // Evaluates the script in one frame only, and only while that frame still shows the document
+    // `frame` was read from (the frame of a script message, or mainFrame()). Otherwise nothing runs
+    // and the completion, when given, gets WebViewErrorInvalidFrameTarget on the main loop.
+    void evaluateJavaScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion);
 
     // --- headless back end (tests and the runner) ---
-    // Every script asked for, in order.
+    // Every script that ran, in order, in whichever frame it ran.
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
-    void clearEvaluatedScripts() { scripts_.clear(); }
-    // Told of every script any web view is asked to evaluate, as it is asked (the runner prints them).
-    using ScriptObserver = std::function<void(const WebView& web, const std::string& script)>;
+    // The frame each script of evaluatedScripts() ran in, as it stood then.
+    const std::vector<FrameInfo>& evaluatedScriptFrames() const { return scriptFrames_; }
+    void clearEvaluatedScripts() {
+        scripts_.clear();
+        scriptFrames_.clear();
+    }
+    // Told of every script that runs in any web view, with its frame, as it runs (the runner prints
+    // them). A script sent to a frame that no longer shows its document is not told.
+    using ScriptObserver =
+        std::function<void(const WebView& web, const std::string& script, const FrameInfo& frame)>;
     static void setScriptObserver(ScriptObserver observer);
+    // The page shown gains a sub-frame that shows `url` (an iframe); returns the frame as it stands.
+    FrameInfo addSubFrame(const std::string& url);
+    // A sub-frame of the page shows a new document at `url` (the same address loaded again is a new
+    // document too). False when the page holds no such frame.
+    bool navigateSubFrame(uint64_t frameID, const std::string& url);
+    void removeSubFrame(uint64_t frameID);
+    // The sub-frames of the page shown, in the order they were added.
+    std::vector<FrameInfo> subFrames() const;
     // Every address asked to load, in order.
     const std::vector<std::string>& requestedURLs() const { return requested_; }
     // The body of the page shown.
     const std::string& pageContent() const { return content_; }
     // A page at `pageURL` posts `body` to the handler `name`. The frame is the main frame when the
-    // address is the page shown, else a sub-frame. Returns whether a living handler got it.
+    // address is the page shown, else the first sub-frame that shows the address (one is added when
+    // none does). Returns whether a living handler got it.
     bool postScriptMessage(const std::string& name, const Json& body, const std::string& pageURL);
+    // The sub-frame `frameID` posts `body` to the handler `name` (false when the page holds no such
+    // frame or no living handler got it).
+    bool postScriptMessageFromFrame(const std::string& name, const Json& body, uint64_t frameID);
     // The page shown calls alert(message). `completion` runs once the UI delegate completes the
     // panel (at once without a UI delegate); a delegate that completes twice runs it once.
     void runJavaScriptAlertPanel(const std::string& message, std::function<void()> completion = {});
@@ -150,7 +182,17 @@ class WebView : public View {
     void finishLoad(uint64_t id, const std::string& body);
     void failLoad(uint64_t id, const Error& error);
     void cancelPending();
-    FrameInfo frameFor(const std::string& url) const;
+    FrameInfo frameFor(const std::string& url);
+    struct SubFrame {
+        uint64_t id = 0;
+        std::string url;
+        uint64_t documentID = 0;
+    };
+    static FrameInfo frameInfo(bool isMain, const std::string& url, uint64_t frameID, uint64_t documentID);
+    // The frame as it stands now, when it still shows `documentID`.
+    std::optional<FrameInfo> frameShowing(uint64_t frameID, uint64_t documentID) const;
+    void runScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion);
+    bool deliverMessage(const std::string& name, const Json& body, const FrameInfo& frame);
 
     WebViewConfiguration configuration_;
     std::shared_ptr<ScrollView> scrollView_;
@@ -164,7 +206,11 @@ class WebView : public View {
     std::string content_;
     std::vector<std::string> history_;
     size_t historyIndex_ = 0;
+    uint64_t mainFrameID_;
+    uint64_t documentID_;  // the document the main frame shows
+    std::vector<SubFrame> subFrames_;
     std::vector<std::string> scripts_;
+    std::vector<FrameInfo> scriptFrames_;
     std::vector<std::string> requested_;
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <variant>
+
 #include "app/app_delegate.h"
 #include "app/custom_tab_bar_controller.h"
 #include "app/zt_tab_bar.h"
@@ -15,11 +18,13 @@
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
 #include "questions/emergency_vc.h"
+#include "service/chat_app_requests.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
+#include "service/vk_wallet_manager.h"
 #include "tests/app/launch_fixture.h"
 
 using namespace platform;
@@ -29,6 +34,7 @@ namespace {
 
 constexpr const char* kKey = "0f3c9a51d2";
 constexpr const char* kOrder = "api/pub/user/order.ashx";
+constexpr const char* kWallet = "api/pub/user/myqb.ashx";
 
 class AppDelegateTest : public LaunchTest {
   protected:
@@ -45,6 +51,20 @@ class AppDelegateTest : public LaunchTest {
         EXPECT_TRUE(Application::shared().handleOpenURL(ChatApp::callbackURLFor(response)));
     }
     void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
+    // A payment the app hands to the chat app, as the recharge and the red packet do.
+    void paymentUnderWay() {
+        server().setReply(kOrder, "pay",
+                          R"({"code":"200","datas":{"Partnerid":"1230000109","Prepayid":"wx2016051210","Noncestr":"n1",)"
+                          R"("Timestamp":"1463018400","Package":"Sign=WXPay","Sign":"C380BEC2"}})");
+        std::optional<bool> handedOver;
+        RequestManager::shareWithMessagesManager()
+            ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+                std::string("CZ201605120001"), std::nullopt, [&](bool ok) { handedOver = ok; },
+                [&](const Error&) { handedOver = false; });
+        waitUntil([&] { return handedOver.has_value(); });
+        ASSERT_EQ(handedOver, true);
+    }
+    size_t ordersSent(const char* action) { return server().requestsTo(kOrder, action).size(); }
 };
 
 TEST_F(AppDelegateTest, LaunchShowsTheTabBarOnAKeyWindowAndRegistersForPushesAndTheChatApp) {
@@ -147,6 +167,7 @@ TEST_F(AppDelegateTest, APaymentTheServerConfirmsShowsSuccessAndRefreshesTheWall
     UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
     server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
     launch();
+    paymentUnderWay();
     recordPosts("MyWalletRefreshData");
     openChatResult(ChatResponse::pay(ChatAppSuccess));
     waitUntil([&] { return !posts().empty(); });
@@ -163,6 +184,7 @@ TEST_F(AppDelegateTest, APaymentTheServerConfirmsShowsSuccessAndRefreshesTheWall
 TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
     UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
     launch();
+    paymentUnderWay();
     openChatResult(ChatResponse::pay(ChatAppErrCodeUserCancel));
     EXPECT_EQ(toastText(), "订单已取消");
     // Other launch requests (the home screen's) may come first: wait for the cancel itself.
@@ -176,11 +198,84 @@ TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
 TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderWithoutAToast) {
     UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
     launch();
+    paymentUnderWay();
     openChatResult(ChatResponse::pay(ChatAppErrCodeCommon));
     EXPECT_EQ(toastText(), "");
     ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
     ui().runUntilIdle();
     EXPECT_EQ(server().requestsTo(kOrder, "cancel").size(), 1u);
+}
+
+TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIsUnderWay) {
+    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+    server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
+    launch();
+    // Any app or link may open the callback URL: with no payment under way nothing happens.
+    for (int code : {ChatAppSuccess, ChatAppErrCodeUserCancel, ChatAppErrCodeCommon}) {
+        openChatResult(ChatResponse::pay(code));
+        EXPECT_EQ(toastText(), "") << code;
+    }
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 0u);
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+    EXPECT_EQ(std::count(consoleLines().begin(), consoleLines().end(),
+                         "chat app: a payment result with no payment under way is ignored"),
+              3);
+
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppSuccess));
+    waitUntil([&] { return ordersSent("ckcc") == 1; });
+    waitUntil([&] { return toastText() == "支付成功"; });
+    ui().advance(1.5);
+    // The same payment cannot be reported twice.
+    openChatResult(ChatResponse::pay(ChatAppErrCodeUserCancel));
+    settle();
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(ordersSent("ckcc"), 1u);
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+}
+
+TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWaitedFor) {
+    signedInBeforeLaunch();
+    server().setReply(kWallet, "bindwx", R"({"code":"200"})");
+    launch();
+    auto bindings = [&] { return server().requestsTo(kWallet, "bindwx").size(); };
+    const auto lastState = [] {
+        return std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).state;
+    };
+
+    // No request made: a code from anywhere binds nothing.
+    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code")));
+    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code"), std::string("")));
+
+    ASSERT_TRUE(chatrequests::sendAuthRequest());
+    const std::string first = lastState();
+    EXPECT_EQ(std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).scope, "snsapi_userinfo");
+    ASSERT_TRUE(chatrequests::sendAuthRequest());
+    const std::string state = lastState();
+    EXPECT_EQ(state.size(), 32u);
+    EXPECT_NE(state, first) << "each request has a fresh state";
+
+    // Another state, the earlier request's state, or none: nothing, and the request still waits.
+    for (const std::optional<std::string>& forged : {std::optional<std::string>("guess"),
+                                                     std::optional<std::string>(first),
+                                                     std::optional<std::string>()})
+        openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code"), forged));
+    settle();
+    EXPECT_EQ(bindings(), 0u);
+    EXPECT_EQ(std::count(consoleLines().begin(), consoleLines().end(),
+                         "chat app: an authorisation result that answers no request of the app is ignored"),
+              5);
+
+    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("auth-code-1"), state));
+    waitUntil([&] { return VKWalletManager::shareWalletManager()->isBindWX(); });
+    ASSERT_EQ(bindings(), 1u);
+    EXPECT_EQ(server().requestsTo(kWallet, "bindwx")[0].param("ckcode"), std::optional<std::string>("auth-code-1"));
+
+    // Once only: the same result again binds nothing more.
+    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code"), state));
+    settle();
+    EXPECT_EQ(bindings(), 1u);
 }
 
 TEST_F(AppDelegateTest, ShareResultsShowTheirHints) {

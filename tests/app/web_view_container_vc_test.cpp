@@ -11,6 +11,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
@@ -116,6 +117,89 @@ TEST_F(BridgeTest, OnlyFramesOfTheSharePageHostAreServed) {
     post({{"name", "getUserKey"}, {"callbackId", "1"}}, "http://example.com/v1/user.html");
     post({{"name", "getUserKey"}, {"callbackId", "2"}}, page());
     EXPECT_EQ(scripts(), std::vector<std::string>{"kweb.execCallback('1','key-7')"});
+}
+
+// The answers evaluated in the page's main frame itself.
+std::vector<std::string> mainFrameScripts(const WebView& web) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < web.evaluatedScripts().size(); ++i)
+        if (web.evaluatedScriptFrames()[i].isMainFrame) out.push_back(web.evaluatedScripts()[i]);
+    return out;
+}
+
+TEST_F(BridgeTest, AShareHostFrameInsideAnotherSitesPageGetsItsAnswersAndThePageNone) {
+    // The page shown is another site's (the share host is elsewhere); it holds a share-host page in a
+    // frame, which asks for the key as the circle page does.
+    writeDataFile("pages/demo/user.html", "<html><head><title>广告</title></head></html>");
+    Settings::shared().set(Settings::kSharePageHost, "http://share.example:8080");
+    showWebScreen();
+    waitUntil([&] { return !web_->webView()->isLoading(); });
+    ASSERT_EQ(web_->webView()->URL(), page());
+    manager().setUid("key-7");
+    const std::string framed = "http://share.example:8080/v1/user.html";
+
+    post({{"name", "getUserKey"}, {"callbackId", "page"}});  // the outer page itself: refused
+    post({{"name", "getUserKey"}, {"callbackId", "k"}}, framed);
+    post({{"name", "getLocalPosition"}, {"callbackId", "p"}}, framed);
+    EXPECT_EQ(scripts(), (std::vector<std::string>{"kweb.execCallback('k','key-7')", "kweb.execCallback('p',',,,')"}));
+    EXPECT_TRUE(mainFrameScripts(*web_->webView()).empty()) << "the outer page must not see the key";
+    for (const auto& frame : web_->webView()->evaluatedScriptFrames()) EXPECT_EQ(frame.request.url, framed);
+}
+
+TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
+    writeDataFile("pages/demo/user.html", "<html><head><title>圈子</title></head></html>");
+    showWebScreen();
+    waitUntil([&] { return !web_->webView()->isLoading(); });
+    auto webView = web_->webView();
+    const std::string framed = baseUrl() + "/v1/frame.html";
+
+    // A frame asks for a native alert, then shows another document before the user answers.
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "a1"}, {"message", "确认删除？"}}, framed);
+    ASSERT_EQ(webView->subFrames().size(), 1u);
+    ASSERT_TRUE(webView->navigateSubFrame(webView->subFrames()[0].frameID, framed));
+    ui().advance(1);
+    ui().pressAlertAction("确定");
+    EXPECT_TRUE(scripts().empty());
+
+    // The page itself asks, then reloads (a new document) before the user answers.
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "a2"}, {"message", "确认删除？"}});
+    webView->reload();
+    waitUntil([&] { return !webView->isLoading(); });
+    ui().advance(1);
+    ui().pressAlertAction("取消");
+    EXPECT_TRUE(scripts().empty());
+
+    // Asked again by the page as it is now, the answer arrives.
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "a3"}, {"message", "确认删除？"}});
+    ui().advance(1);
+    ui().pressAlertAction("确定");
+    EXPECT_EQ(mainFrameScripts(*webView), std::vector<std::string>{"kweb.execCallback('a3','true')"});
+
+    // A picture picked for a frame goes back to that frame; its upload's reply, which comes after the
+    // frame has gone, goes nowhere.
+    webView->clearEvaluatedScripts();
+    post({{"name", "selectUserHeaderImage"}, {"callbackId", "pic"}, {"noCut", 1}}, framed);
+    ui().pressAlertAction("相册");
+    ui().advance(1);
+    web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}), ImagePickerSourceType::PhotoLibrary, "");
+    ui().advance(1);
+    ASSERT_EQ(scripts().size(), 1u);
+    EXPECT_FALSE(webView->evaluatedScriptFrames()[0].isMainFrame);
+    EXPECT_EQ(webView->evaluatedScriptFrames()[0].request.url, framed);
+
+    useBundledData();
+    manager().setUid("key-7");
+    webView->clearEvaluatedScripts();
+    server().holdReplies(true);
+    post({{"name", "upLoadImage"}, {"callbackId", "up"}}, framed);
+    ASSERT_TRUE(server().waitForHeld(1));
+    webView->removeSubFrame(webView->subFrames()[0].frameID);
+    server().releaseAll();
+    server().holdReplies(false);
+    waitUntil([&] { return HttpClient::shared().inFlightCount() == 0; });
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/api/test/upload.ashx", "user").size(), 1u);
+    EXPECT_TRUE(scripts().empty());
 }
 
 TEST_F(BridgeTest, OpenWebViewOpensOnlyHttpAndHttpsAddresses) {
@@ -239,6 +323,10 @@ TEST_F(BridgeTest, PhotoBrowserOpensOnlyAtAnIndexInsideTheList) {
     post({{"name", "PhotoBrower"}, {"list", {{"index", 2}, {"urls", urls}}}});
     post({{"name", "PhotoBrower"}, {"list", {{"index", 0}, {"urls", Json::array()}}}});
     post({{"name", "PhotoBrower"}});
+    // Numbers with no whole part a list could reach (reading them as an integer used to be undefined).
+    for (const Json& index : {Json(1e308), Json(-1e308), Json(-1.5), Json(1.8446744073709552e19), Json("nan"),
+                              Json("-inf"), Json("1e400")})
+        post({{"name", "PhotoBrower"}, {"list", {{"index", index}, {"urls", urls}}}});
     EXPECT_EQ(web_->presentedViewController(), nullptr);
 
     post({{"name", "PhotoBrower"}, {"list", {{"index", "1"}, {"urls", urls}}}});

@@ -12,7 +12,7 @@ using platform::testing::Query;
 namespace {
 
 constexpr const char* kPest = "/ashx/bk/bk_Pest.ashx";
-const Color kGreen = Color::rgb255(0x46, 0xbc, 0x62);
+const Color kPesticideGreen = Color::rgb255(0x46, 0xbc, 0x62);
 
 class PesticideListTest : public CropsScreenTest {
   protected:
@@ -115,11 +115,11 @@ TEST_F(PesticideListTest, TheDetailShowsGreenCaptionsAndSwitchesTabs) {
 
     // The caption's characters are green, the content keeps the label's colour.
     const auto& other = *view->otherName()->attributedText();
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(other.attributesAt(i).foregroundColor, kGreen) << i;
-    EXPECT_NE(other.attributesAt(5).foregroundColor, kGreen);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(other.attributesAt(i).foregroundColor, kPesticideGreen) << i;
+    EXPECT_NE(other.attributesAt(5).foregroundColor, kPesticideGreen);
     const auto& poison = *view->poisonRate()->attributedText();
-    EXPECT_EQ(poison.attributesAt(2).foregroundColor, kGreen);
-    EXPECT_NE(poison.attributesAt(3).foregroundColor, kGreen);
+    EXPECT_EQ(poison.attributesAt(2).foregroundColor, kPesticideGreen);
+    EXPECT_NE(poison.attributesAt(3).foregroundColor, kPesticideGreen);
 
     // Layout: the title block, the facts 5 apart, the band, the tabs and the text.
     EXPECT_EQ(view->titleView()->frame(), Rect(0, 0, 375, 40));

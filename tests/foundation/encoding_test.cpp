@@ -50,3 +50,12 @@ TEST(DigestTest, KnownVectors) {
     EXPECT_NE(sha1Hex("中文"), sha1Hex("\xE4\xB8\xAD"));
     EXPECT_EQ(md5Hex("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
 }
+
+TEST(DigestTest, RandomHexIsFreshHexOfTheAskedLength) {
+    const std::string a = randomHex(16);
+    const std::string b = randomHex(16);
+    ASSERT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+    EXPECT_NE(a, b) << "two draws of 128 bits never agree";
+    EXPECT_EQ(randomHex(0), "");
+}

@@ -174,3 +174,23 @@ TEST_F(UserDefaultsTest, ADamagedFileReadsAsEmptyDefaults) {
     UserDefaults::standard().reload();
     EXPECT_EQ(UserDefaults::standard().stringForKey("UID"), "3");
 }
+
+TEST_F(UserDefaultsTest, AStartRemovesTemporaryFilesThatAKilledWriteLeftBehind) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("key-7f3a", "uid");
+    const auto folder = UserDefaults::secretFilePath().parent_path();
+    // What writes cut off by a kill leave: mkstemp's name, the key inside.
+    const std::vector<std::string> stale = {"secrets.json.tmp-a1B2c3", "defaults.json.tmp-Zz9_x0"};
+    const std::vector<std::string> others = {"secrets.json.tmp-1", "secrets.json.bak", "other.json.tmp-a1B2c3",
+                                             "secrets.json"};
+    for (const auto& name : stale) ASSERT_TRUE(writeFileAtomically(folder / name, R"({"uid":"key-old"})", 0600));
+    for (const auto& name : others) {
+        if (name == "secrets.json") continue;  // the real file, written by the defaults
+        ASSERT_TRUE(writeFileAtomically(folder / name, "{}", 0600));
+    }
+
+    defaults.reload();  // the next start
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_EQ(defaults.stringForKey("uid"), "key-7f3a");
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/foundation/app_folders.h"
@@ -132,6 +134,23 @@ TEST_F(ImageLoaderTest, SecondLoadFromMemoryThirdFromDiskWithoutRequests) {
     ASSERT_TRUE(fourth.image);
     EXPECT_EQ(fourth.from, ImageCacheType::None);
     EXPECT_EQ(server().requestCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, TheDiskCacheFolderIsPrivateWhateverTheUmask) {
+    writeDataFile("static/img/leaf.png", imagetest::gradient(8, 8)->encodePNG());
+    const mode_t old = ::umask(022);
+    for (const char* size : {"@1e_1c_100w", "@1e_1c_200w"}) {
+        SCOPED_TRACE(size);
+        const std::string url = this->url(std::string("/static/img/leaf.png") + size);
+        ASSERT_TRUE(loadAndWait(url).image);
+        settle();
+        struct stat st {};
+        ASSERT_EQ(::stat(loader().diskCacheFolder().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(std::filesystem::exists(loader().diskCachePath(url)));
+        loader().clearDisk();  // the next picture makes the folder again
+    }
+    ::umask(old);
 }
 
 TEST_F(ImageLoaderTest, EntryPointsReportACallFromAnotherThread) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "tools/sample-server/testing/sample_server_test.h"
 
 namespace {
@@ -19,6 +20,7 @@ using platform::FilePart;
 using platform::HttpClient;
 using platform::HttpResponse;
 using platform::Parameters;
+using platform::Settings;
 using sampleserver::Reply;
 
 struct Outcome {
@@ -285,6 +287,101 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSettingsHosts) {
     EXPECT_EQ(refusals.lines,
               (std::vector<std::string>{"GET http://example.com/steal?key=1 (host not in the settings)"}));
     EXPECT_EQ(server().requestCount(), 3u);
+}
+
+TEST_F(HttpClientTest, RedirectsStayOnTheRequestsSchemeHostAndPort) {
+    // Another server of the same host on another port: the host is in the settings, the origin is not.
+    sampleserver::ServerOptions options;
+    options.keepAlive = false;
+    sampleserver::SampleServer other(options);
+    ASSERT_TRUE(other.start());
+    other.setReply("/ashx/b.ashx", "landed", R"({"code":"200"})");
+    const std::string port = std::to_string(server().port());
+    const struct {
+        const char* action;
+        long status;
+        std::string location;
+    } elsewhere[] = {
+        {"port", 307, other.baseUrl() + "/ashx/b.ashx?action=landed"},
+        {"port308", 308, other.baseUrl() + "/ashx/b.ashx?action=landed"},
+        {"port302", 302, other.baseUrl() + "/ashx/b.ashx?action=landed"},
+        {"scheme", 307, "https://127.0.0.1:" + port + "/ashx/b.ashx?action=landed"},
+        {"host", 307, "http://localhost:" + port + "/ashx/b.ashx?action=landed"},
+    };
+    Settings::shared().set(Settings::kReachabilityHost, "http://localhost");  // "localhost" is a settings host
+    Refusals refusals;
+    for (const auto& c : elsewhere) {
+        SCOPED_TRACE(c.action);
+        Reply away{static_cast<int>(c.status), ""};
+        away.headers["Location"] = c.location;
+        server().setReply("/ashx/a.ashx", c.action, away);
+        Handlers h;
+        client().postForm(url(std::string("ashx/a.ashx?action=") + c.action), {{"pwd", "secret-1"}}, h.ok(),
+                          h.fail());
+        Outcome outcome = await(h);
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.error.code, -1);
+        loop().runUntilIdle();
+        ASSERT_FALSE(refusals.lines.empty());
+        EXPECT_EQ(refusals.lines.back(), "POST " + c.location + " (redirect to another origin)");
+    }
+    EXPECT_EQ(other.requestCount(), 0u) << "no request, and no form body, went to the other port";
+    EXPECT_EQ(server().requestsTo("/ashx/b.ashx", "landed").size(), 0u);
+
+    // Within the origin a 307 keeps the method and the body.
+    server().setReply("/ashx/b.ashx", "landed", R"({"code":"200"})");
+    Reply same{307, ""};
+    same.headers["Location"] = url("ashx/b.ashx?action=landed");
+    server().setReply("/ashx/a.ashx", "same", same);
+    Handlers h;
+    client().postForm(url("ashx/a.ashx?action=same"), {{"pwd", "secret-1"}}, h.ok(), h.fail());
+    ASSERT_TRUE(await(h).succeeded);
+    auto landed = server().requestsTo("/ashx/b.ashx", "landed");
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].method, "POST");
+    EXPECT_EQ(landed[0].param("pwd"), std::optional<std::string>("secret-1"));
+}
+
+TEST_F(HttpClientTest, AtMostFiveRedirectsAreFollowed) {
+    // hop0 → hop1 → … → hopN answers 200.
+    auto chain = [&](int hops) {
+        server().clearReplies();
+        for (int i = 0; i < hops; ++i) {
+            Reply hop{302, ""};
+            hop.headers["Location"] = url("ashx/r.ashx?action=hop" + std::to_string(i + 1));
+            server().setReply("/ashx/r.ashx", "hop" + std::to_string(i), hop);
+        }
+        server().setReply("/ashx/r.ashx", "hop" + std::to_string(hops), R"({"code":"200"})");
+        server().clearRequests();
+        return get(url("ashx/r.ashx?action=hop0"));
+    };
+    Outcome five = chain(HttpClient::kMaxRedirects);
+    EXPECT_TRUE(five.succeeded) << five.error.description;
+    EXPECT_EQ(server().requestCount(), 6u);
+
+    Outcome six = chain(HttpClient::kMaxRedirects + 1);
+    EXPECT_FALSE(six.succeeded);
+    EXPECT_EQ(six.error.code, 302) << "the redirect not followed stands as the reply's status";
+    EXPECT_EQ(server().requestCount(), 6u);
+}
+
+TEST_F(HttpClientTest, AReplyBodyOverTheCapFailsAsATransferError) {
+    EXPECT_EQ(client().maxReplyBytes(), 32u * 1024 * 1024);
+    // A small cap keeps the test fast; the check is the same at any size.
+    constexpr size_t kCap = 64 * 1024;
+    client().setMaxReplyBytes(kCap);
+    server().setReply("/ashx/big.ashx", "at", Reply{200, randomBytes(kCap, 7), "application/octet-stream"});
+    server().setReply("/ashx/big.ashx", "over", Reply{200, randomBytes(kCap + 1, 8), "application/octet-stream"});
+    Outcome at = get(url("ashx/big.ashx?action=at"));
+    Outcome over = get(url("ashx/big.ashx?action=over"));
+    client().setMaxReplyBytes(0);
+    EXPECT_TRUE(at.succeeded) << at.error.description;
+    EXPECT_EQ(at.response.body.size(), kCap);
+    EXPECT_FALSE(over.succeeded);
+    EXPECT_EQ(over.error.domain, platform::kHttpErrorDomain);
+    EXPECT_EQ(over.error.code, -1) << "a transfer error, not a status";
+    EXPECT_EQ(client().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
+    EXPECT_EQ(client().inFlightCount(), 0);
 }
 
 TEST_F(HttpClientTest, OfflineRequestsFailAtOnceWithoutReachingTheServer) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/console.h"
 #include "platform/image/image.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -15,8 +16,8 @@ namespace {
 
 using platform::Json;
 
-const char* kUpload = "/api/test/Upload.ashx";
-const char* kNews = "/ashx/news/sys_FriendNews.ashx";
+const char* kPostUpload = "/api/test/Upload.ashx";
+const char* kPostNews = "/ashx/news/sys_FriendNews.ashx";
 
 platform::ImagePtr picture(uint8_t shade) {
     return platform::Image::filled(4, 3, {shade, 120, 60, 255});
@@ -33,8 +34,8 @@ class ArticlePostTest : public ContentTest {
         user->setIdentities(std::string("1"));
         user->setAdress(std::string("山东 寿光市"));
         user->setUserID(std::string("4321"));
-        server().setReply(kUpload, "app1", R"({"code":"200","datas":"upload/art/body.png"})");
-        server().setReply(kNews, "addios", R"({"code":200,"datas":9001})");
+        server().setReply(kPostUpload, "app1", R"({"code":"200","datas":"upload/art/body.png"})");
+        server().setReply(kPostNews, "addios", R"({"code":200,"datas":9001})");
     }
 
     SomeEssentialWords& words() { return *manager().words(); }
@@ -95,7 +96,7 @@ TEST_F(ArticlePostTest, NewArticleUploadsItsPicturesAndPostsTheCoverAndPictureLi
     EXPECT_EQ(result.flags, std::vector<bool>{true});
     EXPECT_EQ(stages, (std::vector<std::string>{"covers", "pictures"}));
 
-    auto uploads = server().requestsTo(kUpload, "app1");
+    auto uploads = server().requestsTo(kPostUpload, "app1");
     ASSERT_EQ(uploads.size(), 2u) << "the cover was uploaded when chosen";
     std::vector<std::string> names;
     for (const auto& upload : uploads) {
@@ -106,7 +107,7 @@ TEST_F(ArticlePostTest, NewArticleUploadsItsPicturesAndPostsTheCoverAndPictureLi
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"test1.png", "test2.png"}));
 
-    auto posts = server().requestsTo(kNews, "addios");
+    auto posts = server().requestsTo(kPostNews, "addios");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].method, "POST");
     EXPECT_EQ(posts[0].param("key"), "key-6");
@@ -147,12 +148,12 @@ TEST_F(ArticlePostTest, ReEditPostsTheEditedIdAndFinishesThatRow) {
     EXPECT_EQ(pending[0]->type(), "artimage2");
     EXPECT_EQ(pending[0]->textArticle(), "连阴天后\n叶片出现 水浸状病斑");
 
-    server().setReply(kNews, "addios", R"({"code":"200","datas":"812"})");
+    server().setReply(kPostNews, "addios", R"({"code":"200","datas":"812"})");
     BlockLog result;
     post(result);
     waitFor(result);
     EXPECT_EQ(result.flags, std::vector<bool>{true});
-    auto posts = server().requestsTo(kNews, "addios");
+    auto posts = server().requestsTo(kPostNews, "addios");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(Json::parse(*posts[0].param("data"))["ID"], "812");
     EXPECT_FALSE(manager().editManager()->isReEditArticle());
@@ -167,7 +168,7 @@ TEST_F(ArticlePostTest, FailedUploadsReportNoOnceAndKeepTheDraftAndTheRow) {
     writeDraft();
     BlockLog inserted;
     manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
-    server().setReply(kUpload, "app1", R"({"code":"-1","messge":"上传失败"})");
+    server().setReply(kPostUpload, "app1", R"({"code":"-1","messge":"上传失败"})");
 
     BlockLog result;
     post(result);
@@ -175,7 +176,7 @@ TEST_F(ArticlePostTest, FailedUploadsReportNoOnceAndKeepTheDraftAndTheRow) {
     ASSERT_TRUE(server().waitForRequests(2));
     settle(2);
     EXPECT_EQ(result.flags, std::vector<bool>{false}) << "two failed pictures, one report";
-    EXPECT_TRUE(server().requestsTo(kNews, "addios").empty());
+    EXPECT_TRUE(server().requestsTo(kPostNews, "addios").empty());
     EXPECT_TRUE(words().isSendArticleInfo());
     EXPECT_EQ(words().articleTitle(), "寿光 番茄 晚疫病");
     ASSERT_TRUE(words().articleTextImageArr());
@@ -191,7 +192,7 @@ TEST_F(ArticlePostTest, RefusedOrFailedFormReportsNoAndLeavesTheFlags) {
         writeDraft();
         manager().editManager()->setIsReEditArticle(true);
         manager().editManager()->setArticleID(std::string("5"));
-        server().setReply(kNews, "addios", reply);
+        server().setReply(kPostNews, "addios", reply);
         BlockLog result;
         post(result);
         waitFor(result);
@@ -228,7 +229,7 @@ TEST_F(ArticlePostTest, TheCoverCountIsTakenWhenThePostStarts) {
         {std::string("upload/art/cover1.jpg"), std::string("upload/art/late.jpg")});
     waitFor(result);
     EXPECT_EQ(result.flags, std::vector<bool>{true});
-    auto posts = server().requestsTo(kNews, "addios");
+    auto posts = server().requestsTo(kPostNews, "addios");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(Json::parse(*posts[0].param("cover")).size(), 1u);
     EXPECT_EQ(Json::parse(*posts[0].param("photo")).size(), 2u);
@@ -251,8 +252,8 @@ TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYe
     waitFor(result);
     EXPECT_EQ(result.flags, std::vector<bool>{true});
     EXPECT_TRUE(articles().empty());
-    EXPECT_TRUE(server().requestsTo(kUpload, "app1").empty()) << "three paths, nothing to upload";
-    auto posts = server().requestsTo(kNews, "addios");
+    EXPECT_TRUE(server().requestsTo(kPostUpload, "app1").empty()) << "three paths, nothing to upload";
+    auto posts = server().requestsTo(kPostNews, "addios");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(Json::parse(*posts[0].param("photo")), Json::array());
     EXPECT_EQ(manager().articleCoverImageUploadStr(),
@@ -265,4 +266,16 @@ TEST_F(ArticlePostTest, ReEditOfAnArticleNoLongerStoredStillAnswersYesOnce) {
     manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("404"), marked.flag());
     EXPECT_EQ(marked.flags, std::vector<bool>{true});
     EXPECT_TRUE(articles().empty());
+}
+
+TEST_F(ArticlePostTest, AFinishedRowIsToldOnTheConsoleNotStraightOnStandardError) {
+    insertRow<ArticleModel>({{"articleID", "0"}, {"frompersonID", "1"}, {"type", "arttext"}});
+    std::vector<std::string> lines;
+    auto previous = platform::setConsoleSink([&](const std::string& line) { lines.push_back(line); });
+    BlockLog result;
+    manager().changeArticleForTureWithArticleID_BlockHandelSuccess(std::string("9001"), result.flag());
+    platform::setConsoleSink(previous);
+    EXPECT_EQ(result.flags, std::vector<bool>{true});
+    EXPECT_EQ(lines, std::vector<std::string>{"--------文章加入ID-----------"});
+    EXPECT_EQ(articles().at(0)->articleID(), "9001");
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kMaterial = "/ashx/ad/ad_Material.ashx";
+const char* const kEarningMaterial = "/ashx/ad/ad_Material.ashx";
 const char* const kMaterialList = "/ASHX/ad/ad_Material.ashx";
 
 class EarningArticlesTest : public WalletServiceTest {
@@ -187,7 +187,7 @@ TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecordOrAnEmptyOne) {
         {"服务器忙", "{}"},
     };
     for (const auto& c : cases) {
-        server().setReply(kMaterial, "sharetj", c.body);
+        server().setReply(kEarningMaterial, "sharetj", c.body);
         WalletCalls calls;
         manager().requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(calls.payload(),
                                                                                     calls.flag());
@@ -197,11 +197,11 @@ TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecordOrAnEmptyOne) {
         ASSERT_TRUE(calls.payloads[0]) << c.body;
         EXPECT_EQ(*calls.payloads[0], platform::Json::parse(c.record)) << c.body;
     }
-    EXPECT_EQ(server().requestsTo(kMaterial, "sharetj").at(0).param("key"), kKey);
+    EXPECT_EQ(server().requestsTo(kEarningMaterial, "sharetj").at(0).param("key"), kKey);
 }
 
 TEST_F(EarningArticlesTest, ApplicationStateHandsOnTheWholeReply) {
-    server().setReply(kMaterial, "applystatus", R"({"code":200,"datas":0})");
+    server().setReply(kEarningMaterial, "applystatus", R"({"code":200,"datas":0})");
     WalletCalls calls;
     manager().requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(calls.payload(),
                                                                                       calls.flag());
@@ -209,12 +209,12 @@ TEST_F(EarningArticlesTest, ApplicationStateHandsOnTheWholeReply) {
     EXPECT_EQ(calls.order, "pf");
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     EXPECT_EQ(*calls.payloads[0], platform::Json::parse(R"({"code":200,"datas":0})"));
-    EXPECT_EQ(server().requestsTo(kMaterial, "applystatus").at(0).method, "GET");
+    EXPECT_EQ(server().requestsTo(kEarningMaterial, "applystatus").at(0).method, "GET");
 }
 
 TEST_F(EarningArticlesTest, StatisticsStateAndApplicationSayNoWithoutAReply) {
-    server().setReply(kMaterial, "sharetj", {500, "{}"});
-    server().setReply(kMaterial, "applystatus", {500, "{}"});
+    server().setReply(kEarningMaterial, "sharetj", {500, "{}"});
+    server().setReply(kEarningMaterial, "applystatus", {500, "{}"});
     server().setReply("/ashx/sys/sys_ApplyShare.ashx", "apply", {500, "{}"});
     WalletCalls stats, state, apply;
     manager().requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(stats.payload(),

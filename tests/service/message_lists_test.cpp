@@ -14,9 +14,9 @@ namespace {
 
 using platform::Json;
 
-const char* kZan = "/ashx/sys/sys_zan2cai.ashx";
+const char* kListZan = "/ashx/sys/sys_zan2cai.ashx";
 const char* kConcern = "/ashx/sys/sys_concern.ashx";
-const char* kMessage = "/ashx/sys/sys_message.ashx";
+const char* kListMessage = "/ashx/sys/sys_message.ashx";
 const char* kChat = "/ashx/sys/sys_chat.ashx";
 
 Json like(int id, const Json& type) {
@@ -96,13 +96,13 @@ TEST_F(MessageListsTest, LikePagesSetTheMorePagesFlagByTheirSize) {
     };
     for (const Case c : {Case{20, true}, Case{7, false}, Case{0, true}, Case{40, true}}) {
         unread()->setFouthTableCanReloadMore(!c.more);
-        server().setReply(kZan, "list", listReply(likes(c.items)));
+        server().setReply(kListZan, "list", listReply(likes(c.items)));
         BlockLog log;
         run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("2", b); }, log);
         EXPECT_EQ(log.flags, std::vector<bool>{true});
         EXPECT_EQ(unread()->fouthTableCanReloadMore(), c.more) << c.items << " items";
     }
-    auto requests = server().requestsTo(kZan, "list");
+    auto requests = server().requestsTo(kListZan, "list");
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(
@@ -121,7 +121,7 @@ TEST_F(MessageListsTest, LikeRowsTellWhatWasLiked) {
     };
     Json items = Json::array();
     for (size_t i = 0; i < types.size(); ++i) items.push_back(like(static_cast<int>(i + 1), types[i].first));
-    server().setReply(kZan, "list", listReply(items));
+    server().setReply(kListZan, "list", listReply(items));
     BlockLog log;
     run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, log);
     ASSERT_EQ(log.flags, std::vector<bool>{true});
@@ -212,8 +212,8 @@ TEST_F(MessageListsTest, FailedListsReportNoAndKeepTheirRows) {
     signIn();
     insertRow<NoteMessageModel>({{"messageType", "zan"}, {"otherKey1", "1"}});
     insertRow<NotifyMessageModel>({{"messageType", "invite"}, {"otherKey1", "1"}});
-    server().setReply(kZan, "list", sampleserver::Reply{500, ""});
-    server().setReply(kMessage, "list", sampleserver::Reply{500, ""});
+    server().setReply(kListZan, "list", sampleserver::Reply{500, ""});
+    server().setReply(kListMessage, "list", sampleserver::Reply{500, ""});
     server().setReply(kChat, "listuser", sampleserver::Reply{500, ""});
     BlockLog zan, invite, chat;
     run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, zan);
@@ -237,7 +237,7 @@ TEST_F(MessageListsTest, NoticesPageOneDeletesInvitationsTooAndStoresTypeThreeAs
     Json items = Json::array({notice(11, "1", "ID=1024&CropID=7&Type=2", "upload/q/1024_1.jpg"),
                               notice(12, "3", "ID=1025&CropID=8"), notice(13, "8", "", "short.jpg"),
                               notice(14, "6", "pages/topic.html?ID=1026")});
-    server().setReplyWhen(kMessage, "list", "pagIndex", "1", {200, listReply(items)});
+    server().setReplyWhen(kListMessage, "list", "pagIndex", "1", {200, listReply(items)});
 
     BlockLog log;
     run(
@@ -271,7 +271,7 @@ TEST_F(MessageListsTest, NoticesPageOneDeletesInvitationsTooAndStoresTypeThreeAs
     EXPECT_EQ(rows[3]->questionID(), "1026");
     EXPECT_FALSE(rows[3]->cropID());
 
-    auto requests = server().requestsTo(kMessage, "list");
+    auto requests = server().requestsTo(kListMessage, "list");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("ID"), "0");
     EXPECT_FALSE(requests[0].param("type"));
@@ -284,7 +284,7 @@ TEST_F(MessageListsTest, InvitationsPageOneKeepsTheOtherNotices) {
     Json items = Json::array();
     for (int i = 0; i < 20; ++i)
         items.push_back(notice(100 + i, "3", "ID=" + std::to_string(i) + "&CropID=7"));
-    server().setReplyWhen(kMessage, "list", "type", "3", {200, listReply(items)});
+    server().setReplyWhen(kListMessage, "list", "type", "3", {200, listReply(items)});
 
     BlockLog log;
     run(
@@ -299,7 +299,7 @@ TEST_F(MessageListsTest, InvitationsPageOneKeepsTheOtherNotices) {
     auto others = storedRows<NotifyMessageModel>(platform::Predicate::where("messageType", "note"));
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0]->otherKey1(), "1");
-    EXPECT_EQ(server().requestsTo(kMessage, "list")[0].param("ID"), "57");
+    EXPECT_EQ(server().requestsTo(kListMessage, "list")[0].param("ID"), "57");
 }
 
 TEST_F(MessageListsTest, ALoadStartedOffTheMainThreadAnswersOnTheMainThread) {

@@ -9,7 +9,7 @@ namespace {
 
 enum class CodeTest { text, number };
 
-struct Operation {
+struct ModerationOperation {
     const char* name;
     const char* method;
     const char* path;    // as the server sees it
@@ -20,7 +20,7 @@ struct Operation {
     std::function<void(RequestManager&, RequestManager::BlockHandleIsSuccess)> call;
 };
 
-std::vector<Operation> operations() {
+std::vector<ModerationOperation> moderationOperations() {
     using P = platform::Parameters;
     return {
         {"delete question",
@@ -144,7 +144,7 @@ class ModerationTest : public OperationsTest {
         // The question on screen; the answer delete sends its id whatever the caller passes.
         manager().setModel(insertRow<ListModel>({{"questionID", "1001"}}));
     }
-    std::vector<bool> run(const Operation& op) {
+    std::vector<bool> run(const ModerationOperation& op) {
         FlagCalls calls;
         op.call(manager(), calls.block());
         waitForCall(calls);
@@ -156,7 +156,7 @@ class ModerationTest : public OperationsTest {
 }  // namespace
 
 TEST_F(ModerationTest, EachRequestGoesToItsAddressAndPassesOnlyOnItsOwnTest) {
-    for (const auto& op : operations()) {
+    for (const auto& op : moderationOperations()) {
         struct Case {
             sampleserver::Reply reply;
             bool text;    // expected for a text-test operation

@@ -15,7 +15,7 @@ using platform::Predicate;
 
 namespace {
 
-constexpr const char* kCard = "/ashx/bbs_Card.ashx";
+constexpr const char* kFeedCard = "/ashx/bbs_Card.ashx";
 
 Json question(int id, const std::string& time, const std::string& upper = "0") {
     return {{"ID", id},
@@ -82,12 +82,12 @@ class QuestionFeedTest : public OperationsTest {
 }  // namespace
 
 TEST_F(QuestionFeedTest, FeedRequestCarriesKeyAndLastTimeOnlyWhenSignedIn) {
-    server().setReply(kCard, "listios", page({}));
+    server().setReply(kFeedCard, "listios", page({}));
     loadPage(1, "");
     signIn("key-7");
     loadPage(2, "12");
 
-    auto sent = server().requestsTo(kCard, "listios");
+    auto sent = server().requestsTo(kFeedCard, "listios");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(sent[0].query, (platform::Parameters{{"action", "listios"},
@@ -116,12 +116,12 @@ TEST_F(QuestionFeedTest, PageOneReplacesEveryRowOnlyWhenItIsNotEmpty) {
                                 R"({"code":"200","datas":null})", R"({"code":"200","datas":""})",
                                 "<html>busy</html>"};
     for (const char* reply : emptyPages) {
-        server().setReply(kCard, "listios", reply);
+        server().setReply(kFeedCard, "listios", reply);
         EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{true}) << reply;
         EXPECT_EQ(rows().size(), 4u) << reply;
     }
 
-    server().setReply(kCard, "listios",
+    server().setReply(kFeedCard, "listios",
                       page({question(301, "2016-05-12T09:00:00"), question(300, "2016-05-12T08:00:00")}));
     EXPECT_EQ(loadPage(1, "5").flags, std::vector<bool>{true});
     auto stored = rows();
@@ -146,7 +146,7 @@ TEST_F(QuestionFeedTest, QuestionRowsAreWrittenAsTheListShowsThem) {
     oneSpace["Province"] = "";
     oneSpace["City"] = "";
     oneSpace["photo"] = Json::array({{{"PhotoPath", "q/9.jpg"}}});
-    server().setReply(kCard, "listios", page({anonymous, confirmed, oneSpace}));
+    server().setReply(kFeedCard, "listios", page({anonymous, confirmed, oneSpace}));
     loadPage(1, "");
 
     auto a = rowOf("401");
@@ -190,7 +190,7 @@ TEST_F(QuestionFeedTest, AdvertisementsInTheFeedTakeTheirKindFromShowType) {
     };
     const Case cases[] = {{0, "VKAD"}, {1, "VKAD2"}, {2, "VKAD2"}, {nullptr, "VKAD2"}, {"0", "VKAD2"}};
     for (const auto& c : cases) {
-        server().setReply(kCard, "listios",
+        server().setReply(kFeedCard, "listios",
                           page({question(500, "2016-05-12T09:00:00"), advertisement(c.showType)}));
         loadPage(1, "");
         auto ad = rowOf("88");
@@ -207,16 +207,16 @@ TEST_F(QuestionFeedTest, AdvertisementsInTheFeedTakeTheirKindFromShowType) {
 }
 
 TEST_F(QuestionFeedTest, CursorSkipsATrailingAdvertisementAndRestartsOnPageOne) {
-    server().setReply(kCard, "listios",
+    server().setReply(kFeedCard, "listios",
                       page({question(600, "2016-05-12T09:00:00"), question(599, "2016-05-12T08:00:00")}));
-    server().setReplyWhen(kCard, "listios", "pagindex", "2",
+    server().setReplyWhen(kFeedCard, "listios", "pagindex", "2",
                           {200, page({question(580, "2016-05-11T09:00:00"), advertisement(0)})});
     loadPage(1, "");
     EXPECT_EQ(manager().questionLastModelID(), "599");
     loadPage(2, "");
     EXPECT_EQ(manager().questionLastModelID(), "580");
     loadPage(3, "");
-    auto sent = server().requestsTo(kCard, "listios");
+    auto sent = server().requestsTo(kFeedCard, "listios");
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].param("lastid"), "599");
     EXPECT_EQ(sent[2].param("lastid"), "580");
@@ -227,7 +227,7 @@ TEST_F(QuestionFeedTest, CursorSkipsATrailingAdvertisementAndRestartsOnPageOne) 
 TEST_F(QuestionFeedTest, ExpertRowTakesTheTimeAndPinOfPageOnesFirstQuestion) {
     signIn();
     server().setReply(
-        kCard, "listios",
+        kFeedCard, "listios",
         page({question(700, "2016-05-12T09:00:00", "1"), question(699, "2016-05-12T08:00:00", "0"),
               question(698, "2016-05-12T07:00:00", "0")}));
     server().setReply(
@@ -263,10 +263,10 @@ TEST_F(QuestionFeedTest, ExpertRowTakesTheTimeAndPinOfPageOnesFirstQuestion) {
     EXPECT_TRUE(ordered[0]->type1() == "expert" || ordered[1]->type1() == "expert");
 
     // A circle's page 1 keeps the sort keys; only pinned questions keep the top time.
-    server().setReply(kCard, "listios", page({question(800, "2016-05-13T09:00:00", "0")}));
+    server().setReply(kFeedCard, "listios", page({question(800, "2016-05-13T09:00:00", "0")}));
     loadPage(1, "3");
     EXPECT_EQ(manager().expertQuestionTime(), "2016-05-12T09:00:00");
-    server().setReply(kCard, "listios", page({question(900, "2016-05-14T09:00:00", "1")}));
+    server().setReply(kFeedCard, "listios", page({question(900, "2016-05-14T09:00:00", "1")}));
     loadPage(1, "");
     EXPECT_EQ(manager().expertQuestionTime(), "2016-05-14T09:00:00");
     EXPECT_EQ(manager().theTopNewQuestionTime(), "2016-05-12T08:00:00");
@@ -289,13 +289,13 @@ TEST_F(QuestionFeedTest, ExpertReplyOfAnotherShapeStoresNothing) {
 }
 
 TEST_F(QuestionFeedTest, FeedTransportFailureReportsNo) {
-    server().setReply(kCard, "listios", {500, "oops", "text/plain"});
+    server().setReply(kFeedCard, "listios", {500, "oops", "text/plain"});
     EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{false});
 }
 
 TEST_F(QuestionFeedTest, PageOneWhoseDeleteCannotBeSavedReportsNoAndStoresNothing) {
     insertRow<ListModel>({{"type1", "text"}, {"questionID", "1"}});
-    server().setReply(kCard, "listios", page({question(301, "2016-05-12T09:00:00")}));
+    server().setReply(kFeedCard, "listios", page({question(301, "2016-05-12T09:00:00")}));
     FlagCalls calls;
     manager().requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(1, "", {},
                                                                                              calls.block());
@@ -350,7 +350,7 @@ TEST_F(QuestionFeedTest, SingleQuestionUpdatesItsStoredRowAndBecomesCurrent) {
     loaded["user"]["City"] = "周口市";
     loaded["photo"] =
         Json::array({{{"PhotoPath", "q/a.jpg"}}, {{"PhotoPath", "q/b.jpg"}}, {{"PhotoPath", "q/c.jpg"}}});
-    server().setReplyWhen(kCard, "show", "ID", "1001", {200, page({loaded})});
+    server().setReplyWhen(kFeedCard, "show", "ID", "1001", {200, page({loaded})});
     insertRow<ListModel>({{"type1", "image3"}, {"questionID", "1001"}, {"text1", "旧"}});
     insertRow<ListModel>({{"type1", "text"}, {"questionID", "1002"}});
 
@@ -370,14 +370,14 @@ TEST_F(QuestionFeedTest, SingleQuestionUpdatesItsStoredRowAndBecomesCurrent) {
     EXPECT_EQ(rows().size(), 2u);
 
     // Signed out, the key goes as "(null)"; an unknown question adds a row.
-    server().setReply(kCard, "show", page({question(1003, "2016-05-12T10:00:00")}));
+    server().setReply(kFeedCard, "show", page({question(1003, "2016-05-12T10:00:00")}));
     FlagCalls other;
     manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess("1003", other.block());
     waitForCall(other);
     EXPECT_EQ(rows().size(), 3u);
-    EXPECT_EQ(server().requestsTo(kCard, "show").back().param("key"), "(null)");
+    EXPECT_EQ(server().requestsTo(kFeedCard, "show").back().param("key"), "(null)");
 
-    server().setReply(kCard, "show", R"({"code":"404","datas":[]})");
+    server().setReply(kFeedCard, "show", R"({"code":"404","datas":[]})");
     FlagCalls refused;
     manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess("1004", refused.block());
     waitForCall(refused);
@@ -398,14 +398,14 @@ TEST_F(QuestionFeedTest, QuestionCheckPassesOnTheTextCode) {
                           {R"(["code",404])", {}},
                           {R"({"datas":""})", {}}};
     for (const auto& c : cases) {
-        server().setReply(kCard, "show", c.reply);
+        server().setReply(kFeedCard, "show", c.reply);
         server().clearRequests();
         FlagCalls calls;
         manager().requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess("1001", calls.block());
         settle(1);
         EXPECT_EQ(calls.flags, c.flags) << c.reply;
     }
-    auto sent = server().requestsTo(kCard, "show");
+    auto sent = server().requestsTo(kFeedCard, "show");
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].param("lasttime"), "0");
     EXPECT_EQ(sent[0].param("ID"), "1001");

@@ -16,8 +16,8 @@ using platform::Predicate;
 
 namespace {
 
-constexpr const char* kCard = "/ashx/bbs_Card.ashx";
-constexpr const char* kUpload = "/api/test/Upload.ashx";
+constexpr const char* kPostingCard = "/ashx/bbs_Card.ashx";
+constexpr const char* kPostingUpload = "/api/test/Upload.ashx";
 
 class QuestionPostingTest : public OperationsTest {
   protected:
@@ -57,7 +57,7 @@ class QuestionPostingTest : public OperationsTest {
         return rows.size() == 1 ? rows[0] : nullptr;
     }
     Json postedQuestion(size_t index = 0) {
-        auto forms = server().requestsTo(kCard, "add2andr");
+        auto forms = server().requestsTo(kPostingCard, "add2andr");
         if (forms.size() <= index) return nullptr;
         auto data = forms[index].param("data");
         return data ? Json::parse(*data) : Json();
@@ -68,15 +68,15 @@ class QuestionPostingTest : public OperationsTest {
 
 TEST_F(QuestionPostingTest, AQuestionWithoutPicturesPostsItsFormAndFinishesItsRow) {
     handOver("黄瓜叶片有黄色角斑，背面有灰黑色霉层", 0);
-    server().setReply(kCard, "add2andr", R"({"code":200,"datas":{"ID":3001}})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":200,"datas":{"ID":3001}})");
     FlagCalls posted;
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
     EXPECT_FALSE(posted.called()) << "the post runs later on the main queue";
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{true});
 
-    EXPECT_TRUE(server().requestsTo(kUpload, "app1").empty());
-    auto forms = server().requestsTo(kCard, "add2andr");
+    EXPECT_TRUE(server().requestsTo(kPostingUpload, "app1").empty());
+    auto forms = server().requestsTo(kPostingCard, "add2andr");
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].method, "POST");
     EXPECT_EQ(forms[0].target, "/ashx/bbs_Card.ashx");
@@ -106,9 +106,9 @@ TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder
     handOver("番茄果实有褐色斑点", 3);
     for (const char* name : {"test0.png", "test1.png", "test2.png"}) {
         std::string path = std::string("bbs/p") + char(name[4] + 1) + ".png";
-        server().setReplyWhen(kUpload, "app1", "File", name, {200, R"({"code":"200","datas":")" + path + "\"}"});
+        server().setReplyWhen(kPostingUpload, "app1", "File", name, {200, R"({"code":"200","datas":")" + path + "\"}"});
     }
-    server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":"3002"}})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":"3002"}})");
     server().holdReplies(true);
     FlagCalls posted;
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
@@ -130,9 +130,9 @@ TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder
 }
 
 TEST_F(QuestionPostingTest, TwoPostsInFlightFinishTheirOwnRows) {
-    server().setReplyWhen(kCard, "add2andr", "key", "key-first",
+    server().setReplyWhen(kPostingCard, "add2andr", "key", "key-first",
                           {200, R"({"code":"200","datas":{"ID":4001}})"});
-    server().setReplyWhen(kCard, "add2andr", "key", "key-second",
+    server().setReplyWhen(kPostingCard, "add2andr", "key", "key-second",
                           {200, R"({"code":"200","datas":{"ID":4002}})"});
     server().holdReplies(true);
 
@@ -187,8 +187,8 @@ TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
     for (const auto& c : cases) {
         server().clearReplies();
         server().clearRequests();
-        if (c.upload) server().setReply(kUpload, "app1", *c.upload);
-        if (c.form) server().setReply(kCard, "add2andr", *c.form);
+        if (c.upload) server().setReply(kPostingUpload, "app1", *c.upload);
+        if (c.form) server().setReply(kPostingCard, "add2andr", *c.form);
         const std::string text = std::string("问题 ") + c.name;
         handOver(text, c.pictures);
         auto pictures = words().imagesArr();
@@ -198,7 +198,7 @@ TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
         waitForCall(posted);
         settle(c.requests);
         EXPECT_EQ(posted.flags, std::vector<bool>{false}) << c.name;
-        EXPECT_EQ(server().requestsTo(kCard, "add2andr").size(), c.form ? 1u : 0u) << c.name;
+        EXPECT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), c.form ? 1u : 0u) << c.name;
         EXPECT_EQ(words().questinText(), text) << c.name;
         EXPECT_EQ(words().imagesArr(), pictures) << c.name;
         EXPECT_EQ(words().isChooseImage(), c.pictures > 0) << c.name;
@@ -216,7 +216,7 @@ TEST_F(QuestionPostingTest, AbsentDraftValuesAreSentAsEmptyText) {
     VKLocationManager::shareLocaion()->setCounty(std::nullopt);
     handOver("没有定位的问题", 0);
     words().setQuestinText(std::nullopt);
-    server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":5001}})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":5001}})");
     FlagCalls posted;
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
     waitForCall(posted);
@@ -237,14 +237,14 @@ TEST_F(QuestionPostingTest, TheStoreUpdateAloneFinishesTheNewestPendingRow) {
     EXPECT_EQ(storedRowWithText("早")->otherKey1(), "-1");
 
     // The form operation on its own reports only an accepted question.
-    server().setReply(kCard, "add2andr", R"({"code":"200","datas":{"ID":6002}})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":6002}})");
     FlagCalls accepted;
     manager().postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
         {{"data", "{}"}, {"action", "add2andr"}}, [](const auto&) { ADD_FAILURE(); }, accepted.block());
     waitForCall(accepted);
     EXPECT_EQ(storedRowWithText("早")->questionID(), "6002");
 
-    server().setReply(kCard, "add2andr", R"({"code":"500"})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"500"})");
     FlagCalls refused;
     manager().postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
         {{"data", "{}"}, {"action", "add2andr"}}, {}, refused.block());
@@ -261,7 +261,7 @@ TEST_F(QuestionPostingTest, ReplyReportsNoOnARefusalAndOnNoReply) {
                           {{200, R"({"code":"300"})"}, false},
                           {{500, "x", "text/plain"}, false}};
     for (const auto& c : cases) {
-        server().setReply(kCard, "reply", c.reply);
+        server().setReply(kPostingCard, "reply", c.reply);
         FlagCalls calls;
         manager().postReplayQusetionWithDic_BlockHandleIsSuccess({{"ID", "1001"},
                                                                   {"content", "用 吡虫啉 1500倍 喷雾"},
@@ -273,7 +273,7 @@ TEST_F(QuestionPostingTest, ReplyReportsNoOnARefusalAndOnNoReply) {
         waitForCall(calls);
         EXPECT_EQ(calls.flags, std::vector<bool>{c.ok}) << c.reply.body;
     }
-    auto sent = server().requestsTo(kCard, "reply");
+    auto sent = server().requestsTo(kPostingCard, "reply");
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].query, (platform::Parameters{{"action", "reply"}, {"key", "key-7"}}));
     EXPECT_EQ(sent[0].param("content"), "用 吡虫啉 1500倍 喷雾");
@@ -295,7 +295,7 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
     Json noPicture = expert;
     noPicture["HeadImage"] = nullptr;
     noPicture["IsInvited"] = 1;
-    server().setReply(kCard, "expert", Json{{"code", 200}, {"datas", {{"ds", {expert, noPicture}}}}}.dump());
+    server().setReply(kPostingCard, "expert", Json{{"code", 200}, {"datas", {{"ds", {expert, noPicture}}}}}.dump());
     server().setReply("/ashx/sys/sys_concern.ashx", "myexpert",
                       Json{{"code", "200"}, {"datas", Json::array({expert})}}.dump());
 
@@ -327,7 +327,7 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
     EXPECT_FALSE(invitable[0]->identitiesName);
     EXPECT_FALSE(invitable[0]->isReCommended);
 
-    auto toInvite = server().requestsTo(kCard, "expert");
+    auto toInvite = server().requestsTo(kPostingCard, "expert");
     ASSERT_EQ(toInvite.size(), 1u);
     EXPECT_EQ(
         toInvite[0].query,
@@ -338,7 +338,7 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
     EXPECT_EQ(mine[0].param("identities"), "2");
     EXPECT_EQ(mine[0].param("CardID"), "1001");
 
-    server().setReply(kCard, "expert", R"({"code":"500","datas":{"ds":[]}})");
+    server().setReply(kPostingCard, "expert", R"({"code":"500","datas":{"ds":[]}})");
     // The invitation screen waits for a list: a refusal answers NO without a list.
     FlagCalls refused;
     manager().requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
@@ -353,18 +353,18 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
 TEST_F(QuestionPostingTest, InvitationPassesOnEitherFormOfTheCode) {
     manager().setModel(insertRow<ListModel>({{"questionID", "1001"}}));
     for (const char* reply : {R"({"code":"200"})", R"({"code":200})"}) {
-        server().setReply(kCard, "invite", reply);
+        server().setReply(kPostingCard, "invite", reply);
         FlagCalls calls;
         manager().postInviteToExpert_BlockHandleIsSuccess("601", calls.block());
         waitForCall(calls);
         EXPECT_EQ(calls.flags, std::vector<bool>{true}) << reply;
     }
-    auto sent = server().requestsTo(kCard, "invite");
+    auto sent = server().requestsTo(kPostingCard, "invite");
     EXPECT_EQ(sent[0].form,
               (platform::Parameters{
                   {"InvitedUserID", "601"}, {"CardID", "1001"}, {"CropID", "3"}, {"key", "key-7"}}));
 
-    server().setReply(kCard, "invite", R"({"code":"201"})");
+    server().setReply(kPostingCard, "invite", R"({"code":"201"})");
     FlagCalls refused;
     manager().postInviteToExpert_BlockHandleIsSuccess("601", refused.block());
     settle(3);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/shared_instance.h"
 #include "service/some_essential_words.h"
@@ -78,6 +80,19 @@ TEST_F(RequestManagerTest, SaveUidWithoutKeyClearsUnreadCountersAndRemovesBothKe
     EXPECT_FALSE(defaults.objectExists("uid"));
     EXPECT_FALSE(defaults.objectExists("UID"));
     EXPECT_EQ(defaults.integerForKey("unReadMessageCount"), 0);
+}
+
+TEST_F(RequestManagerTest, SigningOutRemovesTemporaryFilesThatMayHoldTheKey) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject_forKey(std::string("key-abc"), "uid");
+    // A write of the key cut off by a kill, in this run (the start's clean-up came before it).
+    const auto stale = platform::UserDefaults::secretFilePath().string() + ".tmp-Q7w2Ex";
+    ASSERT_TRUE(platform::writeFileAtomically(stale, R"({"uid":"key-abc"})", 0600));
+
+    auto manager = RequestManager::create(nullptr);
+    manager->setUid(std::nullopt);
+    manager->saveUid();
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 TEST_F(RequestManagerTest, SaveUidWithKeyStoresBothAndKeepsTheCounters) {

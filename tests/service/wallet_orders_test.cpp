@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kOrder = "/api/pub/user/order.ashx";
+const char* const kWalletOrder = "/api/pub/user/order.ashx";
 const char* const kWallet = "/api/pub/user/myqb.ashx";
 
 sampleserver::Reply status(int code) {
@@ -88,36 +88,36 @@ TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
          [](RequestManager& m, WalletCalls& c) {
              m.requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("auth-code-1", c.flag());
          }},
-        {"heart", kOrder, "heart",
+        {"heart", kWalletOrder, "heart",
          [](RequestManager& m, WalletCalls& c) {
              m.requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
                  "2001", 280, std::nullopt, "9001", "7001", c.payload(), c.flag());
          }},
-        {"usercz", kOrder, "usercz",
+        {"usercz", kWalletOrder, "usercz",
          [](RequestManager& m, WalletCalls& c) {
              m.requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
                  1000, c.payload(), c.flag());
          }},
-        {"qbpay", kOrder, "qbpay",
+        {"qbpay", kWalletOrder, "qbpay",
          [](RequestManager& m, WalletCalls& c) {
              m.requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess("SN1", "135790", c.flag());
          }},
-        {"usertx", kOrder, "usertx",
+        {"usertx", kWalletOrder, "usertx",
          [](RequestManager& m, WalletCalls& c) {
              m.requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
                  1250, "135790", c.flag(), c.message());
          }},
-        {"heartin", kOrder, "heartin",
+        {"heartin", kWalletOrder, "heartin",
          [](RequestManager& m, WalletCalls& c) {
              m.requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
                  "20", "1", [&c](const auto&) { c.order += 'l'; }, c.flag());
          }},
-        {"heartout", kOrder, "heartout",
+        {"heartout", kWalletOrder, "heartout",
          [](RequestManager& m, WalletCalls& c) {
              m.requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
                  "20", "1", [&c](const auto&) { c.order += 'l'; }, c.flag());
          }},
-        {"orderlist", kOrder, "orderlist",
+        {"orderlist", kWalletOrder, "orderlist",
          [](RequestManager& m, WalletCalls& c) {
              m.requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
                  "2", "20", "1", [&c](const auto&) { c.order += 'l'; }, c.flag());
@@ -148,7 +148,7 @@ TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
 }
 
 TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {
-    server().setReply(kOrder, "usercz", R"({"code":"200","datas":{"PaySN":"CZ201605120001","Money":1250}})");
+    server().setReply(kWalletOrder, "usercz", R"({"code":"200","datas":{"PaySN":"CZ201605120001","Money":1250}})");
     WalletCalls recharge;
     manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         fenFromYuanText("12.5").value(), recharge.payload(), recharge.flag());
@@ -156,29 +156,29 @@ TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndThe
     EXPECT_EQ(recharge.order, "pf");
     EXPECT_EQ(recharge.flags, std::vector<bool>{true});
     EXPECT_EQ(platform::storedText(*recharge.payloads[0], "PaySN"), "CZ201605120001");
-    auto created = server().requestsTo(kOrder, "usercz");
+    auto created = server().requestsTo(kWalletOrder, "usercz");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].form, (platform::Parameters{{"money", "1250"}}));
     EXPECT_EQ(created[0].query, (platform::Parameters{{"action", "usercz"}, {"key", kKey}}));
     platform::UserDefaults::standard().reload();  // what the app finds after a restart
     EXPECT_EQ(storedPaySN(), "CZ201605120001");
 
-    server().setReply(kOrder, "cancel", R"({"code":200})");
+    server().setReply(kWalletOrder, "cancel", R"({"code":200})");
     WalletCalls cancel;
     manager().requestCancelWxPayOrderWithBlockHandelSuccess_failure(cancel.flag(), cancel.failure());
     waitFor(cancel);
     EXPECT_EQ(cancel.flags, std::vector<bool>{true});
-    auto cancels = server().requestsTo(kOrder, "cancel");
+    auto cancels = server().requestsTo(kWalletOrder, "cancel");
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_EQ(cancels[0].method, "POST");
     EXPECT_EQ(cancels[0].form, (platform::Parameters{{"key", kKey}, {"psn", "CZ201605120001"}}));
 
-    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    server().setReply(kWalletOrder, "ckcc", R"({"code":200,"datas":1})");
     WalletCalls check;
     manager().validateWxPayResultWithBlockHandelSuccess_failure(check.flag(), check.failure());
     waitFor(check);
     EXPECT_EQ(check.flags, std::vector<bool>{true});
-    auto checks = server().requestsTo(kOrder, "ckcc");
+    auto checks = server().requestsTo(kWalletOrder, "ckcc");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].method, "GET");
     EXPECT_EQ(checks[0].param("paySN"), "CZ201605120001");
@@ -187,7 +187,7 @@ TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndThe
 
 TEST_F(WalletOrdersTest, ARechargeWithoutOrderNumberLeavesNoStaleNumber) {
     storePaySN("CZ-OLD");
-    server().setReply(kOrder, "usercz", R"({"code":"200","datas":{"PaySN":null}})");
+    server().setReply(kWalletOrder, "usercz", R"({"code":"200","datas":{"PaySN":null}})");
     WalletCalls recharge;
     manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         100, recharge.payload(), recharge.flag());
@@ -221,7 +221,7 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOneAndSilentOnARefused
         {R"({"code":500,"datas":1})", {}},      {"not json", {}},
     };
     for (const auto& c : cases) {
-        server().setReply(kOrder, "ckcc", c.body);
+        server().setReply(kWalletOrder, "ckcc", c.body);
         WalletCalls calls;
         manager().validateWxPayResultWithBlockHandelSuccess_failure(calls.flag(), calls.failure());
         settle();
@@ -232,8 +232,8 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOneAndSilentOnARefused
 
 TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
     storePaySN("CZ201605120001");
-    server().setReply(kOrder, "ckcc", status(502));
-    server().setReply(kOrder, "cancel", status(503));
+    server().setReply(kWalletOrder, "ckcc", status(502));
+    server().setReply(kWalletOrder, "cancel", status(503));
     WalletCalls check, cancel;
     manager().validateWxPayResultWithBlockHandelSuccess_failure(check.flag(), check.failure());
     manager().requestCancelWxPayOrderWithBlockHandelSuccess_failure(cancel.flag(), cancel.failure());
@@ -247,7 +247,7 @@ TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
 }
 
 TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
-    server().setReply(kOrder, "pay", R"({"code":"200","datas":{
+    server().setReply(kWalletOrder, "pay", R"({"code":"200","datas":{
         "Partnerid":"1900000109","Prepayid":"wx201605121022331234","Noncestr":"5K8264ILTKCH16CQ",
         "Timestamp":"3000000000","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
     WalletCalls calls;
@@ -268,7 +268,7 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(pay->package, "Sign=WXPay");
     EXPECT_EQ(pay->sign, "C380BEC2BFD727A4B6845133519F3AD6");
 
-    auto asked = server().requestsTo(kOrder, "pay");
+    auto asked = server().requestsTo(kWalletOrder, "pay");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].method, "GET");
     EXPECT_EQ(asked[0].query,
@@ -276,7 +276,7 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
 }
 
 TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
-    server().setReply(kOrder, "pay", R"({"code":200,"datas":{"Partnerid":"1900000109","Prepayid":"wx2016",
+    server().setReply(kWalletOrder, "pay", R"({"code":200,"datas":{"Partnerid":"1900000109","Prepayid":"wx2016",
         "Noncestr":"n","Timestamp":1463024553,"Package":"Sign=WXPay","Sign":"S"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
@@ -286,7 +286,7 @@ TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
     ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
     EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp,
               1463024553u);
-    auto asked = server().requestsTo(kOrder, "pay");
+    auto asked = server().requestsTo(kWalletOrder, "pay");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].param("paysn"), "HB201605120007");
     EXPECT_EQ(asked[0].param("paytype"), "2");
@@ -307,7 +307,7 @@ TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
     for (const auto& c : cases) {
         platform::Settings::shared().set("wechatInstalled", c.installed ? "1" : "0");
         platform::ChatApp::clearSentRequests();
-        server().setReply(kOrder, "pay", c.reply);
+        server().setReply(kWalletOrder, "pay", c.reply);
         WalletCalls calls;
         manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
             "CZ1", std::nullopt, calls.flag(), calls.failure());
@@ -322,7 +322,7 @@ TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
 }
 
 TEST_F(WalletOrdersTest, RedPacketOrderSendsItsFieldsAndHandsOverTheOrder) {
-    server().setReply(kOrder, "heart", R"({"code":200,"datas":{"PaySN":"HB201605120007","Money":580}})");
+    server().setReply(kWalletOrder, "heart", R"({"code":200,"datas":{"PaySN":"HB201605120007","Money":580}})");
     const struct {
         std::optional<std::string> message;
         const char* msg;
@@ -336,7 +336,7 @@ TEST_F(WalletOrdersTest, RedPacketOrderSendsItsFieldsAndHandsOverTheOrder) {
         waitFor(calls);
         EXPECT_EQ(calls.order, "pf");
         EXPECT_EQ(platform::storedText(*calls.payloads[0], "PaySN"), "HB201605120007");
-        auto sent = server().requestsTo(kOrder, "heart");
+        auto sent = server().requestsTo(kWalletOrder, "heart");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(
             sent[0].form,
@@ -348,7 +348,7 @@ TEST_F(WalletOrdersTest, RedPacketOrderSendsItsFieldsAndHandsOverTheOrder) {
 }
 
 TEST_F(WalletOrdersTest, WithdrawalOfTypedYuanSendsExactFenThenTheServerMessage) {
-    server().setReply(kOrder, "usertx", R"({"code":200,"message":"提现申请已提交"})");
+    server().setReply(kWalletOrder, "usertx", R"({"code":200,"message":"提现申请已提交"})");
     auto fen = fenFromYuanText("12.5");
     ASSERT_EQ(fen, 1250);
     EXPECT_FALSE(fenFromYuanText("1.2.3"));  // refused before anything is sent
@@ -361,7 +361,7 @@ TEST_F(WalletOrdersTest, WithdrawalOfTypedYuanSendsExactFenThenTheServerMessage)
     EXPECT_EQ(calls.order, "fm");
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     EXPECT_EQ(calls.messages, std::vector<std::string>{"提现申请已提交"});
-    auto sent = server().requestsTo(kOrder, "usertx");
+    auto sent = server().requestsTo(kWalletOrder, "usertx");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].form, (platform::Parameters{{"money", "1250"}, {"zfpwd", "135790"}}));
 }
@@ -396,7 +396,7 @@ TEST_F(WalletOrdersTest, SecretsTravelOnlyAsFormFields) {
     auto bind = server().requestsTo(kWallet, "bindwx");
     ASSERT_EQ(bind.size(), 1u);
     EXPECT_EQ(bind[0].form, (platform::Parameters{{"ckcode", "auth-code-1"}}));
-    auto pay = server().requestsTo(kOrder, "qbpay");
+    auto pay = server().requestsTo(kWalletOrder, "qbpay");
     ASSERT_EQ(pay.size(), 1u);
     EXPECT_EQ(pay[0].form, (platform::Parameters{{"paysn", "SN9"}, {"zfpwd", "864213"}}));
     auto code = server().requestsTo(kWallet, "zfcode");
@@ -411,7 +411,7 @@ TEST_F(WalletOrdersTest, FlagOperationsPassTheCodeTest) {
     } cases[] = {{R"({"code":200})", true}, {R"({"code":"200"})", true}, {R"({"code":"201"})", false}};
     for (const auto& c : cases) {
         for (const char* action : {"paypwd", "bindwx", "zfcode"}) server().setReply(kWallet, action, c.body);
-        server().setReply(kOrder, "qbpay", c.body);
+        server().setReply(kWalletOrder, "qbpay", c.body);
         server().setReply("/ashx/sys/sys_ApplyShare.ashx", "apply", c.body);
         WalletCalls a, b, d, e, f;
         manager().requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess("1", "1", "2",

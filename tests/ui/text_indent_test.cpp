@@ -33,14 +33,14 @@ AttributedString indented(const std::string& text, double first, double head,
 
 const std::string kTen = "一二三四五六七八九十";  // 10 points each at 10 points (fixed metric)
 
-struct Case {
+struct IndentCase {
     const char* name;
     double first, head;
     std::vector<size_t> lineStarts;  // fixed metric, width 55
     std::vector<double> lineX;
 };
 
-const Case kCases[] = {
+const IndentCase kCases[] = {
     // 47 points for the first line (4 characters), 35 for the others (3).
     {"first 8, head 20", 8, 20, {0, 4, 7}, {8, 20, 20}},
     // 35 for the first (3), 47 for the others (4).
@@ -51,7 +51,7 @@ const Case kCases[] = {
 
 TEST(TextIndentTest, FixedMetricIndentsAndWrapsEachLine) {
     FixedMetricMeasurer fixed;
-    for (const Case& c : kCases) {
+    for (const IndentCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const TextLayout layout = fixed.layout(indented(kTen, c.first, c.head), optionsFor(55));
         ASSERT_EQ(layout.lines.size(), c.lineStarts.size());
@@ -97,7 +97,7 @@ TEST(TextIndentTest, PangoIndentsTheSameLines) {
     PangoMeasurer pango;
     const double em = pango.boundingSize(AttributedString("一"), optionsFor(1000)).width;
     ASSERT_GT(em, 8);
-    for (const Case& c : kCases) {
+    for (const IndentCase& c : kCases) {
         SCOPED_TRACE(c.name);
         // A width that leaves room for the same number of characters per line as the fixed case.
         const double width = 5.5 * em;

@@ -178,6 +178,7 @@ TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
     auto auth = std::get_if<ChatAuthRequest>(&ChatApp::sentRequests()[0]);
     ASSERT_TRUE(auth);
     EXPECT_EQ(auth->scope, "snsapi_userinfo");
+    EXPECT_EQ(auth->state.size(), 32u) << "a fresh random state the result must bring back";
     EXPECT_EQ(orderRequests(), 0u);
 }
 

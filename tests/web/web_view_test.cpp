@@ -228,6 +228,131 @@ TEST_F(WebViewTest, ScriptOfAReleasedWebViewCompletesWithAnError) {
     EXPECT_EQ(code, platform::WebViewErrorInvalidated);
 }
 
+// Keeps the frame each script message came with, as a screen that answers later does.
+class FrameKeeper : public platform::ScriptMessageHandler {
+  public:
+    std::vector<FrameInfo> frames;
+    void userContentController_didReceiveScriptMessage(platform::UserContentController&,
+                                                       const platform::ScriptMessage& m) override {
+        frames.push_back(m.frameInfo);
+    }
+};
+
+class WebFramesTest : public WebViewTest {
+  protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        web_->configuration().userContentController->addScriptMessageHandler(keeper_, "yzt");
+        WebView::setScriptObserver([this](const WebView&, const std::string& script, const FrameInfo& frame) {
+            observed_.push_back(script + " @" + frame.request.url);
+        });
+    }
+    void TearDown() override {
+        WebView::setScriptObserver(nullptr);
+        WebViewTest::TearDown();
+    }
+    // The frame a message posted from `from` came with.
+    FrameInfo asked(const std::string& from) {
+        EXPECT_TRUE(web_->postScriptMessage("yzt", platform::Json::object(), from));
+        return keeper_->frames.back();
+    }
+    // Evaluates in `frame`; the error code the completion saw (0: none).
+    long answer(const std::string& script, const FrameInfo& frame) {
+        long code = -12345;
+        web_->evaluateJavaScript(script, frame, [&](const std::optional<platform::Json>&, const Error* error) {
+            code = error ? error->code : 0;
+        });
+        loop().runUntilIdle();
+        return code;
+    }
+
+    std::shared_ptr<FrameKeeper> keeper_ = std::make_shared<FrameKeeper>();
+    std::vector<std::string> observed_;
+};
+
+TEST_F(WebFramesTest, AScriptForAFrameRunsThereOnlyWhileItShowsTheDocumentThatAsked) {
+    load(page("a.html"));
+    const std::string inner = "http://share.example/v1/user.html";
+    FrameInfo main = asked(page("a.html"));
+    FrameInfo sub = asked(inner);
+    EXPECT_TRUE(main.isMainFrame);
+    EXPECT_FALSE(sub.isMainFrame);
+    EXPECT_EQ(sub.securityOrigin.host, "share.example");
+    EXPECT_NE(sub.frameID, main.frameID);
+    EXPECT_EQ(asked(inner).frameID, sub.frameID) << "the same frame posts again";
+    EXPECT_EQ(asked(inner).documentID, sub.documentID);
+
+    EXPECT_EQ(answer("kweb.execCallback('1','k')", sub), 0);
+    ASSERT_EQ(web_->evaluatedScriptFrames().size(), 1u);
+    EXPECT_FALSE(web_->evaluatedScriptFrames()[0].isMainFrame) << "the answer went to the frame, not the page";
+    EXPECT_EQ(web_->evaluatedScriptFrames()[0].frameID, sub.frameID);
+    EXPECT_EQ(observed_, std::vector<std::string>{"kweb.execCallback('1','k') @" + inner});
+
+    // The frame moves on, even to the same address: the old document's answer is dropped.
+    ASSERT_TRUE(web_->navigateSubFrame(sub.frameID, inner));
+    EXPECT_EQ(answer("kweb.execCallback('2','k')", sub), platform::WebViewErrorInvalidFrameTarget);
+    FrameInfo again = asked(inner);
+    EXPECT_EQ(again.frameID, sub.frameID);
+    EXPECT_NE(again.documentID, sub.documentID);
+    EXPECT_EQ(answer("kweb.execCallback('3','k')", again), 0);
+
+    // A frame taken out of the page gets nothing; a frame id of no frame posts nothing.
+    web_->removeSubFrame(again.frameID);
+    EXPECT_EQ(answer("kweb.execCallback('4','k')", again), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_FALSE(web_->postScriptMessageFromFrame("yzt", platform::Json::object(), again.frameID));
+    EXPECT_EQ(answer("kweb.execCallback('5','k')", FrameInfo{}), platform::WebViewErrorInvalidFrameTarget);
+
+    EXPECT_EQ(web_->evaluatedScripts(),
+              (std::vector<std::string>{"kweb.execCallback('1','k')", "kweb.execCallback('3','k')"}));
+    EXPECT_EQ(observed_.size(), 2u) << "a dropped script is not told";
+}
+
+TEST_F(WebFramesTest, ANewPageEndsTheOldDocumentAndItsFrames) {
+    load(page("a.html"));
+    FrameInfo main = asked(page("a.html"));
+    FrameInfo sub = web_->addSubFrame("http://share.example/v1/user.html");
+    EXPECT_EQ(answer("kweb.doEvent()", main), 0);
+    EXPECT_TRUE(web_->evaluatedScriptFrames().back().isMainFrame);
+
+    // While the next page loads the old one is still shown; once it is in, the old document is gone.
+    web_->loadRequest(URLRequest::withURL(page("b.html")));
+    EXPECT_EQ(answer("kweb.execCallback('while','loading')", main), 0);
+    settle();
+    EXPECT_EQ(answer("kweb.execCallback('late','main')", main), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_EQ(answer("kweb.execCallback('late','sub')", sub), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_TRUE(web_->subFrames().empty());
+
+    // A reload and a move back in the history are new documents as well.
+    for (auto move : {+[](WebView& w) { w.reload(); }, +[](WebView& w) { w.goBack(); }}) {
+        FrameInfo before = web_->mainFrame();
+        move(*web_);
+        settle();
+        EXPECT_NE(web_->mainFrame().documentID, before.documentID);
+        EXPECT_EQ(web_->mainFrame().frameID, before.frameID) << "the main frame stays the same frame";
+        EXPECT_EQ(answer("kweb.doEvent()", before), platform::WebViewErrorInvalidFrameTarget);
+    }
+    EXPECT_EQ(answer("kweb.doEvent()", web_->mainFrame()), 0);
+    // Scripts for the main frame as such still go to whatever it shows.
+    web_->evaluateJavaScript("kweb.doEvent()");
+    EXPECT_EQ(web_->evaluatedScripts(),
+              (std::vector<std::string>{"kweb.doEvent()", "kweb.execCallback('while','loading')", "kweb.doEvent()",
+                                        "kweb.doEvent()"}));
+}
+
+TEST_F(WebFramesTest, FramesOfTwoWebViewsNeverShareANumber) {
+    auto other = platform::View::create<WebView>();
+    EXPECT_NE(other->mainFrame().frameID, web_->mainFrame().frameID);
+    EXPECT_NE(other->mainFrame().documentID, web_->mainFrame().documentID);
+    FrameInfo mine = web_->mainFrame();
+    long code = 0;
+    other->evaluateJavaScript("x()", mine, [&](const std::optional<platform::Json>&, const Error* error) {
+        code = error ? error->code : 0;
+    });
+    loop().runUntilIdle();
+    EXPECT_EQ(code, platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_TRUE(other->evaluatedScripts().empty());
+}
+
 class RecordingUIDelegate : public platform::WebUIDelegate {
   public:
     std::string message;

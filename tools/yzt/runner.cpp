@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <variant>
 
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
@@ -18,6 +19,7 @@
 #include "platform/image/image.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
+#include "platform/net/url.h"
 #include "platform/render/render.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
+#include "platform/wechat/chat_app.h"
 #include "tools/sample-server/sample_server.h"
 #include "tools/yzt/app_entry.h"
 #include "tools/yzt/command_line.h"
@@ -39,6 +42,8 @@ namespace {
 
 // The script message handler the app's pages post to.
 constexpr const char* kBridgeHandlerName = "yzt";
+// What an `open` URL writes for the state of the last authorisation request.
+constexpr const char* kStateMark = "<state>";
 // Timers one `wait` may fire before the runner calls it a runaway.
 constexpr int kTimerLimit = 100000;
 // Real time the loop waits for a reply before it looks at the requests in flight again.
@@ -602,7 +607,19 @@ void Runner::cmdPush(const std::string& arg) {
 
 void Runner::cmdOpen(const std::string& arg) {
     if (arg.empty()) return fail("open needs a URL");
-    const bool handled = app_->open(arg);
+    // "<state>" stands for the state of the last authorisation request the chat app was handed: the
+    // chat app returns it with its answer, and a script cannot know the fresh random value.
+    std::string address = arg;
+    if (address.find(kStateMark) != std::string::npos) {
+        std::optional<std::string> state;
+        for (const auto& request : ChatApp::sentRequests())
+            if (auto* auth = std::get_if<ChatAuthRequest>(&request)) state = auth->state;
+        if (!state) return fail("open: no authorisation request was sent, so there is no <state>");
+        for (size_t at = address.find(kStateMark); at != std::string::npos;
+             at = address.find(kStateMark, at + state->size()))
+            address.replace(at, std::string(kStateMark).size(), url::encodeComponent(*state));
+    }
+    const bool handled = app_->open(address);
     say(handled ? "the app handled the URL" : "the app did not handle the URL");
 }
 
@@ -615,8 +632,14 @@ void Runner::cmdBridge(const std::string& arg) {
     if (!w) return;
     auto web = frontWebView(w);
     if (!web) return fail("no web view on screen");
-    // "-": the page the web view shows (its address, port included, is known only at run time).
-    const std::string page = parts->first == "-" ? web->URL() : parts->first;
+    // "-": the page the web view shows (its address, port included, is known only at run time); a
+    // path: that path on the share-page host. An address other than the page's own is a frame inside
+    // the page that shows it.
+    std::string page = parts->first;
+    if (page == "-")
+        page = web->URL();
+    else if (page.starts_with("/"))
+        page = Settings::shared().sharePageHost() + page;
     if (!web->postScriptMessage(kBridgeHandlerName, *body, page))
         return fail(std::string("no script message handler \"") + kBridgeHandlerName + "\" took the message");
     say(std::string("message posted to \"") + kBridgeHandlerName + "\" from " + masker_.text(page));

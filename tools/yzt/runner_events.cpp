@@ -47,8 +47,11 @@ std::string describeChat(const ChatRequest& request, Masker& masker) {
     if (auto* pay = std::get_if<ChatPayRequest>(&request))
         return "pay partnerId=" + pay->partnerId + " prepayId=" + masker.text(pay->prepayId) +
                " package=" + pay->package;
-    if (auto* auth = std::get_if<ChatAuthRequest>(&request))
+    if (auto* auth = std::get_if<ChatAuthRequest>(&request)) {
+        // A fresh random value each time: a script names it "<state>" (see Runner::cmdOpen).
+        masker.remember(auth->state, "<state>");
         return "auth scope=" + auth->scope + " state=" + masker.text(auth->state);
+    }
     const auto& send = std::get<ChatSendMessageRequest>(request);
     return "share scene=" + sceneName(send.scene) + " title=" + masker.text(send.message.title) +
            " url=" + masker.url(send.message.webpageUrl);
@@ -79,8 +82,12 @@ void Runner::startObserving() {
         [this](const std::string& method, const std::string& address, const std::string& reason) {
             event("http: refused " + method + " " + masker_.url(address) + " (" + reason + ")");
         });
-    WebView::setScriptObserver([this](const WebView&, const std::string& script) {
-        event("web: " + shortened(masker_.text(script)));
+    // A script for the page shown is a "web:" event; one for a frame inside the page says which.
+    WebView::setScriptObserver([this](const WebView&, const std::string& script, const FrameInfo& frame) {
+        if (frame.isMainFrame)
+            event("web: " + shortened(masker_.text(script)));
+        else
+            event("frame: " + masker_.url(frame.request.url) + " " + shortened(masker_.text(script)));
     });
     chatSeen_ = ChatApp::sentRequests().size();
     urlsSeen_ = Application::shared().openedURLs().size();
