@@ -97,13 +97,12 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
 
   private:
     friend class ManagedObjectContext;
-    // What a save wrote, by entity index: the keys of inserted and updated rows, and the deleted
-    // objects by their keys.
+    // What a save wrote, by entity index: the keys of updated rows and the deleted objects by their
+    // keys (inserted rows are told apart by the new fetch).
     struct SaveReport {
-        explicit SaveReport(size_t entities)
-            : entityTouched(entities, false), inserted(entities), updated(entities), deleted(entities) {}
+        explicit SaveReport(size_t entities) : entityTouched(entities, false), updated(entities), deleted(entities) {}
         std::vector<bool> entityTouched;
-        std::vector<std::unordered_set<int64_t>> inserted, updated;
+        std::vector<std::unordered_set<int64_t>> updated;
         std::vector<std::unordered_map<int64_t, std::shared_ptr<ManagedObject>>> deleted;
     };
     struct Row {

@@ -377,13 +377,17 @@ bool ManagedObjectContext::save(Error* error) {
         report.updated[e].insert(o->rowKey_);
         report.entityTouched[e] = true;
     }
+    if (!inserted.empty()) {
+        // Most saves insert rows of one entity: its table of live rows grows once.
+        const size_t first = inserted.front()->entity_->index();
+        registered_[first].reserve(registered_[first].size() + inserted.size());
+    }
     for (size_t i = 0; i < inserted.size(); ++i) {
         auto& o = *inserted[i];
         const size_t e = o.entity_->index();
         o.state_ = ManagedObject::State::Persistent;
         o.rowKey_ = newKeys[i];
-        registered_[e][o.rowKey_] = inserted[i];
-        report.inserted[e].insert(o.rowKey_);
+        registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
         report.entityTouched[e] = true;
     }
 
