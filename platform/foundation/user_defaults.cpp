@@ -207,6 +207,7 @@ bool UserDefaults::flush(bool atExit) {
         mainPending_ = !write(false);
         ok = ok && !mainPending_;
     }
+    unsynced_ = true;
     return ok;
 }
 
@@ -218,8 +219,14 @@ bool UserDefaults::write(bool secret) const {
 bool UserDefaults::synchronize() {
     assertMainThread();
     followHome();
-    secretPending_ = mainPending_ = true;
+    // A file whose content is already written is not written again (several settings saved one
+    // after the other at launch cost one write each of what changed); one that went is.
+    std::error_code ec;
+    if (!std::filesystem::exists(secretFile_, ec)) secretPending_ = true;
+    if (!std::filesystem::exists(mainFile_, ec)) mainPending_ = true;
     const bool ok = flush();
+    if (!unsynced_) return ok;
+    unsynced_ = false;
     // Durable off the main thread: the files and the folder's entries reach the disk.
     dispatchGlobal([files = std::vector<std::filesystem::path>{secretFile_, mainFile_}] {
         for (const auto& file : files) syncToDisk(file);

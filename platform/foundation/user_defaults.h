@@ -37,8 +37,8 @@ class UserDefaults {
     void setJson_forKey(const Json& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
-    // Writes both files now and has them made durable on a worker; false when a file could not be
-    // written.
+    // Writes the changes not written yet now (and a file that is missing) and has the files made
+    // durable on a worker; false when a file could not be written.
     bool synchronize();
     // Writes what is pending, forgets what is in memory and reads the files again (what a restart of
     // the app sees). Stale temporary files of earlier writes go first.
@@ -70,6 +70,7 @@ class UserDefaults {
     std::map<std::string, Json> secrets_;
     bool mainPending_ = false, secretPending_ = false;
     bool flushQueued_ = false;
+    bool unsynced_ = false;  // a file was written since the last synchronize() had them synced
 };
 
 }  // namespace platform

@@ -194,3 +194,30 @@ TEST_F(UserDefaultsTest, AStartRemovesTemporaryFilesThatAKilledWriteLeftBehind) 
     for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     EXPECT_EQ(defaults.stringForKey("uid"), "key-7f3a");
 }
+
+// synchronize() writes what changed: a file whose content is on disk is not replaced again, one that
+// went is written back whole.
+TEST_F(UserDefaultsTest, SynchronizeWritesOnlyTheChangedFileAndBringsBackAMissingOne) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("key-51c0", "uid");
+    defaults.setInteger_forKey(3, "unReadMessageCount");
+    ASSERT_TRUE(defaults.synchronize());
+    auto inode = [](const std::filesystem::path& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t secretBefore = inode(UserDefaults::secretFilePath());
+    const ino_t mainBefore = inode(UserDefaults::mainFilePath());
+    ASSERT_NE(secretBefore, ino_t(0));
+
+    defaults.setInteger_forKey(4, "unReadMessageCount");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inode(UserDefaults::secretFilePath()), secretBefore) << "the private file had no change";
+    EXPECT_NE(inode(UserDefaults::mainFilePath()), mainBefore);
+
+    ASSERT_TRUE(std::filesystem::remove(UserDefaults::secretFilePath()));
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.reload();
+    EXPECT_EQ(defaults.stringForKey("uid"), "key-51c0");
+    EXPECT_EQ(defaults.integerForKey("unReadMessageCount"), 4);
+}
