@@ -65,13 +65,6 @@ void showDarkNavigationBar(ViewControllerBase& screen) {
     nav->setNavigationBarHidden(false);
 }
 
-void pushHidingTabBar(ViewControllerBase& screen, std::shared_ptr<ViewControllerBase> next) {
-    auto nav = screen.navigationController();
-    if (!nav || !next) return;
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(std::move(next), true);
-}
-
 void postSignedIn() { NotificationCenter::defaultCenter().post("RequestMainVCRefreshData", {{"isRefresh", "YES"}}); }
 
 }  // namespace accountform

@@ -46,9 +46,6 @@ void hideKeyboardOnTap(Screen& screen) {
 // The navigation bar opaque, bar colour "#212121", tint "#05ceaa", and shown.
 void showDarkNavigationBar(platform::ViewControllerBase& screen);
 
-// Pushes `next` animated with the tab bar hidden.
-void pushHidingTabBar(platform::ViewControllerBase& screen, std::shared_ptr<platform::ViewControllerBase> next);
-
 // The user info of "RequestMainVCRefreshData" after a sign-in: {isRefresh: "YES"}.
 void postSignedIn();
 

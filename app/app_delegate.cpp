@@ -87,6 +87,10 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     VKUnreadMessagesManager::setTabBarControllerProvider(
         [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
 
+    // A question or article that the last run was still sending is not sent by anyone now: its row
+    // stops saying so, and its text waits in the next compose screen or editor.
+    if (!RequestManager::shareWithMessagesManager()->takeBackPostsOfEarlierRun())
+        consoleLog("the posts an earlier run was sending could not be taken back");
     unReadMessagesManager_ = VKUnreadMessagesManager::shareUnreadMessageManager();
     showMessageUnReadCount();
     ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");

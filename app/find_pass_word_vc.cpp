@@ -4,6 +4,7 @@
 #include "app/login_view_controller.h"
 #include "app/toast_helper.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
@@ -66,11 +67,12 @@ void FindPassWordVC::registerBtnClick() {
     if (fitsPasswordLength(first) && first == repeat) {
         // Both passwords go exactly as typed and compared.
         auto weak = weakAs<FindPassWordVC>();
+        // One reset, one login screen: the button waits for the answer.
         manager_->resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
-            telephoneNumber_, first, telCode_, repeat, [weak](bool ok) {
+            telephoneNumber_, first, telCode_, repeat, platform::busyUntilHandled(*resetBtn_, [weak](bool ok) {
                 auto self = weak.lock();
-                if (self && ok) accountform::pushHidingTabBar(*self, ViewControllerBase::create<LoginViewController>());
-            });
+                if (self && ok) self->pushHidingBottomBar(ViewControllerBase::create<LoginViewController>());
+            }));
         return;
     }
     const bool differ = first != repeat;

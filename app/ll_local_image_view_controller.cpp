@@ -423,9 +423,7 @@ void LLLocalImageViewController::cancelBtnClick() {
     auto back = BarButtonItem::withTitle("");
     back->setTintColor(Color::white());
     navigationItem()->setBackBarButtonItem(back);
-    setHidesBottomBarWhenPushed(true);
-    auto albums = ViewControllerBase::create<LLLocalPhotoLibrayViewController>();
-    if (auto nav = navigationController()) nav->pushViewController(albums, true);
+    pushHidingBottomBar(ViewControllerBase::create<LLLocalPhotoLibrayViewController>());
 }
 
 ImagePtr LLLocalImageViewController::thumbnailWithImageWithoutScale_size(const ImagePtr& image, Size size) {

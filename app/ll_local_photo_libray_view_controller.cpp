@@ -1,5 +1,7 @@
 #include "app/ll_local_photo_libray_view_controller.h"
 
+#include <algorithm>
+
 #include "app/ll_local_photo_libray_cell.h"
 #include "platform/device/photo_library.h"
 #include "platform/ui/button.h"
@@ -64,6 +66,8 @@ void LLLocalPhotoLibrayViewController::setFrameTitle() {
     title->setTextColor(Color::white());
     title->setTextAlignment(TextAlignment::Center);
     title->setBackgroundColor(Color::clear());
+    // 40 points hold no more than "相…" of the title: the label grows to its text (the bar centres it).
+    title->setWidth(std::max(title->width(), title->sizeThatFits(Size()).width));
     navigationItem()->setTitleView(title);
 }
 

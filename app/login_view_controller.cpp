@@ -6,6 +6,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -97,15 +98,26 @@ bool LoginViewController::textFieldShouldReturn(TextField& field) {
 void LoginViewController::loginButtonClick() {
     // The texts go as typed: a password is never trimmed.
     auto weak = weakAs<LoginViewController>();
-    manager_->requestWithTel_PassWord_BlockHandleIsSuccess(phoneTextField_->text(), passwordTextField_->text(),
-                                                           [weak](bool isSuccess) {
-                                                               auto self = weak.lock();
-                                                               if (!self) return;
-                                                               if (isSuccess)
-                                                                   self->signedIn();
-                                                               else
-                                                                   self->showLoginFailure();
-                                                           });
+    auto manager = manager_;
+    auto unread = unReadMessageManger_;
+    // One sign-in at a time: the button takes no taps until this one has been answered, either way.
+    auto busy = platform::holdBusy(*loginButton_);
+    manager_->requestWithTel_PassWord_BlockHandleIsSuccess(
+        phoneTextField_->text(), passwordTextField_->text(),
+        platform::releasingAfter(busy,
+                                 [weak, manager, unread](bool isSuccess) {
+                                     // The app is signed in whether or not this screen is still there; only leaving needs it.
+                                     if (isSuccess) signedIn(*manager, *unread);
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     if (isSuccess)
+                                         self->leaveAfterSignIn();
+                                     else
+                                         self->showLoginFailure();
+                                 }),
+        platform::releasingAfter(busy, [weak] {
+            if (auto self = weak.lock()) self->showProfileFailure();
+        }));
 }
 
 void LoginViewController::showLoginFailure() {
@@ -117,12 +129,18 @@ void LoginViewController::showLoginFailure() {
     present(alert, true);
 }
 
-void LoginViewController::signedIn() {
-    manager_->requestManagerInfoWithCropID_BlockHandleIsSuccess(std::string("0"), [](bool) {});
+void LoginViewController::showProfileFailure() {
+    // The phone number and password were right: they stay for another try.
+    auto alert = AlertController::create("提示", "获取用户信息失败，请重新登录", AlertStyle::Alert);
+    alert->addAction(AlertAction::create("确定", AlertActionStyle::Default));
+    present(alert, true);
+}
+
+void LoginViewController::signedIn(RequestManager& manager, VKUnreadMessagesManager& unread) {
+    manager.requestManagerInfoWithCropID_BlockHandleIsSuccess(std::string("0"), [](bool) {});
     accountform::postSignedIn();
-    unReadMessageManger_->getUnReadCount();
-    Application::shared().setApplicationIconBadgeNumber(static_cast<long>(unReadMessageManger_->unReadMessageCount()));
-    leaveAfterSignIn();
+    unread.getUnReadCount();
+    Application::shared().setApplicationIconBadgeNumber(static_cast<long>(unread.unReadMessageCount()));
 }
 
 void LoginViewController::leaveAfterSignIn() {
@@ -143,5 +161,5 @@ void LoginViewController::forgetPasswordBtnClick() {
     accountform::showDarkNavigationBar(*this);
     auto reset = ViewControllerBase::create<RegisterViewController>();
     reset->setTitle("重设密码");
-    accountform::pushHidingTabBar(*this, reset);
+    pushHidingBottomBar(reset);
 }

@@ -40,8 +40,12 @@ class LoginViewController : public ChirdViewController,
     bool textFieldShouldReturn(platform::TextField& field) override;
 
   private:
-    void signedIn();
+    // The rest of signing in, after the server took the login and the profile loaded: the rights,
+    // "RequestMainVCRefreshData", the unread counts and the icon badge (the screen may be gone).
+    static void signedIn(RequestManager& manager, VKUnreadMessagesManager& unread);
     void showLoginFailure();
+    // The login was taken but the profile did not load: said, and the password stays.
+    void showProfileFailure();
     void leaveAfterSignIn();
 
     std::shared_ptr<platform::TextField> phoneTextField_, passwordTextField_;

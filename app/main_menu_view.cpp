@@ -11,6 +11,9 @@ using namespace platform;
 
 namespace {
 
+// Pages that get tiles (tags 100 to 109); entries after them have none.
+constexpr int kMaxPages = 10;
+
 // The integer a text starts with (0 when none), as the crop ids are read for the tile tags.
 long integerValue(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
 
@@ -75,13 +78,17 @@ MainMenuView::MainMenuView(const Rect& frame, MainMenuData menuData) : View(fram
         scrollView_->addSubview(backView_);
     }
     addSubview(scrollView_);
+    // The pages by their tags 100 to 109, looked up now: once tiles tagged with crop ids exist, a
+    // crop id from 100 to 109 would be found in their place.
+    std::vector<std::shared_ptr<View>> pages;
+    for (int p = 0; p < kMaxPages; ++p) pages.push_back(scrollView_->viewWithTag(100 + p));
 
     const double w = (W - 26 - 80) / 5;
     const double h = (menuHeight - H * 10 / 568) / 2;
     const double b = W == 414 ? 10 : W == 375 ? 5 : W == 320 ? 2 : 0;
     const double d = W == 414 ? -5 : 0;
-    for (size_t i = 0; i < L && i < 100; ++i) {
-        auto page = scrollView_->viewWithTag(100 + static_cast<int>(i / 10));
+    for (size_t i = 0; i < L && i < 10 * kMaxPages; ++i) {
+        const auto& page = pages[i / 10];
         const double c = static_cast<double>(i % 5);
         const bool secondRow = (i % 10) / 5 == 1;
         const double x = 13 + c * (w + 20);

@@ -33,10 +33,6 @@ class PersonalCenterVC : public WebViewContainerVC, public platform::GestureReco
     void netWorkstatusChangedWithNote(const platform::Notification& note);
     bool gestureRecognizerShouldBegin(platform::GestureRecognizer& recognizer) override;
 
-  protected:
-    // The tab bar comes back when the user returns to this screen.
-    void didPushFromBridge() override { setHidesBottomBarWhenPushed(false); }
-
   private:
     void loadPage();
     bool isRequestJsMethod_ = false;

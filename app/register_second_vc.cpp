@@ -53,7 +53,7 @@ void RegisterSecondVC::registerBtnClick() {
         next->setUserName(trim(userName_->text()));
         // The password goes on exactly as typed and checked.
         next->setPassword(passWord_->text());
-        accountform::pushHidingTabBar(*this, next);
+        pushHidingBottomBar(next);
         return;
     }
     if (nameLength > 6)

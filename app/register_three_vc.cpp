@@ -12,6 +12,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/attributed_string.h"
+#include "platform/ui/window.h"
 #include "service/request_manager.h"
 #include "service/wns_utils.h"
 
@@ -222,7 +223,7 @@ void RegisterThreeVC::registerBtnClick() {
         ToastHelper::showError_toView("请选择头像", view());
         return;
     }
-    waiting_ = ToastHelper::showMessag_toView("正在注册", view());
+    holdUserOnStep(true);
     auto weak = weakAs<RegisterThreeVC>();
     manager_->requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         telephoneNumber_, password_, password_, telCode_, ident_, userName_, [weak](bool ok) {
@@ -230,9 +231,21 @@ void RegisterThreeVC::registerBtnClick() {
         });
 }
 
+void RegisterThreeVC::holdUserOnStep(bool hold) {
+    if (hold) {
+        // The waiting overlay covers the whole window, the navigation bar too: neither "返回" nor a
+        // back swipe takes the user off a registration that may create the account.
+        auto window = view()->window();
+        waiting_ = ToastHelper::showMessag_toView("正在注册", window ? std::shared_ptr<View>(window) : view());
+        return;
+    }
+    if (waiting_) waiting_->hide(true);
+    waiting_.reset();
+}
+
 void RegisterThreeVC::registered(bool isSuccess) {
     if (!isSuccess) {
-        if (waiting_) waiting_->hide(true);
+        holdUserOnStep(false);
         ToastHelper::showError_toView("注册失败", view());
         return;
     }
@@ -253,13 +266,13 @@ void RegisterThreeVC::headPictureUploaded() {
     manager_->requestSelfInfoBlockHandleIsSuccess([manager](bool ok) {
         if (ok) manager->requestManagerInfoWithCropID_BlockHandleIsSuccess(std::string("0"), [](bool) {});
     });
-    if (waiting_) waiting_->hide(true);
+    holdUserOnStep(false);
     leaveRegistration();
 }
 
 void RegisterThreeVC::headPictureUploadFailed() {
     // The account exists and the app is signed in: say that the picture did not go up and leave.
-    if (waiting_) waiting_->hide(true);
+    holdUserOnStep(false);
     // On the window, so that the toast stays while the screens leave.
     ToastHelper::showError_toView("头像上传失败", nullptr);
     leaveRegistration();

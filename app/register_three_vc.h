@@ -56,6 +56,9 @@ class RegisterThreeVC : public ChirdViewController {
     void registerBtnClick();
 
   private:
+    // While the registration runs (`hold`): the waiting overlay over the whole window, bars
+    // included; afterwards it goes.
+    void holdUserOnStep(bool hold);
     void registered(bool isSuccess);
     void headPictureUploaded();
     void headPictureUploadFailed();

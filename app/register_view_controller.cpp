@@ -8,6 +8,7 @@
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
 #include "service/wns_utils.h"
@@ -79,7 +80,8 @@ void RegisterViewController::securityCodeBtnClick() {
     }
     auto weak = weakAs<RegisterViewController>();
     const bool registration = isRegistration();
-    manager_->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(phone, serverType(), [weak, registration](bool ok) {
+    // One code request at a time: the button waits for the answer (then the countdown holds it).
+    manager_->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(phone, serverType(), platform::busyUntilHandled(*getSecurityCodeButton_, [weak, registration](bool ok) {
         auto self = weak.lock();
         if (!self) return;
         if (ok) {
@@ -89,7 +91,7 @@ void RegisterViewController::securityCodeBtnClick() {
         } else if (registration) {
             ToastHelper::showError_toView("该手机号码已经注册", self->view());
         }
-    });
+    }));
 }
 
 void RegisterViewController::securityCodeTextFieldTextChange() {
@@ -120,10 +122,11 @@ void RegisterViewController::registerBtnClick() {
         return;
     }
     auto weak = weakAs<RegisterViewController>();
+    // One check, one next screen: the button waits for the answer.
     manager_->checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
-        phone, serverType(), typedCode, [weak, phone, code](bool ok) {
+        phone, serverType(), typedCode, platform::busyUntilHandled(*registerButton_, [weak, phone, code](bool ok) {
             if (auto self = weak.lock()) self->codeChecked(ok, phone, code);
-        });
+        }));
 }
 
 void RegisterViewController::codeChecked(bool isSuccess, const std::string& phone, const std::string& code) {
@@ -138,11 +141,11 @@ void RegisterViewController::codeChecked(bool isSuccess, const std::string& phon
         auto next = ViewControllerBase::create<RegisterSecondVC>();
         next->setTelephoneNumber(phone);
         next->setTelCode(code);
-        accountform::pushHidingTabBar(*this, next);
+        pushHidingBottomBar(next);
     } else {
         auto next = ViewControllerBase::create<FindPassWordVC>();
         next->setTelephoneNumber(phone);
         next->setTelCode(code);
-        accountform::pushHidingTabBar(*this, next);
+        pushHidingBottomBar(next);
     }
 }

@@ -23,6 +23,8 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
     if (icon) {
         auto image = View::create<ImageView>();
         image->setImageNamed(*icon);
+        // The overlay shows its custom view at the view's own size: the icon's.
+        image->sizeToFit();
         overlay->setCustomView(image);
         overlay->setMode(ProgressOverlayMode::CustomView);
     } else {
@@ -54,6 +56,17 @@ std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::strin
     overlay->setLabelText(text);
     overlay->setRemoveFromSuperViewOnHide(true);
     return overlay;
+}
+
+bool ToastHelper::hideMessag_forView(const std::shared_ptr<View>& view) {
+    if (!view) return false;
+    const auto overlays = ProgressOverlay::overlaysFor(view);
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if ((*it)->mode() != ProgressOverlayMode::Indeterminate) continue;
+        (*it)->hide(true);
+        return true;
+    }
+    return false;
 }
 
 void ToastHelper::showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,

@@ -28,6 +28,9 @@ class ToastHelper {
     // The waiting overlay; the caller hides it.
     static std::shared_ptr<platform::ProgressOverlay> showMessag_toView(const std::string& text,
                                                                         std::shared_ptr<platform::View> view);
+    // Hides the topmost waiting overlay on the view; a toast there stays for its time. False when
+    // the view shows none.
+    static bool hideMessag_forView(const std::shared_ptr<platform::View>& view);
     // A toast with the icon (none: the text alone) that hides after `delay` whole seconds.
     static void showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
                                               std::shared_ptr<platform::View> view, long delay);

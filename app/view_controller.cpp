@@ -194,12 +194,21 @@ void ViewController::viewDidAppear(bool animated) {
     auto weak = weakAs<ViewController>();
     // Offline, the service answers both blocks at once; only the first answer counts.
     auto answered = std::make_shared<bool>(false);
+    // An answer that comes after this login has ended (the key check signed the user out) shows
+    // none of its crops: the grid is the signed-out one, as the next appearance would show it.
+    auto loginEnded = [sentKey = *key](ViewController& screen) {
+        const auto now = UserDefaults::standard().stringForKey("uid");
+        if (now == sentKey) return false;
+        if (!now || now->empty()) screen.buildOutLoginGrid();
+        return true;
+    };
     HttpService::getRequest_params_success_failure(
         Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx", {{"action", "ufavcrop"}, {"key", *key}},
-        [weak, answered](const std::optional<Json>& reply) {
+        [weak, answered, loginEnded](const std::optional<Json>& reply) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
+            if (loginEnded(*self)) return;
             if (reply && codeIs(*reply, 200)) {
                 if (self->isRefresh_ == "YES")
                     self->loadData(*reply);
@@ -211,10 +220,11 @@ void ViewController::viewDidAppear(bool animated) {
                 self->loadLocalData(std::nullopt);
             }
         },
-        [weak, answered](const std::optional<Error>&) {
+        [weak, answered, loginEnded](const std::optional<Error>&) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
+            if (loginEnded(*self)) return;
             self->loadLocalData(std::nullopt);
         });
 }
@@ -311,26 +321,18 @@ void ViewController::buildOutLoginGrid() {
 
 // --- taps ---
 
-void ViewController::pushHidingTabBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    setHidesBottomBarWhenPushed(false);
-}
+void ViewController::toChooseGroupVC() { pushHidingBottomBar(ClassRegistry::instantiate("ChooseGroupVC")); }
 
-void ViewController::toChooseGroupVC() { pushHidingTabBar(ClassRegistry::instantiate("ChooseGroupVC")); }
+void ViewController::ToPesticidesEncyclopedia() { pushHidingBottomBar(ClassRegistry::instantiate("PesticideScienceVC")); }
 
-void ViewController::ToPesticidesEncyclopedia() { pushHidingTabBar(ClassRegistry::instantiate("PesticideScienceVC")); }
-
-void ViewController::ToTrueFalseQuery() { pushHidingTabBar(ClassRegistry::instantiate("QueryVC")); }
+void ViewController::ToTrueFalseQuery() { pushHidingBottomBar(ClassRegistry::instantiate("QueryVC")); }
 
 void ViewController::jumpVCMethod_title(long cropId, const std::string& title) {
     if (cropId == 155) {
-        pushHidingTabBar(ClassRegistry::instantiate("SelectCropVC"));
+        pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC"));
         return;
     }
-    pushHidingTabBar(ClassRegistry::instantiate("CropDetailVC", {{"titleName", title}, {"cropId", cropId}}));
+    pushHidingBottomBar(ClassRegistry::instantiate("CropDetailVC", {{"titleName", title}, {"cropId", cropId}}));
 }
 
 void ViewController::OnTapBtnView(GestureRecognizer& recognizer) {
@@ -338,11 +340,11 @@ void ViewController::OnTapBtnView(GestureRecognizer& recognizer) {
     if (!tile) return;
     const long index = tile->tag() - 200;
     if (index >= 0 && index < 6) {
-        pushHidingTabBar(ClassRegistry::instantiate(
+        pushHidingBottomBar(ClassRegistry::instantiate(
             "CropDetailVC", {{"titleName", arrName()[static_cast<size_t>(index)]},
                              {"cropId", arrCropId()[static_cast<size_t>(index)]}}));
     } else if (index == 6) {
-        pushHidingTabBar(ClassRegistry::instantiate("SelectCropVC", {{"cropIdArr", arrCropId()}}));
+        pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC", {{"cropIdArr", arrCropId()}}));
     }
 }
 

@@ -86,8 +86,6 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     void buildOutLoginGrid();
     void showMenu(const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows);
     void removeMenuView();
-    // Pushes `screen` with the tab bar hidden on it.
-    void pushHidingTabBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
 
     std::shared_ptr<platform::ManagedObjectContext> context_;
     std::shared_ptr<platform::ScrollView> scrollView_;

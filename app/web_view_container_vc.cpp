@@ -284,11 +284,7 @@ void WebViewContainerVC::popScreen() {
 // --- opening native screens ---
 
 void WebViewContainerVC::pushFromBridge(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    didPushFromBridge();
+    pushHidingBottomBar(screen);
 }
 
 void WebViewContainerVC::pushToLoginVC() { pushFromBridge(ClassRegistry::instantiate("LoginViewController")); }

@@ -109,10 +109,8 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void popScreen();
 
     // Pushes a screen the bridge opens: animated, on this screen's navigation controller, without the
-    // tab bar (this screen's hides-bottom-bar flag goes on first; didPushFromBridge follows).
+    // tab bar for as long as that screen is on the stack.
     void pushFromBridge(const std::shared_ptr<platform::ViewControllerBase>& screen);
-    // After a push from the bridge. PersonalCenterVC clears its hides-bottom-bar flag here.
-    virtual void didPushFromBridge() {}
     // Evaluates the callback script in `frame` (the frame that asked) while it still shows the
     // document that asked; `evaluated` runs once it has run there.
     void execCallback(const platform::FrameInfo& frame, const std::string& callbackId, const std::string& value,

@@ -2,6 +2,7 @@
 
 #include "app/ad_browser.h"
 #include "app/toast_helper.h"
+#include "articles/article_body_parts.h"
 #include "articles/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
@@ -12,7 +13,6 @@
 #include "platform/net/url.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
-#include "platform/ui/html_attachments.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/progress_overlay.h"
@@ -140,7 +140,7 @@ void MainArticleDetailVC::initData() {
                     if (screen->hasSponsor()) screen->buildSponsorBlock();
                     else {
                         const double W = platform::Screen::width();
-                        screen->headView_->setFrame(Rect(0, 0, W, screen->ArticleLable_->frame().maxY() + 10));
+                        screen->headView_->setFrame(Rect(0, 0, W, screen->bodyBottom() + 10));
                     }
                     screen->finishLoading();
                 });
@@ -185,28 +185,31 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
         Rect(m, articleTitleView_->frame().maxY() + kGap, W - 2 * m, coverHeight));
     if (!coverImage_.empty()) cover_->setImageWithURL(coverImage_);
     headView_->addSubview(cover_);
-    // 5. Body.
+    // 5. Body: sized to fit, part by part for a long body.
     ArticleLable_ = View::create<platform::Label>(Rect(m, cover_->frame().maxY() + kGap, W - 2 * m, 0));
     ArticleLable_->setNumberOfLines(0);
-    const Json* contents = platform::member(datas, "contents");
-    // A picture that arrives later makes the body taller: what lies below it moves down.
-    const auto weak = weakAs<MainArticleDetailVC>();
-    pictureLoads_ = platform::showImportedHTML(
-        ArticleLable_, transformhtmlString(contents ? *contents : Json()),
-        VKArticleInfoTableViewCell::bodyImportOptions(W), [weak](const std::shared_ptr<platform::Label>&) {
-            if (auto self = weak.lock()) self->layoutBelowBody();
-        });
-    ArticleLable_->sizeToFit();
     ArticleLable_->setTextColor(WnsUtils::colorWithHexString("444444"));
     headView_->addSubview(ArticleLable_);
+    bodyParts_ = ArticleBodyParts::create(ArticleLable_, headView_);
+    const Json* contents = platform::member(datas, "contents");
+    // A picture that arrives later, or a further part, makes the body taller: what lies below it moves down.
+    const auto weak = weakAs<MainArticleDetailVC>();
+    bodyParts_->show(transformhtmlString(contents ? *contents : Json()), VKArticleInfoTableViewCell::bodyImportOptions(W),
+                     [weak] {
+                         if (auto self = weak.lock()) self->layoutBelowBody();
+                     });
+    bodyParts_->layout(m, ArticleLable_->frame().minY(), W - 2 * m);
+}
+
+double MainArticleDetailVC::bodyBottom() {
+    const double W = platform::Screen::width(), m = viewM(W);
+    return bodyParts_->layout(m, ArticleLable_->frame().minY(), W - 2 * m);
 }
 
 void MainArticleDetailVC::layoutBelowBody() {
     if (!headView_ || !ArticleLable_) return;
-    const double W = platform::Screen::width(), m = viewM(W), scale = platform::Screen::height() / 667;
-    ArticleLable_->setFrame(Rect(m, ArticleLable_->frame().minY(), W - 2 * m, 0));
-    ArticleLable_->sizeToFit();
-    const double bodyBottom = ArticleLable_->frame().maxY();
+    const double W = platform::Screen::width(), scale = platform::Screen::height() / 667;
+    const double bodyBottom = this->bodyBottom();
     if (adView_) {
         Rect frame = adView_->frame();
         frame.origin.y = bodyBottom + 10;
@@ -223,7 +226,7 @@ bool MainArticleDetailVC::hasSponsor() const {
 void MainArticleDetailVC::buildSponsorBlock() {
     const double W = platform::Screen::width(), H = platform::Screen::height(), m = viewM(W);
     const double scale = H / 667;
-    const double bodyBottom = ArticleLable_->frame().maxY();
+    const double bodyBottom = this->bodyBottom();
     const platform::Color rule = WnsUtils::colorWithHexString("#EBEBF1");
     // 1.-2. The block and its band.
     adView_ = View::create<View>(Rect(0, bodyBottom + 10, W, 266 * scale + 10));
@@ -334,8 +337,7 @@ void MainArticleDetailVC::intoAdView() {
     auto browser = platform::ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     browser->setDataObj(adData_);
-    browser->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(browser, true);
+    pushHidingBottomBar(browser);
 }
 
 void MainArticleDetailVC::deleAdView(const platform::Notification& note) {

@@ -21,6 +21,7 @@
 #include "platform/ui/text/html_import.h"
 #include "platform/ui/text_view.h"
 
+class ArticleBodyParts;
 class ArticleTitleView;
 class MainArticleRemarkModel;
 class RequestManager;
@@ -69,7 +70,9 @@ class MainArticleDetailVC : public ChirdViewController,
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ArticleTitleView>& articleTitleView() const { return articleTitleView_; }
     const std::shared_ptr<platform::ImageView>& cover() const { return cover_; }
+    // The body label: the body's first part (a long body goes on in further parts, see bodyParts()).
     const std::shared_ptr<platform::Label>& ArticleLable() const { return ArticleLable_; }
+    const std::shared_ptr<ArticleBodyParts>& bodyParts() const { return bodyParts_; }
     const std::shared_ptr<platform::View>& adView() const { return adView_; }
     const std::shared_ptr<platform::TableView>& remarkList() const { return remarkList_; }
     double remarkListHeigth() const { return remarkListHeigth_; }
@@ -159,6 +162,8 @@ class MainArticleDetailVC : public ChirdViewController,
     void finishLoading();
     // Places the sponsor block and the header's end below the body as it now stands.
     void layoutBelowBody();
+    // Frames the body's parts under the cover; returns their bottom.
+    double bodyBottom();
     void failLoading();
     bool hasSponsor() const;
 
@@ -176,6 +181,6 @@ class MainArticleDetailVC : public ChirdViewController,
     double remarkListHeigth_ = 0;
     bool isLoaded_ = false;
     std::shared_ptr<ShareView> share_;
-    std::vector<std::shared_ptr<platform::ImageLoadToken>> pictureLoads_;
+    std::shared_ptr<ArticleBodyParts> bodyParts_;
     std::vector<platform::ObserverToken> observers_;
 };

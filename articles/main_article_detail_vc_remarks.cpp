@@ -11,6 +11,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/storyboard.h"
 #include "service/http_service.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 using platform::Json;
@@ -147,7 +149,7 @@ std::shared_ptr<View> MainArticleDetailVC::tableView_viewForHeaderInSection(plat
     header->addSubview(icon);
     // 4. The caption. Without a count handed over or returned by a post, it names no number.
     auto caption = View::create<platform::Label>(Rect(icon->frame().maxX() + 5, 0, 0, 0));
-    caption->setText(remarkCount_ ? platform::formatString("热门评论 (%@)", {*remarkCount_}) : std::string("热门评论"));
+    caption->setText(remarkCount_ ? "热门评论 (" + shown::countText(remarkCount_) + ")" : std::string("热门评论"));
     caption->setFont(platform::Font::systemFont(W == 320 ? 14 : W == 375 ? 15 : 16));
     caption->sizeToFit();
     caption->setCenterY(header->height() / 2);
@@ -276,9 +278,10 @@ void MainArticleDetailVC::viewWillDisappear(bool animated) {
 void MainArticleDetailVC::CommitRemark() {
     // 1. Signed in only.
     if (!requestManager_->uid()) return;
-    // 2. The key must still be good.
+    // 2. The key must still be good. One remark a tap: "发表" stays busy through the key check and
+    //    the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();
-    requestManager_->requestUserKeyCanUseBlockHandleIsSuccess([weak](bool keyIsGood) {
+    requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(platform::busyUntilHandled(*pressButton_, [weak](bool keyIsGood) {
         auto self = weak.lock();
         if (!self) return;
         // 3. The service has cleared a rejected key.
@@ -286,11 +289,13 @@ void MainArticleDetailVC::CommitRemark() {
         // 4. Nothing to post.
         const std::string typed = self->textView_->text();
         if (typed.empty()) return;
-        // 5. The remark; a failure changes nothing and the text stays.
+        // 5. The remark; a failure changes nothing and the text stays. The screen's button stays
+        //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
+        auto posting = platform::holdBusy(*self->pressButton_);
         self->requestManager_
             ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
                 typed, self->articleId_, std::string(kRemarkFlag),
-                [weak](const std::optional<Json>& datas) {
+                platform::releasingAfter(posting, [weak](const std::optional<Json>& datas) {
                     auto screen = weak.lock();
                     if (!screen) return;
                     // 6. Empty field, the new count, the banner, page 1 again and no keyboard.
@@ -308,9 +313,9 @@ void MainArticleDetailVC::CommitRemark() {
                     // keyboard shows its last row, which would move the paging key off "0".
                     screen->loadRemarkData();
                     screen->keyboardHide();
-                },
-                [](const platform::Error&) {});
-    });
+                }),
+                platform::releasingAfter(posting, [](const platform::Error&) {}));
+    }));
 }
 
 void MainArticleDetailVC::toastAnimation() { fadeBanner(*toashLable_, false); }

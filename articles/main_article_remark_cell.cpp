@@ -11,6 +11,8 @@
 #include "platform/ui/storyboard.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/row_text.h"
 #include "service/stored_text.h"
 #include "service/wns_utils.h"
@@ -105,14 +107,14 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
     userFace_->setImageWithURL(head.empty() ? std::string() : platform::Settings::shared().staticResourceAddress() + head,
                                "defaultSmall.jpg");
     // 2. Nickname.
-    Name_->setText(model.nickName.value_or(""));
+    Name_->setText(shown::text(model.nickName));
     // 3. The text, line-spaced.
-    const std::string text = model.content.value_or("");
+    const std::string text = shown::text(model.content);
     content_->setAttributedText(UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
         kTextLineSpace, text, static_cast<unsigned>(kTextFontSize), platform::utf16Length(text), ""));
     // 4. Address, or the default name where there is none.
     const std::string place =
-        replaceAddressWithProvience_withCity(model.province.value_or(""), model.city.value_or(""));
+        replaceAddressWithProvience_withCity(shown::text(model.province), shown::text(model.city));
     address_->setText(place == " " ? std::string(kDefaultNickName) : place);
     // 5. Badge. Identity 3 and unknown codes read nothing, so that a reused row never shows the badge
     //    of the author it showed before.
@@ -146,11 +148,7 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
 }
 
 std::string MainArticleRemarkCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    // The letter at index 10 becomes a space. The server adds fractions of a second to some times
-    // ("2016-05-03T08:09:10.123"): they are cut off, so the time still reads as a date.
-    const auto spaced = messageTimeText(dateStr.value_or(""));
-    return RequestManager::compareCurrentTime(spaced ? platform::parseDate(*spaced, "yyyy-MM-dd HH:mm:ss")
-                                                     : std::nullopt);
+    return RequestManager::compareCurrentTime(serverTimeDate(dateStr.value_or("")));
 }
 
 std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::string_view provience,

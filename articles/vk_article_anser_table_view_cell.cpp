@@ -8,10 +8,13 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 
@@ -28,6 +31,7 @@ using platform::View;
 namespace {
 using Width = cell_helpers::ScreenWidth;
 constexpr double kAnswerMargin = 15;
+constexpr double kSmallestLikeCountScale = 0.6;
 }  // namespace
 
 std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
@@ -60,6 +64,9 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
         label->setTextColor(WnsUtils::colorWithHexString("999999"));
         label->setFont(Font::systemFont(11));
     }
+    // A count of several digits shrinks in its place beside the like button rather than lose digits.
+    zanCountLabel_->setAdjustsFontSizeToFitWidth(true);
+    zanCountLabel_->setMinimumScaleFactor(kSmallestLikeCountScale);
     for (const auto& badge : {personIdentities_, personIdentityName_}) {
         badge->setTextColor(Color::white());
         badge->setTextAlignment(platform::TextAlignment::Center);
@@ -131,7 +138,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // 2.-3. Picture (no size suffix) and name.
     personIconButton_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"),
                                        "loading.png");
-    personNameLabel_->setText(userText("NickName"));
+    personNameLabel_->setText(shown::text(platform::memberPath(model_, {"user", "NickName"})));
     // 4. Delete button for a signed-in user with the right to delete articles.
     managerButton_->setHidden(!mayDelete());
     // 5. Badges: the identity name beside the word when it has exactly two characters.
@@ -152,13 +159,12 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // 6.-8. Like state, count, comment.
     isCover_ = fieldText("iszancai") == "1";
     zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
-    zanCountLabel_->setText(fieldText("zan"));
-    answerLabel_->setText(fieldText("Content"));
+    zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
+    answerLabel_->setText(shown::text(platform::member(model_, "Content")));
     // 9. Address.
     personAdressLabel_->setText(VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
     // 10. Relative time.
-    const std::string date = platform::replaceAll(fieldText("CommentDate"), "T", " ");
-    time_->setText(RequestManager::compareCurrentTime(platform::parseDate(date, "yyyy-MM-dd HH:mm:ss")));
+    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(fieldText("CommentDate"))));
     setNeedsLayout();
 }
 
@@ -168,19 +174,20 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
     if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", window());
     if (fieldText("iszancai") == "-1") return ToastHelper::showError_toView("不能赞自己哦", window());
     const auto self = weakAs<VKArticleAnserTableViewCell>();
-    // One request likes and unlikes: the server toggles.
+    // One request likes and unlikes: the server toggles. The button waits for the answer, so a
+    // second tap cannot toggle back before the first has been counted.
     requestManager_->postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
-        userText("ID"), fieldText("ID"), [self](bool isSuccess) {
+        userText("ID"), fieldText("ID"), platform::busyUntilHandled(*zanButton_, [self](bool isSuccess) {
             auto cell = self.lock();
             if (!cell) return;
             if (!isSuccess) return ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());
             const long long count = platform::integerValue(cell->zanCountLabel_->text());
-            const long long shown = cell->isCover_ ? count - 1 : count + 1;
-            cell->zanCountLabel_->setText(platform::formatString("%d", {shown}));
+            const long long moved = cell->isCover_ ? count - 1 : count + 1;
+            cell->zanCountLabel_->setText(shown::countText(std::optional<std::string>(std::to_string(moved))));
             cell->zanButton_->setImageNamed(cell->isCover_ ? "未赞文章.png" : "赞文章.png");
             cell->isCover_ = !cell->isCover_;
             cell->setNeedsLayout();
-        });
+        }));
 }
 
 void VKArticleAnserTableViewCell::managerIT() {

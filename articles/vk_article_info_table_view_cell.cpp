@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "app/sized_picture.h"
+#include "articles/article_body_parts.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
-#include "platform/ui/html_attachments.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
@@ -99,15 +101,14 @@ VKArticleInfoTableViewCell::VKArticleInfoTableViewCell()
 
     thanksButtonsViewWidth_ =
         cell_helpers::constantConstraint(thanksButtonsView_, LayoutAttribute::Width, 0, "thanksButtonsViewWidth");
+    bodyParts_ = ArticleBodyParts::create(articleInfo_, content);
     thanksButtonsViewHeight_ =
         cell_helpers::constantConstraint(thanksButtonsView_, LayoutAttribute::Height, 0, "thanksButtonsViewHeight");
     content->addConstraint(thanksButtonsViewWidth_);
     content->addConstraint(thanksButtonsViewHeight_);
 }
 
-VKArticleInfoTableViewCell::~VKArticleInfoTableViewCell() {
-    for (const auto& load : pictureLoads_) load->cancel();
-}
+VKArticleInfoTableViewCell::~VKArticleInfoTableViewCell() = default;
 
 void VKArticleInfoTableViewCell::awakeFromNib() {
     // 1. The panel's corners; it starts hidden.
@@ -162,24 +163,22 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     // 1. The record.
     model_ = article.is_object() ? article : Json::object();
     // 2.-4. Title, time with two spaces between date and time, read count.
-    articleTitle_->setText(fieldText("title"));
-    const std::string created = fieldText("CreateDate");
+    articleTitle_->setText(shown::text(platform::member(model_, "title")));
+    const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
-    articleReadCount_->setText(platform::member(model_, "readcount") ? "阅读 " + fieldText("readcount") : "");
-    // 5. The body; its pictures load into the label and lay the row out again when they arrive.
-    for (const auto& load : pictureLoads_) load->cancel();
-    pictureLoads_.clear();
+    const platform::Json* readCount = platform::member(model_, "readcount");
+    articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");
+    // 5. The body; its pictures load into the label and lay the row out again when they arrive, and
+    // so does a further part of a long body.
     if (const Json* contents = platform::member(model_, "contents")) {
         const platform::HtmlImport body = transformhtmlString(*contents);
         const auto self = weakAs<VKArticleInfoTableViewCell>();
-        pictureLoads_ = platform::showImportedHTML(articleInfo_, body, bodyImportOptions(platform::Screen::width()),
-                                                   [self](const std::shared_ptr<Label>&) {
-                                                       if (auto cell = self.lock()) cell->askForNewHeight();
-                                                   });
         articleInfo_->setTextColor(WnsUtils::colorWithHexString("444444"));
+        bodyParts_->show(body, bodyImportOptions(platform::Screen::width()), [self] {
+            if (auto cell = self.lock()) cell->askForNewHeight();
+        });
     } else {
-        articleInfo_->setAttributedText(std::nullopt);
-        articleInfo_->setText("");
+        bodyParts_->clear();
     }
     // 6.-7. The panel by the collect state.
     const std::string isanswer = fieldText("isanswer");
@@ -340,9 +339,9 @@ std::optional<double> VKArticleInfoTableViewCell::layoutContentForWidth(double w
     articleReadCount_->setFrame(Rect(width - kInfoMargin - 100, y, 100, 16));
     y += 16 + 15;
 
-    const double bodyHeight = heightOf(articleInfo_, inner);
-    articleInfo_->setFrame(Rect(kInfoMargin, y, inner, bodyHeight));
-    y += bodyHeight + 15;
+    // Each part's height is measured once for its text and width (this runs for the table's fitting
+    // pass and again for the cell's layout).
+    y = bodyParts_->layout(kInfoMargin, y, inner) + 15;
 
     if (!likeLabel_->isHidden()) {
         likeImageView_->setFrame(Rect(kInfoMargin, y + 2, 14, 14));

@@ -25,6 +25,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/html_import.h"
 
+class ArticleBodyParts;
 class RequestManager;
 class User;
 
@@ -66,7 +67,9 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     const std::shared_ptr<platform::Label>& articleTitle() const { return articleTitle_; }
     const std::shared_ptr<platform::Label>& articleCreatTime() const { return articleCreatTime_; }
     const std::shared_ptr<platform::Label>& articleReadCount() const { return articleReadCount_; }
+    // The body label: the body's first part (a long body goes on in further parts, see bodyParts()).
     const std::shared_ptr<platform::Label>& articleInfo() const { return articleInfo_; }
+    const std::shared_ptr<ArticleBodyParts>& bodyParts() const { return bodyParts_; }
     const std::shared_ptr<platform::Label>& vorkelLabel() const { return vorkelLabel_; }
     const std::shared_ptr<platform::Label>& likeLabel() const { return likeLabel_; }
     const std::shared_ptr<platform::ImageView>& likeImageView() const { return likeImageView_; }
@@ -137,7 +140,7 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     std::shared_ptr<platform::View> thanksButtonsView_, moreButtonsView_, bottomGap_;
     std::shared_ptr<platform::LayoutConstraint> thanksButtonsViewWidth_, thanksButtonsViewHeight_;
     std::vector<std::shared_ptr<platform::Button>> avatarButtons_;
-    std::vector<std::shared_ptr<platform::ImageLoadToken>> pictureLoads_;
+    std::shared_ptr<ArticleBodyParts> bodyParts_;
     std::vector<std::shared_ptr<platform::AlertView>> alerts_;
     platform::ObserverToken likeNamesObserver_, hiddinMoreViewObserver_;
 };

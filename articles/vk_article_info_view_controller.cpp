@@ -16,6 +16,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/net/url.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/keyboard.h"
@@ -167,13 +168,6 @@ void VKArticleInfoViewController::popLater() {
         if (!self) return;
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
-}
-
-void VKArticleInfoViewController::pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
 }
 
 // --- the article ---
@@ -390,14 +384,17 @@ void VKArticleInfoViewController::liakeThisArticke() {
     const bool collect = !collection_;
     const std::string id = platform::memberText(articleInfoDic_, "ID");
     const auto weak = weakAs<VKArticleInfoViewController>();
+    // One collect a tap: both collect buttons (the bottom bar's and the body row's) wait until the
+    // answer and the stored row's update have been handled.
+    auto busy = platform::BusyHold::over({footView_->likeArticleButton(), bodyCollectButton()});
     requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-        collect, platform::memberText(articleInfoDic_, "title"), id, [weak, collect, id](bool isSuccess) {
+        collect, platform::memberText(articleInfoDic_, "title"), id, [weak, collect, id, busy](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             if (!isSuccess) return ToastHelper::showError_toView(collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
             self->footView_->setLikeArticleButtonChange(collect);
             self->requestManager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
-                id, collect, [weak, collect](bool) {
+                id, collect, platform::releasingAfter(busy, [weak, collect](bool) {
                     auto screen = weak.lock();
                     if (!screen) return;
                     NotificationCenter::defaultCenter().post("setLikeNames");
@@ -405,8 +402,13 @@ void VKArticleInfoViewController::liakeThisArticke() {
                     // The body row's panel follows the new state.
                     screen->articleInfoDic_["isanswer"] = collect ? "1" : "0";
                     if (screen->articleLoaded_) screen->tableView_->reloadData();
-                });
+                }));
         });
+}
+
+std::shared_ptr<platform::Control> VKArticleInfoViewController::bodyCollectButton() {
+    auto body = std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(tableView_->cellForRowAtIndexPath(IndexPath(0, 1)));
+    return body ? body->zanArticleButton() : nullptr;
 }
 
 // --- share ---

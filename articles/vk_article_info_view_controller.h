@@ -125,7 +125,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     void popLater();
     void showArticle(const platform::Json& article);
     bool showsAd() const;
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
+    // The body row's collect button, when the row is shown.
+    std::shared_ptr<platform::Control> bodyCollectButton();
 
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKEditArticleManager> editManager_;

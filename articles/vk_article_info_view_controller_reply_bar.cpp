@@ -8,6 +8,7 @@
 #include "articles/vk_article_info_view_controller.h"
 #include "articles/vk_super_text_view.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/text_measurer.h"
@@ -156,8 +157,9 @@ void VKArticleInfoViewController::pressMessage() {
     }
     // 2. Sent as typed. The keyboard and the backdrop go at once; the text stays until the server
     //    has taken it, so a comment that did not go through can be sent again.
+    //    One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
-    requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(typed, [weak, typed](bool isSuccess) {
+    requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(typed, platform::busyUntilHandled(*pressButton_, [weak, typed](bool isSuccess) {
         auto self = weak.lock();
         if (!self) return;
         if (!isSuccess) return ToastHelper::showError_toView("评论失败，请稍后再试", self->view());
@@ -169,7 +171,7 @@ void VKArticleInfoViewController::pressMessage() {
         self->requestArticleAnswerListDoAricleInfoReload([weak] {
             if (auto screen = weak.lock()) screen->tableView_->reloadData();
         });
-    });
+    }));
     textView_->resignFirstResponder();
     if (backButton_) {
         backButton_->setHidden(true);

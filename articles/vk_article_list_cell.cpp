@@ -12,6 +12,7 @@
 #include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -205,20 +206,20 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
 
     // 3.-8. The row, the author, the place and the time.
     model_ = model;
-    icon_->setImageWithURL(sized_picture::address(text(model->icon()), "@1e_1c_100w_100h"));
-    name_->setText(text(model->name()));
+    icon_->setImageWithURL(sized_picture::address(shown::text(model->icon()), "@1e_1c_100w_100h"));
+    name_->setText(shown::text(model->name()));
     setIdentitiesWithStr_WithIdenName(model->identities(), model->attribute());
-    adress_->setText(text(model->adress()));
+    adress_->setText(shown::text(model->adress()));
     setTimeWithDateStr(model->timeText());
 
     // 9. Title, then abstract without its line feeds.
-    tittle_->setAttributedText(spaced(titleText(text(model->textTitle()))));
-    const std::string abstract = platform::replaceAll(text(model->textArticle()), "\n", "");
+    tittle_->setAttributedText(spaced(titleText(shown::text(model->textTitle()))));
+    const std::string abstract = platform::replaceAll(shown::text(model->textArticle()), "\n", "");
     if (showsAbstract()) textL_->setAttributedText(spaced(AttributedString(abstract)));
 
     // 10. Counts.
-    answerCount_->setText("  " + text(model->replayCount()));
-    seeCount_->setText("  " + text(model->readCount()));
+    answerCount_->setText("  " + shown::countText(model->replayCount()));
+    seeCount_->setText("  " + shown::countText(model->readCount()));
 
     // 11. The moderator button, for a signed-in moderator with the right to delete articles.
     concernButton_->setHidden(!(manager_->uid() && text(User::shareUserInfo()->articleDelete()) == "1"));
@@ -266,6 +267,7 @@ void VKArticleListCell::showsOwnPanel(bool own) {
             userManagerView_->setHidden(true);
             userManagerView_->removeFromSuperview();
             userManagerView_.reset();
+            editButton_.reset();
         }
         moreButtonsViewWidth_->setConstant(210);
         return;
@@ -279,14 +281,14 @@ void VKArticleListCell::showsOwnPanel(bool own) {
         dele->setTitle("删除");
         dele->titleLabel()->setFont(Font::systemFont(14));
         dele->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleListCell::deleThisArtModel);
-        auto edit = View::create<Button>(Rect(50, 0, 49, 33));
-        edit->setTitle("编辑");
-        edit->titleLabel()->setFont(Font::systemFont(14));
-        edit->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleListCell::editThisArticle);
+        editButton_ = View::create<Button>(Rect(50, 0, 49, 33));
+        editButton_->setTitle("编辑");
+        editButton_->titleLabel()->setFont(Font::systemFont(14));
+        editButton_->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleListCell::editThisArticle);
         auto line = View::create<View>(Rect(49, 10, 1, 15));
         line->setBackgroundColor(Color::white());
         userManagerView_->addSubview(dele);
-        userManagerView_->addSubview(edit);
+        userManagerView_->addSubview(editButton_);
         userManagerView_->addSubview(line);
         moreButtonsView_->addSubview(userManagerView_);
     }

@@ -148,6 +148,8 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::shared_ptr<platform::Label> name_, dizhu_, shangjia_, adress_, time_, likeLabel_, answerCount_, seeCount_;
     std::shared_ptr<platform::ImageView> liakeImageV_, answerImageV_, seeImageV_;
     std::shared_ptr<platform::View> moreButtonsView_, userManagerView_, bottomGap_;
+    // "编辑" of the user's own article; the screen that loads the article keeps it busy meanwhile.
+    std::shared_ptr<platform::Button> editButton_;
     std::shared_ptr<platform::LayoutConstraint> iconWidth_, adressLabelToTopDistance_, dizhuW_, shangjiaW_,
         concernWidth_, iconToButtomDistance_, moreButtonsViewWidth_;
     std::shared_ptr<ArticleModel> model_;

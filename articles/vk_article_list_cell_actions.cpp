@@ -126,7 +126,10 @@ void VKArticleListCell::editThisArticle() {
     }
     manager_->setArticleID(model_->articleID());
     manager_->setArticleModel(model_);
-    NotificationCenter::defaultCenter().post("jumpToEditArticle");
+    // The button goes along: the screen keeps it busy until the article for the editor has come.
+    platform::UserInfo info;
+    if (editButton_) info["sender"] = platform::NotificationValue(editButton_);
+    NotificationCenter::defaultCenter().post("jumpToEditArticle", std::move(info));
 }
 
 void VKArticleListCell::deleThisArtModel() {

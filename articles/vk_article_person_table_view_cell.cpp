@@ -6,9 +6,11 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "questions/cell_helpers.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 #include "service/wns_utils.h"
 
@@ -128,7 +130,7 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
     userIconButton_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"),
                                      "loading.png");
     // 4. Name.
-    userNameLabel_->setText(fieldText("NickName"));
+    userNameLabel_->setText(shown::text(platform::member(model_, "NickName")));
     // 5. Badge: the three known identities only.
     const std::string code = fieldText("identities");
     if (code == "0" || code == "1" || code == "2") {
@@ -158,15 +160,16 @@ void VKArticlePersonTableViewCell::concernThisPerson() {
     const bool follow = !isCover_;
     const std::string personID = fieldText("ID");
     const auto self = weakAs<VKArticlePersonTableViewCell>();
+    // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        follow, personID, [self, follow, personID](bool isSuccess) {
+        follow, personID, platform::busyUntilHandled(*concernButton_, [self, follow, personID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             cell->concernButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
             cell->isCover_ = follow;
             cell->manager_->changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow,
                                                                                                   nullptr);
-        });
+        }));
 }
 
 std::optional<double> VKArticlePersonTableViewCell::layoutContentForWidth(double width) {

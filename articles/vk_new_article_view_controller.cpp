@@ -74,6 +74,9 @@ void VKNewArticleViewController::viewDidLoad() {
     // An article still being posted reads the shared cover list: this editor leaves it alone and
     // goes again as soon as it is on screen.
     refused_ = words_->isSendArticleInfo();
+    // The covers of a new article whose post failed, as that post had them (taken before the list
+    // is emptied for this editor).
+    const PictureList keptCovers = words_->articleUpLoadImageArr();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
 
@@ -100,8 +103,13 @@ void VKNewArticleViewController::viewDidLoad() {
     setDeleCoverImageButtons();
     // 5. Room below the body's text.
     articleTextView_->setContentSize({articleTextView_->contentSize().width, articleTextView_->height() + 10});
-    // 6. A sent article to re-edit.
-    if (editManager_->isReEditArticle() && !refused_) setEditArticleInfo();
+    // 6. A sent article to re-edit, or the draft of a new article whose post failed.
+    if (!refused_) {
+        if (editManager_->isReEditArticle())
+            setEditArticleInfo();
+        else
+            takeKeptDraft(keptCovers);
+    }
     // 7. No edge-swipe back while the editor is on the stack (it would drop the draft).
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setEnabled(false);
@@ -119,6 +127,8 @@ void VKNewArticleViewController::buildViews() {
     titleFild_ = View::create<TextField>();
     titleFild_->setPlaceholder("请输入标题");
     titleFild_->setFont(Font::systemFont(17));
+    titleFild_->setReturnKeyType(ReturnKeyType::Done);
+    titleFild_->setDelegate(weakAs<VKNewArticleViewController>());
     root->addSubview(titleFild_);
     for (size_t i = 0; i < 3; ++i) {
         coverButtons_[i] = View::create<Button>();
@@ -154,12 +164,13 @@ void VKNewArticleViewController::buildViews() {
     textViewToButtomDistance_ =
         LayoutConstraint::create(articleTextView_, LayoutAttribute::Bottom, LayoutRelation::Equal, root,
                                  LayoutAttribute::Bottom, 1, kEditorBarHeight, "textViewToButtomDistance");
-    // A tap outside the controls ends editing.
+    // A tap anywhere outside the two fields ends editing, so the keyboard goes and the slots come back.
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
+    tap->setDelegate(weakAs<VKNewArticleViewController>());
     tap->addTarget(weakAs<VKNewArticleViewController>(),
                    [](VKNewArticleViewController& self, GestureRecognizer&) { self.handleSingleTap(); });
-    buttomView_->addGestureRecognizer(tap);
+    root->addGestureRecognizer(tap);
     layoutViews();
 }
 
@@ -287,11 +298,7 @@ void VKNewArticleViewController::chooseImage(Control&) {
 
 void VKNewArticleViewController::pushPicker(int32_t count) {
     words_->setNumberOfSelectImages(count);
-    auto nav = navigationController();
-    auto picker = ClassRegistry::instantiate("LLLocalImageViewController");
-    if (!nav || !picker) return;
-    picker->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(picker, true);
+    pushHidingBottomBar(ClassRegistry::instantiate("LLLocalImageViewController"));
 }
 
 void VKNewArticleViewController::viewWillAppear(bool animated) {
@@ -394,6 +401,56 @@ void VKNewArticleViewController::takePickedTextImages() {
     DidChooseTextImage_ = false;
 }
 
+// --- the draft of a new article whose post failed ---
+
+void VKNewArticleViewController::takeKeptDraft(const PictureList& keptCovers) {
+    // A draft is kept while its texts are: a post that went through, or a re-edit, drops them.
+    if (!words_->articleTitle() && !words_->articleText()) return;
+    titleFild_->setText(words_->articleTitle().value_or(""));
+
+    // The body: each picture character takes the next kept body picture.
+    const PictureList pictures = words_->articleTextImageArr().value_or(PictureList{});
+    const std::string marker = AttributedString::kAttachmentCharacter;
+    const std::string plain = words_->articleText().value_or("");
+    const double width = articleTextView_->width();
+    AttributedString body;
+    size_t next = 0;
+    bool withPictures = false;
+    for (size_t from = 0;;) {
+        const size_t at = plain.find(marker, from);
+        body.append(std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + marker.size();
+        const PictureItem* item = next < pictures.size() ? &pictures[next++] : nullptr;
+        const ImagePtr* image = item ? std::get_if<ImagePtr>(item) : nullptr;
+        if (!image || !*image) continue;
+        TextAttachment attachment;
+        attachment.image = *image;
+        const double height = (*image)->width() > 0 ? width * (*image)->height() / (*image)->width() : 0;
+        attachment.bounds = Rect{10, -3, width, height};
+        body.append(AttributedString::withAttachment(attachment));
+        withPictures = true;
+    }
+    styleBody(body, 15, withPictures ? 7 : 5);
+    articleTextView_->setAttributedText(body);
+
+    // The covers in slot order: the picture, and the path its upload gave when it had gone up.
+    const ImageList coverImages = words_->articleCoverImageArr().value_or(ImageList{});
+    covers_.clear();
+    for (size_t i = 0; i < std::max(coverImages.size(), keptCovers.size()) && covers_.size() < 3; ++i) {
+        CoverSlot slot{nextSlotId_++, i < coverImages.size() ? coverImages[i] : nullptr, {}, std::nullopt};
+        if (i < keptCovers.size()) {
+            if (const auto* path = std::get_if<std::string>(&keptCovers[i]))
+                slot.path = *path;
+            else if (!slot.image)
+                slot.image = std::get<ImagePtr>(keptCovers[i]);
+        }
+        if (slot.image || slot.path) covers_.push_back(std::move(slot));
+    }
+    syncUploadList();
+    setCoverImage();
+}
+
 // --- a sent article to re-edit ---
 
 void VKNewArticleViewController::setEditArticleInfo() {
@@ -452,6 +509,17 @@ void VKNewArticleViewController::setCoverImageWithURLArr() {
 // --- editing the body ---
 
 void VKNewArticleViewController::handleSingleTap() { view()->endEditing(true); }
+
+bool VKNewArticleViewController::textFieldShouldReturn(TextField&) {
+    handleSingleTap();
+    return true;
+}
+
+bool VKNewArticleViewController::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) {
+    auto hit = touch.view.lock();
+    if (!hit) return true;
+    return !hit->isDescendantOf(titleFild_.get()) && !hit->isDescendantOf(articleTextView_.get());
+}
 
 void VKNewArticleViewController::tapTextView() {
     const auto& text = articleTextView_->attributedText();
@@ -536,7 +604,9 @@ void VKNewArticleViewController::keyBoardWillChangeFrame(const Notification& not
             articleTextView_->setContentSize({0, articleTextView_->height() + 10});
         view()->setNeedsLayout();
     } else if (note.name == Keyboard::kWillHideNotification) {
-        const double shift = H - end.minY();
+        // Back to where the content was; never further down (a screen over the tab bar ends above
+        // the hidden keyboard's top, which would leave a band above the slots).
+        const double shift = std::max(0.0, H - end.minY());
         View::animate(0.15, [root, shift] {
             for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -shift));
         });

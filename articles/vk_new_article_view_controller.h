@@ -20,6 +20,7 @@
 #include "platform/image/image.h"
 #include "platform/image/image_loader.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
@@ -33,7 +34,10 @@ class RequestManager;
 class SomeEssentialWords;
 class VKEditArticleManager;
 
-class VKNewArticleViewController : public ChirdViewController, public platform::TextViewDelegate {
+class VKNewArticleViewController : public ChirdViewController,
+                                   public platform::TextViewDelegate,
+                                   public platform::TextFieldDelegate,
+                                   public platform::GestureRecognizerDelegate {
   public:
     // The delete badges' tags, slots 1 to 3.
     static constexpr int kDeleTags[3] = {1000, 1100, 1200};
@@ -104,8 +108,16 @@ class VKNewArticleViewController : public ChirdViewController, public platform::
                                                            platform::TextRange range) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
 
+    // --- title delegate: return ends editing ---
+    bool textFieldShouldReturn(platform::TextField& field) override;
+    // --- the screen's tap: only touches outside the title and the body end editing ---
+    bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer& recognizer,
+                                             const platform::Touch& touch) override;
+
     // --- steps ---
     void setEditArticleInfo();
+    // A new article's draft that its failed post left (title, body with its pictures, covers).
+    void takeKeptDraft(const PictureList& keptCovers);
     void setCoverImageWithURLArr();
     void setCoverImage();
     void setDeleCoverImageButtons();

@@ -9,6 +9,7 @@
 #include "crops/select_group_cell.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -244,10 +245,12 @@ void ChooseGroupVC::addCommondGroup(Control& sender) {
     if (std::find(cropIdArr_.begin(), cropIdArr_.end(), common->cropId) != cropIdArr_.end())
         return ToastHelper::showError_toView("专区已经添加", view());
     // 4.
+    // One circle a tap: the button waits for the answer (or the failure).
     auto weak = weakAs<ChooseGroupVC>();
+    auto busy = platform::holdBusy(sender);
     manager_->requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
         common->cropId, common->name,
-        [weak, common](bool isSuccess) {
+        platform::releasingAfter(busy, [weak, common](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             if (!isSuccess) return circlenav::pushLoginPage(*self);  // 6. code -100
@@ -263,8 +266,8 @@ void ChooseGroupVC::addCommondGroup(Control& sender) {
                 self->groupCollectionView_->reloadData();
             else
                 self->groupCollectionView_->insertItemsAtIndexPaths({self->indexPath_});
-        },
-        [weak](const Error&) {
+        }),
+        platform::releasingAfter(busy, [weak](const Error&) {
             if (auto self = weak.lock()) ToastHelper::showError_toView("网络故障", self->view());  // 7.
-        });
+        }));
 }

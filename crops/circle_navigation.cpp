@@ -10,25 +10,16 @@ using namespace platform;
 
 namespace circlenav {
 
-void pushHidingBottomBar(ViewControllerBase& from, const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = from.navigationController();
-    if (!screen || !nav) return;
-    from.setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    from.setHidesBottomBarWhenPushed(false);
-}
-
 void pushLoginPage(ViewControllerBase& from) {
     auto login = ViewControllerBase::create<PersonalCenterVC>();
     login->setTitle("登录");
-    login->setHidesBottomBarWhenPushed(true);
-    if (auto nav = from.navigationController()) nav->pushViewController(login, true);
+    from.pushHidingBottomBar(login);
 }
 
 void openEmergencyScene(ViewControllerBase& from, const std::string& identifier) {
     auto storyboard = Storyboard::named("Emergency");
     if (!storyboard) return;
-    pushHidingBottomBar(from, storyboard->instantiateViewControllerWithIdentifier(identifier));
+    from.pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
 bool isLastOnStack(const ViewControllerBase& screen) {

@@ -16,8 +16,6 @@ namespace circlenav {
 
 // Pushes the login page (PersonalCenterVC titled "登录"), animated, with the bottom bar hidden.
 void pushLoginPage(platform::ViewControllerBase& from);
-// Pushes `screen` on `from`'s navigation controller, animated, with the bottom bar hidden.
-void pushHidingBottomBar(platform::ViewControllerBase& from, const std::shared_ptr<platform::ViewControllerBase>& screen);
 // Opens the scene `identifier` of the storyboard "Emergency" that way.
 void openEmergencyScene(platform::ViewControllerBase& from, const std::string& identifier);
 // Whether `screen` is the last of its navigation controller's screens.

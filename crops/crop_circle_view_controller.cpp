@@ -289,7 +289,7 @@ void CropCircleViewController::reloadCoreData(const Notification& note) {
 void CropCircleViewController::jumpToUserInfo(const Notification& note) {
     auto page = ViewControllerBase::create<JumpViewController>();
     page->setHtmlAddress(sharePageAddress("%@/pages/user/other-person-msg.html?userId=%@", {note.text("personID")}));
-    circlenav::pushHidingBottomBar(*this, page);
+    pushHidingBottomBar(page);
 }
 
 void CropCircleViewController::jumpToQuetionInfo(const Notification& note) {
@@ -302,7 +302,7 @@ void CropCircleViewController::jumpToAdView(const Notification& note) {
     if (utf16Length(link) < 11 || !platform::url::isWebAddress(link)) return;
     auto page = ViewControllerBase::create<JumpViewController>();
     page->setHtmlAddress(link);
-    circlenav::pushHidingBottomBar(*this, page);
+    pushHidingBottomBar(page);
 }
 
 void CropCircleViewController::changeCropCircle(const Notification&) {

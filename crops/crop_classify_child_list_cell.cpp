@@ -9,6 +9,7 @@ using namespace platform;
 namespace {
 constexpr double kPicture = 56;
 constexpr double kButtonWidth = 64, kButtonHeight = 28;
+constexpr double kSmallestTitleScale = 0.6;
 }  // namespace
 
 CropClassifyChildListCell::CropClassifyChildListCell() : TableViewCell(TableViewCellStyle::Default, "rightCell") {}
@@ -23,6 +24,9 @@ void CropClassifyChildListCell::awakeFromNib() {
     contentView()->addSubview(cropName_);
     addAndCancle_ = View::create<Button>();
     addAndCancle_->titleLabel()->setFont(Font::systemFont(14));
+    // "已添加" beside the selected image is wider than the button: the title shrinks to read whole.
+    addAndCancle_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    addAndCancle_->titleLabel()->setMinimumScaleFactor(kSmallestTitleScale);
     contentView()->addSubview(addAndCancle_);
 
     addAndCancle_->setBackgroundColor(WnsUtils::colorWithHexString("#46bc62"));

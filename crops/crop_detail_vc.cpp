@@ -408,13 +408,6 @@ void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath)
     pushHidingBottomBar(ClassRegistry::instantiate("MainArticleDetailVC", properties));
 }
 
-void CropDetailVC::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
-
 // --- removing an advertisement ---
 
 void CropDetailVC::deleteCurrentItem(const Notification& note) {

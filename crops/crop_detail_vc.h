@@ -120,8 +120,6 @@ class CropDetailVC : public ChirdViewController,
     void appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows);
     void endFooterRefreshing();
     void hideIndicator();
-    // Pushes `screen` animated, the bottom bar hidden on it.
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
     void openArticle(CropDetailModel& row, const platform::IndexPath& indexPath);
     void openAdvertisement(const CropDetailModel& row);
 

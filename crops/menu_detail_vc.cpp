@@ -269,7 +269,7 @@ void MenuDetailVC::jumpToWebViewWithDiseaseId_withVadId_withSolutionId(const std
     auto page = ViewControllerBase::create<JumpViewController>();
     if (auto address = pageAddressWithDiseaseId_withVadId_withSolutionId(diseaseId, vadId, solutionId))
         page->setHtmlAddress(*address);
-    circlenav::pushHidingBottomBar(*this, page);
+    pushHidingBottomBar(page);
 }
 
 // --- picture table ---

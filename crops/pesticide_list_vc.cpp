@@ -99,6 +99,5 @@ void PesticideListVC::collectionView_didSelectItemAtIndexPath(CollectionView& co
     auto detail = ViewControllerBase::create<PesticideListDetailVC>();
     detail->setPesticideName(record.pesticideName);
     detail->setPesticideId(record.pesticideId);
-    detail->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(detail, true);
+    pushHidingBottomBar(detail);
 }

@@ -197,6 +197,5 @@ void PesticideScienceVC::collectionView_didSelectItemAtIndexPath(CollectionView&
     auto page = ViewControllerBase::create<JumpViewController>();
     page->setHtmlAddress(sharePageAddress("%@/pages/index/pesticide-list.html?pesticideType=%@&pesticideTypeName=%@",
                                           {selectName_, rightDataSouce_[indexPath.row]->name.value_or("")}));
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    pushHidingBottomBar(page);
 }

@@ -158,6 +158,5 @@ void QueryResultVC::showDetailViewWithIndexPath(const IndexPath& indexPath) {
         },
         dataSouce_);
     if (!found) return;
-    detail->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(detail, true);
+    pushHidingBottomBar(detail);
 }

@@ -601,6 +601,5 @@ std::string QueryVC::queryResultAddress() const {
 void QueryVC::AccessJumpToQueryResult() {
     auto page = ViewControllerBase::create<JumpViewController>();
     page->setHtmlAddress(queryResultAddress());
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    pushHidingBottomBar(page);
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
@@ -290,53 +291,81 @@ void SelectCropVC::rightBtnClick(Control& sender) {
         button->setImageNamed("nil.jpg", ControlStateSelected);
         button->setSelected(true);
     }
+    // One request a tap: the button waits until the answer (or the failure) has been handled.
+    auto busy = platform::holdBusy(sender);
     if (button->isSelected()) {
         // 3.
         button->setImageNamed("nil.jpg", ControlStateSelected);
         button->setBackgroundColor(button->backgroundColor() == hex(kFollowGreen) ? hex(kFollowedGrey) : hex(kFollowGreen));
-        follow(crop);
+        follow(crop, busy);
     } else {
         // 4.
-        unfollow(crop);
+        unfollow(crop, busy);
     }
 }
 
-void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop) {
+void SelectCropVC::postFollowChange(const char* path, const std::string& cropId, std::shared_ptr<BusyHold> busy,
+                                    std::function<void(SelectCropVC&)> onAccepted, std::string failureText) {
     auto weak = weakAs<SelectCropVC>();
-    const std::string cropId = idText(crop->cropId);
+    // Offline the request path answers twice at once (no reply, then the failure): the first decides.
+    auto decided = std::make_shared<bool>(false);
+    auto refused = [weak, busy, decided, failureText] {
+        if (*decided) return;
+        *decided = true;
+        // Nothing was stored: the crop table draws every button from the followed ids again, which
+        // puts the tapped one back, and the notice says that the change did not go through.
+        if (auto self = weak.lock()) {
+            if (self->rightTableView_) self->rightTableView_->reloadData();
+            self->showToast(failureText);
+            self->hideToastLater();
+        }
+        busy->release();
+    };
     HttpService::postRequest_params_success_failure(
-        api("/api/pub/user/userfav.ashx?action=addfavcrop"),
-        {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
-        [weak, crop, cropId](const std::optional<Json>& reply) {
-            auto self = weak.lock();
-            if (!self || circlenav::codeAsInteger(reply) != 200) return;
-            self->requestFollowedCrops();
-            self->showToast("关注" + crop->name.value_or("") + "成功");
-            if (auto context = self->managedObjectContext_) {
+        api(path), {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
+        [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
+            if (*decided) return;
+            if (circlenav::codeAsInteger(reply) != 200) return refused();
+            *decided = true;
+            if (auto self = weak.lock()) onAccepted(*self);
+            busy->release();
+        },
+        [refused](const std::optional<Error>&) { refused(); });
+}
+
+void SelectCropVC::hideToastLater() {
+    auto weak = weakAs<SelectCropVC>();
+    dispatchAfter(1.0, [weak] {
+        if (auto s = weak.lock()) s->hiddenToastLable();
+    });
+}
+
+void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<BusyHold> busy) {
+    const std::string cropId = idText(crop->cropId);
+    postFollowChange(
+        "/api/pub/user/userfav.ashx?action=addfavcrop", cropId, std::move(busy),
+        [crop, cropId](SelectCropVC& self) {
+            self.requestFollowedCrops();
+            self.showToast("关注" + crop->name.value_or("") + "成功");
+            if (auto context = self.managedObjectContext_) {
                 auto row = context->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
                 row->setName(crop->name);
                 row->setImageName(crop->Imgurls);
                 row->setCropId(cropId);
                 (void)context->save();  // a failed save leaves the row pending for the next save
             }
-            dispatchAfter(1.0, [weak] {
-                if (auto s = weak.lock()) s->hiddenToastLable();
-            });
+            self.hideToastLater();
         },
-        [](const std::optional<Error>&) {});
+        "关注" + crop->name.value_or("") + "失败");
 }
 
-void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop) {
-    auto weak = weakAs<SelectCropVC>();
+void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<BusyHold> busy) {
     const std::string cropId = idText(crop->cropId);
-    HttpService::postRequest_params_success_failure(
-        api("/api/pub/user/userfav.ashx?action=refavcrop"),
-        {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
-        [weak, crop, cropId](const std::optional<Json>& reply) {
-            auto self = weak.lock();
-            if (!self || circlenav::codeAsInteger(reply) != 200) return;
-            self->showToast("已取消关注" + crop->name.value_or(""));
-            if (auto context = self->managedObjectContext_) {
+    postFollowChange(
+        "/api/pub/user/userfav.ashx?action=refavcrop", cropId, std::move(busy),
+        [crop, cropId](SelectCropVC& self) {
+            self.showToast("已取消关注" + crop->name.value_or(""));
+            if (auto context = self.managedObjectContext_) {
                 if (auto rows = context->executeFetchRequest(StoreReads::homeGrid())) {
                     for (const auto& row : objectsAs<MainInterfaceListModel>(*rows)) {
                         if (row->cropId() != cropId) continue;
@@ -345,12 +374,10 @@ void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop) 
                     }
                 }
             }
-            dispatchAfter(1.0, [weak] {
-                if (auto s = weak.lock()) s->hiddenToastLable();
-            });
-            self->requestFollowedCrops();
+            self.hideToastLater();
+            self.requestFollowedCrops();
         },
-        [](const std::optional<Error>&) {});
+        "取消关注" + crop->name.value_or("") + "失败");
 }
 
 void SelectCropVC::showToast(const std::string& text) {

@@ -5,6 +5,7 @@
 // request path (DataService / HttpService).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "service/second_path_models.h"
+
+namespace platform {
+class BusyHold;
+}
 
 namespace platform {
 class ManagedObjectContext;
@@ -72,8 +77,14 @@ class SelectCropVC : public ChirdViewController,
     // The followed-crops request as every appearance and every follow or unfollow sends it.
     void requestFollowedCrops();
     void showToast(const std::string& text);
-    void follow(const std::shared_ptr<CropClassifyListModel>& crop);
-    void unfollow(const std::shared_ptr<CropClassifyListModel>& crop);
+    void follow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<platform::BusyHold> busy);
+    void unfollow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<platform::BusyHold> busy);
+    // Posts a follow or an unfollow of the crop; `onAccepted` runs on code 200. A refusal, a failure
+    // or no reply redraws the buttons from the followed ids and shows `failureText`. `busy` is let go
+    // once the answer has been handled.
+    void postFollowChange(const char* path, const std::string& cropId, std::shared_ptr<platform::BusyHold> busy,
+                          std::function<void(SelectCropVC&)> onAccepted, std::string failureText);
+    void hideToastLater();
 
     std::vector<int64_t> cropIdArr_;
     std::vector<std::shared_ptr<CropListModel>> dataSouce_;

@@ -497,8 +497,7 @@ void MessageVC::tableView_didSelectRowAtIndexPath(TableView& tableView, const In
 void MessageVC::pushPersonPage(const std::string& pagePath, const std::string& personID) {
     auto page = std::make_shared<JumpViewController>();
     page->setHtmlAddress(personPageAddress(pagePath, personID));
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    pushHidingBottomBar(page);
 }
 
 void MessageVC::markChatRead(const std::shared_ptr<ManagedObject>& object, bool reloadAfter) {
@@ -528,10 +527,8 @@ void MessageVC::markChatRead(const std::shared_ptr<ManagedObject>& object, bool 
 }
 
 void MessageVC::jumpToQuestionInfo() {
-    auto answers = Storyboard::named("Emergency") ? Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("answers") : nullptr;
-    if (!answers) return;
-    answers->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(answers, true);
+    auto storyboard = Storyboard::named("Emergency");
+    if (storyboard) pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier("answers"));
 }
 
 void MessageVC::inputAnAlert() {

@@ -10,6 +10,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
@@ -19,7 +21,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr double kMargin = 12;
 constexpr double kGap = 8;
 
@@ -89,11 +90,11 @@ void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessa
     model_ = model;
     const std::string kind = model->messageType().value_or("");
     if (kind == "chat") {
-        message_->setText(model->name().value_or(""));
-        if (auto last = model->message()) {
-            AttributedString shown(replaceAll(*last, " ", ""));
-            shown.addAttributes(messageRowLineSpacing());
-            text_->setAttributedText(shown);
+        message_->setText(shown::text(model->name()));
+        if (auto last = model->message(); !shown::isMissing(last)) {
+            AttributedString lastMessage(replaceAll(*last, " ", ""));
+            lastMessage.addAttributes(messageRowLineSpacing());
+            text_->setAttributedText(lastMessage);
         } else {
             text_->setAttributedText(AttributedString(""));
         }
@@ -103,7 +104,7 @@ void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessa
         timelabel_->setText("");
         const std::string time = model->messageTime().value_or("");
         if (utf16Length(time) >= 11) {
-            if (auto date = parseDate(time, kTimeFormat))
+            if (auto date = serverTimeDate(time))
                 timelabel_->setText(compareCurrentTime_WithTimeStr(*date, time));
         }
         if (unreadMessageView_) unreadMessageView_->removeFromSuperview();
@@ -116,9 +117,9 @@ void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessa
         timelabel_->setHidden(true);
         if (unreadMessageView_) unreadMessageView_->setHidden(true);
         marksView_->setHidden(true);
-        text_->setText(model->adress().value_or("") +
+        text_->setText(shown::text(model->adress()) +
                        formatString("  %@", {setTimeWithDateStr(model->messageTime().value_or(""))}));
-        message_->setText(model->name().value_or(""));
+        message_->setText(shown::text(model->name()));
         moreMessagesLabel_->setHidden(false);
         AttributedString action(model->message().value_or(""));
         const size_t coloured = std::min<size_t>(kind == "zan" ? 1 : 2, action.length());
@@ -145,18 +146,19 @@ std::string VKNoteMessageViewCell::compareCurrentTime_WithTimeStr(double date, c
 }
 
 std::string VKNoteMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
-    return RequestManager::compareCurrentTime(parseDate(dateStr, kTimeFormat));
+    return RequestManager::compareCurrentTime(serverTimeDate(dateStr));
 }
 
 void VKNoteMessageViewCell::setUnreadMessageView() {
-    if (!model_ || model_->unReadMessages() == std::optional<std::string>("0")) return;
+    // No count (none, 0, or no number) shows no badge.
+    if (!model_ || shown::count(model_->unReadMessages()) == 0) return;
     std::weak_ptr<VKNoteMessageViewCell> weak = weakAs<VKNoteMessageViewCell>();
     auto badge = View::create<DraggableBadge>(Rect(Screen::width() - 40, height() - 30, 20, 20),
                                               [weak](DraggableBadge& b) {
                                                   if (auto self = weak.lock()) self->onUnreadBadgeDragged(b);
                                               });
     badge->setAutoresizingMask(FlexibleLeftMargin);
-    badge->setText(model_->unReadMessages().value_or(""));
+    badge->setText(shown::countText(model_->unReadMessages()));
     badge->setFont(Font::systemFont(14));
     unreadMessageView_ = badge;
     contentView()->addSubview(badge);

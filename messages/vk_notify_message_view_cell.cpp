@@ -8,8 +8,11 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 
@@ -26,6 +29,9 @@ std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& view, 
                                     1, constant);
 }
 
+// The smallest share of its font the action text shrinks to; the name gives way before it does.
+constexpr double kSmallestActionScale = 0.8;
+
 struct NotifySizes {
     double width, message, name, text, questText, time, adress, identity;
     std::optional<double> nameToButton;
@@ -39,6 +45,10 @@ VKNotifyMessageViewCell::VKNotifyMessageViewCell() : TableViewCell(TableViewCell
     name_ = View::create<Label>();
     message_ = View::create<Label>();
     message_->setTextColor(WnsUtils::colorWithHexString("46BC62"));
+    // The action tells an answer to a question from one to a reply by its last characters: it
+    // shrinks rather than lose them.
+    message_->setAdjustsFontSizeToFitWidth(true);
+    message_->setMinimumScaleFactor(kSmallestActionScale);
     adress_ = View::create<Label>();
     adress_->setTextColor(Color::rgb255(153, 153, 153));
     identity_ = View::create<Label>();
@@ -99,9 +109,9 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
     questionID_ = model->questionID();
     cropID_ = model->cropID();
     sized_picture::load(*icon_, model->headImage(), "@1e_1c_100w_100h");
-    name_->setText(model->name().value_or(""));
-    message_->setText(model->message().value_or(""));
-    adress_->setText(model->otherKey2().value_or(""));
+    name_->setText(shown::text(model->name()));
+    message_->setText(shown::text(model->message()));
+    adress_->setText(shown::text(model->otherKey2()));
     applyIdentityBadge(*identity_, *identityWidth_, model->otherKey3());
     // A reused row never keeps the time of the row it showed before.
     time_->setText("");
@@ -122,7 +132,7 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
         shown.addAttributes(messageRowLineSpacing());
         text_->setAttributedText(shown);
     }
-    AttributedString question(formatString("%@", {model->text().value_or("")}));
+    AttributedString question(shown::text(model->text()));
     question.addAttributes(messageRowLineSpacing(8));
     questText_->setAttributedText(question);
     setNeedsLayout();
@@ -130,14 +140,15 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
 
 void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
     if (utf16Length(dateStr) < 11) return;
-    const std::string text = utf16ReplaceAt(dateStr, 10, " ");
-    time_->setText(RequestManager::compareCurrentTime(parseDate(text, "yyyy-MM-dd HH:mm:ss")));
+    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(dateStr)));
 }
 
-void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control&) {
+void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {
     if (!manager_) manager_ = RequestManager::shareWithMessagesManager();
     manager_->setCropID(cropID_);
-    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID_, &onQuestionInfoForNotify);
+    // One question screen a tap: the control waits until the question has come (or failed).
+    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID_,
+                                                                  platform::busyUntilHandled(sender, &onQuestionInfoForNotify));
 }
 
 void VKNotifyMessageViewCell::onQuestionInfoForNotify(bool isSuccess) {
@@ -154,9 +165,13 @@ std::optional<double> VKNotifyMessageViewCell::layoutContentForWidth(double widt
     const double left = kNotifyMargin + side + 10;
     const double right = width - kNotifyMargin;
     time_->setFrame(Rect(right - 70, kNotifyMargin, 70, 16));
-    const double nameWidth = std::min(name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left));
-    name_->setFrame(Rect(left, kNotifyMargin, nameWidth, 18));
     const double badgeWidth = std::max(0.0, identityWidth_->constant());
+    // The name takes what the action text, at its smallest, leaves beside the badge.
+    const double actionRoom = message_->sizeThatFits(Size(0, 0)).width * kSmallestActionScale;
+    const double nameRoom = right - 75 - left - 5 - (badgeWidth > 0 ? badgeWidth + 5 : 0) - actionRoom;
+    const double nameWidth = std::min({name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left),
+                                       std::max(0.0, nameRoom)});
+    name_->setFrame(Rect(left, kNotifyMargin, nameWidth, 18));
     identity_->setFrame(Rect(left + nameWidth + 5, kNotifyMargin + 2, badgeWidth, 14));
     const double afterBadge = left + nameWidth + 5 + (badgeWidth > 0 ? badgeWidth + 5 : 0);
     message_->setFrame(Rect(afterBadge, kNotifyMargin, std::max(0.0, right - 75 - afterBadge), 18));

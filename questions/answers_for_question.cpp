@@ -201,6 +201,7 @@ void AnswersForQuestion::reloadTableVIewData() {
             if (!self) return;
             // 1. A copy of the rows: the service refills its list on the next load.
             self->array_ = answers;
+            self->answersLoaded_ = true;
             // 2. The advertisement joins when it comes.
             self->requestManager_->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
                 [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
@@ -253,6 +254,7 @@ void AnswersForQuestion::requestNextPage() {
         [weak, page](std::vector<std::shared_ptr<AnswerModel>>& answers) {
             auto self = weak.lock();
             if (!self) return;
+            self->answersLoaded_ = true;
             if (answers.empty()) {
                 // The last page was whole: there is nothing after it.
                 if (page > 1) self->showNoMoreData();
@@ -362,7 +364,9 @@ size_t AnswersForQuestion::serverAnswerCount() const {
 }
 
 void AnswersForQuestion::writeBackAnswerCount() {
-    if (!requestManager_) return;
+    // Before any list came (still loading, or every load failed) the list is no count: the stored
+    // one stays.
+    if (!requestManager_ || !answersLoaded_) return;
     auto own = question_.handOver();
     requestManager_->changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(
         question_.questionID(), std::to_string(answerCount()), [](bool) {});

@@ -154,6 +154,7 @@ class AnswersForQuestion : public ChirdViewController,
     void attachRefreshControls();
     void checkDeleted();
     void requestCircleHeader();
+    // Writes the answer count into the question's stored row, once a list of answers has loaded.
     void writeBackAnswerCount();
     void requestNextPage();
     void showNoMoreData();
@@ -170,11 +171,12 @@ class AnswersForQuestion : public ChirdViewController,
     // names as its sender is one of this screen's.
     bool isForThisScreen(const platform::Notification& note) const;
     void openScene(const std::string& identifier);
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // The reply bar laid out for a text view `textHeight` high (the growth rule's steps 4 and 5).
     void layoutInputBar(double textHeight);
     // The local row of a reply being sent, placed before the advertisement and no-data rows.
     void insertLocalReply(const std::shared_ptr<AnswerModel>& row);
+    // Takes the local row of a reply the server did not take out of the list again.
+    void removeLocalReply(const std::shared_ptr<AnswerModel>& row);
     void toast(const std::string& text);
 
     QuestionHandOver question_;
@@ -184,6 +186,8 @@ class AnswersForQuestion : public ChirdViewController,
     std::shared_ptr<User> user_;
     std::shared_ptr<VKLocationManager> locationManager_;
     int64_t indexPag_ = 1;
+    // A list of answers came from the server: until then the list says nothing about the count.
+    bool answersLoaded_ = false;
 
     std::shared_ptr<platform::View> backView_, space_;
     std::shared_ptr<VKSuperTextView> textView_;

@@ -8,6 +8,7 @@
 #include "app/toast_helper.h"
 #include "articles/vk_super_text_view.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
@@ -234,12 +235,15 @@ void AnswersForQuestion::pressMessage() {
                              {"District", locationManager_ ? locationManager_->countyName() : std::string()},
                              {"ToUserID", toUserID}};
     const auto weak = weakAs<AnswersForQuestion>();
+    // One reply at a time: the send button waits for the answer.
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
-        form, [weak, typed, toUserID, toUserName](bool isSuccess) {
+        form, platform::busyUntilHandled(*pressBtn_, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
-            // A reply that did not go: the user gets the text back to send again.
+            // A reply that did not go: its row goes at once (the reload below may fail too), and
+            // the user gets the text back to send again.
             if (!isSuccess) {
+                self->removeLocalReply(row);
                 self->toast("回复失败，请重试");
                 if (self->textView_->text().empty()) {
                     self->textView_->setText(typed);
@@ -250,7 +254,7 @@ void AnswersForQuestion::pressMessage() {
             }
             // 8. The server's list takes the local row's place.
             self->reloadTableVIewData();
-        });
+        }));
     // 7. The bar is cleared at once.
     hidInputView();
 }
@@ -267,6 +271,13 @@ void AnswersForQuestion::insertLocalReply(const std::shared_ptr<AnswerModel>& ro
         }
     }
     array_.insert(at, row);
+}
+
+void AnswersForQuestion::removeLocalReply(const std::shared_ptr<AnswerModel>& row) {
+    const auto at = std::find(array_.begin(), array_.end(), row);
+    if (at == array_.end()) return;
+    array_.erase(at);
+    tableView_->reloadData();
 }
 
 void AnswersForQuestion::hidInputView() {

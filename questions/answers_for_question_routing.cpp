@@ -191,13 +191,6 @@ void AnswersForQuestion::openScene(const std::string& identifier) {
     pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
-void AnswersForQuestion::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
-
 // --- share ---
 
 void AnswersForQuestion::addShareBarButton() {

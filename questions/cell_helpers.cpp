@@ -8,6 +8,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 
 namespace cell_helpers {
 
@@ -33,8 +34,7 @@ double fittingWidth(const std::shared_ptr<platform::View>& view, double max) {
 std::string relativeTimeText(const std::optional<std::string>& dateStr) {
     const std::string raw = dateStr.value_or("");
     if (platform::utf16Length(raw) < 11) return {};
-    const std::string spaced = platform::utf16ReplaceAt(raw, 10, " ");
-    return RequestManager::compareCurrentTime(platform::parseDate(spaced, "yyyy-MM-dd HH:mm:ss"));
+    return RequestManager::compareCurrentTime(serverTimeDate(raw));
 }
 
 platform::AttributedString iconTitle(const std::string& title, const std::string& imageName,

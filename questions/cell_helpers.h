@@ -29,8 +29,8 @@ std::shared_ptr<platform::LayoutConstraint> constantConstraint(const std::shared
 // The width the view's content needs on one line, rounded up, at most `max`.
 double fittingWidth(const std::shared_ptr<platform::View>& view, double max);
 
-// How long ago the server time "yyyy-MM-dd?HH:mm:ss" was (any letter at index 10); "" for a text too
-// short to hold a time.
+// How long ago the server time "yyyy-MM-dd?HH:mm:ss" (any letter at index 10, perhaps a fraction of
+// a second after it) was; "" for a text too short to hold a time.
 std::string relativeTimeText(const std::optional<std::string>& dateStr);
 
 // An image attachment of `imageName` with `imageRect` as its bounds, a space, then the title.

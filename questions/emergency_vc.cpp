@@ -9,7 +9,6 @@
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "platform/ui/progress_overlay.h"
 #include "platform/ui/storyboard.h"
 #include "questions/ask_view_cell.h"
 #include "questions/question_list_cells.h"
@@ -133,8 +132,8 @@ void EmergencyVC::setQuestionMode(bool questions) { questionORarticle_ = questio
 void EmergencyVC::startFRCDoreloadData(bool reload) {
     // 1. Keep one recommended expert.
     startQuestionExpert();
-    // 2. The waiting indicator goes.
-    ProgressOverlay::hideFor(view(), true);
+    // 2. The waiting indicator goes; a toast stays for its time.
+    ToastHelper::hideMessag_forView(view());
     // 3.-4. The fetch, run once: the new controller's own fetch tells whether it works.
     if (!managedObjectContext_) return;
     auto controller = FetchedResultsController::create(StoreReads::questionList(), managedObjectContext_);
@@ -153,7 +152,7 @@ void EmergencyVC::startFRCDoreloadData(bool reload) {
 }
 
 void EmergencyVC::startArticleFRCDoreloadData(bool reload) {
-    ProgressOverlay::hideFor(view(), true);
+    ToastHelper::hideMessag_forView(view());
     startArticleExpert();
     if (!managedObjectContext_ || questionORarticle_) return;
     auto controller = FetchedResultsController::create(StoreReads::articleList(), managedObjectContext_);
@@ -307,14 +306,6 @@ void EmergencyVC::openScene(const std::string& identifier) {
     auto storyboard = Storyboard::named(kEmergencyStoryboard);
     if (!storyboard) return;
     pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
-}
-
-void EmergencyVC::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    setHidesBottomBarWhenPushed(false);
 }
 
 bool EmergencyVC::isOnTop() const {

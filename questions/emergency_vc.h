@@ -127,7 +127,7 @@ class EmergencyVC : public RootViewController,
     void questShare(const platform::Notification& note);
     void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;
     void takeThisArt(const platform::Notification& note);
-    void jumpToEditArticle();
+    void jumpToEditArticle(const platform::Notification& note);
     void jumpToQuetionInfo(const platform::Notification& note);
     void jumpToAdView(const platform::Notification& note);
     void changeCropCircle(const platform::Notification& note);
@@ -141,13 +141,16 @@ class EmergencyVC : public RootViewController,
   private:
     // Instantiates a scene of "Emergency" and pushes it with the tab bar hidden on the pushed screen.
     void openScene(const std::string& identifier);
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // The tab is the top of its navigation stack.
     bool isOnTop() const;
     // Lays the table out, reloads it and marks it for layout (`layoutBetween`: once more after reload).
     void reloadTable(bool layoutBetween);
     void scrollToTopPastHeader();
     void rebuildCurrentList();
+    // A failed article post: its row goes, the first page comes again and the failure is said.
+    void articlePostFailed();
+    // The article draft is used up (or cannot come back): its texts and picture lists go.
+    void dropArticleDraft();
     // Registered once for the screen's life, whatever happens to its view.
     void observeNotifications();
     void buildTable();

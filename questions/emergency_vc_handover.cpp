@@ -16,6 +16,7 @@
 #include "platform/net/url.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/refresh_header.h"
@@ -109,7 +110,9 @@ void EmergencyVC::postQuestion() {
             self->startFRCDoreloadData(true);
             return;
         }
-        // The draft stays for the next compose screen, pictures included; the row shows the failure.
+        // The draft stays for the next compose screen, pictures included; the row shows the failure
+        // until the first page replaces it. The toast stays its full time: the lists coming back
+        // hide only a waiting indicator.
         self->words_->setIsChooseImage(!self->words_->imagesArr().empty());
         self->startFRCDoreloadData(true);
         self->toast("问题发送失败，请重新提问");
@@ -130,15 +133,37 @@ void EmergencyVC::postArticle() {
             [weak](bool isSuccess) {
                 auto self = weak.lock();
                 if (!self) return;
-                if (isSuccess)
-                    self->startArticleFRCDoreloadData(true);
-                else
-                    self->requestArticleData();
+                // The post is over either way: the list may load again and a new editor may open.
                 self->words_->setIsSendArticleInfo(false);
-                self->words_->setArticleTextImageArr(std::nullopt);
-                self->words_->setArticleCoverImageArr(std::nullopt);
-                self->words_->articleUpLoadImageArr().clear();
+                if (isSuccess) {
+                    self->startArticleFRCDoreloadData(true);
+                    self->dropArticleDraft();
+                    return;
+                }
+                self->articlePostFailed();
             });
+}
+
+void EmergencyVC::articlePostFailed() {
+    // A new article's title, body and covers stay for the next editor; a re-edit is opened again
+    // from the article, so its draft goes.
+    if (editManager_->isReEditArticle()) dropArticleDraft();
+    // The failure is said (the lists coming back hide only a waiting indicator, not this toast), its
+    // row goes (its mark would say "uploading" for ever), and the first page comes again.
+    toast("文章发送失败，请重新发表");
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    requestManager_->deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::string(), [weak](bool) {
+        if (auto self = weak.lock()) self->requestArticleData();
+    });
+}
+
+void EmergencyVC::dropArticleDraft() {
+    words_->setArticleTextImageArr(std::nullopt);
+    words_->setArticleCoverImageArr(std::nullopt);
+    words_->articleUpLoadImageArr().clear();
+    words_->setArticleTitle(std::nullopt);
+    words_->setArticleText(std::nullopt);
+    words_->setArticlePleaceHolderText(std::nullopt);
 }
 
 // --- notifications ---
@@ -167,7 +192,7 @@ void EmergencyVC::observeNotifications() {
     observe("jumpToUserInfo", &EmergencyVC::jumpToUserInfo, true);
     observe("share", &EmergencyVC::questShare, false);
     observe("takeThisArt", &EmergencyVC::takeThisArt, true);
-    observePlain("jumpToEditArticle", &EmergencyVC::jumpToEditArticle);
+    observe("jumpToEditArticle", &EmergencyVC::jumpToEditArticle, false);
     observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, true);
     observe("jumpToAdView", &EmergencyVC::jumpToAdView, true);
     observe("changeCropCircle", &EmergencyVC::changeCropCircle, true);
@@ -218,9 +243,13 @@ void EmergencyVC::takeThisArt(const Notification&) {
     pushHidingBottomBar(ClassRegistry::instantiate("ReprintedArticlVC"));
 }
 
-void EmergencyVC::jumpToEditArticle() {
+void EmergencyVC::jumpToEditArticle(const Notification& note) {
     ToastHelper::showSuccess_toView("正在请求文章详情，请稍后", view());
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    // One editor a tap: the row's "编辑" waits until the article has come (or failed).
+    auto it = note.userInfo.find("sender");
+    auto sender = it == note.userInfo.end() ? nullptr : it->second.object<platform::Control>();
+    auto busy = platform::BusyHold::over({sender});
     requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
         requestManager_->articleID(),
         [weak](const std::optional<Json>& dic) {
@@ -243,7 +272,7 @@ void EmergencyVC::jumpToEditArticle() {
             edit.setArticleInfoDic(*dic);
             self->openScene("newArt");
         },
-        [](bool) {});
+        platform::releasingAfter(busy, [](bool) {}));
 }
 
 // --- sharing a question ---

@@ -7,11 +7,13 @@
 #include "platform/foundation/color.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
 #include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "questions/slide_out_panel.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 
 using platform::Button;
 using platform::Color;
@@ -116,17 +118,17 @@ void ExpertRowCell::setSelfTag(long tag) {
 void ExpertRowCell::showExpert(const Expert& expert, const char* likesFormat) {
     // 1. Id and nickname.
     personID_ = expert.personID;
-    name_->setText(text(expert.name));
+    name_->setText(shown::text(expert.name));
     // 2. Avatar, without a placeholder.
-    icon_->setImageWithURL(sized_picture::address(text(expert.icon), "@1e_1c_100w_100h"));
+    icon_->setImageWithURL(sized_picture::address(shown::text(expert.icon), "@1e_1c_100w_100h"));
     // 3. Badge. A row before may have hidden the follow button; every code but "-1" shows it again.
     setIdentitiesWithStr(expert.identities);
     // 4. The three figures.
-    leval_->setText(platform::formatString("%@个水平", {text(expert.level)}));
-    zan_->setText(platform::formatString(likesFormat, {text(expert.likes)}));
-    fans_->setText(platform::formatString("%@个粉丝", {text(expert.fans)}));
+    leval_->setText(shown::countText(expert.level) + "个水平");
+    zan_->setText(platform::formatString(likesFormat, {shown::countText(expert.likes)}));
+    fans_->setText(shown::countText(expert.fans) + "个粉丝");
     // 5. Identity name; a reused row shows it again when this expert has one.
-    const std::string identityName = text(expert.identityName);
+    const std::string identityName = shown::text(expert.identityName);
     if (platform::utf16Length(identityName) < 2) {
         identities_->setHidden(true);
         idWidth_->setConstant(-26);
@@ -167,10 +169,11 @@ void ExpertRowCell::followHe() {
         ToastHelper::showError_toView("未登录", contentView());
         return;
     }
+    // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        true, personID_, [name = changeNotification_](bool isSuccess) {
+        true, personID_, platform::busyUntilHandled(*concernButton_, [name = changeNotification_](bool isSuccess) {
             if (isSuccess) NotificationCenter::defaultCenter().post(name);
-        });
+        }));
 }
 
 void ExpertRowCell::jumpToUserInfo() {

@@ -324,10 +324,17 @@ void VKAskQuetionViewController::hideScrollVIew() {
 // --- 8. keyboard ---
 
 void VKAskQuetionViewController::keyBoardWillChangeFrame(const Notification& note) {
-    const Rect end = rectFromString(note.text(Keyboard::kFrameEndKey));
-    const double d = view()->height() - end.minY();
     auto root = view();
-    View::animate(0.25, [root, d] { root->setTransform(Transform::translation(0, -d / 2)); });
+    // The end frame comes in screen points and the view sits below the navigation bar: both are
+    // compared where the view is placed, its own translation left out. A hidden keyboard overlaps
+    // nothing, so the view goes back to its place.
+    Rect end = rectFromString(note.text(Keyboard::kFrameEndKey));
+    if (auto host = root->superview()) end = host->convertRectFrom(end, nullptr);
+    const double viewBottom = root->center().y + root->bounds().height() / 2;
+    const double d = std::max(0.0, viewBottom - end.minY());
+    // Half the overlap, but never so far that the text being typed goes up under the navigation bar.
+    const double shift = std::min(d / 2, std::max(0.0, textView_->frame().minY()));
+    View::animate(0.25, [root, shift] { root->setTransform(Transform::translation(0, -shift)); });
 }
 
 void VKAskQuetionViewController::touchesEnded(const Touch& touch) {
@@ -370,11 +377,7 @@ void VKAskQuetionViewController::pickImage(Control*) {
         if (!self) return;
         self->words_->setIsChooseQuestionImage(true);
         self->words_->setNumberOfSelectImages(static_cast<int32_t>(kMaxPhotos));
-        auto library = ClassRegistry::instantiate("LLLocalImageViewController");
-        auto nav = self->navigationController();
-        if (!library || !nav) return;
-        library->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(library, true);
+        self->pushHidingBottomBar(ClassRegistry::instantiate("LLLocalImageViewController"));
     }));
     alert->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
     present(alert, true);

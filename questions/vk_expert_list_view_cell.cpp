@@ -8,10 +8,12 @@
 #include "app/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
 #include "questions/cell_helpers.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/vk_expert_model.h"
 #include "service/wns_utils.h"
 
@@ -22,20 +24,9 @@ namespace {
 
 const Color kInvitedGrey = colorFromHex("#666666");
 
-// The leading decimal digits of a count as a number (0 without any).
-int64_t leadingNumber(const std::optional<std::string>& text) {
-    int64_t n = 0;
-    for (const char c : text.value_or("")) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        n = std::min<int64_t>(n * 10 + (c - '0'), 1000000000);
-    }
-    return n;
-}
-
-// "%@<unit>" below 1000, "999+<unit>" from 1000 on.
+// The count below 1000, "999+" from 1000 on, then the unit.
 std::string capped(const std::optional<std::string>& count, const char* unit) {
-    if (leadingNumber(count) >= 1000) return std::string("999+") + unit;
-    return formatString(std::string("%@") + unit, {count});
+    return shown::countText(count, 999) + unit;
 }
 
 }  // namespace
@@ -95,14 +86,14 @@ void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertMo
     }
     // 2.-3. The expert.
     expertID_ = model->personID;
-    name_->setText(model->name.value_or(""));
+    name_->setText(shown::text(model->name));
     sized_picture::load(*icon_, model->iconImageUrlStr, "@1e_1c_100w_100h");
     // 4. The counts.
     leval_->setText(capped(model->levalCount, "个水平"));
     zan_->setText(capped(model->zanCount, "个赞"));
     fans_->setText(capped(model->fansCount, "个粉丝"));
     // 5. The crops.
-    crops_->setText(formatString("擅长领域：%@", {model->ExpertForCrops}));
+    crops_->setText("擅长领域：" + shown::text(model->ExpertForCrops));
     // 6. The badge, always shown.
     const auto badge = identity_badge::badgeFor(model->expert.value_or(""));
     expert_->setText(badge.title);
@@ -131,12 +122,13 @@ void VKExpertListViewCell::invite() {
         return;
     }
     const auto weak = weakAs<VKExpertListViewCell>();
-    manager_->postInviteToExpert_BlockHandleIsSuccess(expertID_, [weak](bool isSuccess) {
+    // One invitation a tap: the button waits for the answer.
+    manager_->postInviteToExpert_BlockHandleIsSuccess(expertID_, platform::busyUntilHandled(*inviteButton_, [weak](bool isSuccess) {
         auto self = weak.lock();
         if (!self || !isSuccess) return;
         self->showInvited();
         NotificationCenter::defaultCenter().post("reQuestList");
-    });
+    }));
 }
 
 std::optional<double> VKExpertListViewCell::layoutContentForWidth(double width) {

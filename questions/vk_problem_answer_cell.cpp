@@ -17,6 +17,7 @@
 #include "questions/vk_question_answer_manager_view.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 
@@ -228,7 +229,7 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     // another person's face; the loader drops a load that a later fill replaced.
     iconImage_.reset();
     const auto self = weakAs<VKProblemAnswerCell>();
-    icon_->setImageWithURL(sized_picture::address(cell_helpers::text(model->iconStr), "@1e_1c_100w_100h"), "loading.png", {},
+    icon_->setImageWithURL(sized_picture::address(shown::text(model->iconStr), "@1e_1c_100w_100h"), "loading.png", {},
                            [self, model](platform::ImagePtr image, const std::optional<platform::Error>&) {
                                auto cell = self.lock();
                                if (cell && image && cell->model_ == model) cell->iconImage_ = std::move(image);
@@ -238,8 +239,8 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     text_->setAttributedText(answerText(*model));
 
     // 5. Name and place.
-    name_->setText(cell_helpers::text(model->name));
-    adress_->setText(cell_helpers::text(model->adress));
+    name_->setText(shown::text(model->name));
+    adress_->setText(shown::text(model->adress));
 
     // 6. Time.
     setTimeWithDateStr(model->time);
@@ -265,7 +266,7 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
 
 AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) const {
     const double bodySize = markupBodySize(screenWidth());
-    const std::string own = cell_helpers::text(answer.text);
+    const std::string own = shown::text(answer.text);
     // Keyword marking: every occurrence of each keyword, found in the plain text.
     const auto keywordRanges = [&answer](const std::string& plain) {
         std::vector<TextRange> ranges;
@@ -355,8 +356,8 @@ void VKProblemAnswerCell::setAgreeAndAgainstWithZancai(const std::optional<std::
         isZanCai_ = 2;
         look = {"未赞.png", -1, "已踩.png", -2};
     }
-    const std::string agree = platform::formatString("赞同 %@", {model_ ? model_->agreeCount : std::nullopt});
-    const std::string against = platform::formatString("反对 %@", {model_ ? model_->disAgreeCount : std::nullopt});
+    const std::string agree = "赞同 " + shown::countText(model_ ? model_->agreeCount : std::nullopt);
+    const std::string against = "反对 " + shown::countText(model_ ? model_->disAgreeCount : std::nullopt);
     agreeBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         agree, look.agreeImage, Rect(0, look.agreeY, s, s)));
     againstBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(

@@ -4,6 +4,7 @@
 #include "questions/vk_problem_answer_cell.h"
 
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "questions/cell_helpers.h"
@@ -55,11 +56,13 @@ void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAn
     const auto self = weakAs<VKProblemAnswerCell>();
     const auto answer = model_;
     const int voted = flag == "1" ? 1 : 2;
+    // One vote at a time: both vote buttons wait for the answer.
     manager_->postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
-        answer->personID, answer->answerID, flag, [self, answer, voted](bool isSuccess) {
+        answer->personID, answer->answerID, flag,
+        platform::releasingAfter(platform::BusyHold::over({agreeBTN_, againstBTN_}), [self, answer, voted](bool isSuccess) {
             auto cell = self.lock();
             if (cell && isSuccess) cell->applyVote(answer, voted);
-        });
+        }));
 }
 
 void VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int voted) {

@@ -7,6 +7,7 @@
 #include "app/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text/attributed_string.h"
@@ -16,6 +17,7 @@
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
@@ -142,9 +144,9 @@ void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>&
     // 3. The asker and the text.
     model_ = model;
     sized_picture::load(*icon_, model->icon1(), "@1e_1c_100w_100h");
-    name_->setText(cell_helpers::text(model->name1()));
-    adress_->setText(cell_helpers::text(model->adress1()));
-    if (const auto text = model->text1()) {
+    name_->setText(shown::text(model->name1()));
+    adress_->setText(shown::text(model->adress1()));
+    if (const auto text = model->text1(); !shown::isMissing(text)) {
         TextAttributes attributes;
         attributes.font = text_->font();
         ParagraphStyle paragraph;
@@ -171,7 +173,7 @@ void VKProblemHeaderCell::fillIdentity() {
     shangjia_->setBackgroundColor(badge.colour);
     if (badge.isOther) shangjia_->setHidden(true);
     if (code == "0" || code == "1" || code == "2") {
-        const std::string identityName = cell_helpers::text(model_->identitiesName());
+        const std::string identityName = shown::text(model_->identitiesName());
         const bool shown = utf16Length(identityName) >= 2;
         qiuzhang_->setHidden(!shown);
         if (shown) {
@@ -206,7 +208,7 @@ void VKProblemHeaderCell::fillFollowAndConfirmation() {
         confirmViewHeight_->setConstant(kConfirmHeight);
         confirmSLV_->setCornerRadius(3);
         confirmSLV_->setClipsToBounds(true);
-        confirmLabel_->setText(formatString("专家确诊：%@", {model_->confirm1() ? model_->confirm1() : model_->otherKey3()}));
+        confirmLabel_->setText("专家确诊：" + shown::text(model_->confirm1() ? model_->confirm1() : model_->otherKey3()));
         if (!confirmImageView_) {
             // Placed once the text has its frame (layoutContentForWidth).
             confirmImageView_ = View::create<ImageView>(Rect(0, 0, kStampWidth, kStampHeight));
@@ -243,14 +245,15 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
     const bool follow = followButton_->tag() == sender.tag() && !isCover_;
     const auto self = weakAs<VKProblemHeaderCell>();
     const auto personID = model_->personID1();
+    // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        follow, personID, [self, follow, personID](bool isSuccess) {
+        follow, personID, platform::busyUntilHandled(*followButton_, [self, follow, personID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
             cell->isCover_ = follow;
             cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow, [](bool) {});
-        });
+        }));
 }
 
 void VKProblemHeaderCell::alertViewClickedButtonAtIndex(AlertView& alert, long index) {

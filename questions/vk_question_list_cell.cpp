@@ -9,16 +9,19 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "questions/vk_manager_view.h"
 
 using platform::AttributedString;
+using platform::BusyHold;
 using platform::Button;
 using platform::Color;
 using platform::Font;
@@ -180,9 +183,9 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
 
     // 3. The row, the name and the avatar.
     model_ = model;
-    nameLabel_->setText(text(model->name1()));
+    nameLabel_->setText(shown::text(model->name1()));
     // Without a head picture the placeholder stays and nothing is asked for.
-    const std::string avatar = text(model->icon1());
+    const std::string avatar = shown::text(model->icon1());
     icon_->setImageWithURL(avatar.empty() ? std::string() : avatar + avatarSuffix(), "loading.png");
 
     // 4. Time.
@@ -197,7 +200,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
             picturesDidFill(false, words_->imagesArr().size());
         }
     } else {
-        photoURLStrArr_ = platform::split(text(model->photoStr1()), "*");
+        photoURLStrArr_ = platform::split(shown::text(model->photoStr1()), "*");
         if (views > 0) {
             setImagesWithPhotosArr_IsStr(photoURLStrArr_, true);
             picturesDidFill(true, photoURLStrArr_.size());
@@ -205,7 +208,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     }
 
     // 6. The text without spaces and line ends, with a line spacing of 5.
-    std::string body = text(model->text1());
+    std::string body = shown::text(model->text1());
     for (const char* gap : {" ", "\n", "\r"}) body = platform::replaceAll(body, gap, "");
     platform::TextAttributes spacing;
     spacing.paragraphStyle = platform::ParagraphStyle{};
@@ -213,7 +216,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     textL_->setAttributedText(AttributedString(body, spacing));
 
     // 7. Place.
-    locationLabel_->setText(text(model->adress1()));
+    locationLabel_->setText(shown::text(model->adress1()));
 
     // 8. The bar's three titles, each after its icon.
     const double s = w == Width::narrow || w == Width::middle ? 14 : w == Width::wide ? 15 : 0;
@@ -222,7 +225,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     shareBTN_->setAttributedTitle(
         setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("求助", "分享.png", Rect(0, -1, s - 1, s - 1)));
     answerButton_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
-        platform::formatString("已回答 %@", {text(model->replayCount1())}), "已回答.png", Rect(0, -3, s - 1, s - 1)));
+        "已回答 " + shown::countText(model->replayCount1()), "已回答.png", Rect(0, -3, s - 1, s - 1)));
 
     // 9. Moderator button; an open menu closes.
     managerButton_->setHidden(text(user_->doctorManager()) != "1");
@@ -237,7 +240,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     // The identity name goes with the identities "0", "1" and "2" only.
     bool nameShown = false;
     if (identity == "0" || identity == "1" || identity == "2") {
-        const std::string name = text(model->identitiesName());
+        const std::string name = shown::text(model->identitiesName());
         nameShown = platform::utf16Length(name) >= 2;
         if (nameShown) {
             shangjiaLabel_->setText(name);
@@ -331,8 +334,9 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
     const bool doConcern = sender.tag() == followTag && !isCover_;
     const auto personID = model_ ? model_->personID1() : std::nullopt;
     const auto self = weakAs<VKQuestionListCell>();
+    // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        doConcern, personID, [self, button, doConcern, personID](bool isSuccess) {
+        doConcern, personID, platform::busyUntilHandled(*followBTN_, [self, button, doConcern, personID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
@@ -341,7 +345,7 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
                 personID, doConcern, [](bool saved) {
                     if (saved) NotificationCenter::defaultCenter().post("reload");
                 });
-        });
+        }));
 }
 
 void VKQuestionListCell::answer() { postJumpToQuestionInfo(); }
@@ -433,8 +437,13 @@ void VKQuestionListCell::managerThisQuestion(long action) {
     switch (action) {
         case 1: {
             const bool pin = text(model_->contenKey1()) == "0";
+            // The strip's entries wait for the answer: one pin a tap.
+            auto busy = managerView_ ? BusyHold::over({managerView_->firstButton(), managerView_->secoundButton(),
+                                                       managerView_->thirdButton(), managerView_->fourthButton(),
+                                                       managerView_->fifthButton()})
+                                     : nullptr;
             manager_->postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
-                pin, questionID, [self, pin, questionID](bool isSuccess) {
+                pin, questionID, [self, pin, questionID, busy](bool isSuccess) {
                     auto cell = self.lock();
                     if (!cell || !isSuccess) return;
                     cell->manager_->changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(

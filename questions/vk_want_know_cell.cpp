@@ -5,9 +5,11 @@
 #include "app/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 
 using namespace platform;
 
@@ -45,7 +47,7 @@ void VKWantKnowCell::awakeFromNib() {
 
 void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count, const std::optional<std::string>& flag) {
     // 1. The count, never below 0.
-    const int64_t n = std::max<int64_t>(0, integerValue(count));
+    const int64_t n = shown::count(std::optional<std::string>(count));
     answerLabel_->setText(formatString("回答 (%d)", {n}));
     // 2.-5. The button by the want flag.
     isSelfQuestion_ = flag;
@@ -85,15 +87,16 @@ void VKWantKnowCell::wanToKnowIT() {
     // 3.-5. Follow or stop following, then keep the new state in the question's stored rows.
     const bool cover = isCover_;
     const auto weak = weakAs<VKWantKnowCell>();
+    // One change at a time: the button waits for the answer.
     manager->postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
-        questionID_, cover, cropID_, [weak, cover, manager](bool isSuccess) {
+        questionID_, cover, cropID_, platform::busyUntilHandled(*wantKnowBTN_, [weak, cover, manager](bool isSuccess) {
             auto self = weak.lock();
             if (!self || !isSuccess) return;
             self->showWant(cover);
             self->isCover_ = !cover;
             manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(self->questionID_, self->want(),
                                                                                         [](bool) {});
-        });
+        }));
 }
 
 void VKWantKnowCell::layoutSubviews() {

@@ -1,6 +1,8 @@
 #include "service/answer_model.h"
 
 #include "platform/foundation/settings.h"
+#include "service/row_text.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 
 namespace {
@@ -22,9 +24,10 @@ std::shared_ptr<AnswerModel> AnswerModel::answerFromReply(const platform::Json& 
 
     answer->iconStr = platform::Settings::shared().staticResourceAddress() + userText("HeadImage");
     answer->answerID = storedText(element, "ID");
-    std::string name = userText("NickName");
+    std::string name = shown::text(platform::member(user, "NickName"));
     answer->name = (name.empty() || userText("ID") == "0") ? std::string(kDefaultNickName) : name;
-    answer->adress = shortAddressOrDefault(storedText(element, "Province"), storedText(element, "City"));
+    answer->adress = shortAddressOrDefault(addressPart(platform::member(element, "Province")),
+                                           addressPart(platform::member(element, "City")));
     answer->time = storedText(element, "CreateTime");
     answer->text = storedText(element, "contents");
     answer->isAnswerSomeOne = storedText(element, "ToUserID") != "0";

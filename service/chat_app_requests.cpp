@@ -23,7 +23,7 @@ Waiting& waiting() {
 }  // namespace
 
 bool sendAuthRequest() {
-    platform::assertMainThread();
+    platform::assertMainThread(__PRETTY_FUNCTION__);
     platform::ChatAuthRequest request;
     request.scope = "snsapi_userinfo";
     request.state = platform::randomHex(kStateBytes);
@@ -34,7 +34,7 @@ bool sendAuthRequest() {
 }
 
 bool takeAuthResult(const std::optional<std::string>& state) {
-    platform::assertMainThread();
+    platform::assertMainThread(__PRETTY_FUNCTION__);
     auto& expected = waiting().authState;
     if (!expected || !state || *state != *expected) return false;
     expected.reset();
@@ -42,12 +42,12 @@ bool takeAuthResult(const std::optional<std::string>& state) {
 }
 
 void paymentHandedOver() {
-    platform::assertMainThread();
+    platform::assertMainThread(__PRETTY_FUNCTION__);
     waiting().payment = true;
 }
 
 bool takePayResult() {
-    platform::assertMainThread();
+    platform::assertMainThread(__PRETTY_FUNCTION__);
     if (!waiting().payment) return false;
     waiting().payment = false;
     return true;

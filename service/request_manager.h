@@ -45,6 +45,9 @@ class VKPackedLIstModel;
 
 class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
+    // The error domain of a reply that came after the login it was asked under had ended.
+    static constexpr const char* kLoginEndedErrorDomain = "RequestManager.loginEnded";
+
     using Text = std::optional<std::string>;
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
 
@@ -167,9 +170,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
         const std::string& ident, const std::string& uname, BlockHandleIsSuccess block);
     // YES once the own profile has loaded; when the profile load fails the new key is dropped again
-    // and the login reports NO.
+    // and the login reports NO, or, when `profileNotLoaded` is given, calls it instead (the server
+    // took the phone number and password: only the profile did not come).
     void requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel, const std::string& pwd,
-                                                      BlockHandleIsSuccess block);
+                                                      BlockHandleIsSuccess block,
+                                                      std::function<void()> profileNotLoaded = {});
     void requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
     void requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block);
@@ -193,7 +198,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     // --- answers of the current question (request_manager_answers.cpp) ---
     // The answer list block receives answersArr() itself, emptied and refilled by every load; no
-    // reply reports NO.
+    // reply, or one that is no readable page (ServiceReply::listPageEntries), reports NO alone.
     using BlockHandleAnswerList = std::function<void(std::vector<std::shared_ptr<AnswerModel>>& answers)>;
     void requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(const Text& pageIndex,
                                                                              BlockHandleAnswerList answers,
@@ -333,6 +338,14 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                               const Text& wantToKnow,
                                                                               BlockHandleIsSuccess block);
 
+    // At launch: the own posts that an earlier run was still sending when it ended, which nothing
+    // will send now. Question rows still marked as being sent are marked failed; pending article
+    // rows go (they never outlive a run). The text of the newest of each becomes the draft of the
+    // next compose screen (question text) or editor (a new article's title and text), unless a draft
+    // is kept already. Their pictures lived in the earlier run only. Returns whether the store took
+    // the change (true with nothing to change).
+    bool takeBackPostsOfEarlierRun();
+
     // --- end of accounts … store maintenance ---
 
     // --- articles, circles, queries, messages, the background article post ---
@@ -431,7 +444,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleWithfailure failure);
 
     // Message lists: signed out they report YES at once without a request. Page "1" of the chat list
-    // reports NO when its delete fails.
+    // reports NO when its delete fails. A reply that is no readable page (ServiceReply::
+    // listPageEntries) reports NO and changes no row and no paging flag.
     void requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                              BlockHandleIsSuccess block);
     void requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
@@ -506,11 +520,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Binds the wallet with the authorisation code the chat app returned.
     void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
                                                                  BlockHandleIsSuccess block);
-    // A red packet to the author of an answer; the order block gets the order (`datas`).
+    // A red packet to the author of an answer; the order block gets the order (`datas`). A refused
+    // order (a `code` other than "200") gives NO and then, when given, `refused` the reply's `message`.
     void
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
-        BlockHandleDic order, BlockHandleIsSuccess block);
+        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleErrorMessage refused = nullptr);
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
     void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);
@@ -582,7 +597,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     static void assertOnMainThread();
 
     // Reply handlers run on the main thread, and only while this object is alive. The failure
-    // handler gets a status outside 200-299 or a transport error; an empty one drops it.
+    // handler gets a status outside 200-299 or a transport error; an empty one drops it. A reply
+    // to a request sent under a login key that is no longer `uid` (signed out or signed in anew
+    // meanwhile) goes to the failure handler instead, with the domain kLoginEndedErrorDomain.
     using ReplyHandler = std::function<void(const ServiceReply& reply)>;
     using FailureHandler = std::function<void(const platform::Error& error)>;
     // GET with the dictionary as query (after "?", or after "&" when the URL has a query).

@@ -33,16 +33,16 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
     GET(
         apiURL("ashx/bbs_Card.ashx/"), params,
         [this, answers, block](const ServiceReply& reply) {
-            // A reply that is no JSON object is a failed load: the answers shown so far stay.
-            if (!reply.object()) {
+            // A reply that is no readable page is a failed load: the answers shown so far stay.
+            const platform::Json* entries = reply.listPageEntries();
+            if (!entries) {
                 if (block) block(false);
                 return;
             }
             auto& list = answersArr();
             list.clear();
-            if (const platform::Json* datas = reply.datas(); datas && datas->is_array())
-                for (const auto& element : *datas)
-                    if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
+            for (const auto& element : *entries)
+                if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
             deliver(answers, list, block, true);
         },
         // The question screen's pull and load-more indicators wait for this answer.

@@ -1,7 +1,8 @@
 // The five message lists of the messages tab: chat partners, likes and new followers
 // (NoteMessageModel rows), notices and invitations (NotifyMessageModel rows). Page "1" replaces the
 // list's rows; a later page adds to them. Without a login key nothing is asked and the lists report
-// YES at once.
+// YES at once. A reply that is no readable page (a refusal, not JSON, entries that are no list)
+// reports NO and changes nothing.
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -22,11 +23,6 @@ constexpr size_t kMessagePageSize = 20;
 
 std::string staticResourceHost() {
     return platform::Settings::shared().staticResourceAddress();
-}
-
-// The items of a reply as a list (an item list that is missing or not a list holds none).
-platform::Json itemsOf(const platform::Json* list) {
-    return list && list->is_array() ? *list : platform::Json::array();
 }
 
 // Whether the list may hold another page: the page just received is a multiple of the page size,
@@ -212,8 +208,14 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
     m.GET(
         m.apiURL(list.handler), query,
         [&m, &list, pageIndex, block](const ServiceReply& reply) {
-            const platform::Json items =
-                itemsOf(list.itemsIn ? platform::member(reply.datas(), list.itemsIn) : reply.datas());
+            // Only a readable page is a loaded page: anything else leaves the rows and the paging
+            // flag as they are and reports NO, as a request that got no reply does.
+            const platform::Json* entries = reply.listPageEntries(list.itemsIn);
+            if (!entries) {
+                if (block) block(false);
+                return;
+            }
+            const platform::Json items = *entries;
             if (list.setMore) (m.unReadMessagesManager().get()->*list.setMore)(offersMore(items));
             if (pageIndex != "1") {
                 list.store(m, items, false);

@@ -12,6 +12,8 @@
 #include "service/request_manager_question_posting.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
+#include "service/row_text.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 #include "service/user.h"
 
@@ -53,16 +55,18 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     const Json* user = platform::member(question, "user");
     auto userText = [&](std::string_view key) { return storedText(platform::member(user, key)); };
 
-    const std::string name = userText("NickName");
+    const std::string name = shown::text(platform::member(user, "NickName"));
     const bool anonymous = name.empty() || (source == Source::feed && userText("ID") == "0");
     row.setName1(anonymous ? std::string(kDefaultNickName) : name);
     row.setIcon1(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"));
     row.setCropID(storedText(question, "CropID"));
     row.setPersonID1(userText("ID"));
     if (source == Source::feed)
-        row.setAdress1(shortAddressOrDefault(storedText(question, "Province"), storedText(question, "City")));
+        row.setAdress1(shortAddressOrDefault(addressPart(platform::member(question, "Province")),
+                                             addressPart(platform::member(question, "City"))));
     else
-        row.setAdress1(shortAddressOrDefault(userText("Province"), userText("City"), false, 1));
+        row.setAdress1(shortAddressOrDefault(addressPart(platform::member(user, "Province")),
+                                             addressPart(platform::member(user, "City")), false, 1));
     row.setReplayCount1(storedText(question, "ReplyCount"));
     const std::string contents = storedText(question, "contents");
     row.setText1(source == Source::feed ? platform::replaceAll(contents, " ", "") : contents);

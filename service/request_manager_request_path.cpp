@@ -63,11 +63,22 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
     // The count goes down after the handler ran, so that a request the handler sends keeps it above 0.
     auto inFlight = inFlight_;
     ++*inFlight;
-    return {[inFlight, reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
-                reply(ServiceReply(response.body));
+    // A reply to a request sent while signed in belongs to that login. When the login has ended
+    // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the reply
+    // is not applied: it reaches the failure handler, as a request that got no reply does, so that
+    // the old login's counts, rows and badges do not come back.
+    const FailureHandler failure = guarded(std::move(onFailure));
+    return {[inFlight, weak = weak_from_this(), sentUnder = uid_, failure,
+             reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
+                auto self = weak.lock();
+                if (self && sentUnder && self->uid_ != sentUnder)
+                    failure(platform::Error(kLoginEndedErrorDomain, 1,
+                                            "the login this request was sent under has ended"));
+                else
+                    reply(ServiceReply(response.body));
                 --*inFlight;
             },
-            [inFlight, failure = guarded(std::move(onFailure))](const platform::Error& error) {
+            [inFlight, failure](const platform::Error& error) {
                 failure(error);
                 --*inFlight;
             }};

@@ -6,7 +6,9 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/question_post_marks.h"
 #include "service/request_manager.h"
+#include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 
@@ -276,4 +278,39 @@ void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandle
            changeRows(context(),
                       rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
                       true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, "isAnswer"); }));
+}
+
+bool RequestManager::takeBackPostsOfEarlierRun() {
+    if (!context()) return true;
+    SomeEssentialWords& draft = *words();
+    bool changed = false;
+
+    // Questions: sorted oldest first, so the last is the newest.
+    auto questions = context()->executeFetchRequest(
+        rowsOf(ListModel::kEntityName, Predicate::where("otherKey1", kQuestionSendingMark), "timeText1"));
+    if (!questions) return false;
+    for (const auto& object : *questions) {
+        auto row = std::static_pointer_cast<ListModel>(object);
+        if (!draft.questinText() && object == questions->back() && row->text1() && !row->text1()->empty())
+            draft.setQuestinText(row->text1());
+        row->setOtherKey1(std::string(kQuestionSendFailedMark));
+        changed = true;
+    }
+
+    // Articles: a new article's row carries the id "0"; a re-edited one's row keeps its article's id.
+    auto articles = context()->executeFetchRequest(
+        rowsOf(ArticleModel::kEntityName, Predicate::where("frompersonID", "1"), "timeText"));
+    if (!articles) return false;
+    std::shared_ptr<ArticleModel> newest;
+    for (const auto& object : *articles) {
+        auto row = std::static_pointer_cast<ArticleModel>(object);
+        if (row->articleID() == "0") newest = row;
+        context()->deleteObject(object);
+        changed = true;
+    }
+    if (newest && !draft.articleTitle() && !draft.articleText()) {
+        draft.setArticleTitle(newest->textTitle());
+        draft.setArticleText(newest->textArticle());
+    }
+    return !changed || context()->save();
 }

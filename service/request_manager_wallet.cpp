@@ -108,10 +108,10 @@ void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(con
 void RequestManager::
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
-        BlockHandleDic order, BlockHandleIsSuccess block) {
+        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleErrorMessage refused) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
-            personID, fen, message, questionID, replyID, order, block));
+            personID, fen, message, questionID, replyID, order, block, refused));
     POST(
         apiURL("api/pub/user/order.ashx?action=heart&key=%@", {uid()}),
         {{"tuid", personID.value_or("")},
@@ -119,9 +119,10 @@ void RequestManager::
          {"msg", message.value_or("")},
          {"fuid", questionID.value_or("")},
          {"replyid", replyID.value_or("")}},
-        [order, block](const ServiceReply& reply) {
+        [order, block, refused](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
+                if (refused) refused(reply.text("message"));
                 return;
             }
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,

@@ -1,6 +1,7 @@
 #include "service/row_text.h"
 
 #include "platform/foundation/text.h"
+#include "service/shown_value.h"
 
 std::optional<std::string> messageTimeText(std::string_view serverTime) {
     if (platform::utf16Length(serverTime) < 11) return std::nullopt;
@@ -12,10 +13,7 @@ std::string circleUpdateDate(std::string_view serverTime) {
     return platform::utf16Truncate(platform::utf16ReplaceAt(serverTime, 10, " "), 19);
 }
 
-std::string addressPart(const platform::Json* value) {
-    if (!value || value->is_null()) return {};
-    return platform::describe(*value);
-}
+std::string addressPart(const platform::Json* value) { return shown::text(value); }
 
 std::string withoutSpacesAndLineFeeds(std::string_view text) {
     return platform::replaceAll(platform::replaceAll(text, " ", ""), "\n", "");

@@ -28,3 +28,9 @@ bool ServiceReply::codeIsNumber200() const {
 bool ServiceReply::statusIsText200() const {
     return text("status") == "200";
 }
+
+const platform::Json* ServiceReply::listPageEntries(const char* inDatas) const {
+    if (!object() || (member("code") && !codeIsText200())) return nullptr;
+    const platform::Json* entries = inDatas ? platform::member(datas(), inDatas) : datas();
+    return entries && entries->is_array() ? entries : nullptr;
+}

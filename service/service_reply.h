@@ -32,6 +32,13 @@ class ServiceReply {
     // `status` turned into text is "200" (marking messages read).
     bool statusIsText200() const;
 
+    // The entries of a list page, when the reply is a readable one: a JSON object that refuses
+    // nothing (its `code`, when it has one, passes codeIsText200()) and whose entries (`datas`, or
+    // its member `inDatas` when given) are a list, an empty list included. Null for anything else (a
+    // refusal, a body that is not JSON, entries that are no list): such a reply is no loaded page
+    // and changes nothing that a loaded page would replace.
+    const platform::Json* listPageEntries(const char* inDatas = nullptr) const;
+
   private:
     std::string body_;
     std::optional<platform::Json> json_;

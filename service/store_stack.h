@@ -2,8 +2,12 @@
 // The local store stack of the app: the object model "YunZhiTang" (resource model/YunZhiTang.json,
 // with the entity classes of store_entities.h), one SQLite store at Documents/"YunZhiTang.sqlite",
 // and one main-queue context. The application delegate owns one; RequestManager takes its context.
-// Each accessor makes its object on first use and keeps it. When the store cannot be added there
-// is no context and error() holds the "YOUR_ERROR_DOMAIN" 9999 error; the process goes on.
+// Each accessor makes its object on first use and keeps it.
+//
+// The store is a cache of the server's lists: a store file that cannot be opened or fails its
+// integrity check is moved aside (kept beside it with the suffix ".damaged", with its journal files)
+// and a new, empty store takes its place, said on the console. Only when that fails too is there no
+// context; error() then holds the "YOUR_ERROR_DOMAIN" 9999 error, and the process goes on.
 
 #include <filesystem>
 #include <memory>
@@ -32,7 +36,13 @@ class StoreStack {
     // Saves the context when it has unsaved changes; a failed save leaves them pending.
     bool saveContext(platform::Error* error = nullptr);
 
+    // The suffix of a damaged store file moved aside.
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
   private:
+    // Moves the store file and its journal files aside; false when the file stays where it was.
+    bool moveDamagedFileAside();
+
     std::filesystem::path storeFile_;
     std::filesystem::path modelFile_;
     std::shared_ptr<const platform::ManagedObjectModel> model_;

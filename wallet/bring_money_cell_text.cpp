@@ -5,6 +5,7 @@
 
 #include "platform/foundation/text.h"
 #include "platform/ui/text/font.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 
@@ -17,8 +18,8 @@ namespace {
 // "words  value", the value green from `location`.
 AttributedString countText(const std::string& words, const std::optional<std::string>& value,
                            size_t location) {
-    const std::string shown = value.value_or("");
-    return attributeWithString(words + shown, location, utf16Length(shown));
+    const std::string count = shown::countText(value);
+    return attributeWithString(words + count, location, utf16Length(count));
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ AttributedString lineSpaced(const std::string& text) {
 }
 
 std::string abstractOf(const BringMoneyArticleModel& row) {
-    std::string abs = row.articleABS().value_or("");
+    std::string abs = shown::text(row.articleABS());
     for (const char* gap : {" ", "\r", "\n"}) abs = replaceAll(abs, gap, "");
     return abs;
 }

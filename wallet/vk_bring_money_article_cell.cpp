@@ -1,5 +1,6 @@
 #include "wallet/vk_bring_money_article_cell.h"
 
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "wallet/bring_money_cell_text.h"
 
@@ -23,7 +24,7 @@ AttributedString VKBringMoneyArticleCell::attributeWithString_BegainLocation_And
 
 void VKBringMoneyArticleCell::setCellInfo(const std::shared_ptr<BringMoneyArticleModel>& row) {
     if (!row) return;
-    articleTitle_->setAttributedText(bringmoney::lineSpaced(row->articleTitle().value_or("")));
+    articleTitle_->setAttributedText(bringmoney::lineSpaced(shown::text(row->articleTitle())));
     takeCount_->setAttributedText(bringmoney::takeCountText(*row));
     readCount_->setAttributedText(bringmoney::readCountText(*row));
     myReadCount_->setAttributedText(bringmoney::myReadCountText(*row));

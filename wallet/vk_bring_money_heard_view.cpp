@@ -1,6 +1,7 @@
 #include "wallet/vk_bring_money_heard_view.h"
 
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
@@ -15,6 +16,7 @@ namespace {
 
 // The nib's captions under the three counts.
 constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收入"};
+constexpr double kSmallestTotalScale = 0.5;
 
 }  // namespace
 
@@ -38,6 +40,9 @@ void VKBringMoneyHeardView::loadNibContent() {
         count->setTitle("0");
         count->setTitleColor(Color::white());
         count->titleLabel()->setFont(Font::systemFont(24));
+        // A long total shrinks inside its third of the header instead of running into the next one.
+        count->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        count->titleLabel()->setMinimumScaleFactor(kSmallestTotalScale);
         addSubview(count);
         counts[i] = count;
         auto caption = View::create<Label>(Rect(i * column, 56, column, 18));
@@ -105,12 +110,13 @@ void VKBringMoneyHeardView::jumpToMoneyCount(Control&) {
     postNotificationWithKey("moneyCount");
 }
 
-void VKBringMoneyHeardView::requestToRateBoss(Control&) {
+void VKBringMoneyHeardView::requestToRateBoss(Control& sender) {
     std::weak_ptr<Button> weakButton = requestToBoss_;
-    manager_->requestToBecomeBossBlockHandelSuccess([weakButton](bool isSuccess) {
+    // One application a tap: the button waits for the answer.
+    manager_->requestToBecomeBossBlockHandelSuccess(platform::busyUntilHandled(sender, [weakButton](bool isSuccess) {
         if (!isSuccess) return;
         if (auto button = weakButton.lock()) button->setTitle("正在审核");
-    });
+    }));
 }
 
 void VKBringMoneyHeardView::postNotificationWithKey(const std::string& key) {

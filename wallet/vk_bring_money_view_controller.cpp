@@ -309,10 +309,3 @@ void VKBringMoneyViewController::addMoreConcernCrop() {
 void VKBringMoneyViewController::regulationClickEvent() {
     wallet::pushScene(*this, "guize");
 }
-
-void VKBringMoneyViewController::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen) {
-    auto nav = navigationController();
-    if (!screen || !nav) return;
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}

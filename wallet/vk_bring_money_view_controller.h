@@ -95,7 +95,6 @@ class VKBringMoneyViewController : public ChirdViewController,
     // Starts a new choice of crop: later replies of earlier choices are dropped.
     uint64_t newGeneration() { return ++generation_; }
     void requestArticleList(const std::string& cropID, int64_t index, uint64_t generation);
-    void pushHidingBottomBar(const std::shared_ptr<platform::ViewControllerBase>& screen);
 
     std::shared_ptr<platform::TableView> tableView_;
     int64_t menuType_ = 0;

@@ -10,6 +10,7 @@
 #include "service/chat_app_requests.h"
 #include "service/money_amount.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
 #include "service/wns_utils.h"
@@ -20,6 +21,8 @@ using namespace platform;
 namespace {
 
 constexpr int kPanelTags[] = {100, 101, 102};
+// A refused order whose reply says nothing.
+constexpr const char* kOrderRefused = "订单提交失败！";
 
 std::shared_ptr<Button> methodButton(const Rect& frame, const std::string& title, int tag) {
     auto button = View::create<Button>(frame);
@@ -148,6 +151,11 @@ void VKChoosePayWayViewController::sendPacket() {
             [self](bool) {
                 self->orderRunning_ = false;
                 self->send_->setEnabled(true);
+            },
+            // A refused order ("余额不足") says why, in the server's words, as the withdrawal does.
+            [self](const std::string& message) {
+                const std::string said = shown::text(std::optional<std::string>(message));
+                ToastHelper::showError_toView(said.empty() ? kOrderRefused : said, self->view());
             });
 }
 

@@ -147,6 +147,15 @@ void VKWalletDetilsViewController::walletDetails(Control& sender) {
     }
     pageIndexOf(tag) = 1;
     cellID_ = cellIDOfTab(tag);
+    // A tab shows only its own rows: another tab's rows go at once, so that a first page that fails
+    // or is refused leaves an empty list under this tab rather than recharges under "提现".
+    if (tag != rowsTab_) {
+        rowsTab_ = tag;
+        if (!dateSource_.empty()) {
+            dateSource_.clear();
+            tableView_->reloadData();
+        }
+    }
     ++generation_;
     requestPage(tag, 1);
     if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
@@ -228,8 +237,7 @@ std::shared_ptr<TableViewCell> VKWalletDetilsViewController::tableView_cellForRo
     TableView& tableView, const IndexPath& indexPath) {
     if (indexPath.row >= dateSource_.size()) return nullptr;
     const auto& record = dateSource_[indexPath.row];
-    // The record's own kind picks the cell: while a new tab's first page is on its way the list still
-    // holds the previous tab's rows.
+    // The record's own kind picks the cell, whatever tab is chosen.
     auto cell = tableView.dequeueReusableCellWithIdentifier(cellIDOf(*record), indexPath);
     if (!cell) return nullptr;
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);

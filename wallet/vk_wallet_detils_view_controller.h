@@ -87,4 +87,6 @@ class VKWalletDetilsViewController : public ChirdViewController,
     uint64_t generation_ = 0;
     // A request of the current generation is on its way.
     bool loading_ = false;
+    // The tab whose rows `dateSource_` holds.
+    int rowsTab_ = kReciveTag;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
+#include "service/shown_value.h"
 #include "service/vk_packed_list_model.h"
 
 using namespace platform;
@@ -83,7 +84,7 @@ void VKWalletPacketViewCell::setCellInfo(const std::shared_ptr<VKPackedLIstModel
     }
     // The name after the two characters of the prefix, in green; a record without a name shows the
     // prefix alone.
-    const std::string name = model->userName().value_or("");
+    const std::string name = shown::text(model->userName());
     TextAttributes plain;
     plain.font = packetFrom_->font();
     AttributedString from(prefix + name, plain);

@@ -1,5 +1,7 @@
 #include "wallet/vk_wallets_view_controller.h"
 
+#include "app/toast_helper.h"
+
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -13,6 +15,10 @@ using namespace platform;
 namespace {
 
 constexpr double kRulePanelSeconds = 0.5;
+// The balance label until a balance has arrived: no amount, so that nobody reads a missing balance as
+// an empty wallet.
+constexpr const char* kBalanceNotLoaded = "--";
+constexpr const char* kBalanceFailed = "余额获取失败，请稍后再试";
 constexpr double kRulePanelHideAfter = 0.6;
 
 // The rules panel's frame out of sight, above and left of the screen, and in place.
@@ -82,7 +88,7 @@ void VKWalletsViewController::layOut() {
     head->setBackgroundColor(wallet::green());
     view()->addSubview(head);
     head->addSubview(label(Rect(20, 30, W - 40, 20), "钱包余额（元）", 15, Color::white(), TextAlignment::Center));
-    moneyLabel_ = label(Rect(20, 65, W - 40, 45), "￥0.00", 36, Color::white(), TextAlignment::Center);
+    moneyLabel_ = label(Rect(20, 65, W - 40, 45), kBalanceNotLoaded, 36, Color::white(), TextAlignment::Center);
     head->addSubview(moneyLabel_);
 
     auto rules = View::create<Button>(Rect(W - 100, 130, 90, 30));
@@ -129,11 +135,17 @@ void VKWalletsViewController::layOut() {
 void VKWalletsViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     wallet::setWhiteBarTitle(*this);
-    // The request holds the screen until its reply has been handled.
+    // The request holds the screen until its reply has been handled. A balance that does not come
+    // (refused, failed, offline, signed out) is said so; the label keeps what it showed.
     auto self = sharedAs<VKWalletsViewController>();
     requestManager_->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
-        [self](const std::optional<Json>& reply) { self->onWalletInfoLoaded(reply); }, [](bool) {});
+        [self](const std::optional<Json>& reply) { self->onWalletInfoLoaded(reply); },
+        [self](bool loaded) {
+            if (!loaded) self->onWalletInfoFailed();
+        });
 }
+
+void VKWalletsViewController::onWalletInfoFailed() { ToastHelper::showError_toView(kBalanceFailed, view()); }
 
 void VKWalletsViewController::onWalletInfoLoaded(const std::optional<Json>& reply) {
     if (!reply) return;

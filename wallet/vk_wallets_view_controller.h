@@ -36,6 +36,8 @@ class VKWalletsViewController : public ChirdViewController {
     // --- reply handlers ---
     void onWalletInfoLoaded(const std::optional<platform::Json>& reply);
     void onWalletRefreshed(const std::optional<platform::Json>& reply);
+    // The wallet information did not come: the message, over the balance shown so far ("--" before any).
+    void onWalletInfoFailed();
 
     const std::shared_ptr<platform::Label>& moneyLabel() const { return moneyLabel_; }
     const std::shared_ptr<platform::Button>& rechargebutton() const { return rechargebutton_; }

@@ -25,13 +25,9 @@ void setWhiteBarTitle(ViewControllerBase& screen) {
 }
 
 void pushScene(ViewControllerBase& screen, const std::string& identifier) {
-    auto nav = screen.navigationController();
     auto storyboard = Storyboard::named("Emergency");
-    if (!nav || !storyboard) return;
-    auto scene = storyboard->instantiateViewControllerWithIdentifier(identifier);
-    if (!scene) return;
-    scene->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(scene, true);
+    if (!storyboard) return;
+    screen.pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
 WalletInfo readWalletInfo(const Json& reply) {

@@ -1,7 +1,8 @@
 // The article body's cost on the main thread, headless, with Pango text: a body of about 20 kB of
 // Chinese HTML with 10 pictures converted (text rules and the restricted import) and laid out in the
-// body label at 375 points; and the same body filled into the body row and measured, as the screen's
-// table does on each reload.
+// body label at 375 points; the same body filled into the body row and measured, as the screen's
+// table does on each reload, then laid out as the row is shown; and opening a 500 kB body of short
+// lines (38,000 "<div>x</div>" lines): filled, measured and laid out.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,41 @@ void BM_FillAndMeasureBodyRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillAndMeasureBodyRow)->Unit(benchmark::kMillisecond);
+
+Json articleWithBody(std::string contents) {
+    return Json{{"title", "番茄晚疫病：连阴天后三天内必须用药"}, {"CreateDate", "2016-05-12T09:20:11"},
+                {"readcount", 2310}, {"isanswer", "0"}, {"iszancai", "0"}, {"IsThank", "0"},
+                {"contents", std::move(contents)}};
+}
+
+// What the table does when the row first shows: fill, measure (fitting pass), lay out at the measured size.
+void fillMeasureAndLayOut(const std::shared_ptr<VKArticleInfoTableViewCell>& cell, const Json& article) {
+    cell->setCellInfo(article);
+    const double height = cell->fittingSize(375).height;
+    cell->setFrame(Rect(0, 0, 375, height));
+    cell->layoutIfNeeded();
+    benchmark::DoNotOptimize(height);
+}
+
+void BM_FillMeasureAndLayOutBodyRow(benchmark::State& state) {
+    RunLoop::main().adoptCurrentThread();
+    Screen::setSize({375, 667});
+    const Json article = articleWithBody(body());
+    auto cell = VKArticleInfoTableViewCell::create();
+    for (auto _ : state) fillMeasureAndLayOut(cell, article);
+}
+BENCHMARK(BM_FillMeasureAndLayOutBodyRow)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLongBodyOfShortLines(benchmark::State& state) {
+    RunLoop::main().adoptCurrentThread();
+    Screen::setSize({375, 667});
+    std::string lines;
+    while (lines.size() < 500 * 1000) lines += "<div>x</div>\n";
+    const Json article = articleWithBody(lines);
+    for (auto _ : state) fillMeasureAndLayOut(VKArticleInfoTableViewCell::create(), article);
+    state.counters["bytes"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_OpenLongBodyOfShortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

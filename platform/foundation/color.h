@@ -8,6 +8,11 @@ namespace platform {
 struct Color {
     double r = 0, g = 0, b = 0, a = 1;
 
+    // Constructors, so that Color(r, g, b, a) builds with compilers that lack C++20's parenthesised
+    // aggregate initialisation (clang before 16).
+    constexpr Color() = default;
+    constexpr Color(double r, double g, double b, double a = 1) : r(r), g(g), b(b), a(a) {}
+
     static Color rgba(double r, double g, double b, double a = 1) { return {r, g, b, a}; }
     // Components in 0...255, alpha in 0...1.
     static Color rgb255(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }

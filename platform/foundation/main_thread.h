@@ -1,9 +1,9 @@
 #pragma once
 // Debug-build check that a main-only entry point runs on the main thread. Each such entry point
-// starts with `platform::assertMainThread();`. In release builds the call is empty.
+// starts with `platform::assertMainThread(__PRETTY_FUNCTION__);` (the qualified name that a report
+// gives; GCC and Clang both have it). In release builds the call is empty.
 
 #include <functional>
-#include <source_location>
 
 namespace platform {
 
@@ -22,8 +22,8 @@ inline constexpr bool kMainThreadChecks = true;
 
 void checkMainThread(const char* function);
 
-inline void assertMainThread(std::source_location where = std::source_location::current()) {
-    if constexpr (kMainThreadChecks) checkMainThread(where.function_name());
+inline void assertMainThread(const char* function) {
+    if constexpr (kMainThreadChecks) checkMainThread(function);
 }
 
 }  // namespace platform

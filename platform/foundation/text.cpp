@@ -113,23 +113,29 @@ std::string utf16Truncate(std::string_view s, size_t maxUnits) {
 }
 
 std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, size_t from) {
-    size_t startByte = s.size();
-    size_t startUnit = 0;
-    forEachChar(s, [&](const Char& c, size_t unit) {
-        if (unit >= from) {
-            startByte = c.start;
-            startUnit = unit;
-            return false;
-        }
-        return true;
-    });
-    if (startByte == s.size()) {
-        if (needle.empty() && from <= utf16Length(s)) return utf16Length(s);
-        return std::nullopt;
+    // A match is whole characters of `s`: it starts where a character of `s` starts and ends where
+    // one ends, so a needle cut inside a character (or holding bytes that are no UTF-8) never matches
+    // part of a character. Characters are walked once, in step with the byte search.
+    size_t pos = 0, unit = 0;
+    while (pos < s.size() && unit < from) {
+        const Char c = decodeAt(s, pos);
+        unit += c.units();
+        pos += c.bytes;
     }
-    size_t found = s.find(needle, startByte);
-    if (found == std::string_view::npos) return std::nullopt;
-    return startUnit + utf16Length(s.substr(startByte, found - startByte));
+    if (unit < from) return std::nullopt;  // `from` lies past the end
+    if (needle.empty()) return unit;
+    for (size_t found = s.find(needle, pos); found != std::string_view::npos; found = s.find(needle, found + 1)) {
+        while (pos < found) {
+            const Char c = decodeAt(s, pos);
+            unit += c.units();
+            pos += c.bytes;
+        }
+        if (pos != found) continue;  // starts inside a character
+        size_t end = pos;
+        while (end < found + needle.size()) end += decodeAt(s, end).bytes;
+        if (end == found + needle.size()) return unit;
+    }
+    return std::nullopt;
 }
 
 std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index) {

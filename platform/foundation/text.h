@@ -22,7 +22,8 @@ std::string utf16Substring(std::string_view s, size_t from, size_t length);
 // Units [from, end) and [0, to).
 std::string utf16SubstringFrom(std::string_view s, size_t from);
 std::string utf16SubstringTo(std::string_view s, size_t to);
-// UTF-16 position of the first occurrence of `needle` at or after unit `from`, or nullopt.
+// UTF-16 position of the first occurrence of `needle` at or after unit `from`, or nullopt. Only whole
+// characters match: a needle that is no valid UTF-8 (cut inside a character) matches no part of one.
 std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, size_t from = 0);
 // The UTF-16 unit at `index` (half of a pair for characters outside the basic plane), or nullopt.
 std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index);

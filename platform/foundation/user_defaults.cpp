@@ -153,7 +153,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 void UserDefaults::store(const std::string& key, std::optional<Json> value) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     followHome();
     const bool secret = isSecretKey(key);
     auto& target = secret ? secrets_ : values_;
@@ -217,7 +217,7 @@ bool UserDefaults::write(bool secret) const {
 }
 
 bool UserDefaults::synchronize() {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     followHome();
     // A file whose content is already written is not written again (several settings saved one
     // after the other at launch cost one write each of what changed); one that went is.

@@ -40,6 +40,35 @@ bool closesItsTwin(std::string_view name) {
     return isOneOf(name, {"p", "li", "dd", "dt", "option", "tr", "td", "th", "rb", "rp", "rt"});
 }
 
+// Formatting elements: the parser keeps each in its list of active formatting elements until its
+// end tag, and clones again, at the next text or start tag, every one of them that an element closing
+// around it has closed.
+bool isFormatting(std::string_view name) {
+    return isOneOf(name,
+                   {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+}
+
+// Start tags after which the parser has surely closed no element: it reopens formatting elements and
+// inserts the element, nothing else. After any other tag an element may have been closed around
+// formatting elements, which the next text or start tag then clones.
+bool closesNothing(std::string_view name) {
+    return name != "a" && name != "nobr" &&
+           (isFormatting(name) || isOneOf(name, {"span", "br", "img", "wbr", "sub", "sup", "abbr", "cite", "q",
+                                                 "var", "kbd", "samp", "mark", "bdi", "bdo", "label"}));
+}
+
+// Elements the parser may create besides the element of a start tag: a table part's missing parents
+// (tbody and tr), and the form that an <isindex> stands for.
+size_t impliedElements(std::string_view name) {
+    if (isOneOf(name, {"caption", "colgroup", "col", "tbody", "thead", "tfoot", "tr", "td", "th"})) return 2;
+    return name == "isindex" ? 6 : 0;
+}
+
+// Elements the parser may create for a formatting end tag that does not close the innermost open
+// element: it clones up to three elements between, and the formatting element, in each of its eight
+// rounds.
+constexpr size_t kMisnestedEndTagElements = 8 * 4;
+
 // Where the tag that starts at `lt` (its '<') ends: one past its '>', quotes respected.
 size_t tagEnd(std::string_view s, size_t from) {
     char quote = 0;
@@ -77,30 +106,61 @@ std::string_view cutAt(std::string_view s, size_t max) {
 
 }  // namespace
 
-std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, bool* cut, bool* deep) {
+std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, HtmlBounding* report) {
+    HtmlBounding done;
     const std::string_view in = cutAt(html, limits.maxInputBytes);
-    if (cut) *cut = in.size() < html.size();
-    if (deep) *deep = false;
+    done.cut = in.size() < html.size();
 
     // A stand-in for the parser's stack of open elements. It pops only on the end tag of the
     // innermost element, so it never holds fewer elements than the parser's own stack would
-    // (which closes more, implicitly) for every element it lets through.
+    // (which closes more, implicitly) for every element it lets through; nor fewer formatting
+    // elements than the parser's list of active ones holds.
     std::vector<std::string> open;
+    size_t formattingOpen = 0;
+    // Elements the parser may have created so far, counted from above: the document's html, head
+    // and body, then one for each start tag and comment, its implied parents, and for each point
+    // where the parser reopens formatting elements after something may have closed some, all the
+    // formatting elements open (the most it can clone there).
+    size_t elements = 3;
+    bool mayHaveClosed = false;
+    auto reopen = [&] {
+        if (!mayHaveClosed) return;
+        elements += formattingOpen;
+        mayHaveClosed = false;
+    };
+    auto popInnermost = [&] {
+        if (isFormatting(open.back())) --formattingOpen;
+        open.pop_back();
+    };
+
     std::string out;
     out.reserve(in.size());
     size_t i = 0;
+    auto appendText = [&](std::string_view text) {
+        if (text.empty()) return;
+        reopen();  // white space too
+        out.append(text);
+    };
     while (i < in.size()) {
         const size_t lt = in.find('<', i);
         if (lt == std::string_view::npos) {
-            out.append(in.substr(i));
+            appendText(in.substr(i));
             break;
         }
-        out.append(in.substr(i, lt - i));
+        appendText(in.substr(i, lt - i));
         i = lt;
+        // Past the element count only text follows: tags and comments are left out, and so is
+        // what a script or style element holds.
+        const bool overBudget = elements > limits.maxElements;
         if (in.substr(lt, 4) == "<!--") {
             const size_t close = in.find("-->", lt + 4);
             const size_t end = close == std::string_view::npos ? in.size() : close + 3;
-            out.append(in.substr(lt, end - lt));
+            if (overBudget) {
+                done.elements = true;
+            } else {
+                out.append(in.substr(lt, end - lt));
+                ++elements;
+            }
             i = end;
             continue;
         }
@@ -108,7 +168,7 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, bool
         const size_t nameStart = lt + (endTag ? 2 : 1);
         if (nameStart >= in.size() ||
             (!isAsciiAlpha(in[nameStart]) && in[nameStart] != '!' && in[nameStart] != '?')) {
-            out += '<';  // a lone '<' is text
+            appendText("<");  // a lone '<' is text
             i = lt + 1;
             continue;
         }
@@ -118,9 +178,19 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, bool
             name += lower(in[k]);
         const std::string_view tag = in.substr(lt, end - lt);
         i = end;
+        if (overBudget) {
+            done.elements = true;
+            if (!endTag && isRawText(name)) i = findEndTag(in, end, name);
+            continue;
+        }
 
         if (endTag) {
-            if (!open.empty() && open.back() == name) open.pop_back();
+            if (!open.empty() && open.back() == name) {
+                popInnermost();
+            } else if (isFormatting(name)) {
+                elements += kMisnestedEndTagElements;
+            }
+            mayHaveClosed = true;
             out.append(tag);
             continue;
         }
@@ -128,33 +198,43 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, bool
             out.append(tag);
             continue;
         }
+        if (!closesNothing(name)) mayHaveClosed = true;
         if (isRawText(name)) {
+            reopen();
+            ++elements;
             const size_t close = findEndTag(in, end, name);
             out.append(in.substr(lt, close - lt));
             i = close;
             continue;
         }
         // "<div/>" still opens a div in HTML; only void elements stand alone.
-        if (isVoid(name)) {
-            out.append(tag);
-            continue;
+        const bool twin = !open.empty() && open.back() == name && closesItsTwin(name);
+        if (!isVoid(name) && !twin) {
+            if (open.size() >= limits.maxDepth) {
+                done.deep = true;
+                continue;  // left out; its text stays
+            }
+            if (isFormatting(name) && formattingOpen >= limits.maxFormatting) {
+                done.formatting = true;
+                continue;  // left out; its text stays
+            }
         }
-        if (!open.empty() && open.back() == name && closesItsTwin(name)) {
-            out.append(tag);
-            continue;
-        }
-        if (open.size() >= limits.maxDepth) {
-            if (deep) *deep = true;
-            continue;  // left out; its text stays
-        }
-        open.push_back(name);
+        reopen();
+        elements += 1 + impliedElements(name);
+        // An <a> or <nobr> inside one of its kind first closes that one the way a misnested end tag does.
+        if ((name == "a" || name == "nobr") && std::find(open.begin(), open.end(), name) != open.end())
+            elements += kMisnestedEndTagElements;
         out.append(tag);
+        if (isVoid(name) || twin) continue;
+        open.push_back(name);
+        if (isFormatting(name)) ++formattingOpen;
     }
+    if (report) *report = done;
     return out;
 }
 
 HtmlDocument::HtmlDocument(std::string_view html, const HtmlLimits& limits)
-    : source_(boundHtmlInput(html, limits, &truncated_, &tooDeep_)) {
+    : source_(boundHtmlInput(html, limits, &bounding_)) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = limits.maxErrors;
     output_ = gumbo_parse_with_options(&options, source_.data(), source_.size());

@@ -2,9 +2,17 @@
 // HTML from outside (pages, article bodies) parsed by gumbo under limits, so that a hostile body can
 // take neither the memory nor the time. Gumbo's defaults keep every parse error with a copy of the
 // open-element stack, and some of its steps walk the whole stack once per tag; both grow without
-// bound with nesting. So: no parse error is kept, the input is cut at maxInputBytes (at a character
-// boundary), and start tags that would nest deeper than maxDepth are left out before parsing (their
-// text stays). Whoever parses outside HTML goes through here.
+// bound with nesting. And the parser clones every formatting element (<b>, <font>, ...) that a block
+// closed around it again inside each later block: 8 bytes of input could make over 100 elements. So,
+// before parsing:
+//  - the input is cut at maxInputBytes (at a character boundary);
+//  - start tags that would nest deeper than maxDepth are left out (their text stays);
+//  - formatting start tags past maxFormatting open at once are left out (their text stays), so that
+//    each block clones at most maxFormatting of them;
+//  - the elements the parser may create are counted from above (each start tag, its implied parents,
+//    and every clone the parser may make where it reopens formatting elements); once that count
+//    passes maxElements, every further tag is left out and only text follows.
+// No parse error is kept. Whoever parses outside HTML goes through here.
 
 #include <cstddef>
 #include <string>
@@ -18,8 +26,19 @@ namespace platform {
 struct HtmlLimits {
     size_t maxInputBytes = 512 * 1024;
     size_t maxDepth = 128;
+    size_t maxFormatting = 12;
+    size_t maxElements = 256 * 1024;
     // Parse errors gumbo keeps (each holds a copy of the open-element stack).
     int maxErrors = 0;
+};
+
+// What boundHtmlInput() did to its input.
+struct HtmlBounding {
+    bool cut = false;         // cut at maxInputBytes
+    bool deep = false;        // start tags left out past maxDepth
+    bool formatting = false;  // formatting start tags left out past maxFormatting
+    bool elements = false;    // tags left out past maxElements
+    bool tagsLeftOut() const { return deep || formatting || elements; }
 };
 
 class HtmlDocument {
@@ -31,21 +50,20 @@ class HtmlDocument {
 
     // The document node; never null.
     const GumboInternalNode* root() const;
-    // Whether the input was cut at maxInputBytes or tags were left out past maxDepth.
-    bool truncated() const { return truncated_; }
-    bool tooDeep() const { return tooDeep_; }
+    // Whether the input was cut at maxInputBytes; whether tags were left out past maxDepth; whether
+    // tags were left out by any limit (depth, formatting elements, elements).
+    bool truncated() const { return bounding_.cut; }
+    bool tooDeep() const { return bounding_.deep; }
+    bool tagsLeftOut() const { return bounding_.tagsLeftOut(); }
 
   private:
-    // The flags come first: the bounded source is made (and sets them) as source_ is initialised.
-    bool truncated_ = false;
-    bool tooDeep_ = false;
+    // The report comes first: the bounded source is made (and fills it) as source_ is initialised.
+    HtmlBounding bounding_;
     std::string source_;  // gumbo's nodes point into it
     GumboInternalOutput* output_ = nullptr;
 };
 
-// The input as parsed: cut at maxInputBytes, start tags past maxDepth left out. `cut` and `deep`
-// report what was done. Exposed for tests.
-std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, bool* cut = nullptr,
-                           bool* deep = nullptr);
+// The input as parsed, under the limits above; `report` tells what was done. Exposed for tests.
+std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, HtmlBounding* report = nullptr);
 
 }  // namespace platform

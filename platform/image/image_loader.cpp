@@ -333,18 +333,18 @@ ImageLoader::~ImageLoader() = default;
 
 std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageLoadOptions options,
                                                   ImageLoadCompletion completion) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     return std::make_shared<ImageLoadToken>(impl_->start(url, options, std::move(completion), nullptr));
 }
 
 void ImageLoader::load(const void* target, const std::string& url, ImageLoadOptions options,
                        ImageLoadCompletion completion) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     impl_->loadForTarget(target, url, options, std::move(completion));
 }
 
 void ImageLoader::cancel(const void* target) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     impl_->cancelTarget(target);
 }
 bool ImageLoader::isLoading(const void* target) const {
@@ -352,18 +352,18 @@ bool ImageLoader::isLoading(const void* target) const {
 }
 
 ImagePtr ImageLoader::cachedImage(const std::string& url) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     return impl_->cachedImage(url);
 }
 ImagePtr ImageLoader::memoryImage(const std::string& url) const {
     return impl_->memory_.get(url);
 }
 void ImageLoader::clearMemory() {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     impl_->memory_.clear();
 }
 void ImageLoader::clearDisk() {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     impl_->clearDisk();
 }
 std::filesystem::path ImageLoader::diskCacheFolder() const {
@@ -397,7 +397,7 @@ size_t ImageLoader::memoryUsage() const {
 }
 
 void ImageLoader::reset() {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     impl_->reset();
     impl_->maxRunning_ = kDefaultMaxDownloads;
     impl_->memory_.setLimit(kDefaultMemoryLimit);

@@ -149,14 +149,14 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(const EntityDe
 }
 
 void ManagedObjectContext::fulfillFault(const ManagedObject& object) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     // A row that is no longer in the file, or a file that cannot be read, leaves the values absent.
     store_->selectRow(*object.entity_, object.rowKey_, object.values_, nullptr);
 }
 
 bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects, std::vector<ResultRow>& out,
                                        Error* error) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     ResolvedRequest r;
     if (!resolve(managedObjectModel(), request, r, error)) return false;
     const EntityDescription& entity = *r.entity;
@@ -254,7 +254,7 @@ bool ManagedObjectContext::hasPendingChanges(const EntityDescription& entity) co
 }
 
 bool ManagedObjectContext::countStoredRows(const FetchRequest& request, size_t& count, Error* error) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     ResolvedRequest r;
     if (!resolve(managedObjectModel(), request, r, error)) return false;
     // Only a save changes the file's rows, so a count holds until then (a list rebuilt without a
@@ -278,7 +278,7 @@ bool ManagedObjectContext::countStoredRows(const FetchRequest& request, size_t& 
 
 bool ManagedObjectContext::fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit,
                                            std::vector<int64_t>& keys, Error* error) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     ResolvedRequest r;
     if (!resolve(managedObjectModel(), request, r, error)) return false;
     if (request.fetchLimit > 0) {
@@ -301,6 +301,7 @@ bool ManagedObjectContext::fetchStoredKeys(const FetchRequest& request, size_t o
 
 std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(
     const FetchRequest& request, Error* error) {
+    assertMainThread(__PRETTY_FUNCTION__);
     std::vector<ResultRow> rows;
     if (!fetchResult(request, true, rows, error)) return std::nullopt;
     Objects objects;
@@ -310,7 +311,7 @@ std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchR
 }
 
 bool ManagedObjectContext::save(Error* error) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     const bool failing = failNextSave_;
     failNextSave_ = false;
     const Error testFailure(kStoreErrorDomain, kStoreErrorSaveFailedForTesting, "the save was made to fail");

@@ -84,6 +84,21 @@ bool PersistentStoreCoordinator::prepareFile(Error* error) {
         setError(error, db_->lastError());
         return false;
     }
+    // A damaged file may still open and list its tables: its pages are checked before it is used.
+    auto check = db_->cached("PRAGMA quick_check(1)", error);
+    if (!check) return false;
+    std::optional<std::string> verdict;
+    if (check->step(&failed)) verdict = check->columnText(0);
+    check->reset();
+    if (failed) {
+        setError(error, db_->lastError());
+        return false;
+    }
+    if (verdict != "ok") {
+        setError(error, Error(kStoreErrorDomain, kStoreErrorDamagedFile,
+                              "the store file fails its integrity check: " + verdict.value_or("no answer")));
+        return false;
+    }
     return true;
 }
 

@@ -22,7 +22,8 @@ class SqliteStatement;
 class PersistentStoreCoordinator {
   public:
     // Opens (or creates) the SQLite store at `path`. When the file cannot serve as the store (not
-    // SQLite, unreadable, a table that cannot hold its entity): nullptr and the error with domain
+    // SQLite, unreadable, failing SQLite's quick integrity check, a table that cannot hold its
+    // entity): nullptr and the error with domain
     // "YOUR_ERROR_DOMAIN", code 9999, the description and failure reason of the app's saved-data
     // failure, and SQLite's own error under kUnderlyingError*Key.
     static std::shared_ptr<PersistentStoreCoordinator> addSQLiteStore(

@@ -19,6 +19,7 @@ enum StoreErrorCode : long {
     kStoreErrorIncompatibleSchema = 4,  // a table in the file that cannot hold the entity's rows
     kStoreErrorSaveFailedForTesting = 5,
     kStoreErrorNoStore = 6,  // the context's store was closed
+    kStoreErrorDamagedFile = 7,  // a store file that fails SQLite's integrity check
 };
 
 // The error the app reports when its store cannot be added (the platform's error goes under it).

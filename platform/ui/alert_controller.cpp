@@ -12,6 +12,8 @@ namespace {
 constexpr double kAlertWidth = 270;
 constexpr double kButtonHeight = 44;
 constexpr double kPadding = 16;
+// Room each side of a button's title inside its button.
+constexpr double kButtonTitlePadding = 8;
 
 std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, double width) {
     auto label = std::make_shared<Label>();
@@ -122,7 +124,8 @@ void AlertController::loadView() {
     }
     y += kPadding;
     if (y == 2 * kPadding) y = 0;  // no text above the buttons
-    // Two actions of an alert share one row; otherwise one row each, a sheet's cancel last.
+    // Two actions of an alert share one row when both titles fit half of it; otherwise one row each,
+    // a sheet's cancel last.
     std::vector<std::shared_ptr<AlertAction>> ordered = actions_;
     if (sheet)
         std::stable_partition(ordered.begin(), ordered.end(),
@@ -137,15 +140,20 @@ void AlertController::loadView() {
         });
         return b;
     };
-    if (!sheet && ordered.size() == 2) {
+    const auto fitsHalfRow = [width](const std::shared_ptr<Button>& b) {
+        return b->titleLabel()->sizeThatFits(Size()).width <= width / 2 - 2 * kButtonTitlePadding;
+    };
+    std::vector<std::shared_ptr<Button>> buttons;
+    for (auto& a : ordered) buttons.push_back(buttonFor(a));
+    if (!sheet && buttons.size() == 2 && std::all_of(buttons.begin(), buttons.end(), fitsHalfRow)) {
         for (size_t i = 0; i < 2; ++i) {
-            auto b = buttonFor(ordered[i]);
+            auto& b = buttons[i];
             b->setFrame(Rect(static_cast<double>(i) * width / 2, y, width / 2, kButtonHeight));
             panel->addSubview(b);
         }
         y += kButtonHeight;
     } else {
-        for (auto& a : ordered) place(buttonFor(a), 0, width, kButtonHeight);
+        for (auto& b : buttons) place(b, 0, width, kButtonHeight);
     }
     panel->setHeight(y);
     if (sheet)

@@ -290,7 +290,13 @@ void Button::layoutSubviews() {
     // Filled both ways, the image stretches over the whole content area, as on the phone.
     const bool fillsArea = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill &&
                            contentVerticalAlignment() == ContentVerticalAlignment::Fill;
-    if (img && fillsArea) is = Size(area.width(), area.height());
+    if (img && fillsArea) {
+        is = Size(area.width(), area.height());
+    } else if (img && is.width > 0 && is.height > 0 && (is.width > area.width() || is.height > area.height())) {
+        // An image larger than the content area shrinks to fit it, keeping its shape, as on the phone.
+        const double k = std::max(0.0, std::min(area.width() / is.width, area.height() / is.height));
+        is = Size(is.width * k, is.height * k);
+    }
     Size ts = titleSize();
     double titleRoom = std::max(0.0, area.width() - is.width - titleInsets_.left - titleInsets_.right);
     ts.width = std::min(ts.width, titleRoom);

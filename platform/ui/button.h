@@ -1,6 +1,7 @@
 #pragma once
 // A button: per-state title, title colour, attributed title, image and background image, laid out
-// as image then title, centred (or as the content alignment says), inside the edge insets.
+// as image then title, centred (or as the content alignment says), inside the edge insets. An image
+// larger than the content area is shown shrunk to fit it, keeping its shape.
 //
 //   auto back = View::create<Button>(Rect(0, 10, 60, 22));
 //   back->setTitle("返回");

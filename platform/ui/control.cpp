@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/busy.h"
+
 namespace platform {
 
 void Control::setEnabled(bool e) {
@@ -82,7 +84,8 @@ bool Control::insideWithSlack(Point p) const {
 }
 
 void Control::touchesBegan(const Touch& touch) {
-    if (!enabled_) return;
+    // A busy control waits for a reply: the touch ends here and does nothing.
+    if (!enabled_ || isBusy(*this)) return;
     tracking_ = true;
     touchInside_ = true;
     setHighlighted(true);

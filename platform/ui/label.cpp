@@ -1,10 +1,21 @@
 #include "platform/ui/label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/screen.h"
 
 namespace platform {
+
+namespace {
+// A line whose bottom lies this little below the bounds (rounding) still counts as shown.
+constexpr double kLineFitTolerance = 0.5;
+// Steps of the search for a shrunk font that fits, and the share each step takes off.
+constexpr int kShrinkSteps = 30;
+constexpr double kShrinkStep = 0.99;
+// How far a label without a minimum scale factor shrinks at most.
+constexpr double kSmallestScale = 0.05;
+}  // namespace
 
 Label::Label() {
     setUserInteractionEnabled(false);
@@ -44,21 +55,80 @@ void Label::setNumberOfLines(int n) {
     setNeedsLayout();
 }
 
-AttributedString Label::displayedText() const {
-    if (attributedText_) return *attributedText_;
+void Label::setAdjustsFontSizeToFitWidth(bool a) {
+    adjustsFontSizeToFitWidth_ = a;
+    setNeedsLayout();
+}
+
+void Label::setMinimumScaleFactor(double f) {
+    minimumScaleFactor_ = std::clamp(f, 0.0, 1.0);
+    setNeedsLayout();
+}
+
+AttributedString Label::textAtScale(double scale) const {
+    if (attributedText_) {
+        if (scale == 1) return *attributedText_;
+        AttributedString scaled = *attributedText_;
+        for (const auto& run : attributedText_->runs()) {
+            if (!run.attributes.font) continue;
+            TextAttributes smaller;
+            smaller.font = run.attributes.font->withSize(run.attributes.font->pointSize() * scale);
+            scaled.addAttributes(smaller, run.range);
+        }
+        return scaled;
+    }
     TextAttributes attrs;
-    attrs.font = font_;
+    attrs.font = scale == 1 ? font_ : font_.withSize(font_.pointSize() * scale);
     attrs.foregroundColor = textColor_;
     return AttributedString(text_, attrs);
 }
 
-TextLayoutOptions Label::layoutOptions(double width) const {
+TextLayoutOptions Label::optionsAtScale(double width, double scale) const {
     TextLayoutOptions o;
     o.width = width > 0 ? width : TextLayoutOptions::kUnlimited;
     o.maximumNumberOfLines = static_cast<size_t>(numberOfLines_);
-    o.font = font_;
+    o.font = scale == 1 ? font_ : font_.withSize(font_.pointSize() * scale);
     o.alignment = alignment_;
     o.lineBreakMode = lineBreakMode_;
+    return o;
+}
+
+double Label::fontScale() const {
+    const double width = bounds().width();
+    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || width <= 0 || text().empty()) return 1;
+    auto widthAt = [this](double scale) {
+        return TextMeasurer::shared().boundingSize(textAtScale(scale), optionsAtScale(0, scale)).width;
+    };
+    const double natural = widthAt(1);
+    if (natural <= width) return 1;
+    const double smallest = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : kSmallestScale;
+    // Widths do not shrink exactly with the font (glyphs snap to pixels): step down until it fits.
+    double scale = std::max(smallest, width / natural);
+    for (int i = 0; i < kShrinkSteps && scale > smallest && widthAt(scale) > width; ++i)
+        scale = std::max(smallest, scale * kShrinkStep);
+    return scale;
+}
+
+AttributedString Label::displayedText() const {
+    return textAtScale(fontScale());
+}
+
+TextLayoutOptions Label::layoutOptions(double width) const {
+    const double scale = fontScale();
+    TextLayoutOptions o = optionsAtScale(width, scale);
+    const double height = bounds().height();
+    if (numberOfLines_ == 1 || height <= 0 || text().empty()) return o;
+    // Only the lines the bounds are high enough for (the line spacing under a line may reach past
+    // them); the last of them is truncated.
+    const AttributedString text = textAtScale(scale);
+    const auto paragraph = text.attributesAt(0).paragraphStyle;
+    const double spacing = paragraph ? std::max(0.0, paragraph->lineSpacing) : 0;
+    // Text that fits whole needs no line count (the common case costs one measure, no layout).
+    if (TextMeasurer::shared().boundingSize(text, o).height - spacing <= height + kLineFitTolerance) return o;
+    const TextLayout full = TextMeasurer::shared().layout(text, o);
+    size_t fit = 0;
+    while (fit < full.lines.size() && full.lines[fit].rect.maxY() - spacing <= height + kLineFitTolerance) ++fit;
+    if (fit < full.lines.size()) o.maximumNumberOfLines = std::max<size_t>(1, fit);
     return o;
 }
 
@@ -72,7 +142,7 @@ Size Label::sizeThatFits(Size size) const {
     if (text().empty()) return {};
     // A single-line label doesn't wrap: its natural width is what it asks for.
     double width = numberOfLines_ == 1 ? 0 : size.width;
-    return ceilToPixels(TextMeasurer::shared().boundingSize(displayedText(), layoutOptions(width)));
+    return ceilToPixels(TextMeasurer::shared().boundingSize(textAtScale(1), optionsAtScale(width, 1)));
 }
 
 TextLayout Label::textLayout() const {

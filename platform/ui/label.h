@@ -1,6 +1,10 @@
 #pragma once
 // A label: plain or attributed text in a font, measured by the shared text measurer. The text is
-// drawn vertically centred in the bounds, as the phone does.
+// drawn vertically centred in the bounds, as the phone does. As on the phone, a label draws no more
+// lines than its bounds are high enough for (one at least; the last shown line ends in "…" when
+// text is left out), and a one-line label that adjusts its font size to the width draws text too
+// wide for its bounds in a smaller font, down to minimumScaleFactor of each font's size, before it
+// truncates it.
 
 #include <optional>
 #include <string>
@@ -47,20 +51,34 @@ class Label : public View {
     void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+    void setAdjustsFontSizeToFitWidth(bool a);
+    // The smallest share of the font size a one-line label shrinks to (0: as far as it takes).
+    double minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(double f);
+    // The share of the font size the text is drawn at in the current bounds (1 unless it shrinks).
+    double fontScale() const;
 
     // The text's size within `size` (its width wraps; 0 or less: no wrap), at most numberOfLines
-    // lines, rounded up to whole pixels.
+    // lines, in the label's own font, rounded up to whole pixels.
     Size sizeThatFits(Size size) const override;
     // The text laid out in the current bounds, in label coordinates (vertically centred).
     TextLayout textLayout() const;
     // Index (UTF-16) of the character under a point of the label, or none.
     std::optional<size_t> characterIndexAtPoint(Point p) const;
 
-    // The attributed string drawn: the attributed text, or the plain text in font and colour.
+    // The attributed string drawn: the attributed text, or the plain text in font and colour, at
+    // the font scale of the current bounds.
     AttributedString displayedText() const;
+    // How displayedText() is laid out when drawn `width` wide in the current bounds: the label's
+    // font at the bounds' font scale, and no more lines than the bounds' height holds.
     TextLayoutOptions layoutOptions(double width) const;
 
   private:
+    // The text and options at a given share of the font sizes, without the bounds' line limit.
+    AttributedString textAtScale(double scale) const;
+    TextLayoutOptions optionsAtScale(double width, double scale) const;
+
     std::string text_;
     std::optional<AttributedString> attributedText_;
     Font font_ = Font::systemFont(17);
@@ -71,6 +89,8 @@ class Label : public View {
     int numberOfLines_ = 1;
     bool highlighted_ = false;
     bool enabled_ = true;
+    bool adjustsFontSizeToFitWidth_ = false;
+    double minimumScaleFactor_ = 0;
 };
 
 // Rounds a measured size up to whole pixels of the main screen.

@@ -63,7 +63,8 @@ class ProgressOverlay : public View {
     void setLabelText(std::string text);
     const std::string& detailsLabelText() const { return detailsLabelText_; }
     void setDetailsLabelText(std::string text);
-    // Shown in CustomView mode at its own size (an image view: its image's size).
+    // Shown in CustomView mode at its own frame's size: give it one (an image view takes its image's
+    // size with sizeToFit); a view of no size shows nothing.
     const std::shared_ptr<View>& customView() const { return customView_; }
     void setCustomView(std::shared_ptr<View> view);
     // Space between the box's edge and its contents, and between the contents. Default 20.

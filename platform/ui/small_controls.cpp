@@ -27,6 +27,16 @@ void PageControl::setHidesForSinglePage(bool h) {
     rebuild();
 }
 
+void PageControl::setPageIndicatorTintColor(std::optional<Color> c) {
+    otherColor_ = c;
+    rebuild();
+}
+
+void PageControl::setCurrentPageIndicatorTintColor(std::optional<Color> c) {
+    currentColor_ = c;
+    rebuild();
+}
+
 void PageControl::setCurrentPageImageNamed(std::string name) {
     currentImage_ = std::move(name);
     rebuild();

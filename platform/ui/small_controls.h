@@ -33,10 +33,11 @@ class PageControl : public Control {
     void setCurrentPage(long page);
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
     void setHidesForSinglePage(bool h);
+    // The dots already shown take a new tint at once.
     std::optional<Color> pageIndicatorTintColor() const { return otherColor_; }
-    void setPageIndicatorTintColor(std::optional<Color> c) { otherColor_ = c; }
+    void setPageIndicatorTintColor(std::optional<Color> c);
     std::optional<Color> currentPageIndicatorTintColor() const { return currentColor_; }
-    void setCurrentPageIndicatorTintColor(std::optional<Color> c) { currentColor_ = c; }
+    void setCurrentPageIndicatorTintColor(std::optional<Color> c);
     const std::string& currentPageImageName() const { return currentImage_; }
     void setCurrentPageImageNamed(std::string name);
     const std::string& pageImageName() const { return otherImage_; }

@@ -555,11 +555,18 @@ void TableView::layoutRows() {
     }
     layoutSupplementary();
     Size content(width, contentHeight_);
+    const bool shrank = content.height < contentSize().height;
     if (!(contentSize() == content)) {
         setContentSize(content);
         notifyRefreshContentSizeChanged(*this);
     }
     inLayout_ = false;
+    // Content that shrank under the offset (rows deleted, a shorter list loaded, rows measured
+    // smaller) takes the offset back to its end, as on the phone: the table does not rest on an
+    // empty stretch past its rows. The move lays out what the new offset shows.
+    const double lowest = maximumContentOffset().y;
+    if (shrank && !isDragging() && !isDecelerating() && contentOffset().y > lowest)
+        setContentOffset(Point(contentOffset().x, lowest));
 }
 
 void TableView::placeSectionView(std::shared_ptr<View>& slot, bool header, size_t s, bool wanted) {

@@ -22,7 +22,9 @@
 //
 // Heights: the delegate's answer, else rowHeight. kTableViewAutomaticDimension makes a row self-sizing:
 // it counts estimatedRowHeight (44 when that is 0) until its cell comes on screen, and from then on the
-// height the cell's sizeThatFits(Size(width, 0)) gives. A change of width measures them again.
+// height the cell's sizeThatFits(Size(width, 0)) gives. A change of width measures them again. When
+// the content shrinks so that it ends above the bottom of what is shown (outside a drag), the offset
+// moves back to the content's end.
 //
 // Updates: insert / delete / reload / move rows and sections apply at once (the animation is only
 // recorded), each call alone or together between beginUpdates() and endUpdates(). Visible cells,

@@ -166,7 +166,7 @@ void View::detachFromSuperview() {
 }
 
 void View::attach(std::shared_ptr<View> view, size_t index) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     if (!view || view.get() == this || isDescendantOf(view.get())) return;
     Window* oldWindow = view->windowRaw();
     View* oldParent = view->superview_;
@@ -227,7 +227,7 @@ void View::insertSubviewBelow(std::shared_ptr<View> view, const std::shared_ptr<
 }
 
 void View::removeFromSuperview() {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     View* parent = superview_;
     if (!parent) return;
     // The superview's reference may be the last one: hold the view until it is out.
@@ -243,7 +243,7 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     subviews_.erase(it);
@@ -251,7 +251,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
-    assertMainThread();
+    assertMainThread(__PRETTY_FUNCTION__);
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     subviews_.erase(it);

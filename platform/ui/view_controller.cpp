@@ -131,6 +131,14 @@ std::shared_ptr<NavigationController> ViewControllerBase::navigationController()
     return nullptr;
 }
 
+bool ViewControllerBase::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen, bool animated) {
+    auto nav = navigationController();
+    if (!screen || !nav) return false;
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, animated);
+    return true;
+}
+
 std::shared_ptr<TabBarController> ViewControllerBase::tabBarController() const {
     for (auto p = parentViewController(); p; p = p->parentViewController())
         if (auto tab = std::dynamic_pointer_cast<TabBarController>(p)) return tab;

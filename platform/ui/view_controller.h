@@ -102,6 +102,11 @@ class ViewControllerBase : public Responder {
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool h) { hidesBottomBarWhenPushed_ = h; }
+    // Pushes `screen` on this controller's navigation stack with the tab bar hidden for as long as
+    // `screen` stays on the stack: the flag goes on the pushed screen, not on this one, so pushes and
+    // pops above it keep the bar hidden and popping it brings the bar back. False (and nothing
+    // happens) without a screen or a navigation controller.
+    bool pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen, bool animated = true);
 
     // --- containers ---
     std::shared_ptr<ViewControllerBase> parentViewController() const;

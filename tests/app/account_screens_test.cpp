@@ -15,6 +15,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/class_registry.h"
@@ -151,6 +152,51 @@ TEST_F(AccountScreensTest, AFailedLoginAlertsAndItsButtonEmptiesOnlyThePassword)
     EXPECT_EQ(login->phoneTextField()->text(), "13800000000");
     EXPECT_TRUE(refreshed.empty());
     EXPECT_EQ(top(), login);
+}
+
+TEST_F(AccountScreensTest, ALoginWhoseProfileFailsSaysSoAndKeepsThePassword) {
+    server().setReply("api/pub/user/userinfo.ashx", "getinfo", R"({"code":"500"})");
+    auto login = open(ViewControllerBase::create<LoginViewController>());
+    ui->type(Query::text("请输入手机号码"), "13800000000");
+    ui->type(Query::text("请输入密码"), "secret1");
+    ui->tap(login->loginButton());
+    ASSERT_TRUE(runUntil([&] { return nav->presentedViewController() != nullptr; }));
+    ui->runUntilIdle();
+    auto alert = std::dynamic_pointer_cast<AlertController>(nav->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "获取用户信息失败，请重新登录");
+    ui->pressAlertAction("确定");
+    EXPECT_EQ(login->passwordTextField()->text(), "secret1");
+    EXPECT_EQ(login->phoneTextField()->text(), "13800000000");
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_FALSE(RequestManager::shareWithMessagesManager()->uid()) << "no sign-in without the profile";
+    EXPECT_EQ(top(), login);
+}
+
+TEST_F(AccountScreensTest, ASignInThatCompletesAfterTheScreenWasLeftStillSignsIn) {
+    auto login = open(ViewControllerBase::create<LoginViewController>());
+    ui->type(Query::text("请输入手机号码"), "13800000000");
+    ui->type(Query::text("请输入密码"), "secret1");
+    server().holdReplies(true);
+    ui->tap(login->loginButton());
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The user goes back before the reply; the screen is gone.
+    nav->popViewControllerAnimated(false);
+    ui->runUntilIdle();
+    std::weak_ptr<LoginViewController> gone = login;
+    login.reset();
+    ASSERT_FALSE(gone.lock());
+    auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
+    unread->setUnReadMessageCount(4);
+    server().holdReplies(false);
+    ASSERT_TRUE(runUntil([&] { return !refreshed.empty(); }));
+    EXPECT_EQ(refreshed, std::vector<std::string>{"YES"});
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid(), "sample-login-key-10001");
+    ASSERT_TRUE(runUntil([&] { return sent("ashx/bbs/bbs_right.ashx", "userright", "CropID").has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return sent("ashx/sys/sys_message.ashx", "message", "key").has_value(); }));
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 4);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 struct LeaveCase {
@@ -515,6 +561,47 @@ TEST_F(ProfileCompletionTest, RegistrationSendsEverythingUploadsAndLeavesFourScr
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_TRUE(uploads[0].file("imgFile"));
     EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid(), "sample-login-key-10001");
+}
+
+TEST_F(ProfileCompletionTest, WhileTheRegistrationRunsTheUserStaysOnTheStep) {
+    auto three = openThree(3);
+    choosePicture(*three);
+    auto back = ui->find(Query::text("返回"));
+    const Point backAt = ui->visibleRect(*back).center();
+    server().holdReplies(true);
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The waiting overlay covers the bar: a finger on "返回" lands on it, and a back swipe does
+    // nothing.
+    auto hit = nav->view()->window()->hitTest(backAt);
+    bool onOverlay = false;
+    for (auto v = hit; v; v = v->superview())
+        if (std::dynamic_pointer_cast<ProgressOverlay>(v)) onOverlay = true;
+    EXPECT_TRUE(onOverlay) << (hit ? hit->className() : "nothing");
+    ui->pan(Point(5, 300), Point(300, 300), 8, 0.2);
+    ui->advance(1);
+    EXPECT_EQ(top(), three);
+
+    // The registration runs its course: the account, the picture, and the registration screens go.
+    server().holdReplies(false);
+    ASSERT_TRUE(runUntil([&] { return top() != three; }));
+    ui->advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(requestsTo("register"), 1u);
+    EXPECT_EQ(server().requestsTo("api/pub/user/userinfo.ashx", "headpic").size(), 1u);
+}
+
+TEST_F(ProfileCompletionTest, ARefusedRegistrationGivesTheStepBack) {
+    refuse("register", R"({"code":500})");
+    auto three = openThree(3);
+    choosePicture(*three);
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(runUntil([&] { return toastShows("注册失败"); }));
+    ui->advance(2);
+    auto back = ui->find(Query::text("返回"));
+    auto hit = nav->view()->window()->hitTest(ui->visibleRect(*back).center());
+    for (auto v = hit; v; v = v->superview()) EXPECT_FALSE(std::dynamic_pointer_cast<ProgressOverlay>(v));
+    EXPECT_EQ(top(), three);
 }
 
 TEST_F(ProfileCompletionTest, FiveScreensLeaveToTheTabRoot) {

@@ -22,6 +22,7 @@
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
+#include "service/store_stack.h"
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
@@ -313,6 +314,33 @@ TEST_F(AppDelegateTest, ForegroundWithARejectedKeySignsOutWithAnAlert) {
     EXPECT_EQ(UserDefaults::standard().stringForKey("doctorManager"), "0");
 }
 
+TEST_F(AppDelegateTest, AfterTheKeyCheckSignsOutLateRepliesOfTheOldLoginPutNoBadgesBack) {
+    signedInBeforeLaunch();
+    server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"false"})");
+    server().setReply("ashx/sys/sys_message.ashx", "message",
+                      R"({"code":"200","data":{"chat":2,"tz":3,"yq":0,"zan":1,"gz":0}})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":"200","datas":"4"})");
+    launch();
+    settle();
+    unread().cleanUnReadMessage();
+    server().holdReplies(true);
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    // The counts of the old login and its key check are on their way; the check answers first.
+    waitUntil([&] { return !server().requestsTo("api/pub/login.ashx", "checklogin").empty(); });
+    waitUntil([&] { return !server().requestsTo("ashx/sys/sys_message.ashx", "message").empty(); });
+    server().release(*server().requestsTo("api/pub/login.ashx", "checklogin").back().heldIndex);
+    waitUntil([&] { return !RequestManager::shareWithMessagesManager()->uid(); });
+    server().holdReplies(false);
+    settle();
+    ui().runUntilIdle();
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_EQ(unread().unReadGroupCount(), 0);
+    EXPECT_EQ(badge(2), std::nullopt);
+    EXPECT_EQ(badge(3), std::nullopt);
+    EXPECT_EQ(iconBadge(), 0);
+}
+
 TEST_F(AppDelegateTest, ForegroundWithAnAcceptedKeyChangesNothing) {
     signedInBeforeLaunch();
     server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"true"})");
@@ -372,6 +400,28 @@ TEST_F(AppDelegateTest, BackgroundDropsThePendingPostsAndOwnArticleRowsStillBein
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(objectsAs<ArticleModel>(*rows)[0]->frompersonID(), "0");
+}
+
+TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndItsTextComesBack) {
+    {
+        // The store as the earlier run left it, ended while its question was being sent.
+        StoreStack earlier;
+        auto context = earlier.managedObjectContext();
+        ASSERT_TRUE(context);
+        auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
+        row->setOtherKey1(std::string("-1"));
+        row->setText1(std::string("葡萄叶片有黄斑"));
+        row->setType1(std::string("text"));
+        row->setContenKey1(std::string("1"));
+        ASSERT_TRUE(context->save());
+    }
+    launch();
+    auto context = delegate()->managedObjectContext();
+    auto rows = context->executeFetchRequest(FetchRequest(ListModel::kEntityName));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(objectsAs<ListModel>(*rows)[0]->otherKey1(), "-2");
+    EXPECT_EQ(SomeEssentialWords::shareWords()->questinText(), "葡萄叶片有黄斑");
 }
 
 TEST_F(AppDelegateTest, ReachabilityChangesPostNetWorkDidConnect) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/item_btn_view.h"
 #include "app/main_help_view.h"
 #include "app/main_item_btn.h"
@@ -100,6 +102,26 @@ TEST_F(HomeGridTest, TilesSitInTwoRowsOfFiveAndAreTaggedByCropId) {
         menu->OnTapBtnView(recognizer);
     }
     EXPECT_EQ(recorder->taps, (std::vector<std::pair<long, std::string>>{{3, "作物3"}, {0, "杂草"}, {155, "更多"}}));
+}
+
+TEST_F(HomeGridTest, ACropWhoseIdIsAPageTagLeavesTheLaterPagesTheirTiles) {
+    for (const char* id : {"100", "101", "102"}) {
+        SCOPED_TRACE(id);
+        auto data = crops(19);  // three pages
+        std::get<std::shared_ptr<MainCropList>>((*data)[0])->cropId = id;
+        auto menu = View::create<MainMenuView>(Rect(0, 0, 320, 165), data);
+        const auto& pageViews = menu->scrollView()->subviews();
+        ASSERT_EQ(pageViews.size(), 3u);
+        const std::vector<size_t> tiles = {10, 10, 2};
+        for (size_t p = 0; p < pageViews.size(); ++p) {
+            EXPECT_EQ(pageViews[p]->tag(), 100 + static_cast<int>(p));
+            EXPECT_EQ(pageViews[p]->frame().minX(), 320.0 * static_cast<double>(p)) << "page " << p;
+            EXPECT_EQ(pageViews[p]->subviews().size(), tiles[p]) << "page " << p;
+        }
+        auto first = pageViews[0]->subviews().front();
+        EXPECT_EQ(first->tag(), std::atoi(id));
+        EXPECT_EQ(first->subviews().size(), 2u) << "the crop's tile holds its icon and title only";
+    }
 }
 
 TEST_F(HomeGridTest, IndicatorFollowsTheMiddleAndOnlyTenPagesGetTiles) {

@@ -175,6 +175,31 @@ TEST_F(HomeScreenTest, AfterASignInTheServersCropsReplaceTheStoredRows) {
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"小麦", "番茄"}));
 }
 
+TEST_F(HomeScreenTest, CropsThatComeAfterTheLoginEndedAreNotShown) {
+    // The key check signs the user out while the followed crops are on their way: neither their
+    // reply nor the stored crops of that login show, the signed-out grid does.
+    storeCrops({"水稻", "玉米"});
+    for (const bool replyComes : {true, false}) {
+        SCOPED_TRACE(replyComes ? "a reply" : "no reply");
+        signIn("key-1");
+        if (replyComes)
+            server().setReply(kFavPath, "ufavcrop", favReply(3));
+        else
+            server().setReply(kFavPath, "ufavcrop", sampleserver::Reply{503, "busy"});
+        const size_t asked = favRequests();
+        server().holdReplies(true);
+        showHome();
+        waitUntil([&] { return favRequests() == asked + 1; });
+        manager().setUid(std::nullopt);
+        manager().saveUid();
+        server().holdReplies(false);
+        waitUntil([&] { return outLoginGridShows() || home_->menuView(); });
+        ui().runUntilIdle();
+        EXPECT_TRUE(outLoginGridShows());
+        EXPECT_TRUE(menuPages().empty());
+    }
+}
+
 TEST_F(HomeScreenTest, ARefreshOtherThanYesReadsTheStore) {
     storeCrops({"水稻", "玉米"});
     signIn("key-1");
@@ -363,7 +388,8 @@ TEST_F(HomeScreenTest, TapsPushTheirScreensWithTheTabBarHidden) {
         ui().tap(view);
         ASSERT_EQ(nav_->viewControllers().size(), 2u);
         EXPECT_TRUE(nav_->hidesBottomBar()) << "no tab bar on the pushed screen";
-        EXPECT_FALSE(home_->hidesBottomBarWhenPushed()) << "the flag is off again after the push";
+        EXPECT_TRUE(nav_->topViewController()->hidesBottomBarWhenPushed()) << "the pushed screen carries the flag";
+        EXPECT_FALSE(home_->hidesBottomBarWhenPushed());
         nav_->popViewControllerAnimated(false);
         ui().runUntilIdle();
         EXPECT_FALSE(nav_->hidesBottomBar()) << "the tab bar is back on the home screen";

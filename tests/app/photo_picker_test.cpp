@@ -13,6 +13,7 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/storyboard.h"
@@ -65,8 +66,7 @@ class PhotoPickerTest : public AppTest {
         nav = ViewControllerBase::create<NavigationController>(root);
         ui = std::make_unique<Driver>(Driver::launch(nav, screen));
         auto picker = ViewControllerBase::create<LLLocalImageViewController>();
-        picker->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(picker, false);
+        root->pushHidingBottomBar(picker, false);
         ui->runUntilIdle();
         EXPECT_TRUE(runUntil([&] { return picker->photoImages().size() == items; })) << picker->photoImages().size();
         ui->runUntilIdle();
@@ -243,6 +243,11 @@ TEST_F(PhotoPickerTest, AlbumListShowsEveryAlbumWithAnAssetAndChoosingOneListsOn
     EXPECT_TRUE(ui->exists(Query::text("A(5)")));
     EXPECT_TRUE(ui->exists(Query::text("C(3)")));
     EXPECT_TRUE(ui->exists(Query::text("相册列表")));
+    // The title reads whole, centred on the bar.
+    auto title = ui->find<Label>(Query::text("相册列表"));
+    EXPECT_FALSE(title->textLayout().truncated);
+    EXPECT_GE(title->width(), title->sizeThatFits(Size()).width);
+    EXPECT_DOUBLE_EQ(title->convertRectTo(title->bounds(), nullptr).midX(), 160);
     EXPECT_FALSE(ui->exists(Query::text("B(0)")));
 
     ui->tap(Query::text("C(3)"));

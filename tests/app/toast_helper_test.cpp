@@ -35,6 +35,7 @@ TEST_F(ToastHelperTest, SuccessAndErrorToastsShowTheirIconAndAreGoneAfterNineTen
         void (*show)(const std::string&, std::shared_ptr<View>);
         const char* icon;
     } cases[] = {{&ToastHelper::showError_toView, "error.png"}, {&ToastHelper::showSuccess_toView, "success.png"}};
+    ASSERT_TRUE(Image::named("error.png") && Image::named("success.png"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);
         c.show("网络不给力", nullptr);  // no view: the key window
@@ -45,6 +46,12 @@ TEST_F(ToastHelperTest, SuccessAndErrorToastsShowTheirIconAndAreGoneAfterNineTen
         auto icon = std::dynamic_pointer_cast<ImageView>(overlay->customView());
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->imageName(), c.icon);
+        // The icon shows at its picture's size, above the text inside the box.
+        overlay->layoutIfNeeded();
+        const ImagePtr picture = Image::named(c.icon);
+        EXPECT_EQ(icon->frame().size, Size(picture->width(), picture->height()));
+        EXPECT_EQ(icon->superview(), overlay->bezelView());
+        EXPECT_LT(icon->frame().maxY(), overlay->label()->frame().minY());
 
         advance(0.85);
         EXPECT_TRUE(overlay->isShowing());
@@ -53,6 +60,17 @@ TEST_F(ToastHelperTest, SuccessAndErrorToastsShowTheirIconAndAreGoneAfterNineTen
         advance(ProgressOverlay::kAnimationDuration + 0.01);
         EXPECT_FALSE(overlay->superview()) << "and taken off its view";
     }
+}
+
+TEST_F(ToastHelperTest, AHintWithAnIconShowsTheIconAtItsSize) {
+    ToastHelper::showHint_icon_view_afterDelay("支付成功", std::string("Checkmark"), window_, 1);
+    auto overlay = overlayOn(window_);
+    ASSERT_TRUE(overlay);
+    overlay->layoutIfNeeded();
+    const ImagePtr picture = Image::named("Checkmark");
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(overlay->customView());
+    EXPECT_EQ(overlay->customView()->frame().size, Size(picture->width(), picture->height()));
 }
 
 TEST_F(ToastHelperTest, TheWaitingOverlayStaysUntilItsCallerHidesIt) {

@@ -214,7 +214,8 @@ TEST_F(BridgeTest, OpenWebViewOpensOnlyHttpAndHttpsAddresses) {
     auto opened = std::dynamic_pointer_cast<JumpViewController>(nav_->topViewController());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->htmlAddress(), "https://example.com/a?b=1");
-    EXPECT_TRUE(web_->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(opened->hidesBottomBarWhenPushed()) << "the pushed page carries the flag";
+    EXPECT_FALSE(web_->hidesBottomBarWhenPushed());
 }
 
 TEST_F(BridgeTest, PictureRequestCropsByTheRatioAndUploadsToItsPath) {

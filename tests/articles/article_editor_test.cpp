@@ -16,6 +16,8 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 #include "service/some_essential_words.h"
 #include "service/vk_edit_article_manager.h"
@@ -418,6 +420,37 @@ TEST_F(ArticleEditorTest, TheKeyboardMovesTheContentByTheDistanceForTheWidth) {
     EXPECT_DOUBLE_EQ(editor_->ViewWillChangeDistance(), 177.75);
 }
 
+TEST_F(ArticleEditorTest, ReturnInTheTitleOrATapOutsideTheFieldsClosesTheKeyboardAndBringsTheCoversBack) {
+    openEditor();
+    auto cover = editor_->firstCoverButton();
+    auto inWindow = [](const std::shared_ptr<View>& v) { return v->convertRectTo(v->bounds(), nullptr); };
+    const Rect shown = inWindow(cover);
+    ASSERT_GE(shown.minY(), NavigationBar::kHeight);
+
+    // Return in the title.
+    ui().tap(editor_->titleFild());
+    ASSERT_TRUE(Keyboard::isVisible());
+    EXPECT_LE(inWindow(cover).maxY(), NavigationBar::kHeight) << "the covers make room for the keyboard";
+    editor_->titleFild()->pressReturn();
+    ui().runUntilIdle();
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_FALSE(editor_->titleFild()->isFirstResponder());
+    EXPECT_EQ(inWindow(cover), shown) << "the covers come back";
+
+    // A tap inside the body keeps editing; one beside the fields ends it.
+    ui().tap(editor_->articleTextView());
+    ASSERT_TRUE(editor_->articleTextView()->isFirstResponder());
+    ui().tap(editor_->articleTextView());
+    EXPECT_TRUE(editor_->articleTextView()->isFirstResponder());
+    const Rect body = inWindow(editor_->articleTextView());
+    ui().window()->tap(Point(body.minX() / 2, body.midY()));
+    ui().runUntilIdle();
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_FALSE(editor_->articleTextView()->isFirstResponder());
+    EXPECT_EQ(inWindow(cover), shown);
+    EXPECT_TRUE(ui().isVisible(*cover));
+}
+
 // --- publishing ---
 
 TEST_F(ArticleEditorTest, TheChecksComeInOrder) {
@@ -490,6 +523,38 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     EXPECT_EQ(rows[0]->type(), "artimage2");
     EXPECT_EQ(CustomTabBarController::shareWithMessagesManager()->selectedIndex(), 1u);
     EXPECT_EQ(dismissCount_, 1);
+}
+
+TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraft) {
+    manager().setUid(std::string("sample-login-key-10001"));
+    server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"标题重复"})");
+    openEditor();
+    pickCovers({photo(4), photo(6)});
+    AttributedString body("大棚番茄");
+    body.append(picture());
+    body.append("晚疫病怎么防？先通风降湿。");
+    writeTitleAndBody(body);
+    ui().tap(editor_->pressArticleButton());
+    ASSERT_TRUE(words().isSendArticleInfo());
+    // Back on the tab, which starts the post.
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    waitUntil([&] { return !words().isSendArticleInfo(); });
+    ui().runUntilIdle();
+    EXPECT_TRUE(showsText("文章发送失败，请重新发表"));
+    for (const auto& row : articleRows()) EXPECT_NE(row->frompersonID(), "1") << "no row says it is uploading";
+
+    auto next = std::dynamic_pointer_cast<VKNewArticleViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
+    nav_->pushViewController(next, false);
+    ui().runUntilIdle();
+    EXPECT_EQ(next->titleFild()->text(), "番茄晚疫病的防治");
+    const auto& text = *next->articleTextView()->attributedText();
+    EXPECT_EQ(text.string(), body.string());
+    EXPECT_TRUE(text.attributesAt(4).attachment) << "the picture is back in its place";
+    ASSERT_EQ(next->coverSlots().size(), 2u);
+    EXPECT_EQ(next->coverSlots()[1].image->width(), 6);
+    EXPECT_EQ(words().articleUpLoadImageArr().size(), 2u);
 }
 
 TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) {

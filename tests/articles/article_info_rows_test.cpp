@@ -89,6 +89,9 @@ TEST_F(ArticleRowsTest, FillingReadsTimeReadCountAndPanelTitles) {
                                      {"isanswer", "-1"},
                                      {"IsThank", "7"}});
     EXPECT_EQ(cell->articleCreatTime()->text(), "2016-05-03  08:09:10");
+    EXPECT_EQ(lonelyBody(375, Json{{"CreateDate", "2016-05-03T08:09:10.357"}})->articleCreatTime()->text(),
+              "2016-05-03  08:09:10")
+        << "the fraction of a second is not shown";
     EXPECT_EQ(cell->articleReadCount()->text(), "阅读 2310");
     EXPECT_EQ(cell->zanArticleButton()->currentTitle(), "编辑");
     EXPECT_EQ(cell->takeThisArticleButton()->currentTitle(), "删除");
@@ -194,6 +197,23 @@ TEST_F(ArticleRowsTest, DeletingTheOwnArticleDropsItsRowsAndLeaves) {
 }
 
 // --- comments ---
+
+TEST_F(ArticleRowsTest, ACommentsLikeCountShowsEveryDigitBesideItsButton) {
+    for (double width : {320.0, 375.0, 414.0})
+        for (const char* zan : {"7", "123", "12345"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + zan);
+            platform::Screen::setSize({width, 667});
+            auto cell = VKArticleAnserTableViewCell::create();
+            cell->setCellInfo(Json{{"ID", 5521}, {"zan", zan}, {"iszancai", "0"}, {"NickName", "种菜的老李"},
+                                   {"Content", "去年就是没及时打药"}});
+            cell->setFrame(platform::Rect(0, 0, width, 120));
+            cell->layoutIfNeeded();
+            const auto count = cell->zanCountLabel();
+            EXPECT_EQ(count->text(), zan);
+            EXPECT_FALSE(count->textLayout().truncated);
+            EXPECT_GE(count->frame().minX(), cell->zanButton()->frame().maxX()) << "right of the like button";
+        }
+}
 
 TEST_F(ArticleRowsTest, ACommentLikeMovesTheCountOnlyWithTheServersYes) {
     signIn();

@@ -252,6 +252,10 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     center.post("deleAdModel", {{"row", "2"}});
     EXPECT_TRUE(screen->adArr().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
+    // The list shows what is left at once, not an empty screen until it is dragged.
+    auto table = screen->tableView();
+    EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y);
+    EXPECT_FALSE(table->visibleCells().empty());
     // No advertisement row left: a second one changes nothing.
     center.post("deleAdModel", {{"row", "2"}});
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);

@@ -14,6 +14,7 @@
 #include "articles/vk_article_text_cell.h"
 #include "articles/vk_article_three_image_cell.h"
 #include "articles/vk_article_two_image_cell.h"
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/net/http_client.h"
@@ -90,6 +91,28 @@ TEST_F(ArticleListCellsTest, AbstractLosesItsLineFeedsAndSetsTheOnePictureLabelH
     auto two = cellAt<VKArticleTwoImageCell>(3);
     EXPECT_EQ(shown(two->textL()), "");
     EXPECT_EQ(two->labelHeight()->constant(), 70);
+}
+
+TEST_F(ArticleListCellsTest, AOnePictureRowDrawsNoAbstractLineOverTheCollectedByLine) {
+    const std::string longAbstract =
+        "今年五月连续阴雨，番茄晚疫病在大棚里蔓延很快，叶片出现水渍状病斑，茎秆发黑，果实褐腐，"
+        "连阴天后三天内必须用药，间隔七天再喷一次。";
+    storeRow(0, article("artimage", {{"textArticle", longAbstract}, {"likeNames", "a,b"}, {"photoStr", photo("a.jpg")}}));
+    for (double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        showRows(width);
+        auto cell = cellAt<VKArticleImageCell>(0);
+        ASSERT_TRUE(cell);
+        cell->layoutIfNeeded();
+        const auto abstract = cell->textL();
+        const platform::TextLayout drawn = abstract->textLayout();
+        ASSERT_FALSE(drawn.lines.empty());
+        // The line fragment holds the abstract's line spacing of 5 under the glyphs.
+        const double lastLineBottom = abstract->frame().minY() + drawn.lines.back().rect.maxY() - 5;
+        EXPECT_LE(lastLineBottom, abstract->frame().maxY() + 0.5) << "every drawn line inside the label";
+        EXPECT_LE(lastLineBottom, cell->likeLabel()->frame().minY()) << "above the collected-by line";
+        EXPECT_TRUE(drawn.truncated) << "what does not fit ends in an ellipsis";
+    }
 }
 
 // --- collected-by line ---
@@ -317,6 +340,15 @@ TEST_F(ArticleListCellsTest, TimeReadsTheSameWithEitherSeparatorAndNoTimeIsZeroM
     EXPECT_EQ(cellAt<VKArticleTextCell>(1)->time()->text(), first);
     EXPECT_EQ(cellAt<VKArticleTextCell>(2)->time()->text(), "0分钟前");
     EXPECT_EQ(cellAt<VKArticleTextCell>(3)->time()->text(), "0分钟前");
+}
+
+TEST_F(ArticleListCellsTest, ATimeWithAFractionOfASecondReadsAsOldAsItIs) {
+    clock_->set(*platform::parseDate("2016-05-12 10:00:00", "yyyy-MM-dd HH:mm:ss"));
+    storeRow(0, article("arttext", {{"timeText", "2016-05-12T07:20:11.357"}}));
+    storeRow(1, article("artimage", {{"timeText", "2016-05-12T09:30:00.5"}, {"photoStr", photo("a.jpg")}}));
+    showRows();
+    EXPECT_EQ(cellAt<VKArticleTextCell>(0)->time()->text(), "2小时前");
+    EXPECT_EQ(cellAt<VKArticleImageCell>(1)->time()->text(), "30分钟前");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/ad_browser.h"
+#include "articles/article_body_parts.h"
 #include "articles/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/main_article_detail_vc.h"
@@ -114,6 +115,35 @@ TEST_F(SponsoredArticleTest, OnlyAnObjectUnderCode200IsTheArticle) {
         EXPECT_FALSE(screen->remarkList()->tableHeaderView()) << reply.body;
         ui().advance(2);
     }
+}
+
+// A 500 kB body of short lines: the header holds the body's first part and "继续阅读"; a tap adds the
+// next part and the header grows by it.
+TEST_F(SponsoredArticleTest, ALongBodyShowsItsFirstPartAndTheNextOnATap) {
+    std::string contents;
+    while (contents.size() < 500 * 1000) contents += "<div>x</div>\n";
+    server().setReply(kMaterialRoute, "show",
+                      Json{{"code", 200}, {"datas", {{"cover", ""}, {"contents", contents}, {"ad", Json::object()}}}}.dump());
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->headView());
+    const auto& parts = screen->bodyParts();
+    EXPECT_GT(parts->partCount(), 50u);
+    EXPECT_EQ(parts->shownParts(), 1u);
+    ASSERT_TRUE(parts->moreButton());
+    EXPECT_FALSE(parts->moreButton()->isHidden());
+    EXPECT_EQ(parts->moreButton()->frame().minY(), screen->ArticleLable()->frame().maxY());
+    const double header = screen->headView()->frame().height();
+    EXPECT_EQ(header, parts->moreButton()->frame().maxY() + 10);
+
+    parts->moreButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ui().runUntilIdle();
+    ASSERT_EQ(parts->shownParts(), 2u);
+    const auto& second = parts->labels()[1];
+    EXPECT_EQ(second->superview(), screen->headView());
+    EXPECT_EQ(second->frame().minY(), screen->ArticleLable()->frame().maxY());
+    EXPECT_EQ(parts->moreButton()->frame().minY(), second->frame().maxY());
+    EXPECT_EQ(screen->headView()->frame().height(), header + second->frame().height());
+    EXPECT_EQ(screen->remarkList()->tableHeaderView(), screen->headView());
 }
 
 TEST_F(SponsoredArticleTest, ALeadingCommaGivesNoCoverAndNoSponsorGivesAShortHeader) {

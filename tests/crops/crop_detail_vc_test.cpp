@@ -389,7 +389,7 @@ TEST_F(CropDetailVCTest, AnArticleTapRaisesItsReadCountAndOpensTheDetailWithItsF
     EXPECT_EQ(detail->shareContent(), "温度在18到25度之间蘸花坐果率最高。");
     EXPECT_EQ(detail->source(), "耘知堂");
     EXPECT_EQ(detail->author(), "种菜的老李");
-    EXPECT_TRUE(vc->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed()) << "the pushed screen carries the flag";
     EXPECT_EQ(vc->dataSouce()[0]->readCount, "1521");
 
     nav()->popViewControllerAnimated(false);
@@ -460,7 +460,7 @@ TEST_F(CropDetailVCTest, ATileTapStoresTheCropNameAndOpensItsTopicWithTagTenPlus
         EXPECT_EQ(topic->titleName(), "番茄" + c.name);
         EXPECT_EQ(topic->cropId(), "29");
         EXPECT_EQ(topic->titleArr(), c.tabs) << "the topic table's tabs";
-        EXPECT_TRUE(vc->hidesBottomBarWhenPushed());
+        EXPECT_TRUE(topic->hidesBottomBarWhenPushed());
     }
 }
 

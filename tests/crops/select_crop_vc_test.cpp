@@ -7,6 +7,7 @@
 #include "crops/circle_scenes.h"
 #include "crops_fixture.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
@@ -104,6 +105,23 @@ TEST_F(SelectCropVCTest, LoadsTheClassesThenTheCropsOfTheFixedClassFour) {
     EXPECT_TRUE(ui().exists(Query::text("番茄").within(vc_->rightTableView())));
 }
 
+TEST_F(SelectCropVCTest, TheFollowButtonReadsItsWholeTitleOnEveryWidth) {
+    for (Size screen : {Size{320, 568}, Size{375, 667}, Size{414, 736}}) {
+        SCOPED_TRACE(screen.width);
+        vc_ = ViewControllerBase::create<SelectCropVC>();
+        launch(vc_, screen);
+        waitForCrops(2);
+        for (size_t row : {size_t{0}, size_t{1}}) {
+            auto button = followButton(row);
+            ASSERT_TRUE(button);
+            button->layoutIfNeeded();
+            EXPECT_EQ(button->currentTitle(), row == 0 ? "添加" : "已添加");
+            EXPECT_FALSE(button->titleLabel()->textLayout().truncated) << button->currentTitle();
+            EXPECT_LE(button->titleLabel()->frame().maxX(), button->bounds().width());
+        }
+    }
+}
+
 TEST_F(SelectCropVCTest, FollowedCropsCarryTheKeyOnlyWhenSignedInAndMinusHundredKeepsTheOpenersIds) {
     writeDataFile(kFavourites, R"({"code":-100,"datas":[]})");
     open({8});
@@ -169,16 +187,62 @@ TEST_F(SelectCropVCTest, UnfollowingDeletesEveryHomeGridRowOfTheCrop) {
     EXPECT_EQ(vc_->toastLable()->text(), "已取消关注梨");
 }
 
-TEST_F(SelectCropVCTest, AFollowThatTheServerRefusesChangesNoRow) {
+TEST_F(SelectCropVCTest, AFollowOrUnfollowThatDoesNotGoThroughPutsTheButtonBackAndSaysSo) {
+    // Crop 9 ("梨", row 1) is followed, crop 8 ("苹果", row 0) is not.
+    const struct {
+        const char* what;
+        size_t row;
+        const char* action;
+        const char* reply;  // none: the network is down
+        const char* notice;
+    } cases[] = {
+        {"follow refused", 0, "addfavcrop", R"({"code":500,"messge":"失败"})", "关注苹果失败"},
+        {"follow offline", 0, "addfavcrop", nullptr, "关注苹果失败"},
+        {"unfollow refused", 1, "refavcrop", R"({"code":"-100"})", "取消关注梨失败"},
+        {"unfollow not JSON", 1, "refavcrop", "<html>", "取消关注梨失败"},
+    };
     signIn();
-    writeDataFile("api/pub/user/userfav.ashx/addfavcrop.json", R"({"code":500,"messge":"失败"})");
+    addHomeGridRow("9", "梨");
+    for (const auto& c : cases) {
+        if (c.reply) writeDataFile(std::string("api/pub/user/userfav.ashx/") + c.action + ".json", c.reply);
+        open();
+        waitForCrops(2);
+        const bool wasFollowed = followButton(c.row)->isSelected();
+        const auto wasColour = followButton(c.row)->backgroundColor();
+        HttpClient::shared().setOffline(!c.reply);
+        ui().tap(followButton(c.row));
+        waitUntil([&] { return requestsSettled(); });
+        ui().runUntilIdle();
+        HttpClient::shared().setOffline(false);
+        EXPECT_EQ(followButton(c.row)->isSelected(), wasFollowed) << c.what;
+        EXPECT_EQ(followButton(c.row)->currentTitle(), wasFollowed ? "已添加" : "添加") << c.what;
+        EXPECT_EQ(followButton(c.row)->backgroundColor(), wasColour) << c.what;
+        EXPECT_FALSE(isBusy(*followButton(c.row))) << c.what;
+        EXPECT_FALSE(vc_->toastLable()->isHidden()) << c.what;
+        EXPECT_EQ(vc_->toastLable()->text(), c.notice) << c.what;
+        ASSERT_EQ(homeGridRows().size(), 1u) << c.what;
+        EXPECT_EQ(homeGridRows()[0]->cropId(), "9") << c.what;
+        ui().advance(1.1);
+        EXPECT_TRUE(vc_->toastLable()->isHidden()) << c.what;
+    }
+}
+
+TEST_F(SelectCropVCTest, ASecondTapBeforeTheAnswerSendsNothing) {
+    signIn();
     open();
     waitForCrops(2);
+    server().holdReplies(true);
     ui().tap(followButton(0));
-    waitUntil([&] { return favouriteRequests("addfavcrop").size() == 1 && requestsSettled(); });
+    ASSERT_TRUE(server().waitForHeld(1));
+    EXPECT_TRUE(isBusy(*followButton(0)));
+    ui().tap(followButton(0));
+    EXPECT_TRUE(followButton(0)->isSelected()) << "the second tap does not flip the button back";
+    server().holdReplies(false);
+    waitUntil([&] { return homeGridRows().size() == 1 && requestsSettled(); });
     ui().runUntilIdle();
-    EXPECT_TRUE(homeGridRows().empty());
-    EXPECT_TRUE(vc_->toastLable()->isHidden());
+    EXPECT_EQ(favouriteRequests("addfavcrop").size(), 1u);
+    EXPECT_TRUE(favouriteRequests("refavcrop").empty());
+    EXPECT_FALSE(isBusy(*followButton(0)));
 }
 
 TEST_F(SelectCropVCTest, SignedOutATapOpensTheLoginPageAndSendsNothing) {

@@ -43,11 +43,46 @@ TEST(TextTest, IndexingByUnits) {
     EXPECT_EQ(utf16Find(kEmoji + "玉米", "米"), 3u);
     EXPECT_EQ(utf16Find("abcabc", "c", 3), 5u);
     EXPECT_EQ(utf16Find("abc", "x"), std::nullopt);
+    EXPECT_EQ(utf16Find("玉米", "", 1), 1u);
+    EXPECT_EQ(utf16Find("玉米", "米", 3), std::nullopt);
     EXPECT_EQ(utf16UnitAt("a玉", 1), u'玉');
     EXPECT_EQ(utf16UnitAt(kEmoji, 0), char16_t{0xD83D});
     EXPECT_EQ(utf16UnitAt(kEmoji, 1), char16_t{0xDE00});
     EXPECT_EQ(utf16UnitAt(kEmoji, 2), std::nullopt);
     EXPECT_EQ(fromUtf16(toUtf16("a" + kEmoji + "玉")), "a" + kEmoji + "玉");
+}
+
+// A needle that is not whole characters (cut inside one, or a lone continuation byte) once matched
+// inside a character and gave a position inside it or past the end of the text.
+TEST(TextTest, FindMatchesWholeCharactersOnly) {
+    const std::string mi = "米";                   // E7 B1 B3
+    const std::string cutMi = mi.substr(0, 2);     // the first two bytes only
+    const std::string tailMi = mi.substr(1);       // its continuation bytes
+    const std::string brokenText = "a" + cutMi + "b";  // invalid bytes in the text itself
+    const struct {
+        std::string text, needle;
+        size_t from;
+        std::optional<size_t> found;
+    } cases[] = {
+        {"玉米", cutMi, 0, std::nullopt},
+        {"玉米", tailMi, 0, std::nullopt},
+        {"玉米" + kEmoji, kEmoji.substr(0, 3), 0, std::nullopt},
+        {"玉米玉米", "\xB3", 0, std::nullopt},
+        // A partial needle finds the same bytes where the text holds them as invalid bytes.
+        {brokenText, cutMi, 0, 1u},
+        {brokenText, cutMi + "b", 0, 1u},
+        {brokenText + "米", "米", 0, 4u},
+        // A byte match inside a character is skipped and the search goes on to a whole match.
+        {"玉" + mi + "x" + cutMi, cutMi, 0, 3u},
+        {"\xE7\xB1\xB3\xB1\xB3", tailMi, 0, 1u},
+        {"米米", "米", 1, 1u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16Find(c.text, c.needle, c.from), c.found) << c.text << " / " << c.needle;
+        if (const auto at = utf16Find(c.text, c.needle, c.from)) {
+            EXPECT_LE(*at + utf16Length(c.needle), utf16Length(c.text));
+        }
+    }
 }
 
 TEST(TextTest, TrimReplaceSplitJoin) {

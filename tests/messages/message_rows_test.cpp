@@ -237,6 +237,30 @@ TEST_F(MessageRowsTest, NoticeRowsShowReplyAndPictureButAMovedPostHidesTheReply)
     }
 }
 
+TEST_F(MessageRowsTest, ANoticesActionReadsWholeBesideTheNameOnASmallPhone) {
+    Screen::setSize({320, 568});
+    const std::string names[] = {"植保站王工", "寿光市蔬菜种植专业合作社老王"};
+    const std::string actions[] = {"回答了我的提问", "回答了我的回复", "回答了我关注的问题"};
+    for (const auto& name : names)
+        for (const auto& action : actions) {
+            SCOPED_TRACE(name + " " + action);
+            auto cell = notifyCell();
+            ASSERT_TRUE(cell);
+            auto row = noticeRow();
+            row->setName(name);
+            row->setMessage(action);
+            cell->setCellInfoWithModel(row);
+            cell->setFrame(Rect(0, 0, 320, 200));
+            cell->layoutIfNeeded();
+            const auto message = cell->message();
+            EXPECT_FALSE(message->textLayout().truncated) << "the action's last characters show";
+            EXPECT_GE(message->fontScale(), 0.8);
+            EXPECT_GE(message->frame().minX(), cell->name()->frame().maxX());
+            EXPECT_LE(message->frame().maxX(), cell->time()->frame().minX());
+            EXPECT_GT(cell->name()->width(), 0);
+        }
+}
+
 TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     manager().setUid(std::string("k1"));
     server().setReply("ashx/bbs_Card.ashx", "show", R"({"code":"404"})");
@@ -252,6 +276,38 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     EXPECT_EQ(manager().cropID(), "4");
     waitUntil([&] { return !posted.empty(); });
     EXPECT_THAT(posted, ::testing::ElementsAre("inputAnAlert"));
+}
+
+TEST_F(MessageRowsTest, ASecondTapOnTheQuestionBeforeItsAnswerAsksNothingAndOpensNothing) {
+    manager().setUid(std::string("k1"));
+    // Each answer of the question request opens a screen: the question, or the alert that it is gone.
+    int opened = 0;
+    auto found = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo", [&](const Notification&) { ++opened; });
+    auto gone = NotificationCenter::defaultCenter().addObserver("inputAnAlert", [&](const Notification&) { ++opened; });
+    auto screen = ViewControllerBase::create<ViewControllerBase>();
+    launch(screen);
+    auto cell = notifyCell();
+    auto row = noticeRow();
+    row->setQuestionID(std::string("1101"));
+    row->setCropID(std::string("4"));
+    cell->setFrame(Rect(0, 0, 375, 300));
+    screen->view()->addSubview(cell);
+    cell->setCellInfoWithModel(row);
+    cell->layoutIfNeeded();
+    server().holdReplies(true);
+    ui().tap(cell->questButton());
+    ASSERT_TRUE(server().waitForHeld(1));
+    ui().tap(cell->questButton());
+    ui().tap(cell->questButton());
+    server().holdReplies(false);
+    waitUntil([&] { return opened > 0 && manager().requestsInFlight() == 0; });
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("ashx/bbs_Card.ashx", "show").size(), 1u);
+    EXPECT_EQ(opened, 1) << "one screen opened";
+    // Answered: the next tap asks again.
+    ui().tap(cell->questButton());
+    waitUntil([&] { return opened == 2; });
+    EXPECT_EQ(server().requestsTo("ashx/bbs_Card.ashx", "show").size(), 2u);
 }
 
 }  // namespace

@@ -269,6 +269,39 @@ TEST_F(MessageVCTest, AFailedLoadMoreKeepsThePageNumberAndStopsTheFooter) {
     EXPECT_EQ(rows(1), 20u);
 }
 
+TEST_F(MessageVCTest, ARefreshThatIsNoPageKeepsTheRowsTheDotAndTheBadgesAndSaysSo) {
+    signIn();
+    note("zan", "9", "2016-05-11 08:00:00");
+    note("zan", "10", "2016-05-12 09:00:00");
+    ASSERT_TRUE(context_->save());
+    // The likes were shown (offline, from the store) before the network came back.
+    goOffline();
+    show();
+    switchTo(3);
+    ASSERT_EQ(rows(3), 2u);
+    switchTo(0);
+    Reachability::shared().clearForcedStatus();
+    Reachability::shared().forceStatus(Reachability::Status::Reachable);
+    for (const char* body : {R"({"code":"500","message":"系统繁忙"})", "<html>维护中</html>",
+                             R"({"code":200,"datas":{"list":[]}})"}) {
+        unread().setUnReadMessageCount(3);
+        unread().setZanUnReadMessages(2);
+        Application::shared().setApplicationIconBadgeNumber(3);
+        dot(3)->setHidden(false);
+        server().setNextReply("ashx/sys/sys_zan2cai.ashx", "list", sampleserver::Reply{200, body});
+        switchTo(3);
+        settle();
+        EXPECT_EQ(rows(3), 2u) << body;
+        EXPECT_FALSE(dot(3)->isHidden()) << body;
+        EXPECT_EQ(unread().unReadMessageCount(), 3) << body;
+        EXPECT_EQ(unread().zanUnReadMessages(), 2) << body;
+        EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3) << body;
+        EXPECT_EQ(errorToast(), "网络失去连接") << body;
+        switchTo(0);
+        settle();
+    }
+}
+
 TEST_F(MessageVCTest, LoadingLikesTakesTheirCountOffTheTotalAndTheIconButNeverBelowZero) {
     useBundledData();
     signIn();

@@ -406,6 +406,41 @@ TEST_F(AnswerCellsTest, FillShowsNamePlaceTimeAndCountsAndTheTagsFollowTheRow) {
     EXPECT_EQ(answerCell(1)->tag(), 1001);
 }
 
+TEST_F(AnswerCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
+    const struct {
+        Json zan, cai;
+        const char* agree;
+        const char* against;
+    } cases[] = {
+        {Json::parse("1e308"), -5, " 赞同 1", " 反对 0"},
+        {"NaN", "-1", " 赞同 0", " 反对 0"},
+        {nullptr, Json::object(), " 赞同 0", " 反对 0"},
+        {2.5, "12", " 赞同 2", " 反对 12"},
+    };
+    std::vector<std::shared_ptr<AnswerModel>> rows;
+    for (const auto& c : cases) {
+        Json changes = {{"zan", c.zan}, {"cai", c.cai}, {"contents", nullptr}, {"user", {{"NickName", nullptr}}}};
+        rows.push_back(answer(std::to_string(5101 + rows.size()), "", changes));
+        rows.back()->adress = std::nullopt;
+    }
+    // A person without a name or a place shows the default nickname, never "(null)".
+    Json element = {{"ID", 5202}, {"contents", "无名"}, {"user", {{"ID", 20010}}}};
+    rows.push_back(AnswerModel::answerFromReply(element));
+    showAnswers(rows);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        auto cell = answerCell(i);
+        EXPECT_EQ(titleOf(*cell->agreeBTN()), kIcon + cases[i].agree);
+        EXPECT_EQ(titleOf(*cell->againstBTN()), kIcon + cases[i].against);
+        EXPECT_EQ(cell->text()->attributedText()->string(), "");
+        EXPECT_EQ(cell->adress()->text(), "");
+    }
+    auto last = answerCell(std::size(cases));
+    EXPECT_EQ(last->name()->text(), "岚禾网友");
+    EXPECT_EQ(last->adress()->text(), "岚禾网友");
+    EXPECT_EQ(titleOf(*last->agreeBTN()), kIcon + " 赞同 0");
+}
+
 TEST_F(AnswerCellsTest, EveryFillDropsThePreviousPictureAndTakesTheVoteFromTheRecord) {
     auto first = answer("5101", "一", {{"iszancai", "1"}});
     auto second = answer("5102", "二", {{"iszancai", "2"}, {"user", {{"HeadImage", "upload/head/no-such.jpg"}}}});
@@ -483,6 +518,29 @@ TEST_F(AnswerCellsTest, VotesMoveTheCountsAndWriteTheStateBackIntoTheRecord) {
     cell->setCellInfoWithAnsWerModel(shown);
     EXPECT_EQ(imageOfTitle(*cell->agreeBTN()), "已赞.png");
     EXPECT_EQ(titleOf(*cell->agreeBTN()), kIcon + " 赞同 4");
+}
+
+TEST_F(AnswerCellsTest, TapsBeforeAVoteIsAnsweredSendNoOtherVote) {
+    signIn(false);
+    auto shown = answer("5101", "是麦长管蚜。");
+    showAnswers({shown});
+    auto cell = answerCell(0);
+    server().holdReplies(true);
+    ui().tap(cell->agreeBTN());
+    ASSERT_TRUE(server().waitForHeld(1));
+    // Again, and the other button: both wait for the first vote's answer.
+    ui().tap(cell->agreeBTN());
+    ui().tap(cell->againstBTN());
+    server().holdReplies(false);
+    waitUntil([&] { return cell->isZanCai() == 1; });
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_zan2cai.ashx", "zan").size(), 1u);
+    EXPECT_TRUE(server().requestsTo("/ashx/sys/sys_zan2cai.ashx", "cai").empty());
+    EXPECT_EQ(titleOf(*cell->agreeBTN()), kIcon + " 赞同 4");
+    // Answered: the buttons take taps again.
+    ui().tap(cell->againstBTN());
+    waitUntil([&] { return cell->isZanCai() == 2; });
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_zan2cai.ashx", "cai").size(), 1u);
 }
 
 TEST_F(AnswerCellsTest, RefusedSignedOutAndOwnVotesChangeNothing) {

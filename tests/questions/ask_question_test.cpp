@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 #include "questions/vk_ask_quetion_view_controller.h"
 #include "service/question_post_marks.h"
@@ -105,6 +107,30 @@ TEST_F(AskQuestionTest, TheTextHeightFollowsTheText) {
     screen_->textViewDidChange(*text);
     EXPECT_EQ(screen_->textViewHeight()->constant(), 64);
     EXPECT_FALSE(screen_->holderLabel()->isHidden());
+}
+
+TEST_F(AskQuestionTest, TheTextBeingTypedStaysInSightWithTheKeyboardAndTheFormComesBackWhenItHides) {
+    for (Size size : {Size{320, 568}, Size{375, 667}, Size{414, 736}}) {
+        SCOPED_TRACE(size.width);
+        compose(0, size);
+        auto text = screen_->textView();
+        const Rect before = text->convertRectTo(text->bounds(), nullptr);
+        const Rect form = screen_->view()->convertRectTo(screen_->view()->bounds(), nullptr);
+        ui().type(text, "黄瓜叶子发黄");
+        advance(0.3);
+        ASSERT_TRUE(Keyboard::isVisible());
+        const Rect typing = text->convertRectTo(text->bounds(), nullptr);
+        EXPECT_GE(typing.minY(), NavigationBar::kHeight) << "not under the navigation bar";
+        EXPECT_LE(typing.maxY(), Keyboard::frame().minY()) << "not under the keyboard";
+        text->resignFirstResponder();
+        advance(0.3);
+        EXPECT_FALSE(Keyboard::isVisible());
+        EXPECT_EQ(text->convertRectTo(text->bounds(), nullptr).origin, before.origin) << "back in its place";
+        EXPECT_EQ(screen_->view()->convertRectTo(screen_->view()->bounds(), nullptr), form)
+            << "the form fills the screen below the bar again: no band";
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
 }
 
 TEST_F(AskQuestionTest, AnEmptyQuestionIsRefused) {

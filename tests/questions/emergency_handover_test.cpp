@@ -10,6 +10,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "questions/ask_view_cell.h"
@@ -53,8 +54,14 @@ TEST_F(EmergencyHandoverTest, ElevenCropsGiveTwoPagesAndNoneGivesOne) {
     tab_->stratCropListFRCBlockHandleIsSuccess([&](bool) { tab_->initHeadView(); });
     EXPECT_EQ(tab_->pageControl()->numberOfPages(), 2);
     EXPECT_EQ(items()[10]->frame().minX(), 375 + 27);
+    // The dots stand out on the white strip: green for the page shown, light grey for the other.
+    const auto& dots = tab_->pageControl()->dots();
+    ASSERT_EQ(dots.size(), 2u);
+    EXPECT_EQ(dots[0]->backgroundColor(), Color::rgb255(70, 188, 98));
+    EXPECT_EQ(dots[1]->backgroundColor(), Color::lightGray());
     tab_->cropScrollView()->setContentOffset(Point(375, 0));
     EXPECT_EQ(tab_->pageControl()->currentPage(), 1);
+    EXPECT_EQ(dots[1]->backgroundColor(), Color::rgb255(70, 188, 98));
 }
 
 TEST_F(EmergencyHandoverTest, OpeningACropHandsItsIdOverAndReloadsTheQuestionsOnReturn) {
@@ -129,6 +136,31 @@ TEST_F(EmergencyHandoverTest, ARefusedQuestionSaysSoAndKeepsTheDraft) {
     EXPECT_EQ(words->questinText(), "番茄裂果");
     EXPECT_EQ(words->imagesArr().size(), 1u);
     EXPECT_TRUE(words->isChooseImage()) << "the next compose screen shows the kept pictures";
+}
+
+TEST_F(EmergencyHandoverTest, TheRefusalToastOutlastsTheFirstPageThatFollows) {
+    useBundledData();
+    manager().setUid(std::string("key-1"));
+    auto words = SomeEssentialWords::shareWords();
+    words->setQuestinText(std::string("番茄裂果"));
+    manager().insertOneListModelBlockHandleIsSuccess([](bool) {});
+    words->setIsPostQuestion(true);
+    server().setReply("/ashx/bbs_Card.ashx", "add2andr", R"({"code":"500","message":"不允许"})");
+    server().holdReplies(true);
+    showTab();
+    // The refused form is answered; the first page that follows waits.
+    waitUntil([&] { return server().heldCount() >= 1; });
+    server().release(0);
+    waitUntil([&] { return requestsTo("/ashx/bbs_Card.ashx", "listios") == 1; });
+    ASSERT_TRUE(showsText("问题发送失败，请重新提问"));
+    // The first page and its expert come back and rebuild the list: the toast stays.
+    server().holdReplies(false);
+    waitUntil([&] { return requestsTo("/ashx/bbs/bbs_RecommendedExpert.ashx", "list") == 1; });
+    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+    ui().runUntilIdle();
+    EXPECT_TRUE(showsText("问题发送失败，请重新提问"));
+    ui().advance(1);
+    EXPECT_FALSE(showsText("问题发送失败，请重新提问")) << "gone after its own time";
 }
 
 TEST_F(EmergencyHandoverTest, EveryAppearanceTurnsTheModeratorRightsOff) {

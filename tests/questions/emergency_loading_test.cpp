@@ -131,6 +131,24 @@ TEST_F(EmergencyLoadingTest, SwitchingToAListStillLoadingIsRefused) {
     EXPECT_FALSE(tab_->questionORarticle());
 }
 
+TEST_F(EmergencyLoadingTest, SwitchingToAnUncachedArticleListWhileScrolledDownShowsMoreThanTheFooter) {
+    setReachable(true);
+    showTab();
+    waitUntil([&] { return tab_->tableView()->numberOfRowsInSection(0) == 9u; });
+    auto table = tab_->tableView();
+    table->setContentOffset(table->maximumContentOffset());
+    ASSERT_GE(table->contentOffset().y, tab_->headView()->height()) << "scrolled past the crop strip";
+    server().holdReplies(true);
+    NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+    ui().runUntilIdle();
+    // No article cached yet: the short list brings the offset back, so the strip and the list's
+    // header show while the first page loads.
+    EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y);
+    EXPECT_TRUE(ui().isVisible(*tab_->headView()));
+    server().holdReplies(false);
+    waitUntil([&] { return !tab_->ArticleDidUpLoad(); });
+}
+
 TEST_F(EmergencyLoadingTest, TheThirdTabOpensTheEarningArticlesWithoutSwitching) {
     showTab();
     NotificationCenter::defaultCenter().post("askView", {{"key", "BingMoney"}});

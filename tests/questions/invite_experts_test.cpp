@@ -65,7 +65,8 @@ TEST_F(InviteExpertsTest, CountsFromAThousandShowAsNineHundredNinetyNinePlus) {
     EXPECT_EQ(first->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("已邀请"));
     EXPECT_FALSE(first->inviteButton()->isEnabled());
     auto second = row(invite, 1);
-    EXPECT_EQ(second->leval()->text(), "88分个水平");
+    // A count shows as the whole number its text starts with.
+    EXPECT_EQ(second->leval()->text(), "88个水平");
     EXPECT_EQ(second->fans()->text(), "999个粉丝");
     EXPECT_EQ(second->expert()->text(), "其他");
     EXPECT_FALSE(second->expert()->isHidden());

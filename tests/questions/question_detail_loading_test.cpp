@@ -172,6 +172,50 @@ TEST_F(QuestionDetailLoadingTest, OnlyAWellFormedRefusalMeansTheQuestionIsGone) 
     }
 }
 
+TEST_F(QuestionDetailLoadingTest, WithoutALoadedListLeavingKeepsTheStoredCount) {
+    // Only a list that came from the server is a count: leaving before it came, or after its load
+    // failed or was refused, leaves the stored count alone.
+    struct Case {
+        const char* name;
+        std::optional<sampleserver::Reply> answers;  // none: still on its way when the user leaves
+    };
+    const Case cases[] = {{"still loading", std::nullopt},
+                          {"no reply", sampleserver::Reply{503, "busy", "text/plain"}},
+                          {"refused", sampleserver::Reply{200, R"({"code":"500","message":"系统繁忙"})"}},
+                          {"not JSON", sampleserver::Reply{200, "<html>维护中</html>", "text/html"}}};
+    for (const auto& c : cases) {
+        auto row = storeQuestion("1101");
+        row->setReplayCount1(std::string("4"));
+        ASSERT_TRUE(context_->save());
+        if (c.answers)
+            server().setReply(kCard, "replylist", *c.answers);
+        else
+            server().holdReplies(true);
+        auto detail = open(row);
+        if (c.answers) settle();
+        EXPECT_EQ(detail->answerCount(), 0u) << c.name;
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        EXPECT_EQ(row->replayCount1(), "4") << c.name;
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(row->replayCount1(), "4") << c.name << ": a late list of a screen gone writes nothing";
+        context_->deleteObject(row);
+        ASSERT_TRUE(context_->save());
+    }
+
+    // A list that came writes its count, an empty one included.
+    auto row = storeQuestion("1101");
+    row->setReplayCount1(std::string("4"));
+    ASSERT_TRUE(context_->save());
+    server().setReply(kCard, "replylist", R"({"code":"200","datas":[]})");
+    open(row);
+    settle();
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(row->replayCount1(), "0");
+}
+
 TEST_F(QuestionDetailLoadingTest, LeavingWritesTheCountIntoItsOwnRowEvenWhenAnotherQuestionIsOpen) {
     auto first = storeQuestion("1101");
     auto second = storeQuestion("1090", "image", url("static/upload/bbs/cucumber-leaf-back.png") + "*");

@@ -166,6 +166,28 @@ TEST_F(QuestionDetailReplyTest, AReplyThatFailsGivesTheTextBack) {
     EXPECT_EQ(detail->textView()->text(), "药名是什么？");
 }
 
+TEST_F(QuestionDetailReplyTest, AFailedReplyWhoseReloadFailsTooLeavesNoRowAndNoRaisedCount) {
+    auto detail = openSignedIn();
+    const auto question = manager().model();
+    const size_t rows = detail->array().size();
+    ASSERT_EQ(detail->answerCount(), 2u);
+    type(detail, "药名是什么？");
+    server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
+    server().setReply(kCard, "replylist", sampleserver::Reply{503, "busy", "text/plain"});
+    server().holdReplies(true);  // the local row is seen before the refusal comes back
+    ui().tap(detail->pressBtn());
+    ASSERT_EQ(detail->answerCount(), 3u) << "the reply shows at once";
+    server().holdReplies(false);
+    settle();
+    ASSERT_EQ(server().requestsTo(kCard, "replylist").size(), 2u) << "the reload was asked for";
+    EXPECT_EQ(detail->array().size(), rows);
+    EXPECT_EQ(detail->answerCount(), 2u);
+    EXPECT_EQ(detail->textView()->text(), "药名是什么？");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(question->replayCount1(), "2");
+}
+
 TEST_F(QuestionDetailReplyTest, LocalRowGoesBeforeTheAdvertisementAndTheNoDataRow) {
     auto detail = openSignedIn();
     detail->loadMoreData();  // [answer, answer, advertisement, no data]

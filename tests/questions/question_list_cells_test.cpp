@@ -155,7 +155,10 @@ TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidt
     clock_->set(*platform::parseDate("2016-05-12 12:42:18", "yyyy-MM-dd HH:mm:ss"));
     storeRow(0, with(question("1", "image"), {{"otherKey3", "黄瓜霜霉病"}, {"photoStr1", photo("a.png") + "*"}}));
     storeRow(1, with(question("2", "image"), {{"timeText1", "2016-05"}}));
+    storeRow(2, with(question("3", "text"), {{"timeText1", "2016-05-12T10:02:07.357"}}));
     showRows(414);
+    ASSERT_TRUE(cellAt<VKTextViewCell>(2));
+    EXPECT_EQ(cellAt<VKTextViewCell>(2)->time()->text(), "2小时前") << "a time with a fraction of a second";
 
     auto cell = cellAt<VKImageViewCell>(0);
     ASSERT_TRUE(cell);
@@ -198,6 +201,32 @@ TEST_F(QuestionCellsTest, ALongQuestionShowsItsFirstTwentyLinesEndingInAnEllipsi
     ASSERT_TRUE(shortCell);
     EXPECT_FALSE(shortCell->textL()->textLayout().truncated);
     EXPECT_EQ(shortCell->textL()->textLayout().lines.size(), 1u);
+}
+
+TEST_F(QuestionCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
+    const struct {
+        const char* replayCount;
+        const char* shown;
+    } counts[] = {{"NaN", "0"}, {"-1", "0"}, {"1e+308", "1"}, {"(null)", "0"}, {"<null>", "0"}, {"7.9", "7"}};
+    for (size_t i = 0; i < std::size(counts); ++i)
+        storeRow(static_cast<int>(i), with(question(std::to_string(i + 1), "text"),
+                                           {{"replayCount1", counts[i].replayCount},
+                                            {"name1", "(null)"},
+                                            {"adress1", "(null)"},
+                                            {"text1", "<null>"},
+                                            {"identitiesName", "(null)"}}));
+    showRows();
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        SCOPED_TRACE(counts[i].replayCount);
+        auto cell = cellAt<VKTextViewCell>(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->answerButton()->attributedTitleForState(platform::ControlStateNormal)->string(),
+                  std::string(platform::AttributedString::kAttachmentCharacter) + " 已回答 " + counts[i].shown);
+        EXPECT_EQ(cell->nameLabel()->text(), "");
+        EXPECT_EQ(cell->locationLabel()->text(), "");
+        EXPECT_EQ(cell->textL()->attributedText()->string(), "");
+        EXPECT_TRUE(cell->shangjiaLabel()->isHidden());
+    }
 }
 
 TEST_F(QuestionCellsTest, FollowStateComesFromTheRowAtEveryFill) {

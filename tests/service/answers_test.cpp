@@ -156,7 +156,14 @@ TEST_F(AnswersTest, EachLoadRefillsTheSameListAndABadReplyKeepsIt) {
     ASSERT_EQ(manager().answersArr().size(), 1u);
     EXPECT_EQ(manager().answersArr()[0]->answerID, "3");
 
-    server().setReply(kCard, "replylist", R"({"code":"200"})");
+    // Only a readable page is a list: a refusal or a reply without a list of answers keeps it.
+    for (const char* body : {R"({"code":"200"})", R"({"code":"500","datas":[]})", R"({"code":"200","datas":{}})"}) {
+        server().setReply(kCard, "replylist", body);
+        EXPECT_EQ(loadAnswers("1").flags, std::vector<bool>{false}) << body;
+        ASSERT_EQ(manager().answersArr().size(), 1u) << body;
+    }
+
+    server().setReply(kCard, "replylist", R"({"code":"200","datas":[]})");
     EXPECT_EQ(loadAnswers("1").flags, std::vector<bool>{true});
     EXPECT_TRUE(manager().answersArr().empty());
 }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/foundation/date_format.h"
 #include "service/request_manager.h"
+#include "service/server_time.h"
 #include "tests/support/loop_fixture.h"
 
 using CompareCurrentTimeTest = testsupport::LoopTest;
@@ -35,4 +37,47 @@ TEST_F(CompareCurrentTimeTest, FollowsTheLoopClock) {
     EXPECT_EQ(RequestManager::compareCurrentTime(posted), "0分钟前");
     advance(2 * 3600 + 30);
     EXPECT_EQ(RequestManager::compareCurrentTime(posted), "2小时前");
+}
+
+TEST_F(CompareCurrentTimeTest, ServerTimesReadWithAndWithoutFractionsOfASecond) {
+    const auto plain = platform::parseDate("2016-05-12 07:20:11", "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(plain);
+    struct Case {
+        const char* text;
+        std::optional<double> offset;  // from 07:20:11; none: not a server time
+    } cases[] = {
+        {"2016-05-12T07:20:11", 0},
+        {"2016-05-12 07:20:11", 0},  // stored with a space
+        {"2016-05-12T07:20:11.357", 0},  // to the second
+        {"2016-05-12T07:20:11.5", 0},
+        {"2016-05-12T07:20:11.3570000", 0},
+        {"2016-05-12T07:20:11.", std::nullopt},
+        {"2016-05-12T07:20:11Z", std::nullopt},
+        {"2016-05-12T07:20", std::nullopt},
+        {"2016-05-12", std::nullopt},
+        {"", std::nullopt},
+        {"2016-13-12T07:20:11", std::nullopt},
+        {"二〇一六年五月十二日07:20:11", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = serverTimeDate(c.text);
+        ASSERT_EQ(date.has_value(), c.offset.has_value());
+        if (date) {
+            EXPECT_NEAR(*date - *plain, *c.offset, 1e-6);
+        }
+    }
+    EXPECT_EQ(serverTimeWithoutFraction("2016-05-12T07:20:11.357"), "2016-05-12T07:20:11");
+    EXPECT_EQ(serverTimeWithoutFraction("2016-05-12T07:20:11"), "2016-05-12T07:20:11");
+    EXPECT_EQ(serverTimeWithoutFraction("刚刚"), "刚刚");
+    EXPECT_EQ(serverTimeWithoutFraction("2016-05-12T07:20:11Z"), "2016-05-12T07:20:11Z");
+}
+
+TEST_F(CompareCurrentTimeTest, AServerTimeWithAFractionIsAsOldAsItsSecondsSay) {
+    // The clock at 10:00:00 local; the row was written 2 h 40 min earlier.
+    const auto now = platform::parseDate("2016-05-12 10:00:00", "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(now);
+    clock_->set(*now);
+    EXPECT_EQ(RequestManager::compareCurrentTime(serverTimeDate("2016-05-12T07:20:11.357")), "2小时前");
+    EXPECT_EQ(RequestManager::compareCurrentTime(serverTimeDate("2016-05-12T09:58:30.9")), "1分钟前");
 }

@@ -230,6 +230,66 @@ TEST_F(MessageListsTest, FailedListsReportNoAndKeepTheirRows) {
     EXPECT_EQ(notices().size(), 1u);
 }
 
+TEST_F(MessageListsTest, OnlyAReadablePageReplacesTheRows) {
+    // A refusal, a body that is no JSON, or entries that are no list is no page: page 1 keeps the
+    // rows and the paging flag and reports NO, as a request without a reply does.
+    signIn();
+    insertRow<NoteMessageModel>({{"messageType", "zan"}, {"otherKey1", "kept"}});
+    insertRow<NoteMessageModel>({{"messageType", "chat"}, {"otherKey1", "kept"}});
+    insertRow<NotifyMessageModel>({{"messageType", "note"}, {"otherKey1", "kept"}});
+    struct Case {
+        const char* name;
+        sampleserver::Reply reply;
+    };
+    const Case cases[] = {
+        {"refused with a list", {200, Json{{"code", "500"}, {"datas", likes(2)}}.dump()}},
+        {"refused as a number", {200, R"({"code":500,"message":"系统繁忙"})"}},
+        {"not JSON", {200, "<html>维护中</html>", "text/html"}},
+        {"a JSON text", {200, R"("ok")"}},
+        {"entries that are an object", {200, R"({"code":200,"datas":{"ID":1}})"}},
+        {"no entries member", {200, R"({"code":200})"}},
+        {"null entries", {200, R"({"code":"200","datas":null})"}},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kListZan, "list", c.reply);
+        server().setReply(kListMessage, "list", c.reply);
+        server().setReply(kChat, "listuser", c.reply);
+        unread()->setFouthTableCanReloadMore(false);
+        unread()->setSecondTbleCanReloadMore(false);
+        BlockLog zan, note, chat;
+        run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, zan);
+        run(
+            [&](auto b) {
+                manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+            },
+            note);
+        run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", b); }, chat);
+        EXPECT_EQ(zan.flags, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(note.flags, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(chat.flags, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(notes("zan").size(), 1u) << c.name;
+        EXPECT_EQ(notes("chat").size(), 1u) << c.name;
+        EXPECT_EQ(notices().size(), 1u) << c.name;
+        EXPECT_FALSE(unread()->fouthTableCanReloadMore()) << c.name;
+        EXPECT_FALSE(unread()->secondTbleCanReloadMore()) << c.name;
+    }
+
+    // A chat reply whose partners are not a list is no page either.
+    server().setReply(kChat, "listuser", R"({"code":200,"datas":{"ds":"none"}})");
+    BlockLog chat;
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", b); }, chat);
+    EXPECT_EQ(chat.flags, std::vector<bool>{false});
+    EXPECT_EQ(notes("chat").size(), 1u);
+
+    // A well-formed page with no entries is a loaded page: it empties page 1.
+    server().setReply(kListZan, "list", R"({"code":200,"datas":[]})");
+    BlockLog empty;
+    run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", b); }, empty);
+    EXPECT_EQ(empty.flags, std::vector<bool>{true});
+    EXPECT_TRUE(notes("zan").empty());
+    EXPECT_TRUE(unread()->fouthTableCanReloadMore());
+}
+
 TEST_F(MessageListsTest, NoticesPageOneDeletesInvitationsTooAndStoresTypeThreeAsInvitations) {
     signIn("key-4");
     insertRow<NotifyMessageModel>({{"messageType", "note"}, {"otherKey1", "1"}});

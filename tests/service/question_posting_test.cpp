@@ -130,10 +130,9 @@ TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder
 }
 
 TEST_F(QuestionPostingTest, TwoPostsInFlightFinishTheirOwnRows) {
-    server().setReplyWhen(kPostingCard, "add2andr", "key", "key-first",
-                          {200, R"({"code":"200","datas":{"ID":4001}})"});
-    server().setReplyWhen(kPostingCard, "add2andr", "key", "key-second",
-                          {200, R"({"code":"200","datas":{"ID":4002}})"});
+    // The forms get their ids in the order they arrive.
+    server().setNextReply(kPostingCard, "add2andr", {200, R"({"code":"200","datas":{"ID":4001}})"});
+    server().setNextReply(kPostingCard, "add2andr", {200, R"({"code":"200","datas":{"ID":4002}})"});
     server().holdReplies(true);
 
     signIn("key-first");
@@ -144,7 +143,6 @@ TEST_F(QuestionPostingTest, TwoPostsInFlightFinishTheirOwnRows) {
     ASSERT_TRUE(server().waitForHeld(1));
 
     advance(5);  // the second question is written later, so its row is the newest
-    signIn("key-second");
     handOver("第二个问题：小麦蚜虫怎么防", 0);
     FlagCalls second;
     manager().postTherdQuestionBlockHandelSuccess(second.block());

@@ -224,3 +224,48 @@ TEST_F(RequestPathTest, NoHandlerRunsAfterTheManagerIsGone) {
     settleRequests();  // the released reply has come back and been dropped
     EXPECT_FALSE(replied);
 }
+
+TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
+    // Requests sent under key-1; then the key check drops it, or another sign-in replaces it. Their
+    // replies belong to the old login: the handler that would apply them never runs.
+    struct Case {
+        const char* name;
+        std::optional<std::string> keyAfter;
+        bool applied;
+    };
+    const Case cases[] = {{"signed out", std::nullopt, false},
+                          {"signed in anew", std::string("key-2"), false},
+                          {"the same login", std::string("key-1"), true}};
+    for (const auto& c : cases) {
+        auto manager = TestRequestManager::make();
+        manager->setUid(std::string("key-1"));
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        int replied = 0;
+        std::vector<std::string> failures;
+        auto onFailure = [&](const platform::Error& e) { failures.push_back(e.domain); };
+        manager->GET(manager->apiURL("ashx/a.ashx?action=count"), {}, [&](const ServiceReply&) { ++replied; },
+                     onFailure);
+        manager->POST(manager->apiURL("ashx/a.ashx?action=crops"), {}, [&](const ServiceReply&) { ++replied; });
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 2));
+        manager->setUid(c.keyAfter);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(replied, c.applied ? 2 : 0) << c.name;
+        EXPECT_EQ(failures, c.applied ? std::vector<std::string>{}
+                                      : std::vector<std::string>{RequestManager::kLoginEndedErrorDomain})
+            << c.name;
+    }
+
+    // A request sent signed out (a sign-in) is applied whatever key its reply brings.
+    auto manager = TestRequestManager::make();
+    server().holdReplies(true);
+    int replied = 0;
+    const size_t heldBefore = server().heldCount();
+    manager->POST(manager->apiURL("ashx/a.ashx?action=login"), {}, [&](const ServiceReply&) { ++replied; });
+    ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+    manager->setUid(std::string("key-3"));
+    server().holdReplies(false);
+    settleRequests();
+    EXPECT_EQ(replied, 1);
+}

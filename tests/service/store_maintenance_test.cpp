@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "service/some_essential_words.h"
 #include "service/user.h"
 #include "tests/service/operations_fixture.h"
 
@@ -343,4 +344,51 @@ TEST_F(StoreMaintenanceTest, LikingMovesTheCountOfTheNewestRow) {
     rows = storedRows<ArticleModel>(ArticleModel::kEntityName, {}, "timeText");
     EXPECT_EQ(rows[1]->replayCount(), "7");
     EXPECT_EQ(rows[1]->isZanCai(), "0");
+}
+
+TEST_F(StoreMaintenanceTest, PostsAnEarlierRunWasSendingComeBackAsDrafts) {
+    auto& words = *SomeEssentialWords::shareWords();
+    insertRow<ListModel>({{"name1", "old"}, {"otherKey1", "-1"}, {"text1", "苹果树烂根"},
+                          {"timeText1", "2016-05-01T08:00:00"}});
+    insertRow<ListModel>({{"name1", "new"}, {"otherKey1", "-1"}, {"text1", "黄瓜叶子 发黄"},
+                          {"timeText1", "2016-05-02T08:00:00"}});
+    insertRow<ListModel>({{"name1", "server"}, {"questionID", "1101"}, {"text1", "别人的问题"}});
+    insertRow<ArticleModel>({{"name", "A1"}, {"articleID", "0"}, {"frompersonID", "1"},
+                             {"textTitle", "番茄晚疫病的防治"}, {"textArticle", "先通风降湿"}});
+    insertRow<ArticleModel>({{"name", "A2"}, {"articleID", "1208"}, {"frompersonID", "1"}});
+    insertRow<ArticleModel>({{"name", "A3"}, {"articleID", "1300"}});
+
+    EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
+    // No row says it is being sent; the question rows stay, shown as failed.
+    auto questions = storedRows<ListModel>(ListModel::kEntityName, {}, "timeText1");
+    ASSERT_EQ(questions.size(), 3u);
+    for (const auto& row : questions) {
+        const bool own = row->name1() != "server";
+        EXPECT_EQ(row->otherKey1(), own ? std::optional<std::string>("-2") : std::nullopt) << *row->name1();
+    }
+    EXPECT_EQ(storedTags(), (std::vector<std::string>{"A3", "new", "old", "server"}));
+    // The newest question's text is the next compose screen's draft; the new article's title and
+    // text are the next editor's.
+    EXPECT_EQ(words.questinText(), "黄瓜叶子 发黄");
+    EXPECT_EQ(words.articleTitle(), "番茄晚疫病的防治");
+    EXPECT_EQ(words.articleText(), "先通风降湿");
+
+    // A second launch finds nothing more to take back.
+    words.setQuestinText(std::nullopt);
+    EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
+    EXPECT_FALSE(words.questinText());
+}
+
+TEST_F(StoreMaintenanceTest, ADraftKeptAlreadyIsNotReplaced) {
+    auto& words = *SomeEssentialWords::shareWords();
+    words.setQuestinText(std::string("已经写好的问题"));
+    words.setArticleTitle(std::string("已经写好的文章"));
+    insertRow<ListModel>({{"name1", "L"}, {"otherKey1", "-1"}, {"text1", "旧的问题"}});
+    insertRow<ArticleModel>({{"name", "A"}, {"articleID", "0"}, {"frompersonID", "1"}, {"textTitle", "旧的"}});
+    EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
+    EXPECT_EQ(words.questinText(), "已经写好的问题");
+    EXPECT_EQ(words.articleTitle(), "已经写好的文章");
+    EXPECT_FALSE(words.articleText());
+    EXPECT_EQ(storedRows<ListModel>(ListModel::kEntityName)[0]->otherKey1(), "-2");
+    EXPECT_TRUE(storedRows<ArticleModel>(ArticleModel::kEntityName).empty());
 }

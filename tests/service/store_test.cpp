@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/console.h"
 #include "platform/store/store_error.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
@@ -124,16 +125,54 @@ TEST_F(StoreTest, ANewStoreFileHoldsTheSevenTablesAndARowSurvivesAReopen) {
     EXPECT_FALSE(articles[0]->photoStr());
 }
 
-TEST_F(StoreTest, AStoreThatCannotBeOpenedGivesNoContextAndThe9999Error) {
+TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndANewOneTakesItsPlace) {
+    // The store is a cache: a file that cannot serve goes aside with its journal files, a new store
+    // takes its place, and the console says so.
     const auto file = platform::AppFolders::documents() / "YunZhiTang.sqlite";
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "this is not a database, just a note about 黄瓜霜霉病";
+    const std::string damaged = "this is not a database, just a note about 黄瓜霜霉病";
+    std::ofstream(file) << damaged;
+    std::ofstream(file.string() + "-wal") << "a journal of the damaged file";
+    std::vector<std::string> lines;
+    auto previous = platform::setConsoleSink([&](const std::string& line) { lines.push_back(line); });
     StoreStack stack;
+    auto context = stack.managedObjectContext();
+    platform::setConsoleSink(previous);
+    ASSERT_TRUE(context) << (stack.error() ? stack.error()->description : "");
+    EXPECT_FALSE(stack.error());
+
+    std::ifstream aside(file.string() + ".damaged");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
+    // The old journal is not left beside the new store (moved aside, or dropped by SQLite itself).
+    std::ifstream journal(file.string() + "-wal");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(journal), {}).find("a journal of the damaged file"),
+              std::string::npos);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string() + ".damaged"), std::string::npos) << lines[0];
+    EXPECT_EQ(tablesInFile(file).size(), kEntities.size()) << "a new store with every table";
+
+    auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
+    row->setQuestionID(std::string("1101"));
+    ASSERT_TRUE(stack.saveContext());
+    StoreStack reopened;
+    ASSERT_TRUE(reopened.managedObjectContext());
+    EXPECT_EQ(reopened.managedObjectContext()->executeFetchRequest(StoreReads::questionList())->size(), 1u);
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeMadeGivesNoContextAndThe9999Error) {
+    // Its folder is a file: nothing can be opened there, and nothing is moved.
+    std::ofstream(temp_ / "Documents-file") << "x";
+    StoreStack stack(temp_ / "Documents-file" / "YunZhiTang.sqlite");
+    std::vector<std::string> lines;
+    auto previous = platform::setConsoleSink([&](const std::string& line) { lines.push_back(line); });
     EXPECT_FALSE(stack.managedObjectContext());
+    platform::setConsoleSink(previous);
     ASSERT_TRUE(stack.error());
     EXPECT_EQ(stack.error()->domain, "YOUR_ERROR_DOMAIN");
     EXPECT_EQ(stack.error()->code, 9999);
     EXPECT_EQ(stack.error()->description, platform::kStoreOpenErrorDescription);
+    EXPECT_EQ(lines.size(), 1u) << "said on the console";
+    EXPECT_TRUE(std::filesystem::is_regular_file(temp_ / "Documents-file"));
 }
 
 TEST_F(StoreTest, AMissingModelResourceGivesNoContext) {

@@ -97,6 +97,23 @@ TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
         {"not a database", [this] { writeFile(std::string(4096, 'x') + "YunZhiTang"); }},
         {"a folder", [this] { std::filesystem::create_directory(path_); }},
         {"missing folder", [this] { path_ = (dir_ / "no-such-dir" / "store.sqlite").string(); }},
+        {"damaged pages",
+         [this] {
+             // A real SQLite file whose table pages are overwritten: it still opens and lists its
+             // tables (none of the model's, which opening would add), only its integrity check
+             // finds the damage.
+             sqlite3* db = nullptr;
+             sqlite3_open(path_.c_str(), &db);
+             sqlite3_exec(db,
+                          "PRAGMA page_size=1024; CREATE TABLE \"Filler\" (\"text\" TEXT);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                          " INSERT INTO \"Filler\" SELECT printf('%0100d', i) FROM n;",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(3 * 1024);
+             file << std::string(4 * 1024, '\xA5');
+         }},
         {"table without row key",
          [this] {
              sqlite3* db = nullptr;
@@ -129,6 +146,18 @@ TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
             EXPECT_TRUE(readFile() == before) << "the file was changed";
         }
     }
+}
+
+TEST_F(OpenTest, AStoreThatPassesItsIntegrityCheckOpens) {
+    {
+        auto context = open();
+        ASSERT_TRUE(context);
+        insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
+        ASSERT_TRUE(context->save());
+    }
+    auto reopened = open();
+    ASSERT_TRUE(reopened);
+    EXPECT_THAT(column(fetch(*reopened, FetchRequest("Crop")), "name"), ElementsAre("玉米"));
 }
 
 TEST_F(OpenTest, NotADatabaseNamesSqliteAsTheUnderlyingError) {

@@ -63,6 +63,39 @@ TEST_F(AlertTest, TappingAnActionsButtonInTheWindowPressesIt) {
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
+TEST_F(AlertTest, TwoActionsStackWhenATitleDoesNotFitHalfTheRow) {
+    // Fixed metric: a 17-point Chinese character is 17 wide; half of the 270-point row leaves 119.
+    struct Case {
+        std::string title;
+        bool sideBySide;
+    } cases[] = {{"确定", true}, {"所选问题已删除！", false}, {"登陆已失效，请重新登陆！", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto screen = ViewControllerBase::create();
+        auto window = showWindow(screen);
+        auto alert = AlertController::create(std::nullopt, std::nullopt, AlertStyle::Alert);
+        alert->addAction(AlertAction::create(c.title, AlertActionStyle::Destructive));
+        alert->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
+        screen->present(alert, false);
+        auto first = findButton(alert->view(), c.title);
+        auto cancel = findButton(alert->view(), "取消");
+        ASSERT_TRUE(first && cancel);
+        first->layoutIfNeeded();
+        const Rect a = first->frame(), b = cancel->frame();
+        if (c.sideBySide) {
+            EXPECT_EQ(a.minY(), b.minY());
+            EXPECT_EQ(a.width(), 135);
+        } else {
+            EXPECT_EQ(a.width(), 270);
+            EXPECT_EQ(b.width(), 270);
+            EXPECT_EQ(b.minY(), a.maxY()) << "the cancel action below the other";
+        }
+        EXPECT_FALSE(first->titleLabel()->textLayout().truncated) << "the title reads whole";
+        EXPECT_EQ(first->titleLabel()->frame().width(), first->titleLabel()->sizeThatFits(Size()).width);
+        alert->dismiss(false);
+    }
+}
+
 struct AlertRecorder : AlertViewDelegate {
     std::vector<std::string> calls;
     void alertViewClickedButtonAtIndex(AlertView&, long i) override {

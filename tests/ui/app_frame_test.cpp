@@ -38,6 +38,56 @@ TEST_F(AppFrameTest, LabelMeasuresThroughTheTextEngine) {
     EXPECT_EQ(label->characterIndexAtPoint(Point(25, 40)), std::nullopt);
 }
 
+TEST_F(AppFrameTest, LabelDrawsOnlyTheLinesItsHeightHolds) {
+    // Three lines of 40 points' width, 12 high each; the frame decides how many are drawn.
+    struct Case {
+        double height;
+        size_t lines;
+        bool truncated;
+    } cases[] = {{36, 3, false}, {30, 2, true}, {24, 2, true}, {20, 1, true}, {5, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        auto label = View::create<Label>(Rect(0, 0, 40, c.height));
+        label->setFont(Font::systemFont(10));
+        label->setText("找专家问病害要配方");
+        label->setNumberOfLines(3);
+        const TextLayout layout = label->textLayout();
+        EXPECT_EQ(layout.lines.size(), c.lines);
+        EXPECT_EQ(layout.truncated, c.truncated);
+        EXPECT_EQ(label->sizeThatFits(Size(40, 0)), Size(40, 36)) << "the natural size ignores the frame";
+    }
+}
+
+TEST_F(AppFrameTest, OneLineLabelThatAdjustsItsFontSizeShowsItsWholeTextInItsWidth) {
+    struct Case {
+        double width;
+        double minimumScale;
+        double scale;  // of the 10-point font, as drawn
+        bool truncated;
+    } cases[] = {
+        {90, 0, 1, false},       // fits as it is
+        {60, 0, 60.0 / 90, false},
+        {60, 0.5, 60.0 / 90, false},
+        {30, 0.5, 0.5, true},    // no smaller than the minimum: cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto label = View::create<Label>(Rect(0, 0, c.width, 12));
+        label->setFont(Font::systemFont(10));
+        label->setText("找专家问病害要配方");  // 90 wide in its own font
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(c.minimumScale);
+        EXPECT_NEAR(label->fontScale(), c.scale, 0.01);
+        EXPECT_EQ(label->textLayout().truncated, c.truncated);
+        EXPECT_EQ(label->sizeThatFits(Size()), Size(90, 12)) << "asks for its own font's size";
+    }
+    auto fixed = View::create<Label>(Rect(0, 0, 60, 12));
+    fixed->setFont(Font::systemFont(10));
+    fixed->setText("找专家问病害要配方");
+    EXPECT_EQ(fixed->fontScale(), 1) << "a label that does not adjust keeps its font";
+    EXPECT_TRUE(fixed->textLayout().truncated);
+}
+
 TEST_F(AppFrameTest, StoryboardMakesScenesByIdentifierAndReportsUnknownOnes) {
     int made = 0;
     Storyboard::registerScene("Emergency", "emergency", [&] {

@@ -134,6 +134,27 @@ TEST_F(ControlTest, ButtonFilledBothWaysStretchesItsImageOverItsContentArea) {
     Screen::setScale(2);
 }
 
+TEST_F(ControlTest, ButtonShrinksAnImageLargerThanItsContentAreaKeepingItsShape) {
+    Screen::setScale(1);
+    struct Case {
+        Size image;
+        Rect shown;
+    } cases[] = {
+        {{100, 100}, {0, 0, 36, 36}},   // an avatar twice the button's size: all of it, smaller
+        {{100, 50}, {0, 9, 36, 18}},    // wider than high: fits the width
+        {{20, 10}, {8, 13, 20, 10}},    // smaller than the button: its own size, centred
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image.width);
+        auto button = View::create<Button>(Rect(0, 0, 36, 36));
+        button->setImage(Image::filled(static_cast<int>(c.image.width), static_cast<int>(c.image.height),
+                                       {255, 0, 0, 255}));
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), c.shown);
+    }
+    Screen::setScale(2);
+}
+
 TEST_F(ControlTest, TapRecognizerFiresAndCancelsTheViewsTouchUnlessToldNot) {
     struct TouchLog : View {
         using View::View;

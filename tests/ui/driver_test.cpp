@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
@@ -205,6 +206,18 @@ TEST_F(DriverTest, TapReachesGesturesAndRowsAndFallsBackWhenCovered) {
     overlay->setFrame(Rect(0, 300, 320, 60));
     ui.tap(Query::text("查看详情"));
     EXPECT_EQ(cardTaps, 2);
+
+    // A busy button takes the tap and does nothing, reached or covered; the dump says it is busy.
+    auto hold = holdBusy(*screen->login);
+    ui.tap(Query::text("登录"));
+    overlay->setFrame(Rect(0, 190, 320, 70));
+    ui.tap(Query::text("登录"));
+    EXPECT_EQ(screen->logins, 1);
+    EXPECT_NE(ui.dumpWithState(screen->view()).find("Button (20,200,280,44) \"登录\" tag=7 busy"), std::string::npos)
+        << ui.dumpWithState(screen->view());
+    hold->release();
+    ui.tap(Query::text("登录"));
+    EXPECT_EQ(screen->logins, 2);
 }
 
 class ListScreen : public ViewControllerBase {

@@ -120,6 +120,19 @@ TEST_F(SmallControlsTest, PageControlClampsAndShowsImagesPerPage) {
     EXPECT_TRUE(pc->isHidden());
 }
 
+TEST_F(SmallControlsTest, PageControlRedrawsItsDotsInATintSetAfterThem) {
+    auto pc = View::create<PageControl>(Rect(0, 0, 200, 10));
+    pc->setNumberOfPages(2);
+    const Color grey = Color::rgb255(200, 200, 200), green = Color::rgb255(70, 188, 98);
+    pc->setPageIndicatorTintColor(grey);
+    pc->setCurrentPageIndicatorTintColor(green);
+    EXPECT_EQ(pc->dots()[0]->backgroundColor(), green) << "the current page's dot";
+    EXPECT_EQ(pc->dots()[1]->backgroundColor(), grey);
+    pc->setCurrentPage(1);
+    EXPECT_EQ(pc->dots()[0]->backgroundColor(), grey);
+    EXPECT_EQ(pc->dots()[1]->backgroundColor(), green);
+}
+
 TEST_F(SmallControlsTest, ActivityIndicatorHidesWhenStopped) {
     auto spinner = View::create<ActivityIndicator>(ActivityIndicatorStyle::Gray);
     EXPECT_TRUE(spinner->isHidden());

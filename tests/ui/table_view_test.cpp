@@ -360,11 +360,47 @@ TEST_F(TableViewTest, ReloadDataAsksAgainAndDropsTheSelection) {
     table->reloadData();
     EXPECT_EQ(table->numberOfRowsInSection(0), 1u);
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
-    EXPECT_EQ(tabletest::cellSubviews(*table).size(), 0u);  // the one row is above the offset
-    table->setContentOffset(Point(0, 0));
+    EXPECT_EQ(table->contentOffset(), Point(0, 0)) << "the content ends above the old offset";
     ASSERT_EQ(tabletest::cellSubviews(*table).size(), 1u);
     EXPECT_EQ(tabletest::cellSubviews(*table)[0]->body()->text(), "only");
     EXPECT_FALSE(tabletest::cellSubviews(*table)[0]->isSelected());
+}
+
+TEST_F(TableViewTest, ContentThatShrinksUnderTheOffsetTakesTheOffsetBackToItsEnd) {
+    // A shorter list loaded while scrolled down: the offset comes back to the content's end.
+    rows->sections = {Rows::numbered(30)};
+    attach();
+    table->setContentOffset(Point(0, 30 * 44 - 480));
+    rows->sections = {Rows::numbered(12)};
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset(), Point(0, 12 * 44 - 480));
+    ASSERT_FALSE(table->indexPathsForVisibleRows().empty());
+    EXPECT_EQ(table->indexPathsForVisibleRows().back(), (IndexPath{0, 11}));
+    expectCellsMatchRows();
+
+    // A row deleted at the bottom: the rows above it move in, no empty stretch stays.
+    rows->sections = {Rows::numbered(30)};
+    table->reloadData();
+    table->setContentOffset(Point(0, 30 * 44 - 480));
+    rows->sections[0].pop_back();
+    table->deleteRowsAtIndexPaths({IndexPath{0, 29}}, TableViewRowAnimation::Left);
+    EXPECT_EQ(table->contentOffset(), Point(0, 29 * 44 - 480));
+    EXPECT_EQ(table->indexPathsForVisibleRows().back(), (IndexPath{0, 28}));
+
+    // With a bottom inset the content may rest that much further down.
+    table->setContentInset(EdgeInsets(0, 0, 67, 0));
+    table->setContentOffset(Point(0, 29 * 44 + 67 - 480));
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset(), Point(0, 29 * 44 + 67 - 480));
+
+    // During a drag the finger decides; the drag's end brings the content back.
+    table->beginDragging();
+    rows->sections = {Rows::numbered(2)};
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset(), Point(0, 29 * 44 + 67 - 480));
+    table->endDragging();
+    EXPECT_EQ(table->contentOffset(), Point(0, 0));
+    ASSERT_EQ(tabletest::cellSubviews(*table).size(), 2u);
 }
 
 TEST_F(TableViewTest, TapSelectsAndTellsTheDelegateOnlyForUserSelection) {

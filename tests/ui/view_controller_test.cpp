@@ -194,6 +194,32 @@ TEST_F(ViewControllerTest, PushingAScreenThatHidesTheBottomBarHidesTheTabBar) {
     EXPECT_FALSE(tabs->tabBar()->isHidden());
 }
 
+TEST_F(ViewControllerTest, PushHidingBottomBarKeepsTheTabBarHiddenThroughPushesAndPopsAboveThePushedScreen) {
+    auto root = make("Root"), detail = make("Detail"), page = make("Page");
+    auto nav = ViewControllerBase::create<NavigationController>(root);
+    auto tabs = ViewControllerBase::create<TabBarController>();
+    tabs->addChildViewController(nav);
+    auto window = showWindow(tabs);
+    ASSERT_TRUE(root->pushHidingBottomBar(detail));
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed()) << "the pushed screen carries the flag";
+    EXPECT_FALSE(root->hidesBottomBarWhenPushed()) << "the opener's own flag is left alone";
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    // A second push and pop from the pushed screen: the tab bar stays away over it.
+    ASSERT_TRUE(detail->pushHidingBottomBar(page));
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    nav->popViewControllerAnimated(true);
+    advance(ViewControllerBase::kTransitionDuration);
+    EXPECT_EQ(nav->topViewController(), detail);
+    EXPECT_TRUE(tabs->tabBar()->isHidden()) << "back on the pushed screen, still no tab bar";
+    EXPECT_EQ(nav->view()->frame(), Rect(0, 0, 375, 667));
+    nav->popViewControllerAnimated(true);
+    advance(ViewControllerBase::kTransitionDuration);
+    EXPECT_FALSE(tabs->tabBar()->isHidden()) << "back on the tab's root, the bar returns";
+    // No screen or no navigation controller: nothing happens.
+    EXPECT_FALSE(root->pushHidingBottomBar(nullptr));
+    EXPECT_FALSE(make("Alone")->pushHidingBottomBar(make("Other")));
+}
+
 TEST_F(ViewControllerTest, TitleNamesTheScreenInItsBarAndItsTab) {
     auto a = make("A");
     a->setTitle("问专家");

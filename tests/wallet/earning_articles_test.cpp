@@ -8,6 +8,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image_loader.h"
 #include "platform/ui/class_registry.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
@@ -502,6 +504,26 @@ TEST_F(EarningArticlesTest, TheHeaderShowsTheTotalsAndTheApplicationStateOfEachA
     goBack();
     EXPECT_EQ(header->aricleCount()->currentTitle(), "13");
     EXPECT_EQ(header->requestToBoss()->currentTitle(), "正在审核中");
+}
+
+TEST_F(EarningArticlesTest, LongTotalsReadWholeEachInItsOwnThirdOnASmallPhone) {
+    Screen::setSize({320, 568});
+    VKBringMoneyHeardView::registerNib();
+    auto header = std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
+    ASSERT_TRUE(header);
+    header->setCountsWithDic(Json{{"wz", 123456}, {"yuedu", 12345678}, {"shouru", "123456.78"}});
+    double lastRight = 0;
+    for (const auto& count : {header->aricleCount(), header->readCount(), header->moneyCount()}) {
+        SCOPED_TRACE(count->currentTitle());
+        count->layoutIfNeeded();
+        const auto title = count->titleLabel();
+        EXPECT_FALSE(title->textLayout().truncated) << "every digit shows";
+        const Rect shown = title->convertRectTo(title->bounds(), header.get());
+        EXPECT_GE(shown.minX() + 1e-6, lastRight) << "not into the total before it";
+        EXPECT_LE(shown.maxX(), count->frame().maxX() + 1e-6);
+        lastRight = count->frame().maxX();
+    }
+    Screen::setSize({375, 667});
 }
 
 TEST_F(EarningArticlesTest, TheApplicationStatesOfTheButton) {

@@ -210,6 +210,34 @@ TEST_F(RedPacketTest, ASecondPressWhileTheOrderRunsSendsNothing) {
     EXPECT_TRUE(screen->send()->isEnabled());
 }
 
+TEST_F(RedPacketTest, ARefusedOrderSaysWhyInTheServersWordsAndNothingIsPaid) {
+    const struct {
+        sampleserver::Reply reply;
+        const char* shown;
+    } cases[] = {
+        {{200, R"({"code":"-1","message":"余额不足","datas":""})"}, "余额不足"},
+        // A refusal that says nothing gets the screen's own words.
+        {{200, R"({"code":"500"})"}, "订单提交失败！"},
+        {{200, R"({"code":"500","message":null})"}, "订单提交失败！"},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kOrder, "heart", c.reply);
+        for (bool walletChosen : {false, true}) {
+            wallet().setIsSetPWD(true);
+            auto screen = openPayWay();
+            if (walletChosen) ui().tap(screen->chooseWalletButton());
+            ui().tap(screen->send());
+            settle();
+            EXPECT_EQ(toastIcon(c.shown), "error.png") << c.shown << " " << walletChosen;
+            EXPECT_FALSE(sheet()) << "no order, no payment";
+            EXPECT_TRUE(ChatApp::sentRequests().empty());
+            EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+            EXPECT_TRUE(screen->send()->isEnabled()) << "the user may try again";
+            ui().advance(1);
+        }
+    }
+}
+
 TEST_F(RedPacketTest, AMethodThatCannotPayOpensItsRemedyBeforeAnyOrder) {
     wallet().setIsSetPWD(false);
     auto screen = openPayWay();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/http_client.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
 #include "tests/wallet/wallet_fixture.h"
@@ -234,14 +235,13 @@ TEST_F(WalletHistoryTest, ALateReplyOfATabLeftBehindIsDropped) {
     const size_t before = server().heldCount();
     ui().tap(screen->sendMoneyButton());
     ASSERT_TRUE(server().waitForHeld(before + 1));
-    // The chosen tab's cell kind changes at once; the rows on show keep the cells of their own kind.
+    // The chosen tab's cell kind changes at once, and the received red packets leave the list.
     EXPECT_EQ(screen->cellID(), "packet");
+    EXPECT_TRUE(screen->dateSource().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0u);
     ui().tap(screen->reChargeButton());
     ASSERT_TRUE(server().waitForHeld(before + 2));
     EXPECT_EQ(screen->cellID(), "pay");
-    screen->tableView()->reloadData();
-    ui().runUntilIdle();
-    EXPECT_TRUE(cellAt<VKWalletPacketViewCell>(*screen, 0));
 
     // The recharges arrive first, the sent red packets after them.
     server().release(before + 1);
@@ -275,9 +275,49 @@ TEST_F(WalletHistoryTest, SwitchingTabsAsksForEachFirstPageAgain) {
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0u);
 }
 
+TEST_F(WalletHistoryTest, ATabWhoseFirstPageDoesNotComeShowsNoOtherTabsRows) {
+    auto screen = openHistory();
+    ASSERT_EQ(screen->dateSource().size(), 4u);
+    // Refused, then failed on the network: the withdrawals tab stays empty, never the red packets.
+    server().setReply(kOrder, "orderlist", R"({"code":"500","message":"失败"})");
+    ui().tap(screen->cashButton());
+    settle();
+    EXPECT_TRUE(screen->cashButton()->isSelected());
+    EXPECT_TRUE(screen->dateSource().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0u);
+
+    server().clearReplies();
+    ui().tap(screen->reChargeButton());
+    settle();
+    ASSERT_EQ(screen->dateSource().size(), 3u);
+    HttpClient::shared().setOffline(true);
+    ui().tap(screen->cashButton());
+    settle();
+    HttpClient::shared().setOffline(false);
+    EXPECT_TRUE(screen->dateSource().empty()) << "no recharges under the withdrawals tab";
+
+    // A failed refresh of the same tab keeps that tab's own rows.
+    ui().tap(screen->reChargeButton());
+    settle();
+    ASSERT_EQ(screen->dateSource().size(), 3u);
+    server().setReply(kOrder, "orderlist", R"({"code":"500"})");
+    screen->reFreshTableView();
+    settle();
+    EXPECT_EQ(screen->dateSource().size(), 3u);
+    for (const auto& row : screen->dateSource()) EXPECT_EQ(row->modelType(), "in");
+}
+
 TEST_F(WalletHistoryTest, AFirstPageScrollsTheListBackToItsTopAfterAMoment) {
+    // A page long enough to be scrolled down.
+    std::string page = R"({"code":200,"datas":[)";
+    for (int i = 0; i < 20; ++i)
+        page += std::string(i ? "," : "") + R"({"NickName":"张德明","FUserID":20031,"Identities":0,)" +
+                R"("PayTitle":"谢谢","TotelMoney":280,"SubTime":"2016-05-03T12:34:56"})";
+    page += "]}";
+    server().setReply(kOrder, "heartin", page);
     auto screen = openHistory();
     auto table = screen->tableView();
+    ASSERT_GT(table->maximumContentOffset().y, 40);
     table->setContentOffset(Point(0, 40));
     ui().tap(screen->reciveMoneyButton());
     settle();

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/notification_center.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/screen.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
@@ -62,22 +65,43 @@ TEST_F(WalletsTest, TheReplyIsReadAsTextsAndTheBalanceAsIntegerFen) {
     }
 }
 
-TEST_F(WalletsTest, ARefusedReplyOrNoLoginChangesNothing) {
-    wallet().setWalletMoney(std::string("￥5.00"));
-    wallet().setIsSetPWD(false);
-    wallet().setIsBindWX(true);
-    server().setReply(kWallet, "info", R"({"code":"500","NeedPwd":"1","datas":{"MyFee":99}})");
-    auto screen = open<VKWalletsViewController>("wallets");
-    EXPECT_EQ(screen->moneyLabel()->text(), "￥0.00");
-    EXPECT_EQ(wallet().walletMoney(), "￥5.00");
-    EXPECT_FALSE(wallet().isSetPWD());
-    EXPECT_TRUE(wallet().isBindWX());
+TEST_F(WalletsTest, ABalanceThatDoesNotComeShowsNoAmountAndSaysSo) {
+    // A refusal, the network down and no login alike: no amount on the label (an empty wallet would
+    // read as money gone), the failure said, the wallet's flags and kept balance unchanged.
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+    } cases[] = {
+        {"refused", [this] { server().setReply(kWallet, "info", R"({"code":"500","NeedPwd":"1","datas":{"MyFee":99}})"); },
+         [] {}},
+        {"offline", [] { HttpClient::shared().setOffline(true); }, [] { HttpClient::shared().setOffline(false); }},
+        {"signed out", [this] { manager().setUid(std::nullopt); }, [this] { manager().setUid(std::string(kKey)); }},
+    };
+    for (const auto& c : cases) {
+        wallet().setWalletMoney(std::string("￥5.00"));
+        wallet().setIsSetPWD(false);
+        wallet().setIsBindWX(true);
+        c.arrange();
+        auto screen = open<VKWalletsViewController>("wallets");
+        EXPECT_EQ(screen->moneyLabel()->text(), "--") << c.what;
+        EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png") << c.what;
+        EXPECT_EQ(wallet().walletMoney(), "￥5.00") << c.what;
+        EXPECT_FALSE(wallet().isSetPWD()) << c.what;
+        EXPECT_TRUE(wallet().isBindWX()) << c.what;
+        c.undo();
+        ui().advance(2);
+    }
+}
 
-    server().clearRequests();
-    manager().setUid(std::nullopt);
-    open<VKWalletsViewController>("wallets");
-    EXPECT_TRUE(sent(kWallet, "info").empty());
-    EXPECT_EQ(wallet().walletMoney(), "￥5.00");
+TEST_F(WalletsTest, AFailedReloadKeepsTheBalanceThatCameAndSaysSo) {
+    auto screen = open<VKWalletsViewController>("wallets");
+    ASSERT_EQ(screen->moneyLabel()->text(), "￥128.50");
+    server().setReply(kWallet, "info", R"({"code":"500"})");
+    screen->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50");
+    EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
 }
 
 TEST_F(WalletsTest, AConfirmedPaymentRefreshesOnlyTheBalanceAlsoUnderAnotherScreen) {

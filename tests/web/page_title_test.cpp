@@ -83,11 +83,11 @@ TEST(PageTitleLimits, DeepNestingIsBoundedAndTheTitleStillReads) {
 
 TEST(PageTitleLimits, BoundedInputKeepsTextAndCutsAtACharacter) {
     const HtmlLimits limits{.maxInputBytes = 10, .maxDepth = 2};
-    bool cut = false, deep = false;
+    platform::HtmlBounding done;
     // 10 bytes end inside the second "农" (3 bytes each): the cut goes back to its start.
-    EXPECT_EQ(platform::boundHtmlInput("<b>农农农</b>", limits, &cut, &deep), "<b>农农");
-    EXPECT_TRUE(cut);
-    EXPECT_FALSE(deep);
+    EXPECT_EQ(platform::boundHtmlInput("<b>农农农</b>", limits, &done), "<b>农农");
+    EXPECT_TRUE(done.cut);
+    EXPECT_FALSE(done.tagsLeftOut());
 
     const struct {
         const char* html;
@@ -103,9 +103,9 @@ TEST(PageTitleLimits, BoundedInputKeepsTextAndCutsAtACharacter) {
         {"1 < 2 <3 <", "1 < 2 <3 <", false},
     };
     for (const auto& c : cases) {
-        bool tooDeep = false;
-        EXPECT_EQ(platform::boundHtmlInput(c.html, {.maxDepth = 2}, nullptr, &tooDeep), c.bounded) << c.html;
-        EXPECT_EQ(tooDeep, c.deep) << c.html;
+        platform::HtmlBounding done;
+        EXPECT_EQ(platform::boundHtmlInput(c.html, {.maxDepth = 2}, &done), c.bounded) << c.html;
+        EXPECT_EQ(done.deep, c.deep) << c.html;
     }
 }
 
@@ -113,6 +113,131 @@ TEST(PageTitleLimits, ATitleBeyondTheInputCapIsNotRead) {
     const std::string page = std::string(HtmlLimits{}.maxInputBytes, ' ') + "<title>late</title>";
     EXPECT_EQ(platform::pageTitleOfHTML(page), "");
     EXPECT_TRUE(HtmlDocument(page).truncated());
+}
+
+}  // namespace
+
+namespace {
+
+using platform::HtmlDocument;
+using platform::HtmlLimits;
+
+struct TreeCount {
+    size_t elements = 0;
+    std::string text;
+};
+
+TreeCount countTree(const GumboNode* root) {
+    TreeCount count;
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) count.text += node->v.text.text;
+        if (node->type == GUMBO_NODE_ELEMENT) ++count.elements;
+        const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT  ? &node->v.document.children
+                                      : node->type == GUMBO_NODE_ELEMENT ? &node->v.element.children
+                                                                         : nullptr;
+        if (!children) continue;
+        for (unsigned i = children->length; i-- > 0;) todo.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    return count;
+}
+
+std::string upTo(size_t bytes, const std::string& head, const std::string& piece, size_t* pieces) {
+    std::string s = head;
+    *pieces = 0;
+    while (s.size() + piece.size() <= bytes) {
+        s += piece;
+        ++*pieces;
+    }
+    return s;
+}
+
+std::string distinctFormatting(const char* tag, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += "<" + std::string(tag) + " a=" + std::to_string(i) + ">";
+    return s;
+}
+
+// A block that opens many formatting elements with different attributes, then many short blocks:
+// the parser reopened (cloned) all of them in every block, about 124 elements for 8 bytes; a 400 kB
+// page took 10.5 s and 2.4 GB. The parser's elements are bounded now, and every text stays.
+TEST(PageTitleLimits, FormattingElementsReopenedInEveryBlockAreBounded) {
+    const HtmlLimits limits;
+    const struct {
+        const char* name;
+        std::string head, piece;
+    } shapes[] = {
+        {"p blocks", "<title>农资</title><p>" + distinctFormatting("b", 123) + "</p>", "<p>x</p>"},
+        {"div blocks", "<title>农资</title><div>" + distinctFormatting("b", 123) + "</div>", "<div>x</div>"},
+        {"list items", "<title>农资</title><ul><li>" + distinctFormatting("font", 200) + "</li>", "<li>x</li>"},
+        {"misnested", "<title>农资</title>", "<i a=1><b a=2><p>x</i></b>y</p>"},
+        {"table cells", "<title>农资</title>" + distinctFormatting("u", 60), "<table><tr><td>x</td></tr></table>x"},
+        {"same tag", "<title>农资</title><div>" + std::string(300 * 3, ' ') + "</div>", "<p><font size=3>x"},
+        {"anchors", "<title>农资</title>", "<a href=1><div>x</a>"},
+    };
+    for (const auto& shape : shapes) {
+        size_t pieces = 0;
+        const std::string page = upTo(400 * 1000, shape.head, shape.piece, &pieces);
+        EXPECT_EQ(platform::pageTitleOfHTML(page), "农资") << shape.name;
+        const HtmlDocument document(page);
+        const TreeCount tree = countTree(document.root());
+        // The count stops at the first tag past the cap: that tag adds at most a few dozen.
+        EXPECT_LE(tree.elements, limits.maxElements + 64) << shape.name;
+        const size_t xs = static_cast<size_t>(std::count(page.begin(), page.end(), 'x'));
+        EXPECT_EQ(static_cast<size_t>(std::count(tree.text.begin(), tree.text.end(), 'x')), xs) << shape.name;
+    }
+}
+
+// Ordinary long pages stay whole: every element of 40,000 short blocks or 100,000 line breaks is
+// parsed, and a few formatting elements open around them cost nothing.
+TEST(PageTitleLimits, LongOrdinaryPagesKeepEveryElement) {
+    const struct {
+        const char* name;
+        std::string head, piece;
+        size_t elementsEach;
+    } shapes[] = {
+        {"div lines", "<font size=4><b>", "<div>x</div>\n", 1},
+        {"breaks", "<font style='font-size: 16px';>", "x<br/><br/>", 2},
+        {"paragraphs", "<strong><em>", "<p>第一段 <b>要点</b> 说明</p>", 2},
+    };
+    for (const auto& shape : shapes) {
+        size_t pieces = 0;
+        const std::string page = upTo(HtmlLimits{}.maxInputBytes, shape.head, shape.piece, &pieces);
+        const HtmlDocument document(page);
+        EXPECT_FALSE(document.truncated()) << shape.name;
+        EXPECT_FALSE(document.tagsLeftOut()) << shape.name;
+        EXPECT_GE(countTree(document.root()).elements, pieces * shape.elementsEach) << shape.name;
+    }
+}
+
+TEST(PageTitleLimits, FormattingElementsPastTheCapAreLeftOutWithTheirTextKept) {
+    const HtmlLimits limits{.maxFormatting = 2};
+    const struct {
+        const char* html;
+        const char* bounded;
+        bool formatting;
+    } cases[] = {
+        {"<b>1<i>2<u>3</u>4</i>5</b>", "<b>1<i>23</u>4</i>5</b>", true},
+        {"<b>1</b><i>2</i><u>3</u>", "<b>1</b><i>2</i><u>3</u>", false},
+        {"<b><span><i><div><u>x", "<b><span><i><div>x", true},
+        {"<b><br><img src=a><i><br>x", "<b><br><img src=a><i><br>x", false},
+    };
+    for (const auto& c : cases) {
+        platform::HtmlBounding done;
+        EXPECT_EQ(platform::boundHtmlInput(c.html, limits, &done), c.bounded) << c.html;
+        EXPECT_EQ(done.formatting, c.formatting) << c.html;
+        EXPECT_FALSE(done.deep || done.elements) << c.html;
+    }
+
+    // Past the element count only text follows, without tags, comments or script.
+    const HtmlLimits few{.maxElements = 6};
+    platform::HtmlBounding done;
+    EXPECT_EQ(platform::boundHtmlInput("<p>a</p><p>b</p><p>c<!-- d --></p><script>e</script><p>f", few, &done),
+              "<p>a</p><p>b</p><p>c<!-- d -->f");
+    EXPECT_TRUE(done.elements);
+    EXPECT_TRUE(done.tagsLeftOut());
 }
 
 }  // namespace

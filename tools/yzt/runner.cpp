@@ -74,8 +74,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
-    static const char* const setup[] = {"screen", "clock",   "defaults", "defaults-remove", "photo",
-                                        "reply",  "hold",    "offline",  "online"};
+    static const char* const setup[] = {"screen", "clock", "defaults", "defaults-remove", "photo", "document",
+                                        "reply",  "hold",  "offline",  "online"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -243,6 +243,7 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
         {"photo", [&] { cmdPhoto(arg); }},
+        {"document", [&] { cmdDocument(arg); }},
         {"clock", [&] { cmdClock(arg); }},
         {"background", [&] { app_->background(); say("the app is in the background"); }},
         {"foreground", [&] { app_->foreground(); say("the app is in the foreground"); }},
@@ -336,6 +337,26 @@ void Runner::cmdPhoto(const std::string& arg) {
     out.close();
     if (ec || !out) return fail("photo cannot write into the album " + album);
     say("photo " + file.filename().string() + " in the album " + album);
+}
+
+void Runner::cmdDocument(const std::string& arg) {
+    if (launched_) return fail("document must come before the app launches");
+    auto words = splitWords(arg);
+    if (!words || words->empty() || words->size() > 2)
+        return fail("document needs a FILE beside the script and, if not its own, a NAME");
+    std::filesystem::path file = (*words)[0];
+    if (file.is_relative()) file = options_.scriptFolder / file;
+    const std::string name = words->size() == 2 ? (*words)[1] : file.filename().string();
+    // One file directly in Documents, never a path out of it.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return fail("document needs a file name, not \"" + name + "\"");
+    auto bytes = readWholeFile(file);
+    if (!bytes) return fail("document cannot read " + file.string());
+    std::ofstream out(AppFolders::documents() / name, std::ios::binary | std::ios::trunc);
+    out << *bytes;
+    out.close();
+    if (!out) return fail("document cannot write " + name + " into the app's Documents folder");
+    say("document " + name + " (the bytes of " + file.filename().string() + ")");
 }
 
 void Runner::cmdOffline(bool offline) {
@@ -665,9 +686,9 @@ void Runner::cmdOpenScreen(const std::string& arg) {
     auto top = platform::testing::Driver(w).topViewController();
     auto nav = std::dynamic_pointer_cast<NavigationController>(top);
     if (!nav && top) nav = top->navigationController();
-    if (!nav) return fail("no navigation stack on screen");
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
+    auto from = nav ? nav->topViewController() : nullptr;
+    if (!from) return fail("no navigation stack on screen");
+    from->pushHidingBottomBar(screen);
     say("pushed " + className);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view_cell.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
@@ -234,6 +235,8 @@ void Driver::deliverDirectly(const std::shared_ptr<View>& view) {
         if (auto control = std::dynamic_pointer_cast<Control>(v)) {
             if (!control->isEnabled())
                 throw DriverError("cannot tap " + brief(*view) + ": its control is disabled");
+            // A busy control takes the tap and does nothing, as a finger on it would find.
+            if (isBusy(*control)) return;
             control->sendActionsForControlEvents(ControlEvent::TouchDown);
             control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
             return;
@@ -410,11 +413,12 @@ namespace {
 std::string stateText(View& view) {
     std::string out;
     if (view.tag() != 0) out += " tag=" + std::to_string(view.tag());
-    bool selected = false, highlighted = false, enabled = true;
+    bool selected = false, highlighted = false, enabled = true, busy = false;
     if (auto* control = dynamic_cast<Control*>(&view)) {
         selected = control->isSelected();
         highlighted = control->isHighlighted();
         enabled = control->isEnabled();
+        busy = isBusy(*control);
     } else if (auto* cell = dynamic_cast<TableViewCell*>(&view)) {
         selected = cell->isSelected();
         highlighted = cell->isHighlighted();
@@ -425,6 +429,7 @@ std::string stateText(View& view) {
     if (selected) out += " selected";
     if (highlighted) out += " highlighted";
     if (!enabled) out += " disabled";
+    if (busy) out += " busy";
     return out;
 }
 

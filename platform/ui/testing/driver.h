@@ -155,7 +155,7 @@ class Driver {
     // subviews are left out). Views outside the window or a clipping ancestor are left out.
     std::string dump(const std::shared_ptr<View>& root = nullptr);
     // The same, each line also naming what differs from a new view's state: "tag=N", "selected",
-    // "highlighted" (controls and cells) and "disabled" (controls).
+    // "highlighted" (controls and cells), "disabled" and "busy" (controls).
     std::string dumpWithState(const std::shared_ptr<View>& root = nullptr);
     // Every visible text, in tree order (depth first, subviews back to front).
     std::vector<std::string> texts(const std::shared_ptr<View>& root = nullptr);

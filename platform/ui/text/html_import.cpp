@@ -97,7 +97,7 @@ class Importer {
 
     HtmlImport run(std::string_view html) {
         const HtmlDocument document(html);
-        result_.truncated = document.truncated() || document.tooDeep();
+        result_.truncated = document.truncated() || document.tagsLeftOut();
         walk(document.root());
         flushText();
         result_.text = builder_.finish();
@@ -254,6 +254,55 @@ class Importer {
 
 HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options) {
     return Importer(options).run(html);
+}
+
+std::vector<HtmlImport> splitHtmlImport(const HtmlImport& imported, const HtmlPartLimits& limits) {
+    const size_t maxUnits = std::max<size_t>(limits.maxUnits, 2);  // a surrogate pair fits
+    const size_t maxLines = std::max<size_t>(limits.maxLines, 1);
+    // Part ends, in UTF-16 units.
+    std::vector<size_t> ends;
+    const std::string& s = imported.text.string();
+    size_t partStart = 0, unit = 0, lines = 0, lastBreakEnd = 0;
+    for (size_t pos = 0; pos < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[pos]);
+        const size_t bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const size_t units = bytes == 4 ? 2 : 1;
+        if (unit + units - partStart > maxUnits) {
+            // Full: cut after the part's last line break, or here when the part is one long line.
+            partStart = lastBreakEnd > partStart ? lastBreakEnd : unit;
+            ends.push_back(partStart);
+            lines = 0;
+            continue;  // the same character again, in the new part
+        }
+        unit += units;
+        pos += bytes;
+        if (lead == '\n') {
+            lastBreakEnd = unit;
+            if (++lines == maxLines && pos < s.size()) {
+                partStart = unit;
+                ends.push_back(unit);
+                lines = 0;
+            }
+        }
+    }
+    ends.push_back(unit);
+
+    std::vector<HtmlImport> parts;
+    parts.reserve(ends.size());
+    size_t from = 0;
+    auto image = imported.images.begin();
+    for (const size_t end : ends) {
+        HtmlImport part;
+        part.text = imported.text.substring({from, end - from});
+        part.truncated = imported.truncated;
+        for (; image != imported.images.end() && image->index < end; ++image) {
+            part.images.push_back(*image);
+            part.images.back().index -= from;
+        }
+        parts.push_back(std::move(part));
+        from = end;
+    }
+    return parts;
 }
 
 Size htmlImageSize(const HtmlImage& image, Size picture, const HtmlImportOptions& options) {

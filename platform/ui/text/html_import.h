@@ -37,11 +37,24 @@ struct HtmlImage {
 struct HtmlImport {
     AttributedString text;
     std::vector<HtmlImage> images;
-    // Input cut at the size cap, tags left out past the nesting cap, or pictures past the count cap.
+    // Input cut at the size cap, tags left out by a cap of html/html_document.h, or pictures past the
+    // count cap.
     bool truncated = false;
 };
 
 HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options = {});
+
+// How much text one part of a long import holds (see splitHtmlImport).
+struct HtmlPartLimits {
+    size_t maxUnits = 8000;  // UTF-16 units
+    size_t maxLines = 400;   // line breaks
+};
+
+// The imported text in parts, each of which a label lays out in bounded time: a part ends after a
+// line break and holds at most maxUnits UTF-16 units and maxLines line breaks; a line longer than
+// maxUnits is cut between two characters. Each part keeps its own pictures, their indexes counted
+// from the part's start, and the whole import's `truncated`. An empty text gives one empty part.
+std::vector<HtmlImport> splitHtmlImport(const HtmlImport& imported, const HtmlPartLimits& limits = {});
 
 // The bounds an attachment takes for a picture of `pixelSize` points (zero when not yet known):
 // both attributes as given; one attribute with the other from the picture's aspect; none: the

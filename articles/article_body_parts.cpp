@@ -1,0 +1,117 @@
+#include "articles/article_body_parts.h"
+
+#include <cmath>
+
+#include "platform/ui/html_attachments.h"
+#include "service/wns_utils.h"
+
+using platform::Label;
+using platform::Rect;
+
+std::shared_ptr<ArticleBodyParts> ArticleBodyParts::create(std::shared_ptr<Label> first,
+                                                           const std::shared_ptr<platform::View>& container,
+                                                           platform::HtmlPartLimits limits) {
+    return std::make_shared<ArticleBodyParts>(std::move(first), container, limits);
+}
+
+ArticleBodyParts::ArticleBodyParts(std::shared_ptr<Label> first, const std::shared_ptr<platform::View>& container,
+                                   platform::HtmlPartLimits limits)
+    : first_(std::move(first)), container_(container), limits_(limits) {
+    labels_.push_back(first_);
+    measured_.resize(1);
+}
+
+ArticleBodyParts::~ArticleBodyParts() {
+    for (const auto& load : pictureLoads_) load->cancel();
+}
+
+void ArticleBodyParts::show(const platform::HtmlImport& body, const platform::HtmlImportOptions& options,
+                            std::function<void()> changed) {
+    for (const auto& load : pictureLoads_) load->cancel();
+    pictureLoads_.clear();
+    removeExtraParts();
+    options_ = options;
+    changed_ = std::move(changed);
+    parts_ = platform::splitHtmlImport(body, limits_);
+    showPart(0);
+}
+
+void ArticleBodyParts::clear() {
+    for (const auto& load : pictureLoads_) load->cancel();
+    pictureLoads_.clear();
+    removeExtraParts();
+    parts_.clear();
+    first_->setAttributedText(std::nullopt);
+    first_->setText("");
+}
+
+void ArticleBodyParts::removeExtraParts() {
+    for (size_t i = 1; i < labels_.size(); ++i) labels_[i]->removeFromSuperview();
+    labels_.resize(1);
+    measured_.assign(1, Measured{});
+    if (more_) more_->setHidden(true);
+}
+
+void ArticleBodyParts::showPart(size_t part) {
+    if (part >= parts_.size()) return;
+    std::shared_ptr<Label> label = first_;
+    if (part > 0) {
+        label = platform::View::create<Label>();
+        label->setNumberOfLines(first_->numberOfLines());
+        label->setFont(first_->font());
+        label->setTextColor(first_->textColor());
+        if (auto container = container_.lock()) container->addSubview(label);
+        labels_.push_back(label);
+        measured_.emplace_back();
+    }
+    const std::weak_ptr<ArticleBodyParts> weak = weak_from_this();
+    auto loads = platform::showImportedHTML(label, parts_[part], options_, [weak](const std::shared_ptr<Label>&) {
+        if (auto self = weak.lock(); self && self->changed_) self->changed_();
+    });
+    pictureLoads_.insert(pictureLoads_.end(), loads.begin(), loads.end());
+
+    const bool more = labels_.size() < parts_.size();
+    if (more && !more_) {
+        more_ = platform::View::create<platform::Button>(Rect());
+        more_->setTitle(kMoreTitle);
+        more_->setTitleColor(WnsUtils::colorWithHexString("666666"));
+        more_->titleLabel()->setFont(platform::Font::systemFont(15));
+        more_->addTarget(weak, platform::ControlEvent::TouchUpInside, &ArticleBodyParts::showNextPart);
+    }
+    if (more_) {
+        more_->setHidden(!more);
+        if (auto container = container_.lock(); container && more) container->addSubview(more_);
+    }
+}
+
+void ArticleBodyParts::showNextPart() {
+    if (labels_.size() >= parts_.size()) return;
+    showPart(labels_.size());
+    if (changed_) changed_();
+}
+
+double ArticleBodyParts::heightOf(size_t part, double width) {
+    const Label& label = *labels_[part];
+    Measured& m = measured_[part];
+    if (m.width != width || m.text != label.attributedText() || !label.attributedText()) {
+        m.width = width;
+        m.text = label.attributedText();
+        m.height = label.text().empty() && !label.attributedText()
+                       ? 0
+                       : std::ceil(label.sizeThatFits({width, 0}).height);
+    }
+    return m.height;
+}
+
+double ArticleBodyParts::layout(double x, double y, double width) {
+    for (size_t i = 0; i < labels_.size(); ++i) {
+        const double height = heightOf(i, width);
+        labels_[i]->setFrame(Rect(x, y, width, height));
+        y += height;
+    }
+    if (more_ && !more_->isHidden()) {
+        more_->setFrame(Rect(x, y, width, kMoreHeight));
+        y += kMoreHeight;
+    }
+    return y;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// An article body shown part by part, so that opening an article lays out a bounded amount of text
+// on the main thread whatever the body's length (a body of 43,000 short lines once took 40 s to lay
+// out whole). The body label shows the first part (splitHtmlImport's limits: 8,000 UTF-16 units or
+// 400 line breaks); when the body holds more, a "继续阅读" button below the last part shown adds the
+// next part, in a label of its own, so the parts already shown are not laid out again. Each part's
+// height is measured once for its text and width and then reused until either changes (a picture
+// arrives, the width changes).
+//
+//   body_ = ArticleBodyParts::create(articleInfo_, contentView());
+//   body_->show(transformhtmlString(contents), options, [weakSelf] { ... lay out again ... });
+//   y = body_->layout(15, y, width - 30);
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/image/image_loader.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text/html_import.h"
+
+class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
+  public:
+    static constexpr const char* kMoreTitle = "继续阅读";
+    static constexpr double kMoreHeight = 36;
+
+    // `first` is the body label; further parts get labels like it (line count, font, colour), added
+    // to `container` with the button.
+    static std::shared_ptr<ArticleBodyParts> create(std::shared_ptr<platform::Label> first,
+                                                    const std::shared_ptr<platform::View>& container,
+                                                    platform::HtmlPartLimits limits = {});
+    ArticleBodyParts(std::shared_ptr<platform::Label> first, const std::shared_ptr<platform::View>& container,
+                     platform::HtmlPartLimits limits);
+    ~ArticleBodyParts();
+    ArticleBodyParts(const ArticleBodyParts&) = delete;
+    ArticleBodyParts& operator=(const ArticleBodyParts&) = delete;
+
+    // Shows the body's first part and starts loading its pictures. `changed` runs when the shown
+    // body got taller: a picture arrived or a part was added.
+    void show(const platform::HtmlImport& body, const platform::HtmlImportOptions& options,
+              std::function<void()> changed);
+    // No body: the label shows empty plain text.
+    void clear();
+    // Adds the next part below the last one shown (the button's action).
+    void showNextPart();
+
+    // Frames the parts shown (and the button, when more is left) from (x, y) at `width`, each as tall
+    // as its text; returns the bottom (y when the body is empty).
+    double layout(double x, double y, double width);
+
+    size_t partCount() const { return parts_.size(); }
+    size_t shownParts() const { return labels_.size(); }
+    // The labels of the parts shown, the body label first.
+    const std::vector<std::shared_ptr<platform::Label>>& labels() const { return labels_; }
+    const std::shared_ptr<platform::Button>& moreButton() const { return more_; }
+
+  private:
+    struct Measured {
+        double width = -1;
+        std::optional<platform::AttributedString> text;
+        double height = 0;
+    };
+    // The label's height at `width`, measured again only when its text or the width changed.
+    double heightOf(size_t part, double width);
+    void showPart(size_t part);
+    void removeExtraParts();
+
+    std::shared_ptr<platform::Label> first_;
+    std::weak_ptr<platform::View> container_;
+    platform::HtmlPartLimits limits_;
+    platform::HtmlImportOptions options_;
+    std::function<void()> changed_;
+    std::vector<platform::HtmlImport> parts_;
+    std::vector<std::shared_ptr<platform::Label>> labels_;
+    std::vector<Measured> measured_;
+    std::vector<std::shared_ptr<platform::ImageLoadToken>> pictureLoads_;
+    std::shared_ptr<platform::Button> more_;
+};

@@ -1,0 +1,99 @@
+#include "platform/ui/busy.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/control.h"
+
+namespace platform {
+
+// Where a hold holds: the control, and which life of that address it was taken on.
+struct BusyHold::Mark {
+    const Control* control;
+    uint64_t generation;
+};
+
+namespace {
+
+// The busy controls, by address. An entry whose control is gone belongs to no live control: a new
+// control at the same address starts a new generation, and the old holds no longer count for it.
+struct BusyEntry {
+    std::weak_ptr<const Control> control;
+    uint64_t generation = 0;
+    int holds = 0;
+};
+
+std::unordered_map<const Control*, BusyEntry>& busyTable() {
+    static std::unordered_map<const Control*, BusyEntry> table;
+    return table;
+}
+
+uint64_t nextBusyGeneration() {
+    static uint64_t generation = 0;
+    return ++generation;
+}
+
+// The entry of the live control at that address, or null.
+BusyEntry* liveEntry(const Control& control) {
+    auto& table = busyTable();
+    auto it = table.find(&control);
+    if (it == table.end()) return nullptr;
+    if (it->second.control.lock().get() != &control) return nullptr;
+    return &it->second;
+}
+
+void letGo(const std::vector<BusyHold::Mark>& marks) {
+    auto& table = busyTable();
+    for (const auto& mark : marks) {
+        auto it = table.find(mark.control);
+        if (it == table.end() || it->second.generation != mark.generation) continue;
+        if (--it->second.holds <= 0) table.erase(it);
+    }
+}
+
+}  // namespace
+
+BusyHold::BusyHold(std::vector<Mark> marks) : marks_(std::move(marks)) {}
+
+std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Control>>& controls) {
+    std::vector<Mark> marks;
+    auto& table = busyTable();
+    for (const auto& control : controls) {
+        if (!control) continue;
+        BusyEntry* entry = liveEntry(*control);
+        if (!entry) {
+            entry = &table[control.get()];
+            *entry = BusyEntry{control, nextBusyGeneration(), 0};
+        }
+        ++entry->holds;
+        marks.push_back({control.get(), entry->generation});
+    }
+    return std::shared_ptr<BusyHold>(new BusyHold(std::move(marks)));
+}
+
+BusyHold::~BusyHold() { release(); }
+
+void BusyHold::release() {
+    if (!held_) return;
+    held_ = false;
+    if (RunLoop::main().isMainThread()) {
+        letGo(marks_);
+    } else {
+        // A handler dropped on another thread lets go on the main thread, where controls live.
+        dispatchMain([marks = marks_] { letGo(marks); });
+    }
+    marks_.clear();
+}
+
+bool isBusy(const Control& control) {
+    const BusyEntry* entry = liveEntry(control);
+    return entry && entry->holds > 0;
+}
+
+std::shared_ptr<BusyHold> holdBusy(Control& control) {
+    return BusyHold::over({std::static_pointer_cast<Control>(control.shared_from_this())});
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// What rows show for server values: counts as whole numbers not below 0 (capped where a row caps them)
+// and texts without "(null)", from stored text and from reply values alike.
+
+#include "service/shown_value.h"
+
+#include <gtest/gtest.h>
+
+#include "service/stored_text.h"
+
+using platform::Json;
+
+TEST(ShownValueTest, CountsFromStoredText) {
+    struct Case {
+        std::optional<std::string> stored;
+        int64_t count;
+    } cases[] = {
+        {"12", 12},      {"0", 0},         {"-1", 0},          {"-5", 0},      {"NaN", 0},
+        {"1e+308", 1},   {"3.7", 3},       {" 7", 7},          {"8个", 8},     {"(null)", 0},
+        {"<null>", 0},   {std::nullopt, 0}, {"", 0},            {"abc", 0},
+        {"99999999999999999999999", INT64_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown::count(c.stored), c.count) << c.stored.value_or("none");
+}
+
+TEST(ShownValueTest, CountsFromReplyValuesAndTheirStoredForm) {
+    const Json reply = Json::parse(
+        R"({"n": 12, "neg": -3, "f": 2.9, "big": 1e308, "s": "40", "ns": "-2", "b": true, "z": null,
+            "a": [1], "o": {"x": 1}})");
+    struct Case {
+        const char* key;
+        int64_t count;
+    } cases[] = {
+        {"n", 12}, {"neg", 0}, {"f", 2}, {"big", INT64_MAX}, {"s", 40}, {"ns", 0},
+        {"b", 0},  {"z", 0},   {"a", 0}, {"o", 0},           {"missing", 0},
+    };
+    for (const auto& c : cases) {
+        const Json* value = platform::member(reply, c.key);
+        EXPECT_EQ(shown::count(value), c.count) << c.key;
+        // The row writers keep the value as stored text; a count read from it is never below 0.
+        EXPECT_GE(shown::count(std::optional<std::string>(storedText(value))), 0) << c.key;
+    }
+}
+
+TEST(ShownValueTest, CountTextWithAndWithoutACap) {
+    EXPECT_EQ(shown::countText(std::optional<std::string>("-5")), "0");
+    EXPECT_EQ(shown::countText(std::optional<std::string>("1e+308")), "1");
+    EXPECT_EQ(shown::countText(std::optional<std::string>("999"), 999), "999");
+    EXPECT_EQ(shown::countText(std::optional<std::string>("1000"), 999), "999+");
+    EXPECT_EQ(shown::countText(std::optional<std::string>("(null)"), 999), "0");
+    const Json big = 1e308;
+    EXPECT_EQ(shown::countText(&big, 999), "999+");
+    EXPECT_EQ(shown::countText(static_cast<const Json*>(nullptr)), "0");
+}
+
+TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
+    struct Case {
+        std::optional<std::string> stored;
+        const char* fallback;
+        const char* shown;
+    } cases[] = {
+        {"李四", "", "李四"},  {"(null)", "", ""},           {"<null>", "", ""},   {std::nullopt, "", ""},
+        {"", "岚禾网友", ""}, {"(null)", "岚禾网友", "岚禾网友"}, {"0", "", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown::text(c.stored, c.fallback), c.shown) << c.stored.value_or("none");
+
+    const Json reply = Json::parse(R"({"s": "王五", "n": 3, "z": null, "b": false, "a": ["x"], "o": {"k": "v"}})");
+    struct JsonCase {
+        const char* key;
+        const char* shown;
+    } jsonCases[] = {{"s", "王五"}, {"n", "3"}, {"z", "-"}, {"b", "-"}, {"a", "-"}, {"o", "-"}, {"missing", "-"}};
+    for (const auto& c : jsonCases) EXPECT_EQ(shown::text(platform::member(reply, c.key), "-"), c.shown) << c.key;
+}

@@ -1,0 +1,112 @@
+// Busy controls: a control whose action waits for a reply takes no touches until the reply's handler
+// has run (or has been dropped unrun); holds stack, cover several controls, and outlive their controls.
+
+#include "platform/ui/busy.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "platform/ui/button.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/window.h"
+#include "tests/ui/ui_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class BusyTest : public uitest::UiTest {};
+
+TEST_F(BusyTest, ABusyControlTakesNoTouchesKeepsItsLookAndHidesThemFromWhatIsBelow) {
+    auto root = ViewControllerBase::create();
+    auto window = showWindow(root);
+    auto button = View::create<Button>(Rect(50, 100, 100, 40));
+    button->setTitle("发表");
+    button->setTitle("不可用", ControlStateDisabled);
+    root->view()->addSubview(button);
+    int taps = 0, below = 0;
+    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    root->view()->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++below; }));
+
+    auto hold = holdBusy(*button);
+    EXPECT_TRUE(isBusy(*button));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->currentTitle(), "发表") << "a busy button looks as before";
+    window->tap(Point(60, 110));
+    EXPECT_EQ(taps, 0);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(below, 0) << "the tap ends on the busy button";
+
+    hold->release();
+    EXPECT_FALSE(isBusy(*button));
+    window->tap(Point(60, 110));
+    EXPECT_EQ(taps, 1);
+    hold->release();  // a second release changes nothing
+    EXPECT_FALSE(isBusy(*button));
+}
+
+TEST_F(BusyTest, BusyUntilTheWrappedHandlerHasRunOrIsDroppedUnrun) {
+    auto button = View::create<Button>(Rect(0, 0, 100, 40));
+    std::vector<bool> replies, busyWhileHandled;
+    std::function<void(bool)> handler = busyUntilHandled(*button, [&](bool ok) {
+        busyWhileHandled.push_back(isBusy(*button));
+        replies.push_back(ok);
+    });
+    auto copy = handler;  // the request path copies handlers; the copies share one hold
+    EXPECT_TRUE(isBusy(*button));
+    copy(true);
+    EXPECT_FALSE(isBusy(*button));
+    handler(false);  // a second call of the same handler keeps the control free
+    EXPECT_FALSE(isBusy(*button));
+    EXPECT_EQ(replies, (std::vector<bool>{true, false}));
+    EXPECT_EQ(busyWhileHandled, (std::vector<bool>{true, false})) << "busy while the first reply is handled";
+
+    // A request that calls nothing back drops its handler: the control is free again.
+    std::function<void()> unrun = busyUntilHandled(*button, [] {});
+    EXPECT_TRUE(isBusy(*button));
+    unrun = nullptr;
+    EXPECT_FALSE(isBusy(*button));
+}
+
+TEST_F(BusyTest, HoldsStackAndOneHoldCoversSeveralControls) {
+    auto bar = View::create<Button>(Rect(0, 0, 100, 40));
+    auto panel = View::create<Button>(Rect(0, 50, 100, 40));
+    auto both = BusyHold::over({bar, panel, nullptr});
+    auto barOnly = holdBusy(*bar);
+    EXPECT_TRUE(isBusy(*bar));
+    EXPECT_TRUE(isBusy(*panel));
+    both->release();
+    EXPECT_TRUE(isBusy(*bar)) << "the second hold still holds";
+    EXPECT_FALSE(isBusy(*panel));
+    barOnly.reset();
+    EXPECT_FALSE(isBusy(*bar));
+}
+
+TEST_F(BusyTest, AHoldOutlivingItsControlNeverMakesAnotherControlBusy) {
+    std::shared_ptr<BusyHold> late;
+    {
+        auto gone = View::create<Button>(Rect());
+        late = holdBusy(*gone);
+    }
+    // New controls may take the freed address; none of them is busy, and the late hold lets go quietly.
+    std::vector<std::shared_ptr<Button>> fresh;
+    for (int i = 0; i < 32; ++i) fresh.push_back(View::create<Button>(Rect()));
+    for (const auto& b : fresh) EXPECT_FALSE(isBusy(*b));
+    auto heldFresh = holdBusy(*fresh.front());
+    late->release();
+    EXPECT_FALSE(late->isHeld());
+    EXPECT_TRUE(isBusy(*fresh.front())) << "an old hold never lets go of a newer control's hold";
+}
+
+TEST_F(BusyTest, AHandlerDroppedOnAnotherThreadLetsGoOnTheMainThread) {
+    auto button = View::create<Button>(Rect(0, 0, 100, 40));
+    auto handler = std::make_shared<std::function<void()>>(busyUntilHandled(*button, [] {}));
+    std::thread dropper([h = std::move(handler)]() mutable { h.reset(); });
+    dropper.join();
+    EXPECT_TRUE(isBusy(*button)) << "nothing changes off the main thread";
+    EXPECT_TRUE(runUntil([&] { return !isBusy(*button); }));
+}
+
+}  // namespace
