@@ -186,7 +186,6 @@ void CropCircleViewController::startFRC() {
     if (!managedObjectContext_) return;
     const FetchRequest request = StoreReads::circleQuestions(requestManager_->cropID().value_or(""));
     fetchedResultsController_ = FetchedResultsController::create(request, managedObjectContext_);
-    if (!managedObjectContext_->executeFetchRequest(request)) return;
     if (!fetchedResultsController_->performFetch()) return;
     tableView_->reloadData();
     endFooterRefreshing();

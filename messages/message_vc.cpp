@@ -211,16 +211,16 @@ void MessageVC::startFifthFRC() { startList(kFollows, true); }
 void MessageVC::startList(size_t k, bool reload) {
     endRefreshingOf(k);
     if (!managedObjectContext_) return;
-    const FetchRequest request = fetchRequestOf(k);
-    controllers_[k] = FetchedResultsController::create(request, managedObjectContext_);
-
-    auto rows = managedObjectContext_->executeFetchRequest(request);
-    if (!rows) return;
+    controllers_[k] = FetchedResultsController::create(fetchRequestOf(k), managedObjectContext_);
+    // One fetch: the controller's. The last id is the oldest row's, the last of the list.
+    if (!controllers_[k]->performFetch()) return;
     if (k == kNotices || k == kInvites) {
         std::string& lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
-        lastID = !rows->empty() ? rows->back()->valueForKey("otherKey1").value_or("0") : "0";
+        const size_t count = controllers_[k]->numberOfFetchedObjects();
+        auto oldest = count > 0 ? controllers_[k]->objectAtIndexPath(IndexPath(0, count - 1)) : nullptr;
+        lastID = oldest ? oldest->valueForKey("otherKey1").value_or("0") : "0";
     }
-    if (controllers_[k]->performFetch() && reload) {
+    if (reload) {
         setReloadNewFlag(k);
         tables_[k]->layoutIfNeeded();
         tables_[k]->reloadData();

@@ -134,18 +134,16 @@ void EmergencyVC::startFRCDoreloadData(bool reload) {
     startQuestionExpert();
     // 2. The waiting indicator goes; a toast stays for its time.
     ToastHelper::hideMessag_forView(view());
-    // 3.-4. The fetch, run once to see that it works.
+    // 3.-4. The fetch, run once: the new controller's own fetch tells whether it works.
     if (!managedObjectContext_) return;
-    FetchRequest request = StoreReads::questionList();
+    auto controller = FetchedResultsController::create(StoreReads::questionList(), managedObjectContext_);
     Error error;
-    if (!managedObjectContext_->executeFetchRequest(request, &error)) {
+    if (!controller->performFetch(&error)) {
         consoleLog(error.description);
         return;
     }
     // 5.-6. Installed only in question mode.
     if (!questionORarticle_) return;
-    auto controller = FetchedResultsController::create(request, managedObjectContext_);
-    if (!controller->performFetch()) return;
     fetchedResultsController_ = controller;
     if (!reload) return;
     reloadTable(true);
@@ -198,7 +196,7 @@ void EmergencyVC::rebuildCurrentList() {
 // --- data source ---
 
 size_t EmergencyVC::listCount() const {
-    return fetchedResultsController_ ? fetchedResultsController_->fetchedObjects().size() : 0;
+    return fetchedResultsController_ ? fetchedResultsController_->numberOfFetchedObjects() : 0;
 }
 
 std::shared_ptr<ListModel> EmergencyVC::questionRow(size_t row) const {

@@ -92,7 +92,9 @@ VKQuestionListCell::VKQuestionListCell(const std::string& reuseIdentifier)
     timeLabel_->setFont(Font::systemFont(11));
     // The prototype's follow image, shown until a row says otherwise.
     followBTN_->setImageNamed("关注.png");
-    textL_->setNumberOfLines(0);
+    // A row shows at most a screen's worth of the question (the detail screen shows it all): a long
+    // text ends in "…", and a row costs the same however long the text is.
+    textL_->setNumberOfLines(kMostTextLines);
     textL_->setTextColor(platform::colorFromHex("#212121"));
     barLine_->setBackgroundColor(platform::colorFromHex("#E5E5E5"));
     bottomGap_->setBackgroundColor(kBackground);

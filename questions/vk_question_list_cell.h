@@ -36,6 +36,8 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     static constexpr long kDeleteAlertTag = 1000;
     static constexpr long kSilenceAlertTag = 1100;
     static constexpr long kRemoveAlertTag = 1200;
+    // Lines of the question text a row shows at most.
+    static constexpr int kMostTextLines = 20;
 
     explicit VKQuestionListCell(const std::string& reuseIdentifier);
     ~VKQuestionListCell() override;

@@ -229,7 +229,7 @@ void VKBringMoneyViewController::startFrcWithCropID(const std::string& cropID) {
     const FetchRequest request = StoreReads::earningArticles(cropID);
     auto controller = FetchedResultsController::create(request, managedObjectContext_);
     // 3. A failed fetch leaves the list as it was.
-    if (!managedObjectContext_->executeFetchRequest(request) || !controller->performFetch()) return;
+    if (!controller->performFetch()) return;
     fetchedResultsController_ = controller;
     cropID_ = cropID;
     const double y = tableView_->contentOffset().y;

@@ -3,14 +3,33 @@
 // watch, the window with the tab bar controller) up to the home screen laid out in a 375 × 667
 // window. Each iteration starts from a fresh application and fresh shared objects in one app home;
 // "signed in" launches with a login key, which also sends the two unread-count requests.
+//
+// The cold launches run each launch in a new process, as a user meets it: the program starts itself
+// as a child that sets up as the runner does (app home, sample server, screen), launches, and
+// reports the time from the launch to the first frame (the home screen laid out) and from its own
+// start. The app home stays between runs, as on a device. The reference in the same run is a bare
+// child that stops before the launch.
+//
+// The runner pair starts the runner (tools/yzt) with a script that launches the app and quits, and
+// with a bare `quit`; their difference is what the launch costs the whole process.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 
 #include "app/app_delegate.h"
+#include "bench/common/bench_ratios.h"
 #include "app/custom_tab_bar_controller.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
@@ -23,6 +42,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/text/text_measurer.h"
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
 #include "service/request_manager.h"
@@ -108,6 +128,198 @@ void BM_LaunchToHomeSignedIn(benchmark::State& state) {
 BENCHMARK(BM_LaunchToHomeSignedOut)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_LaunchToHomeSignedIn)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// --- cold launches, one process each ---
+
+extern "C" char** environ;
+std::string gSelf;  // this program, for the children
+
+int64_t monotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t threadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Runs `argv` with its standard output into `out` (when given), standard error dropped, `home` as
+// YZT_HOME; returns its exit status, or -1. `cpuMilliseconds` gets the CPU time (user and system, all
+// threads) the process used.
+int runProcess(const std::vector<std::string>& args, const std::filesystem::path& home, std::string* out,
+               double* cpuMilliseconds) {
+    int pipeFds[2] = {-1, -1};
+    if (out && ::pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("YZT_HOME=", 0) != 0 && entry.rfind("YZT_API_BASE=", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("YZT_HOME=" + home.string());
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (out) {
+        ::close(pipeFds[1]);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
+        ::close(pipeFds[0]);
+    }
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) return -1;
+    *cpuMilliseconds = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                       (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-3;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The child: "bare" stops before the launch; "in" and "out" launch signed in or signed out.
+int launchChild(const std::string& mode) {
+    const int64_t started = monotonicNanoseconds();
+    TextMeasurer::warmUpInBackground();  // as the runner starts
+    RunLoop::main().adoptCurrentThread();
+    setConsoleSink([](const std::string&) {});
+    sampleserver::ServerOptions options;
+    options.dataFolder = AppFolders::resources() / "sample-api";
+    options.keepAlive = false;
+    sampleserver::SampleServer server(options);
+    if (!server.start()) return 3;
+    Settings::shared().set(Settings::kApiBaseAddress, server.baseUrl());
+    Screen::setSize({375, 667});
+    int64_t launched = monotonicNanoseconds(), firstFrame = launched;
+    int64_t cpuAtLaunch = threadCpuNanoseconds(), cpuAtFrame = cpuAtLaunch;
+    if (mode != "bare") {
+        launched = monotonicNanoseconds();
+        cpuAtLaunch = threadCpuNanoseconds();
+        auto delegate = std::make_shared<AppDelegate>();
+        Application::shared().launch(delegate);
+        delegate->window()->layoutIfNeeded();
+        firstFrame = monotonicNanoseconds();
+        cpuAtFrame = threadCpuNanoseconds();
+    }
+    std::printf("%lld %lld %lld %lld\n", static_cast<long long>(started), static_cast<long long>(launched),
+                static_cast<long long>(firstFrame), static_cast<long long>(cpuAtFrame - cpuAtLaunch));
+    std::fflush(stdout);
+    // A clean exit: the app's pending work is dropped, the server stops.
+    server.stop();
+    return 0;
+}
+
+// A home whose defaults say signed in ("in") or out, kept for the benchmark's runs.
+std::filesystem::path childHome(const std::string& mode) {
+    const auto home = std::filesystem::temp_directory_path() /
+                      ("yzt-bench-cold-" + mode + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    AppFolders::setHome(home);
+    RunLoop::main().adoptCurrentThread();
+    if (mode == "in")
+        UserDefaults::standard().setObject_forKey(std::string("0f3c9a51d2"), "uid");
+    else
+        UserDefaults::standard().removeObjectForKey("uid");
+    UserDefaults::standard().synchronize();
+    AppFolders::resetHome();
+    return home;
+}
+
+// Time: launch to first frame (real). Counters: the main thread's CPU time over the same stretch,
+// real time from the process's own start and from the spawn, and the whole process's CPU time.
+void coldLaunch(benchmark::State& state, const std::string& mode) {
+    const auto home = childHome(mode);
+    double fromStart = 0, fromExec = 0, launchCpu = 0, processCpu = 0;
+    for (auto _ : state) {
+        std::string out;
+        double cpu = 0;
+        const int64_t spawned = monotonicNanoseconds();
+        if (runProcess({gSelf, "--launch-child", mode}, home, &out, &cpu) != 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        long long started = 0, launched = 0, frame = 0, mainCpu = 0;
+        std::istringstream(out) >> started >> launched >> frame >> mainCpu;
+        state.SetIterationTime(double(frame - launched) * 1e-9);
+        fromStart += double(frame - started) * 1e-6;
+        fromExec += double(frame - spawned) * 1e-6;
+        launchCpu += double(mainCpu) * 1e-6;
+        processCpu += cpu;
+    }
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["launch_cpu_ms"] = launchCpu / n;
+    state.counters["start_to_frame_ms"] = fromStart / n;
+    state.counters["exec_to_frame_ms"] = fromExec / n;
+    state.counters["process_cpu_ms"] = processCpu / n;
+    std::filesystem::remove_all(home);
+}
+
+void BM_ColdLaunchToFirstFrameSignedOut(benchmark::State& state) { coldLaunch(state, "out"); }
+void BM_ColdLaunchToFirstFrameSignedIn(benchmark::State& state) { coldLaunch(state, "in"); }
+void BM_ColdProcessWithoutLaunch(benchmark::State& state) { coldLaunch(state, "bare"); }
+
+BENCHMARK(BM_ColdLaunchToFirstFrameSignedOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ColdLaunchToFirstFrameSignedIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ColdProcessWithoutLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// --- the runner, whole process ---
+
+void runner(benchmark::State& state, const std::string& script) {
+    const auto folder = std::filesystem::temp_directory_path() / ("yzt-bench-runner-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "script.yzt";
+    std::ofstream(file) << script;
+    const auto home = folder / "home";
+    double processCpu = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        double cpu = 0;
+        if (runProcess({YZT_RUNNER_PATH, "--script", file.string(), "--out", (folder / "out").string()}, home,
+                       nullptr, &cpu) != 0) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        processCpu += cpu;
+    }
+    state.counters["process_cpu_ms"] = processCpu / double(std::max<int64_t>(1, state.iterations()));
+    std::filesystem::remove_all(folder);
+}
+
+void BM_RunnerLaunchScript(benchmark::State& state) { runner(state, "expect 首页\nquit\n"); }
+void BM_RunnerBareQuit(benchmark::State& state) { runner(state, "quit\n"); }
+
+BENCHMARK(BM_RunnerLaunchScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--launch-child") return launchChild(argv[2]);
+    gSelf = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string out = "BM_ColdLaunchToFirstFrameSignedOut/iterations:15/manual_time";
+    const std::string in = "BM_ColdLaunchToFirstFrameSignedIn/iterations:15/manual_time";
+    const std::string script = "BM_RunnerLaunchScript/iterations:15/manual_time";
+    const std::string bare = "BM_RunnerBareQuit/iterations:15/manual_time";
+    return benchratios::run(argc, argv,
+                            {benchratios::Pair(out, in, "signed out ≈ signed in"),
+                             benchratios::Pair(out, in, "signed out ≈ signed in").onCounter("launch_cpu_ms"),
+                             benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
+                             benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms")});
+}

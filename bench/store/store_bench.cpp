@@ -1,7 +1,11 @@
 // The store under a list-sized load: 1,000 rows of 20 text attributes written in one save, and the
-// same rows fetched in the order of a list screen (two text sort keys).
+// same rows fetched in the order of a list screen (two text sort keys). The warm-heap pair compares
+// the store's save with raw SQLite on the same rows, as the app saves: one store kept open, so the
+// heap and the prepared statements are warm; the raw side prepares one insert and binds the same
+// texts in one transaction, on a file with the store's journal settings.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_ratios.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/store/store_error.h"
 
@@ -101,6 +106,88 @@ void BM_FetchSortedByTwoKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchSortedByTwoKeys)->Unit(benchmark::kMillisecond);
 
+// The texts of kRows rows, made once: both sides of the warm-heap pair write the same values.
+std::vector<std::vector<std::string>> rowTexts() {
+    std::mt19937 random(3);
+    std::vector<std::vector<std::string>> rows(kRows);
+    for (int r = 0; r < kRows; ++r) {
+        char time[32];
+        snprintf(time, sizeof time, "2016-%02u-%02uT%02u:%02u:%02u", 1 + unsigned(random() % 12),
+                 1 + unsigned(random() % 28), unsigned(random() % 24), unsigned(random() % 60),
+                 unsigned(random() % 60));
+        rows[r].push_back(random() % 5 == 0 ? "1" : "0");
+        rows[r].push_back(time);
+        for (int c = 2; c < kAttributes; ++c)
+            rows[r].push_back("小麦霜霉病防治 field" + std::to_string(c) + " " + std::to_string(random()));
+    }
+    return rows;
+}
+
+void BM_SaveRowsWarmHeap(benchmark::State& state) {
+    BenchDir dir;
+    const auto texts = rowTexts();
+    auto context = openContext(dir.file("warm.sqlite"));
+    platform::FetchRequest all("ListModel");
+    for (auto _ : state) {
+        for (const auto& values : texts) {
+            auto row = context->insertNewObject("ListModel");
+            for (size_t c = 0; c < values.size(); ++c) row->setValueAt(c, values[c]);
+        }
+        if (!context->save()) state.SkipWithError("save failed");
+        state.PauseTiming();
+        // Back to an empty table with nothing held, as before the first round.
+        if (auto rows = context->executeFetchRequest(all))
+            for (const auto& row : *rows) context->deleteObject(row);
+        if (!context->save()) state.SkipWithError("delete failed");
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SaveRowsWarmHeap)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+
+void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
+    BenchDir dir;
+    const auto texts = rowTexts();
+    sqlite3* db = nullptr;
+    sqlite3_open(dir.file("raw.sqlite").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    std::string columns = "Z_PK INTEGER PRIMARY KEY", names, marks;
+    for (int c = 0; c < kAttributes; ++c) {
+        columns += ", c" + std::to_string(c) + " TEXT";
+        names += (c ? ", c" : "c") + std::to_string(c);
+        marks += c ? ", ?" : "?";
+    }
+    sqlite3_exec(db, ("CREATE TABLE rows (" + columns + ")").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, ("INSERT INTO rows (" + names + ") VALUES (" + marks + ")").c_str(), -1, &insert,
+                       nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const auto& values : texts) {
+            for (size_t c = 0; c < values.size(); ++c)
+                sqlite3_bind_text(insert, int(c) + 1, values[c].data(), int(values[c].size()), SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(insert);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM rows", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawSQLiteInsertWarmHeap)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::string store = "BM_SaveRowsWarmHeap/min_time:0.200/repeats:15";
+    const std::string raw = "BM_RawSQLiteInsertWarmHeap/min_time:0.200/repeats:15";
+    return benchratios::run(argc, argv,
+                            {benchratios::Pair(store, raw, "≤ 1.2").onCpuTime(), benchratios::Pair(store, raw, "≤ 1.2")},
+                            true);
+}

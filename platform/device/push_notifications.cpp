@@ -82,7 +82,9 @@ std::string PushNotifications::deviceToken(Error* error) {
     std::random_device random;
     std::string bytes;
     for (size_t i = 0; i < kTokenLength; ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
-    if (!writeFileAtomically(file, hexText(bytes), 0600)) {
+    // Written atomically but not synced: this runs on the main thread at launch, and a token lost
+    // with the machine's power is made anew at the next launch.
+    if (!writeFileAtomically(file, hexText(bytes), 0600, /*durable=*/false)) {
         if (error) *error = Error(kErrorDomain, 2, "the device token could not be kept");
         return {};
     }

@@ -56,6 +56,13 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, unsigned m
     return ok;
 }
 
+bool syncToDisk(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
 void removeStaleTemporaries(const fs::path& path) {
     const std::string prefix = path.filename().string() + kTemporarySuffix;
     std::error_code ec;

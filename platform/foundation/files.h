@@ -18,6 +18,10 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode = 0644,
                          bool durable = true);
 
+// Makes what the file (or folder) holds reach the disk (fsync); false when it cannot be opened or
+// synced. Slow: keep it off the main thread.
+bool syncToDisk(const std::filesystem::path& path);
+
 // Removes what writes of `path` cut off by a kill left beside it: the temporary files
 // "<file name>.tmp-…". Call it only while no write of `path` is running.
 void removeStaleTemporaries(const std::filesystem::path& path);

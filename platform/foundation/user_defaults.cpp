@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text.h"
 
 namespace platform {
@@ -44,6 +46,11 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults::UserDefaults() = default;
 
+// The end of the process: what the last turn changed is written (the run loop may never run again).
+UserDefaults::~UserDefaults() {
+    flush(/*atExit=*/true);
+}
+
 std::filesystem::path UserDefaults::mainFilePath() {
     return AppFolders::preferences() / "defaults.json";
 }
@@ -66,10 +73,14 @@ void UserDefaults::removeStaleTemporaryFiles() {
 }
 
 void UserDefaults::reload() {
+    flush();  // the old home's changes go to the old home's files
     homeGeneration_ = AppFolders::generation();
+    mainFile_ = mainFilePath();
+    secretFile_ = secretFilePath();
+    mainPending_ = secretPending_ = false;
     removeStaleTemporaryFiles();
-    values_ = readObjectFile(mainFilePath());
-    secrets_ = readObjectFile(secretFilePath());
+    values_ = readObjectFile(mainFile_);
+    secrets_ = readObjectFile(secretFile_);
     // A secret found in the main file (written by hand or by an older build) moves to its own file.
     bool moved = false;
     for (auto it = values_.begin(); it != values_.end();) {
@@ -82,8 +93,9 @@ void UserDefaults::reload() {
         }
     }
     if (moved) {
-        write(true, true);
-        write(false, true);
+        // The secret's own file first: the key is never only in memory.
+        secretPending_ = mainPending_ = true;
+        flush();
     }
 }
 
@@ -150,19 +162,76 @@ void UserDefaults::store(const std::string& key, std::optional<Json> value) {
     } else if (target.erase(key) == 0) {
         return;  // nothing changed
     }
-    write(secret, /*durable=*/false);  // synchronize() reports and retries a failed write
+    (secret ? secretPending_ : mainPending_) = true;
+    scheduleFlush();
 }
 
-bool UserDefaults::write(bool secret, bool durable) const {
-    if (secret) return writeFileAtomically(secretFilePath(), writeJson(toObject(secrets_)), 0600, durable);
-    return writeFileAtomically(mainFilePath(), writeJson(toObject(values_)), 0600, durable);
+void UserDefaults::scheduleFlush() {
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    // Runs at the start of the loop's next turn. A task dropped unrun (the loop reset) lets the next
+    // change queue another; until then synchronize(), reload() and the end of the process write.
+    struct Ticket {
+        UserDefaults* defaults;
+        bool ran = false;
+        ~Ticket() {
+            if (!ran) defaults->flushQueued_ = false;
+        }
+    };
+    auto ticket = std::make_shared<Ticket>(Ticket{this});
+    RunLoop::main().post([ticket] {
+        ticket->ran = true;
+        ticket->defaults->flushQueued_ = false;
+        ticket->defaults->flush();  // a failed write stays pending for the next change or synchronize()
+    });
+}
+
+bool UserDefaults::flush(bool atExit) {
+    if (!secretPending_ && !mainPending_) return true;
+    // Changes go to the home they were made in. The current one gets its folder back if it went;
+    // the folder of a home left since (or at the end of the process) is not made again: a home that
+    // is gone keeps nothing.
+    if (!atExit && homeGeneration_ == AppFolders::generation()) {
+        AppFolders::preferences();
+    } else if (std::error_code ec; !std::filesystem::is_directory(mainFile_.parent_path(), ec)) {
+        secretPending_ = mainPending_ = false;
+        return true;
+    }
+    bool ok = true;
+    // The secret's file first, so a key moved out of the main file is never lost in between.
+    if (secretPending_) {
+        secretPending_ = !write(true);
+        ok = !secretPending_;
+    }
+    if (mainPending_) {
+        mainPending_ = !write(false);
+        ok = ok && !mainPending_;
+    }
+    unsynced_ = true;
+    return ok;
+}
+
+bool UserDefaults::write(bool secret) const {
+    if (secret) return writeFileAtomically(secretFile_, writeJson(toObject(secrets_)), 0600, /*durable=*/false);
+    return writeFileAtomically(mainFile_, writeJson(toObject(values_)), 0600, /*durable=*/false);
 }
 
 bool UserDefaults::synchronize() {
     assertMainThread(__PRETTY_FUNCTION__);
     followHome();
-    bool ok = write(true, true);
-    ok = write(false, true) && ok;
+    // A file whose content is already written is not written again (several settings saved one
+    // after the other at launch cost one write each of what changed); one that went is.
+    std::error_code ec;
+    if (!std::filesystem::exists(secretFile_, ec)) secretPending_ = true;
+    if (!std::filesystem::exists(mainFile_, ec)) mainPending_ = true;
+    const bool ok = flush();
+    if (!unsynced_) return ok;
+    unsynced_ = false;
+    // Durable off the main thread: the files and the folder's entries reach the disk.
+    dispatchGlobal([files = std::vector<std::filesystem::path>{secretFile_, mainFile_}] {
+        for (const auto& file : files) syncToDisk(file);
+        syncToDisk(files.front().parent_path());
+    });
     return ok;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The app's user defaults: small values by key, kept in a JSON file under
-// Library/Preferences/ of the app home. Every change is written at once (atomically: temp file and
-// rename); synchronize() also makes it durable. The login key "uid" is a secret: it lives in its
-// own file readable by the owner only (0600), never in the main file, and is never logged.
-// Main thread only.
+// Library/Preferences/ of the app home. Changes are written once per turn of the main run loop, at
+// the start of the next one, however many a turn makes (atomically: temp file and rename, so a
+// crash after the turn loses nothing); also at once by synchronize(), reload(), a change of app home
+// and the end of the process. synchronize() also has the files made durable (fsync) off the main
+// thread. The login key "uid" is a secret: it lives in its own file readable by the owner only
+// (0600), never in the main file, and is never logged. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -35,10 +37,11 @@ class UserDefaults {
     void setJson_forKey(const Json& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
-    // Writes both files durably; false when a file could not be written.
+    // Writes the changes not written yet now (and a file that is missing) and has the files made
+    // durable on a worker; false when a file could not be written.
     bool synchronize();
-    // Forgets what is in memory and reads the files again (what a restart of the app sees). Stale
-    // temporary files of earlier writes go first.
+    // Writes what is pending, forgets what is in memory and reads the files again (what a restart of
+    // the app sees). Stale temporary files of earlier writes go first.
     void reload();
     // Removes the temporary files that writes cut off by a kill left beside the two files: one of the
     // private file may hold a login key. Done at start (reload) and by the app at sign-out.
@@ -52,13 +55,22 @@ class UserDefaults {
 
   private:
     UserDefaults();
+    ~UserDefaults();
     void followHome();
     void store(const std::string& key, std::optional<Json> value);
-    bool write(bool secret, bool durable) const;
+    // Writes the files with changes not written yet; false when one could not be written (it stays
+    // pending).
+    bool flush(bool atExit = false);
+    void scheduleFlush();
+    bool write(bool secret) const;
 
     uint64_t homeGeneration_ = 0;
+    std::filesystem::path mainFile_, secretFile_;  // of the home the values were read from
     std::map<std::string, Json> values_;
     std::map<std::string, Json> secrets_;
+    bool mainPending_ = false, secretPending_ = false;
+    bool flushQueued_ = false;
+    bool unsynced_ = false;  // a file was written since the last synchronize() had them synced
 };
 
 }  // namespace platform

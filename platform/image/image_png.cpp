@@ -1,8 +1,12 @@
-// PNG through libpng's simplified API, which keeps its own error recovery inside libpng: a bad
-// file makes the calls return 0 and never jumps through our frames.
+// PNG through libpng. Decoding uses the simplified API, which keeps its own error recovery inside
+// libpng: a bad file makes the calls return 0 and never jumps through our frames. Encoding uses the
+// full API for its compression settings; its error jump lands in a frame that holds nothing to
+// clean up but libpng's own structures.
 
 #include <png.h>
+#include <zlib.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <new>
 
@@ -33,30 +37,73 @@ ImagePtr Image::decodePNG(std::string_view bytes, double scale) {
     return fromPixels(int(image.width), int(image.height), std::move(pixels), scale);
 }
 
-std::string Image::encodePNG() const {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width_);
-    image.height = png_uint_32(height_);
+namespace {
 
-    // Opaque images go out as RGB: a quarter smaller, same pixels.
-    std::vector<uint8_t> rgb;
-    const void* buffer = pixels_.data();
-    if (hasAlpha()) {
-        image.format = PNG_FORMAT_RGBA;
-    } else {
-        image.format = PNG_FORMAT_RGB;
-        rgb.resize(size_t(width_) * height_ * 3);
-        for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) std::memcpy(&rgb[j], &pixels_[i], 3);
-        buffer = rgb.data();
+struct PngOutput {
+    std::string* bytes;
+};
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+    bool appended = true;
+    try {
+        out->bytes->append(reinterpret_cast<const char*>(data), size);
+    } catch (const std::bad_alloc&) {
+        appended = false;
     }
+    if (!appended) png_error(png, "out of memory");  // jumps: no object of this frame is alive
+}
 
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, buffer, 0, nullptr) || size == 0) return {};
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, buffer, 0, nullptr)) return {};
-    out.resize(size);
+void flushPngBytes(png_structp) {}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+// Writes the PNG into `out`; false on any failure. Nothing in this frame needs unwinding after
+// setjmp: the rows and the output were made by the caller.
+bool writePngRows(std::string& out, png_uint_32 width, png_uint_32 height, bool alpha, png_bytepp rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    PngOutput output{&out};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &output, appendPngBytes, flushPngBytes);
+    // Screens are mostly flat colour: one filter (each pixel less its left neighbour) and zlib's
+    // fastest level keep the file small at a fraction of the default settings' time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    // Opaque pixels go out as RGB: the fourth byte of each is dropped on the way.
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::string Image::encodePNG() const {
+    if (width_ <= 0 || height_ <= 0) return {};
+    std::string out;
+    std::vector<png_bytep> rows;
+    try {
+        out.reserve(pixels_.size() / 8);
+        rows.resize(static_cast<size_t>(height_));
+        for (int y = 0; y < height_; ++y)
+            rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels_.data() + size_t(y) * width_ * 4);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (!writePngRows(out, png_uint_32(width_), png_uint_32(height_), hasAlpha(), rows.data())) return {};
     return out;
 }
 

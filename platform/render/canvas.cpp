@@ -156,6 +156,13 @@ ImagePtr imageFromSurface(cairo_surface_t* surface, double scale) {
         for (int x = 0; x < w; ++x, out += 4) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
+            if (a == 255) {  // most of a screen: nothing to undo
+                out[0] = static_cast<uint8_t>(p >> 16);
+                out[1] = static_cast<uint8_t>(p >> 8);
+                out[2] = static_cast<uint8_t>(p);
+                out[3] = 255;
+                continue;
+            }
             auto straight = [a](uint32_t v) { return a == 0 ? 0u : std::min(255u, (v * 255 + a / 2) / a); };
             out[0] = static_cast<uint8_t>(straight((p >> 16) & 0xFF));
             out[1] = static_cast<uint8_t>(straight((p >> 8) & 0xFF));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/render/canvas.h"
 #include "platform/render/view_content.h"
@@ -94,8 +95,15 @@ ImagePtr renderView(View& root, const RenderOptions& options) {
         pw * ph > static_cast<double>(Image::kMaxPixels))
         return nullptr;
 
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pw), static_cast<int>(ph));
+    // The pixels are drawn into a buffer kept from one picture to the next: a screen's worth of fresh
+    // memory each time costs more to clear and fault in than the drawing. The background below
+    // covers every pixel, so what the buffer held before does not show.
+    static std::vector<unsigned char> pixels;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(pw));
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(ph);
+    if (pixels.size() < bytes) pixels.assign(bytes, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                                   static_cast<int>(pw), static_cast<int>(ph), stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;

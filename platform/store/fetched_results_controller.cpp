@@ -10,21 +10,6 @@ namespace platform {
 
 namespace {
 
-struct Place {
-    IndexPath path;
-    size_t flat = 0;  // position in the whole result
-};
-
-std::unordered_map<const ManagedObject*, Place> placesOf(
-    const std::vector<FetchedResultsSectionInfo>& sections) {
-    std::unordered_map<const ManagedObject*, Place> places;
-    size_t flat = 0;
-    for (size_t s = 0; s < sections.size(); ++s)
-        for (size_t r = 0; r < sections[s].objects.size(); ++r)
-            places[sections[s].objects[r].get()] = {{s, r}, flat++};
-    return places;
-}
-
 // Positions (into `values`) of one longest strictly increasing subsequence.
 std::vector<bool> longestIncreasing(const std::vector<size_t>& values) {
     std::vector<size_t> tails;  // index into values of the smallest tail for each length
@@ -56,23 +41,67 @@ std::shared_ptr<FetchedResultsController> FetchedResultsController::create(
     return controller;
 }
 
+bool FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& rows,
+                                         std::vector<FetchedResultsSectionInfo>& sections, Error* error) {
+    auto entity = context_->managedObjectModel().entity(request_.entityName);
+    if (entity && sectionKey_ && !entity->attributeIndex(*sectionKey_)) {
+        setError(error, Error(kStoreErrorDomain, kStoreErrorUnknownAttribute,
+                              "entity \"" + entity->name() + "\" has no attribute \"" + *sectionKey_ + "\""));
+        return false;
+    }
+    rows.clear();
+    sections.clear();
+    if (byRuns && entity && !sectionKey_ && !context_->hasPendingChanges(*entity)) {
+        size_t count = 0;
+        if (!context_->countStoredRows(request_, count, error)) return false;
+        entity_ = entity;
+        rows.assign(count, Row{kUnreadKey, nullptr});
+        sections.push_back({"", 0, count});
+        return true;
+    }
+    std::vector<ManagedObjectContext::ResultRow> result;
+    // Sections need every row's section value: only then are the objects made at once.
+    if (!context_->fetchResult(request_, sectionKey_.has_value(), result, error)) return false;
+    entity_ = entity;
+    rows.reserve(result.size());
+    if (!sectionKey_) {
+        for (auto& r : result) rows.push_back({r.key, std::move(r.object)});
+        sections.push_back({"", 0, rows.size()});
+        return true;
+    }
+    // Objects of one section value stay together, sections in the order of their first object.
+    std::unordered_map<std::string, size_t> sectionByName;
+    std::vector<std::vector<Row>> grouped;
+    for (auto& r : result) {
+        std::string name = r.object->valueForKey(*sectionKey_).value_or("");
+        auto [it, added] = sectionByName.emplace(name, grouped.size());
+        if (added) {
+            grouped.emplace_back();
+            sections.push_back({std::move(name), 0, 0});
+        }
+        grouped[it->second].push_back({r.key, std::move(r.object)});
+    }
+    for (size_t s = 0; s < grouped.size(); ++s) {
+        sections[s].offset = rows.size();
+        sections[s].count = grouped[s].size();
+        for (auto& row : grouped[s]) rows.push_back(std::move(row));
+    }
+    return true;
+}
+
 bool FetchedResultsController::performFetch(Error* error) {
     if (!context_) {
         setError(error, Error(kStoreErrorDomain, kStoreErrorNoStore, "the controller has no context"));
         return false;
     }
-    if (sectionKey_) {
-        auto entity = context_->managedObjectModel().entity(request_.entityName);
-        if (entity && !entity->attributeIndex(*sectionKey_)) {
-            setError(error,
-                     Error(kStoreErrorDomain, kStoreErrorUnknownAttribute,
-                           "entity \"" + entity->name() + "\" has no attribute \"" + *sectionKey_ + "\""));
-            return false;
-        }
-    }
-    auto result = context_->executeFetchRequest(request_, error);
-    if (!result) return false;
-    arrange(std::move(*result));
+    std::vector<Row> rows;
+    std::vector<FetchedResultsSectionInfo> sections;
+    if (!fetchRows(true, rows, sections, error)) return false;
+    rows_ = std::move(rows);
+    sections_ = std::move(sections);
+    unreadKeys_ = std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.key == kUnreadKey; });
+    allObjects_.clear();
+    allObjectsMade_ = false;
     fetched_ = true;
     if (!registered_) {
         context_->registerController(shared_from_this());
@@ -81,53 +110,151 @@ bool FetchedResultsController::performFetch(Error* error) {
     return true;
 }
 
-void FetchedResultsController::arrange(std::vector<std::shared_ptr<ManagedObject>> objects) {
-    sections_.clear();
-    if (!sectionKey_) {
-        sections_.push_back({"", objects});
-        objects_ = std::move(objects);
-        return;
+void FetchedResultsController::readKeys(size_t position) const {
+    const size_t first = position - position % kKeyRun;
+    std::vector<int64_t> keys;
+    if (!context_->fetchStoredKeys(request_, first, kKeyRun, keys, nullptr)) return;
+    for (size_t i = 0; i < keys.size() && first + i < rows_.size(); ++i) {
+        Row& row = rows_[first + i];
+        if (row.key != kUnreadKey) continue;
+        row.key = keys[i];
+        --unreadKeys_;
     }
-    std::unordered_map<std::string, size_t> sectionByName;
-    for (auto& o : objects) {
-        std::string name = o->valueForKey(*sectionKey_).value_or("");
-        auto [it, added] = sectionByName.emplace(name, sections_.size());
-        if (added) sections_.push_back({std::move(name), {}});
-        sections_[it->second].objects.push_back(std::move(o));
+}
+
+void FetchedResultsController::readAllKeys() const {
+    if (unreadKeys_ == 0) return;
+    std::vector<int64_t> keys;
+    if (!context_->fetchStoredKeys(request_, 0, 0, keys, nullptr)) return;
+    for (size_t i = 0; i < keys.size() && i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        if (row.key != kUnreadKey) continue;
+        row.key = keys[i];
+        --unreadKeys_;
     }
-    objects_.clear();
-    for (const auto& s : sections_) objects_.insert(objects_.end(), s.objects.begin(), s.objects.end());
+}
+
+void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTouched,
+                                               const std::vector<std::shared_ptr<ManagedObject>>& deleted) {
+    if (!fetched_ || !entity_ || !entityTouched[entity_->index()]) return;
+    readAllKeys();
+    // A row the save deletes keeps its object here, values and all, as a fetched row does.
+    std::unordered_map<int64_t, const std::shared_ptr<ManagedObject>*> going;
+    for (const auto& o : deleted)
+        if (o->entity_ == entity_) going.emplace(o->rowKey_, &o);
+    if (going.empty()) return;
+    for (Row& row : rows_)
+        if (!row.object && row.key != 0)
+            if (auto it = going.find(row.key); it != going.end()) row.object = *it->second;
+}
+
+const std::shared_ptr<ManagedObject>& FetchedResultsController::objectAt(size_t position) const {
+    static const std::shared_ptr<ManagedObject> none;
+    const Row& row = rows_[position];
+    if (row.key == kUnreadKey) readKeys(position);
+    if (row.key == kUnreadKey) return none;  // the file could not be read
+    if (!row.object) row.object = context_->objectForRow(*entity_, row.key);
+    return row.object;
+}
+
+IndexPath FetchedResultsController::indexPathAt(const std::vector<FetchedResultsSectionInfo>& sections,
+                                                size_t position) const {
+    auto it = std::upper_bound(sections.begin(), sections.end(), position,
+                               [](size_t p, const FetchedResultsSectionInfo& s) { return p < s.offset; });
+    const size_t s = static_cast<size_t>(it - sections.begin()) - 1;
+    return IndexPath{s, position - sections[s].offset};
+}
+
+const std::vector<std::shared_ptr<ManagedObject>>& FetchedResultsController::fetchedObjects() const {
+    if (!allObjectsMade_) {
+        readAllKeys();
+        allObjects_.clear();
+        allObjects_.reserve(rows_.size());
+        for (size_t p = 0; p < rows_.size(); ++p) allObjects_.push_back(objectAt(p));
+        allObjectsMade_ = true;
+    }
+    return allObjects_;
+}
+
+std::vector<std::shared_ptr<ManagedObject>> FetchedResultsController::objectsInSection(size_t section) const {
+    std::vector<std::shared_ptr<ManagedObject>> out;
+    if (section >= sections_.size()) return out;
+    for (size_t i = 0; i < sections_[section].count; ++i) out.push_back(objectAt(sections_[section].offset + i));
+    return out;
 }
 
 std::shared_ptr<ManagedObject> FetchedResultsController::objectAtIndexPath(const IndexPath& indexPath) const {
-    if (indexPath.section >= sections_.size()) return nullptr;
-    const auto& objects = sections_[indexPath.section].objects;
-    return indexPath.row < objects.size() ? objects[indexPath.row] : nullptr;
+    if (indexPath.section >= sections_.size() || indexPath.row >= sections_[indexPath.section].count) return nullptr;
+    return objectAt(sections_[indexPath.section].offset + indexPath.row);
 }
 
 std::optional<IndexPath> FetchedResultsController::indexPathForObject(
     const std::shared_ptr<ManagedObject>& object) const {
-    for (size_t s = 0; s < sections_.size(); ++s) {
-        const auto& objects = sections_[s].objects;
-        auto it = std::find(objects.begin(), objects.end(), object);
-        if (it != objects.end()) return IndexPath{s, static_cast<size_t>(it - objects.begin())};
+    if (!object) return std::nullopt;
+    readAllKeys();
+    // A stored row of this result's entity in this context is found by its key, whether or not its
+    // object was made here; an unsaved one by the object itself.
+    const bool stored = (object->state_ == ManagedObject::State::Persistent ||
+                         object->state_ == ManagedObject::State::Deleted) &&
+                        object->entity_ == entity_ && object->context_.lock() == context_;
+    for (size_t p = 0; p < rows_.size(); ++p) {
+        const Row& row = rows_[p];
+        if (row.object == object || (stored && row.key != 0 && row.key == object->rowKey_))
+            return indexPathAt(sections_, p);
     }
     return std::nullopt;
 }
 
 void FetchedResultsController::contextDidSave(const SaveReport& report) {
     auto delegate = delegate_.lock();
-    if (!fetched_ || !delegate) return;
-    auto entity = context_->managedObjectModel().entity(request_.entityName);
-    if (!entity || !report.entityTouched[entity->index()]) return;
-    auto result = context_->executeFetchRequest(request_, nullptr);
-    if (!result) return;
+    if (!fetched_ || !delegate || !entity_) return;
+    const size_t e = entity_->index();
+    if (!report.entityTouched[e]) return;
+    // The old result was read whole before the save; the new one is, to tell the changes.
+    std::vector<Row> newRows;
+    std::vector<FetchedResultsSectionInfo> newSections;
+    if (!fetchRows(false, newRows, newSections, nullptr)) return;
 
     auto self = shared_from_this();  // the delegate may let go of the controller while it is told
-    const auto oldSections = sections_;
-    arrange(std::move(*result));
-    const auto oldPlaces = placesOf(oldSections);
-    const auto newPlaces = placesOf(sections_);
+    const std::vector<Row> oldRows = std::move(rows_);
+    const std::vector<FetchedResultsSectionInfo> oldSections = std::move(sections_);
+    rows_ = std::move(newRows);
+    sections_ = std::move(newSections);
+    unreadKeys_ = 0;
+    allObjects_.clear();
+    allObjectsMade_ = false;
+
+    // Where each old row is now. A row is its key; an object unsaved when fetched is its object (its
+    // key since the save, when the save inserted it). A key the save deleted is gone, even when a row
+    // inserted by the same save took it over.
+    std::unordered_map<int64_t, size_t> oldByKey;
+    std::unordered_map<const ManagedObject*, size_t> oldByObject;
+    const auto& deletedKeys = report.deleted[e];
+    for (size_t i = 0; i < oldRows.size(); ++i) {
+        const Row& row = oldRows[i];
+        if (row.key == kUnreadKey) continue;  // the file could not be read: nothing to tell of it
+        if (row.key != 0) {
+            if (!deletedKeys.count(row.key)) oldByKey.emplace(row.key, i);
+        } else if (row.object && row.object->state_ == ManagedObject::State::Persistent) {
+            oldByKey.emplace(row.object->rowKey_, i);
+        } else if (row.object && row.object->state_ == ManagedObject::State::Inserted) {
+            oldByObject.emplace(row.object.get(), i);
+        }
+    }
+    std::vector<long> oldPlaceOfNew(rows_.size(), -1);
+    std::vector<bool> oldStays(oldRows.size(), false);
+    for (size_t j = 0; j < rows_.size(); ++j) {
+        const Row& row = rows_[j];
+        if (row.key != 0) {
+            if (auto it = oldByKey.find(row.key); it != oldByKey.end()) oldPlaceOfNew[j] = long(it->second);
+        } else if (auto it = oldByObject.find(row.object.get()); it != oldByObject.end()) {
+            oldPlaceOfNew[j] = long(it->second);
+        }
+        if (oldPlaceOfNew[j] < 0) continue;
+        oldStays[size_t(oldPlaceOfNew[j])] = true;
+        // An object made for the row before stays the row's object.
+        if (!row.object) row.object = oldRows[size_t(oldPlaceOfNew[j])].object;
+    }
 
     using Type = FetchedResultsChangeType;
     struct SectionChange {
@@ -151,32 +278,36 @@ void FetchedResultsController::contextDidSave(const SaveReport& report) {
         Type type;
     };
     std::vector<ObjectChange> deletes, inserts, moves, updates;
-    for (const auto& s : oldSections)
-        for (const auto& o : s.objects)
-            if (!newPlaces.count(o.get()))
-                deletes.push_back({o, oldPlaces.at(o.get()).path, std::nullopt, Type::Delete});
+    for (size_t i = 0; i < oldRows.size(); ++i) {
+        const Row& row = oldRows[i];
+        if (oldStays[i] || row.key == kUnreadKey) continue;
+        std::shared_ptr<ManagedObject> object = row.object;
+        if (!object) {
+            auto deleted = deletedKeys.find(row.key);
+            object = deleted != deletedKeys.end() ? deleted->second : context_->objectForRow(*entity_, row.key);
+        }
+        deletes.push_back({std::move(object), indexPathAt(oldSections, i), std::nullopt, Type::Delete});
+    }
     // Rows that stayed: those outside the longest run that kept its order have moved.
-    std::vector<std::shared_ptr<ManagedObject>> stayed;
-    std::vector<size_t> oldOrder;
-    for (const auto& o : objects_) {
-        auto old = oldPlaces.find(o.get());
-        if (old == oldPlaces.end()) {
-            inserts.push_back({o, std::nullopt, newPlaces.at(o.get()).path, Type::Insert});
+    std::vector<size_t> stayed, oldOrder;
+    for (size_t j = 0; j < rows_.size(); ++j) {
+        if (oldPlaceOfNew[j] < 0) {
+            inserts.push_back({objectAt(j), std::nullopt, indexPathAt(sections_, j), Type::Insert});
             continue;
         }
-        stayed.push_back(o);
-        oldOrder.push_back(old->second.flat);
+        stayed.push_back(j);
+        oldOrder.push_back(size_t(oldPlaceOfNew[j]));
     }
     const auto inOrder = longestIncreasing(oldOrder);
-    for (size_t i = 0; i < stayed.size(); ++i) {
-        const auto& o = stayed[i];
-        const auto& from = oldPlaces.at(o.get()).path;
-        const auto& to = newPlaces.at(o.get()).path;
+    const auto& updatedKeys = report.updated[e];
+    for (size_t k = 0; k < stayed.size(); ++k) {
+        const size_t j = stayed[k];
+        const IndexPath from = indexPathAt(oldSections, oldOrder[k]), to = indexPathAt(sections_, j);
         const bool sectionChanged = oldSections[from.section].name != sections_[to.section].name;
-        if (!inOrder[i] || sectionChanged)
-            moves.push_back({o, from, to, Type::Move});
-        else if (report.updated.count(o.get()))
-            updates.push_back({o, from, to, Type::Update});
+        if (!inOrder[k] || sectionChanged)
+            moves.push_back({objectAt(j), from, to, Type::Move});
+        else if (updatedKeys.count(rows_[j].key))
+            updates.push_back({objectAt(j), from, to, Type::Update});
     }
 
     if (sectionChanges.empty() && deletes.empty() && inserts.empty() && moves.empty() && updates.empty())

@@ -3,6 +3,12 @@
 // after each save of the context a report to the delegate of what changed in that result, so the
 // table can follow with row inserts, deletes, moves and reloads.
 //
+// A list costs what it shows. Without a section key, and with no unsaved change of the entity, the
+// fetch only counts the matching rows; the rows' keys are read from the file a run at a time as
+// index paths are asked for, and an object is made for a row when its index path is asked for (a
+// fault whose values are read when first used). The result stays as fetched: before a save changes
+// the file, the controller reads the keys it has not read yet. fetchedObjects() makes them all.
+//
 // Without a section key there is one section (also when it is empty). With one, objects of equal
 // key value share a section; sections come in the order their first object has in the fetch, so sort
 // by the section key first. An absent key value groups with the empty text.
@@ -15,9 +21,11 @@
 // A row counts as moved when its place relative to the rows that stayed changed, or its section did.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,8 +43,9 @@ enum class FetchedResultsChangeType { Insert = 1, Delete = 2, Move = 3, Update =
 
 struct FetchedResultsSectionInfo {
     std::string name;  // the section key's value; empty without a section key
-    std::vector<std::shared_ptr<ManagedObject>> objects;
-    size_t numberOfObjects() const { return objects.size(); }
+    size_t offset = 0;  // position of the section's first object in the whole result
+    size_t count = 0;
+    size_t numberOfObjects() const { return count; }
 };
 
 class FetchedResultsControllerDelegate {
@@ -76,31 +85,61 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
 
     // Empty before the first successful performFetch().
     const std::vector<FetchedResultsSectionInfo>& sections() const { return sections_; }
-    // Every fetched object, section after section.
-    const std::vector<std::shared_ptr<ManagedObject>>& fetchedObjects() const { return objects_; }
+    // How many objects the result holds, over all sections.
+    size_t numberOfFetchedObjects() const { return rows_.size(); }
+    // Every fetched object, section after section (all of them made).
+    const std::vector<std::shared_ptr<ManagedObject>>& fetchedObjects() const;
+    // The objects of one section (all of them made); empty outside the result.
+    std::vector<std::shared_ptr<ManagedObject>> objectsInSection(size_t section) const;
     // nullptr outside the result.
     std::shared_ptr<ManagedObject> objectAtIndexPath(const IndexPath& indexPath) const;
     std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject>& object) const;
 
   private:
     friend class ManagedObjectContext;
+    // What a save wrote, by entity index: the keys of updated rows and the deleted objects by their
+    // keys (inserted rows are told apart by the new fetch).
     struct SaveReport {
-        std::vector<bool> entityTouched;                   // by entity index
-        std::unordered_set<const ManagedObject*> updated;  // objects whose values the save wrote
+        explicit SaveReport(size_t entities) : entityTouched(entities, false), updated(entities), deleted(entities) {}
+        std::vector<bool> entityTouched;
+        std::vector<std::unordered_set<int64_t>> updated;
+        std::vector<std::unordered_map<int64_t, std::shared_ptr<ManagedObject>>> deleted;
+    };
+    struct Row {
+        int64_t key = 0;                                // 0 for an object not saved when fetched
+        mutable std::shared_ptr<ManagedObject> object;  // made when first asked for
     };
 
+    // A row whose key has not been read yet (keys of stored rows are positive).
+    static constexpr int64_t kUnreadKey = INT64_MIN;
+    // Keys are read in runs of this many rows.
+    static constexpr size_t kKeyRun = 32;
+
     FetchedResultsController() = default;
+    void contextWillSave(const std::vector<bool>& entityTouched,
+                         const std::vector<std::shared_ptr<ManagedObject>>& deleted);
     void contextDidSave(const SaveReport& report);
-    void arrange(std::vector<std::shared_ptr<ManagedObject>> objects);
+    // `byRuns`: only count the rows when the entity has no unsaved change; keys come later.
+    bool fetchRows(bool byRuns, std::vector<Row>& rows, std::vector<FetchedResultsSectionInfo>& sections,
+                   Error* error);
+    // Reads the keys of the run holding `position`, or of every row not read yet.
+    void readKeys(size_t position) const;
+    void readAllKeys() const;
+    const std::shared_ptr<ManagedObject>& objectAt(size_t position) const;
+    IndexPath indexPathAt(const std::vector<FetchedResultsSectionInfo>& sections, size_t position) const;
 
     FetchRequest request_;
     std::shared_ptr<ManagedObjectContext> context_;
+    std::shared_ptr<const EntityDescription> entity_;  // of the last successful fetch
     std::optional<std::string> sectionKey_;
     std::weak_ptr<FetchedResultsControllerDelegate> delegate_;
     bool fetched_ = false;
     bool registered_ = false;
     std::vector<FetchedResultsSectionInfo> sections_;
-    std::vector<std::shared_ptr<ManagedObject>> objects_;
+    mutable std::vector<Row> rows_;
+    mutable size_t unreadKeys_ = 0;  // rows whose keys are still to be read
+    mutable std::vector<std::shared_ptr<ManagedObject>> allObjects_;  // fetchedObjects(), once asked for
+    mutable bool allObjectsMade_ = false;
 };
 
 }  // namespace platform

@@ -37,15 +37,23 @@ void ManagedObject::setValue_forKey(std::optional<std::string> value, std::strin
 }
 
 const std::optional<std::string>& ManagedObject::valueAt(size_t index) const {
-    return values_.at(index);
+    return values().at(index);
 }
 
 void ManagedObject::setValueAt(size_t index, std::optional<std::string> value) {
+    if (fault_) fire();
     auto& slot = values_.at(index);
     if (slot == value) return;
     slot = std::move(value);
     if (state_ == State::Persistent && !updated_)
         if (auto context = context_.lock()) context->objectDidChange(*this);
+}
+
+void ManagedObject::fire() const {
+    fault_ = false;
+    values_.assign(entity().attributes().size(), std::nullopt);
+    // Without its context (or its row) the object keeps every value absent.
+    if (auto context = context_.lock()) context->fulfillFault(*this);
 }
 
 int64_t ManagedObject::ordinal() const {

@@ -5,6 +5,9 @@
 // Objects come only from a context (insert or fetch); within one context a stored row is always the
 // same object, so a change made through one holder shows in every other. An app's entity class
 // derives from ManagedObject and is registered on the model (ManagedObjectModel::registerClass).
+//
+// A stored row handed out by a fetched-results controller starts as a fault: its values are read
+// from the file the first time one is asked for or set.
 
 #include <cstdint>
 #include <memory>
@@ -44,23 +47,32 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     bool isUpdated() const { return state_ == State::Persistent && updated_; }
     bool isDeleted() const { return state_ == State::Deleted; }
     bool hasChanges() const { return isInserted() || isUpdated() || isDeleted(); }
+    // Whether the values have not been read from the file yet.
+    bool isFault() const { return fault_; }
 
   private:
     friend class ManagedObjectContext;
+    friend class FetchedResultsController;
     enum class State { Detached, Inserted, Persistent, Deleted };
 
     size_t indexForKey(std::string_view key) const;
     // Sort position among rows that compare equal: stored rows by key, then unsaved ones by insertion.
     int64_t ordinal() const;
+    // The values, read from the file first when the object is a fault.
+    const std::vector<std::optional<std::string>>& values() const {
+        if (fault_) fire();
+        return values_;
+    }
+    void fire() const;
 
     std::shared_ptr<const EntityDescription> entity_;
     std::weak_ptr<ManagedObjectContext> context_;
-    std::vector<std::optional<std::string>> values_;
+    mutable std::vector<std::optional<std::string>> values_;
     State state_ = State::Detached;
     bool updated_ = false;
+    mutable bool fault_ = false;
     int64_t rowKey_ = 0;          // set once the row is in the file
     int64_t insertSequence_ = 0;  // order of insertion while unsaved
-    uint64_t fetchMark_ = 0;      // lets one fetch see each object once
 };
 
 // The objects of a fetch as the entity's registered class; objects of another class are left out.

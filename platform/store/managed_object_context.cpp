@@ -1,6 +1,7 @@
 #include "platform/store/managed_object_context.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <stdexcept>
 
 #include "platform/foundation/main_thread.h"
@@ -56,7 +57,9 @@ int compareValues(const std::optional<std::string>& a, const std::optional<std::
 }  // namespace
 
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> store)
-    : store_(std::move(store)), registered_(store_->managedObjectModel()->entities().size()) {}
+    : store_(std::move(store)),
+      registered_(store_->managedObjectModel()->entities().size()),
+      storedCounts_(registered_.size()) {}
 
 ManagedObjectContext::~ManagedObjectContext() = default;
 
@@ -131,60 +134,180 @@ void ManagedObjectContext::objectWillDie(const ManagedObject& object) {
     if (it != rows.end() && it->second.expired()) rows.erase(it);
 }
 
+std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(const EntityDescription& entity, int64_t key) {
+    auto& registered = registered_[entity.index()];
+    auto& slot = registered[key];
+    if (auto live = slot.lock()) return live;
+    auto object = entity.makeObject();
+    object->entity_ = managedObjectModel().entities()[entity.index()];
+    object->context_ = weak_from_this();
+    object->state_ = ManagedObject::State::Persistent;
+    object->rowKey_ = key;
+    object->fault_ = true;
+    slot = object;
+    return object;
+}
+
+void ManagedObjectContext::fulfillFault(const ManagedObject& object) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    // A row that is no longer in the file, or a file that cannot be read, leaves the values absent.
+    store_->selectRow(*object.entity_, object.rowKey_, object.values_, nullptr);
+}
+
+bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects, std::vector<ResultRow>& out,
+                                       Error* error) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    ResolvedRequest r;
+    if (!resolve(managedObjectModel(), request, r, error)) return false;
+    const EntityDescription& entity = *r.entity;
+    const auto matches = [&](const ManagedObject& o) {
+        for (const auto& [index, value] : r.comparisons)
+            if (o.values()[index] != *value) return false;
+        return true;
+    };
+    const auto less = [&](const ManagedObject& a, const ManagedObject& b) {
+        for (const auto& [index, ascending] : r.sorts) {
+            int c = compareValues(a.values()[index], b.values()[index]);
+            if (c != 0) return ascending ? c < 0 : c > 0;
+        }
+        return a.ordinal() < b.ordinal();
+    };
+
+    // Stored values decide which rows the file returns and in which order; pending changes may take
+    // rows out, bring other rows in or move them. Rows deleted or changed since the last save are
+    // skipped in the file's answer; the changed and inserted objects that match by their current
+    // values are merged into it.
+    std::unordered_set<int64_t> skipped;
+    Objects pending;
+    for (const auto& o : deleted_)
+        if (o->entity_.get() == &entity) skipped.insert(o->rowKey_);
+    for (const auto& o : updated_)
+        if (o->entity_.get() == &entity) {
+            skipped.insert(o->rowKey_);
+            if (matches(*o)) pending.push_back(o);
+        }
+    for (const auto& o : inserted_)
+        if (o->entity_.get() == &entity && matches(*o)) pending.push_back(o);
+    std::sort(pending.begin(), pending.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
+
+    // A pending object goes before a stored row when it sorts before the row's stored values.
+    const auto pendingFirst = [&](const ManagedObject& o, const PersistentStoreCoordinator::StoredRow& row) {
+        for (const auto& [index, ascending] : r.sorts) {
+            int c = compareValues(o.values()[index], row.value(index));
+            if (c != 0) return ascending ? c < 0 : c > 0;
+        }
+        return o.ordinal() < row.key();
+    };
+    const auto rowOf = [](const std::shared_ptr<ManagedObject>& o) {
+        return ResultRow{o->state_ == ManagedObject::State::Persistent ? o->rowKey_ : 0, o};
+    };
+
+    PersistentStoreCoordinator::RowQuery query;
+    query.predicate = &request.predicate;
+    query.sorts = r.sorts;
+    query.everyColumn = objects;
+    if (request.fetchLimit > 0) query.limit = request.fetchLimit + skipped.size();
+    out.clear();
+    size_t next = 0;
+    auto& registered = registered_[entity.index()];
+    const bool ok = store_->selectRows(
+        entity, query,
+        [&](const PersistentStoreCoordinator::StoredRow& row) {
+            const int64_t key = row.key();
+            if (!skipped.empty() && skipped.count(key)) return true;
+            while (next < pending.size() && pendingFirst(*pending[next], row)) out.push_back(rowOf(pending[next++]));
+            ResultRow result{key, nullptr};
+            if (objects) {
+                auto& slot = registered[key];
+                result.object = slot.lock();
+                if (!result.object) {
+                    // A row without a live object is made from the values this query read.
+                    auto object = entity.makeObject();
+                    object->entity_ = r.entity;
+                    object->context_ = weak_from_this();
+                    object->values_.resize(entity.attributes().size());
+                    for (size_t i = 0; i < object->values_.size(); ++i) object->values_[i] = row.value(i);
+                    object->state_ = ManagedObject::State::Persistent;
+                    object->rowKey_ = key;
+                    slot = object;
+                    result.object = std::move(object);
+                }
+            }
+            out.push_back(std::move(result));
+            return request.fetchLimit == 0 || out.size() < request.fetchLimit;
+        },
+        error);
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    while (next < pending.size()) out.push_back(rowOf(pending[next++]));
+    if (request.fetchLimit > 0 && out.size() > request.fetchLimit) out.resize(request.fetchLimit);
+    return true;
+}
+
+bool ManagedObjectContext::hasPendingChanges(const EntityDescription& entity) const {
+    for (const auto* list : {&inserted_, &updated_, &deleted_})
+        for (const auto& o : *list)
+            if (o->entity_.get() == &entity) return true;
+    return false;
+}
+
+bool ManagedObjectContext::countStoredRows(const FetchRequest& request, size_t& count, Error* error) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    ResolvedRequest r;
+    if (!resolve(managedObjectModel(), request, r, error)) return false;
+    // Only a save changes the file's rows, so a count holds until then (a list rebuilt without a
+    // change counts nothing again).
+    std::string filter;
+    for (const auto& c : request.predicate.comparisons()) {
+        filter += c.key;  // an identifier; the value goes with its length
+        filter += c.value ? "=" + std::to_string(c.value->size()) + ":" + *c.value : std::string(" absent");
+        filter += ';';
+    }
+    auto& counts = storedCounts_[r.entity->index()];
+    if (auto it = counts.find(filter); it != counts.end()) {
+        count = it->second;
+    } else {
+        if (!store_->countRows(*r.entity, request.predicate, count, error)) return false;
+        counts.emplace(std::move(filter), count);
+    }
+    if (request.fetchLimit > 0) count = std::min(count, request.fetchLimit);
+    return true;
+}
+
+bool ManagedObjectContext::fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit,
+                                           std::vector<int64_t>& keys, Error* error) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    ResolvedRequest r;
+    if (!resolve(managedObjectModel(), request, r, error)) return false;
+    if (request.fetchLimit > 0) {
+        if (offset >= request.fetchLimit) return true;
+        limit = limit == 0 ? request.fetchLimit - offset : std::min(limit, request.fetchLimit - offset);
+    }
+    PersistentStoreCoordinator::RowQuery query;
+    query.predicate = &request.predicate;
+    query.sorts = r.sorts;
+    query.limit = limit;
+    query.offset = offset;
+    return store_->selectRows(
+        *r.entity, query,
+        [&](const PersistentStoreCoordinator::StoredRow& row) {
+            keys.push_back(row.key());
+            return true;
+        },
+        error);
+}
+
 std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(
     const FetchRequest& request, Error* error) {
     assertMainThread(__PRETTY_FUNCTION__);
-    ResolvedRequest r;
-    if (!resolve(managedObjectModel(), request, r, error)) return std::nullopt;
-    const EntityDescription& entity = *r.entity;
-
-    std::vector<PersistentStoreCoordinator::Row> rows;
-    if (!store_->selectRows(entity, request.predicate, rows, error)) return std::nullopt;
-
-    const uint64_t mark = ++fetchMark_;
-    Objects candidates;
-    candidates.reserve(rows.size() + inserted_.size());
-    auto& registered = registered_[entity.index()];
-    for (auto& row : rows) {
-        std::shared_ptr<ManagedObject> object;
-        if (auto it = registered.find(row.key); it != registered.end()) object = it->second.lock();
-        if (!object) {
-            object = entity.makeObject();
-            object->entity_ = r.entity;
-            object->context_ = weak_from_this();
-            object->values_ = std::move(row.values);
-            object->state_ = ManagedObject::State::Persistent;
-            object->rowKey_ = row.key;
-            registered[row.key] = object;
-        }
-        object->fetchMark_ = mark;
-        candidates.push_back(std::move(object));
-    }
-    // Stored values decide which rows SQL returns; pending changes may make other rows match.
-    for (const auto* pending : {&updated_, &inserted_})
-        for (const auto& object : *pending)
-            if (object->entity_.get() == &entity && object->fetchMark_ != mark) {
-                object->fetchMark_ = mark;
-                candidates.push_back(object);
-            }
-
-    auto matches = [&](const ManagedObject& o) {
-        if (o.state_ == ManagedObject::State::Deleted) return false;
-        for (const auto& [index, value] : r.comparisons)
-            if (o.values_[index] != *value) return false;
-        return true;
-    };
-    std::erase_if(candidates, [&](const auto& o) { return !matches(*o); });
-    std::sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-        for (const auto& [index, ascending] : r.sorts) {
-            int c = compareValues(a->values_[index], b->values_[index]);
-            if (c != 0) return ascending ? c < 0 : c > 0;
-        }
-        return a->ordinal() < b->ordinal();
-    });
-    if (request.fetchLimit > 0 && candidates.size() > request.fetchLimit)
-        candidates.resize(request.fetchLimit);
-    return candidates;
+    std::vector<ResultRow> rows;
+    if (!fetchResult(request, true, rows, error)) return std::nullopt;
+    Objects objects;
+    objects.reserve(rows.size());
+    for (auto& row : rows) objects.push_back(std::move(row.object));
+    return objects;
 }
 
 bool ManagedObjectContext::save(Error* error) {
@@ -196,6 +319,18 @@ bool ManagedObjectContext::save(Error* error) {
         if (failing) setError(error, testFailure);
         return !failing;
     }
+
+    // Rows about to go keep their values for whoever still holds them. Controllers that read their
+    // rows' keys as they are asked for take the rest now, before the file changes under them, and
+    // keep the objects of their rows that go.
+    for (const auto& o : deleted_)
+        if (o->fault_) o->fire();
+    std::vector<bool> touched(registered_.size(), false);
+    for (const auto* list : {&inserted_, &updated_, &deleted_})
+        for (const auto& o : *list) touched[o->entity_->index()] = true;
+    std::erase_if(controllers_, [](const auto& c) { return c.expired(); });
+    for (const auto& weak : std::vector(controllers_))
+        if (auto controller = weak.lock()) controller->contextWillSave(touched, deleted_);
 
     if (!store_->beginTransaction(error)) return false;
     std::vector<int64_t> newKeys;
@@ -221,29 +356,40 @@ bool ManagedObjectContext::save(Error* error) {
         return false;
     }
 
-    // Written: the objects take their stored state, and the pending lists empty.
-    FetchedResultsController::SaveReport report;
-    report.entityTouched.assign(registered_.size(), false);
+    // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
+    // first: SQLite may give a new row the key of a row deleted in the same save.
+    FetchedResultsController::SaveReport report(registered_.size());
+    for (size_t e = 0; e < touched.size(); ++e)
+        if (touched[e]) storedCounts_[e].clear();
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();
     updated_.clear();
     deleted_.clear();
-    for (size_t i = 0; i < inserted.size(); ++i) {
-        auto& o = *inserted[i];
-        o.state_ = ManagedObject::State::Persistent;
-        o.rowKey_ = newKeys[i];
-        registered_[o.entity_->index()][o.rowKey_] = inserted[i];
-        report.entityTouched[o.entity_->index()] = true;
+    for (const auto& o : deleted) {
+        const size_t e = o->entity_->index();
+        o->state_ = ManagedObject::State::Detached;
+        registered_[e].erase(o->rowKey_);
+        report.deleted[e].emplace(o->rowKey_, o);
+        report.entityTouched[e] = true;
     }
     for (const auto& o : updated) {
+        const size_t e = o->entity_->index();
         o->updated_ = false;
-        report.updated.insert(o.get());
-        report.entityTouched[o->entity_->index()] = true;
+        report.updated[e].insert(o->rowKey_);
+        report.entityTouched[e] = true;
     }
-    for (const auto& o : deleted) {
-        o->state_ = ManagedObject::State::Detached;
-        registered_[o->entity_->index()].erase(o->rowKey_);
-        report.entityTouched[o->entity_->index()] = true;
+    if (!inserted.empty()) {
+        // Most saves insert rows of one entity: its table of live rows grows once.
+        const size_t first = inserted.front()->entity_->index();
+        registered_[first].reserve(registered_[first].size() + inserted.size());
+    }
+    for (size_t i = 0; i < inserted.size(); ++i) {
+        auto& o = *inserted[i];
+        const size_t e = o.entity_->index();
+        o.state_ = ManagedObject::State::Persistent;
+        o.rowKey_ = newKeys[i];
+        registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
+        report.entityTouched[e] = true;
     }
 
     std::erase_if(controllers_, [](const auto& c) { return c.expired(); });

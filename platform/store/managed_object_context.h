@@ -64,7 +64,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
 
     // The matching objects, pending changes applied: unsaved inserts and changes count, objects
     // marked deleted never appear. nullopt and an error for an unknown entity or attribute, or when
-    // the file cannot be read.
+    // the file cannot be read. The file sorts and limits the stored rows (through a fetch index of
+    // the model when one fits); rows that already have an object are not read again.
     std::optional<Objects> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
 
     // Writes every pending change in one transaction. On failure: false, an error, nothing written
@@ -79,6 +80,27 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     friend class ManagedObject;
     friend class FetchedResultsController;
 
+    // One row of an ordered result: its key in the file (0 for an object not saved yet) and its
+    // object, which a keys-only fetch leaves to be made when it is asked for.
+    struct ResultRow {
+        int64_t key = 0;
+        std::shared_ptr<ManagedObject> object;
+    };
+    // The request's result in order, pending changes applied. With `objects`, every row comes with
+    // its object (values read in the same query for rows that have no live object); without, stored
+    // rows come as keys only.
+    bool fetchResult(const FetchRequest& request, bool objects, std::vector<ResultRow>& out, Error* error);
+    // Whether the entity has inserts, changes or deletes not saved yet.
+    bool hasPendingChanges(const EntityDescription& entity) const;
+    // The number of stored rows that match the request (fetch limit applied), and the keys of a run of
+    // them in the request's order, as the file holds them (pending changes not applied).
+    bool countStoredRows(const FetchRequest& request, size_t& count, Error* error);
+    bool fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit, std::vector<int64_t>& keys,
+                         Error* error);
+    // The object of a stored row: its live object, else a new fault.
+    std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, int64_t key);
+    void fulfillFault(const ManagedObject& object);
+
     explicit ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> store);
     void objectDidChange(ManagedObject& object);
     void objectWillDie(const ManagedObject& object);
@@ -90,8 +112,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::vector<std::unordered_map<int64_t, std::weak_ptr<ManagedObject>>> registered_;
     Objects inserted_, updated_, deleted_;
     std::vector<std::weak_ptr<FetchedResultsController>> controllers_;
+    // Per entity index: stored-row counts by filter, kept until a save changes the entity's rows.
+    std::vector<std::unordered_map<std::string, size_t>> storedCounts_;
     int64_t insertSequence_ = 0;
-    uint64_t fetchMark_ = 0;
     bool failNextSave_ = false;
 };
 

@@ -1,10 +1,12 @@
 #include "platform/store/managed_object_model.h"
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 
 #include "platform/store/managed_object.h"
 #include "platform/store/store_error.h"
@@ -47,19 +49,63 @@ std::string entityProblem(const std::vector<std::shared_ptr<const EntityDescript
     return {};
 }
 
+// "name" or "name DESC" / "name ASC" (any case) as an indexed attribute of `attributes`.
+std::optional<IndexedAttribute> parseIndexedAttribute(const std::vector<std::string>& attributes,
+                                                      std::string_view text) {
+    IndexedAttribute out;
+    const size_t space = text.find(' ');
+    std::string_view name = text.substr(0, space);
+    if (space != std::string_view::npos) {
+        std::string direction(text.substr(space + 1));
+        for (char& c : direction) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (direction == "DESC")
+            out.ascending = false;
+        else if (direction != "ASC")
+            return std::nullopt;
+    }
+    for (size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i] == name) {
+            out.attribute = i;
+            return out;
+        }
+    return std::nullopt;
+}
+
+// The entity's indexes, or an explanation of the first one that cannot be used.
+std::variant<std::vector<FetchIndex>, std::string> parseIndexes(
+    const std::string& entity, const std::vector<std::string>& attributes,
+    const std::vector<std::vector<std::string>>& indexes) {
+    std::vector<FetchIndex> out;
+    for (const auto& index : indexes) {
+        FetchIndex parsed;
+        for (const auto& text : index) {
+            auto attribute = parseIndexedAttribute(attributes, text);
+            if (!attribute) return "index entry \"" + text + "\" of entity \"" + entity + "\" names no attribute";
+            parsed.push_back(*attribute);
+        }
+        if (parsed.empty()) return "entity \"" + entity + "\" has an empty index";
+        out.push_back(std::move(parsed));
+    }
+    return out;
+}
+
 Error modelError(const std::string& text) {
     return Error(kStoreErrorDomain, kStoreErrorInvalidModel, text);
 }
 
 }  // namespace
 
-ManagedObjectModel& ManagedObjectModel::addEntity(std::string name, std::vector<std::string> attributes) {
+ManagedObjectModel& ManagedObjectModel::addEntity(std::string name, std::vector<std::string> attributes,
+                                                  const std::vector<std::vector<std::string>>& indexes) {
     if (auto problem = entityProblem(entities_, name, attributes); !problem.empty())
         throw std::invalid_argument(problem);
+    auto parsed = parseIndexes(name, attributes, indexes);
+    if (auto* problem = std::get_if<std::string>(&parsed)) throw std::invalid_argument(*problem);
     auto entity = std::make_shared<EntityDescription>();
     entity->name_ = std::move(name);
     entity->index_ = entities_.size();
     entity->attributes_ = std::move(attributes);
+    entity->indexes_ = std::move(std::get<std::vector<FetchIndex>>(parsed));
     entities_.push_back(std::move(entity));
     return *this;
 }
@@ -122,7 +168,30 @@ std::shared_ptr<ManagedObjectModel> ManagedObjectModel::fromJson(std::string_vie
             setError(error, modelError(problem));
             return nullptr;
         }
-        model->addEntity(name->get<std::string>(), std::move(attributes));
+        std::vector<std::vector<std::string>> indexes;
+        if (auto list = e.find("indexes"); list != e.end()) {
+            bool wellFormed = list->is_array();
+            for (const auto& index : wellFormed ? *list : nlohmann::json::array()) {
+                wellFormed = wellFormed && index.is_array();
+                if (!wellFormed) break;
+                indexes.emplace_back();
+                for (const auto& entry : index) {
+                    wellFormed = wellFormed && entry.is_string();
+                    if (wellFormed) indexes.back().push_back(entry.get<std::string>());
+                }
+            }
+            if (!wellFormed) {
+                setError(error, modelError("the \"indexes\" of entity \"" + name->get<std::string>() +
+                                           "\" are not lists of attribute texts"));
+                return nullptr;
+            }
+        }
+        auto parsed = parseIndexes(name->get<std::string>(), attributes, indexes);
+        if (auto* problem = std::get_if<std::string>(&parsed)) {
+            setError(error, modelError(*problem));
+            return nullptr;
+        }
+        model->addEntity(name->get<std::string>(), std::move(attributes), indexes);
     }
     return model;
 }

@@ -7,7 +7,8 @@
 //   {
 //     "name": "YunZhiTang",
 //     "entities": [
-//       { "name": "ListModel", "attributes": ["type1", "questionID", "cropID"] },
+//       { "name": "ListModel", "attributes": ["type1", "questionID", "cropID", "timeText1"],
+//         "indexes": [["type1", "timeText1 DESC"], ["timeText1 DESC"]] },
 //       { "name": "CropModel", "attributes": ["cropID", "name", "updateDate"] }
 //     ]
 //   }
@@ -16,6 +17,11 @@
 // then letters, digits or "_"), unique within their list; "Z_PK" is kept for the store's row key.
 // Each entity becomes one table of the same name, each attribute one TEXT column. Adding entities or
 // attributes to the file later is fine: the store adds the tables and columns when it opens.
+//
+// "indexes" (optional) are fetch indexes: each an ordered list of attributes, each ascending or
+// with " DESC" descending. A fetch whose equality filters and sort keys follow an index (filtered
+// attributes first, then the sort keys in the index's directions) reads its rows in order from the
+// index instead of sorting the whole table. The store creates missing indexes when it opens.
 
 #include <functional>
 #include <memory>
@@ -30,6 +36,14 @@ namespace platform {
 
 class ManagedObject;
 
+// One attribute of a fetch index, by position in the entity's attributes.
+struct IndexedAttribute {
+    size_t attribute = 0;
+    bool ascending = true;
+    friend bool operator==(const IndexedAttribute&, const IndexedAttribute&) = default;
+};
+using FetchIndex = std::vector<IndexedAttribute>;
+
 class EntityDescription {
   public:
     using Factory = std::function<std::shared_ptr<ManagedObject>()>;
@@ -38,6 +52,7 @@ class EntityDescription {
     // Position of the entity in its model.
     size_t index() const { return index_; }
     const std::vector<std::string>& attributes() const { return attributes_; }
+    const std::vector<FetchIndex>& indexes() const { return indexes_; }
     // Position of an attribute in attributes(), or nullopt.
     std::optional<size_t> attributeIndex(std::string_view attribute) const;
     // A new object of this entity's class (plain ManagedObject unless a class was registered).
@@ -48,6 +63,7 @@ class EntityDescription {
     std::string name_;
     size_t index_ = 0;
     std::vector<std::string> attributes_;
+    std::vector<FetchIndex> indexes_;
     Factory factory_;
 };
 
@@ -59,8 +75,10 @@ class ManagedObjectModel {
     static std::shared_ptr<ManagedObjectModel> fromJson(std::string_view text, Error* error = nullptr);
     static std::shared_ptr<ManagedObjectModel> fromFile(const std::string& path, Error* error = nullptr);
 
-    // Builds a model in code. Throws std::invalid_argument for a bad or repeated name.
-    ManagedObjectModel& addEntity(std::string name, std::vector<std::string> attributes);
+    // Builds a model in code. Indexes are written as in the file ("timeText1 DESC"). Throws
+    // std::invalid_argument for a bad or repeated name, or an index naming no attribute.
+    ManagedObjectModel& addEntity(std::string name, std::vector<std::string> attributes,
+                                  const std::vector<std::vector<std::string>>& indexes = {});
 
     // Makes the store create objects of T (derived from ManagedObject, default-constructible) for the
     // entity. Throws std::invalid_argument for an unknown entity.

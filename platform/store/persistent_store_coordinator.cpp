@@ -1,6 +1,7 @@
 #include "platform/store/persistent_store_coordinator.h"
 
 #include <set>
+#include <stdexcept>
 
 #include "platform/store/sqlite_database.h"
 #include "platform/store/store_error.h"
@@ -11,6 +12,33 @@ namespace {
 
 std::string quotedIdentifier(std::string_view name) {
     return SqliteDatabase::quoteIdentifier(name);
+}
+
+// " WHERE a = ?1 AND b IS NULL ..." for the predicate's comparisons (nothing for none); `parameter`
+// counts the parameters used.
+std::string whereClause(const Predicate& predicate, int& parameter) {
+    std::string sql;
+    const char* joiner = " WHERE ";
+    for (const auto& c : predicate.comparisons()) {
+        sql += joiner + quotedIdentifier(c.key);
+        joiner = " AND ";
+        sql += c.value ? " = ?" + std::to_string(++parameter) : " IS NULL";
+    }
+    return sql;
+}
+
+void bindComparisons(SqliteStatement& stmt, const Predicate& predicate) {
+    int parameter = 0;
+    for (const auto& c : predicate.comparisons())
+        if (c.value) stmt.bindText(++parameter, c.value);
+}
+
+// The name of a fetch index in the file: its entity and attributes, each marked with its direction.
+std::string fetchIndexName(const EntityDescription& entity, const FetchIndex& index) {
+    std::string name = "ZIDX_" + entity.name();
+    for (const auto& part : index)
+        name += "_" + entity.attributes()[part.attribute] + (part.ascending ? "" : "_desc");
+    return name;
 }
 
 Error storeOpenError(const Error& underlying) {
@@ -116,6 +144,8 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
                                   " TEXT");
     }
 
+    if (!addMissingIndexes(changes, error)) return false;
+
     if (!db_->exec("PRAGMA journal_mode=WAL", error) || !db_->exec("PRAGMA synchronous=NORMAL", error))
         return false;
     if (changes.empty()) return true;
@@ -130,35 +160,117 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
     return false;
 }
 
-bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const Predicate& predicate,
-                                            std::vector<Row>& out, Error* error) {
+bool PersistentStoreCoordinator::addMissingIndexes(std::vector<std::string>& changes, Error* error) {
+    std::set<std::string> present;
+    auto indexes = db_->cached("SELECT name FROM sqlite_master WHERE type = 'index'", error);
+    if (!indexes) return false;
+    int failed = 0;
+    while (indexes->step(&failed)) present.insert(indexes->columnText(0).value_or(""));
+    indexes->reset();
+    if (failed) {
+        setError(error, db_->lastError());
+        return false;
+    }
+    for (const auto& entity : model_->entities())
+        for (const auto& index : entity->indexes()) {
+            const std::string name = fetchIndexName(*entity, index);
+            if (present.count(name)) continue;
+            std::string sql = "CREATE INDEX " + quotedIdentifier(name) + " ON " + quotedIdentifier(entity->name()) + " (";
+            for (size_t i = 0; i < index.size(); ++i)
+                sql += (i ? ", " : "") + quotedIdentifier(entity->attributes()[index[i].attribute]) +
+                       (index[i].ascending ? " ASC" : " DESC");
+            changes.push_back(sql + ")");
+        }
+    return true;
+}
+
+int64_t PersistentStoreCoordinator::StoredRow::key() const {
+    return statement_.columnInt64(0);
+}
+
+std::optional<std::string> PersistentStoreCoordinator::StoredRow::value(size_t attribute) const {
+    const int column = attribute < columns_.size() ? columns_[attribute] : -1;
+    if (column < 0) throw std::logic_error("the query did not read that attribute");
+    return statement_.columnText(column);
+}
+
+bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const RowQuery& query,
+                                            const std::function<bool(const StoredRow&)>& visit, Error* error) {
+    // The key, then every attribute or only the sort keys; the columns are read only when asked for.
+    std::vector<int> columns(entity.attributes().size(), -1);
     std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
-    for (const auto& a : entity.attributes()) sql += ", " + quotedIdentifier(a);
+    int next = 1;
+    auto select = [&](size_t attribute) {
+        if (columns[attribute] >= 0) return;
+        columns[attribute] = next++;
+        sql += ", " + quotedIdentifier(entity.attributes()[attribute]);
+    };
+    if (query.everyColumn)
+        for (size_t i = 0; i < columns.size(); ++i) select(i);
+    else
+        for (const auto& [attribute, ascending] : query.sorts) select(attribute);
     sql += " FROM " + quotedIdentifier(entity.name());
     int parameter = 0;
-    const char* joiner = " WHERE ";
-    for (const auto& c : predicate.comparisons()) {
-        sql += joiner + quotedIdentifier(c.key);
-        joiner = " AND ";
-        sql += c.value ? " = ?" + std::to_string(++parameter) : " IS NULL";
-    }
+    if (query.predicate) sql += whereClause(*query.predicate, parameter);
+    // Text columns compare with SQLite's BINARY collation, byte by byte as the context does; NULL
+    // comes first ascending and last descending. Ties keep the order in which the rows were stored.
+    sql += " ORDER BY ";
+    for (const auto& [attribute, ascending] : query.sorts)
+        sql += quotedIdentifier(entity.attributes()[attribute]) + (ascending ? " ASC, " : " DESC, ");
+    sql += quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " ASC";
+    const bool window = query.limit > 0 || query.offset > 0;
+    const int limitParameter = parameter + 1;
+    if (window)
+        sql += " LIMIT ?" + std::to_string(limitParameter) + " OFFSET ?" + std::to_string(limitParameter + 1);
+
     auto stmt = db_->cached(sql, error);
     if (!stmt) return false;
-    parameter = 0;
-    for (const auto& c : predicate.comparisons())
-        if (c.value) stmt->bindText(++parameter, c.value);
-    int failed = 0;
-    const size_t n = entity.attributes().size();
-    while (stmt->step(&failed)) {
-        Row row;
-        row.key = stmt->columnInt64(0);
-        row.values.reserve(n);
-        for (size_t i = 0; i < n; ++i) row.values.push_back(stmt->columnText(static_cast<int>(i + 1)));
-        out.push_back(std::move(row));
+    if (query.predicate) bindComparisons(*stmt, *query.predicate);
+    if (window) {
+        stmt->bindInt64(limitParameter, query.limit > 0 ? static_cast<int64_t>(query.limit) : -1);
+        stmt->bindInt64(limitParameter + 1, static_cast<int64_t>(query.offset));
     }
+    int failed = 0;
+    const StoredRow row(*stmt, columns);
+    while (stmt->step(&failed))
+        if (!visit(row)) break;
     if (failed) setError(error, db_->lastError());
     stmt->reset();
     return !failed;
+}
+
+bool PersistentStoreCoordinator::countRows(const EntityDescription& entity, const Predicate& predicate,
+                                           size_t& count, Error* error) {
+    int parameter = 0;
+    auto stmt = db_->cached("SELECT count(*) FROM " + quotedIdentifier(entity.name()) + whereClause(predicate, parameter), error);
+    if (!stmt) return false;
+    bindComparisons(*stmt, predicate);
+    int failed = 0;
+    if (stmt->step(&failed)) count = static_cast<size_t>(stmt->columnInt64(0));
+    if (failed) setError(error, db_->lastError());
+    stmt->reset();
+    return !failed;
+}
+
+bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int64_t key,
+                                           std::vector<std::optional<std::string>>& values, Error* error) {
+    auto& stmt = statementsFor(entity).selectOne;
+    if (!stmt) {
+        std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
+        for (const auto& a : entity.attributes()) sql += ", " + quotedIdentifier(a);
+        sql += " FROM " + quotedIdentifier(entity.name()) + " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1";
+        if (!(stmt = db_->cached(sql, error))) return false;
+    }
+    stmt->bindInt64(1, key);
+    int failed = 0;
+    const bool found = stmt->step(&failed);
+    if (found) {
+        values.resize(entity.attributes().size());
+        for (size_t i = 0; i < values.size(); ++i) values[i] = stmt->columnText(static_cast<int>(i + 1));
+    }
+    if (failed) setError(error, db_->lastError());
+    stmt->reset();
+    return found;
 }
 
 bool PersistentStoreCoordinator::beginTransaction(Error* error) {

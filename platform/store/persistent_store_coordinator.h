@@ -1,8 +1,10 @@
 #pragma once
 // The store file behind a context: one SQLite file (WAL journal, synchronous=NORMAL) whose tables
-// follow the model. Opening adds missing tables and columns; it never drops or changes data.
+// follow the model. Opening adds missing tables, columns and fetch indexes; it never drops or
+// changes data. The connection belongs to the context's thread: it runs without SQLite's own locks.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,13 +34,38 @@ class PersistentStoreCoordinator {
     const std::string& path() const { return path_; }
 
     // --- row access for the context ---
-    struct Row {
-        int64_t key = 0;
-        std::vector<std::optional<std::string>> values;  // in the entity's attribute order
+    // One stored row while a query visits it.
+    class StoredRow {
+      public:
+        int64_t key() const;
+        // The stored value of an attribute (by position): any attribute when the query read every
+        // column, else only the sort keys.
+        std::optional<std::string> value(size_t attribute) const;
+
+      private:
+        friend class PersistentStoreCoordinator;
+        StoredRow(const SqliteStatement& statement, const std::vector<int>& columns)
+            : statement_(statement), columns_(columns) {}
+        const SqliteStatement& statement_;
+        const std::vector<int>& columns_;  // by attribute position; -1 when not read
     };
-    // Stored rows of the entity whose stored values satisfy the predicate (keys already resolved).
-    bool selectRows(const EntityDescription& entity, const Predicate& predicate, std::vector<Row>& out,
-                    Error* error);
+    struct RowQuery {
+        const Predicate* predicate = nullptr;            // names already resolved; null: every row
+        std::vector<std::pair<size_t, bool>> sorts;      // attribute position, ascending
+        size_t limit = 0;                                // 0: no limit
+        size_t offset = 0;                               // rows skipped first
+        bool everyColumn = false;                        // read every attribute, not only the sort keys
+    };
+    // Visits the entity's stored rows whose stored values satisfy the predicate, in the order of the
+    // sort keys (values compare as text, absent first when ascending), rows that tie in the order of
+    // their keys. The visitor returns false to stop.
+    bool selectRows(const EntityDescription& entity, const RowQuery& query,
+                    const std::function<bool(const StoredRow&)>& visit, Error* error);
+    // How many stored rows satisfy the predicate (names already resolved).
+    bool countRows(const EntityDescription& entity, const Predicate& predicate, size_t& count, Error* error);
+    // The stored values of one row; false (values untouched) when the row is not in the file.
+    bool selectRow(const EntityDescription& entity, int64_t key, std::vector<std::optional<std::string>>& values,
+                   Error* error);
     bool beginTransaction(Error* error);
     bool commitTransaction(Error* error);
     void rollbackTransaction();
@@ -52,12 +79,14 @@ class PersistentStoreCoordinator {
     PersistentStoreCoordinator() = default;
     bool prepareFile(Error* error);
     bool matchSchema(Error* error);
+    bool addMissingIndexes(std::vector<std::string>& changes, Error* error);
 
     // Statements of one entity, prepared on first use and kept with the connection.
     struct EntityStatements {
         SqliteStatement* insert = nullptr;
         SqliteStatement* update = nullptr;
         SqliteStatement* remove = nullptr;
+        SqliteStatement* selectOne = nullptr;
     };
     EntityStatements& statementsFor(const EntityDescription& entity) { return statements_[entity.index()]; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A thin owner of one SQLite connection and its prepared statements. Every value goes in through a
-// bound parameter; names are quoted with quoteIdentifier().
+// bound parameter; names are quoted with quoteIdentifier(). A connection is used from one thread at a
+// time (it is opened without SQLite's own locking).
 
 #include <cstdint>
 #include <memory>

@@ -201,8 +201,11 @@ void TableView::ensureLoaded() {
 }
 
 TableView::Row TableView::makeRow(const IndexPath& indexPath) {
+    return makeRow(indexPath, delegate_.lock().get());
+}
+
+TableView::Row TableView::makeRow(const IndexPath& indexPath, TableViewDelegate* d) {
     Row row;
-    auto d = delegate_.lock();
     double h = d ? d->tableView_heightForRowAtIndexPath(*this, indexPath) : rowHeight_;
     if (h < 0) {
         row.selfSizing = true;
@@ -236,13 +239,14 @@ void TableView::loadAll() {
     pending_.clear();
     loaded_ = true;
     auto ds = dataSource_.lock();
+    auto d = delegate_.lock();  // held over the rows: a long list asks it once a row
     size_t count = ds ? ds->numberOfSectionsInTableView(*this) : 0;
     sections_.reserve(count);
     for (size_t s = 0; s < count; ++s) {
         Section section = makeSection(s);
         size_t rows = ds->tableView_numberOfRowsInSection(*this, s);
         section.rows.reserve(rows);
-        for (size_t r = 0; r < rows; ++r) section.rows.push_back(makeRow(IndexPath{s, r}));
+        for (size_t r = 0; r < rows; ++r) section.rows.push_back(makeRow(IndexPath{s, r}, d.get()));
         sections_.push_back(std::move(section));
     }
     positionsDirty_ = true;

@@ -296,6 +296,7 @@ class TableView : public ScrollView {
     void loadAll();
     Section makeSection(size_t section);
     Row makeRow(const IndexPath& indexPath);
+    Row makeRow(const IndexPath& indexPath, TableViewDelegate* delegate);
     void recordUpdate(const std::function<void(ListUpdate&)>& add,
                       std::optional<TableViewRowAnimation> animation);
     void applyPendingUpdate();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 
 #include "tests/foundation/home_fixture.h"
@@ -40,6 +41,7 @@ TEST_F(AppFoldersTest, TheHomeItsFoldersAndTheDefaultsArePrivateToTheUser) {
     auto& defaults = UserDefaults::standard();
     defaults.setObject_forKey("玉米", "CropName");
     defaults.setObject_forKey("key-7f3a", "uid");
+    platform::RunLoop::main().runUntilIdle();  // the turn's changes are written
     const fs::path folders[] = {home_.path() / "new", home, AppFolders::documents(), AppFolders::library(),
                                 AppFolders::caches(), AppFolders::preferences(), AppFolders::tmp()};
     ::umask(saved);

@@ -1,8 +1,12 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/run_loop.h"
 #include "tests/foundation/home_fixture.h"
 
 using namespace platform;
@@ -39,6 +43,78 @@ TEST_F(UserDefaultsTest, ChangesReachTheDiskWithoutAnExplicitSynchronize) {
     UserDefaults::standard().setObject_forKey("玉米", "CropName");
     UserDefaults::standard().reload();
     EXPECT_EQ(UserDefaults::standard().stringForKey("CropName"), "玉米");
+}
+
+// What is in the files, as the next launch reads them.
+static std::string filesText() {
+    return readFile(UserDefaults::mainFilePath()).value_or("") + readFile(UserDefaults::secretFilePath()).value_or("");
+}
+
+TEST_F(UserDefaultsTest, TheChangesOfOneTurnAreWrittenTogetherWhenTheTurnEnds) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("before", "urlString");
+    RunLoop::main().runUntilIdle();
+    ASSERT_NE(filesText().find("before"), std::string::npos);
+
+    // One turn: several changes, both files.
+    defaults.setObject_forKey("玉米", "CropName");
+    defaults.setInteger_forKey(3, "unReadMessageCount");
+    defaults.setObject_forKey("key-turn", "uid");
+    defaults.removeObjectForKey("urlString");
+    EXPECT_EQ(filesText().find("玉米"), std::string::npos) << "nothing is written while the turn runs";
+    EXPECT_EQ(filesText().find("key-turn"), std::string::npos);
+    RunLoop::main().runUntilIdle();
+    const std::string written = filesText();
+    EXPECT_NE(written.find("玉米"), std::string::npos);
+    EXPECT_NE(written.find("unReadMessageCount"), std::string::npos);
+    EXPECT_NE(written.find("key-turn"), std::string::npos);
+    EXPECT_EQ(written.find("before"), std::string::npos);
+    EXPECT_EQ(readFile(UserDefaults::mainFilePath())->find("key-turn"), std::string::npos)
+        << "the login key stays out of the main file";
+}
+
+TEST_F(UserDefaultsTest, SynchronizeWritesAtOnceAndADroppedTurnLosesNothing) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("v1", "paySN");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_NE(filesText().find("v1"), std::string::npos);
+
+    // The loop drops the queued write (as between tests); the next change still gets written.
+    defaults.setObject_forKey("v2", "paySN");
+    RunLoop::main().reset();
+    defaults.setObject_forKey("v3", "CropName");
+    RunLoop::main().runUntilIdle();
+    EXPECT_NE(filesText().find("v2"), std::string::npos);
+    EXPECT_NE(filesText().find("v3"), std::string::npos);
+}
+
+// Run as a child process by the test below (disabled on its own): changes the defaults of the home
+// in YZT_TEST_DEFAULTS_HOME, then ends the process as YZT_TEST_DEFAULTS_END says.
+TEST(UserDefaultsProcessEnd, DISABLED_ChildChangesTheDefaultsAndEnds) {
+    AppFolders::setHome(std::getenv("YZT_TEST_DEFAULTS_HOME"));
+    UserDefaults::standard().setObject_forKey("key-last", "uid");
+    UserDefaults::standard().setObject_forKey("玉米", "CropName");
+    const std::string end = std::getenv("YZT_TEST_DEFAULTS_END");
+    if (end == "exit") std::exit(0);  // a clean exit right after the change, no turn in between
+    RunLoop::main().runUntilIdle();   // the turn ends
+    std::abort();                     // and the process crashes
+}
+
+TEST_F(UserDefaultsTest, ChangesSurviveACleanExitAndACrashAfterTheTurn) {
+    for (const char* end : {"exit", "crash"}) {
+        const auto home = home_.path() / end;
+        const std::string command = "YZT_TEST_DEFAULTS_HOME='" + home.string() + "' YZT_TEST_DEFAULTS_END=" + end +
+                                    " /proc/" + std::to_string(::getpid()) +
+                                    "/exe --gtest_also_run_disabled_tests"
+                                    " --gtest_filter=UserDefaultsProcessEnd.* >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_NE(status, -1);
+        AppFolders::setHome(home);
+        auto& defaults = UserDefaults::standard();
+        defaults.reload();
+        EXPECT_EQ(defaults.stringForKey("uid"), "key-last") << end;
+        EXPECT_EQ(defaults.stringForKey("CropName"), "玉米") << end;
+    }
 }
 
 TEST_F(UserDefaultsTest, AbsentValueRemovesTheKeyAndRemovalIsPersisted) {
@@ -117,4 +193,31 @@ TEST_F(UserDefaultsTest, AStartRemovesTemporaryFilesThatAKilledWriteLeftBehind) 
     for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
     for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     EXPECT_EQ(defaults.stringForKey("uid"), "key-7f3a");
+}
+
+// synchronize() writes what changed: a file whose content is on disk is not replaced again, one that
+// went is written back whole.
+TEST_F(UserDefaultsTest, SynchronizeWritesOnlyTheChangedFileAndBringsBackAMissingOne) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("key-51c0", "uid");
+    defaults.setInteger_forKey(3, "unReadMessageCount");
+    ASSERT_TRUE(defaults.synchronize());
+    auto inode = [](const std::filesystem::path& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t secretBefore = inode(UserDefaults::secretFilePath());
+    const ino_t mainBefore = inode(UserDefaults::mainFilePath());
+    ASSERT_NE(secretBefore, ino_t(0));
+
+    defaults.setInteger_forKey(4, "unReadMessageCount");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inode(UserDefaults::secretFilePath()), secretBefore) << "the private file had no change";
+    EXPECT_NE(inode(UserDefaults::mainFilePath()), mainBefore);
+
+    ASSERT_TRUE(std::filesystem::remove(UserDefaults::secretFilePath()));
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.reload();
+    EXPECT_EQ(defaults.stringForKey("uid"), "key-51c0");
+    EXPECT_EQ(defaults.integerForKey("unReadMessageCount"), 4);
 }

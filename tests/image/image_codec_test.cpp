@@ -74,6 +74,38 @@ TEST(ImageCodec, PngRoundTripIsExact) {
     }
 }
 
+// A screenshot-sized picture: mostly flat colour with some busy rows, as a screen is.
+TEST(ImageCodec, PngOfAScreenIsExactCompactAndKeepsAlphaOnlyWhenThereIsSome) {
+    const int w = 750, h = 1334;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (y % 90 < 20 && (x * 7 + y * 3) % 11 < 4) {
+                uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+                p[0] = uint8_t(x);
+                p[1] = uint8_t(y);
+                p[2] = uint8_t(x ^ y);
+            }
+    ImagePtr opaque = Image::fromPixels(w, h, rgba, 2.0);
+    ASSERT_TRUE(opaque);
+    const std::string png = opaque->encodePNG();
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(uint8_t(png[25]), 2) << "an opaque picture is written as RGB";
+    EXPECT_LT(png.size(), rgba.size() / 10) << "compressed";
+    ImagePtr back = Image::decode(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba(), opaque->rgba());
+
+    rgba[(size_t(h / 2) * w + 5) * 4 + 3] = 128;  // one half-clear pixel
+    ImagePtr translucent = Image::fromPixels(w, h, rgba, 2.0);
+    const std::string withAlpha = translucent->encodePNG();
+    ASSERT_GT(withAlpha.size(), 33u);
+    EXPECT_EQ(uint8_t(withAlpha[25]), 6) << "RGBA";
+    back = Image::decode(withAlpha);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba(), translucent->rgba());
+}
+
 TEST(ImageCodec, JpegRoundTripIsCloseAndQualityTradesSize) {
     ImagePtr original = imagetest::gradient(120, 80);
     const std::string best = original->encodeJPEG(1.0);

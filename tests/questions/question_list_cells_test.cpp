@@ -181,6 +181,28 @@ TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidt
     EXPECT_TRUE(cell->confirmImageView()->isHidden());
 }
 
+TEST_F(QuestionCellsTest, ALongQuestionShowsItsFirstTwentyLinesEndingInAnEllipsisAndTheNextRowFollows) {
+    std::string longText;
+    while (longText.size() < 200 * 1024) longText += "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快。";
+    storeRow(0, with(question("1", "text"), {{"text1", longText}}));
+    storeRow(1, with(question("2", "text"), {{"text1", "第二个问题"}}));
+    storeRow(2, with(question("3", "text"), {{"text1", "短问题"}}));
+    showRows(375);
+
+    auto cell = cellAt<VKTextViewCell>(0);
+    ASSERT_TRUE(cell);
+    const platform::TextLayout layout = cell->textL()->textLayout();
+    EXPECT_EQ(layout.lines.size(), size_t(VKQuestionListCell::kMostTextLines));
+    EXPECT_TRUE(layout.truncated) << "the text goes on after the last line";
+    EXPECT_EQ(cell->textL()->text(), longText) << "the row keeps the whole text; only its head is laid out";
+    EXPECT_LT(cell->frame().height(), 667) << "a row is no taller than the screen";
+    // A short text is shown whole.
+    auto shortCell = cellAt<VKTextViewCell>(2);
+    ASSERT_TRUE(shortCell);
+    EXPECT_FALSE(shortCell->textL()->textLayout().truncated);
+    EXPECT_EQ(shortCell->textL()->textLayout().lines.size(), 1u);
+}
+
 TEST_F(QuestionCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
     const struct {
         const char* replayCount;

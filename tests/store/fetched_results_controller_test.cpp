@@ -33,9 +33,9 @@ class TableFollower : public platform::FetchedResultsControllerDelegate {
     void showAll(const FetchedResultsController& controller) { rows = rowsOf(controller); }
     static Rows rowsOf(const FetchedResultsController& controller) {
         Rows out;
-        for (const auto& s : controller.sections()) {
+        for (size_t s = 0; s < controller.sections().size(); ++s) {
             out.emplace_back();
-            for (const auto& o : s.objects) out.back().push_back(o.get());
+            for (const auto& o : controller.objectsInSection(s)) out.back().push_back(o.get());
         }
         return out;
     }

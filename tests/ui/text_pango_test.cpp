@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -120,6 +121,57 @@ TEST_F(PangoTextTest, LineLimitCutsOrEllipsizes) {
     TextLayoutOptions o = pangoOptions(TextLayoutOptions::kUnlimited);
     o.maximumNumberOfLines = 2;
     EXPECT_NEAR(pango.boundingSize(AttributedString("一\n二\n三"), o).height, 2 * line, 0.01);
+}
+
+// A line limit lays out only a head of the text: the lines shown must be those of the whole text,
+// whatever the glyphs' widths (wide Chinese, narrow Latin that needs a longer head, words, breaks).
+TEST_F(PangoTextTest, ALineLimitShowsTheLinesOfTheWholeTextFromItsHead) {
+    const std::string texts[] = {repeatedText(kSentence, 60), repeatedText("il.", 2000), repeatedText("wheat rust ", 600),
+                                 repeatedText("短\n", 300), repeatedText("a", 3000) + kSentence};
+    for (const std::string& s : texts) {
+        const AttributedString text(s);
+        for (LineBreakMode mode : {LineBreakMode::WordWrapping, LineBreakMode::TruncatingTail}) {
+            for (size_t limit : {1u, 4u, 20u}) {
+                SCOPED_TRACE(s.substr(0, 12) + " mode " + std::to_string(static_cast<int>(mode)) + " lines " +
+                             std::to_string(limit));
+                TextLayoutOptions o = pangoOptions(240, Font::systemFont(15));
+                o.lineBreakMode = mode;
+                const TextLayout whole = pango.layout(text, o);  // no limit: every line
+                ASSERT_GT(whole.lines.size(), limit);
+                o.maximumNumberOfLines = limit;
+                const TextLayout shown = pango.layout(text, o);
+                EXPECT_TRUE(shown.truncated);
+                ASSERT_EQ(shown.lines.size(), limit);
+                for (size_t i = 0; i < limit; ++i) {
+                    EXPECT_EQ(shown.lines[i].range.location, whole.lines[i].range.location) << "line " << i;
+                    if (i + 1 < limit) {  // the last line shown ends in "…" or without its break
+                        EXPECT_EQ(shown.lines[i].range.length, whole.lines[i].range.length) << "line " << i;
+                    }
+                    EXPECT_EQ(shown.lines[i].rect.height(), whole.lines[i].rect.height());
+                }
+                EXPECT_EQ(pango.boundingSize(text, o), shown.size);
+            }
+        }
+    }
+}
+
+TEST_F(PangoTextTest, AHugeTextUnderALineLimitCostsWhatItsLinesShow) {
+    // 5 MB of one paragraph: laid out whole, this takes Pango seconds; three lines of it must not.
+    const AttributedString text(repeatedText(kSentence, 5 * 1024 * 1024 / static_cast<int>(kSentence.size())));
+    TextLayoutOptions o = pangoOptions(345, Font::systemFont(15));
+    o.maximumNumberOfLines = 3;
+    const auto start = std::chrono::steady_clock::now();
+    const TextLayout layout = pango.layout(text, o);
+    const Size size = pango.boundingSize(text, o);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_TRUE(layout.truncated);
+    ASSERT_EQ(layout.lines.size(), 3u);
+    EXPECT_EQ(size, layout.size);
+    // The same three lines as a text of a few lines' length gives.
+    const TextLayout small = pango.layout(AttributedString(repeatedText(kSentence, 6)), o);
+    ASSERT_EQ(small.lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(layout.lines[i].range, small.lines[i].range);
 }
 
 TEST_F(PangoTextTest, LinesCoverTheTextAndTrailingSpacesDoNotCount) {

@@ -82,7 +82,7 @@ class EarningArticlesTest : public WalletScreenTest {
         std::vector<std::string> ids;
         auto& table = *screen.tableView();
         if (screen.numberOfSectionsInTableView(table) == 0) return ids;
-        for (const auto& object : screen.fetchedResultsController()->sections()[0].objects)
+        for (const auto& object : screen.fetchedResultsController()->objectsInSection(0))
             ids.push_back(object->valueForKey("articleID").value_or(""));
         EXPECT_EQ(table.numberOfRowsInSection(0), ids.size());
         return ids;

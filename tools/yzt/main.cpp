@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/text/text_measurer.h"
 #include "tools/yzt/runner.h"
 
 namespace {
@@ -22,6 +23,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The fonts load on a worker while the runner reads its script and starts the sample server.
+    platform::TextMeasurer::warmUpInBackground();
     yzt::RunnerOptions options;
     std::string script;
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "platform/ui/text/layout_common.h"
 #include "platform/ui/text/utf16_index.h"
@@ -91,6 +92,48 @@ PangoAttrList* attributeList(const AttributedString& text) {
     return list;
 }
 
+// The end (a byte offset on a character boundary) of a head of `text` for a layout with a line limit
+// at a wrap width: from nothing, a first guess that fills the lines with glyphs half the font size
+// wide (Chinese ones are twice that); from a head that did not fill them, twice as much. Never more
+// than the limit's lines would hold of glyphs one point wide, which only text of zero-width
+// characters exceeds; that keeps the time a hostile text can cost bounded.
+size_t lineLimitHead(const std::string& text, size_t current, const textdetail::Paragraph& para, const Font& font) {
+    const double lines = static_cast<double>(para.maximumNumberOfLines) + 1;
+    const double perLine = para.wrapWidth / std::max(1.0, font.pointSize() * 0.5) + 1;
+    const double ceiling = lines * (para.wrapWidth + 1) * 4;  // bytes: up to 4 per character
+    if (current > 0 && static_cast<double>(current) >= ceiling) return current;
+    double want = current == 0 ? lines * perLine * 4 : static_cast<double>(current) * 2;
+    want = std::min(want, ceiling);
+    if (want >= static_cast<double>(text.size())) return text.size();
+    size_t end = std::max(current + 1, static_cast<size_t>(want));
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
+}
+
+// Whether the layout's text would fill more lines than `limit` (ellipsized by Pango, or cut later).
+bool fillsPastLimit(PangoLayout* layout, size_t limit) {
+    return static_cast<size_t>(pango_layout_get_line_count(layout)) > limit || pango_layout_is_ellipsized(layout);
+}
+
+// Where (byte index) the layout's last line ends.
+size_t lastLineEnd(PangoLayout* layout) {
+    const int count = pango_layout_get_line_count(layout);
+    if (count == 0) return 0;
+    PangoLayoutLine* last = pango_layout_get_line_readonly(layout, count - 1);
+    return static_cast<size_t>(last->start_index + last->length);
+}
+
+// The height (Pango units) from the layout's top to the bottom of its first `lines` lines.
+int firstLinesHeight(PangoLayout* layout, size_t lines) {
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    for (size_t i = 1; i < lines && pango_layout_iter_next_line(it); ++i) {
+    }
+    int top = 0, bottom = 0;
+    pango_layout_iter_get_line_yrange(it, &top, &bottom);
+    pango_layout_iter_free(it);
+    return bottom;
+}
+
 // Cuts the layout's text after its first `lines` lines (dropping the line break that ends the last
 // one, which would otherwise open an empty line). Returns whether anything was cut.
 bool cutAfterLines(PangoLayout* layout, size_t lines) {
@@ -110,24 +153,68 @@ bool cutAfterLines(PangoLayout* layout, size_t lines) {
 
 }  // namespace
 
+namespace {
+
+PangoContext* makeSharedContext() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+    PangoContext* c = pango_font_map_create_context(map);
+    g_object_unref(map);  // the context keeps it
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(c, FALSE);
+    // Simplified-Chinese forms for the characters Chinese, Japanese and Korean share.
+    pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    return c;
+}
+
+// Lays out a line of the app's text in the system font, regular and bold, so that fontconfig's
+// matching and the faces' files are done with.
+void loadSystemFaces(PangoContext* context) {
+    static const char kSample[] = "耘知堂 找专家，问病害 0123456789 abcXYZ ￥%.";
+    for (const FontWeight weight : {FontWeight::Regular, FontWeight::Bold}) {
+        PangoLayout* layout = pango_layout_new(context);
+        PangoFontDescription* desc = newPangoFontDescription(Font::systemFont(15, weight));
+        pango_layout_set_font_description(layout, desc);
+        pango_font_description_free(desc);
+        pango_layout_set_text(layout, kSample, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+    }
+}
+
+// The shared context, or the warm-up making it. Main thread only.
+struct SharedContextSlot {
+    PangoContext* context = nullptr;
+    std::future<PangoContext*> warming;
+};
+
+SharedContextSlot& sharedContextSlot() {
+    static SharedContextSlot slot;
+    return slot;
+}
+
+}  // namespace
+
 PangoContext* sharedPangoContext() {
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new();
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
-        PangoContext* c = pango_font_map_create_context(map);
-        g_object_unref(map);  // the context keeps it
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        // Simplified-Chinese forms for the characters Chinese, Japanese and Korean share.
-        pango_context_set_language(c, pango_language_from_string("zh-cn"));
-        return c;
-    }();
-    return context;
+    SharedContextSlot& slot = sharedContextSlot();
+    if (!slot.context) slot.context = slot.warming.valid() ? slot.warming.get() : makeSharedContext();
+    return slot.context;
+}
+
+void warmUpTextEngine() {
+    SharedContextSlot& slot = sharedContextSlot();
+    if (slot.context || slot.warming.valid()) return;
+    slot.warming = std::async(std::launch::async, [] {
+        PangoContext* context = makeSharedContext();
+        loadSystemFaces(context);
+        return context;
+    });
 }
 
 PangoFontDescription* newPangoFontDescription(const Font& font) {
@@ -150,7 +237,12 @@ PangoLayoutPtr buildPangoLayout(const AttributedString& text, const TextLayoutOp
     PangoFontDescription* desc = newPangoFontDescription(options.font);
     pango_layout_set_font_description(l, desc);
     pango_font_description_free(desc);
-    pango_layout_set_text(l, text.string().data(), static_cast<int>(text.string().size()));
+    // A line limit at a wrap width shows a bounded amount of text: only a head of the text that
+    // fills more lines than the limit is laid out (below), however long the text is.
+    const std::string& all = text.string();
+    const bool limited = para.maximumNumberOfLines > 0 && para.wraps();
+    size_t shown = limited ? std::min(all.size(), lineLimitHead(all, 0, para, options.font)) : all.size();
+    pango_layout_set_text(l, all.data(), static_cast<int>(shown));
     PangoAttrList* attrs = attributeList(text);
     pango_layout_set_attributes(l, attrs);
     pango_attr_list_unref(attrs);
@@ -177,7 +269,23 @@ PangoLayoutPtr buildPangoLayout(const AttributedString& text, const TextLayoutOp
             // Lines past the limit are dropped and the last one kept ellipsized.
             pango_layout_set_ellipsize(l, ellipsize);
             pango_layout_set_height(l, -static_cast<int>(para.maximumNumberOfLines));
-            cut = pango_layout_is_ellipsized(l);
+        }
+        // Lines are broken greedily: once the head fills more lines than the limit, the lines shown
+        // are those of the whole text. A head that does not yet is made longer.
+        while (limited && shown < all.size() && !fillsPastLimit(l, para.maximumNumberOfLines)) {
+            const size_t longer = lineLimitHead(all, shown, para, options.font);
+            if (longer == shown) break;
+            shown = longer;
+            pango_layout_set_text(l, all.data(), static_cast<int>(shown));
+        }
+        if (ellipsize != PANGO_ELLIPSIZE_NONE && para.wraps()) {
+            // Pango's line limit counts per paragraph: text of several paragraphs can still run past
+            // it. Then the whole layout is bounded by the height of its first lines, which makes
+            // Pango drop the rest and ellipsize the last line kept.
+            if (static_cast<size_t>(pango_layout_get_line_count(l)) > para.maximumNumberOfLines)
+                pango_layout_set_height(l, firstLinesHeight(l, para.maximumNumberOfLines));
+            // Whole paragraphs dropped after the last line leave no ellipsis, but text out all the same.
+            cut = pango_layout_is_ellipsized(l) || shown < all.size() || lastLineEnd(l) < shown;
         } else {
             cut = cutAfterLines(l, para.maximumNumberOfLines);
         }

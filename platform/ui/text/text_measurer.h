@@ -75,6 +75,9 @@ class TextMeasurer {
     static TextMeasurer& shared();
     // Installs a measurer; nullptr goes back to Pango.
     static void setShared(std::shared_ptr<TextMeasurer> measurer);
+    // Has the Pango measurer's fonts found and loaded on a worker thread while the process starts up,
+    // instead of on the main thread at the first text it lays out. Call once, first thing.
+    static void warmUpInBackground();
 
     // Full layout, with character boxes for hit testing.
     virtual TextLayout layout(const AttributedString& text, const TextLayoutOptions& options) = 0;
