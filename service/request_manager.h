@@ -351,8 +351,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- articles, circles, queries, messages, the background article post ---
     // Article feed, detail, sponsored articles (request_manager_articles*.cpp), circles and crops
     // (request_manager_circles.cpp), registration and pesticide queries (request_manager_queries.cpp),
-    // message lists and marks (request_manager_message_lists.cpp, request_manager_message_marks.cpp), the article post
-    // (request_manager_article_post.cpp). JSON payloads reach the caller as BlockHandleDic
+    // message lists and marks (request_manager_message_lists.cpp, request_manager_message_marks.cpp),
+    // the article post (request_manager_article_post.cpp). JSON payloads reach the caller as BlockHandleDic
     // (nullopt when the reply lacks them).
     using BlockHandleMainInterfaceList =
         std::function<void(const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows)>;
