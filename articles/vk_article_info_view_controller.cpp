@@ -154,11 +154,6 @@ void VKArticleInfoViewController::observeNotifications() {
         }));
 }
 
-bool VKArticleInfoViewController::isOnTop() const {
-    auto nav = navigationController();
-    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
-}
-
 bool VKArticleInfoViewController::signedIn() const { return requestManager_->uid().has_value(); }
 
 void VKArticleInfoViewController::popLater() {

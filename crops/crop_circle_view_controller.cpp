@@ -266,7 +266,7 @@ void CropCircleViewController::observeNotifications() {
     auto observe = [&](const char* name, void (CropCircleViewController::*handler)(const Notification&), bool onTop) {
         observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
             auto self = weak.lock();
-            if (!self || (onTop && !circlenav::isLastOnStack(*self))) return;
+            if (!self || (onTop && !self->isOnTop())) return;
             ((*self).*handler)(note);
         }));
     };
