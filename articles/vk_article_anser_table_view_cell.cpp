@@ -119,11 +119,11 @@ void VKArticleAnserTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticleAnserTableViewCell::fieldText(std::string_view key) const {
-    return platform::memberText(model_, key);
+    return platform::shownText(model_, key);
 }
 
 std::string VKArticleAnserTableViewCell::userText(std::string_view key) const {
-    return platform::memberText(platform::memberPath(model_, {"user", key}));
+    return platform::shownText(platform::memberPath(model_, {"user", key}));
 }
 
 bool VKArticleAnserTableViewCell::mayDelete() const {

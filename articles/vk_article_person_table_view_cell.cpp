@@ -105,7 +105,7 @@ void VKArticlePersonTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticlePersonTableViewCell::fieldText(std::string_view key) const {
-    return platform::memberText(model_, key);
+    return platform::shownText(model_, key);
 }
 
 void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {

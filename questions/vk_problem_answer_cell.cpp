@@ -321,8 +321,8 @@ void VKProblemAnswerCell::tapblockWitthIndex(int64_t index) {
         for (const TextRange& r : rangesOfString_inString(keywordText(keyword), shown)) {
             if (r.location <= i && r.end() >= i) {
                 NotificationCenter::defaultCenter().post(
-                    "jumpToBinghai", {{"key", platform::describe(platform::member(keyword, "keyvalue"))},
-                                      {"type", platform::describe(platform::member(keyword, "type"))},
+                    "jumpToBinghai", {{"key", platform::storedText(keyword, "keyvalue")},
+                                      {"type", platform::storedText(keyword, "type")},
                                       {kSenderKey, platform::NotificationValue(sharedAs<View>())}});
                 break;
             }
