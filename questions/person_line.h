@@ -38,8 +38,8 @@ struct Views {
     std::shared_ptr<platform::View> avatar;
     std::shared_ptr<platform::View> name;
     std::vector<Badge> badges;
-    std::shared_ptr<platform::View> place;  // null: a line without a place and time
-    std::shared_ptr<platform::View> time;   // null: a place without a time
+    std::shared_ptr<platform::View> place = nullptr;  // null: a line without a place and time
+    std::shared_ptr<platform::View> time = nullptr;   // null: a place without a time
 };
 
 struct Sizes {
