@@ -82,6 +82,5 @@ void ArticleListAdCell::fillRecord(const platform::Json& dic, platform::ImageVie
     }
     // 3.-4. The record, and its product name as the title.
     adData_ = dic;
-    const platform::Json* name = platform::member(dic, "ProductName");
-    titleLabel_->setText(name && !name->is_null() ? platform::describe(*name) : "");
+    titleLabel_->setText(platform::shownText(dic, "ProductName"));
 }

@@ -56,8 +56,7 @@ std::string ArticleListAdPicTextCell::shownAbstract(const std::string& abs) {
 void ArticleListAdPicTextCell::setValueWithDataDic(const platform::Json& dic) {
     fillRecord(dic, *picImage_);
     // 5. The abstract, cut to the width's limit, line-spaced and coloured.
-    const platform::Json* abs = platform::member(dic, "abs");
-    desTextl_ = shownAbstract(abs && !abs->is_null() ? platform::describe(*abs) : "");
+    desTextl_ = shownAbstract(platform::shownText(dic, "abs"));
     contextLabel_->setAttributedText(
         UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
             5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)), platform::utf16Length(desTextl_),

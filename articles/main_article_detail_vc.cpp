@@ -178,7 +178,7 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
         articleTitle_, createDate_, readCount_, source_, author_);
     headView_->addSubview(articleTitleView_);
     // 4. Cover: the first address only; none takes no height.
-    const std::string covers = platform::memberText(datas, "cover");
+    const std::string covers = platform::shownText(datas, "cover");
     coverImage_ = covers.substr(0, covers.find(','));
     const double coverHeight = coverImage_.empty() ? 0 : (W - 30) * 3 / 4;
     cover_ = View::create<platform::ImageView>(
@@ -332,7 +332,7 @@ bool MainArticleDetailVC::opensLink(const std::string& link) {
 }
 
 void MainArticleDetailVC::intoAdView() {
-    const std::string link = platform::memberText(adData_, "link");
+    const std::string link = platform::shownText(adData_, "link");
     if (!opensLink(link)) return;
     auto browser = platform::ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);

@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/storyboard.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -160,15 +161,17 @@ std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::str
 // --- layout ---
 
 std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width) {
-    userFace_->setFrame(Rect(kRemarkMargin, 12, kFaceSize, kFaceSize));
     const double textX = kRemarkMargin + kFaceSize + 10;
+    // The time sits at the right end of the name's line; the place takes the rest of the row.
     creatDate_->setFrame(Rect(width - kRemarkMargin - 80, 14, 80, 14));
     const double nameRoom = std::max(0.0, creatDate_->frame().minX() - textX - 2 * identityW_->constant() - 20);
-    Name_->setFrame(Rect(textX, 12, cell_helpers::fittingWidth(Name_, nameRoom), 18));
-    status_->setFrame(Rect(Name_->frame().maxX() + 5, 14, identityW_->constant(), identityH_->constant()));
     const double nameWidth = std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
-    identitiesName_->setFrame(Rect(status_->frame().maxX() + 4, 14, nameWidth, identityH_->constant()));
-    address_->setFrame(Rect(textX, 34, width - textX - kRemarkMargin, 14));
+    person_line::layout({userFace_, Name_, {{status_, identityW_->constant(), 4}, {identitiesName_, nameWidth, 0}},
+                         address_, nullptr},
+                        {.left = kRemarkMargin, .avatarTop = 12, .avatarSide = kFaceSize, .avatarGap = 10,
+                         .nameTop = 12, .nameMaxWidth = nameRoom, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                         .badgeHeight = identityH_->constant(), .lineTop = 34, .lineHeight = 14,
+                         .placeMaxWidth = width - textX - kRemarkMargin, .placeFits = false});
     const double textWidth = width - textX - kRemarkMargin;
     const double textY = 12 + kFaceSize + 8;
     const double textHeight =

@@ -17,7 +17,7 @@ MainArticleRemarkModel::Text textOf(const Json* value) {
 std::shared_ptr<MainArticleRemarkModel> MainArticleRemarkModel::modelWithRecord(const Json& record) {
     auto model = std::make_shared<MainArticleRemarkModel>();
     const Json* user = platform::member(record, "user");
-    model->iCount = platform::describe(platform::member(record, "iCount"));
+    model->iCount = platform::storedText(record, "iCount");
     model->content = textOf(platform::member(record, "Content"));
     if (const Json* name = platform::member(user, "identitiesName"))
         model->identitiesName = name->is_null() ? std::string(kNullText) : platform::describe(*name);

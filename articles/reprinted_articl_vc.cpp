@@ -67,7 +67,7 @@ void ReprintedArticlVC::setUpView() {
     titleLable_->setNumberOfLines(2);
     titleLable_->setLineBreakMode(LineBreakMode::TruncatingTail);
     container_->addSubview(titleLable_);
-    // 5.
+    // 5. The frames of the input and the card.
     makeConstraintInViews();
 }
 

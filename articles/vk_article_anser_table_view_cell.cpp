@@ -11,6 +11,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
@@ -119,11 +120,11 @@ void VKArticleAnserTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticleAnserTableViewCell::fieldText(std::string_view key) const {
-    return platform::memberText(model_, key);
+    return platform::shownText(model_, key);
 }
 
 std::string VKArticleAnserTableViewCell::userText(std::string_view key) const {
-    return platform::memberText(platform::memberPath(model_, {"user", key}));
+    return platform::shownText(platform::memberPath(model_, {"user", key}));
 }
 
 bool VKArticleAnserTableViewCell::mayDelete() const {
@@ -222,22 +223,24 @@ void VKArticleAnserTableViewCell::jumpToUser() {
 
 std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    personIconButton_->setFrame(Rect(kAnswerMargin, 12, iw, iw));
-    const double nameX = kAnswerMargin + iw + 10;
-    personNameLabel_->setFrame(Rect(nameX, 12, cell_helpers::fittingWidth(personNameLabel_, width * 0.35), 18));
-    double x = personNameLabel_->frame().maxX() + 5;
-    personIdentities_->setFrame(Rect(x, 14, identitYWidth_->constant(), 14));
-    x = personIdentities_->frame().maxX() + 4;
-    personIdentityName_->setFrame(Rect(x, 14, identitYnameWidth_->constant(), 14));
-    if (!personIdentityName_->isHidden()) x = personIdentityName_->frame().maxX() + 4;
-    managerButton_->setFrame(Rect(x, 14, 30, 14));
+    const double lineY = 12 + 18 + 2;
+    const double nameX =
+        person_line::layout({personIconButton_,
+                             personNameLabel_,
+                             {{personIdentities_, identitYWidth_->constant(), 4},
+                              {personIdentityName_, identitYnameWidth_->constant(), 4,
+                               person_line::WhenHidden::givesUpPlace},
+                              {managerButton_, 30, 0}},
+                             personAdressLabel_,
+                             time_},
+                            {.left = kAnswerMargin, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
+                             .nameMaxWidth = width * 0.35, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                             .badgeHeight = 14, .lineTop = lineY, .lineHeight = 14, .placeMaxWidth = width * 0.45,
+                             .timeGap = 8, .timeMaxWidth = 90})
+            .nameX;
 
     zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));
     zanButton_->setFrame(Rect(width - kAnswerMargin - 30 - 24, 10, 24, 24));
-
-    const double lineY = 12 + 18 + 2;
-    personAdressLabel_->setFrame(Rect(nameX, lineY, cell_helpers::fittingWidth(personAdressLabel_, width * 0.45), 14));
-    time_->setFrame(Rect(personAdressLabel_->frame().maxX() + 8, lineY, cell_helpers::fittingWidth(time_, 90), 14));
 
     const double textWidth = width - nameX - kAnswerMargin;
     const double textY = std::max(12 + iw, lineY + 14) + 8;

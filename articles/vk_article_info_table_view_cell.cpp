@@ -143,7 +143,7 @@ void VKArticleInfoTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticleInfoTableViewCell::fieldText(std::string_view key) const {
-    return platform::memberText(model_, key);
+    return platform::shownText(model_, key);
 }
 
 double VKArticleInfoTableViewCell::avatarSize() {
@@ -296,8 +296,7 @@ void VKArticleInfoTableViewCell::layoutAvatars(size_t shown) {
         button->setCornerRadius(s / 2);
         button->setClipsToBounds(true);
         button->setTag(kAvatarTagBase + static_cast<int>(i));
-        const Json* head = platform::member(thanksLessPersonArr_[i], "HeadImage");
-        const std::string path = head && !head->is_null() ? platform::describe(*head) : "";
+        const std::string path = platform::shownText(thanksLessPersonArr_[i], "HeadImage");
         button->setImageWithURL(sized_picture::address(path.empty() ? path : staticBase + path, "@1e_1c_50w_50h"),
                                  "loading.png");
         button->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleInfoTableViewCell::jumpToUser);

@@ -104,9 +104,8 @@ void VKArticleInfoTableViewCell::thanksToperson() {
 void VKArticleInfoTableViewCell::jumpToUser(platform::Control& sender) {
     const long index = static_cast<long>(sender.tag()) - kAvatarTagBase;
     if (index < 0 || index >= static_cast<long>(thanksPersonArr_.size())) return;
-    const Json* id = platform::member(thanksPersonArr_[static_cast<size_t>(index)], "ID");
-    NotificationCenter::defaultCenter().post("jumpToLookThisPerson",
-                                             {{"personID", id && !id->is_null() ? platform::describe(*id) : ""}});
+    NotificationCenter::defaultCenter().post(
+        "jumpToLookThisPerson", {{"personID", platform::shownText(thanksPersonArr_[static_cast<size_t>(index)], "ID")}});
 }
 
 // --- collect or edit, reprint or delete ---

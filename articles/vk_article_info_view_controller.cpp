@@ -154,11 +154,6 @@ void VKArticleInfoViewController::observeNotifications() {
         }));
 }
 
-bool VKArticleInfoViewController::isOnTop() const {
-    auto nav = navigationController();
-    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
-}
-
 bool VKArticleInfoViewController::signedIn() const { return requestManager_->uid().has_value(); }
 
 void VKArticleInfoViewController::popLater() {
@@ -209,11 +204,11 @@ void VKArticleInfoViewController::showArticle(const Json& article) {
     articleLoaded_ = true;
     if (shareButton_) shareButton_->setEnabled(true);
     // 2. An article that is not the handed-over row is stored as a feed row, which becomes the row.
-    const std::string id = platform::memberText(article, "ID");
+    const std::string id = platform::shownText(article, "ID");
     const auto& row = requestManager_->articleModel();
     if (!row || row->articleID().value_or("") != id) requestManager_->insertArticleListWithAricleArr(Json::array({article}));
     // 3. The collect state.
-    collection_ = platform::memberText(article, "isanswer") == "1";
+    collection_ = platform::shownText(article, "isanswer") == "1";
     footView_->setLikeArticleButtonChange(collection_);
     // 4. The table shows it.
     const auto self = sharedAs<VKArticleInfoViewController>();
@@ -316,7 +311,7 @@ void VKArticleInfoViewController::takeThisArticle() {
 
 void VKArticleInfoViewController::editArticle() {
     editManager_->setIsReEditArticle(true);
-    editManager_->setArticleID(platform::memberText(articleInfoDic_, "ID"));
+    editManager_->setArticleID(platform::shownText(articleInfoDic_, "ID"));
     std::vector<Json> covers, photos;
     if (const Json* cover = platform::member(articleInfoDic_, "cover"); cover && cover->is_array())
         covers.assign(cover->begin(), cover->end());
@@ -324,8 +319,8 @@ void VKArticleInfoViewController::editArticle() {
         photos.assign(photo->begin(), photo->end());
     editManager_->setCoverImageArr(covers);
     editManager_->setTextImageArr(photos);
-    editManager_->setArticleTitle(platform::memberText(articleInfoDic_, "title"));
-    editManager_->setArticleInfoHTML(platform::memberText(articleInfoDic_, "contents"));
+    editManager_->setArticleTitle(platform::shownText(articleInfoDic_, "title"));
+    editManager_->setArticleInfoHTML(platform::shownText(articleInfoDic_, "contents"));
     editManager_->setArticleInfoDic(articleInfoDic_);
     auto storyboard = platform::Storyboard::named("Emergency");
     if (storyboard) pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier("newArt"));
@@ -382,13 +377,13 @@ void VKArticleInfoViewController::liakeThisArticke() {
     if (!signedIn()) return ToastHelper::showError_toView("未登录", view());
     // 2.-4. Collect or uncollect; the screen changes only with the server's yes.
     const bool collect = !collection_;
-    const std::string id = platform::memberText(articleInfoDic_, "ID");
+    const std::string id = platform::shownText(articleInfoDic_, "ID");
     const auto weak = weakAs<VKArticleInfoViewController>();
     // One collect a tap: both collect buttons (the bottom bar's and the body row's) wait until the
     // answer and the stored row's update have been handled.
     auto busy = platform::BusyHold::over({footView_->likeArticleButton(), bodyCollectButton()});
     requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-        collect, platform::memberText(articleInfoDic_, "title"), id, [weak, collect, id, busy](bool isSuccess) {
+        collect, platform::shownText(articleInfoDic_, "title"), id, [weak, collect, id, busy](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             if (!isSuccess) return ToastHelper::showError_toView(collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
@@ -443,13 +438,13 @@ void VKArticleInfoViewController::shareView_AccessShareEventWithTag(ShareView&, 
     // Everything comes from the article this screen loaded.
     std::optional<std::string> thumb;
     if (const Json* cover = platform::element(platform::member(articleInfoDic_, "cover"), 0)) {
-        const std::string path = platform::memberText(*cover, "PhotoPath");
+        const std::string path = platform::shownText(*cover, "PhotoPath");
         if (!path.empty()) thumb = platform::Settings::shared().staticResourceAddress() + path;
     }
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
-        withoutSpacesAndLineFeeds(platform::memberText(articleInfoDic_, "title")),
-        withoutSpacesAndLineFeeds(platform::memberText(articleInfoDic_, "abs")), thumb,
-        sharePageAddress(platform::memberText(articleInfoDic_, "ID"), User::shareUserInfo()->userID().value_or("")), tag);
+        withoutSpacesAndLineFeeds(platform::shownText(articleInfoDic_, "title")),
+        withoutSpacesAndLineFeeds(platform::shownText(articleInfoDic_, "abs")), thumb,
+        sharePageAddress(platform::shownText(articleInfoDic_, "ID"), User::shareUserInfo()->userID().value_or("")), tag);
 }
 
 void VKArticleInfoViewController::actionWithFootViewAction(const std::string& word) {

@@ -119,7 +119,6 @@ class VKArticleInfoViewController : public ChirdViewController,
 
   private:
     void observeNotifications();
-    bool isOnTop() const;
     bool signedIn() const;
     // Pops the screen 1.0 s later, unless it is gone by then.
     void popLater();

@@ -10,6 +10,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
@@ -350,22 +351,19 @@ void VKArticleListCell::setimageView_ForPhotosArr_IsStr_ImageIndex(const std::sh
 std::optional<double> VKArticleListCell::layoutContentForWidth(double width) {
     const double m = 10;
     const double iw = iconWidth_->constant();
-    icon_->setFrame(Rect(m, 10, iw, iw));
-
-    const double nameX = m + iw + 8;
     moreButtons_->setFrame(Rect(width - m - 30, 10, 30, 22));
-    name_->setFrame(Rect(nameX, 10, fittingWidth(name_, width * 0.35), 18));
-    dizhu_->setFrame(Rect(name_->frame().maxX() + 5, 12, dizhuW_->constant(), 14));
-    double x = dizhu_->isHidden() ? name_->frame().maxX() + 5 : dizhu_->frame().maxX() + 4;
-    if (!shangjia_->isHidden()) {
-        shangjia_->setFrame(Rect(x, 12, fittingWidth(shangjia_, 80) + 6, 14));
-        x = shangjia_->frame().maxX() + 4;
-    }
-    concernButton_->setFrame(Rect(x, 12, concernWidth_->constant(), 14));
-
-    const double placeY = 10 + 18 + adressLabelToTopDistance_->constant();
-    adress_->setFrame(Rect(nameX, placeY, fittingWidth(adress_, width * 0.45), 14));
-    time_->setFrame(Rect(adress_->frame().maxX() + 8, placeY, fittingWidth(time_, 90), 14));
+    using person_line::WhenHidden;
+    person_line::layout({icon_,
+                         name_,
+                         {{dizhu_, dizhuW_->constant(), 4, WhenHidden::givesUpPlace},
+                          {shangjia_, fittingWidth(shangjia_, 80) + 6, 4, WhenHidden::untouched},
+                          {concernButton_, concernWidth_->constant(), 0}},
+                         adress_,
+                         time_},
+                        {.left = m, .avatarTop = 10, .avatarSide = iw, .avatarGap = 8, .nameTop = 10,
+                         .nameMaxWidth = width * 0.35, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                         .badgeHeight = 14, .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
+                         .lineHeight = 14, .placeMaxWidth = width * 0.45, .timeGap = 8, .timeMaxWidth = 90});
 
     // A sliding menu keeps the frame its animation gives it.
     const double menuW = moreButtonsViewWidth_->constant();

@@ -9,6 +9,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -105,7 +106,7 @@ void VKArticlePersonTableViewCell::awakeFromNib() {
 }
 
 std::string VKArticlePersonTableViewCell::fieldText(std::string_view key) const {
-    return platform::memberText(model_, key);
+    return platform::shownText(model_, key);
 }
 
 void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
@@ -174,12 +175,16 @@ void VKArticlePersonTableViewCell::concernThisPerson() {
 
 std::optional<double> VKArticlePersonTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    userIconButton_->setFrame(Rect(kPersonMargin, 12, iw, iw));
-    const double nameX = kPersonMargin + iw + 10;
-    userNameLabel_->setFrame(Rect(nameX, 12, cell_helpers::fittingWidth(userNameLabel_, width * 0.45), 18));
-    const double badgeWidth = std::max(0.0, identitiesWidth_->constant());
-    identities_->setFrame(Rect(userNameLabel_->frame().maxX() + 5, 14, badgeWidth, 14));
-    adressLabel_->setFrame(Rect(nameX, 12 + 18 + nameToButtomDistance_->constant(), width * 0.55, 14));
+    // The place takes a fixed share of the row and no time follows it.
+    person_line::layout({userIconButton_,
+                         userNameLabel_,
+                         {{identities_, std::max(0.0, identitiesWidth_->constant()), 0}},
+                         adressLabel_,
+                         nullptr},
+                        {.left = kPersonMargin, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
+                         .nameMaxWidth = width * 0.45, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                         .badgeHeight = 14, .lineTop = 12 + 18 + nameToButtomDistance_->constant(), .lineHeight = 14,
+                         .placeMaxWidth = width * 0.55, .placeFits = false});
     concernButton_->setFrame(Rect(width - kPersonMargin - 56, 12 + (iw - 24) / 2, 56, 24));
     const double bottom = 12 + iw + 12;
     bottomGap_->setFrame(Rect(0, bottom, width, 1));

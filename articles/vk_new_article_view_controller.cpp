@@ -396,7 +396,7 @@ void VKNewArticleViewController::takePickedTextImages() {
     // 4. The whole body in 15 points with a line spacing of 7.
     styleBody(text, 15, 7);
     articleTextView_->setAttributedText(text);
-    // 5.
+    // 5. The picked pictures are in the body now: the picker's list empties.
     words_->imagesArr().clear();
     DidChooseTextImage_ = false;
 }
@@ -480,7 +480,7 @@ void VKNewArticleViewController::setEditArticleInfo() {
     syncUploadList();
     // 5. The slots load their addresses.
     setCoverImageWithURLArr();
-    // 6.
+    // 6. The body takes the keyboard.
     articleTextView_->becomeFirstResponder();
 }
 

@@ -22,11 +22,6 @@ void openEmergencyScene(ViewControllerBase& from, const std::string& identifier)
     from.pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
-bool isLastOnStack(const ViewControllerBase& screen) {
-    auto nav = screen.navigationController();
-    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == &screen;
-}
-
 long long codeAsInteger(const std::optional<Json>& reply) {
     const Json* code = reply ? member(*reply, "code") : nullptr;
     if (!code) return 0;

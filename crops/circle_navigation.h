@@ -18,8 +18,6 @@ namespace circlenav {
 void pushLoginPage(platform::ViewControllerBase& from);
 // Opens the scene `identifier` of the storyboard "Emergency" that way.
 void openEmergencyScene(platform::ViewControllerBase& from, const std::string& identifier);
-// Whether `screen` is the last of its navigation controller's screens.
-bool isLastOnStack(const platform::ViewControllerBase& screen);
 // A reply's `code` read as an integer (a number, or a text of digits); 0 when it is neither.
 long long codeAsInteger(const std::optional<platform::Json>& reply);
 

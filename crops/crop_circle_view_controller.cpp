@@ -35,7 +35,7 @@ CropCircleViewController::~CropCircleViewController() = default;
 void CropCircleViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     const double W = Screen::width(), H = Screen::height();
-    // 1.
+    // 1. The shared manager, its store context and the title.
     requestManager_ = RequestManager::shareWithMessagesManager();
     managedObjectContext_ = requestManager_->context();
     setTitle("圈子");
@@ -66,7 +66,7 @@ void CropCircleViewController::viewDidLoad() {
     tableView_->setDataSource(weakAs<CropCircleViewController>());
     tableView_->setDelegate(weakAs<CropCircleViewController>());
     view()->addSubview(tableView_);
-    // 4.
+    // 4. The first page.
     page_ = 1;
     // 5. The load-more footer.
     auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<CropCircleViewController>(),
@@ -93,7 +93,7 @@ void CropCircleViewController::viewDidLoad() {
     askQuestionBTN_->addTarget(weakAs<CropCircleViewController>(), ControlEvent::TouchUpInside,
                                &CropCircleViewController::jumpToAskQuestionVC);
     view()->addSubview(askQuestionBTN_);
-    // 8.
+    // 8. The notifications this screen listens to; no reload is pending yet.
     observeNotifications();
     doreRequestdata_ = false;
     doReloadData_ = false;
@@ -265,7 +265,7 @@ void CropCircleViewController::observeNotifications() {
     auto observe = [&](const char* name, void (CropCircleViewController::*handler)(const Notification&), bool onTop) {
         observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
             auto self = weak.lock();
-            if (!self || (onTop && !circlenav::isLastOnStack(*self))) return;
+            if (!self || (onTop && !self->isOnTop())) return;
             ((*self).*handler)(note);
         }));
     };

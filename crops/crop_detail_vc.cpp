@@ -78,12 +78,12 @@ void CropDetailVC::viewDidLoad() {
 }
 
 void CropDetailVC::initAccess() {
-    // 1.
+    // 1. Title, white ground, the first page, the loading indicator on.
     setTitle(titleName_);
     view()->setBackgroundColor(Color::white());
     page_ = 1;
     isShowChrysanthemum_ = true;
-    // 2.
+    // 2. Drop an advertisement row when one of its cells asks to be removed.
     std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
     deleteObserver_ = NotificationCenter::defaultCenter().addObserver(kDeleteCurrentRow, [weak](const Notification& note) {
         if (auto self = weak.lock()) self->deleteCurrentItem(note);
@@ -142,13 +142,13 @@ std::shared_ptr<View> CropDetailVC::tableViewHead() {
 // --- loading ---
 
 void CropDetailVC::initData() {
-    // 1.
+    // 1. The page's parameters, with the user's key when signed in.
     Parameters params = {{"action", "listappios"},
                          {"CropID", cropId_.value_or("")},
                          {"pagIndex", std::to_string(page_)},
                          {"pagsize", std::to_string(kPageSize)}};
     if (auto key = UserDefaults::standard().stringForKey("uid"); key && !key->empty()) params.push_back({"key", *key});
-    // 2.
+    // 2. The loading indicator on a clear bezel, unless the load came from a pull.
     if (isShowChrysanthemum_) {
         auto hud = ToastHelper::showMessag_toView("", view());
         if (hud && hud->bezelView()) hud->bezelView()->setBackgroundColor(Color::clear());
@@ -186,7 +186,7 @@ void CropDetailVC::handleReply(const Reply& reply) {
     loadInFlight_ = false;
     // The next load asks for the following page only when this one came back (empty or not).
     if (!reply.failed) page_ += 1;
-    // 4.
+    // 4. A page with rows: add them.
     if (!reply.rows.empty()) return appendRows(reply.rows);
     // 5. Only a page that came back empty means no more data; after a failure the footer stays
     // ready to ask for the same page again.
@@ -206,20 +206,20 @@ void CropDetailVC::appendRows(const std::vector<std::shared_ptr<CropDetailModel>
 }
 
 std::shared_ptr<CustomBackNormalFoot> CropDetailVC::createFooter() {
-    // 1.
+    // 1. The footer that loads the next page.
     footer_ = CustomBackNormalFoot::footerWithRefreshingTarget(
         weakAs<CropDetailVC>(), [](CropDetailVC& vc) { vc.loadMoreTableViewData(LoadMoreSender::Footer); });
-    // 2.
+    // 2. Its titles for each state.
     footer_->setTitle("上拉显示下20条", RefreshState::Idle);
     footer_->setTitle("释放显示下20条", RefreshState::Pulling);
     footer_->setTitle("正在加载", RefreshState::Refreshing);
     footer_->setTitle("已无更多数据", RefreshState::NoMoreData);
-    // 3.
+    // 3. A tap on the footer loads the next page too.
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->addTarget(weakAs<CropDetailVC>(),
                    [](CropDetailVC& vc, GestureRecognizer&) { vc.loadMoreTableViewData(LoadMoreSender::Tap); });
     footer_->addGestureRecognizer(tap);
-    // 4.
+    // 4. Room under the list for the footer.
     tableView_->setContentInset(EdgeInsets(0, 0, kFooterInsetBottom, 0));
     footer_->setIgnoredScrollViewContentInsetBottom(kFooterInsetBottom);
     return footer_;
@@ -228,9 +228,9 @@ std::shared_ptr<CustomBackNormalFoot> CropDetailVC::createFooter() {
 void CropDetailVC::loadMoreTableViewData(LoadMoreSender sender) {
     // A page already on its way: this pull or tap is ignored; that page's reply ends the footer.
     if (loadInFlight_) return;
-    // 1.
+    // 1. The indicator only for a tap, not for a pull.
     isShowChrysanthemum_ = sender == LoadMoreSender::Tap;
-    // 2.
+    // 2. Offline: end the footer and ask nothing.
     if (!HttpService::checkNetworkStatus()) return endFooterRefreshing();
     // 3. `page` already names the page after the last one that came back.
     initData();
@@ -313,7 +313,7 @@ void CropDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView&, cons
     topic->setBtnTag(10 + static_cast<int>(indexPath.row));
     // 3. The topic table's settings of that tag; a position beyond the table gets none.
     MenuDetailVC::applyTopicTable(*topic, indexPath.row, cropId, titleName_);
-    // 4.
+    // 4. Open the topic screen without the bottom bar.
     pushHidingBottomBar(topic);
 }
 
@@ -385,14 +385,14 @@ void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
 }
 
 void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath) {
-    // 1.
+    // 1. One more read, kept in the row.
     row.readCount = std::to_string(static_cast<long long>(integerValue(row.readCount)) + 1);
-    // 2.
+    // 2. The visible cell shows the new read count.
     auto cell = tableView_->cellForRowAtIndexPath(indexPath);
     if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell)) one->remarkLabel()->setText(row.readCount + "阅");
     if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell))
         if (auto remark = three->remarkLabel()) remark->setText(row.readCount + "阅");
-    // 3.
+    // 3. The article screen, given the row's values that it has.
     Json properties = Json::object();
     const auto put = [&](const char* key, const std::optional<std::string>& value) {
         if (value) properties[key] = *value;
@@ -416,12 +416,12 @@ void CropDetailVC::deleteCurrentItem(const Notification& note) {
         const auto it = note.userInfo.find(key);
         return it == note.userInfo.end() ? nullptr : it->second.object<View>();
     };
-    // 1.
+    // 1. Only a removal posted from a list is ours to look at.
     if (!std::dynamic_pointer_cast<TableView>(viewAt("baseClass"))) return;
     // 2. A row of another screen's list is not looked for here.
     const auto indexPath = tableView_->indexPathForCell(std::dynamic_pointer_cast<TableViewCell>(viewAt("CurrentCell")));
     if (!indexPath || indexPath->row >= dataSouce_.size()) return;
-    // 3.
+    // 3. Remove the row and its data.
     dataSouce_.erase(dataSouce_.begin() + static_cast<std::ptrdiff_t>(indexPath->row));
     tableView_->deleteRowsAtIndexPaths({*indexPath}, TableViewRowAnimation::Left);
 }

@@ -93,7 +93,7 @@ void FruitDetailSecondCell::awakeFromNib() {
     for (const auto& c : {aspect_, second_aspect_, three_aspect_}) set(c, byScreenWidth(-10, NAN, NAN, NAN));
     title->setFont(Font::named("Helvetica", byScreenWidth(15, 16, 17, 16)));
     remark->setFont(Font::systemFont(byScreenWidth(11, 13, 13, 11)));
-    // 3.
+    // 3. The read count in dark grey.
     remark->setTextColor(WnsUtils::colorWithHexString("444444"));
 }
 
@@ -106,7 +106,7 @@ void FruitDetailSecondCell::setValueWithDataModel(const CropDetailModel& model) 
         if (views[i])
             views[i]->setImageWithURL(i < covers.size() ? covers[i] : std::string(), "defaultSmall.jpg",
                                       fruitdetail::progressiveLoad());
-    // 2.-3.
+    // 2.-3. The title and the read count.
     if (auto title = title_.lock()) title->setText(model.title.value_or(""));
     if (auto remark = remarkLabel_.lock()) remark->setText(model.readCount + "阅");
     setNeedsLayout();

@@ -16,10 +16,10 @@ std::vector<std::shared_ptr<PesticideListModel>> PesticideListModel::WithObjectT
     for (const Json& object : *array) {
         if (!object.is_object()) continue;
         auto model = std::make_shared<PesticideListModel>();
-        model->pesticideId = replyText(object, "ID");
-        model->pesticideName = replyText(object, "Name");
-        model->rowNumber = replyText(object, "RowNumber");
-        model->recordCount = replyText(object, "RecordCount");
+        model->pesticideId = platform::shownText(object, "ID");
+        model->pesticideName = platform::shownText(object, "Name");
+        model->rowNumber = platform::shownText(object, "RowNumber");
+        model->recordCount = platform::shownText(object, "RecordCount");
         out.push_back(std::move(model));
     }
     return out;

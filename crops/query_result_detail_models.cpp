@@ -49,7 +49,7 @@ QueryPesticdeResultDetailModel::Converted QueryPesticdeResultDetailModel::modelT
         }
     }
     auto main = std::make_shared<QueryPesticdeResultDetailModel>();
-    main->restuleId = replyText(d, "ID");
+    main->restuleId = platform::shownText(d, "ID");
     main->registerid = replyString(d, "registerid");
     main->productionname = replyString(d, "productionname");
     main->toxicity = replyString(d, "Toxicity");
@@ -71,7 +71,7 @@ std::shared_ptr<QueryFertilizResultDetailModel> QueryFertilizResultDetailModel::
     const Json* datas) {
     const Json& d = objectOr(datas);
     auto m = std::make_shared<QueryFertilizResultDetailModel>();
-    m->reslutId = replyText(d, "ID");
+    m->reslutId = platform::shownText(d, "ID");
     m->registerId = replyString(d, "register");
     m->registerNO = replyString(d, "registerid");
     m->companyname = replyString(d, "companyname");
@@ -80,7 +80,7 @@ std::shared_ptr<QueryFertilizResultDetailModel> QueryFertilizResultDetailModel::
     m->technologystandard = replyString(d, "technologystandard");
     m->cropfit = replyString(d, "cropfit");
     m->strainName = replyString(d, "StrainName");
-    m->flag = replyText(d, "flag");
+    m->flag = platform::shownText(d, "flag");
     return m;
 }
 
@@ -88,7 +88,7 @@ std::shared_ptr<QuerySeedResultDetailModel> QuerySeedResultDetailModel::modelTra
     const Json* datas) {
     const Json& d = objectOr(datas);
     auto m = std::make_shared<QuerySeedResultDetailModel>();
-    m->resultId = replyText(d, "ID");
+    m->resultId = platform::shownText(d, "ID");
     m->cropName = replyString(d, "CropName");
     m->breedName = replyString(d, "BreedName");
     m->auditNo = replyString(d, "AuditNo");

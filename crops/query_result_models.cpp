@@ -7,10 +7,6 @@ std::string replyString(const Json& object, const char* key) {
     return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-std::string replyText(const Json& object, const char* key) {
-    return platform::memberText(object, key);
-}
-
 namespace {
 
 template <class Model, class Fill>
@@ -30,8 +26,8 @@ std::vector<std::shared_ptr<Model>> recordsOf(const Json* array, Fill fill) {
 
 std::vector<std::shared_ptr<QueryPesticideResultModel>> QueryPesticideResultModel::WithObjectTomodel(const Json* array) {
     return recordsOf<QueryPesticideResultModel>(array, [](QueryPesticideResultModel& m, const Json& o) {
-        m.companynameId = replyText(o, "ID");
-        m.registerId = replyText(o, "registerid");
+        m.companynameId = platform::shownText(o, "ID");
+        m.registerId = platform::shownText(o, "registerid");
         m.productionname = replyString(o, "productionname");
         m.content = replyString(o, "content");
         m.companyname = replyString(o, "companyname");
@@ -41,8 +37,8 @@ std::vector<std::shared_ptr<QueryPesticideResultModel>> QueryPesticideResultMode
 
 std::vector<std::shared_ptr<QueryFeiliaoResultModel>> QueryFeiliaoResultModel::WithObjectTomodel(const Json* array) {
     return recordsOf<QueryFeiliaoResultModel>(array, [](QueryFeiliaoResultModel& m, const Json& o) {
-        m.resultId = replyText(o, "ID");
-        m.registerDate = replyText(o, "register");
+        m.resultId = platform::shownText(o, "ID");
+        m.registerDate = platform::shownText(o, "register");
         m.registerId = replyString(o, "registerid");
         m.companyname = replyString(o, "companyname");
         m.productionname = replyString(o, "productionname");
@@ -51,9 +47,9 @@ std::vector<std::shared_ptr<QueryFeiliaoResultModel>> QueryFeiliaoResultModel::W
 
 std::vector<std::shared_ptr<QuerySeedResultModel>> QuerySeedResultModel::WithObjectTomodel(const Json* array) {
     return recordsOf<QuerySeedResultModel>(array, [](QuerySeedResultModel& m, const Json& o) {
-        m.resultId = replyText(o, "ID");
+        m.resultId = platform::shownText(o, "ID");
         m.entName = replyString(o, "EntName");
         m.auditNo = replyString(o, "AuditNo");
-        m.breedName = replyText(o, "BreedName");
+        m.breedName = platform::shownText(o, "BreedName");
     });
 }

@@ -46,6 +46,3 @@ class QuerySeedResultModel {
 
 // A reply member read as text: a string as it stands, anything else (a number, missing) empty.
 std::string replyString(const platform::Json& object, const char* key);
-// A reply member written as text ("%@"): a string as it stands, a number as its digits; a missing
-// member is empty.
-std::string replyText(const platform::Json& object, const char* key);

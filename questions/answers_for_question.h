@@ -140,8 +140,6 @@ class AnswersForQuestion : public ChirdViewController,
     void shareClickEvent();
     void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;
     void doCoverThisCrop(platform::Control& sender);
-    // The last screen of its navigation stack.
-    bool isOnTop() const;
 
     // The pages the screen opens, on the share-page host; every value percent-encoded.
     static std::string binghaiPageAddress(const std::string& key, const std::optional<std::string>& type);

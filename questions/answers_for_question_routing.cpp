@@ -82,11 +82,6 @@ void AnswersForQuestion::observeNotifications() {
     observe("deleAdModel", Acts::onTop, &AnswersForQuestion::deleAdModel);
 }
 
-bool AnswersForQuestion::isOnTop() const {
-    auto nav = navigationController();
-    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
-}
-
 bool AnswersForQuestion::isForThisScreen(const Notification& note) const {
     const auto it = note.userInfo.find(VKProblemHeaderCell::kSenderKey);
     const auto sender = it == note.userInfo.end() ? nullptr : it->second.object<View>();

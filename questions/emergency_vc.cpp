@@ -308,9 +308,4 @@ void EmergencyVC::openScene(const std::string& identifier) {
     pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
-bool EmergencyVC::isOnTop() const {
-    auto nav = navigationController();
-    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
-}
-
 void EmergencyVC::toast(const std::string& text) { ToastHelper::showError_toView(text, view()); }

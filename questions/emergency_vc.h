@@ -141,8 +141,6 @@ class EmergencyVC : public RootViewController,
   private:
     // Instantiates a scene of "Emergency" and pushes it with the tab bar hidden on the pushed screen.
     void openScene(const std::string& identifier);
-    // The tab is the top of its navigation stack.
-    bool isOnTop() const;
     // Lays the table out, reloads it and marks it for layout (`layoutBetween`: once more after reload).
     void reloadTable(bool layoutBetween);
     void scrollToTopPastHeader();

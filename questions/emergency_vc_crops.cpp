@@ -45,7 +45,7 @@ void EmergencyVC::initHeadView() {
     // 1. The old strip goes whole.
     if (headView_) headView_->removeFromSuperview();
     headView_ = nullptr;
-    // 2.-3.
+    // 2.-3. The icon size for this width and the crops to show.
     const double W = Screen::width();
     const double S = iconSide(W);
     allCropArr_ = cropListArr_;

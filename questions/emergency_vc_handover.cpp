@@ -53,7 +53,7 @@ void EmergencyVC::viewWillAppear(bool animated) {
 }
 
 void EmergencyVC::viewDidAppear(bool animated) {
-    // 1.
+    // 1. The base screen's appearance first.
     RootViewController::viewDidAppear(animated);
     // 2. The crops from the server, then the strip again.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();

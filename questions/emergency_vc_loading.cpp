@@ -87,7 +87,7 @@ void EmergencyVC::tableViewReloadData() {
     auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
     unread->setIsShowNewQuestionDote(false);
     unread->isShowDote(false);
-    // 2.
+    // 2. Back to the first page.
     page_ = 1;
     // 3. A written question waits: the server's first page would replace its row.
     if (words_->isPostQuestion()) {

@@ -10,6 +10,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "questions/identity_badge_colors.h"
 #include "questions/slide_out_panel.h"
 #include "service/request_manager.h"
@@ -188,17 +189,19 @@ void ExpertRowCell::touchesEnded(const platform::Touch& touch) {
 std::optional<double> ExpertRowCell::layoutContentForWidth(double width) {
     const double m = 10;
     const double iw = iconWidth_->constant();
-    icon_->setFrame(Rect(m, 12, iw, iw));
-    const double x = m + iw + 8;
     const double cw = concernWidth_->constant();
     moreButton_->setFrame(Rect(width - m - 24, 12, 24, 20));
     // While it shows, the slide owns the change button's geometry.
     if (dlebutton_->isHidden()) dlebutton_->setFrame(Rect(moreButton_->frame().minX() - 64, 12, 60, 20));
     concernButton_->setFrame(Rect(moreButton_->frame().minX() - 8 - cw, 12, cw, 18));
-    name_->setFrame(Rect(x, 12, fittingWidth(name_, width * 0.3), 18));
-    expert_->setFrame(Rect(name_->frame().maxX() + 5, 14, dizhuW_->constant(), 14));
     const double idW = identities_->isHidden() ? 26 : std::max(shangjiaW_->constant(), fittingWidth(identities_, 80) + 6);
-    identities_->setFrame(Rect(expert_->frame().maxX() + idWidth_->constant(), 14, idW, 14));
+    // The second line holds the counts, which the row places itself.
+    const double x =
+        person_line::layout({icon_, name_, {{expert_, dizhuW_->constant(), idWidth_->constant()}, {identities_, idW, 0}}},
+                            {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 8, .nameTop = 12,
+                             .nameMaxWidth = width * 0.3, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                             .badgeHeight = 14})
+            .nameX;
     const double countsY = 12 + 18 + nameToButtomDisTance_->constant();
     double cx = x;
     for (const auto& count : {leval_, zan_, fans_}) {

@@ -11,6 +11,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "questions/identity_badge_colors.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
@@ -134,11 +135,13 @@ void VKExpertListViewCell::invite() {
 std::optional<double> VKExpertListViewCell::layoutContentForWidth(double width) {
     const double m = 12;
     const double iw = iconWidth_->constant();
-    icon_->setFrame(Rect(m, 12, iw, iw));
-    const double x = m + iw + 10;
+    // The second line holds the counts, which the row places itself.
+    const double x = person_line::layout({icon_, name_, {{expert_, 28, 0}}},
+                                         {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 10,
+                                          .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                                          .badgeHeight = 14})
+                         .nameX;
     inviteButton_->setFrame(Rect(width - m - 56, 12 + (iw - 26) / 2, 56, 26));
-    name_->setFrame(Rect(x, 10, cell_helpers::fittingWidth(name_, width * 0.4), 18));
-    expert_->setFrame(Rect(name_->frame().maxX() + 5, 12, 28, 14));
     double cx = x;
     for (const auto& label : {leval_, zan_, fans_}) {
         const double lw = cell_helpers::fittingWidth(label, 90);

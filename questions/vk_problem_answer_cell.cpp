@@ -12,6 +12,7 @@
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/markup.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "questions/identity_badge_colors.h"
 #include "questions/markup_label.h"
 #include "questions/vk_question_answer_manager_view.h"
@@ -321,8 +322,8 @@ void VKProblemAnswerCell::tapblockWitthIndex(int64_t index) {
         for (const TextRange& r : rangesOfString_inString(keywordText(keyword), shown)) {
             if (r.location <= i && r.end() >= i) {
                 NotificationCenter::defaultCenter().post(
-                    "jumpToBinghai", {{"key", platform::describe(platform::member(keyword, "keyvalue"))},
-                                      {"type", platform::describe(platform::member(keyword, "type"))},
+                    "jumpToBinghai", {{"key", platform::storedText(keyword, "keyvalue")},
+                                      {"type", platform::storedText(keyword, "type")},
                                       {kSenderKey, platform::NotificationValue(sharedAs<View>())}});
                 break;
             }
@@ -375,17 +376,19 @@ AttributedString VKProblemAnswerCell::setButtonAttributeTitleWithTitle_AndTitleI
 std::optional<double> VKProblemAnswerCell::layoutContentForWidth(double width) {
     const double m = 10;
     const double iw = iconWidth_->constant();
-    icon_->setFrame(Rect(m, 12, iw, iw));
-
-    const double nameX = m + iw + 10;
     follwBTN_->setFrame(Rect(width - m - 30, 12, 30, 30));
-    name_->setFrame(Rect(nameX, 12, fittingWidth(name_, width * 0.4), 18));
-    shangjia_->setFrame(Rect(name_->frame().maxX() + 5, 14, dishuW_->constant(), 14));
-    const double afterName = shangjia_->isHidden() ? name_->frame().maxX() : shangjia_->frame().maxX();
-    managerButton_->setFrame(Rect(afterName + 5, 14, 34, 14));
-
-    adress_->setFrame(Rect(nameX, 33, fittingWidth(adress_, width * 0.45), 14));
-    time_->setFrame(Rect(adress_->frame().maxX() + 8, 33, fittingWidth(time_, 90), 14));
+    const double nameX =
+        person_line::layout({icon_,
+                             name_,
+                             {{shangjia_, dishuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
+                              {managerButton_, 34, 0}},
+                             adress_,
+                             time_},
+                            {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
+                             .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                             .badgeHeight = 14, .lineTop = 33, .lineHeight = 14, .placeMaxWidth = width * 0.45,
+                             .timeGap = 8, .timeMaxWidth = 90})
+            .nameX;
 
     const double textW = width - nameX - m;
     const double textY = std::max(12 + iw, 47.0) + 8;

@@ -13,6 +13,7 @@
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 #include "questions/identity_badge_colors.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
@@ -295,18 +296,20 @@ void VKProblemHeaderCell::post(const std::string& name, UserInfo info) {
 std::optional<double> VKProblemHeaderCell::layoutContentForWidth(double width) {
     const double m = 10;
     const double iw = iconWidth_->constant();
-    icon_->setFrame(Rect(m, 12, iw, iw));
     const double cw = concernWidth_->constant();
     followButton_->setFrame(Rect(width - m - cw, 12 + (iw - cw) / 2, cw, cw));
 
-    const double nameX = m + iw + 10;
-    name_->setFrame(Rect(nameX, 12, fittingWidth(name_, width * 0.4), 18));
+    person_line::layout({icon_,
+                         name_,
+                         {{shangjia_, dizhuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
+                          {qiuzhang_, fittingWidth(qiuzhang_, 80) + 6, 0}},
+                         adress_,
+                         time_},
+                        {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
+                         .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                         .badgeHeight = 14, .lineTop = 33, .lineHeight = 14, .placeMaxWidth = width * 0.45,
+                         .timeGap = 8, .timeMaxWidth = 90});
     nameButton_->setFrame(name_->frame());
-    shangjia_->setFrame(Rect(name_->frame().maxX() + 5, 14, dizhuW_->constant(), 14));
-    const double afterBadge = shangjia_->isHidden() ? name_->frame().maxX() : shangjia_->frame().maxX();
-    qiuzhang_->setFrame(Rect(afterBadge + 5, 14, fittingWidth(qiuzhang_, 80) + 6, 14));
-    adress_->setFrame(Rect(nameX, 33, fittingWidth(adress_, width * 0.45), 14));
-    time_->setFrame(Rect(adress_->frame().maxX() + 8, 33, fittingWidth(time_, 90), 14));
 
     const double textY = std::max(12 + iw, 47.0) + 10;
     const double textW = width - 2 * m;

@@ -2,6 +2,7 @@
 
 #include "questions/identity_badge_colors.h"
 #include "questions/cell_helpers.h"
+#include "questions/person_line.h"
 
 #include <algorithm>
 
@@ -537,22 +538,21 @@ void VKQuestionListCell::showToast(const std::string& message, bool success) {
 std::optional<double> VKQuestionListCell::layoutContentForWidth(double width) {
     const double m = 10;
     const double iw = iconWidth_->constant();
-    icon_->setFrame(Rect(m, 10, iw, iw));
-
-    const double nameX = m + iw + 8;
     const double followW = concernWidth_->constant();
     followBTN_->setFrame(Rect(width - m - followW, 12, followW, 18));
-    nameLabel_->setFrame(Rect(nameX, 10, fittingWidth(nameLabel_, width * 0.35), 18));
-    dizhuLabel_->setFrame(Rect(nameLabel_->frame().maxX() + 5, 12, dizhuW_->constant(), 14));
-    const double idX = dizhuLabel_->frame().maxX() + 4;
     // A hidden identity name keeps its prototype width, which the gap of −28 takes back.
     const double idW = shangjiaLabel_->isHidden() ? 28 : fittingWidth(shangjiaLabel_, 80) + 6;
-    shangjiaLabel_->setFrame(Rect(idX, 12, idW, 14));
-    managerButton_->setFrame(Rect(idX + idW + managagerBTNLeftDistans_->constant(), 12, 34, 14));
-
-    const double placeY = 10 + 18 + adressLabelToTopDistance_->constant();
-    locationLabel_->setFrame(Rect(nameX, placeY, fittingWidth(locationLabel_, width * 0.45), 14));
-    timeLabel_->setFrame(Rect(locationLabel_->frame().maxX() + 8, placeY, fittingWidth(timeLabel_, 90), 14));
+    person_line::layout({icon_,
+                         nameLabel_,
+                         {{dizhuLabel_, dizhuW_->constant(), 4},
+                          {shangjiaLabel_, idW, managagerBTNLeftDistans_->constant()},
+                          {managerButton_, 34, 0}},
+                         locationLabel_,
+                         timeLabel_},
+                        {.left = m, .avatarTop = 10, .avatarSide = iw, .avatarGap = 8, .nameTop = 10,
+                         .nameMaxWidth = width * 0.35, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
+                         .badgeHeight = 14, .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
+                         .lineHeight = 14, .placeMaxWidth = width * 0.45, .timeGap = 8, .timeMaxWidth = 90});
 
     const double textY = 10 + iw + iconToButtomDistance_->constant();
     const double textW = width - 2 * m;

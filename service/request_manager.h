@@ -4,7 +4,7 @@
 // thread: operations are called there and their replies come back there.
 //
 // Adding an operation: declare it in the "Operations" section below and define it in a .cpp file of
-// its own area (request_manager_questions.cpp, ...). Build its URL with apiURL(), send it with GET(),
+// its own area (request_manager_question_feed.cpp, ...). Build its URL with apiURL(), send it with GET(),
 // POST() or POSTMultipart(), test the ServiceReply in the reply handler, write store rows through
 // `context()` with the stored-text helpers (service/stored_text.h), and call the blocks back with
 // deliver() (payload first, then the flag, in the same turn). Helpers and state that only one area
@@ -351,8 +351,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- articles, circles, queries, messages, the background article post ---
     // Article feed, detail, sponsored articles (request_manager_articles*.cpp), circles and crops
     // (request_manager_circles.cpp), registration and pesticide queries (request_manager_queries.cpp),
-    // message lists and marks (request_manager_messages*.cpp), the article post
-    // (request_manager_article_post.cpp). JSON payloads reach the caller as BlockHandleDic
+    // message lists and marks (request_manager_message_lists.cpp, request_manager_message_marks.cpp),
+    // the article post (request_manager_article_post.cpp). JSON payloads reach the caller as BlockHandleDic
     // (nullopt when the reply lacks them).
     using BlockHandleMainInterfaceList =
         std::function<void(const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows)>;

@@ -48,13 +48,17 @@ void RequestManager::addKey(platform::Parameters& params) const {
 
 RequestManager::ReplyHandler RequestManager::guarded(ReplyHandler onReply) const {
     return [weak = weak_from_this(), onReply = std::move(onReply)](const ServiceReply& reply) {
-        if (weak.lock() && onReply) onReply(reply);
+        if (auto self = weak.lock()) {
+            if (onReply) onReply(reply);
+        }
     };
 }
 
 RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure) const {
     return [weak = weak_from_this(), onFailure = std::move(onFailure)](const platform::Error& error) {
-        if (weak.lock() && onFailure) onFailure(error);
+        if (auto self = weak.lock()) {
+            if (onFailure) onFailure(error);
+        }
     };
 }
 

@@ -93,7 +93,7 @@ DataService::Result CropDetailModel::modelTransformationWithResponseObj_modelCla
             row.abs = textOf(entry, "abs");
             row.artId = platform::storedText(entry, "ID");
             const platform::Json* picCount = platform::member(entry, "picCount");
-            row.picCount = picCount && picCount->is_null() ? "0" : platform::describe(picCount);
+            row.picCount = picCount && picCount->is_null() ? "0" : platform::storedText(picCount);
             row.isLoadData = false;
             row.remarkCount = textOf(entry, "CommentCount");
             row.readCount = platform::storedText(entry, "ReadCount");

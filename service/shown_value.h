@@ -31,7 +31,8 @@ std::string countText(const platform::Json* value, std::optional<int64_t> cap = 
 // A text: the value as it is, or `fallback` when it is missing ("(null)", none) or JSON null ("<null>").
 std::string text(const std::optional<std::string>& stored, std::string_view fallback = {});
 // The same for a reply value: a text as it is, a number in decimal digits; `fallback` for anything
-// else (absent, null, true/false, a list or an object).
+// else (absent, null, true/false, a list or an object). Stricter than platform::shownText, which
+// writes true/false, lists and objects in their stored form: this one is for a person's texts in a row.
 std::string text(const platform::Json* value, std::string_view fallback = {});
 
 // Whether stored text stands for no value ("(null)", "<null>" or none).

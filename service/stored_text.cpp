@@ -8,14 +8,6 @@ const std::vector<std::string> kAddressWords = {
     "地区",   "自治县", "柯尔克孜", "哈萨克", "香港",   "澳门",   "台湾",
 };
 
-std::string storedText(const platform::Json* value) {
-    return platform::describe(value);
-}
-
-std::string storedText(const platform::Json& object, std::string_view key) {
-    return platform::describe(platform::member(object, key));
-}
-
 std::string nickNameOrDefault(std::string_view name) {
     return name.empty() ? std::string(kDefaultNickName) : std::string(name);
 }

@@ -11,11 +11,10 @@
 // The name shown for a person without a usable name or address.
 inline constexpr const char* kDefaultNickName = "岚禾网友";
 
-// A reply value as stored text: a string unchanged, a number in decimal digits, true/false "1"/"0",
-// JSON null "<null>", an absent value (nullptr) "(null)". Every row and record writer goes through
-// these two, so a reply of an unexpected shape still stores a well-defined text.
-std::string storedText(const platform::Json* value);
-std::string storedText(const platform::Json& object, std::string_view key);
+// A reply value as stored text (platform/foundation/json.h): a string unchanged, a number in decimal
+// digits, true/false "1"/"0", JSON null "<null>", an absent value "(null)". Every row and record
+// writer goes through it, so a reply of an unexpected shape still stores a well-defined text.
+using platform::storedText;
 
 // The person's name, or the default nickname when the name is empty.
 std::string nickNameOrDefault(std::string_view name);

@@ -56,16 +56,16 @@ void VKBringMoneyViewController::viewDidLoad() {
     tableView_->registerCellClass<VKBringMoneyThreeImageViewCell>(
         VKBringMoneyThreeImageViewCell::kReuseIdentifier);
 
-    // 2.
+    // 2. The title.
     setTitle("招财进宝");
-    // 3.
+    // 3. The shared manager; no followed crops yet.
     requestManager_ = RequestManager::shareWithMessagesManager();
     coverCropList_.clear();
     // 4. The first page of every crop.
     requestArticleListWithCropID_Index("0", 1);
-    // 5.
+    // 5. The rules button in the bar.
     addRegulationClickEventItem();
-    // 6.
+    // 6. The earning notifications.
     auto weak = weakAs<VKBringMoneyViewController>();
     bringMoneyObserver_ =
         NotificationCenter::defaultCenter().addObserver("VKBringMoney", [weak](const Notification& note) {
@@ -75,7 +75,7 @@ void VKBringMoneyViewController::viewDidLoad() {
     heardView_ =
         std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
     if (heardView_) tableView_->setTableHeaderView(heardView_);
-    // 8.
+    // 8. The table reads this screen.
     tableView_->setDataSource(weak);
     tableView_->setDelegate(weak);
 }
@@ -108,7 +108,7 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     // 1. The followed crops and the menu.
     startCoverCropListFRC();
-    // 2.
+    // 2. Room under the table for the bottom bar.
     disTansToButtom_->setConstant(-50);
     // 3.-4. The header's totals and application state.
     auto weak = weakAs<VKBringMoneyViewController>();
@@ -147,7 +147,7 @@ void VKBringMoneyViewController::startCoverCropListFRC() {
 
 void VKBringMoneyViewController::initView() {
     const double W = Screen::width();
-    // 1.
+    // 1. One menu entry per followed crop, and "全部".
     menuCount_ = static_cast<int64_t>(coverCropList_.size()) + 1;
     // 2. The titles: "全部", then each followed crop.
     auto style = std::make_shared<QHNavSliderMenuStyleModel>();
@@ -169,7 +169,7 @@ void VKBringMoneyViewController::initView() {
         startFrcWithCropID("0");
         requestArticleList("0", 1, generation);
     }
-    // 4.
+    // 4. The list draws again.
     tableView_->reloadData();
 }
 

@@ -36,12 +36,15 @@ std::string describe(const Json& value);
 // The same for a value that may be absent: nullptr gives "(null)".
 std::string describe(const Json* value);
 
-// The stored text of obj[key]: describe() of the member, "(null)" when obj is no object or has no
-// such member.
+// A reply value read as text, one of two ways:
+// - as stored: describe() of the value, "(null)" when it is absent (nullptr, obj no object or without
+//   the member) and "<null>" when it is JSON null: the form kept in store rows and records;
+// - as shown: the same text, but empty when the value is absent or JSON null: the form a screen shows
+//   or sends on.
+std::string storedText(const Json* value);
 std::string storedText(const Json& obj, std::string_view key);
-// The text a screen shows for a value: describe() of it, empty when it is absent or null.
-std::string memberText(const Json* value);
-std::string memberText(const Json& obj, std::string_view key);
+std::string shownText(const Json* value);
+std::string shownText(const Json& obj, std::string_view key);
 
 // --- safe access: a missing member or a wrong type gives null / the fallback, never an exception ---
 

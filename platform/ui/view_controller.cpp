@@ -139,6 +139,11 @@ bool ViewControllerBase::pushHidingBottomBar(const std::shared_ptr<ViewControlle
     return true;
 }
 
+bool ViewControllerBase::isOnTop() const {
+    auto nav = navigationController();
+    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
+}
+
 std::shared_ptr<TabBarController> ViewControllerBase::tabBarController() const {
     for (auto p = parentViewController(); p; p = p->parentViewController())
         if (auto tab = std::dynamic_pointer_cast<TabBarController>(p)) return tab;

@@ -107,6 +107,9 @@ class ViewControllerBase : public Responder {
     // pops above it keep the bar hidden and popping it brings the bar back. False (and nothing
     // happens) without a screen or a navigation controller.
     bool pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen, bool animated = true);
+    // This screen is the last one of its navigation stack (no screen is pushed over it); false
+    // outside a navigation controller.
+    bool isOnTop() const;
 
     // --- containers ---
     std::shared_ptr<ViewControllerBase> parentViewController() const;

@@ -23,14 +23,14 @@ TEST(JsonTest, StoredTextOfReplyValues) {
 }
 
 // What a screen shows: the stored text, but nothing for an absent or null value.
-TEST(JsonTest, MemberTextIsEmptyForAbsentAndNullValues) {
+TEST(JsonTest, ShownTextIsEmptyForAbsentAndNullValues) {
     auto reply = parseJson(R"({"int":12,"nil":null,"text":"玉米","yes":true})");
     ASSERT_TRUE(reply);
     const std::pair<const char*, const char*> cases[] = {
         {"int", "12"}, {"nil", ""}, {"missing", ""}, {"text", "玉米"}, {"yes", "1"}};
-    for (const auto& [key, expected] : cases) EXPECT_EQ(memberText(*reply, key), expected) << key;
-    EXPECT_EQ(memberText(Json::array({1, 2}), "int"), "");
-    EXPECT_EQ(memberText(nullptr), "");
+    for (const auto& [key, expected] : cases) EXPECT_EQ(shownText(*reply, key), expected) << key;
+    EXPECT_EQ(shownText(Json::array({1, 2}), "int"), "");
+    EXPECT_EQ(shownText(nullptr), "");
 }
 
 TEST(JsonTest, ParsingAcceptsTopLevelFragmentsAndRejectsGarbage) {

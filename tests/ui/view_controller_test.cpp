@@ -220,6 +220,21 @@ TEST_F(ViewControllerTest, PushHidingBottomBarKeepsTheTabBarHiddenThroughPushesA
     EXPECT_FALSE(make("Alone")->pushHidingBottomBar(make("Other")));
 }
 
+TEST_F(ViewControllerTest, IsOnTopOnlyForTheLastScreenOfItsStack) {
+    auto root = make("Root");
+    auto nav = ViewControllerBase::create<NavigationController>(root);
+    auto window = showWindow(nav);
+    EXPECT_TRUE(root->isOnTop());
+    auto detail = make("Detail");
+    nav->pushViewController(detail, false);
+    EXPECT_FALSE(root->isOnTop()) << "a screen pushed over it covers it";
+    EXPECT_TRUE(detail->isOnTop());
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(root->isOnTop());
+    EXPECT_FALSE(detail->isOnTop()) << "a popped screen is on no stack";
+    EXPECT_FALSE(make("Alone")->isOnTop()) << "no navigation controller";
+}
+
 TEST_F(ViewControllerTest, TitleNamesTheScreenInItsBarAndItsTab) {
     auto a = make("A");
     a->setTitle("问专家");
