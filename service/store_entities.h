@@ -11,60 +11,20 @@
 #include "platform/store/managed_object_model.h"
 #include "service/store_entity_fields.h"
 
+// One class per entity of the lists (ListModel, ArticleModel, CropModel, MainInterfaceListModel,
+// NoteMessageModel, NotifyMessageModel, BringMoneyArticleModel), named as its entity.
 #define YZT_DECLARE_STORE_ACCESSORS(Class, getter, setter) \
     std::optional<std::string> getter() const;             \
     void setter(std::optional<std::string> v);
-
-// Question rows, also the recommended-expert and advertisement rows of the question lists.
-class ListModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "ListModel";
-    YZT_LISTMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, ListModel)
-};
-
-// Article rows, also expert, advertisement and pending rows of the article list.
-class ArticleModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "ArticleModel";
-    YZT_ARTICLEMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, ArticleModel)
-};
-
-// The circles (crops) the user follows.
-class CropModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "CropModel";
-    YZT_CROPMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, CropModel)
-};
-
-// The followed crops of the home grid.
-class MainInterfaceListModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "MainInterfaceListModel";
-    YZT_MAININTERFACELISTMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, MainInterfaceListModel)
-};
-
-// Chat partners, likes received and new followers.
-class NoteMessageModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "NoteMessageModel";
-    YZT_NOTEMESSAGEMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, NoteMessageModel)
-};
-
-// Notices and invitations to answer.
-class NotifyMessageModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "NotifyMessageModel";
-    YZT_NOTIFYMESSAGEMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, NotifyMessageModel)
-};
-
-// Earning articles, per crop.
-class BringMoneyArticleModel : public platform::ManagedObject {
-  public:
-    static constexpr const char* kEntityName = "BringMoneyArticleModel";
-    YZT_BRINGMONEYARTICLEMODEL_FIELDS(YZT_DECLARE_STORE_ACCESSORS, BringMoneyArticleModel)
-};
+#define YZT_DECLARE_STORE_ENTITY(Class, FIELDS)                 \
+    class Class : public platform::ManagedObject {              \
+      public:                                                   \
+        static constexpr const char* kEntityName = #Class;      \
+        FIELDS(YZT_DECLARE_STORE_ACCESSORS, Class)              \
+    };
+YZT_STORE_ENTITIES(YZT_DECLARE_STORE_ENTITY)
+#undef YZT_DECLARE_STORE_ENTITY
+#undef YZT_DECLARE_STORE_ACCESSORS
 
 // Makes the store create the classes above for their entities.
 void registerYunZhiTangClasses(platform::ManagedObjectModel& model);
-
-#undef YZT_DECLARE_STORE_ACCESSORS

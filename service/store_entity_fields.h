@@ -7,6 +7,7 @@
 // YZT_<ENTITY>_FIELDS(X, Class) calls X(Class, getter, setter) once per attribute, in the model's
 // order; YZT_STORE_ENTITIES(E) calls E(Class, FIELDS) once per entity.
 
+// Question rows, also the recommended-expert and advertisement rows of the question lists.
 #define YZT_LISTMODEL_FIELDS(X, Class)          \
     X(Class, type1, setType1)                   \
     X(Class, questionID, setQuestionID)         \
@@ -31,6 +32,7 @@
     X(Class, otherKey2, setOtherKey2)           \
     X(Class, otherKey3, setOtherKey3)
 
+// Article rows, also expert, advertisement and pending rows of the article list.
 #define YZT_ARTICLEMODEL_FIELDS(X, Class)       \
     X(Class, type, setType)                     \
     X(Class, articleID, setArticleID)           \
@@ -58,6 +60,7 @@
     X(Class, fromPersonName, setFromPersonName) \
     X(Class, isZhuanZai, setIsZhuanZai)
 
+// The circles (crops) the user follows.
 #define YZT_CROPMODEL_FIELDS(X, Class)      \
     X(Class, cropID, setCropID)             \
     X(Class, name, setName)                 \
@@ -69,11 +72,13 @@
     X(Class, otherKey2, setOtherKey2)       \
     X(Class, otherKey3, setOtherKey3)
 
+// The followed crops of the home grid.
 #define YZT_MAININTERFACELISTMODEL_FIELDS(X, Class) \
     X(Class, name, setName)                         \
     X(Class, imageName, setImageName)               \
     X(Class, cropId, setCropId)
 
+// Chat partners, likes received and new followers.
 #define YZT_NOTEMESSAGEMODEL_FIELDS(X, Class)   \
     X(Class, messageType, setMessageType)       \
     X(Class, otherKey1, setOtherKey1)           \
@@ -89,6 +94,7 @@
     X(Class, otherKey4, setOtherKey4)           \
     X(Class, otherKey5, setOtherKey5)
 
+// Notices and invitations to answer.
 #define YZT_NOTIFYMESSAGEMODEL_FIELDS(X, Class) \
     X(Class, messageType, setMessageType)       \
     X(Class, message, setMessage)               \
@@ -105,6 +111,7 @@
     X(Class, image, setImage)                   \
     X(Class, time, setTime)
 
+// Earning articles, per crop.
 #define YZT_BRINGMONEYARTICLEMODEL_FIELDS(X, Class)     \
     X(Class, articleID, setArticleID)                   \
     X(Class, articleTitle, setArticleTitle)             \

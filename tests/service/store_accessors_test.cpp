@@ -46,14 +46,13 @@ Accessor accessor(const char* attribute, const char* setterName, Text (Entity::*
 
 struct EntityAccessors {
     std::string entity;
-    std::string className;
     std::vector<Accessor> accessors;
 };
 
 // Every accessor of store_entities.h, entity by entity, from the lists the classes are made of.
 const std::vector<EntityAccessors>& accessorTable() {
 #define YZT_TEST_ACCESSOR(Class, getter, setter) accessor(#getter, #setter, &Class::getter, &Class::setter),
-#define YZT_TEST_ENTITY(Class, FIELDS) {Class::kEntityName, #Class, {FIELDS(YZT_TEST_ACCESSOR, Class)}},
+#define YZT_TEST_ENTITY(Class, FIELDS) {Class::kEntityName, {FIELDS(YZT_TEST_ACCESSOR, Class)}},
     static const std::vector<EntityAccessors> table = {YZT_STORE_ENTITIES(YZT_TEST_ENTITY)};
 #undef YZT_TEST_ENTITY
 #undef YZT_TEST_ACCESSOR
@@ -119,10 +118,7 @@ TEST_F(StoreAccessorsTest, TheListsNameEveryAttributeOfTheModelAndNoOther) {
 
     std::vector<std::string> modelEntities, listedEntities;
     for (const auto& [name, attributes] : entities) modelEntities.push_back(name);
-    for (const auto& entry : accessorTable()) {
-        listedEntities.push_back(entry.entity);
-        EXPECT_EQ(entry.className, entry.entity) << "a class names another entity";
-    }
+    for (const auto& entry : accessorTable()) listedEntities.push_back(entry.entity);
     EXPECT_EQ(sorted(listedEntities), modelEntities);
     for (const auto& entry : accessorTable()) {
         SCOPED_TRACE(entry.entity);
