@@ -49,7 +49,7 @@ TEST(ResultTest, AResultHoldsItsValueOrItsErrorAndReadingTheOtherIsRefused) {
     EXPECT_EQ(missing.error().code, 1);
     EXPECT_EQ(missing.error().description, "no such thing");
     EXPECT_THROW(std::ignore = missing.value(), std::logic_error);
-    EXPECT_THROW(std::ignore = missing->size(), std::logic_error);
+    EXPECT_THROW(std::ignore = missing->get(), std::logic_error);
 }
 
 TEST(ResultTest, ValueOrGivesTheFallbackOnlyOnFailure) {

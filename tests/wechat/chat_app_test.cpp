@@ -11,6 +11,7 @@
 namespace {
 
 using platform::ChatApp;
+using platform::ChatAppErrorCode;
 using platform::ChatResponse;
 using platform::ChatResponseKind;
 
