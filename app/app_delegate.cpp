@@ -229,9 +229,9 @@ void AppDelegate::showResultHint(const std::string& text, const char* icon) {
                                                window_, kResultHintSeconds);
 }
 
-void AppDelegate::onPayResponse(int errCode) {
+void AppDelegate::onPayResponse(ChatAppErrorCode errCode) {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    if (errCode == ChatAppSuccess) {
+    if (errCode == ChatAppErrorCode::Success) {
         // The check starts from the global queue; the service object lives on the main thread, so the
         // call itself goes back there, and so does its reply.
         dispatchGlobal([weak] {
@@ -252,7 +252,7 @@ void AppDelegate::onPayResponse(int errCode) {
         });
         return;
     }
-    if (errCode == ChatAppErrCodeUserCancel) showResultHint("订单已取消");
+    if (errCode == ChatAppErrorCode::UserCancel) showResultHint("订单已取消");
     RequestManager::shareWithMessagesManager()->requestCancelWxPayOrderWithBlockHandelSuccess_failure(
         [](bool) {}, [](const Error&) {});
 }
@@ -265,18 +265,18 @@ void AppDelegate::onAuthResponse(const ChatResponse& response) {
         });
 }
 
-void AppDelegate::onShareResponse(int errCode) {
+void AppDelegate::onShareResponse(ChatAppErrorCode errCode) {
     switch (errCode) {
-        case ChatAppSuccess:
+        case ChatAppErrorCode::Success:
             return showResultHint("分享成功");
-        case ChatAppErrCodeUserCancel:
+        case ChatAppErrorCode::UserCancel:
             return showResultHint("分享已取消");
-        case ChatAppErrCodeCommon:
-        case ChatAppErrCodeSentFail:
+        case ChatAppErrorCode::Common:
+        case ChatAppErrorCode::SentFail:
             return showResultHint("分享失败");
-        case ChatAppErrCodeAuthDeny:
+        case ChatAppErrorCode::AuthDeny:
             return showResultHint("授权失败");
-        case ChatAppErrCodeUnsupport:
+        case ChatAppErrorCode::Unsupport:
             return showResultHint("微信不支持");
         default:
             return;

@@ -76,9 +76,9 @@ class AppDelegate : public platform::ApplicationDelegate,
     void deletePendingArticles();
     // The toast of a chat-app result on the window, hidden after 1 second.
     void showResultHint(const std::string& text, const char* icon = nullptr);
-    void onPayResponse(int errCode);
+    void onPayResponse(platform::ChatAppErrorCode errCode);
     void onAuthResponse(const platform::ChatResponse& response);
-    void onShareResponse(int errCode);
+    void onShareResponse(platform::ChatAppErrorCode errCode);
 
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;

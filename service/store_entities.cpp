@@ -1,11 +1,15 @@
 #include "service/store_entities.h"
 
+#define YZT_DEFINE_STORE_ACCESSORS(Class, getter, setter)                                           \
+    std::optional<std::string> Class::getter() const { return valueForKey(#getter); }              \
+    void Class::setter(std::optional<std::string> v) { setValue_forKey(std::move(v), #getter); }
+#define YZT_DEFINE_STORE_ENTITY(Class, FIELDS) FIELDS(YZT_DEFINE_STORE_ACCESSORS, Class)
+YZT_STORE_ENTITIES(YZT_DEFINE_STORE_ENTITY)
+#undef YZT_DEFINE_STORE_ENTITY
+#undef YZT_DEFINE_STORE_ACCESSORS
+
 void registerYunZhiTangClasses(platform::ManagedObjectModel& model) {
-    model.registerClass<ListModel>(ListModel::kEntityName);
-    model.registerClass<ArticleModel>(ArticleModel::kEntityName);
-    model.registerClass<CropModel>(CropModel::kEntityName);
-    model.registerClass<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
-    model.registerClass<NoteMessageModel>(NoteMessageModel::kEntityName);
-    model.registerClass<NotifyMessageModel>(NotifyMessageModel::kEntityName);
-    model.registerClass<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+#define YZT_REGISTER_STORE_ENTITY(Class, FIELDS) model.registerClass<Class>(Class::kEntityName);
+    YZT_STORE_ENTITIES(YZT_REGISTER_STORE_ENTITY)
+#undef YZT_REGISTER_STORE_ENTITY
 }

@@ -28,7 +28,7 @@ void Camera::takePicture(std::function<void(const CameraPicture*, const Error*)>
     dispatchMain([file = std::move(file), completion = std::move(completion)] {
         if (!completion) return;
         if (!file) {
-            const Error error(kCameraErrorDomain, CameraErrorUnavailable, "相机不可用");
+            const Error error(CameraErrorCode::Unavailable, "相机不可用");
             completion(nullptr, &error);
             return;
         }
@@ -38,7 +38,7 @@ void Camera::takePicture(std::function<void(const CameraPicture*, const Error*)>
             picture.image = Image::decode(picture.bytes);
         }
         if (!picture.image) {
-            const Error error(kCameraErrorDomain, CameraErrorUnreadable, "无法读取照片");
+            const Error error(CameraErrorCode::Unreadable, "无法读取照片");
             completion(nullptr, &error);
             return;
         }

@@ -13,7 +13,10 @@
 namespace platform {
 
 inline constexpr const char* kCameraErrorDomain = "CameraErrorDomain";
-enum CameraErrorCode : long { CameraErrorUnavailable = 1, CameraErrorUnreadable = 2 };
+enum class CameraErrorCode : long { Unavailable = 1, Unreadable = 2 };
+constexpr const char* errorDomain(CameraErrorCode) {
+    return kCameraErrorDomain;
+}
 
 struct CameraPicture {
     std::string bytes;  // the file's bytes as they are
@@ -24,8 +27,8 @@ class Camera {
   public:
     // Whether the setting names a picture file.
     static bool isAvailable();
-    // The picture, or an error when the setting is unset (CameraErrorUnavailable) or its file can't
-    // be read or decoded (CameraErrorUnreadable).
+    // The picture, or an error when the setting is unset (CameraErrorCode::Unavailable) or its file can't
+    // be read or decoded (CameraErrorCode::Unreadable).
     static void takePicture(std::function<void(const CameraPicture* picture, const Error* error)> completion);
 };
 

@@ -86,13 +86,13 @@ void LocationManager::deliverFix(uint64_t generation) {
         updating_ = false;
         if (delegate)
             delegate->didFailWithError(*this,
-                                       Error(kLocationErrorDomain, LocationErrorDenied, "定位服务未授权"));
+                                       Error(LocationErrorCode::Denied, "定位服务未授权"));
         return;
     }
     if (flagSet("locationFails")) {
         if (delegate)
             delegate->didFailWithError(
-                *this, Error(kLocationErrorDomain, LocationErrorLocationUnknown, "无法获取位置"));
+                *this, Error(LocationErrorCode::LocationUnknown, "无法获取位置"));
         return;
     }
     Location fix;
@@ -107,7 +107,7 @@ void Geocoder::reverseGeocodeLocation(const Location& location, Completion compl
     dispatchMain([completion = std::move(completion)] {
         if (!completion) return;
         if (flagSet("geocodeFails")) {
-            const Error error(kLocationErrorDomain, LocationErrorGeocodeFailed, "无法解析位置");
+            const Error error(LocationErrorCode::GeocodeFailed, "无法解析位置");
             completion({}, &error);
             return;
         }

@@ -33,11 +33,14 @@ enum class LocationAuthorizationStatus {
 };
 
 inline constexpr const char* kLocationErrorDomain = "LocationErrorDomain";
-enum LocationErrorCode : long {
-    LocationErrorLocationUnknown = 0,
-    LocationErrorDenied = 1,
-    LocationErrorGeocodeFailed = 8
+enum class LocationErrorCode : long {
+    LocationUnknown = 0,
+    Denied = 1,
+    GeocodeFailed = 8,
 };
+constexpr const char* errorDomain(LocationErrorCode) {
+    return kLocationErrorDomain;
+}
 
 // Accuracy asked for, in metres; "best" asks for the most the device can do.
 inline constexpr double kLocationAccuracyBest = -1;

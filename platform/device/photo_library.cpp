@@ -69,7 +69,7 @@ bool accessDenied() {
 }
 
 Error accessDeniedError() {
-    return Error(kPhotoLibraryErrorDomain, PhotoLibraryErrorAccessDenied, "用户拒绝访问相册");
+    return Error(PhotoLibraryErrorCode::AccessDenied, "用户拒绝访问相册");
 }
 
 // One part of an address (album folder or file name), decoded; nullopt when it could name anything
@@ -150,13 +150,13 @@ void save(const fs::path& libraryFolder, std::function<std::string()> makeBytes,
         const char* ext = isPNG(bytes) ? ".png" : isJPEG(bytes) ? ".jpg" : nullptr;
         if (!ext) {
             finish(std::nullopt,
-                   Error(kPhotoLibraryErrorDomain, PhotoLibraryErrorInvalidImage, "不是可保存的图片"));
+                   Error(PhotoLibraryErrorCode::InvalidImage, "不是可保存的图片"));
             return;
         }
         auto written = writeNumbered(folder, ext, bytes);
         if (!written) {
             finish(std::nullopt,
-                   Error(kPhotoLibraryErrorDomain, PhotoLibraryErrorWriteFailed, "保存图片失败"));
+                   Error(PhotoLibraryErrorCode::WriteFailed, "保存图片失败"));
             return;
         }
         finish(Asset(*written, AssetsLibrary::kSavedPhotosFolder, AssetType::Photo).url(), std::nullopt);
@@ -307,7 +307,7 @@ void AssetsLibrary::assetForURL(const std::string& url, ResultBlock result, Fail
         auto file = library.fileForURL(url);
         if (!file) {
             if (failure)
-                failure(Error(kPhotoLibraryErrorDomain, PhotoLibraryErrorInvalidAddress, "无效的照片地址"));
+                failure(Error(PhotoLibraryErrorCode::InvalidAddress, "无效的照片地址"));
             return;
         }
         AssetPtr found;

@@ -14,7 +14,7 @@
 // "..", or holds "/" or "\", is refused, so an address never reaches outside the library folder.
 //
 // Setting "photoLibraryAccess" = "denied" makes every enumeration, lookup and save fail with
-// PhotoLibraryErrorAccessDenied, as when the user refused access.
+// PhotoLibraryErrorCode::AccessDenied, as when the user refused access.
 //
 // Callbacks come on the main loop. Groups and assets are snapshots; their image accessors only read
 // files and may be called on any thread.
@@ -33,12 +33,15 @@
 namespace platform {
 
 inline constexpr const char* kPhotoLibraryErrorDomain = "PhotoLibraryErrorDomain";
-enum PhotoLibraryErrorCode : long {
-    PhotoLibraryErrorAccessDenied = -3311,
-    PhotoLibraryErrorInvalidAddress = -3302,
-    PhotoLibraryErrorWriteFailed = -3305,
-    PhotoLibraryErrorInvalidImage = -3304,
+enum class PhotoLibraryErrorCode : long {
+    AccessDenied = -3311,
+    InvalidAddress = -3302,
+    WriteFailed = -3305,
+    InvalidImage = -3304,
 };
+constexpr const char* errorDomain(PhotoLibraryErrorCode) {
+    return kPhotoLibraryErrorDomain;
+}
 
 enum class AssetType { Photo, Video };
 

@@ -69,11 +69,10 @@ void PushNotifications::registerUserNotificationSettings(unsigned types) {
     types_ = types;
 }
 
-std::string PushNotifications::deviceToken(Error* error) {
+Result<std::string> PushNotifications::deviceToken() {
     if (auto configured = Settings::shared().value("pushDeviceToken"); configured && !configured->empty()) {
         if (auto bytes = bytesOfHex(*configured)) return *bytes;
-        if (error) *error = Error(kErrorDomain, 1, "pushDeviceToken is not hex text");
-        return {};
+        return Error(PushNotificationsErrorCode::TokenNotHex, "pushDeviceToken is not hex text");
     }
     const auto file = keptTokenFile();
     if (auto kept = readFile(file)) {
@@ -84,24 +83,21 @@ std::string PushNotifications::deviceToken(Error* error) {
     for (size_t i = 0; i < kTokenLength; ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
     // Written atomically but not synced: this runs on the main thread at launch, and a token lost
     // with the machine's power is made anew at the next launch.
-    if (!writeFileAtomically(file, hexText(bytes), 0600, /*durable=*/false)) {
-        if (error) *error = Error(kErrorDomain, 2, "the device token could not be kept");
-        return {};
-    }
+    if (!writeFileAtomically(file, hexText(bytes), 0600, /*durable=*/false))
+        return Error(PushNotificationsErrorCode::TokenNotKept, "the device token could not be kept");
     return bytes;
 }
 
 void PushNotifications::registerForRemoteNotifications() {
     dispatchMain([this] {
-        Error error;
-        const std::string token = deviceToken(&error);
-        registered_ = !token.empty();
+        const Result<std::string> token = deviceToken();
+        registered_ = token.ok();
         auto handler = handler_.lock();
         if (!handler) return;
         if (registered_)
-            handler->didRegisterForRemoteNotificationsWithDeviceToken(token);
+            handler->didRegisterForRemoteNotificationsWithDeviceToken(*token);
         else
-            handler->didFailToRegisterForRemoteNotificationsWithError(error);
+            handler->didFailToRegisterForRemoteNotificationsWithError(token.error());
     });
 }
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/result.h"
 
 namespace platform {
 
@@ -32,10 +32,18 @@ class RemoteNotificationHandler {
     virtual void didReceiveRemoteNotification(const Json& payload) = 0;
 };
 
+// Failures of registration.
+inline constexpr const char* kPushNotificationsErrorDomain = "PushNotificationsErrorDomain";
+enum class PushNotificationsErrorCode : long {
+    TokenNotHex = 1,   // the "pushDeviceToken" setting is no whole number of bytes in hex
+    TokenNotKept = 2,  // a new token could not be written to its file
+};
+constexpr const char* errorDomain(PushNotificationsErrorCode) {
+    return kPushNotificationsErrorDomain;
+}
+
 class PushNotifications {
   public:
-    // Error domain of registration failures.
-    static constexpr const char* kErrorDomain = "PushNotificationsErrorDomain";
     // Length of a generated token in bytes.
     static constexpr size_t kTokenLength = 32;
 
@@ -53,9 +61,9 @@ class PushNotifications {
     void registerForRemoteNotifications();
     bool isRegisteredForRemoteNotifications() const { return registered_; }
 
-    // The token of this install (the setting's, or the kept one, made on first use); empty bytes
-    // with `error` set when none can be had.
-    static std::string deviceToken(Error* error = nullptr);
+    // The token of this install (the setting's, or the kept one, made on first use), or the error
+    // when none can be had.
+    static Result<std::string> deviceToken();
 
     // Hands a payload to the handler at once. False when it is no JSON object or no handler lives.
     bool deliver(const Json& payload);

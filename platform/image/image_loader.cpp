@@ -21,10 +21,6 @@ namespace {
 constexpr int kDefaultMaxDownloads = 6;
 constexpr size_t kDefaultMemoryLimit = 64u * 1024 * 1024;
 
-Error loaderError(long code, const char* text) {
-    return Error(kImageLoaderErrorDomain, code, text);
-}
-
 }  // namespace
 
 class ImageLoader::Impl {
@@ -53,7 +49,7 @@ class ImageLoader::Impl {
                    const void* target) {
         if (!url.empty()) lastOptions_[url] = options;
         if (url.empty()) {
-            complete(completion, nullptr, loaderError(kImageLoaderEmptyURL, "no image address"),
+            complete(completion, nullptr, Error(ImageLoaderErrorCode::EmptyURL, "no image address"),
                      ImageCacheType::None, url);
             return 0;
         }
@@ -63,7 +59,7 @@ class ImageLoader::Impl {
         }
         if (!options.retryFailed && failed_.count(url)) {
             complete(completion, nullptr,
-                     loaderError(kImageLoaderFailedBefore, "the image address failed before"),
+                     Error(ImageLoaderErrorCode::FailedBefore, "the image address failed before"),
                      ImageCacheType::None, url);
             return 0;
         }
@@ -266,7 +262,7 @@ class ImageLoader::Impl {
         if (image)
             finish(job, image, std::nullopt, ImageCacheType::None);
         else
-            finish(job, nullptr, loaderError(kImageLoaderNotAnImage, "the reply is not an image"),
+            finish(job, nullptr, Error(ImageLoaderErrorCode::NotAnImage, "the reply is not an image"),
                    ImageCacheType::None);
     }
 

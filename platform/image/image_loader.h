@@ -24,11 +24,14 @@
 namespace platform {
 
 inline constexpr const char* kImageLoaderErrorDomain = "ImageLoaderErrorDomain";
-enum ImageLoaderErrorCode : long {
-    kImageLoaderEmptyURL = 1,      // nothing to load
-    kImageLoaderFailedBefore = 2,  // the address failed earlier this run; not asked again
-    kImageLoaderNotAnImage = 3,    // the reply's bytes are no picture we can read
+enum class ImageLoaderErrorCode : long {
+    EmptyURL = 1,      // nothing to load
+    FailedBefore = 2,  // the address failed earlier this run; not asked again
+    NotAnImage = 3,    // the reply's bytes are no picture we can read
 };
+constexpr const char* errorDomain(ImageLoaderErrorCode) {
+    return kImageLoaderErrorDomain;
+}
 
 enum class ImageCacheType { None, Disk, Memory };
 

@@ -125,13 +125,10 @@ ImagePtr renderView(View& root, const RenderOptions& options) {
     return image;
 }
 
-bool writePNG(const Image& image, const std::filesystem::path& file, std::string* error) {
-    auto fail = [error](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
+Result<void> writePNG(const Image& image, const std::filesystem::path& file) {
+    auto fail = [](std::string why) { return Error(RenderErrorCode::WriteFailed, std::move(why)); };
     const std::string bytes = image.encodePNG();
-    if (bytes.empty()) return fail("the picture could not be encoded as PNG");
+    if (bytes.empty()) return Error(RenderErrorCode::EncodeFailed, "the picture could not be encoded as PNG");
     std::error_code ec;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -142,7 +139,7 @@ bool writePNG(const Image& image, const std::filesystem::path& file, std::string
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) return fail("cannot write " + file.string());
-    return true;
+    return {};
 }
 
 }  // namespace platform

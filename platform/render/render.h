@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/foundation/color.h"
+#include "platform/foundation/result.h"
 #include "platform/image/image.h"
 #include "platform/ui/view.h"
 
@@ -37,8 +38,17 @@ struct RenderOptions {
 // alpha are not applied). Null when the size is empty or too large for an image.
 ImagePtr renderView(View& root, const RenderOptions& options = {});
 
-// Writes the image as PNG, creating missing parent folders. False (with a reason in `error` when
-// given) when it can't be encoded or written.
-bool writePNG(const Image& image, const std::filesystem::path& file, std::string* error = nullptr);
+// Failures of writePNG.
+inline constexpr const char* kRenderErrorDomain = "RenderErrorDomain";
+enum class RenderErrorCode : long {
+    EncodeFailed = 1,  // the picture could not be encoded as PNG
+    WriteFailed = 2,   // the file or its folder could not be written
+};
+constexpr const char* errorDomain(RenderErrorCode) {
+    return kRenderErrorDomain;
+}
+
+// Writes the image as PNG, creating missing parent folders; the error says why it could not.
+Result<void> writePNG(const Image& image, const std::filesystem::path& file);
 
 }  // namespace platform

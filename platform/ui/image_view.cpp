@@ -63,7 +63,7 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
     url_ = url;
     if (url.empty()) {
         if (completion)
-            completion(nullptr, Error(kImageLoaderErrorDomain, kImageLoaderEmptyURL, "empty address"));
+            completion(nullptr, Error(ImageLoaderErrorCode::EmptyURL, "empty address"));
         return;
     }
     loading_ = true;

@@ -36,12 +36,15 @@ struct WebNavigation {
 // Failures of the web view itself; failures of the page's download keep the HTTP client's domain
 // (kHttpErrorDomain: the status code, or -1 when no answer came).
 inline constexpr const char* kWebViewErrorDomain = "WebViewErrorDomain";
-enum WebViewErrorCode : long {
-    WebViewErrorCancelled = -999,        // another load or stopLoading() replaced it
-    WebViewErrorUnsupportedURL = -1002,  // not http, https or about:
-    WebViewErrorBadURL = -1000,          // no readable address
-    WebViewErrorInvalidated = 3,         // the web view went away before a script completed
-    WebViewErrorInvalidFrameTarget = 10,  // the frame is gone or shows another document now
+enum class WebViewErrorCode : long {
+    Cancelled = -999,         // another load or stopLoading() replaced it
+    UnsupportedURL = -1002,   // not http, https or about:
+    BadURL = -1000,           // no readable address
+    Invalidated = 3,          // the web view went away before a script completed
+    InvalidFrameTarget = 10,  // the frame is gone or shows another document now
 };
+constexpr const char* errorDomain(WebViewErrorCode) {
+    return kWebViewErrorDomain;
+}
 
 }  // namespace platform

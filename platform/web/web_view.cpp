@@ -126,8 +126,8 @@ WebNavigation WebView::startLoad(const std::string& url, LoadKind kind, size_t h
             if (auto self = weak.lock()) self->finishLoad(id, "");
         });
     } else {
-        Error error = origin ? Error(kWebViewErrorDomain, WebViewErrorUnsupportedURL, "unsupported URL")
-                             : Error(kWebViewErrorDomain, WebViewErrorBadURL, "bad URL");
+        Error error = origin ? Error(WebViewErrorCode::UnsupportedURL, "unsupported URL")
+                             : Error(WebViewErrorCode::BadURL, "bad URL");
         dispatchMain([weak, id, error] {
             if (auto self = weak.lock()) self->failLoad(id, error);
         });
@@ -179,7 +179,7 @@ void WebView::failLoad(uint64_t id, const Error& error) {
 void WebView::cancelPending() {
     if (!pending_) return;
     if (pending_->request) pending_->request->cancel();
-    failLoad(pending_->navigation.id, Error(kWebViewErrorDomain, WebViewErrorCancelled, "cancelled"));
+    failLoad(pending_->navigation.id, Error(WebViewErrorCode::Cancelled, "cancelled"));
 }
 
 namespace {
@@ -273,7 +273,7 @@ void WebView::evaluateJavaScript(const std::string& script, const FrameInfo& fra
     // The frame went away or shows another document: the script is not for what it shows now.
     if (!completion) return;
     dispatchMain([completion = std::move(completion)] {
-        Error error(kWebViewErrorDomain, WebViewErrorInvalidFrameTarget, "the frame no longer shows that document");
+        Error error(WebViewErrorCode::InvalidFrameTarget, "the frame no longer shows that document");
         completion(std::nullopt, &error);
     });
 }
@@ -288,7 +288,7 @@ void WebView::runScript(const std::string& script, const FrameInfo& frame, Scrip
         if (weak.lock()) {
             completion(std::nullopt, nullptr);
         } else {
-            Error error(kWebViewErrorDomain, WebViewErrorInvalidated, "the web view was released");
+            Error error(WebViewErrorCode::Invalidated, "the web view was released");
             completion(std::nullopt, &error);
         }
     });

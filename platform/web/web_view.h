@@ -17,7 +17,7 @@
 //     addresses show an empty page; other schemes fail as unsupported.
 //   - evaluateJavaScript records the script (evaluatedScripts()) and completes later on the main loop
 //     with no result and no error, as a script whose value is undefined does (with
-//     WebViewErrorInvalidated when the web view has gone by then).
+//     WebViewErrorCode::Invalidated when the web view has gone by then).
 //   - Frames: the main frame shows one document per page shown (each finished load, reload or move
 //     in the history is a new document). The page shown may hold sub-frames (iframes) that tests and
 //     the runner add and move; a new page drops them. A script sent to a frame (a FrameInfo a message
@@ -102,7 +102,7 @@ class WebView : public View {
 
     // --- loading ---
     // Starts loading the page; a load still running is cancelled first (its delegate hears of the
-    // failure with WebViewErrorCancelled). The start is told on the main loop's next turn.
+    // failure with WebViewErrorCode::Cancelled). The start is told on the main loop's next turn.
     WebNavigation loadRequest(const URLRequest& request);
     // Loads the page shown again (nothing when none is shown; returns a navigation with id 0).
     WebNavigation reload();
@@ -132,7 +132,7 @@ class WebView : public View {
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {});
     // Evaluates the script in one frame only, and only while that frame still shows the document
     // `frame` was read from (the frame of a script message, or mainFrame()). Otherwise nothing runs
-    // and the completion, when given, gets WebViewErrorInvalidFrameTarget on the main loop.
+    // and the completion, when given, gets WebViewErrorCode::InvalidFrameTarget on the main loop.
     void evaluateJavaScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion);
 
     // --- headless back end (tests and the runner) ---

@@ -127,7 +127,7 @@ bool ChatApp::handleOpenURL(const std::string& url, ChatAppDelegate* delegate) {
     auto ret = take(*query, "ret");
     auto code = ret ? parseInt(*ret) : std::nullopt;
     if (!code) return false;
-    response.errCode = *code;
+    response.errCode = static_cast<ChatAppErrorCode>(*code);
     response.errStr = take(*query, "errStr");
     if (response.kind == ChatResponseKind::Auth) {
         response.code = take(*query, "code");
@@ -152,7 +152,7 @@ std::string ChatApp::callbackURLFor(const ChatResponse& response) {
             url += "message";
             break;
     }
-    url += "?ret=" + std::to_string(response.errCode);
+    url += "?ret=" + std::to_string(static_cast<int>(response.errCode));
     if (response.kind == ChatResponseKind::Auth) {
         if (response.code) url += "&code=" + percentEncode(*response.code);
         if (response.state) url += "&state=" + percentEncode(*response.state);

@@ -10,7 +10,7 @@
 //   <appId>://pay/?ret=<errCode>[&errStr=<text>]
 //   <appId>://oauth?ret=<errCode>[&code=<code>][&state=<state>][&errStr=<text>]
 //   <appId>://message?ret=<errCode>[&errStr=<text>]
-// Values are percent-encoded UTF-8. `ret` is a decimal integer (see ChatAppErrCode).
+// Values are percent-encoded UTF-8. `ret` is a decimal integer (see ChatAppErrorCode).
 //
 // Settings read: "wechatInstalled" ("0" or "false": not installed; default installed) and
 // "wechatInstallPageURL" (the page that installs the chat app).

@@ -8,14 +8,14 @@
 
 namespace platform {
 
-// Result codes of a response.
-enum ChatAppErrCode : int {
-    ChatAppSuccess = 0,
-    ChatAppErrCodeCommon = -1,      // general error
-    ChatAppErrCodeUserCancel = -2,  // cancelled by the user
-    ChatAppErrCodeSentFail = -3,    // sending failed
-    ChatAppErrCodeAuthDeny = -4,    // authorisation denied
-    ChatAppErrCodeUnsupport = -5,   // not supported by the installed chat app
+// Result codes of a response. A response may carry a number not listed here; it keeps it.
+enum class ChatAppErrorCode : int {
+    Success = 0,
+    Common = -1,      // general error
+    UserCancel = -2,  // cancelled by the user
+    SentFail = -3,    // sending failed
+    AuthDeny = -4,    // authorisation denied
+    Unsupport = -5,   // not supported by the installed chat app
 };
 
 // A payment for an order the server prepared; every field comes from the server, which signs it.
@@ -57,19 +57,19 @@ enum class ChatResponseKind { Pay, Auth, SendMessage };
 
 struct ChatResponse {
     ChatResponseKind kind = ChatResponseKind::SendMessage;
-    int errCode = ChatAppSuccess;
+    ChatAppErrorCode errCode = ChatAppErrorCode::Success;
     std::optional<std::string> errStr;
     // Authorisation responses only: the code to exchange on the server (none when refused) and the
     // state sent with the request.
     std::optional<std::string> code;
     std::optional<std::string> state;
 
-    static ChatResponse pay(int errCode) { return {ChatResponseKind::Pay, errCode, {}, {}, {}}; }
-    static ChatResponse auth(int errCode, std::optional<std::string> code,
+    static ChatResponse pay(ChatAppErrorCode errCode) { return {ChatResponseKind::Pay, errCode, {}, {}, {}}; }
+    static ChatResponse auth(ChatAppErrorCode errCode, std::optional<std::string> code,
                              std::optional<std::string> state = {}) {
         return {ChatResponseKind::Auth, errCode, {}, std::move(code), std::move(state)};
     }
-    static ChatResponse sendMessage(int errCode) {
+    static ChatResponse sendMessage(ChatAppErrorCode errCode) {
         return {ChatResponseKind::SendMessage, errCode, {}, {}, {}};
     }
 };

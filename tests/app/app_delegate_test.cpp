@@ -170,7 +170,7 @@ TEST_F(AppDelegateTest, APaymentTheServerConfirmsShowsSuccessAndRefreshesTheWall
     launch();
     paymentUnderWay();
     recordPosts("MyWalletRefreshData");
-    openChatResult(ChatResponse::pay(ChatAppSuccess));
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
     waitUntil([&] { return !posts().empty(); });
     EXPECT_EQ(toastText(), "支付成功");
     EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"});
@@ -186,7 +186,7 @@ TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
     UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
     launch();
     paymentUnderWay();
-    openChatResult(ChatResponse::pay(ChatAppErrCodeUserCancel));
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
     EXPECT_EQ(toastText(), "订单已取消");
     // Other launch requests (the home screen's) may come first: wait for the cancel itself.
     ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
@@ -200,7 +200,7 @@ TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderWithoutAToast) {
     UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
     launch();
     paymentUnderWay();
-    openChatResult(ChatResponse::pay(ChatAppErrCodeCommon));
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Common));
     EXPECT_EQ(toastText(), "");
     ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
     ui().runUntilIdle();
@@ -212,9 +212,9 @@ TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIs
     server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
     launch();
     // Any app or link may open the callback URL: with no payment under way nothing happens.
-    for (int code : {ChatAppSuccess, ChatAppErrCodeUserCancel, ChatAppErrCodeCommon}) {
+    for (ChatAppErrorCode code : {ChatAppErrorCode::Success, ChatAppErrorCode::UserCancel, ChatAppErrorCode::Common}) {
         openChatResult(ChatResponse::pay(code));
-        EXPECT_EQ(toastText(), "") << code;
+        EXPECT_EQ(toastText(), "") << static_cast<int>(code);
     }
     settle();
     EXPECT_EQ(ordersSent("ckcc"), 0u);
@@ -224,12 +224,12 @@ TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIs
               3);
 
     paymentUnderWay();
-    openChatResult(ChatResponse::pay(ChatAppSuccess));
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
     waitUntil([&] { return ordersSent("ckcc") == 1; });
     waitUntil([&] { return toastText() == "支付成功"; });
     ui().advance(1.5);
     // The same payment cannot be reported twice.
-    openChatResult(ChatResponse::pay(ChatAppErrCodeUserCancel));
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
     settle();
     EXPECT_EQ(toastText(), "");
     EXPECT_EQ(ordersSent("ckcc"), 1u);
@@ -246,8 +246,8 @@ TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWa
     };
 
     // No request made: a code from anywhere binds nothing.
-    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code")));
-    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code"), std::string("")));
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code")));
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), std::string("")));
 
     ASSERT_TRUE(chatrequests::sendAuthRequest());
     const std::string first = lastState();
@@ -261,20 +261,20 @@ TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWa
     for (const std::optional<std::string>& forged : {std::optional<std::string>("guess"),
                                                      std::optional<std::string>(first),
                                                      std::optional<std::string>()})
-        openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code"), forged));
+        openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), forged));
     settle();
     EXPECT_EQ(bindings(), 0u);
     EXPECT_EQ(std::count(consoleLines().begin(), consoleLines().end(),
                          "chat app: an authorisation result that answers no request of the app is ignored"),
               5);
 
-    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("auth-code-1"), state));
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("auth-code-1"), state));
     waitUntil([&] { return VKWalletManager::shareWalletManager()->isBindWX(); });
     ASSERT_EQ(bindings(), 1u);
     EXPECT_EQ(server().requestsTo(kWallet, "bindwx")[0].param("ckcode"), std::optional<std::string>("auth-code-1"));
 
     // Once only: the same result again binds nothing more.
-    openChatResult(ChatResponse::auth(ChatAppSuccess, std::string("attacker-code"), state));
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), state));
     settle();
     EXPECT_EQ(bindings(), 1u);
 }
@@ -289,7 +289,7 @@ TEST_F(AppDelegateTest, ShareResultsShowTheirHints) {
     };
     launch();
     for (const auto& c : cases) {
-        openChatResult(ChatResponse::sendMessage(c.code));
+        openChatResult(ChatResponse::sendMessage(ChatAppErrorCode{c.code}));
         EXPECT_EQ(toastText(), c.text) << c.code;
         ui().advance(1.5);
     }

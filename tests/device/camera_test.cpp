@@ -65,7 +65,7 @@ TEST_F(CameraTest, FailsWhenUnsetMissingOrNotAPicture) {
     EXPECT_FALSE(Camera::isAvailable());
     Shot shot = take();
     ASSERT_TRUE(shot.error);
-    EXPECT_EQ(shot.error->code, CameraErrorUnavailable);
+    EXPECT_TRUE(shot.error->is(CameraErrorCode::Unavailable));
     EXPECT_FALSE(shot.picture);
 
     ASSERT_TRUE(writeFileAtomically(tmp.path() / "notes.txt", "not a picture"));
@@ -73,7 +73,7 @@ TEST_F(CameraTest, FailsWhenUnsetMissingOrNotAPicture) {
         Settings::shared().set("cameraPictureFile", name);
         shot = take();
         ASSERT_TRUE(shot.error) << name;
-        EXPECT_EQ(shot.error->code, CameraErrorUnreadable) << name;
+        EXPECT_TRUE(shot.error->is(CameraErrorCode::Unreadable)) << name;
         EXPECT_FALSE(shot.picture);
     }
 }

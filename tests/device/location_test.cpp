@@ -135,8 +135,8 @@ TEST_F(LocationTest, FailsWhenNotAuthorisedOrWhenTold) {
     manager->startUpdatingLocation();
     loop().runUntilIdle();
     ASSERT_EQ(delegate->errors.size(), 2u);
-    EXPECT_EQ(delegate->errors[0].code, LocationErrorDenied);
-    EXPECT_EQ(delegate->errors[1].code, LocationErrorDenied);
+    EXPECT_TRUE(delegate->errors[0].is(LocationErrorCode::Denied));
+    EXPECT_TRUE(delegate->errors[1].is(LocationErrorCode::Denied));
 
     LocationManager::resetAuthorization();
     Settings::shared().set("locationAuthorization", "granted");
@@ -146,7 +146,7 @@ TEST_F(LocationTest, FailsWhenNotAuthorisedOrWhenTold) {
     loop().runUntilIdle();
     ASSERT_EQ(delegate->errors.size(), 3u);
     EXPECT_EQ(delegate->errors[2].domain, kLocationErrorDomain);
-    EXPECT_EQ(delegate->errors[2].code, LocationErrorLocationUnknown);
+    EXPECT_TRUE(delegate->errors[2].is(LocationErrorCode::LocationUnknown));
     EXPECT_TRUE(delegate->fixes.empty());
 }
 
@@ -180,7 +180,7 @@ TEST_F(LocationTest, GeocoderFailsWhenTold) {
     ASSERT_TRUE(g.answered);
     EXPECT_TRUE(g.placemarks.empty());
     ASSERT_TRUE(g.error);
-    EXPECT_EQ(g.error->code, LocationErrorGeocodeFailed);
+    EXPECT_TRUE(g.error->is(LocationErrorCode::GeocodeFailed));
 }
 
 }  // namespace

@@ -131,19 +131,19 @@ TEST_F(PhotoLibraryTest, AccessDeniedFailsEnumerationLookupAndSave) {
     Settings::shared().set("photoLibraryAccess", "denied");
     const Listed listed = list(AssetsGroupAll);
     ASSERT_TRUE(listed.error);
-    EXPECT_EQ(listed.error->code, PhotoLibraryErrorAccessDenied);
+    EXPECT_TRUE(listed.error->is(PhotoLibraryErrorCode::AccessDenied));
     EXPECT_TRUE(listed.groups.empty());
     EXPECT_FALSE(listed.ended);
 
     const Lookup found = lookup("assets-library://asset/A/p.png");
     ASSERT_TRUE(found.error);
-    EXPECT_EQ(found.error->code, PhotoLibraryErrorAccessDenied);
+    EXPECT_TRUE(found.error->is(PhotoLibraryErrorCode::AccessDenied));
 
     std::optional<long> saveError;
     AssetsLibrary(root).writeImageDataToSavedPhotosAlbum(
         pngBytes(2, 2), [&](auto&, const Error* e) { saveError = e ? e->code : 0; });
     ASSERT_TRUE(runUntil([&] { return saveError.has_value(); }));
-    EXPECT_EQ(*saveError, PhotoLibraryErrorAccessDenied);
+    EXPECT_EQ(*saveError, static_cast<long>(PhotoLibraryErrorCode::AccessDenied));
     EXPECT_FALSE(fs::exists(root / AssetsLibrary::kSavedPhotosFolder));
 }
 
@@ -234,7 +234,7 @@ TEST_F(PhotoLibraryTest, AddressesThatCouldLeaveTheLibraryAreRefused) {
         EXPECT_TRUE(found.answered);
         EXPECT_FALSE(found.asset);
         ASSERT_TRUE(found.error);
-        EXPECT_EQ(found.error->code, PhotoLibraryErrorInvalidAddress);
+        EXPECT_TRUE(found.error->is(PhotoLibraryErrorCode::InvalidAddress));
     }
 }
 
@@ -340,13 +340,13 @@ TEST_F(PhotoLibraryTest, SavingSomethingThatIsNoImageFailsAndWritesNothing) {
             code = e ? e->code : 0;
         });
         ASSERT_TRUE(runUntil([&] { return code.has_value(); }));
-        EXPECT_EQ(*code, PhotoLibraryErrorInvalidImage);
+        EXPECT_EQ(*code, static_cast<long>(PhotoLibraryErrorCode::InvalidImage));
     }
     std::optional<long> code;
     AssetsLibrary(root).writeImageToSavedPhotosAlbum(
         nullptr, [&](const auto&, const Error* e) { code = e ? e->code : 0; });
     ASSERT_TRUE(runUntil([&] { return code.has_value(); }));
-    EXPECT_EQ(*code, PhotoLibraryErrorInvalidImage);
+    EXPECT_EQ(*code, static_cast<long>(PhotoLibraryErrorCode::InvalidImage));
     EXPECT_EQ(AssetsLibrary(root).groups(AssetsGroupSavedPhotos).at(0)->numberOfAssets(), 0u);
 }
 
@@ -356,7 +356,7 @@ TEST_F(PhotoLibraryTest, SavingIntoAnUnwritableLibraryReportsAnError) {
     AssetsLibrary(root).writeImageDataToSavedPhotosAlbum(
         pngBytes(2, 2), [&](const auto&, const Error* e) { code = e ? e->code : 0; });
     ASSERT_TRUE(runUntil([&] { return code.has_value(); }));
-    EXPECT_EQ(*code, PhotoLibraryErrorWriteFailed);
+    EXPECT_EQ(*code, static_cast<long>(PhotoLibraryErrorCode::WriteFailed));
 }
 
 // The picker loads ticked photos off the main thread, waiting for each lookup in turn; the lookup must

@@ -87,7 +87,7 @@ TEST_F(PushTest, TokenFromTheSettingsAndABadSettingFails) {
         handler->errors.clear();
         EXPECT_EQ(registerAndWait(), "") << bad;
         ASSERT_EQ(handler->errors.size(), 1u) << bad;
-        EXPECT_EQ(handler->errors[0].domain, PushNotifications::kErrorDomain);
+        EXPECT_TRUE(handler->errors[0].is(PushNotificationsErrorCode::TokenNotHex));
         EXPECT_FALSE(push().isRegisteredForRemoteNotifications());
     }
 }
@@ -108,8 +108,9 @@ TEST_F(PushTest, DescriptionStrippedOfSpacesAndBracketsGivesTheHexText) {
         std::erase_if(description, [](char ch) { return ch == ' ' || ch == '<' || ch == '>'; });
         EXPECT_EQ(description, c.hex);
     }
-    const std::string token = PushNotifications::deviceToken();
-    EXPECT_EQ(deviceTokenDescription(token).size(), 2 + 64 + 7u);
+    const auto token = PushNotifications::deviceToken();
+    ASSERT_TRUE(token) << token.error().description;
+    EXPECT_EQ(deviceTokenDescription(*token).size(), 2 + 64 + 7u);
 }
 
 TEST_F(PushTest, PayloadsReachTheHandlerWhileItLives) {

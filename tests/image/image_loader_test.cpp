@@ -188,7 +188,7 @@ TEST_F(ImageLoaderTest, FailedAddressesAreNotAskedAgainUnlessRetryIsSet) {
         const char* path;
         long code;  // error code of the first failure
     } cases[] = {
-        {"/static/broken.jpg", platform::kImageLoaderNotAnImage},
+        {"/static/broken.jpg", static_cast<long>(platform::ImageLoaderErrorCode::NotAnImage)},
         {"/static/absent.png", 404},
     };
     for (const auto& c : cases) {
@@ -209,8 +209,8 @@ TEST_F(ImageLoaderTest, FailedAddressesAreNotAskedAgainUnlessRetryIsSet) {
         ASSERT_TRUE(again.done);
         EXPECT_FALSE(again.image);
         ASSERT_TRUE(again.error);
-        EXPECT_EQ(again.error->domain, platform::kImageLoaderErrorDomain);
-        EXPECT_EQ(again.error->code, platform::kImageLoaderFailedBefore);
+        EXPECT_TRUE(again.error->is(platform::ImageLoaderErrorCode::FailedBefore))
+            << again.error->domain << " " << again.error->code;
 
         // With it: asked again.
         ImageLoadOptions retry;
@@ -244,7 +244,7 @@ TEST_F(ImageLoaderTest, ATransportErrorIsNotRememberedAsAFailure) {
     EXPECT_FALSE(loader().hasFailed(url));
     Outcome second = loadAndWait(url);
     ASSERT_TRUE(second.error);
-    EXPECT_NE(second.error->code, platform::kImageLoaderFailedBefore);  // tried again
+    EXPECT_FALSE(second.error->is(platform::ImageLoaderErrorCode::FailedBefore));  // tried again
 }
 
 TEST_F(ImageLoaderTest, AnEmptyAddressFailsAtOnce) {
@@ -252,7 +252,7 @@ TEST_F(ImageLoaderTest, AnEmptyAddressFailsAtOnce) {
     loader().load(std::string(), {}, into(out));
     ASSERT_TRUE(out.done);
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->code, platform::kImageLoaderEmptyURL);
+    EXPECT_TRUE(out.error->is(platform::ImageLoaderErrorCode::EmptyURL));
     EXPECT_EQ(server().requestCount(), 0u);
 }
 

@@ -73,9 +73,10 @@ TEST_F(QuestionCellsTest, ListRowsRenderWithTheirPicturesLoaded) {
 
     auto shot = platform::renderView(*ui().window());
     ASSERT_TRUE(shot);
-    std::string error;
-    EXPECT_TRUE(platform::writePNG(*shot, home() / "question-list.png", &error)) << error;
+    const auto written = platform::writePNG(*shot, home() / "question-list.png");
+    EXPECT_TRUE(written) << (written ? "" : written.error().description);
     if (const char* dir = std::getenv("YZT_SHOT_DIR")) {
-        EXPECT_TRUE(platform::writePNG(*shot, std::filesystem::path(dir) / "question-list.png", &error)) << error;
+        const auto kept = platform::writePNG(*shot, std::filesystem::path(dir) / "question-list.png");
+        EXPECT_TRUE(kept) << (kept ? "" : kept.error().description);
     }
 }

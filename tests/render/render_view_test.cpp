@@ -256,8 +256,8 @@ TEST_F(RenderTest, WritePNGStoresThePictureAndCreatesFolders) {
     testsupport::TempDir dir;
     const auto file = dir / "shots/today/home.png";
 
-    std::string error;
-    ASSERT_TRUE(writePNG(*image, file, &error)) << error;
+    const auto written = writePNG(*image, file);
+    ASSERT_TRUE(written) << written.error().description;
     ImagePtr back = Image::readFile(file);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixelWidth(), 30);
@@ -271,9 +271,10 @@ TEST_F(RenderTest, WritePNGReportsAPathItCannotWrite) {
     testsupport::TempDir dir;
     std::ofstream(dir / "plain-file") << "x";
 
-    std::string error;
-    EXPECT_FALSE(writePNG(*image, dir / "plain-file/shot.png", &error));
-    EXPECT_FALSE(error.empty());
+    const auto written = writePNG(*image, dir / "plain-file/shot.png");
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().is(platform::RenderErrorCode::WriteFailed));
+    EXPECT_FALSE(written.error().description.empty());
 }
 
 TEST_F(RenderTest, EmptyRootGivesNoPicture) {

@@ -58,7 +58,7 @@ TEST_F(PushDeliveryTest, TokenAndPayloadsReachTheApplicationDelegate) {
     Application::shared().launch(delegate);
     loop().runUntilIdle();
     ASSERT_EQ(delegate->tokens.size(), 1u);
-    EXPECT_EQ(delegate->tokens[0], PushNotifications::deviceToken());
+    EXPECT_EQ(delegate->tokens[0], PushNotifications::deviceToken().value());
     EXPECT_TRUE(delegate->errors.empty());
 
     // The payload arrives whole, nested members included.

@@ -225,7 +225,7 @@ TEST_F(WebViewTest, ScriptOfAReleasedWebViewCompletesWithAnError) {
     });
     web_.reset();
     loop().runUntilIdle();
-    EXPECT_EQ(code, platform::WebViewErrorInvalidated);
+    EXPECT_EQ(code, static_cast<long>(platform::WebViewErrorCode::Invalidated));
 }
 
 // Keeps the frame each script message came with, as a screen that answers later does.
@@ -290,7 +290,7 @@ TEST_F(WebFramesTest, AScriptForAFrameRunsThereOnlyWhileItShowsTheDocumentThatAs
 
     // The frame moves on, even to the same address: the old document's answer is dropped.
     ASSERT_TRUE(web_->navigateSubFrame(sub.frameID, inner));
-    EXPECT_EQ(answer("kweb.execCallback('2','k')", sub), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_EQ(answer("kweb.execCallback('2','k')", sub), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     FrameInfo again = asked(inner);
     EXPECT_EQ(again.frameID, sub.frameID);
     EXPECT_NE(again.documentID, sub.documentID);
@@ -298,9 +298,9 @@ TEST_F(WebFramesTest, AScriptForAFrameRunsThereOnlyWhileItShowsTheDocumentThatAs
 
     // A frame taken out of the page gets nothing; a frame id of no frame posts nothing.
     web_->removeSubFrame(again.frameID);
-    EXPECT_EQ(answer("kweb.execCallback('4','k')", again), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_EQ(answer("kweb.execCallback('4','k')", again), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     EXPECT_FALSE(web_->postScriptMessageFromFrame("yzt", platform::Json::object(), again.frameID));
-    EXPECT_EQ(answer("kweb.execCallback('5','k')", FrameInfo{}), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_EQ(answer("kweb.execCallback('5','k')", FrameInfo{}), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
 
     EXPECT_EQ(web_->evaluatedScripts(),
               (std::vector<std::string>{"kweb.execCallback('1','k')", "kweb.execCallback('3','k')"}));
@@ -318,8 +318,8 @@ TEST_F(WebFramesTest, ANewPageEndsTheOldDocumentAndItsFrames) {
     web_->loadRequest(URLRequest::withURL(page("b.html")));
     EXPECT_EQ(answer("kweb.execCallback('while','loading')", main), 0);
     settle();
-    EXPECT_EQ(answer("kweb.execCallback('late','main')", main), platform::WebViewErrorInvalidFrameTarget);
-    EXPECT_EQ(answer("kweb.execCallback('late','sub')", sub), platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_EQ(answer("kweb.execCallback('late','main')", main), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+    EXPECT_EQ(answer("kweb.execCallback('late','sub')", sub), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     EXPECT_TRUE(web_->subFrames().empty());
 
     // A reload and a move back in the history are new documents as well.
@@ -329,7 +329,7 @@ TEST_F(WebFramesTest, ANewPageEndsTheOldDocumentAndItsFrames) {
         settle();
         EXPECT_NE(web_->mainFrame().documentID, before.documentID);
         EXPECT_EQ(web_->mainFrame().frameID, before.frameID) << "the main frame stays the same frame";
-        EXPECT_EQ(answer("kweb.doEvent()", before), platform::WebViewErrorInvalidFrameTarget);
+        EXPECT_EQ(answer("kweb.doEvent()", before), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     }
     EXPECT_EQ(answer("kweb.doEvent()", web_->mainFrame()), 0);
     // Scripts for the main frame as such still go to whatever it shows.
@@ -349,7 +349,7 @@ TEST_F(WebFramesTest, FramesOfTwoWebViewsNeverShareANumber) {
         code = error ? error->code : 0;
     });
     loop().runUntilIdle();
-    EXPECT_EQ(code, platform::WebViewErrorInvalidFrameTarget);
+    EXPECT_EQ(code, static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     EXPECT_TRUE(other->evaluatedScripts().empty());
 }
 

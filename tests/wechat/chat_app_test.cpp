@@ -11,6 +11,7 @@
 namespace {
 
 using platform::ChatApp;
+using platform::ChatAppErrorCode;
 using platform::ChatResponse;
 using platform::ChatResponseKind;
 
@@ -41,21 +42,21 @@ TEST_F(ChatAppTest, PayResponseThroughCallbackURLReachesDelegateWithItsCode) {
     for (int code : {0, -1, -2, -3, -4, -5}) {
         SCOPED_TRACE(code);
         delegate.responses.clear();
-        const std::string url = ChatApp::callbackURLFor(ChatResponse::pay(code));
+        const std::string url = ChatApp::callbackURLFor(ChatResponse::pay(ChatAppErrorCode{code}));
         ASSERT_TRUE(ChatApp::handleOpenURL(url, &delegate)) << url;
         ASSERT_EQ(delegate.responses.size(), 1u);
         EXPECT_EQ(delegate.responses[0].kind, ChatResponseKind::Pay);
-        EXPECT_EQ(delegate.responses[0].errCode, code);
+        EXPECT_EQ(static_cast<int>(delegate.responses[0].errCode), code);
     }
 }
 
 TEST_F(ChatAppTest, EachKindOfResponseRoundTripsThroughItsURL) {
-    ChatResponse withText = ChatResponse::sendMessage(-3);
+    ChatResponse withText = ChatResponse::sendMessage(ChatAppErrorCode::SentFail);
     withText.errStr = "发送失败 & retry=1";
     const std::vector<ChatResponse> cases = {
-        ChatResponse::auth(0, std::string("0a1B+/=%&?# 授权"), std::string("st&ate")),
-        ChatResponse::auth(-4, std::nullopt),
-        ChatResponse::sendMessage(-2),
+        ChatResponse::auth(ChatAppErrorCode::Success, std::string("0a1B+/=%&?# 授权"), std::string("st&ate")),
+        ChatResponse::auth(ChatAppErrorCode::AuthDeny, std::nullopt),
+        ChatResponse::sendMessage(ChatAppErrorCode::UserCancel),
         withText,
     };
     for (const auto& sent : cases) {
@@ -82,7 +83,7 @@ TEST_F(ChatAppTest, HandWrittenURLsOfTheDocumentedFormatAreRead) {
     EXPECT_EQ(delegate.responses[0].code, "abc");
     EXPECT_EQ(delegate.responses[0].state, "s1");
     EXPECT_EQ(delegate.responses[1].kind, ChatResponseKind::Pay);
-    EXPECT_EQ(delegate.responses[1].errCode, -2);
+    EXPECT_EQ(delegate.responses[1].errCode, ChatAppErrorCode::UserCancel);
     // An empty code is no code.
     EXPECT_EQ(delegate.responses[2].code, std::nullopt);
 }
@@ -108,7 +109,7 @@ TEST_F(ChatAppTest, RefusesURLsOfOtherSchemesAndMalformedResponses) {
 }
 
 TEST_F(ChatAppTest, NothingIsHandledBeforeRegistration) {
-    const std::string url = ChatApp::callbackURLFor(ChatResponse::pay(0));
+    const std::string url = ChatApp::callbackURLFor(ChatResponse::pay(ChatAppErrorCode::Success));
     ChatApp::reset();
     EXPECT_FALSE(ChatApp::handleOpenURL(url, &delegate));
     EXPECT_TRUE(delegate.responses.empty());
@@ -119,7 +120,7 @@ TEST_F(ChatAppTest, NothingIsHandledBeforeRegistration) {
 TEST_F(ChatAppTest, CallbackURLBeforeRegistrationUsesTheAppIdOfTheSettings) {
     ChatApp::reset();
     platform::Settings::shared().set(platform::Settings::kWechatAppId, "wxsettings01");
-    const std::string url = ChatApp::callbackURLFor(ChatResponse::sendMessage(0));
+    const std::string url = ChatApp::callbackURLFor(ChatResponse::sendMessage(ChatAppErrorCode::Success));
     EXPECT_EQ(url.rfind("wxsettings01://", 0), 0u) << url;
     ASSERT_TRUE(ChatApp::registerApp("wxsettings01", "微信支付"));
     EXPECT_TRUE(ChatApp::handleOpenURL(url, &delegate));

@@ -560,8 +560,7 @@ void Runner::cmdShot(const std::string& arg) {
     if (!w) return;
     ImagePtr picture = renderView(*w);
     if (!picture) return fail("the screen could not be drawn");
-    std::string error;
-    if (!writePNG(*picture, *file, &error)) return fail(error);
+    if (auto written = writePNG(*picture, *file); !written) return fail(written.error().description);
     say("wrote " + file->string());
 }
 
