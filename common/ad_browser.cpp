@@ -1,6 +1,6 @@
-#include "app/ad_browser.h"
+#include "common/ad_browser.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/share_view.h"
-#include "app/web_view_container_vc.h"
+#include "common/share_view.h"
+#include "common/web_view_container_vc.h"
 
 class AdBrowser : public WebViewContainerVC, public ShareViewDelegate {
   public:

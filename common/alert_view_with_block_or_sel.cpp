@@ -1,4 +1,4 @@
-#include "app/alert_view_with_block_or_sel.h"
+#include "common/alert_view_with_block_or_sel.h"
 
 using platform::AlertView;
 using platform::AlertViewDelegate;

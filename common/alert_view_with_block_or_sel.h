@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/me_alert_view_button.h"
+#include "common/me_alert_view_button.h"
 #include "platform/ui/alert_controller.h"
 
 // An outside delegate that takes the system's cancel of the alert itself derives from this as well;

@@ -1,4 +1,4 @@
-#include "articles/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_big_image_cell.h"
 
 #include "platform/ui/screen.h"
 

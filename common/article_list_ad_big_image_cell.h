@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "articles/article_list_ad_cell.h"
+#include "common/article_list_ad_cell.h"
 
 class ArticleListAdBigImageCell : public ArticleListAdCell {
   public:

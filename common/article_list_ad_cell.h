@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/del_ad_view.h"
+#include "common/del_ad_view.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"

@@ -1,8 +1,8 @@
-#include "articles/article_list_ad_pic_text_cell.h"
+#include "common/article_list_ad_pic_text_cell.h"
 
 #include <algorithm>
 
-#include "app/uilabel_attribute_text.h"
+#include "common/uilabel_attribute_text.h"
 #include "platform/foundation/text.h"
 #include "service/wns_utils.h"
 

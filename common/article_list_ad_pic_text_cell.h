@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "articles/article_list_ad_cell.h"
+#include "common/article_list_ad_cell.h"
 
 class ArticleListAdPicTextCell : public ArticleListAdCell {
   public:

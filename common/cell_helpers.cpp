@@ -1,9 +1,9 @@
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"

@@ -1,4 +1,4 @@
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"

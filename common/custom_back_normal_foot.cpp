@@ -1,4 +1,4 @@
-#include "app/custom_back_normal_foot.h"
+#include "common/custom_back_normal_foot.h"
 
 #include "platform/ui/list_glyphs.h"
 

@@ -1,4 +1,4 @@
-#include "app/del_ad_view.h"
+#include "common/del_ad_view.h"
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/gesture.h"

@@ -1,17 +1,17 @@
-#include "questions/expert_row_cell.h"
+#include "common/expert_row_cell.h"
 
 #include <algorithm>
 
-#include "app/sized_picture.h"
-#include "app/toast_helper.h"
+#include "common/sized_picture.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
-#include "questions/cell_helpers.h"
-#include "questions/identity_badge_colors.h"
-#include "questions/slide_out_panel.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/slide_out_panel.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 

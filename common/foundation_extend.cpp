@@ -1,4 +1,4 @@
-#include "app/foundation_extend.h"
+#include "common/foundation_extend.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/item_btn_view.h"
+#include "common/item_btn_view.h"
 
 #include "platform/foundation/settings.h"
 #include "platform/ui/screen.h"

@@ -1,4 +1,4 @@
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 
 #include "platform/foundation/color.h"
 #include "platform/foundation/user_defaults.h"

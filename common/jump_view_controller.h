@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/web_view_container_vc.h"
+#include "common/web_view_container_vc.h"
 #include "platform/foundation/notification_center.h"
 
 class JumpViewController : public WebViewContainerVC {

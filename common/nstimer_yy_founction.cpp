@@ -1,4 +1,4 @@
-#include "app/nstimer_yy_founction.h"
+#include "common/nstimer_yy_founction.h"
 
 #include "platform/foundation/run_loop.h"
 

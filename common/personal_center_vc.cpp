@@ -1,4 +1,4 @@
-#include "app/personal_center_vc.h"
+#include "common/personal_center_vc.h"
 
 #include "platform/foundation/settings.h"
 #include "platform/ui/application.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/web_view_container_vc.h"
+#include "common/web_view_container_vc.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/gesture.h"
 

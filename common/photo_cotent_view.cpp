@@ -1,4 +1,4 @@
-#include "app/photo_cotent_view.h"
+#include "common/photo_cotent_view.h"
 
 #include "platform/ui/image_view.h"
 

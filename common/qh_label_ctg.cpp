@@ -1,4 +1,4 @@
-#include "app/qh_label_ctg.h"
+#include "common/qh_label_ctg.h"
 
 #include "platform/foundation/text.h"
 

@@ -1,9 +1,9 @@
-#include "app/qh_nav_slider_menu.h"
+#include "common/qh_nav_slider_menu.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/qh_util.h"
+#include "common/qh_util.h"
 #include "platform/ui/screen.h"
 
 using platform::Button;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/qh_nav_slider_menu_style_model.h"
+#include "common/qh_nav_slider_menu_style_model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"

@@ -1,6 +1,6 @@
-#include "app/qh_nav_slider_menu_style_model.h"
+#include "common/qh_nav_slider_menu_style_model.h"
 
-#include "app/qh_util.h"
+#include "common/qh_util.h"
 
 std::shared_ptr<QHNavSliderMenuStyleModel> QHNavSliderMenuStyleModel::menuStyleModelForHome() {
     auto model = std::make_shared<QHNavSliderMenuStyleModel>();

@@ -1,4 +1,4 @@
-#include "app/qh_nsstring_ctg.h"
+#include "common/qh_nsstring_ctg.h"
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/text.h"

@@ -1,4 +1,4 @@
-#include "app/qh_uiview_ctg.h"
+#include "common/qh_uiview_ctg.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "app/qh_util.h"
+#include "common/qh_util.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <random>
 
-#include "app/app_delegate.h"
-#include "app/qh_nsstring_ctg.h"
+#include "common/app_links.h"
+#include "common/qh_nsstring_ctg.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
@@ -264,8 +264,7 @@ std::shared_ptr<platform::Window> QHUtil::currentVisibleWindow() {
         const auto& window = *it;
         if (window && !window->isHidden() && window->alpha() > 0) return window;
     }
-    auto delegate = AppDelegate::current();
-    return delegate ? delegate->window() : nullptr;
+    return AppLinks::window();
 }
 
 std::shared_ptr<platform::ViewControllerBase> QHUtil::currentVisibleController() {

@@ -1,4 +1,4 @@
-#include "app/qh_util_ass.h"
+#include "common/qh_util_ass.h"
 
 std::string QHUtilAss::jsonInfo_andDefaultStr(const platform::Json* value, const std::string& defaultText) {
     if (!value || value->is_null()) return defaultText;

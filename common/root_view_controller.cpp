@@ -1,4 +1,4 @@
-#include "app/root_view_controller.h"
+#include "common/root_view_controller.h"
 
 #include "platform/ui/navigation_controller.h"
 

@@ -1,6 +1,6 @@
-#include "app/share_view.h"
+#include "common/share_view.h"
 
-#include "app/item_btn_view.h"
+#include "common/item_btn_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"

@@ -1,4 +1,4 @@
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 
 namespace sized_picture {
 

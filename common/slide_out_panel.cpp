@@ -1,4 +1,4 @@
-#include "questions/slide_out_panel.h"
+#include "common/slide_out_panel.h"
 
 #include "platform/foundation/dispatch.h"
 

@@ -1,4 +1,4 @@
-#include "app/title_view.h"
+#include "common/title_view.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"

@@ -1,4 +1,4 @@
-#include "app/uibutton_count_down.h"
+#include "common/uibutton_count_down.h"
 
 #include <cstdio>
 

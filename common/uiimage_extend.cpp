@@ -1,4 +1,4 @@
-#include "app/uiimage_extend.h"
+#include "common/uiimage_extend.h"
 
 #include <algorithm>
 #include <cmath>

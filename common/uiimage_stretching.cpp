@@ -1,4 +1,4 @@
-#include "app/uiimage_stretching.h"
+#include "common/uiimage_stretching.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/uilabel_attribute_text.h"
+#include "common/uilabel_attribute_text.h"
 
 #include "platform/ui/text/html_import.h"
 

@@ -1,4 +1,4 @@
-#include "app/uiview_extend.h"
+#include "common/uiview_extend.h"
 
 #include <numbers>
 

@@ -1,4 +1,4 @@
-#include "app/uiview_extension.h"
+#include "common/uiview_extension.h"
 
 void UIViewExtension::alignHorizontal(platform::View& v) {
     if (auto super = v.superview()) v.setX((super->width() - v.width()) / 2);

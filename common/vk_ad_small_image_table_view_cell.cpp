@@ -1,10 +1,10 @@
-#include "articles/vk_ad_small_image_table_view_cell.h"
+#include "common/vk_ad_small_image_table_view_cell.h"
 
 #include <algorithm>
 
 #include "platform/foundation/color.h"
 #include "platform/ui/text/font.h"
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 
 using platform::Font;
 using platform::Rect;

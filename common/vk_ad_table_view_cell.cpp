@@ -1,4 +1,4 @@
-#include "articles/vk_ad_table_view_cell.h"
+#include "common/vk_ad_table_view_cell.h"
 
 #include "platform/foundation/text.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "articles/feed_ad_cell.h"
+#include "common/feed_ad_cell.h"
 
 class VKADTableViewCell : public FeedADCell {
   public:

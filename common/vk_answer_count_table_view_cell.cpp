@@ -1,4 +1,4 @@
-#include "questions/vk_answer_count_table_view_cell.h"
+#include "common/vk_answer_count_table_view_cell.h"
 
 #include "platform/foundation/text.h"
 #include "platform/ui/text/font.h"

@@ -1,4 +1,4 @@
-#include "articles/vk_super_text_view.h"
+#include "common/vk_super_text_view.h"
 
 #include "platform/ui/text/font.h"
 

@@ -1,4 +1,4 @@
-#include "articles/vk_text_view.h"
+#include "common/vk_text_view.h"
 
 #include "platform/ui/text/text_measurer.h"
 

@@ -1,10 +1,10 @@
-#include "app/web_view_container_vc.h"
+#include "common/web_view_container_vc.h"
 
 #include <cmath>
 
-#include "app/jump_view_controller.h"
-#include "app/photo_cotent_view.h"
-#include "app/toast_helper.h"
+#include "common/jump_view_controller.h"
+#include "common/photo_cotent_view.h"
+#include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/device/picker/photo_browser.h"

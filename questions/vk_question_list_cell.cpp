@@ -1,7 +1,7 @@
 #include "questions/vk_question_list_cell.h"
 
-#include "questions/identity_badge_colors.h"
-#include "questions/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/cell_helpers.h"
 
 #include <algorithm>
 

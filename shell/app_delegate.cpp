@@ -1,10 +1,11 @@
-#include "app/app_delegate.h"
+#include "shell/app_delegate.h"
 
 #include <algorithm>
 
 #include "app/account_and_picker_scenes.h"
-#include "app/custom_tab_bar_controller.h"
-#include "app/toast_helper.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "common/app_links.h"
+#include "common/toast_helper.h"
 #include "articles/article_editor_scenes.h"
 #include "articles/articles_scenes.h"
 #include "crops/circle_scenes.h"
@@ -85,6 +86,18 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         return delegate ? delegate->managedObjectContext() : nullptr;
     });
     VKUnreadMessagesManager::setTabBarControllerProvider(
+        [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
+    // The screens and helpers below take the store context, the window and the tab bar from here.
+    AppLinks::setStoreContextSource([]() -> std::optional<AppLinks::Context> {
+        auto delegate = AppDelegate::current();
+        if (!delegate) return std::nullopt;
+        return delegate->managedObjectContext();
+    });
+    AppLinks::setWindowSource([] {
+        auto delegate = AppDelegate::current();
+        return delegate ? delegate->window() : nullptr;
+    });
+    AppLinks::setTabBarControllerSource(
         [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
 
     // A question or article that the last run was still sending is not sent by anyone now: its row

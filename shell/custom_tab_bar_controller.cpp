@@ -1,9 +1,9 @@
-#include "app/custom_tab_bar_controller.h"
+#include "shell/custom_tab_bar_controller.h"
 
 #include <array>
 
-#include "app/my_navigation_controller.h"
-#include "app/personal_center_vc.h"
+#include "shell/my_navigation_controller.h"
+#include "common/personal_center_vc.h"
 #include "app/view_controller.h"
 #include "articles/publish_view_controller.h"
 #include "messages/message_vc.h"

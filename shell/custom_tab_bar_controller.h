@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/zt_tab_bar.h"
+#include "shell/zt_tab_bar.h"
 #include "platform/ui/tab_bar_controller.h"
 
 class MyNavigationController;

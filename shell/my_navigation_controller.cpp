@@ -1,4 +1,4 @@
-#include "app/my_navigation_controller.h"
+#include "shell/my_navigation_controller.h"
 
 using namespace platform;
 

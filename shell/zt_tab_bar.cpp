@@ -1,4 +1,4 @@
-#include "app/zt_tab_bar.h"
+#include "shell/zt_tab_bar.h"
 
 #include "platform/image/image.h"
 #include "platform/ui/screen.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app_delegate.h"
-#include "app/custom_tab_bar_controller.h"
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"

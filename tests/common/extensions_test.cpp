@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/alert_view_with_block_or_sel.h"
-#include "app/foundation_extend.h"
-#include "app/qh_nsstring_ctg.h"
-#include "app/qh_uiview_ctg.h"
-#include "app/qh_util.h"
-#include "app/uiimage_extend.h"
-#include "app/uilabel_attribute_text.h"
-#include "app/uiview_extend.h"
+#include "common/alert_view_with_block_or_sel.h"
+#include "common/foundation_extend.h"
+#include "common/qh_nsstring_ctg.h"
+#include "common/qh_uiview_ctg.h"
+#include "common/qh_util.h"
+#include "common/uiimage_extend.h"
+#include "common/uilabel_attribute_text.h"
+#include "common/uiview_extend.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"

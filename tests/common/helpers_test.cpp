@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "app/qh_label_ctg.h"
-#include "app/qh_nsstring_ctg.h"
-#include "app/qh_util.h"
-#include "app/qh_util_ass.h"
-#include "app/qh_uiview_ctg.h"
-#include "app/uiimage_stretching.h"
-#include "app/uilabel_attribute_text.h"
-#include "app/uiview_extension.h"
+#include "common/qh_label_ctg.h"
+#include "common/qh_nsstring_ctg.h"
+#include "common/qh_util.h"
+#include "common/qh_util_ass.h"
+#include "common/qh_uiview_ctg.h"
+#include "common/uiimage_stretching.h"
+#include "common/uilabel_attribute_text.h"
+#include "common/uiview_extension.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text/fixed_metric_measurer.h"

@@ -1,4 +1,4 @@
-#include "app/personal_center_vc.h"
+#include "common/personal_center_vc.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/item_btn_view.h"
-#include "app/share_view.h"
+#include "common/item_btn_view.h"
+#include "common/share_view.h"
 #include "platform/ui/testing/driver.h"
 #include "tests/app/app_fixture.h"
 

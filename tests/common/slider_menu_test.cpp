@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/qh_nav_slider_menu.h"
-#include "app/qh_util.h"
+#include "common/qh_nav_slider_menu.h"
+#include "common/qh_util.h"
 #include "platform/ui/testing/driver.h"
 #include "tests/app/app_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <functional>
 
-#include "app/alert_view_with_block_or_sel.h"
-#include "app/custom_back_normal_foot.h"
-#include "app/del_ad_view.h"
-#include "app/title_view.h"
+#include "common/alert_view_with_block_or_sel.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/del_ad_view.h"
+#include "common/title_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
-#include "tests/app/launch_fixture.h"
+#include "tests/shell/launch_fixture.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
-#include "app/web_view_container_vc.h"
+#include "common/web_view_container_vc.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ad_browser.h"
-#include "app/jump_view_controller.h"
+#include "common/ad_browser.h"
+#include "common/jump_view_controller.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/device/picker/photo_browser.h"
 #include "platform/foundation/app_folders.h"

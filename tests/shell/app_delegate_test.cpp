@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <variant>
 
-#include "app/app_delegate.h"
-#include "app/custom_tab_bar_controller.h"
-#include "app/zt_tab_bar.h"
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/zt_tab_bar.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -26,7 +26,7 @@
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
-#include "tests/app/launch_fixture.h"
+#include "tests/shell/launch_fixture.h"
 
 using namespace platform;
 using platform::testing::Query;

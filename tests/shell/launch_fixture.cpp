@@ -1,7 +1,7 @@
-#include "tests/app/launch_fixture.h"
+#include "tests/shell/launch_fixture.h"
 
-#include "app/app_delegate.h"
-#include "app/custom_tab_bar_controller.h"
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
 #include "platform/device/location.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/chird_view_controller.h"
-#include "app/custom_tab_bar_controller.h"
-#include "app/my_navigation_controller.h"
-#include "app/root_view_controller.h"
+#include "common/chird_view_controller.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/my_navigation_controller.h"
+#include "common/root_view_controller.h"
 #include "articles/publish_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/window.h"
-#include "tests/app/launch_fixture.h"
+#include "tests/shell/launch_fixture.h"
 
 using namespace platform;
 using platform::testing::Query;
