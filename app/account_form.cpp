@@ -1,6 +1,6 @@
 #include "app/account_form.h"
 
-#include "app/uiimage_stretching.h"
+#include "common/uiimage_stretching.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"

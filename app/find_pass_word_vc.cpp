@@ -2,7 +2,7 @@
 
 #include "app/account_form.h"
 #include "app/login_view_controller.h"
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/label.h"

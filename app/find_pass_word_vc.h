@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/small_controls.h"
 #include "platform/ui/text_field.h"

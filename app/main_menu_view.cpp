@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/item_btn_view.h"
+#include "common/item_btn_view.h"
 #include "platform/ui/screen.h"
 #include "service/second_path_models.h"
 #include "service/store_entities.h"

@@ -2,7 +2,7 @@
 
 #include "app/account_form.h"
 #include "app/register_three_vc.h"
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "service/wns_utils.h"

@@ -1,7 +1,7 @@
 #include "app/register_three_vc.h"
 
 #include "app/account_form.h"
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/foundation/app_folders.h"

@@ -1,7 +1,7 @@
 #include "app/view_controller.h"
 
-#include "app/app_delegate.h"
-#include "app/item_btn_view.h"
+#include "common/app_links.h"
+#include "common/item_btn_view.h"
 #include "app/main_advertising_model.h"
 #include "app/quick_ask_view.h"
 #include "app/yy_cycle_scroll_view.h"
@@ -72,8 +72,8 @@ void ViewController::viewDidLoad() {
 
 void ViewController::initAccess() {
     // The application delegate's context; the service object has the same one from it.
-    if (auto delegate = AppDelegate::current())
-        context_ = delegate->managedObjectContext();
+    if (auto context = AppLinks::storeContext())
+        context_ = *context;
     else
         context_ = RequestManager::shareWithMessagesManager()->context();
     const double W = Screen::width(), H = Screen::height();

@@ -12,7 +12,7 @@
 
 #include "app/main_help_view.h"
 #include "app/main_menu_view.h"
-#include "app/root_view_controller.h"
+#include "common/root_view_controller.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/gesture.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/nstimer_yy_founction.h"
+#include "common/nstimer_yy_founction.h"
 
 using namespace platform;
 

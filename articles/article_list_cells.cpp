@@ -1,7 +1,7 @@
 #include "articles/article_list_cells.h"
 
-#include "articles/vk_ad_small_image_table_view_cell.h"
-#include "articles/vk_ad_table_view_cell.h"
+#include "common/vk_ad_small_image_table_view_cell.h"
+#include "common/vk_ad_table_view_cell.h"
 #include "articles/vk_article_expert_cell.h"
 #include "articles/vk_article_image_cell.h"
 #include "articles/vk_article_text_cell.h"

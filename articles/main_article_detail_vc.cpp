@@ -1,9 +1,9 @@
 #include "articles/main_article_detail_vc.h"
 
-#include "app/ad_browser.h"
-#include "app/toast_helper.h"
+#include "common/ad_browser.h"
+#include "common/toast_helper.h"
 #include "articles/article_body_parts.h"
-#include "articles/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "platform/foundation/dispatch.h"

@@ -3,11 +3,11 @@
 // after the login key has been checked; the banner "评论成功！"; and the bar and table making room
 // for the keyboard.
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
-#include "articles/vk_super_text_view.h"
+#include "common/vk_super_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/animation.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/uilabel_attribute_text.h"
+#include "common/uilabel_attribute_text.h"
 #include "articles/main_article_remark_model.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/storyboard.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
+#include "common/cell_helpers.h"
+#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"

@@ -1,7 +1,7 @@
 #include "articles/publish_view_controller.h"
 
-#include "app/jump_view_controller.h"
-#include "app/toast_helper.h"
+#include "common/jump_view_controller.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/class_registry.h"

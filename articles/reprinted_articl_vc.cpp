@@ -1,8 +1,8 @@
 #include "articles/reprinted_articl_vc.h"
 
-#include "app/sized_picture.h"
-#include "app/toast_helper.h"
-#include "articles/vk_text_view.h"
+#include "common/sized_picture.h"
+#include "common/toast_helper.h"
+#include "common/vk_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/color.h"

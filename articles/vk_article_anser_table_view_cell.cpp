@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "articles/vk_article_person_table_view_cell.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
@@ -10,9 +10,9 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
-#include "questions/identity_badge_colors.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "questions/expert_row_cell.h"
+#include "common/expert_row_cell.h"
 
 class ArticleModel;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/text.h"
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 
 using Width = cell_helpers::ScreenWidth;
 

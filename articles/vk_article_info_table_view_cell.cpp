@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "articles/article_body_parts.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"

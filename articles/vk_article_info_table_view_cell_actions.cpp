@@ -3,7 +3,7 @@
 
 #include "articles/vk_article_info_table_view_cell.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"

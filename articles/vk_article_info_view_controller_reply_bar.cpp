@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "articles/vk_article_info_view_controller.h"
-#include "articles/vk_super_text_view.h"
+#include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/keyboard.h"

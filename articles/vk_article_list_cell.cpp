@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
-#include "questions/identity_badge_colors.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"

@@ -3,12 +3,12 @@
 
 #include "articles/vk_article_list_cell.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/window.h"
-#include "questions/cell_helpers.h"
-#include "questions/emergency_vc.h"
-#include "questions/slide_out_panel.h"
+#include "common/cell_helpers.h"
+#include "common/list_row_opener.h"
+#include "common/slide_out_panel.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -113,7 +113,7 @@ void VKArticleListCell::takeThisArt() {
 void VKArticleListCell::answerArticle() {
     hiddinMoreView();
     // The tab that shows the row opens it as a tap on the row does.
-    if (auto tab = findResponder<EmergencyVC>()) tab->didSelectedRowWith(tag() - 200);
+    if (auto tab = findResponder<ListRowOpener>()) tab->didSelectedRowWith(tag() - 200);
 }
 
 // --- own article ---

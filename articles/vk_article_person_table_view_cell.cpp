@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
+#include "common/cell_helpers.h"
+#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"

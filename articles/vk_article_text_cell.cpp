@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 
 std::shared_ptr<VKArticleTextCell> VKArticleTextCell::create() {
     auto cell = std::make_shared<VKArticleTextCell>();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 
 std::shared_ptr<VKArticleThreeImageCell> VKArticleThreeImageCell::create() {
     auto cell = std::make_shared<VKArticleThreeImageCell>();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 
 std::shared_ptr<VKArticleTwoImageCell> VKArticleTwoImageCell::create() {
     auto cell = std::make_shared<VKArticleTwoImageCell>();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"

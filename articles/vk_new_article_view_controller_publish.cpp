@@ -3,13 +3,14 @@
 
 #include <cstdio>
 
-#include "app/custom_tab_bar_controller.h"
-#include "app/toast_helper.h"
+#include "common/app_links.h"
+#include "common/toast_helper.h"
 #include "articles/vk_new_article_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/vk_edit_article_manager.h"
@@ -142,8 +143,8 @@ bool VKNewArticleViewController::collectPictures() {
 }
 
 void VKNewArticleViewController::popToNiMeiController() {
-    auto tabs = CustomTabBarController::shareWithMessagesManager();
-    if (tabs->selectedIndex() != kAskTabIndex) {
+    auto tabs = AppLinks::tabBarController();
+    if (tabs && tabs->selectedIndex() != kAskTabIndex) {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
         NotificationCenter::defaultCenter().post("DismissPresentViewController");
         return;

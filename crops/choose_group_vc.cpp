@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/item_btn_view.h"
-#include "app/toast_helper.h"
+#include "common/item_btn_view.h"
+#include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
 #include "crops/hex_color.h"
 #include "crops/select_group_cell.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "crops/choose_group_commod_crop_list.h"
 #include "crops/choose_group_model.h"
 #include "platform/ui/collection_view.h"

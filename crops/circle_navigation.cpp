@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/personal_center_vc.h"
+#include "common/personal_center_vc.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 

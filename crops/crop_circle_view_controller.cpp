@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/custom_back_normal_foot.h"
-#include "app/jump_view_controller.h"
-#include "app/quiet_refresh_header.h"
-#include "app/toast_helper.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/jump_view_controller.h"
+#include "common/quiet_refresh_header.h"
+#include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
 #include "crops/crop_header_table_view_cell.h"
 #include "crops/share_page_address.h"

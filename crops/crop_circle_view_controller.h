@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"

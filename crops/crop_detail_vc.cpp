@@ -3,12 +3,12 @@
 #include <atomic>
 #include <thread>
 
-#include "app/ad_browser.h"
-#include "app/custom_back_normal_foot.h"
-#include "app/item_btn_view.h"
-#include "app/toast_helper.h"
-#include "articles/article_list_ad_big_image_cell.h"
-#include "articles/article_list_ad_pic_text_cell.h"
+#include "common/ad_browser.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/item_btn_view.h"
+#include "common/toast_helper.h"
+#include "common/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_pic_text_cell.h"
 #include "crops/circle_navigation.h"
 #include "crops/fruit_detail_cell.h"
 #include "crops/fruit_detail_second_cell.h"

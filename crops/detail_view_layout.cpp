@@ -1,6 +1,6 @@
 #include "crops/detail_view_layout.h"
 
-#include "app/uilabel_attribute_text.h"
+#include "common/uilabel_attribute_text.h"
 #include "platform/foundation/text.h"
 
 namespace detailview {

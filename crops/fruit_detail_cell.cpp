@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/uilabel_attribute_text.h"
+#include "common/uilabel_attribute_text.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"

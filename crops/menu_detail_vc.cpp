@@ -1,6 +1,6 @@
 #include "crops/menu_detail_vc.h"
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "crops/circle_navigation.h"
 #include "crops/difficult_disease_cell.h"
 #include "crops/hex_color.h"

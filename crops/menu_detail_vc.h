@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "crops/menu_detail_pic_model.h"
 #include "crops/menu_detail_text_model.h"
 #include "platform/foundation/encoding.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "crops/pesticide_list_detail_view.h"
 
 class PesticideListDetailVC : public ChirdViewController {

@@ -1,6 +1,6 @@
 #include "crops/pesticide_science_vc.h"
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "crops/hex_color.h"
 #include "crops/share_page_address.h"
 #include "platform/foundation/settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/collection_view_layout.h"
 #include "platform/ui/table_view.h"

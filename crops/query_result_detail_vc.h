@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "crops/query_result_detail_models.h"
 
 class QueryResultDetailVC : public ChirdViewController {

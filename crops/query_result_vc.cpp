@@ -1,6 +1,6 @@
 #include "crops/query_result_vc.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "crops/query_result_detail_vc.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/animation.h"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "crops/query_result_cell.h"
 #include "crops/query_result_models.h"
 #include "platform/ui/label.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "crops/hex_color.h"
 #include "crops/share_page_address.h"
 #include "platform/foundation/dispatch.h"

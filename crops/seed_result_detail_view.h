@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/title_view.h"
+#include "common/title_view.h"
 #include "crops/query_result_detail_models.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"

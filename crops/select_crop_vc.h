@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/net/url.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"

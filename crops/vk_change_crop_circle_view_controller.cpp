@@ -1,6 +1,6 @@
 #include "crops/vk_change_crop_circle_view_controller.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "crops/vk_crop_collection_view_cell.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/store/fetched_results_controller.h"

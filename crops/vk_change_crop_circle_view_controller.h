@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/collection_view_layout.h"

@@ -1,6 +1,6 @@
 #include "crops/vk_peifang_controller.h"
 
-#include "app/uilabel_attribute_text.h"
+#include "common/uilabel_attribute_text.h"
 #include "crops/hex_color.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/keyboard.h"

@@ -1,7 +1,7 @@
 #include "messages/message_row_marks.h"
 
 #include "messages/vk_note_message_view_cell.h"
-#include "questions/identity_badge_colors.h"
+#include "common/identity_badge_colors.h"
 
 using namespace platform;
 

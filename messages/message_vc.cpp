@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app_delegate.h"
-#include "app/jump_view_controller.h"
-#include "app/quiet_refresh_header.h"
-#include "app/toast_helper.h"
+#include "common/app_links.h"
+#include "common/jump_view_controller.h"
+#include "common/quiet_refresh_header.h"
+#include "common/toast_helper.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "messages/vk_notify_message_view_cell.h"
 #include "platform/foundation/dispatch.h"
@@ -84,7 +84,7 @@ std::string personPageAddress(const std::string& pagePath, const std::string& pe
 
 void MessageVC::viewDidLoad() {
     RootViewController::viewDidLoad();
-    if (auto delegate = AppDelegate::current()) managedObjectContext_ = delegate->managedObjectContext();
+    if (auto context = AppLinks::storeContext()) managedObjectContext_ = *context;
     if (!managedObjectContext_) managedObjectContext_ = RequestManager::shareWithMessagesManager()->context();
     unReadMessagesManager_ = VKUnreadMessagesManager::shareUnreadMessageManager();
     manager_ = RequestManager::shareWithMessagesManager();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/root_view_controller.h"
+#include "common/root_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/ui/label.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "messages/message_row_marks.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "platform/foundation/date_format.h"

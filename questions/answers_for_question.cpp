@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "app/custom_back_normal_foot.h"
-#include "app/quiet_refresh_header.h"
-#include "app/toast_helper.h"
-#include "articles/vk_ad_small_image_table_view_cell.h"
-#include "articles/vk_ad_table_view_cell.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/quiet_refresh_header.h"
+#include "common/toast_helper.h"
+#include "common/vk_ad_small_image_table_view_cell.h"
+#include "common/vk_ad_table_view_cell.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
-#include "app/share_view.h"
+#include "common/chird_view_controller.h"
+#include "common/share_view.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_controller.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/foundation_extend.h"
-#include "app/jump_view_controller.h"
-#include "app/toast_helper.h"
-#include "articles/vk_super_text_view.h"
+#include "common/foundation_extend.h"
+#include "common/jump_view_controller.h"
+#include "common/toast_helper.h"
+#include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"

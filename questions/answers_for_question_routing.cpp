@@ -2,8 +2,8 @@
 // rows, replying, opening the disease, question, person, advertisement and formula pages, the red
 // packet and the invitation of experts; the share button and its sheet; the circle's follow switch.
 
-#include "app/ad_browser.h"
-#include "app/jump_view_controller.h"
+#include "common/ad_browser.h"
+#include "common/jump_view_controller.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"

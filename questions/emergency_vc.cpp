@@ -23,7 +23,7 @@
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/wns_utils.h"
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 
 using namespace platform;
 

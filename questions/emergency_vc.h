@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "app/root_view_controller.h"
-#include "app/share_view.h"
+#include "common/list_row_opener.h"
+#include "common/root_view_controller.h"
+#include "common/share_view.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/store/fetched_results_controller.h"
@@ -46,7 +47,8 @@ class ArticleModel;
 class EmergencyVC : public RootViewController,
                     public platform::TableViewDataSource,
                     public platform::TableViewDelegate,
-                    public ShareViewDelegate {
+                    public ShareViewDelegate,
+                    public ListRowOpener {
   public:
     // Height of the list tabs above the rows.
     static constexpr double kSectionHeaderHeight = 61;
@@ -90,7 +92,7 @@ class EmergencyVC : public RootViewController,
     void startArticleFRCDoreloadData(bool reload);
     void startQuestionExpert();
     void startArticleExpert();
-    void didSelectedRowWith(int64_t row);
+    void didSelectedRowWith(int64_t row) override;
 
     size_t numberOfSectionsInTableView(platform::TableView& tableView) override;
     size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ad_browser.h"
-#include "app/jump_view_controller.h"
-#include "app/toast_helper.h"
+#include "common/ad_browser.h"
+#include "common/jump_view_controller.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"

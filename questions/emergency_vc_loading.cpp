@@ -1,9 +1,9 @@
 // Filling the tab's lists from the server: pull to refresh, the first-page loads of both lists with
 // their recommended expert, loading the next 20 rows, switching lists, replacing an expert.
 
-#include "app/custom_back_normal_foot.h"
-#include "app/quiet_refresh_header.h"
-#include "app/toast_helper.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/quiet_refresh_header.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/image/image_loader.h"
 #include "platform/ui/gesture.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/custom_tab_bar_controller.h"
-#include "app/toast_helper.h"
+#include "common/app_links.h"
+#include "common/toast_helper.h"
 #include "platform/device/camera.h"
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/ui/alert_controller.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/text/text_measurer.h"
 #include "platform/ui/window.h"
 #include "service/request_manager.h"
@@ -414,14 +415,14 @@ void VKAskQuetionViewController::askQuestion(Control&) {
 void VKAskQuetionViewController::afterSending() {
     auto nav = navigationController();
     if (!nav) return;
-    auto tabs = CustomTabBarController::shareWithMessagesManager();
+    auto tabs = AppLinks::tabBarController();
     const auto& stack = nav->viewControllers();
     if (!stack.empty() && stack.front()->className() == "PublishViewController") {
         // Reached from the modal publish menu: the ask tab comes forward and the menu goes.
-        View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
+        if (tabs) View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
         NotificationCenter::defaultCenter().post("DismissPresentViewController");
         return;
     }
-    if (tabs->selectedIndex() != kAskTabIndex) tabs->setSelectedIndex(kAskTabIndex);
+    if (tabs && tabs->selectedIndex() != kAskTabIndex) tabs->setSelectedIndex(kAskTabIndex);
     nav->popToRootViewControllerAnimated(true);
 }

@@ -4,15 +4,15 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/sized_picture.h"
-#include "app/toast_helper.h"
+#include "common/sized_picture.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
-#include "questions/identity_badge_colors.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/vk_expert_model.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "questions/expert_row_cell.h"
+#include "common/expert_row_cell.h"
 
 class ListModel;
 

@@ -1,11 +1,11 @@
 #include "questions/vk_invit_expert_view_controller.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 #include "questions/vk_expert_list_view_cell.h"
 #include "service/request_manager.h"
 #include "service/vk_expert_model.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/layout_constraint.h"

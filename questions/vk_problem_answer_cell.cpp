@@ -4,16 +4,16 @@
 #include <cmath>
 #include <set>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/markup.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
-#include "questions/identity_badge_colors.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "questions/markup_label.h"
 #include "questions/vk_question_answer_manager_view.h"
 #include "service/answer_model.h"

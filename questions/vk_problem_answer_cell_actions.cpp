@@ -7,7 +7,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 #include "questions/markup_label.h"
 #include "questions/vk_question_answer_manager_view.h"
 #include "service/answer_model.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/sized_picture.h"
-#include "app/toast_helper.h"
+#include "common/sized_picture.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -12,9 +12,9 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
-#include "questions/identity_badge_colors.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
 #include "service/request_manager.h"

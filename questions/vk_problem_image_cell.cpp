@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/window.h"
-#include "questions/cell_helpers.h"
+#include "common/cell_helpers.h"
 #include "service/store_entities.h"
 
 using namespace platform;

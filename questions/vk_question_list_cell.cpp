@@ -1,8 +1,8 @@
 #include "questions/vk_question_list_cell.h"
 
-#include "questions/identity_badge_colors.h"
-#include "questions/cell_helpers.h"
-#include "questions/person_line.h"
+#include "common/identity_badge_colors.h"
+#include "common/cell_helpers.h"
+#include "common/person_line.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
-#include "questions/identity_badge_colors.h"
+#include "common/identity_badge_colors.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 

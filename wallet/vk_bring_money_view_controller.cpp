@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_delegate.h"
+#include "common/app_links.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
@@ -37,7 +37,7 @@ std::string VKBringMoneyViewController::cellIdentifierOf(const std::optional<std
 void VKBringMoneyViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     // 1. The store and the table, rows sized by their content.
-    if (auto delegate = AppDelegate::current()) managedObjectContext_ = delegate->managedObjectContext();
+    if (auto context = AppLinks::storeContext()) managedObjectContext_ = *context;
     if (!managedObjectContext_) managedObjectContext_ = RequestManager::shareWithMessagesManager()->context();
     tableView_ = View::create<TableView>(view()->bounds(), TableViewStyle::Plain);
     tableView_->setBackgroundColor(Color::white());

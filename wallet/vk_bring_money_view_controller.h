@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chird_view_controller.h"
-#include "app/qh_nav_slider_menu.h"
+#include "common/chird_view_controller.h"
+#include "common/qh_nav_slider_menu.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/store/managed_object_context.h"

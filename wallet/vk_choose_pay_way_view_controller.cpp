@@ -1,6 +1,6 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/password_sheet.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"

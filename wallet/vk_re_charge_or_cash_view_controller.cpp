@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/application.h"

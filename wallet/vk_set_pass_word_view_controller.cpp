@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/timer.h"
 #include "platform/ui/button.h"

@@ -1,6 +1,6 @@
 #include "wallet/vk_wallet_detils_view_controller.h"
 
-#include "app/quiet_refresh_header.h"
+#include "common/quiet_refresh_header.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"

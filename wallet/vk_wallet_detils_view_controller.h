@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/chird_view_controller.h"
+#include "common/chird_view_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "service/vk_packed_list_model.h"

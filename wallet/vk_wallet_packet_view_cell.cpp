@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sized_picture.h"
+#include "common/sized_picture.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/attributed_string.h"

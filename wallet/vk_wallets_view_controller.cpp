@@ -1,6 +1,6 @@
 #include "wallet/vk_wallets_view_controller.h"
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/navigation_item.h"

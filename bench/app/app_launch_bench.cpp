@@ -28,9 +28,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app_delegate.h"
 #include "bench/common/bench_ratios.h"
-#include "app/custom_tab_bar_controller.h"
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/item_btn_view.h"
+#include "common/item_btn_view.h"
 #include "app/main_help_view.h"
 #include "app/main_item_btn.h"
 #include "app/main_menu_view.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/item_btn_view.h"
+#include "common/item_btn_view.h"
 #include "app/main_advertising_model.h"
 #include "app/yy_cycle_scroll_view.h"
 #include "platform/foundation/notification_center.h"

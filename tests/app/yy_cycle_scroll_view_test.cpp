@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_advertising_model.h"
-#include "app/nstimer_yy_founction.h"
+#include "common/nstimer_yy_founction.h"
 #include "platform/ui/label.h"
 #include "tests/support/loop_fixture.h"
 

@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/custom_tab_bar_controller.h"
-#include "app/my_navigation_controller.h"
-#include "app/jump_view_controller.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/my_navigation_controller.h"
+#include "common/app_links.h"
+#include "common/jump_view_controller.h"
 #include "articles/article_editor_scenes.h"
 #include "articles/publish_view_controller.h"
 #include "articles/reprinted_articl_vc.h"
 #include "articles/vk_new_article_view_controller.h"
-#include "articles/vk_text_view.h"
+#include "common/vk_text_view.h"
 #include "platform/net/http_client.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
@@ -58,6 +59,10 @@ class ArticleEditorTest : public EmergencyTest {
                                      [](const Json&) { return ViewControllerBase::create<Plain>(); });
         dismissals_ = NotificationCenter::defaultCenter().addObserver(
             "DismissPresentViewController", [this](const Notification&) { ++dismissCount_; });
+    }
+    void TearDown() override {
+        CustomTabBarController::resetSharedForTesting();
+        EmergencyTest::TearDown();
     }
 
     std::shared_ptr<VKNewArticleViewController> openEditor(Size screen = {375, 667}) {
@@ -507,8 +512,9 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     openEditor();
     pickCovers({photo(), photo()});
     writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
-    // The app's tab bar with the home tab selected.
+    // The app's tab bar with the home tab selected, linked as the application delegate links it.
     auto tabs = CustomTabBarController::shareWithMessagesManager();
+    AppLinks::setTabBarControllerSource([] { return CustomTabBarController::shareWithMessagesManager(); });
     tabs->setViewControllers({ViewControllerBase::create<Plain>(), ViewControllerBase::create<Plain>()});
     ASSERT_EQ(tabs->selectedIndex(), 0u);
     ui().tap(editor_->pressArticleButton());

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ad_browser.h"
-#include "articles/vk_ad_small_image_table_view_cell.h"
-#include "articles/vk_ad_table_view_cell.h"
+#include "common/ad_browser.h"
+#include "common/vk_ad_small_image_table_view_cell.h"
+#include "common/vk_ad_table_view_cell.h"
 #include "articles/vk_article_expert_cell.h"
 #include "platform/foundation/color.h"
 #include "service/answer_model.h"

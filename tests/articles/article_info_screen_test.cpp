@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "articles/feed_ad_cell.h"
+#include "common/feed_ad_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "articles/vk_super_text_view.h"
-#include "articles/vk_text_view.h"
+#include "common/vk_super_text_view.h"
+#include "common/vk_text_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/fixed_metric_measurer.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "articles/article_list_ad_big_image_cell.h"
-#include "articles/article_list_ad_pic_text_cell.h"
+#include "common/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_pic_text_cell.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "service/wns_utils.h"

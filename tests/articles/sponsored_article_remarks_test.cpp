@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ad_browser.h"
+#include "common/ad_browser.h"
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
-#include "articles/vk_super_text_view.h"
+#include "common/vk_super_text_view.h"
 #include "platform/foundation/date_format.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/button.h"

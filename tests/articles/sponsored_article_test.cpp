@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/ad_browser.h"
+#include "common/ad_browser.h"
 #include "articles/article_body_parts.h"
-#include "articles/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/main_article_detail_vc.h"
 #include "platform/ui/class_registry.h"

@@ -4,7 +4,7 @@
 
 #include "crops/crop_circle_view_controller.h"
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "crops/circle_scenes.h"
 #include "crops/crop_header_table_view_cell.h"
 #include "crops_fixture.h"

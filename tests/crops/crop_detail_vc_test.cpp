@@ -4,11 +4,11 @@
 
 #include "crops/crop_detail_vc.h"
 
-#include "app/ad_browser.h"
-#include "app/custom_back_normal_foot.h"
-#include "app/item_btn_view.h"
-#include "articles/article_list_ad_big_image_cell.h"
-#include "articles/article_list_ad_pic_text_cell.h"
+#include "common/ad_browser.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/item_btn_view.h"
+#include "common/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_pic_text_cell.h"
 #include "articles/main_article_detail_vc.h"
 #include "crops/crop_page_scenes.h"
 #include "crops/fruit_detail_cell.h"

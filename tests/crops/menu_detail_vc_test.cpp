@@ -4,8 +4,8 @@
 
 #include "crops/menu_detail_vc.h"
 
-#include "app/jump_view_controller.h"
-#include "app/personal_center_vc.h"
+#include "common/jump_view_controller.h"
+#include "common/personal_center_vc.h"
 #include "crops/difficult_disease_cell.h"
 #include "crops/menu_detail_pic_text_cell.h"
 #include "crops_fixture.h"

@@ -3,7 +3,7 @@
 
 #include "crops/pesticide_science_vc.h"
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "crops_fixture.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/button.h"

@@ -3,7 +3,7 @@
 
 #include "crops/query_vc.h"
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "crops_fixture.h"
 
 using namespace platform;

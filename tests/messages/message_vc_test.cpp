@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/jump_view_controller.h"
+#include "common/jump_view_controller.h"
 #include "messages/message_vc.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"

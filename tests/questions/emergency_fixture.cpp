@@ -25,7 +25,7 @@ void EmergencyTest::TearDown() {
     nav_.reset();
     tabs_.reset();
     Reachability::shared().forceStatus(Reachability::Status::Unknown);
-    CustomTabBarController::resetSharedForTesting();
+    AppLinks::setTabBarControllerSource(nullptr);
     AppScreenTest::TearDown();
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/custom_tab_bar_controller.h"
+#include "common/app_links.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/tab_bar_controller.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ad_browser.h"
+#include "common/ad_browser.h"
 #include "platform/ui/tab_bar.h"
 #include "questions/ask_view_cell.h"
 #include "service/question_post_marks.h"

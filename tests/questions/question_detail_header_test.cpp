@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/storyboard.h"
-#include "questions/vk_answer_count_table_view_cell.h"
+#include "common/vk_answer_count_table_view_cell.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
 #include "questions/vk_want_know_cell.h"

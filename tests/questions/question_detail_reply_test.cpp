@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "articles/vk_super_text_view.h"
+#include "common/vk_super_text_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
 #include "questions/vk_more_view_key_board.h"

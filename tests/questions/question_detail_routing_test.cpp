@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ad_browser.h"
-#include "app/jump_view_controller.h"
+#include "common/ad_browser.h"
+#include "common/jump_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/storyboard.h"
 #include "questions/vk_problem_answer_cell.h"

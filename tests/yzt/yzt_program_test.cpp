@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/toast_helper.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
 #include "platform/image/image.h"
 #include "platform/ui/application.h"

@@ -3,7 +3,7 @@
 #include "platform/device/push_notifications.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "app/app_delegate.h"
+#include "shell/app_delegate.h"
 #include "platform/foundation/console.h"
 
 namespace yzt {

@@ -1,0 +1,43 @@
+#include "common/app_links.h"
+
+namespace {
+
+AppLinks::ContextSource& storeContextSource() {
+    static AppLinks::ContextSource source;
+    return source;
+}
+
+AppLinks::WindowSource& windowSource() {
+    static AppLinks::WindowSource source;
+    return source;
+}
+
+AppLinks::TabBarControllerSource& tabBarControllerSource() {
+    static AppLinks::TabBarControllerSource source;
+    return source;
+}
+
+}  // namespace
+
+std::optional<AppLinks::Context> AppLinks::storeContext() {
+    const auto& source = storeContextSource();
+    return source ? source() : std::nullopt;
+}
+
+std::shared_ptr<platform::Window> AppLinks::window() {
+    const auto& source = windowSource();
+    return source ? source() : nullptr;
+}
+
+std::shared_ptr<platform::TabBarController> AppLinks::tabBarController() {
+    const auto& source = tabBarControllerSource();
+    return source ? source() : nullptr;
+}
+
+void AppLinks::setStoreContextSource(ContextSource source) { storeContextSource() = std::move(source); }
+
+void AppLinks::setWindowSource(WindowSource source) { windowSource() = std::move(source); }
+
+void AppLinks::setTabBarControllerSource(TabBarControllerSource source) {
+    tabBarControllerSource() = std::move(source);
+}

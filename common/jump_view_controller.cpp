@@ -1,0 +1,40 @@
+#include "common/jump_view_controller.h"
+
+#include "platform/foundation/color.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "service/wns_utils.h"
+
+using namespace platform;
+
+void JumpViewController::viewDidLoad() {
+    WebViewContainerVC::viewDidLoad();
+    webView()->scrollView()->setBounces(false);
+    // A dark strip behind the status bar.
+    auto statusStrip = View::create<View>(Rect(0, 0, Screen::width(), 20));
+    statusStrip->setBackgroundColor(WnsUtils::colorWithHexString("#212121"));
+    view()->addSubview(statusStrip);
+    webView()->loadRequest(URLRequest::withURL(htmlAddress_));
+    // An empty custom view in place of the back button.
+    navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(View::create<View>()));
+}
+
+void JumpViewController::viewWillAppear(bool animated) {
+    WebViewContainerVC::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+    webView()->evaluateJavaScript("kweb.doEvent()");
+}
+
+void JumpViewController::webView_didFinishNavigation(WebView& webView, const WebNavigation&) {
+    UserDefaults::standard().setObject_forKey(webView.URL(), "urlString");
+    if (webView.title() == "修改资料" && !refreshObserver_.active()) {
+        refreshObserver_ = NotificationCenter::defaultCenter().addObserver(
+            "refreshPersonSetting", [weak = weakAs<JumpViewController>()](const Notification&) {
+                if (auto self = weak.lock()) self->refreshPersonSetting();
+            });
+    }
+}
+
+void JumpViewController::refreshPersonSetting() { webView()->evaluateJavaScript("kweb.doEvent()"); }

@@ -1,0 +1,75 @@
+#include "common/toast_helper.h"
+
+#include "platform/ui/image_view.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/window.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<View> viewOrKeyWindow(std::shared_ptr<View> view) {
+    if (view) return view;
+    return Window::keyWindow();
+}
+
+// A self-hiding toast: the icon (if any) above the text.
+void showToast(const std::string& text, const std::optional<std::string>& icon, std::shared_ptr<View> view,
+               double seconds) {
+    auto target = viewOrKeyWindow(std::move(view));
+    if (!target) return;
+    auto overlay = ProgressOverlay::showAddedTo(target, true);
+    overlay->setLabelText(text);
+    if (icon) {
+        auto image = View::create<ImageView>();
+        image->setImageNamed(*icon);
+        // The overlay shows its custom view at the view's own size: the icon's.
+        image->sizeToFit();
+        overlay->setCustomView(image);
+        overlay->setMode(ProgressOverlayMode::CustomView);
+    } else {
+        overlay->setMode(ProgressOverlayMode::Text);
+    }
+    overlay->setRemoveFromSuperViewOnHide(true);
+    overlay->hide(true, seconds);
+}
+
+}  // namespace
+
+void ToastHelper::show_icon_view(const std::string& text, const std::string& icon, std::shared_ptr<View> view) {
+    showToast(text, icon, std::move(view), kToastSeconds);
+}
+
+void ToastHelper::showError_toView(const std::string& text, std::shared_ptr<View> view) {
+    show_icon_view(text, "error.png", std::move(view));
+}
+
+void ToastHelper::showSuccess_toView(const std::string& text, std::shared_ptr<View> view) {
+    show_icon_view(text, "success.png", std::move(view));
+}
+
+std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::string& text, std::shared_ptr<View> view) {
+    auto target = viewOrKeyWindow(std::move(view));
+    if (!target) return nullptr;
+    auto overlay = ProgressOverlay::showAddedTo(target, true);
+    overlay->setMode(ProgressOverlayMode::Indeterminate);
+    overlay->setLabelText(text);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    return overlay;
+}
+
+bool ToastHelper::hideMessag_forView(const std::shared_ptr<View>& view) {
+    if (!view) return false;
+    const auto overlays = ProgressOverlay::overlaysFor(view);
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if ((*it)->mode() != ProgressOverlayMode::Indeterminate) continue;
+        (*it)->hide(true);
+        return true;
+    }
+    return false;
+}
+
+void ToastHelper::showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
+                                                std::shared_ptr<View> view, long delay) {
+    showToast(text, icon, std::move(view), static_cast<double>(delay));
+}

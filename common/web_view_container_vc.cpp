@@ -1,0 +1,547 @@
+#include "common/web_view_container_vc.h"
+
+#include <cmath>
+
+#include "common/jump_view_controller.h"
+#include "common/photo_cotent_view.h"
+#include "common/toast_helper.h"
+#include "platform/device/photo_library.h"
+#include "platform/device/picker/image_picker_controller.h"
+#include "platform/device/picker/photo_browser.h"
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/encoding.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
+#include "platform/ui/alert_controller.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/class_registry.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/storyboard.h"
+#include "service/request_manager.h"
+#include "service/stored_text.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+#include "service/vk_location_manager.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kStoryboardName = "Emergency";
+
+// A body value as text: a string as it is, a number as its decimal text; nothing for other kinds.
+std::optional<std::string> textOf(const Json& body, std::string_view key) {
+    const Json* value = member(body, key);
+    if (!value || value->is_null()) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number()) return describe(*value);
+    return std::nullopt;
+}
+
+// A body value as a number: a number, or a text that reads as one; 0 otherwise.
+double numberOf(const Json* value) {
+    if (!value) return 0;
+    if (value->is_number()) return value->get<double>();
+    if (value->is_string()) {
+        const std::string& text = value->get_ref<const std::string&>();
+        char* end = nullptr;
+        double number = std::strtod(text.c_str(), &end);
+        if (end != text.c_str()) return number;
+    }
+    return 0;
+}
+
+bool has(const Json& body, std::string_view key) { return member(body, key) != nullptr; }
+
+// A list position read from a number: its whole part (toward zero), or -1, which no list holds, for
+// what has no whole part a list could reach (NaN, ±infinity, ±1e308 and the like).
+long listIndexOf(double number) {
+    if (!std::isfinite(number)) return -1;
+    const double whole = std::trunc(number);
+    if (whole < 0 || whole >= 0x1p53) return -1;
+    return static_cast<long>(whole);
+}
+
+// An absolute http or https address with a host.
+bool isWebAddress(const std::string& url) {
+    auto origin = SecurityOrigin::fromURL(url);
+    return origin && (origin->scheme == "http" || origin->scheme == "https") && !origin->host.empty();
+}
+
+std::string uploadPathForFormat(double format) {
+    if (format == 0) return "/api/pub/user/userinfo.ashx?action=headpic";
+    if (format == -1) return "/api/test/upload.ashx?action=user";
+    return "/api/pub/upload.ashx?action=user";
+}
+
+}  // namespace
+
+WebViewContainerVC::WebViewContainerVC() = default;
+
+WebViewContainerVC::~WebViewContainerVC() {
+    // The page may still post messages while the view goes away; nobody answers them.
+    configuration_.userContentController->removeScriptMessageHandlerForName(kScriptHandlerName);
+}
+
+void WebViewContainerVC::viewDidLoad() {
+    ViewControllerBase::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+
+    configuration_.userContentController->addScriptMessageHandler(weakAs<WebViewContainerVC>(),
+                                                                  kScriptHandlerName);
+
+    webView_ = View::create<WebView>(Screen::bounds(), configuration_);
+    webView_->setNavigationDelegate(weakAs<WebViewContainerVC>());
+    webView_->setUIDelegate(weakAs<WebViewContainerVC>());
+    webView_->setUserInteractionEnabled(true);
+    webView_->scrollView()->setShowsVerticalScrollIndicator(false);
+    webView_->setAllowsBackForwardNavigationGestures(true);
+    view()->addSubview(webView_);
+
+    controller_ = ViewControllerBase::create<ImagePickerController>();
+    auto bar = controller_->navigationBar();
+    bar->setBarTintColor(Color::black());
+    bar->setTintColor(Color::white());
+    bar->setTitleColor(Color::white());
+}
+
+// --- replies ---
+
+std::string WebViewContainerVC::scriptStringContent(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\'': out += "\\'"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                // U+2028 and U+2029 are E2 80 A8 / E2 80 A9 in UTF-8; a script ends a line at either.
+                if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                    (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                     static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+                    out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                    i += 2;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string WebViewContainerVC::callbackScript(const std::string& callbackId, const std::string& value) {
+    return "kweb.execCallback('" + scriptStringContent(callbackId) + "','" + scriptStringContent(value) + "')";
+}
+
+void WebViewContainerVC::execCallback(const FrameInfo& frame, const std::string& callbackId,
+                                      const std::string& value, std::function<void()> evaluated) {
+    if (!webView_) return;
+    // Never the main frame as such: it may show another site's page around the frame that asked.
+    WebView::ScriptCompletion completion;
+    if (evaluated)
+        completion = [evaluated](const std::optional<Json>&, const Error* error) {
+            if (!error) evaluated();
+        };
+    webView_->evaluateJavaScript(callbackScript(callbackId, value), frame, std::move(completion));
+}
+
+bool WebViewContainerVC::isSharePageOrigin(const SecurityOrigin& origin) {
+    auto share = SecurityOrigin::fromURL(Settings::shared().sharePageHost());
+    return share && !share->host.empty() && origin == *share;
+}
+
+// --- dispatch ---
+
+void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserContentController&,
+                                                                        const ScriptMessage& message) {
+    // Served only for frames of the share-page host, judged for this message as it arrives.
+    if (!isSharePageOrigin(message.frameInfo.securityOrigin)) return;
+    const Json& body = message.body;
+    if (!body.is_object()) return;
+
+    const std::string name = textOf(body, "name").value_or("");
+    const std::string callbackId = textOf(body, "callbackId").value_or("");
+    const std::optional<std::string> url = textOf(body, "url");
+    const FrameInfo& asker = message.frameInfo;
+    auto manager = RequestManager::shareWithMessagesManager();
+
+    if (name == "openLogin") {
+        pushToLoginVC();
+    } else if (name == "openRegister") {
+        pushToRegisterVC();
+    } else if (name == "getUserKey") {
+        execCallback(asker, callbackId, manager->uid().value_or(""));
+    } else if (name == "openWebView") {
+        if (!url || !isWebAddress(*url)) return;
+        auto jump = ViewControllerBase::create<JumpViewController>();
+        jump->setHtmlAddress(*url);
+        pushFromBridge(jump);
+    } else if (name == "getLocalPosition") {
+        execCallback(asker, callbackId, VKLocationManager::shareLocaion()->adress());
+    } else if (name == "selectUserHeaderImage") {
+        callbakId_ = callbackId;
+        callbakFrame_ = asker;
+        if (has(body, "width") || has(body, "height"))
+            format_ = numberOf(member(body, "width")) / numberOf(member(body, "height"));
+        else
+            format_ = has(body, "noCut") ? -1 : 0;
+        selectUserHeaderImageWithFormat(format_);
+    } else if (name == "upLoadImage") {
+        uploadUserPortraitWithCallBackId(callbackId, asker);
+    } else if (name == "openWallet") {
+        jumpStoryboardWithIdentifier("wallets");
+    } else if (name == "outLogin") {
+        outLogin();
+    } else if (name == "closeWebView") {
+        popScreen();
+    } else if (name == "backToSettingPersonInfo") {
+        backToSettingPersonInfo();
+    } else if (name == "getCropName") {
+        auto cropName = UserDefaults::standard().stringForKey("CropName");
+        if (cropName) execCallback(asker, callbackId, *cropName);
+    } else if (name == "SaveImgToDevice") {
+        callbackId_ = callbackId;
+        callbackFrame_ = asker;
+        saveImageToDevice(url.value_or(""));
+    } else if (name == "VKArticleInfoViewController") {
+        auto articleID = textOf(body, "id");
+        if (!articleID) return;
+        manager->setArticleID(articleID);
+        jumpStoryboardWithIdentifier("articleInfo");
+    } else if (name == "VKNewArticleViewController") {
+        // A page writes a new article: an earlier re-edit left unfinished must not come back.
+        VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(false);
+        jumpStoryboardWithIdentifier("newArt");
+    } else if (name == "ChooseGroupVC") {
+        jumpToNormalViewControllerWithClassName("ChooseGroupVC");
+    } else if (name == "AnswersForQuestion") {
+        questionCheck(body);
+    } else if (name == "invokeNativeAlert") {
+        callbackId_ = callbackId;
+        callbackFrame_ = asker;
+        showAlert(textOf(body, "message").value_or(""));
+    } else if (name == "CropCircleViewController") {
+        auto cropID = textOf(body, "cropID");
+        if (!cropID) return;
+        manager->setCropID(cropID);
+        jumpStoryboardWithIdentifier("circle");
+    } else if (name == "receiveFormulaMessage") {
+        NotificationCenter::defaultCenter().post(
+            "SendFormulaMessage", {{"formula", NotificationValue(textOf(body, "msg").value_or(""))}});
+    } else if (name == "PhotoBrower") {
+        const Json* list = member(body, "list");
+        if (!list || list->is_null()) return;
+        browserImage(*list);
+    }
+}
+
+// --- bars ---
+
+double WebViewContainerVC::barFontSizeForWidth(double width) {
+    if (width == 375) return 14;
+    if (width == 414) return 15;
+    return 13;
+}
+
+std::shared_ptr<BarButtonItem> WebViewContainerVC::backBarButtonItem(double labelFontSize) {
+    const double W = Screen::width();
+    Rect imageFrame(0, 3, 10, 16);
+    double labelX = 6;
+    if (W == 375) {
+        imageFrame = Rect(0, 2, 12, 18), labelX = 8;
+    } else if (W == 414) {
+        imageFrame = Rect(0, 2, 12, 18), labelX = 10;
+    }
+    auto back = View::create<Button>(Rect(0, 10, 60, 22));
+    auto arrow = View::create<ImageView>(imageFrame);
+    arrow->setImageNamed("backAim");
+    back->addSubview(arrow);
+    auto label = View::create<Label>(Rect(labelX, 0, 40, 22));
+    label->setText("返回");
+    label->setTextColor(Color::white());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setFont(Font::systemFont(labelFontSize));
+    back->addSubview(label);
+    back->addTarget(weakAs<WebViewContainerVC>(), ControlEvent::TouchUpInside, &WebViewContainerVC::popScreen);
+    return BarButtonItem::withCustomView(back);
+}
+
+void WebViewContainerVC::popScreen() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// --- opening native screens ---
+
+void WebViewContainerVC::pushFromBridge(const std::shared_ptr<ViewControllerBase>& screen) {
+    pushHidingBottomBar(screen);
+}
+
+void WebViewContainerVC::pushToLoginVC() { pushFromBridge(ClassRegistry::instantiate("LoginViewController")); }
+
+void WebViewContainerVC::pushToRegisterVC() {
+    auto registerVC = ClassRegistry::instantiate("RegisterViewController");
+    if (!registerVC) return;
+    registerVC->setTitle("注册");
+    pushFromBridge(registerVC);
+}
+
+void WebViewContainerVC::jumpStoryboardWithIdentifier(const std::string& identifier) {
+    auto storyboard = Storyboard::named(kStoryboardName);
+    if (!storyboard) return;
+    pushFromBridge(storyboard->instantiateViewControllerWithIdentifier(identifier));
+}
+
+void WebViewContainerVC::jumpToNormalViewControllerWithClassName(const std::string& className) {
+    pushFromBridge(ClassRegistry::instantiate(className));
+}
+
+void WebViewContainerVC::questionCheck(const Json& body) {
+    auto cropID = textOf(body, "cropID");
+    if (!cropID) return;
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setCropID(cropID);
+    // The id goes into the request's query through the service's encoding of query values.
+    manager->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
+        textOf(body, "id"), [weak = weakAs<WebViewContainerVC>()](bool found) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (found)
+                self->jumpStoryboardWithIdentifier("answers");
+            else
+                ToastHelper::showError_toView("问题已被删除", self->view());
+        });
+}
+
+void WebViewContainerVC::backToSettingPersonInfo() {
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    const size_t n = stack.size();
+    size_t i = 0;
+    while (i < n && stack[i].get() != this) ++i;
+    if (i == n) return;
+    if (n == 5) {
+        NotificationCenter::defaultCenter().post("refreshPersonSetting");
+        nav->popViewControllerAnimated(true);
+    } else if (i >= 3) {
+        nav->popToViewController(stack[i - 3], true);
+        NotificationCenter::defaultCenter().post("refreshPersonSetting");
+    }
+    // Fewer than three screens below this one and not five in all: no screen to go back to.
+}
+
+void WebViewContainerVC::outLogin() {
+    auto manager = RequestManager::shareWithMessagesManager();
+    auto user = User::shareUserInfo();
+    manager->setUid(std::nullopt);
+    user->setUserID(std::nullopt);
+    manager->setUID(std::nullopt);
+    user->setDoctorManager(std::nullopt);
+    user->setRePlyManager(std::nullopt);
+    user->saveUserInfo();
+    manager->saveUid();
+    if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+}
+
+// --- pictures ---
+
+void WebViewContainerVC::selectUserHeaderImageWithFormat(double format) {
+    auto alert = AlertController::create(std::nullopt, std::nullopt, AlertStyle::Alert);
+    auto weak = weakAs<WebViewContainerVC>();
+    alert->addAction(AlertAction::create("相机", AlertActionStyle::Default, [weak, format](AlertAction&) {
+        auto self = weak.lock();
+        if (!self || !self->controller_) return;
+        // No camera: nothing to take a picture with, and nothing to answer.
+        if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) return;
+        self->controller_->setSourceType(ImagePickerSourceType::Camera);
+        self->importPhotoWithFormat(format);
+    }));
+    alert->addAction(AlertAction::create("相册", AlertActionStyle::Default, [weak, format](AlertAction&) {
+        auto self = weak.lock();
+        if (!self || !self->controller_) return;
+        self->controller_->setSourceType(ImagePickerSourceType::PhotoLibrary);
+        self->importPhotoWithFormat(format);
+    }));
+    alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive));
+    present(alert, true);
+}
+
+void WebViewContainerVC::importPhotoWithFormat(double format) {
+    if (!controller_) return;
+    if (format == 0) {
+        controller_->setCropMode(CropMode::circle());
+    } else if (format == -1) {
+        controller_->setCropMode(CropMode::none());
+    } else {
+        // A ratio that is no finite positive number gives a frame the crop step replaces by a square.
+        const double width = Screen::width();
+        controller_->setCropMode(CropMode::rectangle(width, width / format));
+    }
+    auto weak = weakAs<WebViewContainerVC>();
+    controller_->setFinalizationHandler([weak](ImagePickerController& picker, const PickedImageInfo& info) {
+        if (auto self = weak.lock())
+            self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera);
+    });
+    controller_->setCancellationHandler([weak](ImagePickerController& picker) {
+        if (auto self = weak.lock()) self->cancelPick(picker);
+    });
+    presentController_push_sender(controller_, false, sharedAs<ViewControllerBase>());
+}
+
+void WebViewContainerVC::finishPick(ImagePickerController& picker, const ImagePtr& image, bool fromCamera) {
+    if (image && fromCamera) AssetsLibrary().writeImageToSavedPhotosAlbum(image, {});
+    if (image) savaImage(image);
+    dismissController(picker.sharedAs<ViewControllerBase>());
+}
+
+void WebViewContainerVC::cancelPick(ImagePickerController& picker) {
+    if (!picker.cropMode().isNone() && picker.isInCropStep() && picker.viewControllers().size() > 1) {
+        // Back from the crop editor to the photo list, keeping the crop step asked for.
+        picker.popViewControllerAnimated(true);
+        return;
+    }
+    dismissController(picker.sharedAs<ViewControllerBase>());
+}
+
+void WebViewContainerVC::presentController_push_sender(const std::shared_ptr<ViewControllerBase>& controller,
+                                                       bool push, const std::shared_ptr<ViewControllerBase>&) {
+    if (!controller) return;
+    if (push) {
+        if (auto nav = navigationController()) nav->pushViewController(controller, true);
+    } else {
+        present(controller, true);
+    }
+}
+
+void WebViewContainerVC::dismissController(const std::shared_ptr<ViewControllerBase>& controller) {
+    if (!controller) return;
+    if (controller->presentingViewController()) {
+        controller->dismiss(true);
+    } else if (auto nav = controller->navigationController()) {
+        nav->popViewControllerAnimated(true);
+    }
+}
+
+void WebViewContainerVC::savaImage(const ImagePtr& image) {
+    if (!image) return;
+    const auto path = AppFolders::documents() / kTempImageName;
+    std::string data = image->encodePNG();
+    if (data.empty()) data = image->encodeJPEG(1.0);
+    if (data.empty() || !writeFileAtomically(path, data)) return;
+    imagePath_ = path.string();
+    pickedPicture_ = true;
+    Json reply = Json::object();
+    reply["path"] = imagePath_;
+    reply["text"] = base64Encode(data);
+    execCallback(callbakFrame_, callbakId_, writeJson(reply, false), [] {
+        NotificationCenter::defaultCenter().post("DonotRequestRefresh");
+    });
+}
+
+void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId, const FrameInfo& frame) {
+    // Only a picture picked on this screen in this run goes up; a page cannot send an older file.
+    if (!pickedPicture_) return;
+    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(format_), frame);
+}
+
+void WebViewContainerVC::uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
+                                                        const std::string& callBackId, const std::string& url,
+                                                        const FrameInfo& frame) {
+    std::weak_ptr<WebViewContainerVC> weak = screen;
+    RequestManager::shareWithMessagesManager()->uploadUserImageWithUrl_BlockHandelSuccess(
+        url, [weak, callBackId, frame](const Json& reply) {
+            auto self = weak.lock();
+            if (!self) return;
+            Json answer = Json::object();
+            answer["code"] = ::storedText(reply, std::string_view("code"));
+            answer["datas"] = ::storedText(reply, std::string_view("datas"));
+            answer["messge"] = ::storedText(reply, std::string_view("messge"));
+            self->execCallback(frame, callBackId, writeJson(answer, false));
+        });
+}
+
+void WebViewContainerVC::saveImageToDevice(const std::string& url) {
+    auto weak = weakAs<WebViewContainerVC>();
+    auto failed = [weak] {
+        if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(true);
+    };
+    if (!isWebAddress(url)) {
+        failed();
+        return;
+    }
+    HttpClient::shared().get(
+        url, {},
+        [weak](const HttpResponse& response) {
+            if (!weak.lock()) return;
+            AssetsLibrary().writeImageDataToSavedPhotosAlbum(
+                response.body, [weak](const std::optional<std::string>&, const Error* error) {
+                    if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(error != nullptr);
+                });
+        },
+        [failed](const Error&) { failed(); });
+}
+
+void WebViewContainerVC::image_didFinishSavingWithError_contextInfo(bool failed) {
+    execCallback(callbackFrame_, callbackId_, failed ? "false" : "true");
+}
+
+// --- alerts ---
+
+void WebViewContainerVC::showAlert(const std::string& message) {
+    auto alert = AlertController::create(std::nullopt, message, AlertStyle::Alert);
+    auto weak = weakAs<WebViewContainerVC>();
+    alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel, [weak](AlertAction&) {
+        if (auto self = weak.lock()) self->execCallback(self->callbackFrame_, self->callbackId_, "true");
+    }));
+    alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive, [weak](AlertAction&) {
+        if (auto self = weak.lock()) self->execCallback(self->callbackFrame_, self->callbackId_, "false");
+    }));
+    present(alert, true);
+}
+
+void WebViewContainerVC::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+    WebView&, const std::string& message, const FrameInfo&, std::function<void()> completionHandler) {
+    auto alert = AlertController::create(message, std::nullopt, AlertStyle::Alert);
+    alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel,
+                                         [completionHandler](AlertAction&) {
+                                             if (completionHandler) completionHandler();
+                                         }));
+    present(alert, true);
+}
+
+// --- photo browser ---
+
+void WebViewContainerVC::browserImage(const Json& list) {
+    const Json* urls = member(list, "urls");
+    networkImageShow(listIndexOf(numberOf(member(list, "index"))), urls ? *urls : Json::array());
+}
+
+void WebViewContainerVC::networkImageShow(long index, const Json& urls) {
+    if (!urls.is_array() || urls.empty() || index < 0 || static_cast<size_t>(index) >= urls.size()) return;
+    std::vector<BrowserPhoto> photos;
+    photoOrigins_.clear();
+    for (const Json& item : urls) {
+        auto origin = View::create<PhotoCotentView>();
+        origin->setImages({Image::filled(1, 1, Rgba{})});
+        photoOrigins_.push_back(origin);
+        BrowserPhoto photo;
+        photo.url = stringMember(item, "url") + "@1e_1c_2000w";
+        photo.title = stringMember(item, "symptom");
+        photo.description = stringMember(item, "describe");
+        if (!origin->subviews().empty()) photo.sourceView = origin->subviews().front();
+        photos.push_back(std::move(photo));
+    }
+    auto browser = ViewControllerBase::create<PhotoBrowser>(std::move(photos));
+    browser->showFrom(*this, static_cast<size_t>(index));
+}

@@ -1,0 +1,368 @@
+#include "shell/app_delegate.h"
+
+#include <algorithm>
+
+#include "app/account_and_picker_scenes.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "common/app_links.h"
+#include "common/toast_helper.h"
+#include "articles/article_editor_scenes.h"
+#include "articles/articles_scenes.h"
+#include "crops/circle_scenes.h"
+#include "crops/encyclopedia_scenes.h"
+#include "crops/crop_page_scenes.h"
+#include "crops/query_and_pesticide_scenes.h"
+#include "platform/device/push_notifications.h"
+#include "platform/foundation/console.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "platform/wechat/chat_app.h"
+#include "messages/messages_scenes.h"
+#include "questions/questions_scenes.h"
+#include "service/chat_app_requests.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_stack.h"
+#include "service/user.h"
+#include "service/vk_unread_messages_manager.h"
+#include "service/vk_wallet_manager.h"
+#include "wallet/wallet_scenes.h"
+
+using namespace platform;
+
+namespace {
+
+// Dots of the messages screen, by list.
+constexpr int kChatDot = 50;
+constexpr int kNoteDot = 51;
+constexpr int kInviteDot = 52;
+constexpr int kZanDot = 53;
+constexpr int kConcernDot = 54;
+constexpr size_t kMessagesItem = 2;
+constexpr double kResultHintSeconds = 1;
+
+bool hasLoginKey() {
+    const auto& uid = RequestManager::shareWithMessagesManager()->uid();
+    return uid && !uid->empty();
+}
+
+// The token's text form ("<abcd1234 ...>") without its spaces and angle brackets.
+std::string bareHex(std::string text) {
+    for (char drop : {' ', '>', '<'}) text.erase(std::remove(text.begin(), text.end(), drop), text.end());
+    return text;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+std::shared_ptr<AppDelegate> AppDelegate::current() {
+    return std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate());
+}
+
+void AppDelegate::registerScenes() {
+    registerQuestionsScenes();
+    registerArticlesScenes();
+    registerAccountAndPickerScenes();
+    registerWalletScenes();
+    registerMessagesScenes();
+    registerQueryAndPesticideScenes();
+    registerCircleScenes();
+    registerEncyclopediaScenes();
+    registerCropPageScenes();
+    registerArticleEditorScenes();
+}
+
+bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
+    registerScenes();
+    RequestManager::setContextProvider([] {
+        auto delegate = AppDelegate::current();
+        return delegate ? delegate->managedObjectContext() : nullptr;
+    });
+    VKUnreadMessagesManager::setTabBarControllerProvider(
+        [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
+    // The screens and helpers below take the store context, the window and the tab bar from here.
+    AppLinks::setStoreContextSource([]() -> std::optional<AppLinks::Context> {
+        auto delegate = AppDelegate::current();
+        if (!delegate) return std::nullopt;
+        return delegate->managedObjectContext();
+    });
+    AppLinks::setWindowSource([] {
+        auto delegate = AppDelegate::current();
+        return delegate ? delegate->window() : nullptr;
+    });
+    AppLinks::setTabBarControllerSource(
+        [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
+
+    // A question or article that the last run was still sending is not sent by anyone now: its row
+    // stops saying so, and its text waits in the next compose screen or editor.
+    if (!RequestManager::shareWithMessagesManager()->takeBackPostsOfEarlierRun())
+        consoleLog("the posts an earlier run was sending could not be taken back");
+    unReadMessagesManager_ = VKUnreadMessagesManager::shareUnreadMessageManager();
+    showMessageUnReadCount();
+    ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");
+    regiterNotification(app);
+    addNavAndTabBar();
+    // The phone keeps its launch image up for one more second here; a headless launch has no launch
+    // image, so nothing waits.
+    return true;
+}
+
+void AppDelegate::showMessageUnReadCount() {
+    auto manager = VKUnreadMessagesManager::shareUnreadMessageManager();
+    if (hasLoginKey()) {
+        manager->getUnReadCount();
+        manager->getUnReadGroupCount();
+        Application::shared().setApplicationIconBadgeNumber(manager->unReadMessageCount() +
+                                                            manager->unReadGroupCount());
+    } else {
+        manager->cleanUnReadMessage();
+    }
+}
+
+void AppDelegate::regiterNotification(Application&) {
+    auto& push = PushNotifications::shared();
+    // The application is the push service's handler and passes everything on to this delegate.
+    push.registerUserNotificationSettings(UserNotificationTypeBadge | UserNotificationTypeSound |
+                                          UserNotificationTypeAlert);
+    push.registerForRemoteNotifications();
+}
+
+void AppDelegate::addNavAndTabBar() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    reachabilityObserver_ = NotificationCenter::defaultCenter().addObserver(
+        kNetworkReachabilityChangedNotification, [weak](const Notification&) {
+            if (auto self = weak.lock()) self->isNetworkEnable();
+        });
+    Reachability::shared().startMonitoring();
+
+    window_ = std::make_shared<Window>(Screen::bounds());
+    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent, false);
+    Application::shared().setStatusBarHidden(false);
+    window_->setRootViewController(CustomTabBarController::shareWithMessagesManager());
+    window_->makeKeyAndVisible();
+}
+
+bool AppDelegate::isNetworkEnable() {
+    // The monitor has just probed the reachability host of the settings; its state is the answer.
+    const bool reachable = Reachability::shared().isReachable();
+    NotificationCenter::defaultCenter().post("netWorkDidConnect", {{"connect", reachable ? "1" : "0"}});
+    return reachable;
+}
+
+// --- push ---
+
+void AppDelegate::didRegisterForRemoteNotifications(Application&, const std::string& token) {
+    storeDeviceToken(token);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(Application&, const Error&) {}
+
+void AppDelegate::storeDeviceToken(const std::string& tokenBytes) {
+    auto user = User::shareUserInfo();
+    user->setIphoneKey(bareHex(deviceTokenDescription(tokenBytes)));
+    user->saveUserInfo();
+}
+
+void AppDelegate::didReceiveRemoteNotification(Application&, const Json& payload) {
+    std::optional<std::string> type;
+    if (payload.is_object()) {
+        if (auto it = payload.find("type"); it != payload.end() && !it->is_null()) type = describe(*it);
+    }
+    handlePush(type, writeJson(payload, false));
+}
+
+void AppDelegate::handlePush(const std::optional<std::string>& type, const std::string& payloadText) {
+    consoleLog("---------" + payloadText + "---------");
+    auto manager = VKUnreadMessagesManager::shareUnreadMessageManager();
+    const std::string t = type.value_or("");
+    if (t == "1" || t == "2" || t == "4" || t == "5") {
+        manager->showMessageBadgeWithTag(kNoteDot);
+        manager->setNoteUnReadMessages(manager->noteUnReadMessages() + 1);
+    } else if (t == "3") {
+        manager->showMessageBadgeWithTag(kInviteDot);
+        manager->setInviteUnReadMessages(manager->inviteUnReadMessages() + 1);
+    } else if (t == "101") {
+        manager->showMessageBadgeWithTag(kChatDot);
+    } else if (t == "104") {
+        manager->showMessageBadgeWithTag(kZanDot);
+        manager->setZanUnReadMessages(manager->zanUnReadMessages() + 1);
+    } else if (t == "105") {
+        manager->showMessageBadgeWithTag(kConcernDot);
+        manager->setConcernUnReadMessages(manager->concernUnReadMessages() + 1);
+    } else if (t == "1001") {
+        manager->isShowDote(true);
+        manager->setIsShowNewQuestionDote(true);
+        auto& center = NotificationCenter::defaultCenter();
+        center.post("showNewQustionBadge");
+        center.post("reload");
+        return;
+    }
+    manager->setUnReadMessageCount(manager->unReadMessageCount() + 1);
+    manager->setTabBarBadgeWithItem(kMessagesItem);
+    auto& app = Application::shared();
+    app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() + 1);
+}
+
+// --- the chat app ---
+
+bool AppDelegate::openURL(Application&, const std::string& url, const LaunchOptions&) {
+    return ChatApp::handleOpenURL(url, this);
+}
+
+void AppDelegate::onResp(const ChatResponse& response) {
+    // Any app or link can open the callback URL: payment and authorisation results count only when
+    // they answer a request the app made and still waits for, once.
+    switch (response.kind) {
+        case ChatResponseKind::Pay:
+            if (!chatrequests::takePayResult()) {
+                consoleLog("chat app: a payment result with no payment under way is ignored");
+                return;
+            }
+            return onPayResponse(response.errCode);
+        case ChatResponseKind::Auth:
+            if (!chatrequests::takeAuthResult(response.state)) {
+                consoleLog("chat app: an authorisation result that answers no request of the app is ignored");
+                return;
+            }
+            return onAuthResponse(response);
+        case ChatResponseKind::SendMessage:
+            return onShareResponse(response.errCode);
+    }
+}
+
+void AppDelegate::showResultHint(const std::string& text, const char* icon) {
+    ToastHelper::showHint_icon_view_afterDelay(text, icon ? std::optional<std::string>(icon) : std::nullopt,
+                                               window_, kResultHintSeconds);
+}
+
+void AppDelegate::onPayResponse(ChatAppErrorCode errCode) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    if (errCode == ChatAppErrorCode::Success) {
+        // The check starts from the global queue; the service object lives on the main thread, so the
+        // call itself goes back there, and so does its reply.
+        dispatchGlobal([weak] {
+            dispatchMain([weak] {
+                RequestManager::shareWithMessagesManager()->validateWxPayResultWithBlockHandelSuccess_failure(
+                    [weak](bool paid) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        if (paid) {
+                            self->showResultHint("支付成功", "Checkmark");
+                            NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+                        } else {
+                            self->showResultHint("支付失败");
+                        }
+                    },
+                    [](const Error&) {});
+            });
+        });
+        return;
+    }
+    if (errCode == ChatAppErrorCode::UserCancel) showResultHint("订单已取消");
+    RequestManager::shareWithMessagesManager()->requestCancelWxPayOrderWithBlockHandelSuccess_failure(
+        [](bool) {}, [](const Error&) {});
+}
+
+void AppDelegate::onAuthResponse(const ChatResponse& response) {
+    if (!response.code) return;
+    RequestManager::shareWithMessagesManager()->requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(
+        *response.code, [](bool isSuccess) {
+            if (isSuccess) VKWalletManager::shareWalletManager()->setIsBindWX(true);
+        });
+}
+
+void AppDelegate::onShareResponse(ChatAppErrorCode errCode) {
+    switch (errCode) {
+        case ChatAppErrorCode::Success:
+            return showResultHint("分享成功");
+        case ChatAppErrorCode::UserCancel:
+            return showResultHint("分享已取消");
+        case ChatAppErrorCode::Common:
+        case ChatAppErrorCode::SentFail:
+            return showResultHint("分享失败");
+        case ChatAppErrorCode::AuthDeny:
+            return showResultHint("授权失败");
+        case ChatAppErrorCode::Unsupport:
+            return showResultHint("微信不支持");
+        default:
+            return;
+    }
+}
+
+// --- lifecycle ---
+
+void AppDelegate::deletePendingArticles() {
+    RequestManager::shareWithMessagesManager()->deleArticleModelsWithUploadWords_BlockHandleIsSuccess(
+        std::string(), nullptr);
+}
+
+void AppDelegate::applicationDidEnterBackground(Application&) {
+    auto words = SomeEssentialWords::shareWords();
+    words->setIsPostQuestion(false);
+    words->setIsSendArticleInfo(false);
+    deletePendingArticles();
+}
+
+void AppDelegate::applicationWillEnterForeground(Application&) {
+    showMessageUnReadCount();
+    deletePendingArticles();
+    auto rightsCleared = [] {
+        auto user = User::shareUserInfo();
+        user->setDoctorManager("0");
+        user->setRePlyManager("0");
+        user->saveUserInfo();
+    };
+    if (!hasLoginKey()) {
+        rightsCleared();
+        return;
+    }
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->requestUserKeyCanUseBlockHandleIsSuccess([weak, rightsCleared](bool usable) {
+        auto self = weak.lock();
+        if (!self || usable) return;
+        if (self->window_)
+            SomeEssentialWords::initOneAlertWithViewController_ActionTittle(self->window_->rootViewController(),
+                                                                            "登陆已失效，请重新登陆！");
+        auto requests = RequestManager::shareWithMessagesManager();
+        requests->setUid(std::nullopt);
+        requests->saveUid();
+        rightsCleared();
+    });
+}
+
+void AppDelegate::applicationWillTerminate(Application&) {
+    auto& defaults = UserDefaults::standard();
+    if (!defaults.boolForKey("isAutoLogin") && defaults.objectForKey("uid")) {
+        defaults.removeObjectForKey("uid");
+        defaults.synchronize();
+    }
+    deletePendingArticles();
+}
+
+// --- store ---
+
+std::shared_ptr<const ManagedObjectModel> AppDelegate::managedObjectModel() {
+    if (!store_) store_ = std::make_unique<StoreStack>();
+    return store_->managedObjectModel();
+}
+
+std::shared_ptr<ManagedObjectContext> AppDelegate::managedObjectContext() {
+    if (!store_) store_ = std::make_unique<StoreStack>();
+    return store_->managedObjectContext();
+}
+
+bool AppDelegate::saveContext() {
+    if (!store_) return true;
+    Error error;
+    if (store_->saveContext(&error)) return true;
+    consoleLog("the store could not be saved: " + error.description);
+    return false;
+}

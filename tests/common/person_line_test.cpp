@@ -1,0 +1,108 @@
+// The person line's layout at the sizes a cell gives: the avatar, the fitted name, the run of badges
+// with each way a hidden badge treats its place, and the place and time line.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/view.h"
+#include "common/person_line.h"
+
+using platform::Rect;
+using platform::Size;
+using platform::View;
+using person_line::WhenHidden;
+
+namespace {
+
+// A view whose text needs `needs` points on one line.
+class NeedsWidthView : public View {
+  public:
+    explicit NeedsWidthView(double needs) : needs_(needs) {}
+    Size sizeThatFits(Size) const override { return {needs_, 14}; }
+
+  private:
+    double needs_;
+};
+
+std::shared_ptr<View> needing(double width) { return View::create<NeedsWidthView>(width); }
+
+// A question row's numbers: a 36-point avatar at 10, the name 8 after it.
+person_line::Sizes rowSizes() {
+    return {.left = 10, .avatarTop = 10, .avatarSide = 36, .avatarGap = 8, .nameTop = 10, .nameMaxWidth = 100,
+            .nameHeight = 18, .nameGap = 5, .badgeDrop = 2, .badgeHeight = 14, .lineTop = 30, .lineHeight = 14,
+            .placeMaxWidth = 120, .timeGap = 8, .timeMaxWidth = 90};
+}
+
+const Rect kUntouched(1, 2, 3, 4);
+
+}  // namespace
+
+TEST(PersonLineTest, PlacesAvatarNameBadgesPlaceAndTimeAtTheCallersSizes) {
+    auto avatar = View::create<View>(), name = needing(40.3), place = needing(150), time = needing(60.5);
+    auto b1 = View::create<View>(), b2 = View::create<View>(), b3 = View::create<View>();
+    const auto placed = person_line::layout({avatar, name, {{b1, 28, 4}, {b2, 30, 5}, {b3, 34, 0}}, place, time},
+                                            rowSizes());
+    EXPECT_EQ(avatar->frame(), Rect(10, 10, 36, 36));
+    EXPECT_EQ(name->frame(), Rect(54, 10, 41, 18)) << "the name's width is its text's, rounded up";
+    EXPECT_EQ(b1->frame(), Rect(100, 12, 28, 14));
+    EXPECT_EQ(b2->frame(), Rect(132, 12, 30, 14));
+    EXPECT_EQ(b3->frame(), Rect(167, 12, 34, 14));
+    EXPECT_EQ(placed.nameX, 54);
+    EXPECT_EQ(placed.afterBadges, 201);
+    EXPECT_EQ(place->frame(), Rect(54, 30, 120, 14)) << "a place wider than its room is cut to it";
+    EXPECT_EQ(time->frame(), Rect(182, 30, 61, 14));
+}
+
+TEST(PersonLineTest, AHiddenBadgeKeepsGivesUpOrLeavesItsPlace) {
+    struct Case {
+        const char* what;
+        WhenHidden whenHidden;
+        Rect hiddenFrame;  // where the hidden first badge ends up
+        double nextX;      // where the badge after it goes
+    } cases[] = {
+        {"keeps its place", WhenHidden::keepsPlace, Rect(100, 12, 28, 14), 132},
+        {"gives up its place", WhenHidden::givesUpPlace, Rect(100, 12, 28, 14), 100},
+        {"is left alone", WhenHidden::untouched, kUntouched, 100},
+    };
+    for (const auto& c : cases) {
+        auto name = needing(40.3);
+        auto hidden = View::create<View>(kUntouched), next = View::create<View>();
+        hidden->setHidden(true);
+        const auto placed = person_line::layout(
+            {View::create<View>(), name, {{hidden, 28, 4, c.whenHidden}, {next, 30, 6}}, nullptr, nullptr},
+            rowSizes());
+        EXPECT_EQ(hidden->frame(), c.hiddenFrame) << c.what;
+        EXPECT_EQ(next->frame(), Rect(c.nextX, 12, 30, 14)) << c.what;
+        EXPECT_EQ(placed.afterBadges, c.nextX + 36) << c.what;
+    }
+}
+
+TEST(PersonLineTest, NamePlaceAndTimeStayWithinTheirRooms) {
+    struct Case {
+        double nameNeeds, placeNeeds, timeNeeds;
+        bool placeFits;
+        Rect name, place, time;
+    } cases[] = {
+        // A long name stops at its room; short place and time keep their own widths.
+        {300, 30.2, 20, true, Rect(54, 10, 100, 18), Rect(54, 30, 31, 14), Rect(93, 30, 20, 14)},
+        // A place of fixed width takes the whole room whatever its text; a long time stops at 90.
+        {12, 30, 200, false, Rect(54, 10, 12, 18), Rect(54, 30, 120, 14), Rect(182, 30, 90, 14)},
+    };
+    for (const auto& c : cases) {
+        auto name = needing(c.nameNeeds), place = needing(c.placeNeeds), time = needing(c.timeNeeds);
+        auto sizes = rowSizes();
+        sizes.placeFits = c.placeFits;
+        person_line::layout({View::create<View>(), name, {}, place, time}, sizes);
+        EXPECT_EQ(name->frame(), c.name) << c.nameNeeds;
+        EXPECT_EQ(place->frame(), c.place) << c.placeNeeds;
+        EXPECT_EQ(time->frame(), c.time) << c.timeNeeds;
+    }
+    // Without a place the line below the name is not touched; without a time only the place is placed.
+    auto place = View::create<View>(kUntouched), time = View::create<View>(kUntouched);
+    person_line::layout({View::create<View>(), needing(20), {}, nullptr, time}, rowSizes());
+    EXPECT_EQ(time->frame(), kUntouched);
+    person_line::layout({View::create<View>(), needing(20), {}, place, nullptr}, rowSizes());
+    EXPECT_EQ(place->frame(), Rect(54, 30, 3, 14)) << "a plain view needs the width it has";
+}

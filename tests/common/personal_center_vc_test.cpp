@@ -1,0 +1,83 @@
+#include "common/personal_center_vc.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/application.h"
+#include "service/vk_unread_messages_manager.h"
+#include "tests/app/app_screen_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class PersonalCenterTest : public AppScreenTest {
+  protected:
+    std::shared_ptr<PersonalCenterVC> showTab() {
+        circle_ = ViewControllerBase::create<PersonalCenterVC>();
+        nav_ = ViewControllerBase::create<NavigationController>(circle_);
+        launch(nav_);
+        return circle_;
+    }
+    size_t nudges() const {
+        size_t n = 0;
+        for (const auto& s : circle_->webView()->evaluatedScripts()) n += s == "kweb.doEvent()";
+        return n;
+    }
+    std::shared_ptr<PersonalCenterVC> circle_;
+    std::shared_ptr<NavigationController> nav_;
+};
+
+TEST_F(PersonalCenterTest, TheTabShowsTheUserPageOfTheShareHostAndServesOnlyIt) {
+    showTab();
+    EXPECT_EQ(circle_->webView()->requestedURLs(), std::vector<std::string>{baseUrl() + "/v1/user.html"});
+    manager().setUid("key-7");
+    circle_->webView()->postScriptMessage("yzt", {{"name", "getUserKey"}, {"callbackId", "a"}},
+                                          "http://evil.example/v1/user.html");
+    circle_->webView()->postScriptMessage("yzt", {{"name", "getUserKey"}, {"callbackId", "b"}},
+                                          baseUrl() + "/v1/user.html");
+    ui().runUntilIdle();
+    std::vector<std::string> answers;
+    for (const auto& s : circle_->webView()->evaluatedScripts())
+        if (s.rfind("kweb.execCallback", 0) == 0) answers.push_back(s);
+    EXPECT_EQ(answers, std::vector<std::string>{"kweb.execCallback('b','key-7')"});
+}
+
+TEST_F(PersonalCenterTest, OpeningTheTabLowersTheIconBadgeByTheCircleCount) {
+    Application::shared().setApplicationIconBadgeNumber(5);
+    VKUnreadMessagesManager::shareUnreadMessageManager()->setUnReadGroupCount(3);
+    showTab();
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 2);
+    EXPECT_EQ(VKUnreadMessagesManager::shareUnreadMessageManager()->unReadGroupCount(), 0);
+    EXPECT_EQ(circle_->webView()->height(), 667 - 101);
+}
+
+TEST_F(PersonalCenterTest, APictureReplySkipsTheNextNudgeOnly) {
+    showTab();
+    EXPECT_EQ(nudges(), 1u);
+    auto other = ViewControllerBase::create<ViewControllerBase>();
+    // The picker covers the page while the picture reply goes out.
+    nav_->pushViewController(other, false);
+    NotificationCenter::defaultCenter().post("DonotRequestRefresh");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(nudges(), 1u) << "the appearance after the picker sends no nudge";
+    nav_->pushViewController(other, false);
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(nudges(), 2u);
+}
+
+TEST_F(PersonalCenterTest, ABridgePushHidesTheTabBarOnlyForThePush) {
+    showTab();
+    circle_->webView()->postScriptMessage("yzt", {{"name", "openWebView"}, {"url", "https://example.com/"}},
+                                          baseUrl() + "/v1/user.html");
+    ui().runUntilIdle();
+    EXPECT_EQ(nav_->viewControllers().size(), 2u);
+    EXPECT_FALSE(circle_->hidesBottomBarWhenPushed());
+    NotificationCenter::defaultCenter().post("netWorkDidConnect", {{"connect", "0"}});
+    NotificationCenter::defaultCenter().post("netWorkDidConnect", {{"connect", "1"}});
+    EXPECT_EQ(circle_->webView()->requestedURLs().size(), 2u);
+}
+
+}  // namespace

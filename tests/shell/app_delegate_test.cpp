@@ -1,0 +1,472 @@
+// The application delegate against the sample server: launch, pushes, the device token, the chat
+// app's payment and share results, and the moves to the background, the foreground and the end.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/zt_tab_bar.h"
+#include "platform/device/push_notifications.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/reachability.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+#include "platform/wechat/chat_app.h"
+#include "questions/emergency_vc.h"
+#include "service/chat_app_requests.h"
+#include "service/request_manager.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
+#include "service/store_stack.h"
+#include "service/user.h"
+#include "service/vk_unread_messages_manager.h"
+#include "service/vk_wallet_manager.h"
+#include "tests/shell/launch_fixture.h"
+
+using namespace platform;
+using platform::testing::Query;
+
+namespace {
+
+constexpr const char* kKey = "0f3c9a51d2";
+constexpr const char* kOrder = "api/pub/user/order.ashx";
+constexpr const char* kWallet = "api/pub/user/myqb.ashx";
+
+class AppDelegateTest : public LaunchTest {
+  protected:
+    VKUnreadMessagesManager& unread() { return *VKUnreadMessagesManager::shareUnreadMessageManager(); }
+    std::optional<std::string> badge(size_t item) { return tabs()->tabBar()->items().at(item)->badgeValue(); }
+    long iconBadge() { return Application::shared().applicationIconBadgeNumber(); }
+    // The messages screen builds its dots when its tab is first shown.
+    std::shared_ptr<View> messageDot(int tag) {
+        tabs()->setSelectedIndex(2);
+        return tabs()->viewControllers()[2]->view()->viewWithTag(tag);
+    }
+    void push(const std::string& json) { ASSERT_TRUE(PushNotifications::shared().deliverJSONText(json)); }
+    void openChatResult(const ChatResponse& response) {
+        EXPECT_TRUE(Application::shared().handleOpenURL(ChatApp::callbackURLFor(response)));
+    }
+    void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
+    // A payment the app hands to the chat app, as the recharge and the red packet do.
+    void paymentUnderWay() {
+        server().setReply(kOrder, "pay",
+                          R"({"code":"200","datas":{"Partnerid":"1230000109","Prepayid":"wx2016051210","Noncestr":"n1",)"
+                          R"("Timestamp":"1463018400","Package":"Sign=WXPay","Sign":"C380BEC2"}})");
+        std::optional<bool> handedOver;
+        RequestManager::shareWithMessagesManager()
+            ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+                std::string("CZ201605120001"), std::nullopt, [&](bool ok) { handedOver = ok; },
+                [&](const Error&) { handedOver = false; });
+        waitUntil([&] { return handedOver.has_value(); });
+        ASSERT_EQ(handedOver, true);
+    }
+    size_t ordersSent(const char* action) { return server().requestsTo(kOrder, action).size(); }
+};
+
+TEST_F(AppDelegateTest, LaunchShowsTheTabBarOnAKeyWindowAndRegistersForPushesAndTheChatApp) {
+    launch();
+    EXPECT_EQ(Application::shared().keyWindow(), delegate()->window());
+    EXPECT_EQ(delegate()->window()->rootViewController(), tabs());
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
+    EXPECT_EQ(PushNotifications::shared().enabledTypes(), 7u);
+    EXPECT_TRUE(ChatApp::isRegistered());
+    EXPECT_EQ(ChatApp::registeredDescription(), "微信支付");
+    EXPECT_TRUE(ui().exists(Query::text("首页")));
+    EXPECT_TRUE(ui().exists(Query::text("问专家")));
+    EXPECT_TRUE(ui().exists(Query::text("圈子")));
+    EXPECT_TRUE(RequestManager::shareWithMessagesManager()->context()) << "the store is the delegate's";
+}
+
+TEST_F(AppDelegateTest, LaunchWithAKeySetsTheIconBadgeFromTheStoredTotalsBeforeTheServerAnswers) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setInteger_forKey(3, "unReadMessageCount");
+    UserDefaults::standard().setInteger_forKey(2, "unReadGroupCount");
+    server().setReply("ashx/sys/sys_message.ashx", "message",
+                      R"({"code":"200","data":{"chat":"2","tz":3,"yq":"0","gz":"1"}})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":"200","datas":"0"})");
+    launch();
+    EXPECT_EQ(iconBadge(), 5) << "set at once from the stored totals";
+    waitUntil([&] { return unread().unReadMessageCount() == 6 && unread().unReadGroupCount() == 0; });
+    EXPECT_EQ(badge(2), "6");
+    EXPECT_EQ(badge(3), std::nullopt);
+    EXPECT_EQ(iconBadge(), 5) << "the replies update the tab badges, not the icon badge";
+    EXPECT_EQ(unread().chatUnReadMessages(), 2);
+    EXPECT_EQ(unread().noteUnReadMessages(), 3);
+    EXPECT_EQ(unread().concernUnReadMessages(), 1);
+}
+
+TEST_F(AppDelegateTest, LaunchWithoutAKeyClearsTheCounters) {
+    UserDefaults::standard().setInteger_forKey(4, "unReadMessageCount");
+    Application::shared().setApplicationIconBadgeNumber(4);
+    launch();
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_EQ(iconBadge(), 0);
+}
+
+TEST_F(AppDelegateTest, EachPushKindLightsItsDotAndRaisesItsCounterAndTheTotals) {
+    const struct {
+        const char* payload;
+        int dot;  // 0: none
+        int64_t notes, invites, zans, concerns;
+    } cases[] = {
+        {R"({"type":"1"})", 51, 1, 0, 0, 0},   {R"({"type":"5"})", 51, 1, 0, 0, 0},
+        {R"({"type":3})", 52, 0, 1, 0, 0},     {R"({"type":"101"})", 50, 0, 0, 0, 0},
+        {R"({"type":"104"})", 53, 0, 0, 1, 0}, {R"({"type":"105"})", 54, 0, 0, 0, 1},
+        {R"({"type":"999"})", 0, 0, 0, 0, 0},  {R"({"aps":{"alert":"新消息"}})", 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        launch();
+        for (int tag = 50; tag <= 54; ++tag) ASSERT_TRUE(messageDot(tag)) << tag;
+        push(c.payload);
+        for (int tag = 50; tag <= 54; ++tag) EXPECT_EQ(messageDot(tag)->isHidden(), tag != c.dot) << tag;
+        EXPECT_EQ(unread().noteUnReadMessages(), c.notes);
+        EXPECT_EQ(unread().inviteUnReadMessages(), c.invites);
+        EXPECT_EQ(unread().zanUnReadMessages(), c.zans);
+        EXPECT_EQ(unread().concernUnReadMessages(), c.concerns);
+        EXPECT_EQ(unread().chatUnReadMessages(), 0) << "a chat push has no count of its own";
+        EXPECT_EQ(unread().unReadMessageCount(), 1);
+        EXPECT_EQ(badge(2), "1");
+        EXPECT_EQ(iconBadge(), 1);
+        ASSERT_FALSE(consoleLines().empty());
+        EXPECT_EQ(consoleLines().back().rfind("---------{", 0), 0u) << consoleLines().back();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppDelegateTest, ANewQuestionPushShowsTheTabBarDotAndPostsBadgeThenReloadOnly) {
+    launch();
+    recordPosts("showNewQustionBadge");
+    recordPosts("reload");
+    auto bar = std::dynamic_pointer_cast<ZTTabBar>(tabs()->tabBar());
+    ASSERT_TRUE(bar->doteLabel()->isHidden());
+    push(R"({"type":"1001"})");
+    EXPECT_FALSE(bar->doteLabel()->isHidden());
+    EXPECT_TRUE(unread().isShowNewQuestionDote());
+    EXPECT_EQ(posts(), (std::vector<std::string>{"showNewQustionBadge", "reload"}));
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_EQ(badge(2), std::nullopt);
+    EXPECT_EQ(iconBadge(), 0);
+}
+
+TEST_F(AppDelegateTest, TheDeviceTokenIsStoredAsBareHexDigits) {
+    // The token the push service answers the launch's registration with, through the application.
+    Settings::shared().set("pushDeviceToken", "ABCD12");
+    launch();
+    Settings::shared().clearOverrides();
+    EXPECT_EQ(User::shareUserInfo()->iphoneKey(), "abcd12");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("iphoneKey"), "abcd12") << "saved at once";
+}
+
+TEST_F(AppDelegateTest, APaymentTheServerConfirmsShowsSuccessAndRefreshesTheWallet) {
+    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+    server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
+    launch();
+    paymentUnderWay();
+    recordPosts("MyWalletRefreshData");
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return !posts().empty(); });
+    EXPECT_EQ(toastText(), "支付成功");
+    EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"});
+    auto checks = server().requestsTo(kOrder, "ckcc");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].param("paySN"), "CZ201605120001");
+    ui().advance(1.0);
+    ui().advance(0.5);
+    EXPECT_EQ(toastText(), "") << "the result hint hides after one second";
+}
+
+TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
+    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+    launch();
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    EXPECT_EQ(toastText(), "订单已取消");
+    // Other launch requests (the home screen's) may come first: wait for the cancel itself.
+    ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
+    auto cancels = server().requestsTo(kOrder, "cancel");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0].method, "POST");
+    EXPECT_EQ(cancels[0].param("psn"), "CZ201605120001");
+}
+
+TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderWithoutAToast) {
+    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+    launch();
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Common));
+    EXPECT_EQ(toastText(), "");
+    ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo(kOrder, "cancel").size(), 1u);
+}
+
+TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIsUnderWay) {
+    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+    server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
+    launch();
+    // Any app or link may open the callback URL: with no payment under way nothing happens.
+    for (ChatAppErrorCode code : {ChatAppErrorCode::Success, ChatAppErrorCode::UserCancel, ChatAppErrorCode::Common}) {
+        openChatResult(ChatResponse::pay(code));
+        EXPECT_EQ(toastText(), "") << static_cast<int>(code);
+    }
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 0u);
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+    EXPECT_EQ(std::count(consoleLines().begin(), consoleLines().end(),
+                         "chat app: a payment result with no payment under way is ignored"),
+              3);
+
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return ordersSent("ckcc") == 1; });
+    waitUntil([&] { return toastText() == "支付成功"; });
+    ui().advance(1.5);
+    // The same payment cannot be reported twice.
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    settle();
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(ordersSent("ckcc"), 1u);
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+}
+
+TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWaitedFor) {
+    signedInBeforeLaunch();
+    server().setReply(kWallet, "bindwx", R"({"code":"200"})");
+    launch();
+    auto bindings = [&] { return server().requestsTo(kWallet, "bindwx").size(); };
+    const auto lastState = [] {
+        return std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).state;
+    };
+
+    // No request made: a code from anywhere binds nothing.
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code")));
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), std::string("")));
+
+    ASSERT_TRUE(chatrequests::sendAuthRequest());
+    const std::string first = lastState();
+    EXPECT_EQ(std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).scope, "snsapi_userinfo");
+    ASSERT_TRUE(chatrequests::sendAuthRequest());
+    const std::string state = lastState();
+    EXPECT_EQ(state.size(), 32u);
+    EXPECT_NE(state, first) << "each request has a fresh state";
+
+    // Another state, the earlier request's state, or none: nothing, and the request still waits.
+    for (const std::optional<std::string>& forged : {std::optional<std::string>("guess"),
+                                                     std::optional<std::string>(first),
+                                                     std::optional<std::string>()})
+        openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), forged));
+    settle();
+    EXPECT_EQ(bindings(), 0u);
+    EXPECT_EQ(std::count(consoleLines().begin(), consoleLines().end(),
+                         "chat app: an authorisation result that answers no request of the app is ignored"),
+              5);
+
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("auth-code-1"), state));
+    waitUntil([&] { return VKWalletManager::shareWalletManager()->isBindWX(); });
+    ASSERT_EQ(bindings(), 1u);
+    EXPECT_EQ(server().requestsTo(kWallet, "bindwx")[0].param("ckcode"), std::optional<std::string>("auth-code-1"));
+
+    // Once only: the same result again binds nothing more.
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), state));
+    settle();
+    EXPECT_EQ(bindings(), 1u);
+}
+
+TEST_F(AppDelegateTest, ShareResultsShowTheirHints) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "分享成功"}, {-2, "分享已取消"}, {-1, "分享失败"}, {-3, "分享失败"},
+        {-4, "授权失败"}, {-5, "微信不支持"}, {-9, ""},
+    };
+    launch();
+    for (const auto& c : cases) {
+        openChatResult(ChatResponse::sendMessage(ChatAppErrorCode{c.code}));
+        EXPECT_EQ(toastText(), c.text) << c.code;
+        ui().advance(1.5);
+    }
+}
+
+TEST_F(AppDelegateTest, ForegroundWithARejectedKeySignsOutWithAnAlert) {
+    signedInBeforeLaunch();
+    server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"false"})");
+    launch();
+    auto user = User::shareUserInfo();
+    user->setDoctorManager("1");
+    user->setRePlyManager("1");
+    user->saveUserInfo();
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    waitUntil([&] { return !RequestManager::shareWithMessagesManager()->uid(); });
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("登陆已失效，请重新登陆！")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("uid"), std::nullopt);
+    EXPECT_EQ(user->doctorManager(), "0");
+    EXPECT_EQ(user->rePlyManager(), "0");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("doctorManager"), "0");
+}
+
+TEST_F(AppDelegateTest, AfterTheKeyCheckSignsOutLateRepliesOfTheOldLoginPutNoBadgesBack) {
+    signedInBeforeLaunch();
+    server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"false"})");
+    server().setReply("ashx/sys/sys_message.ashx", "message",
+                      R"({"code":"200","data":{"chat":2,"tz":3,"yq":0,"zan":1,"gz":0}})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":"200","datas":"4"})");
+    launch();
+    settle();
+    unread().cleanUnReadMessage();
+    server().holdReplies(true);
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    // The counts of the old login and its key check are on their way; the check answers first.
+    waitUntil([&] { return !server().requestsTo("api/pub/login.ashx", "checklogin").empty(); });
+    waitUntil([&] { return !server().requestsTo("ashx/sys/sys_message.ashx", "message").empty(); });
+    server().release(*server().requestsTo("api/pub/login.ashx", "checklogin").back().heldIndex);
+    waitUntil([&] { return !RequestManager::shareWithMessagesManager()->uid(); });
+    server().holdReplies(false);
+    settle();
+    ui().runUntilIdle();
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_EQ(unread().unReadGroupCount(), 0);
+    EXPECT_EQ(badge(2), std::nullopt);
+    EXPECT_EQ(badge(3), std::nullopt);
+    EXPECT_EQ(iconBadge(), 0);
+}
+
+TEST_F(AppDelegateTest, ForegroundWithAnAcceptedKeyChangesNothing) {
+    signedInBeforeLaunch();
+    server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"true"})");
+    launch();
+    User::shareUserInfo()->setDoctorManager("1");
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    ASSERT_TRUE(server().waitForRequests(1));
+    settle();
+    EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid(), kKey);
+    EXPECT_EQ(User::shareUserInfo()->doctorManager(), "1");
+    EXPECT_FALSE(ui().exists(Query::text("登陆已失效，请重新登陆！")));
+}
+
+TEST_F(AppDelegateTest, ForegroundSignedOutDropsTheModeratorRightsWithoutARequest) {
+    launch();
+    User::shareUserInfo()->setRePlyManager("1");
+    server().clearRequests();
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    EXPECT_EQ(User::shareUserInfo()->rePlyManager(), "0");
+    settle();
+    EXPECT_TRUE(server().requestsTo("api/pub/login.ashx", "checklogin").empty());
+}
+
+TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
+    for (bool autoLogin : {false, true}) {
+        SCOPED_TRACE(autoLogin);
+        signedInBeforeLaunch();
+        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
+        launch();
+        Application::shared().terminate();
+        EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), autoLogin);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppDelegateTest, BackgroundDropsThePendingPostsAndOwnArticleRowsStillBeingSent) {
+    launch();
+    auto context = delegate()->managedObjectContext();
+    ASSERT_TRUE(context);
+    for (const char* from : {"1", "0", "1"}) {
+        auto row = context->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+        row->setFrompersonID(std::string(from));
+    }
+    ASSERT_TRUE(context->save());
+    auto words = SomeEssentialWords::shareWords();
+    words->setIsPostQuestion(true);
+    words->setIsSendArticleInfo(true);
+
+    Application::shared().enterBackground();
+    ui().runUntilIdle();
+    EXPECT_FALSE(words->isPostQuestion());
+    EXPECT_FALSE(words->isSendArticleInfo());
+    auto rows = context->executeFetchRequest(FetchRequest(ArticleModel::kEntityName));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(objectsAs<ArticleModel>(*rows)[0]->frompersonID(), "0");
+}
+
+TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndItsTextComesBack) {
+    {
+        // The store as the earlier run left it, ended while its question was being sent.
+        StoreStack earlier;
+        auto context = earlier.managedObjectContext();
+        ASSERT_TRUE(context);
+        auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
+        row->setOtherKey1(std::string("-1"));
+        row->setText1(std::string("葡萄叶片有黄斑"));
+        row->setType1(std::string("text"));
+        row->setContenKey1(std::string("1"));
+        ASSERT_TRUE(context->save());
+    }
+    launch();
+    auto context = delegate()->managedObjectContext();
+    auto rows = context->executeFetchRequest(FetchRequest(ListModel::kEntityName));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(objectsAs<ListModel>(*rows)[0]->otherKey1(), "-2");
+    EXPECT_EQ(SomeEssentialWords::shareWords()->questinText(), "葡萄叶片有黄斑");
+}
+
+TEST_F(AppDelegateTest, ReachabilityChangesPostNetWorkDidConnect) {
+    launch();
+    std::vector<std::string> states;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        "netWorkDidConnect", [&](const Notification& n) { states.push_back(n.text("connect")); });
+    Reachability::shared().forceStatus(Reachability::Status::NotReachable);
+    ui().runUntilIdle();
+    Reachability::shared().forceStatus(Reachability::Status::Reachable);
+    ui().runUntilIdle();
+    EXPECT_EQ(states, (std::vector<std::string>{"0", "1"}));
+}
+
+TEST_F(AppDelegateTest, ObserversAreRegisteredOnceAndAReloadedScreenDoesNotObserveTwice) {
+    launch();
+    const size_t reachabilityObservers =
+        NotificationCenter::defaultCenter().observerCount(kNetworkReachabilityChangedNotification);
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(kNetworkReachabilityChangedNotification),
+              reachabilityObservers);
+
+    tabs()->setSelectedIndex(3);
+    tabs()->setSelectedIndex(1);
+    auto emergency = tabs()->viewControllers()[1]->childViewControllers()[0];
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("reload"), 1u);
+    emergency->viewDidLoad();  // as after the view was unloaded and built again
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("reload"), 1u);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("netWorkDidConnect"), 2u)
+        << "the ask-expert and circle tabs";
+}
+
+TEST_F(AppDelegateTest, UnreadTotalsAndTheIconBadgeNeverGoBelowZero) {
+    launch();
+    unread().setUnReadMessageCount(-3);
+    unread().setUnReadGroupCount(-1);
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_EQ(unread().unReadGroupCount(), 0);
+    UserDefaults::standard().setInteger_forKey(-4, "unReadMessageCount");  // written by an older build
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    push(R"({"type":"104"})");
+    EXPECT_EQ(unread().unReadMessageCount(), 1) << "counts up from 0, not from the stale -4";
+    Application::shared().setApplicationIconBadgeNumber(-2);
+    EXPECT_EQ(iconBadge(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "tests/shell/launch_fixture.h"
+
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "platform/device/location.h"
+#include "platform/device/push_notifications.h"
+#include "platform/foundation/console.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/application.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/storyboard.h"
+#include "platform/ui/window.h"
+#include "platform/wechat/chat_app.h"
+#include "service/request_manager.h"
+#include "service/shared_state_testing.h"
+#include "service/some_essential_words.h"
+#include "service/user.h"
+#include "service/vk_edit_article_manager.h"
+#include "service/vk_location_manager.h"
+#include "service/vk_unread_messages_manager.h"
+#include "service/vk_wallet_manager.h"
+
+using namespace platform;
+
+void LaunchTest::SetUp() {
+    AppTest::SetUp();
+    resetSharedObjects();
+    Application::shared().reset();
+    auto lines = console_;
+    setConsoleSink([lines](const std::string& line) { lines->push_back(line); });
+}
+
+void LaunchTest::TearDown() {
+    if (auto r = Responder::currentFirstResponder()) r->forceResignFirstResponder();
+    observers_.clear();
+    ui_.reset();
+    delegate_.reset();
+    Reachability::shared().stopMonitoring();
+    Reachability::shared().clearForcedStatus();
+    Application::shared().reset();
+    resetSharedObjects();
+    setConsoleSink(nullptr);
+    Screen::setSize({375, 667});
+    AppTest::TearDown();
+}
+
+void LaunchTest::resetSharedObjects() {
+    CustomTabBarController::resetSharedForTesting();
+    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
+    resetServiceSharedStateForTesting();
+    PushNotifications::shared().reset();
+    ChatApp::reset();
+    Storyboard::removeAll();
+}
+
+void LaunchTest::launch(Size screen) {
+    Screen::setSize(screen);
+    delegate_ = std::make_shared<AppDelegate>();
+    ASSERT_TRUE(Application::shared().launch(delegate_));
+    ASSERT_TRUE(delegate_->window());
+    ui_ = std::make_unique<platform::testing::Driver>(delegate_->window());
+    ui_->runUntilIdle();
+}
+
+std::shared_ptr<CustomTabBarController> LaunchTest::tabs() {
+    return CustomTabBarController::shareWithMessagesManager();
+}
+
+void LaunchTest::waitUntil(const std::function<bool()>& done) {
+    ASSERT_TRUE(runUntil(done)) << "timed out";
+}
+
+void LaunchTest::settle() {
+    // Replies arrive from the HTTP client's thread; a short real-time wait lets them in.
+    runUntil([] { return false; }, 0.2);
+}
+
+void LaunchTest::recordPosts(const std::string& name) {
+    auto posts = posts_;
+    observers_.push_back(NotificationCenter::defaultCenter().addObserver(
+        name, [posts, name](const Notification&) { posts->push_back(name); }));
+}
+
+std::string LaunchTest::toastText() {
+    auto window = delegate_ ? delegate_->window() : Window::keyWindow();
+    auto overlay = window ? ProgressOverlay::overlayFor(window) : nullptr;
+    return overlay ? overlay->labelText() : "";
+}
