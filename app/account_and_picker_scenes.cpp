@@ -13,7 +13,8 @@ using namespace platform;
 void registerAccountAndPickerScenes() {
     Nib::registerView(LLLocalImageCollectionViewCell::kIdentifier,
                       [] { return View::create<LLLocalImageCollectionViewCell>(); });
-    Nib::registerView(LLLocalPhotoLibrayCell::kNibName, [] { return View::create<LLLocalPhotoLibrayCell>(); });
+    Nib::registerView(LLLocalPhotoLibrayCell::kNibName,
+                      [] { return View::create<LLLocalPhotoLibrayCell>(); });
 
     ClassRegistry::registerClass("LoginViewController", [](const Json& properties) {
         auto login = ViewControllerBase::create<LoginViewController>();
@@ -26,6 +27,7 @@ void registerAccountAndPickerScenes() {
         if (auto title = optionalStringMember(properties, "title")) screen->setTitle(title);
         return screen;
     });
-    ClassRegistry::registerClass("LLLocalImageViewController",
-                                 [](const Json&) { return ViewControllerBase::create<LLLocalImageViewController>(); });
+    ClassRegistry::registerClass("LLLocalImageViewController", [](const Json&) {
+        return ViewControllerBase::create<LLLocalImageViewController>();
+    });
 }

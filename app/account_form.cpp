@@ -10,11 +10,15 @@ using namespace platform;
 
 namespace accountform {
 
-Color readyColor() { return WnsUtils::colorWithHexString("#46bc62"); }
-Color waitingColor() { return WnsUtils::colorWithHexString("d6d6d6"); }
+Color readyColor() {
+    return WnsUtils::colorWithHexString("#46bc62");
+}
+Color waitingColor() {
+    return WnsUtils::colorWithHexString("d6d6d6");
+}
 
-std::shared_ptr<TextField> textField(const Rect& frame, const std::string& placeholder, const std::string& iconName,
-                                     double iconX, double iconY) {
+std::shared_ptr<TextField> textField(const Rect& frame, const std::string& placeholder,
+                                     const std::string& iconName, double iconX, double iconY) {
     auto field = View::create<TextField>(frame);
     field->setBackgroundColor(Color::white());
     field->setBorderColor(WnsUtils::colorWithHexString("#e1e1e1"));
@@ -40,7 +44,9 @@ std::shared_ptr<Button> button(const Rect& frame, const std::string& title, Colo
     return b;
 }
 
-void colourButton(Button& button, bool ready) { button.setBackgroundColor(ready ? readyColor() : waitingColor()); }
+void colourButton(Button& button, bool ready) {
+    button.setBackgroundColor(ready ? readyColor() : waitingColor());
+}
 
 void shake(const std::shared_ptr<View>& button, std::function<void()> completion) {
     button->setCenterX(button->centerX() - 30);
@@ -65,6 +71,8 @@ void showDarkNavigationBar(ViewControllerBase& screen) {
     nav->setNavigationBarHidden(false);
 }
 
-void postSignedIn() { NotificationCenter::defaultCenter().post("RequestMainVCRefreshData", {{"isRefresh", "YES"}}); }
+void postSignedIn() {
+    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData", {{"isRefresh", "YES"}});
+}
 
 }  // namespace accountform

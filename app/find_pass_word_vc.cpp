@@ -28,7 +28,8 @@ void FindPassWordVC::viewDidLoad() {
     view()->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
     const double w = Screen::width();
 
-    passWord_ = accountform::textField(Rect(20, 20, w - 40, 43), "填写手机密码", "identifyingCodeIcon", 10, 9);
+    passWord_ =
+        accountform::textField(Rect(20, 20, w - 40, 43), "填写手机密码", "identifyingCodeIcon", 10, 9);
     passWord_->setSecureTextEntry(true);
     view()->addSubview(passWord_);
 
@@ -42,18 +43,21 @@ void FindPassWordVC::viewDidLoad() {
     passWordTo_->setSecureTextEntry(true);
     view()->addSubview(passWordTo_);
     for (auto& field : {passWord_, passWordTo_})
-        field->addTarget(weakAs<FindPassWordVC>(), ControlEvent::EditingChanged, &FindPassWordVC::isCanAccessNextStep);
+        field->addTarget(weakAs<FindPassWordVC>(), ControlEvent::EditingChanged,
+                         &FindPassWordVC::isCanAccessNextStep);
 
     resetBtn_ = accountform::button(Rect(20, passWordTo_->frame().maxY() + 35, w - 40, 43), "确认重设",
                                     accountform::waitingColor());
-    resetBtn_->addTarget(weakAs<FindPassWordVC>(), ControlEvent::TouchUpInside, &FindPassWordVC::registerBtnClick);
+    resetBtn_->addTarget(weakAs<FindPassWordVC>(), ControlEvent::TouchUpInside,
+                         &FindPassWordVC::registerBtnClick);
     view()->addSubview(resetBtn_);
 
     accountform::hideKeyboardOnTap(*this);
 }
 
 void FindPassWordVC::isCanAccessNextStep() {
-    accountform::colourButton(*resetBtn_, fitsPasswordLength(passWord_->text()) && fitsPasswordLength(passWordTo_->text()));
+    accountform::colourButton(
+        *resetBtn_, fitsPasswordLength(passWord_->text()) && fitsPasswordLength(passWordTo_->text()));
 }
 
 void FindPassWordVC::keyboardHide() {
@@ -69,7 +73,8 @@ void FindPassWordVC::registerBtnClick() {
         auto weak = weakAs<FindPassWordVC>();
         // One reset, one login screen: the button waits for the answer.
         manager_->resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
-            telephoneNumber_, first, telCode_, repeat, platform::busyUntilHandled(*resetBtn_, [weak](bool ok) {
+            telephoneNumber_, first, telCode_, repeat,
+            platform::busyUntilHandled(*resetBtn_, [weak](bool ok) {
                 auto self = weak.lock();
                 if (self && ok) self->pushHidingBottomBar(ViewControllerBase::create<LoginViewController>());
             }));

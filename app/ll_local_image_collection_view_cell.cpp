@@ -29,7 +29,9 @@ LLLocalImageCollectionViewCell::LLLocalImageCollectionViewCell() {
     contentView()->addSubview(selectImageView_);
 }
 
-std::string LLLocalImageCollectionViewCell::describe() const { return (selectFlag_ ? "[x] " : "[ ] ") + url_; }
+std::string LLLocalImageCollectionViewCell::describe() const {
+    return (selectFlag_ ? "[x] " : "[ ] ") + url_;
+}
 
 void LLLocalImageCollectionViewCell::layoutSubviews() {
     CollectionViewCell::layoutSubviews();

@@ -22,12 +22,16 @@ using namespace platform;
 
 namespace {
 
-const Color kFootGreen = Color::rgb255(55, 180, 76);   // #37B44C
-const Color kEndGreen = Color::rgb255(134, 208, 0);    // #86D000
+const Color kFootGreen = Color::rgb255(55, 180, 76);  // #37B44C
+const Color kEndGreen = Color::rgb255(134, 208, 0);   // #86D000
 
-std::string decimal(int64_t n) { return std::to_string(n); }
+std::string decimal(int64_t n) {
+    return std::to_string(n);
+}
 
-bool isTicked(const Json& record) { return stringMember(record, "flag") == "1"; }
+bool isTicked(const Json& record) {
+    return stringMember(record, "flag") == "1";
+}
 
 // A white 16-point bar button title on a clear 45 × 25 button.
 std::shared_ptr<Button> barButton(const std::string& title, double y) {
@@ -135,7 +139,9 @@ void LLLocalImageViewController::addCancelButtonToPhotoLibrayLists() {
     navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(button));
 }
 
-void LLLocalImageViewController::setFrameTitle() { navigationItem()->setTitleView(titleLabel("图片")); }
+void LLLocalImageViewController::setFrameTitle() {
+    navigationItem()->setTitleView(titleLabel("图片"));
+}
 
 void LLLocalImageViewController::addFootView() {
     const double W = Screen::width();
@@ -234,7 +240,8 @@ void LLLocalImageViewController::searchOneLibrayForPhotos() {
         AssetsGroupAll,
         [weak, visit, album](const AssetsGroupPtr& group, bool&) {
             auto self = weak.lock();
-            if (self && group && self->visit_ == visit && group->name() == album) self->addPhotosOfGroup(*group);
+            if (self && group && self->visit_ == visit && group->name() == album)
+                self->addPhotosOfGroup(*group);
         },
         [](const Error&) {});
 }
@@ -248,20 +255,23 @@ size_t LLLocalImageViewController::collectionView_numberOfItemsInSection(Collect
 std::shared_ptr<CollectionViewCell> LLLocalImageViewController::collectionView_cellForItemAtIndexPath(
     CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<LLLocalImageCollectionViewCell>(
-        collectionView.dequeueReusableCellWithReuseIdentifier(LLLocalImageCollectionViewCell::kIdentifier, indexPath));
+        collectionView.dequeueReusableCellWithReuseIdentifier(LLLocalImageCollectionViewCell::kIdentifier,
+                                                              indexPath));
     cell->selectImageView()->setTag(static_cast<int>(indexPath.row));
     if (indexPath.row < photoImages_.size()) cell->sendValue(photoImages_[indexPath.row]);
     return cell;
 }
 
-Size LLLocalImageViewController::collectionView_layout_sizeForItemAtIndexPath(CollectionView&, CollectionViewFlowLayout&,
+Size LLLocalImageViewController::collectionView_layout_sizeForItemAtIndexPath(CollectionView&,
+                                                                              CollectionViewFlowLayout&,
                                                                               const IndexPath&) {
     const double side = (Screen::width() - 10) / 4;
     return {side, side};
 }
 
 EdgeInsets LLLocalImageViewController::collectionView_layout_insetForSectionAtIndex(CollectionView&,
-                                                                                    CollectionViewFlowLayout&, size_t) {
+                                                                                    CollectionViewFlowLayout&,
+                                                                                    size_t) {
     return {2, 2, 2, 2};
 }
 
@@ -327,7 +337,9 @@ int64_t LLLocalImageViewController::getSelectImageCount() const {
     return std::count_if(photoImages_.begin(), photoImages_.end(), isTicked);
 }
 
-void LLLocalImageViewController::setFootBtnText() { numberOfImagesLabel_->setText(decimal(selectImagesCount_)); }
+void LLLocalImageViewController::setFootBtnText() {
+    numberOfImagesLabel_->setText(decimal(selectImagesCount_));
+}
 
 // --- preview ---
 
@@ -396,7 +408,8 @@ void LLLocalImageViewController::footBtnClick() {
             ImagePtr image = asset->fullScreenImage();
             if (!image) continue;
             if (!keepFullScreen)
-                image = thumbnailWithImageWithoutScale_size(image, Size(W, W * image->height() / image->width()));
+                image =
+                    thumbnailWithImageWithoutScale_size(image, Size(W, W * image->height() / image->width()));
             if (image) images.push_back(std::move(image));
         }
         dispatchMain([weak, images = std::move(images)]() mutable {
@@ -441,7 +454,8 @@ ImagePtr LLLocalImageViewController::thumbnailWithImageWithoutScale_size(const I
         const double w = size.height * iw / ih;
         draw = Rect((size.width - w) / 2, 0, w, size.height);
     }
-    const int dx = static_cast<int>(std::lround(draw.minX())), dy = static_cast<int>(std::lround(draw.minY()));
+    const int dx = static_cast<int>(std::lround(draw.minX())),
+              dy = static_cast<int>(std::lround(draw.minY()));
     const int dw = std::max(1, static_cast<int>(std::lround(draw.width())));
     const int dh = std::max(1, static_cast<int>(std::lround(draw.height())));
     ImagePtr scaled = image->scaledTo(dw, dh);
@@ -454,13 +468,15 @@ ImagePtr LLLocalImageViewController::thumbnailWithImageWithoutScale_size(const I
         for (int x = 0; x < dw; ++x) {
             const int tx = dx + x;
             if (tx < 0 || tx >= tw) continue;
-            std::copy_n(&source[(static_cast<size_t>(y) * dw + x) * 4], 4, &pixels[(static_cast<size_t>(ty) * tw + tx) * 4]);
+            std::copy_n(&source[(static_cast<size_t>(y) * dw + x) * 4], 4,
+                        &pixels[(static_cast<size_t>(ty) * tw + tx) * 4]);
         }
     }
     return Image::fromPixels(tw, th, std::move(pixels), 1.0);
 }
 
-void LLLocalImageViewController::imageWithUrl_withFileName(const std::string& url, const std::string& fileName) {
+void LLLocalImageViewController::imageWithUrl_withFileName(const std::string& url,
+                                                           const std::string& fileName) {
     // The name must stay inside the folder.
     if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
         fileName.find('\\') != std::string::npos)

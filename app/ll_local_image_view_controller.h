@@ -64,23 +64,24 @@ class LLLocalImageViewController : public ChirdViewController,
     void searchOneLibrayForPhotos();
 
     // --- grid ---
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
                                                  const platform::IndexPath& indexPath) override;
-    platform::Size collectionView_layout_sizeForItemAtIndexPath(platform::CollectionView& collectionView,
-                                                                platform::CollectionViewFlowLayout& layout,
-                                                                const platform::IndexPath& indexPath) override;
-    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                      platform::CollectionViewFlowLayout& layout,
-                                                                      size_t section) override;
-    double collectionView_layout_minimumLineSpacingForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                     platform::CollectionViewFlowLayout& layout,
-                                                                     size_t section) override;
-    double collectionView_layout_minimumInteritemSpacingForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                          platform::CollectionViewFlowLayout& layout,
-                                                                          size_t section) override;
+    platform::Size collectionView_layout_sizeForItemAtIndexPath(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        const platform::IndexPath& indexPath) override;
+    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    double collectionView_layout_minimumLineSpacingForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    double collectionView_layout_minimumInteritemSpacingForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
 
     int64_t getSelectImageCount() const;
     void setFootBtnText();
@@ -96,7 +97,8 @@ class LLLocalImageViewController : public ChirdViewController,
 
     // The image drawn, fitted and centred, into a clear bitmap of exactly `size` pixels at scale 1;
     // no image gives none.
-    static platform::ImagePtr thumbnailWithImageWithoutScale_size(const platform::ImagePtr& image, platform::Size size);
+    static platform::ImagePtr thumbnailWithImageWithoutScale_size(const platform::ImagePtr& image,
+                                                                  platform::Size size);
     // In the background, the asset's bytes unchanged into Caches/OriginalPhotoImages/<fileName>.
     static void imageWithUrl_withFileName(const std::string& url, const std::string& fileName);
 

@@ -26,7 +26,9 @@ LLLocalPhotoLibrayCell::LLLocalPhotoLibrayCell() : TableViewCell(TableViewCellSt
 void LLLocalPhotoLibrayCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Rect b = contentView()->bounds();
-    if (auto poster = photoImageView()) poster->setFrame(Rect(kMargin * 2, kMargin, kPosterSide, kPosterSide));
+    if (auto poster = photoImageView())
+        poster->setFrame(Rect(kMargin * 2, kMargin, kPosterSide, kPosterSide));
     if (auto name = photoLibrayName())
-        name->setFrame(Rect(kMargin * 4 + kPosterSide, 0, std::max(0.0, b.width() - kPosterSide - kMargin * 6), b.height()));
+        name->setFrame(Rect(kMargin * 4 + kPosterSide, 0,
+                            std::max(0.0, b.width() - kPosterSide - kMargin * 6), b.height()));
 }

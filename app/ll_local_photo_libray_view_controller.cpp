@@ -51,7 +51,8 @@ void LLLocalPhotoLibrayViewController::gatherAlbums() {
             // No filter: photos and videos count alike.
             const size_t count = group->numberOfAssets();
             if (count > 0) {
-                self->photoInfo_.push_back(Json{{"groupname", group->name()}, {"groupcount", std::to_string(count)}});
+                self->photoInfo_.push_back(
+                    Json{{"groupname", group->name()}, {"groupcount", std::to_string(count)}});
                 self->photoLibray_.push_back(group->posterImage());
             }
             self->tableView_->reloadData();
@@ -72,7 +73,8 @@ void LLLocalPhotoLibrayViewController::setFrameTitle() {
 }
 
 void LLLocalPhotoLibrayViewController::addCancelButtonToPhotoLibrayLists() {
-    navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(View::create<View>(Rect(0, 0, 0, 0))));
+    navigationItem()->setLeftBarButtonItem(
+        BarButtonItem::withCustomView(View::create<View>(Rect(0, 0, 0, 0))));
     auto cancel = View::create<Button>(Rect(0, 10, 45, 25));
     cancel->setTitle("取消");
     cancel->titleLabel()->setFont(Font::systemFont(16));
@@ -93,7 +95,9 @@ std::shared_ptr<TableViewCell> LLLocalPhotoLibrayViewController::tableView_cellF
     TableView& tableView, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<LLLocalPhotoLibrayCell>(
         tableView.dequeueReusableCellWithIdentifier(LLLocalPhotoLibrayCell::kIdentifier));
-    if (!cell) cell = std::dynamic_pointer_cast<LLLocalPhotoLibrayCell>(Nib::instantiate(LLLocalPhotoLibrayCell::kNibName));
+    if (!cell)
+        cell = std::dynamic_pointer_cast<LLLocalPhotoLibrayCell>(
+            Nib::instantiate(LLLocalPhotoLibrayCell::kNibName));
     if (!cell) cell = View::create<LLLocalPhotoLibrayCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     const Json& entry = photoInfo_[indexPath.row];
@@ -103,9 +107,12 @@ std::shared_ptr<TableViewCell> LLLocalPhotoLibrayViewController::tableView_cellF
     return cell;
 }
 
-double LLLocalPhotoLibrayViewController::tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) { return 54; }
+double LLLocalPhotoLibrayViewController::tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return 54;
+}
 
-void LLLocalPhotoLibrayViewController::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
+void LLLocalPhotoLibrayViewController::tableView_didSelectRowAtIndexPath(TableView&,
+                                                                         const IndexPath& indexPath) {
     if (indexPath.row >= photoInfo_.size()) return;
     auto words = SomeEssentialWords::shareWords();
     words->setTextForSearch(stringMember(photoInfo_[indexPath.row], "groupname"));

@@ -31,10 +31,12 @@ class LLLocalPhotoLibrayViewController : public ChirdViewController,
     void addCancelButtonToPhotoLibrayLists();
 
     size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& tableView,
-                                                                             const platform::IndexPath& indexPath) override;
-    double tableView_heightForRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
-    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    double tableView_heightForRowAtIndexPath(platform::TableView& tableView,
+                                             const platform::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
 
     void cancelButton();
 

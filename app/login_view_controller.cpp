@@ -25,12 +25,14 @@ void LoginViewController::viewDidLoad() {
     view()->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
     const double w = Screen::width();
 
-    phoneTextField_ = accountform::textField(Rect(20, 25, w - 40, 43), "请输入手机号码", "telephoneIcon", 10, 9);
+    phoneTextField_ =
+        accountform::textField(Rect(20, 25, w - 40, 43), "请输入手机号码", "telephoneIcon", 10, 9);
     phoneTextField_->setKeyboardType(KeyboardType::NumberPad);
     if (telePhone_) phoneTextField_->setText(*telePhone_);
     view()->addSubview(phoneTextField_);
 
-    passwordTextField_ = accountform::textField(Rect(20, 83, w - 40, 43), "请输入密码", "identifyingCodeIcon", 10, 9);
+    passwordTextField_ =
+        accountform::textField(Rect(20, 83, w - 40, 43), "请输入密码", "identifyingCodeIcon", 10, 9);
     passwordTextField_->setSecureTextEntry(true);
     passwordTextField_->setDelegate(weakAs<LoginViewController>());
     view()->addSubview(passwordTextField_);
@@ -106,7 +108,8 @@ void LoginViewController::loginButtonClick() {
         phoneTextField_->text(), passwordTextField_->text(),
         platform::releasingAfter(busy,
                                  [weak, manager, unread](bool isSuccess) {
-                                     // The app is signed in whether or not this screen is still there; only leaving needs it.
+                                     // The app is signed in whether or not this screen is still there; only
+                                     // leaving needs it.
                                      if (isSuccess) signedIn(*manager, *unread);
                                      auto self = weak.lock();
                                      if (!self) return;

@@ -36,7 +36,8 @@ void MainHelpView::setUpAllViews() {
     spaceLine_ = View::create<Label>();
     spaceLine_->setBackgroundColor(WnsUtils::colorWithHexString("CbCbCb"));
     for (const std::shared_ptr<View>& v : std::initializer_list<std::shared_ptr<View>>{
-             pesticImage_, pesticLabel_, pesticDescription_, queryImage_, queryLabel_, queryDescription_, spaceLine_})
+             pesticImage_, pesticLabel_, pesticDescription_, queryImage_, queryLabel_, queryDescription_,
+             spaceLine_})
         addSubview(v);
 }
 

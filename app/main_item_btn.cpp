@@ -6,8 +6,10 @@
 
 using namespace platform;
 
-std::shared_ptr<MainItemBtn> MainItemBtn::initWithFrame_title_imageStr_type(const Rect& frame, const std::string& title,
-                                                                           const std::string& imageStr, int64_t type) {
+std::shared_ptr<MainItemBtn> MainItemBtn::initWithFrame_title_imageStr_type(const Rect& frame,
+                                                                            const std::string& title,
+                                                                            const std::string& imageStr,
+                                                                            int64_t type) {
     auto tile = View::create<MainItemBtn>(frame);
     tile->build(title, imageStr, type);
     return tile;

@@ -15,8 +15,9 @@ class MainItemBtn : public platform::View {
     // Type 1: an app image named by `imageStr`; 2: a path on the static-resource host; other: none.
     // A tile titled "更多" always takes the app image.
     static std::shared_ptr<MainItemBtn> initWithFrame_title_imageStr_type(const platform::Rect& frame,
-                                                                        const std::string& title,
-                                                                        const std::string& imageStr, int64_t type);
+                                                                          const std::string& title,
+                                                                          const std::string& imageStr,
+                                                                          int64_t type);
 
     explicit MainItemBtn(const platform::Rect& frame) : View(frame) {}
     std::string className() const override { return "MainItemBtn"; }

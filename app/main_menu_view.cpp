@@ -15,7 +15,9 @@ namespace {
 constexpr int kMaxPages = 10;
 
 // The integer a text starts with (0 when none), as the crop ids are read for the tile tags.
-long integerValue(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
+long integerValue(const std::string& s) {
+    return std::strtol(s.c_str(), nullptr, 10);
+}
 
 // The one "更多" record of a menu.
 std::shared_ptr<MainCropList> moreEntry() {
@@ -38,7 +40,8 @@ std::string entryText(const MainMenuEntry& entry, Row fromRow, Crop fromCrop) {
 
 std::string menuEntryName(const MainMenuEntry& entry) {
     return entryText(
-        entry, [](const MainInterfaceListModel& r) { return r.name(); }, [](const MainCropList& c) { return c.name; });
+        entry, [](const MainInterfaceListModel& r) { return r.name(); },
+        [](const MainCropList& c) { return c.name; });
 }
 
 std::string menuEntryImageName(const MainMenuEntry& entry) {
@@ -116,8 +119,8 @@ void MainMenuView::setDelegate(std::weak_ptr<MainMenuDelegate> d) {
     tiles_.clear();
 }
 
-void MainMenuView::globleViewMethod_bgView_tag_model(const Rect& frame, const std::shared_ptr<View>& bgView, long,
-                                                     const MainMenuEntry& model) {
+void MainMenuView::globleViewMethod_bgView_tag_model(const Rect& frame, const std::shared_ptr<View>& bgView,
+                                                     long, const MainMenuEntry& model) {
     if (!bgView) return;
     auto tile = ItemBtnView::initWithFrame_title_imageStr_type(frame, menuEntryName(model),
                                                                menuEntryImageName(model), 2);

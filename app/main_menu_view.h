@@ -43,8 +43,9 @@ class MainMenuView : public platform::View, public platform::ScrollViewDelegate 
     const std::shared_ptr<platform::View>& backView() const { return backView_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
 
-    void globleViewMethod_bgView_tag_model(const platform::Rect& frame, const std::shared_ptr<platform::View>& bgView,
-                                           long tag, const MainMenuEntry& model);
+    void globleViewMethod_bgView_tag_model(const platform::Rect& frame,
+                                           const std::shared_ptr<platform::View>& bgView, long tag,
+                                           const MainMenuEntry& model);
     void OnTapBtnView(platform::GestureRecognizer& recognizer);
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 

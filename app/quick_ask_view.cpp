@@ -22,8 +22,8 @@ void QuickAskView::setUpViews() {
     spaceLine_->setBackgroundColor(WnsUtils::colorWithHexString("CbCbCb"));
     askAimImage_ = View::create<ImageView>();
     askAimImage_->setImageNamed("QuestionAim");
-    for (const std::shared_ptr<View>& v :
-         std::initializer_list<std::shared_ptr<View>>{askImage_, askLabel_, descriptionLabel_, spaceLine_, askAimImage_})
+    for (const std::shared_ptr<View>& v : std::initializer_list<std::shared_ptr<View>>{
+             askImage_, askLabel_, descriptionLabel_, spaceLine_, askAimImage_})
         addSubview(v);
 
     const double W = Screen::width();
@@ -50,6 +50,7 @@ void QuickAskView::layoutSubviews() {
     descriptionLabel_->sizeToFit();
     descriptionLabel_->setOrigin(Point(askLabel_->x(), askLabel_->frame().maxY() + H * 6 / 568));
     const double arrowHeight = H * 17 / 568;
-    askAimImage_->setFrame(Rect(W - 30, askImage_->frame().midY() - arrowHeight / 2, W * 11 / 320, arrowHeight));
+    askAimImage_->setFrame(
+        Rect(W - 30, askImage_->frame().midY() - arrowHeight / 2, W * 11 / 320, arrowHeight));
     spaceLine_->setFrame(Rect(8, h - 1, W - 16, 1));
 }

@@ -18,23 +18,26 @@ void RegisterSecondVC::viewDidLoad() {
     userName_ = accountform::textField(Rect(20, 20, w - 40, 43), " 请填写真实姓名", "userNameIcon", 8, 9);
     view()->addSubview(userName_);
 
-    passWord_ = accountform::textField(Rect(20, 83, w - 40, 43), " 请输入6-16位密码", "identifyingCodeIcon", 8, 9);
+    passWord_ =
+        accountform::textField(Rect(20, 83, w - 40, 43), " 请输入6-16位密码", "identifyingCodeIcon", 8, 9);
     passWord_->setSecureTextEntry(true);
     view()->addSubview(passWord_);
     for (auto& field : {userName_, passWord_})
         field->addTarget(weakAs<RegisterSecondVC>(), ControlEvent::EditingChanged,
                          &RegisterSecondVC::isCanAccessNextStep);
 
-    registerBtn_ =
-        accountform::button(Rect(20, passWord_->frame().maxY() + 35, w - 40, 43), "下一步", accountform::waitingColor());
-    registerBtn_->addTarget(weakAs<RegisterSecondVC>(), ControlEvent::TouchUpInside, &RegisterSecondVC::registerBtnClick);
+    registerBtn_ = accountform::button(Rect(20, passWord_->frame().maxY() + 35, w - 40, 43), "下一步",
+                                       accountform::waitingColor());
+    registerBtn_->addTarget(weakAs<RegisterSecondVC>(), ControlEvent::TouchUpInside,
+                            &RegisterSecondVC::registerBtnClick);
     view()->addSubview(registerBtn_);
 
     accountform::hideKeyboardOnTap(*this);
 }
 
 void RegisterSecondVC::isCanAccessNextStep() {
-    accountform::colourButton(*registerBtn_, utf16Length(userName_->text()) >= 1 && utf16Length(passWord_->text()) >= 6);
+    accountform::colourButton(*registerBtn_,
+                              utf16Length(userName_->text()) >= 1 && utf16Length(passWord_->text()) >= 6);
 }
 
 void RegisterSecondVC::keyboardHide() {

@@ -86,7 +86,8 @@ void RegisterThreeVC::viewDidLoad() {
 
     registerBtn_ = accountform::button(Rect(20, identityLab_->frame().maxY() + 30, w - 40, 43), "完成注册",
                                        accountform::waitingColor());
-    registerBtn_->addTarget(weakAs<RegisterThreeVC>(), ControlEvent::TouchUpInside, &RegisterThreeVC::registerBtnClick);
+    registerBtn_->addTarget(weakAs<RegisterThreeVC>(), ControlEvent::TouchUpInside,
+                            &RegisterThreeVC::registerBtnClick);
     view()->addSubview(registerBtn_);
 
     auto agreement = View::create<Label>(Rect(20, registerBtn_->frame().maxY() + 5, w - 40, 0));
@@ -122,7 +123,8 @@ void RegisterThreeVC::creatRadioButton() {
     radioView_->addSubview(group_);
 }
 
-std::shared_ptr<RadioButton> RegisterThreeVC::creatRadionButtonItem_isSelect(const std::string& title, bool isSelect) {
+std::shared_ptr<RadioButton> RegisterThreeVC::creatRadionButtonItem_isSelect(const std::string& title,
+                                                                             bool isSelect) {
     auto button = View::create<RadioButton>(title, 15, 5);
     const Color green = accountform::readyColor();
     button->setColors(Color::white(), green, green);
@@ -156,8 +158,10 @@ void RegisterThreeVC::selectUserHeaderImage() {
             self->importPhoto();
         };
     };
-    sheet->addAction(AlertAction::create("相机", AlertActionStyle::Default, choose(ImagePickerSourceType::Camera)));
-    sheet->addAction(AlertAction::create("相册", AlertActionStyle::Default, choose(ImagePickerSourceType::PhotoLibrary)));
+    sheet->addAction(
+        AlertAction::create("相机", AlertActionStyle::Default, choose(ImagePickerSourceType::Camera)));
+    sheet->addAction(
+        AlertAction::create("相册", AlertActionStyle::Default, choose(ImagePickerSourceType::PhotoLibrary)));
     sheet->addAction(AlertAction::create("取消", AlertActionStyle::Destructive));
     present(sheet, true);
 }
@@ -175,7 +179,8 @@ void RegisterThreeVC::importPhoto() {
             AssetsLibrary().writeImageToSavedPhotosAlbum(picture, {});
         self->savaImage(picture);
         accountform::colourButton(*self->registerBtn_, true);
-        self->dismissController(std::static_pointer_cast<ViewControllerBase>(p.sharedAs<ImagePickerController>()));
+        self->dismissController(
+            std::static_pointer_cast<ViewControllerBase>(p.sharedAs<ImagePickerController>()));
     });
     picker->setCancellationHandler([weak](ImagePickerController& p) {
         // From the crop editor back to the photo list; any other cancel closes the picker.
@@ -184,12 +189,14 @@ void RegisterThreeVC::importPhoto() {
             return;
         }
         if (auto self = weak.lock())
-            self->dismissController(std::static_pointer_cast<ViewControllerBase>(p.sharedAs<ImagePickerController>()));
+            self->dismissController(
+                std::static_pointer_cast<ViewControllerBase>(p.sharedAs<ImagePickerController>()));
     });
     presentController_push_sender(picker, false);
 }
 
-void RegisterThreeVC::presentController_push_sender(const std::shared_ptr<ViewControllerBase>& controller, bool push) {
+void RegisterThreeVC::presentController_push_sender(const std::shared_ptr<ViewControllerBase>& controller,
+                                                    bool push) {
     if (push) {
         if (auto nav = navigationController()) nav->pushViewController(controller, true);
         return;
@@ -236,7 +243,8 @@ void RegisterThreeVC::holdUserOnStep(bool hold) {
         // The waiting overlay covers the whole window, the navigation bar too: neither "返回" nor a
         // back swipe takes the user off a registration that may create the account.
         auto window = view()->window();
-        waiting_ = ToastHelper::showMessag_toView("正在注册", window ? std::shared_ptr<View>(window) : view());
+        waiting_ =
+            ToastHelper::showMessag_toView("正在注册", window ? std::shared_ptr<View>(window) : view());
         return;
     }
     if (waiting_) waiting_->hide(true);

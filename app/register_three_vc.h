@@ -47,11 +47,13 @@ class RegisterThreeVC : public ChirdViewController {
     // --- actions ---
     void selectUserHeaderImage();
     void importPhoto();
-    void presentController_push_sender(const std::shared_ptr<platform::ViewControllerBase>& controller, bool push);
+    void presentController_push_sender(const std::shared_ptr<platform::ViewControllerBase>& controller,
+                                       bool push);
     void dismissController(const std::shared_ptr<platform::ViewControllerBase>& controller);
     void savaImage(const platform::ImagePtr& image);
     void creatRadioButton();
-    std::shared_ptr<platform::RadioButton> creatRadionButtonItem_isSelect(const std::string& title, bool isSelect);
+    std::shared_ptr<platform::RadioButton> creatRadionButtonItem_isSelect(const std::string& title,
+                                                                          bool isSelect);
     void radioGroupUpdated(platform::RadioGroup& group);
     void registerBtnClick();
 

@@ -33,19 +33,21 @@ void RegisterViewController::viewDidLoad() {
     view()->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
     const double w = Screen::width();
 
-    phoneTextField_ = accountform::textField(Rect(20, 25, w - 40, 43), " 请输入手机号码", "telephoneIcon", 8, 10);
+    phoneTextField_ =
+        accountform::textField(Rect(20, 25, w - 40, 43), " 请输入手机号码", "telephoneIcon", 8, 10);
     phoneTextField_->setKeyboardType(KeyboardType::NumberPad);
     view()->addSubview(phoneTextField_);
 
-    securityCodeTextField_ = accountform::textField(Rect(20, 90, 0.48 * w, 43), " 填写短信验证码", "passwordIcon", 8, 9);
+    securityCodeTextField_ =
+        accountform::textField(Rect(20, 90, 0.48 * w, 43), " 填写短信验证码", "passwordIcon", 8, 9);
     securityCodeTextField_->setKeyboardType(KeyboardType::NumberPad);
     securityCodeTextField_->setDelegate(weakAs<RegisterViewController>());
     securityCodeTextField_->addTarget(weakAs<RegisterViewController>(), ControlEvent::EditingChanged,
                                       &RegisterViewController::securityCodeTextFieldTextChange);
     view()->addSubview(securityCodeTextField_);
 
-    getSecurityCodeButton_ =
-        accountform::button(Rect(0.48 * w + 30, 90, 0.36 * w, 43), "获取短信验证码", accountform::readyColor());
+    getSecurityCodeButton_ = accountform::button(Rect(0.48 * w + 30, 90, 0.36 * w, 43), "获取短信验证码",
+                                                 accountform::readyColor());
     getSecurityCodeButton_->setCornerRadius(5);
     getSecurityCodeButton_->titleLabel()->setFont(Font::systemFont(14));
     getSecurityCodeButton_->addTarget(weakAs<RegisterViewController>(), ControlEvent::TouchUpInside,
@@ -60,9 +62,13 @@ void RegisterViewController::viewDidLoad() {
     accountform::hideKeyboardOnTap(*this);
 }
 
-bool RegisterViewController::isRegistration() const { return title() == "注册"; }
+bool RegisterViewController::isRegistration() const {
+    return title() == "注册";
+}
 
-std::string RegisterViewController::serverType() const { return isRegistration() ? "reg" : "find"; }
+std::string RegisterViewController::serverType() const {
+    return isRegistration() ? "reg" : "find";
+}
 
 bool RegisterViewController::validatePhone(const std::string& text) {
     for (const char* pattern : kPhonePatterns)
@@ -81,26 +87,32 @@ void RegisterViewController::securityCodeBtnClick() {
     auto weak = weakAs<RegisterViewController>();
     const bool registration = isRegistration();
     // One code request at a time: the button waits for the answer (then the countdown holds it).
-    manager_->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(phone, serverType(), platform::busyUntilHandled(*getSecurityCodeButton_, [weak, registration](bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (ok) {
-            UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(
-                self->getSecurityCodeButton_, 59, "获取短信验证码", "秒", accountform::readyColor(),
-                accountform::waitingColor());
-        } else if (registration) {
-            ToastHelper::showError_toView("该手机号码已经注册", self->view());
-        }
-    }));
+    manager_->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(
+        phone, serverType(),
+        platform::busyUntilHandled(*getSecurityCodeButton_, [weak, registration](bool ok) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (ok) {
+                UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(
+                    self->getSecurityCodeButton_, 59, "获取短信验证码", "秒", accountform::readyColor(),
+                    accountform::waitingColor());
+            } else if (registration) {
+                ToastHelper::showError_toView("该手机号码已经注册", self->view());
+            }
+        }));
 }
 
 void RegisterViewController::securityCodeTextFieldTextChange() {
     accountform::colourButton(*registerButton_, !securityCodeTextField_->text().empty());
 }
 
-void RegisterViewController::textFieldDidBeginEditing(TextField&) { securityCodeTextFieldTextChange(); }
+void RegisterViewController::textFieldDidBeginEditing(TextField&) {
+    securityCodeTextFieldTextChange();
+}
 
-void RegisterViewController::textFieldDidEndEditing(TextField&) { securityCodeTextFieldTextChange(); }
+void RegisterViewController::textFieldDidEndEditing(TextField&) {
+    securityCodeTextFieldTextChange();
+}
 
 bool RegisterViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
@@ -124,7 +136,8 @@ void RegisterViewController::registerBtnClick() {
     auto weak = weakAs<RegisterViewController>();
     // One check, one next screen: the button waits for the answer.
     manager_->checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
-        phone, serverType(), typedCode, platform::busyUntilHandled(*registerButton_, [weak, phone, code](bool ok) {
+        phone, serverType(), typedCode,
+        platform::busyUntilHandled(*registerButton_, [weak, phone, code](bool ok) {
             if (auto self = weak.lock()) self->codeChecked(ok, phone, code);
         }));
 }

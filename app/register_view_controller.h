@@ -18,7 +18,9 @@ class RegisterViewController : public ChirdViewController, public platform::Text
     void viewDidLoad() override;
 
     const std::shared_ptr<platform::TextField>& phoneTextField() const { return phoneTextField_; }
-    const std::shared_ptr<platform::TextField>& securityCodeTextField() const { return securityCodeTextField_; }
+    const std::shared_ptr<platform::TextField>& securityCodeTextField() const {
+        return securityCodeTextField_;
+    }
     const std::shared_ptr<platform::Button>& getSecurityCodeButton() const { return getSecurityCodeButton_; }
     const std::shared_ptr<platform::Button>& registerButton() const { return registerButton_; }
 

@@ -1,10 +1,10 @@
 #include "app/view_controller.h"
 
-#include "common/app_links.h"
-#include "common/item_btn_view.h"
 #include "app/main_advertising_model.h"
 #include "app/quick_ask_view.h"
 #include "app/yy_cycle_scroll_view.h"
+#include "common/app_links.h"
+#include "common/item_btn_view.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
@@ -41,7 +41,9 @@ double tileTop(double W) {
     if (W == 320) return 2;
     return 0;
 }
-double secondRowShift(double W) { return W == 414 ? -5 : 0; }
+double secondRowShift(double W) {
+    return W == 414 ? -5 : 0;
+}
 
 bool codeIs(const Json& reply, double code) {
     const Json* c = member(reply, "code");
@@ -60,10 +62,11 @@ Rect ViewController::menuAreaFrame() {
 void ViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
     auto weak = weakAs<ViewController>();
-    refreshObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "RequestMainVCRefreshData", [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->refreshData(note);
-        });
+    refreshObserver_ = NotificationCenter::defaultCenter().addObserver("RequestMainVCRefreshData",
+                                                                       [weak](const Notification& note) {
+                                                                           if (auto self = weak.lock())
+                                                                               self->refreshData(note);
+                                                                       });
     initAccess();
     initBodyView();
     initData();
@@ -82,8 +85,7 @@ void ViewController::initAccess() {
     scrollView_->setScrollEnabled(true);
     scrollView_->setBounces(true);
     scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setContentSize(
-        Size(W, H / 4 + 16 + H * 165 / 568 + 2 * H * 70 / 568 + 10 + bottomExtra(W)));
+    scrollView_->setContentSize(Size(W, H / 4 + 16 + H * 165 / 568 + 2 * H * 70 / 568 + 10 + bottomExtra(W)));
     view()->addSubview(scrollView_);
     LocalData_.clear();
 }
@@ -108,7 +110,8 @@ void ViewController::initBodyView() {
     scrollView_->addSubview(View::create<QuickAskView>(bannerFrame));
     auto askButton = View::create<Button>(bannerFrame);
     askButton->setBackgroundColor(Color::clear());
-    askButton->addTarget(weakAs<ViewController>(), ControlEvent::TouchUpInside, &ViewController::toChooseGroupVC);
+    askButton->addTarget(weakAs<ViewController>(), ControlEvent::TouchUpInside,
+                         &ViewController::toChooseGroupVC);
     scrollView_->addSubview(askButton);
 
     const Rect helpFrame(0, bannerFrame.maxY(), W, H * 70 / 568);
@@ -122,7 +125,8 @@ void ViewController::initBodyView() {
     scrollView_->addSubview(leftButton);
     auto rightButton = View::create<Button>(Rect(W / 2, helpFrame.minY(), W / 2, helpFrame.height()));
     rightButton->setBackgroundColor(Color::clear());
-    rightButton->addTarget(weakAs<ViewController>(), ControlEvent::TouchUpInside, &ViewController::ToTrueFalseQuery);
+    rightButton->addTarget(weakAs<ViewController>(), ControlEvent::TouchUpInside,
+                           &ViewController::ToTrueFalseQuery);
     scrollView_->addSubview(rightButton);
 }
 
@@ -132,19 +136,21 @@ void ViewController::initData() {
         return;
     }
     auto weak = weakAs<ViewController>();
-    RequestManager::shareWithMessagesManager()->requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(
-        [weak](const std::optional<Json>& datas) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto records = MainAdvertisingModel::WithObjectTomodel(datas ? *datas : Json::array());
-            if (!records.empty())
-                self->showAdWithImageArr_withController_isNetWork(records, true);
-            else
-                self->showAdWithImageArr_withController_isNetWork(self->localAdArray(), false);
-        },
-        [weak](const Error&) {
-            if (auto self = weak.lock()) self->showAdWithImageArr_withController_isNetWork(self->localAdArray(), false);
-        });
+    RequestManager::shareWithMessagesManager()
+        ->requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(
+            [weak](const std::optional<Json>& datas) {
+                auto self = weak.lock();
+                if (!self) return;
+                auto records = MainAdvertisingModel::WithObjectTomodel(datas ? *datas : Json::array());
+                if (!records.empty())
+                    self->showAdWithImageArr_withController_isNetWork(records, true);
+                else
+                    self->showAdWithImageArr_withController_isNetWork(self->localAdArray(), false);
+            },
+            [weak](const Error&) {
+                if (auto self = weak.lock())
+                    self->showAdWithImageArr_withController_isNetWork(self->localAdArray(), false);
+            });
 }
 
 void ViewController::showAdWithImageArr_withController_isNetWork(const AdEntries& entries, bool isNetWork) {
@@ -160,7 +166,8 @@ void ViewController::showAdWithImageArr_withController_isNetWork(const AdEntries
     };
     if (const auto* records = std::get_if<std::vector<std::shared_ptr<MainAdvertisingModel>>>(&entries)) {
         // The cover is a complete address, loaded as it is.
-        for (const auto& record : *records) makeView()->setImageWithURL(record ? record->cover : "", "default");
+        for (const auto& record : *records)
+            makeView()->setImageWithURL(record ? record->cover : "", "default");
     } else {
         for (const auto& name : std::get<std::vector<std::string>>(entries)) makeView()->setImageNamed(name);
     }
@@ -203,7 +210,8 @@ void ViewController::viewDidAppear(bool animated) {
         return true;
     };
     HttpService::getRequest_params_success_failure(
-        Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx", {{"action", "ufavcrop"}, {"key", *key}},
+        Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx",
+        {{"action", "ufavcrop"}, {"key", *key}},
         [weak, answered, loginEnded](const std::optional<Json>& reply) {
             auto self = weak.lock();
             if (!self || *answered) return;
@@ -251,7 +259,8 @@ void ViewController::loadLocalData(const std::optional<Json>& reply) {
     if (context_) {
         if (auto rows = context_->executeFetchRequest(StoreReads::homeGrid())) {
             for (const auto& row : *rows)
-                if (auto crop = std::dynamic_pointer_cast<MainInterfaceListModel>(row)) LocalData_.push_back(crop);
+                if (auto crop = std::dynamic_pointer_cast<MainInterfaceListModel>(row))
+                    LocalData_.push_back(crop);
         }
     }
     if (!LocalData_.empty()) {
@@ -298,9 +307,11 @@ void ViewController::buildOutLoginGrid() {
     const double w = (W - 26 - 80) / 5, h = H * 80 / 568;
     const double b = tileTop(W), d = secondRowShift(W);
     for (size_t i = 0; i < 7; ++i) {
-        const double x = i < 5 ? 13 + static_cast<double>(i) * (w + 20) : 13 + static_cast<double>(i - 5) * (w + 20);
+        const double x =
+            i < 5 ? 13 + static_cast<double>(i) * (w + 20) : 13 + static_cast<double>(i - 5) * (w + 20);
         const double y = i < 5 ? b : h + d;
-        auto tile = ItemBtnView::initWithFrame_title_imageStr_type(Rect(x, y, w, h), arrName()[i], arrImage()[i], 1);
+        auto tile =
+            ItemBtnView::initWithFrame_title_imageStr_type(Rect(x, y, w, h), arrName()[i], arrImage()[i], 1);
         tile->setTag(200 + static_cast<int>(i));
         auto tap = std::make_shared<TapGestureRecognizer>();
         tap->addTarget(weakAs<ViewController>(), &ViewController::OnTapBtnView);
@@ -321,18 +332,25 @@ void ViewController::buildOutLoginGrid() {
 
 // --- taps ---
 
-void ViewController::toChooseGroupVC() { pushHidingBottomBar(ClassRegistry::instantiate("ChooseGroupVC")); }
+void ViewController::toChooseGroupVC() {
+    pushHidingBottomBar(ClassRegistry::instantiate("ChooseGroupVC"));
+}
 
-void ViewController::ToPesticidesEncyclopedia() { pushHidingBottomBar(ClassRegistry::instantiate("PesticideScienceVC")); }
+void ViewController::ToPesticidesEncyclopedia() {
+    pushHidingBottomBar(ClassRegistry::instantiate("PesticideScienceVC"));
+}
 
-void ViewController::ToTrueFalseQuery() { pushHidingBottomBar(ClassRegistry::instantiate("QueryVC")); }
+void ViewController::ToTrueFalseQuery() {
+    pushHidingBottomBar(ClassRegistry::instantiate("QueryVC"));
+}
 
 void ViewController::jumpVCMethod_title(long cropId, const std::string& title) {
     if (cropId == 155) {
         pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC"));
         return;
     }
-    pushHidingBottomBar(ClassRegistry::instantiate("CropDetailVC", {{"titleName", title}, {"cropId", cropId}}));
+    pushHidingBottomBar(
+        ClassRegistry::instantiate("CropDetailVC", {{"titleName", title}, {"cropId", cropId}}));
 }
 
 void ViewController::OnTapBtnView(GestureRecognizer& recognizer) {
@@ -368,7 +386,8 @@ const std::vector<long>& ViewController::arrCropId() {
 
 const std::vector<std::string>& ViewController::arrImage() {
     if (arrImage_.empty())
-        arrImage_ = {"crop_shuidao.jpg", "crop_putao.jpg",      "crop_huanggua.jpg", "crop_pingguo.jpg",
-                     "crop_fanqie.jpg",  "crop_huolongguo.jpg", "addMore"};
+        arrImage_ = {"crop_shuidao.jpg", "crop_putao.jpg",  "crop_huanggua.jpg",
+                     "crop_pingguo.jpg", "crop_fanqie.jpg", "crop_huolongguo.jpg",
+                     "addMore"};
     return arrImage_;
 }

@@ -29,7 +29,8 @@ class YYCycleScrollView;
 class ViewController : public RootViewController, public MainMenuDelegate, public MainHelpViewDelegate {
   public:
     // The carousel's entries: the server's advertisements, or the names of the local images.
-    using AdEntries = std::variant<std::vector<std::shared_ptr<MainAdvertisingModel>>, std::vector<std::string>>;
+    using AdEntries =
+        std::variant<std::vector<std::shared_ptr<MainAdvertisingModel>>, std::vector<std::string>>;
 
     std::string className() const override { return "ViewController"; }
 

@@ -11,9 +11,8 @@ YYCycleScrollView::YYCycleScrollView(const Rect& frame) : View(frame) {
     setAutoresizesSubviews(true);
     const double w = frame.width(), h = frame.height();
     scrollView_ = View::create<ScrollView>(Rect(0, 0, w, h));
-    scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight |
-                                     FlexibleLeftMargin | FlexibleRightMargin |
-                                     FlexibleTopMargin | FlexibleBottomMargin);
+    scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleLeftMargin |
+                                     FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin);
     scrollView_->setContentMode(ContentMode::Center);
     scrollView_->setContentSize(Size(3 * w, h));
     scrollView_->setShowsHorizontalScrollIndicator(false);
@@ -88,9 +87,8 @@ void YYCycleScrollView::configContentViews() {
         if (k >= contentViews_.size()) continue;
         const auto& view = contentViews_[k];
         view->setUserInteractionEnabled(true);
-        const bool hasTap = std::any_of(tapRecognizers_.begin(), tapRecognizers_.end(), [&](const auto& r) {
-            return r->view() == view;
-        });
+        const bool hasTap = std::any_of(tapRecognizers_.begin(), tapRecognizers_.end(),
+                                        [&](const auto& r) { return r->view() == view; });
         if (!hasTap) {
             auto tap = std::make_shared<TapGestureRecognizer>();
             tap->addTarget(weakAs<YYCycleScrollView>(), &YYCycleScrollView::contentViewTapAction);

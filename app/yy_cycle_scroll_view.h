@@ -35,7 +35,9 @@ class YYCycleScrollView : public platform::View, public platform::ScrollViewDele
 
     // Calls the provider at once and shows that many pages (the provider is not kept).
     void setTotalPagesCount(const TotalPagesCount& provider);
-    void setFetchContentViewAtIndex(FetchContentViewAtIndex provider) { fetchContentViewAtIndex_ = std::move(provider); }
+    void setFetchContentViewAtIndex(FetchContentViewAtIndex provider) {
+        fetchContentViewAtIndex_ = std::move(provider);
+    }
     void setTapActionBlock(TapActionBlock block) { tapActionBlock_ = std::move(block); }
 
     long currentPageIndex() const { return currentPageIndex_; }

@@ -14,7 +14,8 @@ std::shared_ptr<ArticleBodyParts> ArticleBodyParts::create(std::shared_ptr<Label
     return std::make_shared<ArticleBodyParts>(std::move(first), container, limits);
 }
 
-ArticleBodyParts::ArticleBodyParts(std::shared_ptr<Label> first, const std::shared_ptr<platform::View>& container,
+ArticleBodyParts::ArticleBodyParts(std::shared_ptr<Label> first,
+                                   const std::shared_ptr<platform::View>& container,
                                    platform::HtmlPartLimits limits)
     : first_(std::move(first)), container_(container), limits_(limits) {
     labels_.push_back(first_);
@@ -65,9 +66,10 @@ void ArticleBodyParts::showPart(size_t part) {
         measured_.emplace_back();
     }
     const std::weak_ptr<ArticleBodyParts> weak = weak_from_this();
-    auto loads = platform::showImportedHTML(label, parts_[part], options_, [weak](const std::shared_ptr<Label>&) {
-        if (auto self = weak.lock(); self && self->changed_) self->changed_();
-    });
+    auto loads =
+        platform::showImportedHTML(label, parts_[part], options_, [weak](const std::shared_ptr<Label>&) {
+            if (auto self = weak.lock(); self && self->changed_) self->changed_();
+        });
     pictureLoads_.insert(pictureLoads_.end(), loads.begin(), loads.end());
 
     const bool more = labels_.size() < parts_.size();

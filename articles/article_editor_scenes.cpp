@@ -8,9 +8,11 @@
 using namespace platform;
 
 void registerArticleEditorScenes() {
-    Storyboard::registerScene("Emergency", "newArt", [] { return ViewControllerBase::create<VKNewArticleViewController>(); });
-    ClassRegistry::registerClass("VKNewArticleViewController",
-                                 [](const Json&) { return ViewControllerBase::create<VKNewArticleViewController>(); });
+    Storyboard::registerScene("Emergency", "newArt",
+                              [] { return ViewControllerBase::create<VKNewArticleViewController>(); });
+    ClassRegistry::registerClass("VKNewArticleViewController", [](const Json&) {
+        return ViewControllerBase::create<VKNewArticleViewController>();
+    });
     ClassRegistry::registerClass("ReprintedArticlVC",
                                  [](const Json&) { return ViewControllerBase::create<ReprintedArticlVC>(); });
 }

@@ -10,7 +10,9 @@ namespace {
 
 constexpr size_t kServerTimeLength = 19;
 
-bool isGiven(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool isGiven(const std::optional<std::string>& text) {
+    return text && !text->empty();
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ std::string ArticleTitleView::dateAndMinute(const std::string& serverTime) {
     const size_t colon = time.find(':');
     if (colon == std::string::npos) return serverTime;
     const size_t second = time.find(':', colon + 1);
-    const std::string minute = time.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+    const std::string minute =
+        time.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
     return date + "  " + time.substr(0, colon) + ":" + minute;
 }
 

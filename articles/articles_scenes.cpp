@@ -6,8 +6,9 @@
 #include "platform/ui/storyboard.h"
 
 void registerArticlesScenes() {
-    platform::Storyboard::registerScene("Emergency", "articleInfo",
-                                        [] { return platform::ViewControllerBase::create<VKArticleInfoViewController>(); });
+    platform::Storyboard::registerScene("Emergency", "articleInfo", [] {
+        return platform::ViewControllerBase::create<VKArticleInfoViewController>();
+    });
     MainArticleDetailVC::registerClass();
     MainArticleRemarkCell::registerNib();
 }

@@ -1,11 +1,11 @@
 #include "articles/main_article_detail_vc.h"
 
-#include "common/ad_browser.h"
-#include "common/toast_helper.h"
 #include "articles/article_body_parts.h"
-#include "common/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
+#include "common/ad_browser.h"
+#include "common/article_list_ad_big_image_cell.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/regex.h"
 #include "platform/foundation/settings.h"
@@ -58,9 +58,13 @@ void MainArticleDetailVC::registerClass() {
 
 // --- measures ---
 
-double MainArticleDetailVC::viewM(double w) { return w == 320 ? 12 : w == 375 ? 13 : 15; }
+double MainArticleDetailVC::viewM(double w) {
+    return w == 320 ? 12 : w == 375 ? 13 : 15;
+}
 
-double MainArticleDetailVC::titleFontSize(double w) { return w == 375 ? 20 : w == 414 ? 22 : 19; }
+double MainArticleDetailVC::titleFontSize(double w) {
+    return w == 375 ? 20 : w == 414 ? 22 : 19;
+}
 
 // --- setting up ---
 
@@ -110,8 +114,9 @@ void MainArticleDetailVC::initViews() {
 void MainArticleDetailVC::viewDidAppear(bool animated) {
     ChirdViewController::viewDidAppear(animated);
     // Every appearance counts a read; the outcome is not read.
-    requestManager_->requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        articleId_, [](const std::optional<Json>&) {}, [](const platform::Error&) {});
+    requestManager_
+        ->requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            articleId_, [](const std::optional<Json>&) {}, [](const platform::Error&) {});
 }
 
 // --- loading the article ---
@@ -137,7 +142,8 @@ void MainArticleDetailVC::initData() {
                 platform::dispatchMain([weak] {
                     auto screen = weak.lock();
                     if (!screen) return;
-                    if (screen->hasSponsor()) screen->buildSponsorBlock();
+                    if (screen->hasSponsor())
+                        screen->buildSponsorBlock();
                     else {
                         const double W = platform::Screen::width();
                         screen->headView_->setFrame(Rect(0, 0, W, screen->bodyBottom() + 10));
@@ -173,7 +179,8 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
     titleLabel_->sizeToFit();
     headView_->addSubview(titleLabel_);
     // 3. Source, date and read count.
-    articleTitleView_ = ArticleTitleView::initWithFrame(Rect(m, titleLabel_->frame().maxY() + kGap, W - 2 * m, 20));
+    articleTitleView_ =
+        ArticleTitleView::initWithFrame(Rect(m, titleLabel_->frame().maxY() + kGap, W - 2 * m, 20));
     articleTitleView_->setPropertiesWithArticleTitle_withCreatDate_withRemarkCount_withFrom_withAuthor(
         articleTitle_, createDate_, readCount_, source_, author_);
     headView_->addSubview(articleTitleView_);
@@ -194,8 +201,8 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
     const Json* contents = platform::member(datas, "contents");
     // A picture that arrives later, or a further part, makes the body taller: what lies below it moves down.
     const auto weak = weakAs<MainArticleDetailVC>();
-    bodyParts_->show(transformhtmlString(contents ? *contents : Json()), VKArticleInfoTableViewCell::bodyImportOptions(W),
-                     [weak] {
+    bodyParts_->show(transformhtmlString(contents ? *contents : Json()),
+                     VKArticleInfoTableViewCell::bodyImportOptions(W), [weak] {
                          if (auto self = weak.lock()) self->layoutBelowBody();
                      });
     bodyParts_->layout(m, ArticleLable_->frame().minY(), W - 2 * m);
@@ -256,8 +263,8 @@ void MainArticleDetailVC::buildSponsorBlock() {
     row->hiddenDeleteView();
     container->addSubview(row);
     const auto weak = weakAs<MainArticleDetailVC>();
-    container->addGestureRecognizer(std::make_shared<platform::TapGestureRecognizer>(
-        [weak](platform::GestureRecognizer&) {
+    container->addGestureRecognizer(
+        std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
             if (auto self = weak.lock()) self->intoAdView();
         }));
     adView_->addSubview(container);
@@ -313,8 +320,8 @@ std::string MainArticleDetailVC::htmlForImport(std::string_view body, double scr
 
 platform::HtmlImport MainArticleDetailVC::transformhtmlString(const Json& body) {
     const double width = platform::Screen::width();
-    platform::HtmlImport imported = platform::importHTML(htmlForImport(platform::describe(body), width),
-                                                         VKArticleInfoTableViewCell::bodyImportOptions(width));
+    platform::HtmlImport imported = platform::importHTML(
+        htmlForImport(platform::describe(body), width), VKArticleInfoTableViewCell::bodyImportOptions(width));
     // Only the line spacing: the body label gives the colour.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};
@@ -361,11 +368,14 @@ void MainArticleDetailVC::deleAdView(const platform::Notification& note) {
 // --- sharing ---
 
 std::string MainArticleDetailVC::sharePageAddress(const std::string& articleId, const std::string& userId) {
-    return platform::Settings::shared().sharePageHost() + "/v1/pages/share/article-info.html?artid=" +
-           platform::url::encodeComponent(articleId) + "&passUser=" + platform::url::encodeComponent(userId);
+    return platform::Settings::shared().sharePageHost() +
+           "/v1/pages/share/article-info.html?artid=" + platform::url::encodeComponent(articleId) +
+           "&passUser=" + platform::url::encodeComponent(userId);
 }
 
-void MainArticleDetailVC::rquestShare() { share_ = ShareView::showWithDelegate(weakAs<MainArticleDetailVC>()); }
+void MainArticleDetailVC::rquestShare() {
+    share_ = ShareView::showWithDelegate(weakAs<MainArticleDetailVC>());
+}
 
 void MainArticleDetailVC::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(

@@ -131,10 +131,10 @@ class MainArticleDetailVC : public ChirdViewController,
     void viewWillDisappear(bool animated) override;
 
     size_t tableView_numberOfRowsInSection(platform::TableView& table, size_t section) override;
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& table,
-                                                                           const platform::IndexPath& p) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& p) override;
     std::shared_ptr<platform::View> tableView_viewForHeaderInSection(platform::TableView& table,
-                                                                    size_t section) override;
+                                                                     size_t section) override;
     double tableView_heightForHeaderInSection(platform::TableView& table, size_t section) override;
     void textViewDidBeginEditing(platform::TextView& view) override;
     void textViewDidChange(platform::TextView& view) override;

@@ -3,10 +3,10 @@
 // after the login key has been checked; the banner "评论成功！"; and the bar and table making room
 // for the keyboard.
 
-#include "common/toast_helper.h"
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
+#include "common/toast_helper.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -38,18 +38,23 @@ constexpr double kDisappearSeconds = 0.25;
 constexpr const char* kBannerFade = "toastFade";
 constexpr const char* kInputFont = "Arial";
 
-platform::Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+platform::Color hex(const char* text) {
+    return WnsUtils::colorWithHexString(text);
+}
 
 // The banner shows or hides with a fade.
 void fadeBanner(platform::Label& banner, bool hidden) {
-    banner.addAnimation(platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
-                                                                 platform::TransitionSubtype::None, kBannerFadeSeconds),
-                        kBannerFade);
+    banner.addAnimation(
+        platform::LayerAnimation::makeTransition(platform::TransitionType::Fade,
+                                                 platform::TransitionSubtype::None, kBannerFadeSeconds),
+        kBannerFade);
     banner.setHidden(hidden);
 }
 }  // namespace
 
-double MainArticleDetailVC::inputFontSize(double w) { return w == 320 ? 15 : w == 375 ? 16 : 17; }
+double MainArticleDetailVC::inputFontSize(double w) {
+    return w == 320 ? 15 : w == 375 ? 16 : 17;
+}
 
 // --- made with the table ---
 
@@ -88,19 +93,21 @@ void MainArticleDetailVC::loadRemarkData() {
         if (!self) return;
         if (auto footer = platform::refreshFooter(*self->remarkList_)) footer->endRefreshing();
     };
-    requestManager_->requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        articleId_, remarkId_,
-        [weak, endLoading](const std::optional<Json>& datas) {
-            auto self = weak.lock();
-            if (!self) return;
-            // A page after a post starts the list again.
-            if (self->isAccessRemark_) self->dataSouce_.clear();
-            for (auto& model : MainArticleRemarkModel::modelTransformationWithResponseObj(datas.value_or(Json())))
-                self->dataSouce_.push_back(std::move(model));
-            self->remarkList_->reloadData();
-            endLoading();
-        },
-        [endLoading](const platform::Error&) { endLoading(); });
+    requestManager_
+        ->requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            articleId_, remarkId_,
+            [weak, endLoading](const std::optional<Json>& datas) {
+                auto self = weak.lock();
+                if (!self) return;
+                // A page after a post starts the list again.
+                if (self->isAccessRemark_) self->dataSouce_.clear();
+                for (auto& model :
+                     MainArticleRemarkModel::modelTransformationWithResponseObj(datas.value_or(Json())))
+                    self->dataSouce_.push_back(std::move(model));
+                self->remarkList_->reloadData();
+                endLoading();
+            },
+            [endLoading](const platform::Error&) { endLoading(); });
 }
 
 void MainArticleDetailVC::loadMoreTableViewData() {
@@ -114,13 +121,17 @@ void MainArticleDetailVC::loadMoreTableViewData() {
 
 // --- rows and section header ---
 
-size_t MainArticleDetailVC::tableView_numberOfRowsInSection(platform::TableView&, size_t) { return dataSouce_.size(); }
+size_t MainArticleDetailVC::tableView_numberOfRowsInSection(platform::TableView&, size_t) {
+    return dataSouce_.size();
+}
 
 std::shared_ptr<platform::TableViewCell> MainArticleDetailVC::tableView_cellForRowAtIndexPath(
     platform::TableView& table, const platform::IndexPath& p) {
     auto cell = std::dynamic_pointer_cast<MainArticleRemarkCell>(
         table.dequeueReusableCellWithIdentifier(MainArticleRemarkCell::kReuseIdentifier));
-    if (!cell) cell = std::dynamic_pointer_cast<MainArticleRemarkCell>(platform::Nib::instantiate(MainArticleRemarkCell::kNibName));
+    if (!cell)
+        cell = std::dynamic_pointer_cast<MainArticleRemarkCell>(
+            platform::Nib::instantiate(MainArticleRemarkCell::kNibName));
     if (!cell || p.row >= dataSouce_.size()) return cell;
     const auto& model = dataSouce_[p.row];
     // The next page starts after the last remark shown.
@@ -149,7 +160,8 @@ std::shared_ptr<View> MainArticleDetailVC::tableView_viewForHeaderInSection(plat
     header->addSubview(icon);
     // 4. The caption. Without a count handed over or returned by a post, it names no number.
     auto caption = View::create<platform::Label>(Rect(icon->frame().maxX() + 5, 0, 0, 0));
-    caption->setText(remarkCount_ ? "热门评论 (" + shown::countText(remarkCount_) + ")" : std::string("热门评论"));
+    caption->setText(remarkCount_ ? "热门评论 (" + shown::countText(remarkCount_) + ")"
+                                  : std::string("热门评论"));
     caption->setFont(platform::Font::systemFont(W == 320 ? 14 : W == 375 ? 15 : 16));
     caption->sizeToFit();
     caption->setCenterY(header->height() / 2);
@@ -221,8 +233,10 @@ void MainArticleDetailVC::loadInputView() {
 void MainArticleDetailVC::textViewDidBeginEditing(platform::TextView& field) {
     if (&field != textView_.get()) return;
     // Before the article is shown the field takes no touches; the finished article gives them back.
-    if (isLoaded_) holderLabel_->setHidden(true);
-    else textView_->setUserInteractionEnabled(false);
+    if (isLoaded_)
+        holderLabel_->setHidden(true);
+    else
+        textView_->setUserInteractionEnabled(false);
 }
 
 void MainArticleDetailVC::textViewDidChange(platform::TextView& field) {
@@ -281,43 +295,54 @@ void MainArticleDetailVC::CommitRemark() {
     // 2. The key must still be good. One remark a tap: "发表" stays busy through the key check and
     //    the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();
-    requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(platform::busyUntilHandled(*pressButton_, [weak](bool keyIsGood) {
-        auto self = weak.lock();
-        if (!self) return;
-        // 3. The service has cleared a rejected key.
-        if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
-        // 4. Nothing to post.
-        const std::string typed = self->textView_->text();
-        if (typed.empty()) return;
-        // 5. The remark; a failure changes nothing and the text stays. The screen's button stays
-        //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
-        auto posting = platform::holdBusy(*self->pressButton_);
-        self->requestManager_
-            ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
-                typed, self->articleId_, std::string(kRemarkFlag),
-                platform::releasingAfter(posting, [weak](const std::optional<Json>& datas) {
-                    auto screen = weak.lock();
-                    if (!screen) return;
-                    // 6. Empty field, the new count, the banner, page 1 again and no keyboard.
-                    screen->textView_->setText("");
-                    // The placeholder comes back even when the field had already given up the keyboard.
-                    screen->textViewDidChange(*screen->textView_);
-                    if (datas && !datas->is_null()) screen->remarkCount_.emplace(platform::describe(*datas));
-                    screen->remarkId_ = std::string("0");
-                    screen->isAccessRemark_ = true;
-                    screen->toastAnimation();
-                    platform::dispatchAfter(kBannerShownSeconds, [weak] {
-                        if (auto later = weak.lock()) later->AccessHiddenToastLable();
-                    });
-                    // Page 1 is asked for before the keyboard goes: the table laid out again for the
-                    // keyboard shows its last row, which would move the paging key off "0".
-                    screen->loadRemarkData();
-                    screen->keyboardHide();
-                }),
-                platform::releasingAfter(posting, [](const platform::Error&) {}));
-    }));
+    requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(
+        platform::busyUntilHandled(*pressButton_, [weak](bool keyIsGood) {
+            auto self = weak.lock();
+            if (!self) return;
+            // 3. The service has cleared a rejected key.
+            if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
+            // 4. Nothing to post.
+            const std::string typed = self->textView_->text();
+            if (typed.empty()) return;
+            // 5. The remark; a failure changes nothing and the text stays. The screen's button stays
+            //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
+            auto posting = platform::holdBusy(*self->pressButton_);
+            self->requestManager_
+                ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+                    typed, self->articleId_, std::string(kRemarkFlag),
+                    platform::releasingAfter(posting,
+                                             [weak](const std::optional<Json>& datas) {
+                                                 auto screen = weak.lock();
+                                                 if (!screen) return;
+                                                 // 6. Empty field, the new count, the banner, page 1 again
+                                                 // and no keyboard.
+                                                 screen->textView_->setText("");
+                                                 // The placeholder comes back even when the field had already
+                                                 // given up the keyboard.
+                                                 screen->textViewDidChange(*screen->textView_);
+                                                 if (datas && !datas->is_null())
+                                                     screen->remarkCount_.emplace(platform::describe(*datas));
+                                                 screen->remarkId_ = std::string("0");
+                                                 screen->isAccessRemark_ = true;
+                                                 screen->toastAnimation();
+                                                 platform::dispatchAfter(kBannerShownSeconds, [weak] {
+                                                     if (auto later = weak.lock())
+                                                         later->AccessHiddenToastLable();
+                                                 });
+                                                 // Page 1 is asked for before the keyboard goes: the table
+                                                 // laid out again for the keyboard shows its last row, which
+                                                 // would move the paging key off "0".
+                                                 screen->loadRemarkData();
+                                                 screen->keyboardHide();
+                                             }),
+                    platform::releasingAfter(posting, [](const platform::Error&) {}));
+        }));
 }
 
-void MainArticleDetailVC::toastAnimation() { fadeBanner(*toashLable_, false); }
+void MainArticleDetailVC::toastAnimation() {
+    fadeBanner(*toashLable_, false);
+}
 
-void MainArticleDetailVC::AccessHiddenToastLable() { fadeBanner(*toashLable_, true); }
+void MainArticleDetailVC::AccessHiddenToastLable() {
+    fadeBanner(*toashLable_, true);
+}

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/uilabel_attribute_text.h"
 #include "articles/main_article_remark_model.h"
+#include "common/cell_helpers.h"
+#include "common/person_line.h"
+#include "common/uilabel_attribute_text.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/storyboard.h"
-#include "common/cell_helpers.h"
-#include "common/person_line.h"
 #include "service/request_manager.h"
+#include "service/row_text.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
-#include "service/row_text.h"
 #include "service/stored_text.h"
 #include "service/wns_utils.h"
 
@@ -59,8 +59,8 @@ MainArticleRemarkCell::MainArticleRemarkCell()
     creatDate_ = View::create<Label>();
     content_ = View::create<Label>();
     bottomLine_ = View::create<View>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{userFace_, Name_, status_, identitiesName_,
-                                                                      address_, creatDate_, content_, bottomLine_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             userFace_, Name_, status_, identitiesName_, address_, creatDate_, content_, bottomLine_})
         contentView->addSubview(v);
     Name_->setTextColor(WnsUtils::colorWithHexString("333333"));
     Name_->setFont(Font::systemFont(14));
@@ -69,13 +69,16 @@ MainArticleRemarkCell::MainArticleRemarkCell()
         badge->setTextAlignment(platform::TextAlignment::Center);
         badge->setFont(Font::systemFont(11));
     }
-    for (const auto& grey : {address_, creatDate_}) grey->setTextColor(WnsUtils::colorWithHexString("999999"));
+    for (const auto& grey : {address_, creatDate_})
+        grey->setTextColor(WnsUtils::colorWithHexString("999999"));
     creatDate_->setTextAlignment(platform::TextAlignment::Right);
     content_->setNumberOfLines(0);
     content_->setTextColor(WnsUtils::colorWithHexString("333333"));
     bottomLine_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
-    identityH_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Height, kRemarkBadgeHeight, "identityH");
-    identityW_ = cell_helpers::constantConstraint(status_, LayoutAttribute::Width, kRemarkBadgeWidth, "identityW");
+    identityH_ =
+        cell_helpers::constantConstraint(status_, LayoutAttribute::Height, kRemarkBadgeHeight, "identityH");
+    identityW_ =
+        cell_helpers::constantConstraint(status_, LayoutAttribute::Width, kRemarkBadgeWidth, "identityW");
     status_->addConstraint(identityH_);
     status_->addConstraint(identityW_);
 }
@@ -93,7 +96,8 @@ void MainArticleRemarkCell::awakeFromNib() {
     const Width w = cell_helpers::screenWidth();
     const bool narrowOrMiddle = w == Width::narrow || w == Width::middle;
     Name_->setFont(Font::systemFont(narrowOrMiddle ? 13 : 14));
-    for (const auto& badge : {status_, identitiesName_}) badge->setFont(Font::systemFont(narrowOrMiddle ? 10 : 11));
+    for (const auto& badge : {status_, identitiesName_})
+        badge->setFont(Font::systemFont(narrowOrMiddle ? 10 : 11));
     if (narrowOrMiddle) identityW_->setConstant(26);
     content_->setFont(Font::systemFont(kTextFontSize));
     address_->setFont(Font::systemFont(11));
@@ -105,14 +109,16 @@ void MainArticleRemarkCell::awakeFromNib() {
 void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel& model) {
     // 1. Picture, without a size suffix; no address, no request.
     const std::string head = model.headImage.value_or("");
-    userFace_->setImageWithURL(head.empty() ? std::string() : platform::Settings::shared().staticResourceAddress() + head,
-                               "defaultSmall.jpg");
+    userFace_->setImageWithURL(
+        head.empty() ? std::string() : platform::Settings::shared().staticResourceAddress() + head,
+        "defaultSmall.jpg");
     // 2. Nickname.
     Name_->setText(shown::text(model.nickName));
     // 3. The text, line-spaced.
     const std::string text = shown::text(model.content);
-    content_->setAttributedText(UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-        kTextLineSpace, text, static_cast<unsigned>(kTextFontSize), platform::utf16Length(text), ""));
+    content_->setAttributedText(
+        UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+            kTextLineSpace, text, static_cast<unsigned>(kTextFontSize), platform::utf16Length(text), ""));
     // 4. Address, or the default name where there is none.
     const std::string place =
         replaceAddressWithProvience_withCity(shown::text(model.province), shown::text(model.city));
@@ -153,7 +159,7 @@ std::string MainArticleRemarkCell::setTimeWithDateStr(const std::optional<std::s
 }
 
 std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::string_view provience,
-                                                                      std::string_view city) {
+                                                                        std::string_view city) {
     // The province comes out of the city first; then "province city" loses the shared address words.
     return shortAddress(provience, city, true);
 }
@@ -164,14 +170,29 @@ std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width)
     const double textX = kRemarkMargin + kFaceSize + 10;
     // The time sits at the right end of the name's line; the place takes the rest of the row.
     creatDate_->setFrame(Rect(width - kRemarkMargin - 80, 14, 80, 14));
-    const double nameRoom = std::max(0.0, creatDate_->frame().minX() - textX - 2 * identityW_->constant() - 20);
-    const double nameWidth = std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
-    person_line::layout({userFace_, Name_, {{status_, identityW_->constant(), 4}, {identitiesName_, nameWidth, 0}},
-                         address_, nullptr},
-                        {.left = kRemarkMargin, .avatarTop = 12, .avatarSide = kFaceSize, .avatarGap = 10,
-                         .nameTop = 12, .nameMaxWidth = nameRoom, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                         .badgeHeight = identityH_->constant(), .lineTop = 34, .lineHeight = 14,
-                         .placeMaxWidth = width - textX - kRemarkMargin, .placeFits = false});
+    const double nameRoom =
+        std::max(0.0, creatDate_->frame().minX() - textX - 2 * identityW_->constant() - 20);
+    const double nameWidth =
+        std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
+    person_line::layout({userFace_,
+                         Name_,
+                         {{status_, identityW_->constant(), 4}, {identitiesName_, nameWidth, 0}},
+                         address_,
+                         nullptr},
+                        {.left = kRemarkMargin,
+                         .avatarTop = 12,
+                         .avatarSide = kFaceSize,
+                         .avatarGap = 10,
+                         .nameTop = 12,
+                         .nameMaxWidth = nameRoom,
+                         .nameHeight = 18,
+                         .nameGap = 5,
+                         .badgeDrop = 2,
+                         .badgeHeight = identityH_->constant(),
+                         .lineTop = 34,
+                         .lineHeight = 14,
+                         .placeMaxWidth = width - textX - kRemarkMargin,
+                         .placeFits = false});
     const double textWidth = width - textX - kRemarkMargin;
     const double textY = 12 + kFaceSize + 8;
     const double textHeight =

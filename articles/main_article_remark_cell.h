@@ -41,7 +41,8 @@ class MainArticleRemarkCell : public platform::TableViewCell {
     static std::string setTimeWithDateStr(const std::optional<std::string>& dateStr);
     // "province city" with the province taken out of the city and the nationality and region words
     // taken out of both.
-    static std::string replaceAddressWithProvience_withCity(std::string_view provience, std::string_view city);
+    static std::string replaceAddressWithProvience_withCity(std::string_view provience,
+                                                            std::string_view city);
 
     std::optional<double> layoutContentForWidth(double width) override;
 

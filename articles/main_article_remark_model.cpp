@@ -32,8 +32,8 @@ std::shared_ptr<MainArticleRemarkModel> MainArticleRemarkModel::modelWithRecord(
     return model;
 }
 
-std::vector<std::shared_ptr<MainArticleRemarkModel>> MainArticleRemarkModel::modelTransformationWithResponseObj(
-    const Json& responseObj) {
+std::vector<std::shared_ptr<MainArticleRemarkModel>>
+MainArticleRemarkModel::modelTransformationWithResponseObj(const Json& responseObj) {
     std::vector<std::shared_ptr<MainArticleRemarkModel>> models;
     if (!responseObj.is_array()) return models;
     for (const Json& record : responseObj)

@@ -21,10 +21,11 @@ void PublishViewController::viewDidLoad() {
     ViewControllerBase::viewDidLoad();
     view()->setBackgroundColor(Color::rgb255(228, 228, 228));
     std::weak_ptr<PublishViewController> weak = weakAs<PublishViewController>();
-    dismissObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "DismissPresentViewController", [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->callBackClick1(note);
-        });
+    dismissObserver_ = NotificationCenter::defaultCenter().addObserver("DismissPresentViewController",
+                                                                       [weak](const Notification& note) {
+                                                                           if (auto self = weak.lock())
+                                                                               self->callBackClick1(note);
+                                                                       });
     setStatusBar();
     initData();
     initView();
@@ -64,7 +65,8 @@ void PublishViewController::initView() {
     logo->setCenterX(root.width() / 2);
     root.addSubview(logo);
     auto slogan = View::create<ImageView>(Image::named("publishSlogan"));
-    const Size sloganSize = slogan->image() ? Size{slogan->image()->width(), slogan->image()->height()} : Size{};
+    const Size sloganSize =
+        slogan->image() ? Size{slogan->image()->width(), slogan->image()->height()} : Size{};
     slogan->setFrame({0, logo->frame().maxY() + 10, sloganSize.width, sloganSize.height});
     slogan->setCenterX(root.width() / 2);
     root.addSubview(slogan);
@@ -92,7 +94,8 @@ void PublishViewController::initView() {
     bar->setBackgroundColor(Color::white());
     root.addSubview(bar);
     callBack_ = View::create<ImageView>(Image::named("publishCallBackImage"));
-    const Size closeSize = callBack_->image() ? Size{callBack_->image()->width(), callBack_->image()->height()} : Size{};
+    const Size closeSize =
+        callBack_->image() ? Size{callBack_->image()->width(), callBack_->image()->height()} : Size{};
     callBack_->setFrame({0, 0, closeSize.width, closeSize.height});
     callBack_->setCenter(bar->center());
     callBack_->setUserInteractionEnabled(false);
@@ -111,29 +114,36 @@ void PublishViewController::jumpViewControllerMethod(Control& sender) {
     // The sign-in test comes first for every choice.
     if (!requestManager->uid()) return ToastHelper::showError_toView("未登录", view());
     switch (sender.tag()) {
-    case kFirstTag: {
-        if (words->isPostQuestion()) return ToastHelper::showError_toView("正在发送问题，请稍后！", view());
-        auto chooser = ClassRegistry::instantiate("ChooseGroupVC");
-        if (chooser && nav) nav->pushViewController(chooser, true);
-        return;
-    }
-    case kFirstTag + 1: {
-        if (words->isSendArticleInfo()) return ToastHelper::showError_toView("正在发送文章，请稍后！", view());
-        VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(false);
-        auto board = Storyboard::named("Emergency");
-        auto editor = board ? board->instantiateViewControllerWithIdentifier("newArt") : nullptr;
-        if (editor && nav) nav->pushViewController(editor, true);
-        return;
-    }
-    default: {
-        auto page = ViewControllerBase::create<JumpViewController>();
-        page->setHtmlAddress(Settings::shared().sharePageHost() + "/v1" + "/pages/user/add-my-formula.html");
-        if (nav) nav->pushViewController(page, true);
-        return;
-    }
+        case kFirstTag: {
+            if (words->isPostQuestion())
+                return ToastHelper::showError_toView("正在发送问题，请稍后！", view());
+            auto chooser = ClassRegistry::instantiate("ChooseGroupVC");
+            if (chooser && nav) nav->pushViewController(chooser, true);
+            return;
+        }
+        case kFirstTag + 1: {
+            if (words->isSendArticleInfo())
+                return ToastHelper::showError_toView("正在发送文章，请稍后！", view());
+            VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(false);
+            auto board = Storyboard::named("Emergency");
+            auto editor = board ? board->instantiateViewControllerWithIdentifier("newArt") : nullptr;
+            if (editor && nav) nav->pushViewController(editor, true);
+            return;
+        }
+        default: {
+            auto page = ViewControllerBase::create<JumpViewController>();
+            page->setHtmlAddress(Settings::shared().sharePageHost() + "/v1" +
+                                 "/pages/user/add-my-formula.html");
+            if (nav) nav->pushViewController(page, true);
+            return;
+        }
     }
 }
 
-void PublishViewController::callBackClick() { dismiss(true); }
+void PublishViewController::callBackClick() {
+    dismiss(true);
+}
 
-void PublishViewController::callBackClick1(const Notification&) { dismiss(false); }
+void PublishViewController::callBackClick1(const Notification&) {
+    dismiss(false);
+}

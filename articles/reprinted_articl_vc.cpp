@@ -16,7 +16,9 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<ArticleModel> currentArticle() { return RequestManager::shareWithMessagesManager()->articleModel(); }
+std::shared_ptr<ArticleModel> currentArticle() {
+    return RequestManager::shareWithMessagesManager()->articleModel();
+}
 
 }  // namespace
 

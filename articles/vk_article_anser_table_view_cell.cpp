@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "common/toast_helper.h"
 #include "articles/vk_article_person_table_view_cell.h"
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
-#include "common/cell_helpers.h"
-#include "common/identity_badge_colors.h"
-#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -57,8 +57,8 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
     zanCountLabel_ = View::create<Label>();
     bottomLine_ = View::create<View>();
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
-             personIconButton_, personNameLabel_, personIdentities_, personIdentityName_, personAdressLabel_, time_,
-             managerButton_, zanButton_, zanCountLabel_, answerLabel_, bottomLine_})
+             personIconButton_, personNameLabel_, personIdentities_, personIdentityName_, personAdressLabel_,
+             time_, managerButton_, zanButton_, zanCountLabel_, answerLabel_, bottomLine_})
         content->addSubview(v);
     personNameLabel_->setTextColor(WnsUtils::colorWithHexString("333333"));
     for (const auto& label : {personAdressLabel_, time_, zanCountLabel_}) {
@@ -82,15 +82,17 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
     zanButton_->setImageNamed("未赞文章.png");
     bottomLine_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
     iconWidth_ = cell_helpers::constantConstraint(personIconButton_, LayoutAttribute::Width, 40, "iconWidth");
-    identitYWidth_ = cell_helpers::constantConstraint(personIdentities_, LayoutAttribute::Width, 28, "identitYWidth");
-    identitYnameWidth_ =
-        cell_helpers::constantConstraint(personIdentityName_, LayoutAttribute::Width, 28, "identitYnameWidth");
+    identitYWidth_ =
+        cell_helpers::constantConstraint(personIdentities_, LayoutAttribute::Width, 28, "identitYWidth");
+    identitYnameWidth_ = cell_helpers::constantConstraint(personIdentityName_, LayoutAttribute::Width, 28,
+                                                          "identitYnameWidth");
     for (const auto& c : {iconWidth_, identitYWidth_, identitYnameWidth_}) content->addConstraint(c);
 }
 
 void VKArticleAnserTableViewCell::awakeFromNib() {
     // 1. Rounded badges and delete button.
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{personIdentities_, personIdentityName_, managerButton_}) {
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{personIdentities_, personIdentityName_,
+                                                                      managerButton_}) {
         v->setCornerRadius(2);
         v->setClipsToBounds(true);
     }
@@ -131,14 +133,16 @@ bool VKArticleAnserTableViewCell::mayDelete() const {
     return requestManager_->uid() && User::shareUserInfo()->articleDelete().value_or("") == "1";
 }
 
-void VKArticleAnserTableViewCell::setSelfTag(long row) { setTag(static_cast<int>(row)); }
+void VKArticleAnserTableViewCell::setSelfTag(long row) {
+    setTag(static_cast<int>(row));
+}
 
 void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // 1. The record.
     model_ = comment.is_object() ? comment : Json::object();
     // 2.-3. Picture (no size suffix) and name.
-    personIconButton_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"),
-                                       "loading.png");
+    personIconButton_->setImageWithURL(
+        platform::Settings::shared().staticResourceAddress() + userText("HeadImage"), "loading.png");
     personNameLabel_->setText(shown::text(platform::memberPath(model_, {"user", "NickName"})));
     // 4. Delete button for a signed-in user with the right to delete articles.
     managerButton_->setHidden(!mayDelete());
@@ -163,7 +167,8 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
     answerLabel_->setText(shown::text(platform::member(model_, "Content")));
     // 9. Address.
-    personAdressLabel_->setText(VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
+    personAdressLabel_->setText(
+        VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
     // 10. Relative time.
     time_->setText(RequestManager::compareCurrentTime(serverTimeDate(fieldText("CommentDate"))));
     setNeedsLayout();
@@ -184,7 +189,8 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
             if (!isSuccess) return ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());
             const long long count = platform::integerValue(cell->zanCountLabel_->text());
             const long long moved = cell->isCover_ ? count - 1 : count + 1;
-            cell->zanCountLabel_->setText(shown::countText(std::optional<std::string>(std::to_string(moved))));
+            cell->zanCountLabel_->setText(
+                shown::countText(std::optional<std::string>(std::to_string(moved))));
             cell->zanButton_->setImageNamed(cell->isCover_ ? "未赞文章.png" : "赞文章.png");
             cell->isCover_ = !cell->isCover_;
             cell->setNeedsLayout();
@@ -193,7 +199,8 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
 
 void VKArticleAnserTableViewCell::managerIT() {
     if (!mayDelete()) return;
-    auto alert = View::create<platform::AlertView>(std::string("删除文章"), std::string("此文章将被永久删除"));
+    auto alert =
+        View::create<platform::AlertView>(std::string("删除文章"), std::string("此文章将被永久删除"));
     alert->addButtonWithTitle("取消");
     alert->addButtonWithTitle("删除");
     alert->setCancelButtonIndex(0);
@@ -225,18 +232,29 @@ std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double 
     const double iw = iconWidth_->constant();
     const double lineY = 12 + 18 + 2;
     const double nameX =
-        person_line::layout({personIconButton_,
-                             personNameLabel_,
-                             {{personIdentities_, identitYWidth_->constant(), 4},
-                              {personIdentityName_, identitYnameWidth_->constant(), 4,
-                               person_line::WhenHidden::givesUpPlace},
-                              {managerButton_, 30, 0}},
-                             personAdressLabel_,
-                             time_},
-                            {.left = kAnswerMargin, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
-                             .nameMaxWidth = width * 0.35, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                             .badgeHeight = 14, .lineTop = lineY, .lineHeight = 14, .placeMaxWidth = width * 0.45,
-                             .timeGap = 8, .timeMaxWidth = 90})
+        person_line::layout(
+            {personIconButton_,
+             personNameLabel_,
+             {{personIdentities_, identitYWidth_->constant(), 4},
+              {personIdentityName_, identitYnameWidth_->constant(), 4, person_line::WhenHidden::givesUpPlace},
+              {managerButton_, 30, 0}},
+             personAdressLabel_,
+             time_},
+            {.left = kAnswerMargin,
+             .avatarTop = 12,
+             .avatarSide = iw,
+             .avatarGap = 10,
+             .nameTop = 12,
+             .nameMaxWidth = width * 0.35,
+             .nameHeight = 18,
+             .nameGap = 5,
+             .badgeDrop = 2,
+             .badgeHeight = 14,
+             .lineTop = lineY,
+             .lineHeight = 14,
+             .placeMaxWidth = width * 0.45,
+             .timeGap = 8,
+             .timeMaxWidth = 90})
             .nameX;
 
     zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));

@@ -39,7 +39,9 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     const std::shared_ptr<platform::Label>& zanCountLabel() const { return zanCountLabel_; }
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& identitYWidth() const { return identitYWidth_; }
-    const std::shared_ptr<platform::LayoutConstraint>& identitYnameWidth() const { return identitYnameWidth_; }
+    const std::shared_ptr<platform::LayoutConstraint>& identitYnameWidth() const {
+        return identitYnameWidth_;
+    }
     const platform::Json& model() const { return model_; }
     bool isCover() const { return isCover_; }
 
@@ -64,8 +66,8 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     platform::Json model_ = platform::Json::object();
     bool isCover_ = false;
     std::shared_ptr<platform::Button> personIconButton_, managerButton_, zanButton_;
-    std::shared_ptr<platform::Label> personNameLabel_, personAdressLabel_, time_, answerLabel_, personIdentities_,
-        personIdentityName_, zanCountLabel_;
+    std::shared_ptr<platform::Label> personNameLabel_, personAdressLabel_, time_, answerLabel_,
+        personIdentities_, personIdentityName_, zanCountLabel_;
     std::shared_ptr<platform::View> bottomLine_;
     std::shared_ptr<platform::LayoutConstraint> iconWidth_, identitYWidth_, identitYnameWidth_;
     std::vector<std::shared_ptr<platform::AlertView>> alerts_;

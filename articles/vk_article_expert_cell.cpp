@@ -1,7 +1,7 @@
 #include "articles/vk_article_expert_cell.h"
 
-#include "platform/ui/text/font.h"
 #include "common/cell_helpers.h"
+#include "platform/ui/text/font.h"
 #include "service/store_entities.h"
 
 using cell_helpers::ScreenWidth;

@@ -34,7 +34,8 @@ VKArticleFootView::VKArticleFootView(const Rect& frame) : View(frame) {
     answerButton_ = barButton("回复.png", " 评论");
     topLine_ = View::create<View>();
     topLine_->setBackgroundColor(WnsUtils::colorWithHexString("dddddd"));
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{likeArticleButton_, shareButton_, answerButton_, topLine_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{likeArticleButton_, shareButton_,
+                                                                      answerButton_, topLine_})
         addSubview(v);
 }
 
@@ -47,9 +48,15 @@ void VKArticleFootView::report(const std::string& word) const {
     if (action_) action_(word);
 }
 
-void VKArticleFootView::liakeThisArticke() { report("like"); }
-void VKArticleFootView::shareThisArticle() { report("share"); }
-void VKArticleFootView::answerThisArticle() { report("answer"); }
+void VKArticleFootView::liakeThisArticke() {
+    report("like");
+}
+void VKArticleFootView::shareThisArticle() {
+    report("share");
+}
+void VKArticleFootView::answerThisArticle() {
+    report("answer");
+}
 
 void VKArticleFootView::layoutSubviews() {
     const double third = width() / 3;

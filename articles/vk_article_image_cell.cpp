@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/text.h"
 #include "common/cell_helpers.h"
+#include "platform/foundation/text.h"
 
 using Width = cell_helpers::ScreenWidth;
 
@@ -21,7 +21,8 @@ VKArticleImageCell::VKArticleImageCell() : VKArticleListCell(kReuseIdentifier) {
     using A = platform::LayoutAttribute;
     imageViewWith_ = cell_helpers::constantConstraint(firstImageView_, A::Width, 90, "imageViewWith");
     labelHeight_ = cell_helpers::constantConstraint(textL_, A::Height, 75, "labelHeight");
-    photosViewToButtom_ = cell_helpers::constantConstraint(firstImageView_, A::Bottom, 11, "photosViewToButtom");
+    photosViewToButtom_ =
+        cell_helpers::constantConstraint(firstImageView_, A::Bottom, 11, "photosViewToButtom");
     for (const auto& c : {imageViewWith_, labelHeight_, photosViewToButtom_}) contentView()->addConstraint(c);
 }
 
@@ -35,7 +36,8 @@ void VKArticleImageCell::awakeMemberConstants() {
 
 platform::AttributedString VKArticleImageCell::titleText(const std::string& title) const {
     // Fifteen units at most, cut without an ellipsis.
-    const std::string shown = platform::utf16Length(title) >= 15 ? platform::utf16Substring(title, 0, 15) : title;
+    const std::string shown =
+        platform::utf16Length(title) >= 15 ? platform::utf16Substring(title, 0, 15) : title;
     return platform::AttributedString(" " + shown);
 }
 
@@ -44,8 +46,8 @@ void VKArticleImageCell::setBottomConstants(bool hasLikeLine, bool hasAbstract) 
     photosViewToButtom_->setConstant(hasLikeLine ? 11 : -15);
 }
 
-void VKArticleImageCell::setImagesWithPhotosArr_IsStr_ImageIndex(const std::vector<std::string>& photos, bool isStr,
-                                                                 size_t index) {
+void VKArticleImageCell::setImagesWithPhotosArr_IsStr_ImageIndex(const std::vector<std::string>& photos,
+                                                                 bool isStr, size_t index) {
     setimageView_ForPhotosArr_IsStr_ImageIndex(firstImageView_, photos, isStr, index);
 }
 

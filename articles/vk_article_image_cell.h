@@ -16,13 +16,18 @@ class VKArticleImageCell : public VKArticleListCell {
     const std::shared_ptr<platform::ImageView>& firstImageView() const { return firstImageView_; }
     const std::shared_ptr<platform::LayoutConstraint>& imageViewWith() const { return imageViewWith_; }
     const std::shared_ptr<platform::LayoutConstraint>& labelHeight() const { return labelHeight_; }
-    const std::shared_ptr<platform::LayoutConstraint>& photosViewToButtom() const { return photosViewToButtom_; }
+    const std::shared_ptr<platform::LayoutConstraint>& photosViewToButtom() const {
+        return photosViewToButtom_;
+    }
 
     // Shows entry `index` of `photos` in the picture view.
-    void setImagesWithPhotosArr_IsStr_ImageIndex(const std::vector<std::string>& photos, bool isStr, size_t index);
+    void setImagesWithPhotosArr_IsStr_ImageIndex(const std::vector<std::string>& photos, bool isStr,
+                                                 size_t index);
 
   protected:
-    std::vector<std::shared_ptr<platform::ImageView>> pictureViews() const override { return {firstImageView_}; }
+    std::vector<std::shared_ptr<platform::ImageView>> pictureViews() const override {
+        return {firstImageView_};
+    }
     std::string photoSuffix() const override { return "@1e_1c_800w_600h"; }
     platform::AttributedString titleText(const std::string& title) const override;
     bool showsAbstract() const override { return true; }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/sized_picture.h"
 #include "articles/article_body_parts.h"
+#include "common/cell_helpers.h"
+#include "common/sized_picture.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
-#include "common/cell_helpers.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -99,11 +99,11 @@ VKArticleInfoTableViewCell::VKArticleInfoTableViewCell()
     moreButtonsView_->addSubview(takeThisArticleButton_);
     bottomGap_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
 
-    thanksButtonsViewWidth_ =
-        cell_helpers::constantConstraint(thanksButtonsView_, LayoutAttribute::Width, 0, "thanksButtonsViewWidth");
+    thanksButtonsViewWidth_ = cell_helpers::constantConstraint(thanksButtonsView_, LayoutAttribute::Width, 0,
+                                                               "thanksButtonsViewWidth");
     bodyParts_ = ArticleBodyParts::create(articleInfo_, content);
-    thanksButtonsViewHeight_ =
-        cell_helpers::constantConstraint(thanksButtonsView_, LayoutAttribute::Height, 0, "thanksButtonsViewHeight");
+    thanksButtonsViewHeight_ = cell_helpers::constantConstraint(thanksButtonsView_, LayoutAttribute::Height,
+                                                                0, "thanksButtonsViewHeight");
     content->addConstraint(thanksButtonsViewWidth_);
     content->addConstraint(thanksButtonsViewHeight_);
 }
@@ -138,7 +138,8 @@ void VKArticleInfoTableViewCell::awakeFromNib() {
     const Width w = cell_helpers::screenWidth();
     if (w == Width::other) return;
     const double small = w == Width::wide ? 13 : 12;
-    for (const auto& label : {articleCreatTime_, articleReadCount_, vorkelLabel_}) label->setFont(Font::systemFont(small));
+    for (const auto& label : {articleCreatTime_, articleReadCount_, vorkelLabel_})
+        label->setFont(Font::systemFont(small));
     articleTitle_->setFont(Font::boldSystemFont(w == Width::narrow ? 17 : w == Width::middle ? 18 : 19));
 }
 
@@ -260,7 +261,8 @@ void VKArticleInfoTableViewCell::setThanksButtons() {
             moreThanksButton_->setTitle("点击加载更多");
             moreThanksButton_->titleLabel()->setFont(Font::systemFont(16));
             moreThanksButton_->setTitleColor(WnsUtils::colorWithHexString("666666"));
-            moreThanksButton_->addTarget(weakAs<VKArticleInfoTableViewCell>(), platform::ControlEvent::TouchUpInside,
+            moreThanksButton_->addTarget(weakAs<VKArticleInfoTableViewCell>(),
+                                         platform::ControlEvent::TouchUpInside,
                                          &VKArticleInfoTableViewCell::loadMoreThanksButtons);
             thanksButtonsView_->addSubview(moreThanksButton_);
         }
@@ -276,7 +278,8 @@ void VKArticleInfoTableViewCell::loadMoreThanksButtons() {
     const double s = avatarSize();
     const size_t n = thanksPersonArr_.size();
     if (moreThanksButton_) moreThanksButton_->setHidden(true);
-    thanksButtonsViewHeight_->setConstant(s + 30 + (s + 15) * static_cast<double>(n == 0 ? 0 : (n - 1) / kAvatarsPerRow));
+    thanksButtonsViewHeight_->setConstant(
+        s + 30 + (s + 15) * static_cast<double>(n == 0 ? 0 : (n - 1) / kAvatarsPerRow));
     layoutAvatars(n);
     askForNewHeight();
 }
@@ -284,8 +287,9 @@ void VKArticleInfoTableViewCell::loadMoreThanksButtons() {
 void VKArticleInfoTableViewCell::layoutAvatars(size_t shown) {
     for (const auto& button : avatarButtons_) button->removeFromSuperview();
     avatarButtons_.clear();
-    thanksLessPersonArr_.assign(thanksPersonArr_.begin(),
-                                thanksPersonArr_.begin() + static_cast<long>(std::min(shown, thanksPersonArr_.size())));
+    thanksLessPersonArr_.assign(
+        thanksPersonArr_.begin(),
+        thanksPersonArr_.begin() + static_cast<long>(std::min(shown, thanksPersonArr_.size())));
     const double s = avatarSize();
     const std::string staticBase = platform::Settings::shared().staticResourceAddress();
     const auto self = weakAs<VKArticleInfoTableViewCell>();
@@ -297,9 +301,10 @@ void VKArticleInfoTableViewCell::layoutAvatars(size_t shown) {
         button->setClipsToBounds(true);
         button->setTag(kAvatarTagBase + static_cast<int>(i));
         const std::string path = platform::shownText(thanksLessPersonArr_[i], "HeadImage");
-        button->setImageWithURL(sized_picture::address(path.empty() ? path : staticBase + path, "@1e_1c_50w_50h"),
-                                 "loading.png");
-        button->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleInfoTableViewCell::jumpToUser);
+        button->setImageWithURL(
+            sized_picture::address(path.empty() ? path : staticBase + path, "@1e_1c_50w_50h"), "loading.png");
+        button->addTarget(self, platform::ControlEvent::TouchUpInside,
+                          &VKArticleInfoTableViewCell::jumpToUser);
         thanksButtonsView_->addSubview(button);
         avatarButtons_.push_back(button);
     }
@@ -334,7 +339,8 @@ std::optional<double> VKArticleInfoTableViewCell::layoutContentForWidth(double w
 
     const double timeWidth = cell_helpers::fittingWidth(articleCreatTime_, inner * 0.6);
     articleCreatTime_->setFrame(Rect(kInfoMargin, y, timeWidth, 16));
-    vorkelLabel_->setFrame(Rect(kInfoMargin + timeWidth + 10, y, cell_helpers::fittingWidth(vorkelLabel_, 100), 16));
+    vorkelLabel_->setFrame(
+        Rect(kInfoMargin + timeWidth + 10, y, cell_helpers::fittingWidth(vorkelLabel_, 100), 16));
     articleReadCount_->setFrame(Rect(width - kInfoMargin - 100, y, 100, 16));
     y += 16 + 15;
 

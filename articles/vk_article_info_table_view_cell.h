@@ -75,7 +75,9 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     const std::shared_ptr<platform::ImageView>& likeImageView() const { return likeImageView_; }
     const std::shared_ptr<platform::Button>& thanksButton() const { return thanksButton_; }
     const std::shared_ptr<platform::View>& thanksButtonsView() const { return thanksButtonsView_; }
-    const std::shared_ptr<platform::LayoutConstraint>& thanksButtonsViewWidth() const { return thanksButtonsViewWidth_; }
+    const std::shared_ptr<platform::LayoutConstraint>& thanksButtonsViewWidth() const {
+        return thanksButtonsViewWidth_;
+    }
     const std::shared_ptr<platform::LayoutConstraint>& thanksButtonsViewHeight() const {
         return thanksButtonsViewHeight_;
     }
@@ -132,8 +134,8 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     bool isCover_ = false;
     bool isThanks_ = false;
 
-    std::shared_ptr<platform::Label> articleTitle_, articleCreatTime_, articleReadCount_, articleInfo_, vorkelLabel_,
-        likeLabel_;
+    std::shared_ptr<platform::Label> articleTitle_, articleCreatTime_, articleReadCount_, articleInfo_,
+        vorkelLabel_, likeLabel_;
     std::shared_ptr<platform::ImageView> likeImageView_;
     std::shared_ptr<platform::Button> thanksButton_, moreButtons_, zanArticleButton_, takeThisArticleButton_,
         moreThanksButton_;

@@ -2,7 +2,6 @@
 // reprint or delete, thanking the author (with the like a thank implies), the thankers' avatars.
 
 #include "articles/vk_article_info_table_view_cell.h"
-
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
@@ -20,7 +19,9 @@ namespace {
 
 constexpr long kDeleteButtonIndex = 1;
 
-bool signedIn(const RequestManager& manager) { return manager.uid().has_value(); }
+bool signedIn(const RequestManager& manager) {
+    return manager.uid().has_value();
+}
 
 }  // namespace
 
@@ -57,7 +58,9 @@ void VKArticleInfoTableViewCell::moreButtonsToView() {
     }
 }
 
-void VKArticleInfoTableViewCell::hideMoreButtons() { moreButtonsView_->setHidden(true); }
+void VKArticleInfoTableViewCell::hideMoreButtons() {
+    moreButtonsView_->setHidden(true);
+}
 
 // --- thanks ---
 
@@ -81,31 +84,33 @@ void VKArticleInfoTableViewCell::thanksToperson() {
     // The avatar and the thanked image come only with the server's yes; the like a thank implies is
     // sent after it, and the stored row counts the like once the server has taken it.
     const auto self = weakAs<VKArticleInfoTableViewCell>();
-    manager_->postThanksArticleBlockHandleIsSuccess([self, entry, impliesLike, articleID, authorText](bool isSuccess) {
-        auto cell = self.lock();
-        if (!cell) return;
-        if (!isSuccess) return ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
-        cell->thanksPersonArr_.push_back(entry);
-        cell->setThanksButtons();
-        cell->askForNewHeight();
-        cell->thanksButton_->setImageNamed("已感谢文章");
-        cell->isThanks_ = true;
-        if (!impliesLike) return;
-        auto manager = cell->manager_;
-        manager->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
-            authorText, articleID, [manager, articleID](bool liked) {
-                if (liked)
-                    manager->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(articleID, true,
-                                                                                                 nullptr);
-            });
-    });
+    manager_->postThanksArticleBlockHandleIsSuccess(
+        [self, entry, impliesLike, articleID, authorText](bool isSuccess) {
+            auto cell = self.lock();
+            if (!cell) return;
+            if (!isSuccess) return ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
+            cell->thanksPersonArr_.push_back(entry);
+            cell->setThanksButtons();
+            cell->askForNewHeight();
+            cell->thanksButton_->setImageNamed("已感谢文章");
+            cell->isThanks_ = true;
+            if (!impliesLike) return;
+            auto manager = cell->manager_;
+            manager->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
+                authorText, articleID, [manager, articleID](bool liked) {
+                    if (liked)
+                        manager->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
+                            articleID, true, nullptr);
+                });
+        });
 }
 
 void VKArticleInfoTableViewCell::jumpToUser(platform::Control& sender) {
     const long index = static_cast<long>(sender.tag()) - kAvatarTagBase;
     if (index < 0 || index >= static_cast<long>(thanksPersonArr_.size())) return;
     NotificationCenter::defaultCenter().post(
-        "jumpToLookThisPerson", {{"personID", platform::shownText(thanksPersonArr_[static_cast<size_t>(index)], "ID")}});
+        "jumpToLookThisPerson",
+        {{"personID", platform::shownText(thanksPersonArr_[static_cast<size_t>(index)], "ID")}});
 }
 
 // --- collect or edit, reprint or delete ---
@@ -130,8 +135,8 @@ void VKArticleInfoTableViewCell::takeThisArticle() {
     if (!signedIn(*manager_)) {
         ToastHelper::showError_toView("未登录", window());
     } else if (fieldText("iszancai") == "-1") {
-        auto alert = platform::View::create<platform::AlertView>(std::string("是否删除"),
-                                                                 std::string("将会永久性的删除此篇文章，好可惜的/(ㄒoㄒ)/~~"));
+        auto alert = platform::View::create<platform::AlertView>(
+            std::string("是否删除"), std::string("将会永久性的删除此篇文章，好可惜的/(ㄒoㄒ)/~~"));
         alert->addButtonWithTitle("珍惜一下");
         alert->addButtonWithTitle("残忍删除");
         alert->setCancelButtonIndex(0);
@@ -150,14 +155,15 @@ void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertVi
     // Without an id the store would lose every article row.
     if (!articleID || articleID->empty()) return;
     const auto manager = manager_;
-    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, [manager, articleID](bool deleted) {
-        if (!deleted) return;
-        manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [](bool dropped) {
-            if (!dropped) return;
-            SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-            NotificationCenter::defaultCenter().post("popToSuperViewController");
+    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
+        articleID, [manager, articleID](bool deleted) {
+            if (!deleted) return;
+            manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [](bool dropped) {
+                if (!dropped) return;
+                SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+                NotificationCenter::defaultCenter().post("popToSuperViewController");
+            });
         });
-    });
 }
 
 void VKArticleInfoTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long) {

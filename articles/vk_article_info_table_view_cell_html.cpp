@@ -4,7 +4,6 @@
 // text, line breaks, paragraphs, font sizes and http(s) pictures and nothing in it runs.
 
 #include "articles/vk_article_info_table_view_cell.h"
-
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
@@ -19,7 +18,8 @@ constexpr double kHtmlBodyLineSpacing = 7;
 // Rewrites one picture tag so that its picture is at most `limit` wide.
 std::string limitedPictureTag(const std::string& tag, const std::string& closingForm,
                               const std::string& attributeForm) {
-    if (tag.find("style=") != std::string::npos) return platform::replaceAll(tag, "style=\"\"", attributeForm);
+    if (tag.find("style=") != std::string::npos)
+        return platform::replaceAll(tag, "style=\"\"", attributeForm);
     if (tag.find("/>") != std::string::npos) return platform::replaceAll(tag, "/>", closingForm);
     return platform::replaceAll(tag, ">", closingForm);
 }
@@ -42,7 +42,8 @@ std::string VKArticleInfoTableViewCell::htmlForImport(std::string_view body, dou
     for (int pass = 0; pass < kBlankLinePasses && text.find("\n\n") != std::string::npos; ++pass)
         text = replaceAll(text, "\n\n", "\n");
     // 4. At most three leading line feeds go.
-    for (int cut = 0; cut < kLeadingBreakCuts && !text.empty() && text.front() == '\n'; ++cut) text.erase(0, 1);
+    for (int cut = 0; cut < kLeadingBreakCuts && !text.empty() && text.front() == '\n'; ++cut)
+        text.erase(0, 1);
     // 5. Each line feed becomes a paragraph gap.
     text = replaceAll(text, "\n", "<br/><br/>");
     // 6. Pictures are limited to the width. Each match is rewritten where it stands, in the order found.

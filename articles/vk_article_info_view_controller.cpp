@@ -1,15 +1,16 @@
 #include "articles/vk_article_info_view_controller.h"
 
-#include "common/ad_browser.h"
-#include "common/jump_view_controller.h"
-#include "common/toast_helper.h"
-#include "common/feed_ad_cell.h"
-#include "common/vk_ad_small_image_table_view_cell.h"
-#include "common/vk_ad_table_view_cell.h"
 #include "articles/vk_article_anser_table_view_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
+#include "common/ad_browser.h"
+#include "common/feed_ad_cell.h"
+#include "common/jump_view_controller.h"
+#include "common/toast_helper.h"
+#include "common/vk_ad_small_image_table_view_cell.h"
+#include "common/vk_ad_table_view_cell.h"
+#include "common/vk_answer_count_table_view_cell.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
-#include "common/vk_answer_count_table_view_cell.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -131,7 +131,8 @@ void VKArticleInfoViewController::observeNotifications() {
     auto& center = NotificationCenter::defaultCenter();
     const auto weak = weakAs<VKArticleInfoViewController>();
     // Every row notification acts only while this screen is on top of its stack.
-    const auto onTop = [&](const char* name, std::function<void(VKArticleInfoViewController&, const Notification&)> act) {
+    const auto onTop = [&](const char* name,
+                           std::function<void(VKArticleInfoViewController&, const Notification&)> act) {
         observers_.push_back(center.addObserver(name, [weak, act](const Notification& note) {
             auto self = weak.lock();
             if (self && self->isOnTop()) act(*self, note);
@@ -139,7 +140,8 @@ void VKArticleInfoViewController::observeNotifications() {
     };
     onTop("takeThisArticle", [](auto& self, const Notification&) { self.takeThisArticle(); });
     onTop("editArticle", [](auto& self, const Notification&) { self.editArticle(); });
-    onTop("popToSuperViewController", [](auto& self, const Notification&) { self.popToSuperViewController(); });
+    onTop("popToSuperViewController",
+          [](auto& self, const Notification&) { self.popToSuperViewController(); });
     onTop("likeThisAricleNew", [](auto& self, const Notification&) { self.liakeThisArticke(); });
     onTop("jumpToLookThisPerson", [](auto& self, const Notification& n) { self.jumpToLookThisPerson(n); });
     onTop("deleAdModel", [](auto& self, const Notification& n) { self.deleAdModel(n); });
@@ -148,13 +150,16 @@ void VKArticleInfoViewController::observeNotifications() {
     observers_.push_back(center.addObserver("jumpToAdView", [weak](const Notification& note) {
         if (auto self = weak.lock()) self->jumpToAdView(note);
     }));
-    for (const char* name : {platform::Keyboard::kWillShowNotification, platform::Keyboard::kWillHideNotification})
+    for (const char* name :
+         {platform::Keyboard::kWillShowNotification, platform::Keyboard::kWillHideNotification})
         observers_.push_back(center.addObserver(name, [weak](const Notification& note) {
             if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
         }));
 }
 
-bool VKArticleInfoViewController::signedIn() const { return requestManager_->uid().has_value(); }
+bool VKArticleInfoViewController::signedIn() const {
+    return requestManager_->uid().has_value();
+}
 
 void VKArticleInfoViewController::popLater() {
     const auto weak = weakAs<VKArticleInfoViewController>();
@@ -206,7 +211,8 @@ void VKArticleInfoViewController::showArticle(const Json& article) {
     // 2. An article that is not the handed-over row is stored as a feed row, which becomes the row.
     const std::string id = platform::shownText(article, "ID");
     const auto& row = requestManager_->articleModel();
-    if (!row || row->articleID().value_or("") != id) requestManager_->insertArticleListWithAricleArr(Json::array({article}));
+    if (!row || row->articleID().value_or("") != id)
+        requestManager_->insertArticleListWithAricleArr(Json::array({article}));
     // 3. The collect state.
     collection_ = platform::shownText(article, "isanswer") == "1";
     footView_->setLikeArticleButtonChange(collection_);
@@ -217,27 +223,30 @@ void VKArticleInfoViewController::showArticle(const Json& article) {
     tableView_->reloadData();
 }
 
-void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(std::function<void()> completion) {
+void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(
+    std::function<void()> completion) {
     const auto weak = weakAs<VKArticleInfoViewController>();
-    requestManager_->requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
-        std::string("0"), requestManager_->articleID(),
-        [weak, completion](const std::optional<Json>& list) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->dataSource_.clear();
-            if (list && list->is_array())
-                for (const Json& comment : *list) self->dataSource_.push_back(comment);
-            self->requestManager_->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
-                [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
-                    auto screen = weak.lock();
-                    if (!screen || ads.empty()) return;
-                    screen->adArr_ = {ads.front()};
-                    screen->tableView_->reloadData();
-                },
-                nullptr);
-            if (completion) completion();
-        },
-        nullptr);
+    requestManager_
+        ->requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+            std::string("0"), requestManager_->articleID(),
+            [weak, completion](const std::optional<Json>& list) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->dataSource_.clear();
+                if (list && list->is_array())
+                    for (const Json& comment : *list) self->dataSource_.push_back(comment);
+                self->requestManager_
+                    ->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
+                        [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
+                            auto screen = weak.lock();
+                            if (!screen || ads.empty()) return;
+                            screen->adArr_ = {ads.front()};
+                            screen->tableView_->reloadData();
+                        },
+                        nullptr);
+                if (completion) completion();
+            },
+            nullptr);
 }
 
 // --- the table ---
@@ -281,7 +290,8 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
     return cell;
 }
 
-std::shared_ptr<View> VKArticleInfoViewController::tableView_viewForHeaderInSection(TableView& table, size_t section) {
+std::shared_ptr<View> VKArticleInfoViewController::tableView_viewForHeaderInSection(TableView& table,
+                                                                                    size_t section) {
     if (section != kCommentSection) return nullptr;
     auto header = std::dynamic_pointer_cast<VKAnswerCountTableViewCell>(
         table.dequeueReusableCellWithIdentifier(VKAnswerCountTableViewCell::kReuseIdentifier));
@@ -299,9 +309,13 @@ double VKArticleInfoViewController::tableView_heightForRowAtIndexPath(TableView&
     return platform::kTableViewAutomaticDimension;
 }
 
-void VKArticleInfoViewController::scrollViewDidScroll(platform::ScrollView&) { hideMoreView(); }
+void VKArticleInfoViewController::scrollViewDidScroll(platform::ScrollView&) {
+    hideMoreView();
+}
 
-void VKArticleInfoViewController::hideMoreView() { NotificationCenter::defaultCenter().post("hiddinMoreView"); }
+void VKArticleInfoViewController::hideMoreView() {
+    NotificationCenter::defaultCenter().post("hiddinMoreView");
+}
 
 // --- what the rows ask for ---
 
@@ -331,8 +345,8 @@ void VKArticleInfoViewController::popToSuperViewController() {
 }
 
 std::string VKArticleInfoViewController::userPageAddress(const std::string& personID) {
-    return platform::Settings::shared().sharePageHost() + "/v1/pages/user/other-person-msg.html?userId=" +
-           platform::url::encodeComponent(personID);
+    return platform::Settings::shared().sharePageHost() +
+           "/v1/pages/user/other-person-msg.html?userId=" + platform::url::encodeComponent(personID);
 }
 
 void VKArticleInfoViewController::jumpToLookThisPerson(const Notification& note) {
@@ -357,7 +371,8 @@ void VKArticleInfoViewController::jumpToAdView(const Notification& note) {
 void VKArticleInfoViewController::deleAdModel(const Notification&) {
     if (!showsAd()) return;
     adArr_.clear();
-    tableView_->deleteRowsAtIndexPaths({IndexPath(kArticleSection, kAdRow)}, platform::TableViewRowAnimation::Left);
+    tableView_->deleteRowsAtIndexPaths({IndexPath(kArticleSection, kAdRow)},
+                                       platform::TableViewRowAnimation::Left);
     tableView_->reloadData();
 }
 
@@ -383,10 +398,13 @@ void VKArticleInfoViewController::liakeThisArticke() {
     // answer and the stored row's update have been handled.
     auto busy = platform::BusyHold::over({footView_->likeArticleButton(), bodyCollectButton()});
     requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-        collect, platform::shownText(articleInfoDic_, "title"), id, [weak, collect, id, busy](bool isSuccess) {
+        collect, platform::shownText(articleInfoDic_, "title"), id,
+        [weak, collect, id, busy](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
-            if (!isSuccess) return ToastHelper::showError_toView(collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
+            if (!isSuccess)
+                return ToastHelper::showError_toView(
+                    collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
             self->footView_->setLikeArticleButtonChange(collect);
             self->requestManager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
                 id, collect, platform::releasingAfter(busy, [weak, collect](bool) {
@@ -402,7 +420,8 @@ void VKArticleInfoViewController::liakeThisArticke() {
 }
 
 std::shared_ptr<platform::Control> VKArticleInfoViewController::bodyCollectButton() {
-    auto body = std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(tableView_->cellForRowAtIndexPath(IndexPath(0, 1)));
+    auto body = std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(
+        tableView_->cellForRowAtIndexPath(IndexPath(0, 1)));
     return body ? body->zanArticleButton() : nullptr;
 }
 
@@ -426,11 +445,15 @@ void VKArticleInfoViewController::shareClickEvent() {
     share_ = ShareView::showWithDelegate(weakAs<VKArticleInfoViewController>());
 }
 
-void VKArticleInfoViewController::shareThisArticle() { shareClickEvent(); }
+void VKArticleInfoViewController::shareThisArticle() {
+    shareClickEvent();
+}
 
-std::string VKArticleInfoViewController::sharePageAddress(const std::string& articleID, const std::string& userID) {
-    return platform::Settings::shared().sharePageHost() + "/pages/share/user-article.html?id=" +
-           platform::url::encodeComponent(articleID) + "&passUser=" + platform::url::encodeComponent(userID);
+std::string VKArticleInfoViewController::sharePageAddress(const std::string& articleID,
+                                                          const std::string& userID) {
+    return platform::Settings::shared().sharePageHost() +
+           "/pages/share/user-article.html?id=" + platform::url::encodeComponent(articleID) +
+           "&passUser=" + platform::url::encodeComponent(userID);
 }
 
 void VKArticleInfoViewController::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
@@ -444,7 +467,9 @@ void VKArticleInfoViewController::shareView_AccessShareEventWithTag(ShareView&, 
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
         withoutSpacesAndLineFeeds(platform::shownText(articleInfoDic_, "title")),
         withoutSpacesAndLineFeeds(platform::shownText(articleInfoDic_, "abs")), thumb,
-        sharePageAddress(platform::shownText(articleInfoDic_, "ID"), User::shareUserInfo()->userID().value_or("")), tag);
+        sharePageAddress(platform::shownText(articleInfoDic_, "ID"),
+                         User::shareUserInfo()->userID().value_or("")),
+        tag);
 }
 
 void VKArticleInfoViewController::actionWithFootViewAction(const std::string& word) {

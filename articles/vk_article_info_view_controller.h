@@ -94,12 +94,13 @@ class VKArticleInfoViewController : public ChirdViewController,
     // --- table ---
     size_t numberOfSectionsInTableView(platform::TableView&) override { return 2; }
     size_t tableView_numberOfRowsInSection(platform::TableView& table, size_t section) override;
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& table,
-                                                                           const platform::IndexPath& p) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& p) override;
     std::shared_ptr<platform::View> tableView_viewForHeaderInSection(platform::TableView& table,
                                                                      size_t section) override;
     double tableView_heightForHeaderInSection(platform::TableView& table, size_t section) override;
-    double tableView_heightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& p) override;
+    double tableView_heightForRowAtIndexPath(platform::TableView& table,
+                                             const platform::IndexPath& p) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
     // The bottom bar's word: "like", "share", anything else answers.

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "common/toast_helper.h"
 #include "articles/vk_article_info_view_controller.h"
+#include "common/toast_helper.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -104,11 +104,13 @@ void VKArticleInfoViewController::keyBoardWillChangeFrame(const platform::Notifi
         // 2., 4. Only a keyboard taller than 220 points lifts the bar.
         if (k.height() <= kShortestKeyboard) return;
         const double lift = k.height();
-        View::animate(kBarAnimationSeconds, [bar, lift] { bar->setTransform(platform::Transform::translation(0, -lift)); });
+        View::animate(kBarAnimationSeconds,
+                      [bar, lift] { bar->setTransform(platform::Transform::translation(0, -lift)); });
     } else {
         // 3. Hiding moves the bar by the height just computed.
         const double lift = keyboardHeight_;
-        View::animate(kBarAnimationSeconds, [bar, lift] { bar->setTransform(platform::Transform::translation(0, -lift)); });
+        View::animate(kBarAnimationSeconds,
+                      [bar, lift] { bar->setTransform(platform::Transform::translation(0, -lift)); });
     }
 }
 
@@ -118,10 +120,11 @@ void VKArticleInfoViewController::textViewDidChange(platform::TextView& field) {
     // 1. The placeholder while empty.
     holderLabel_->setHidden(!field.text().empty());
     // 2.-3. The field's height from the text's.
-    const double h = field.text().empty() ? 0
-                                          : platform::TextMeasurer::shared()
-                                                .boundingSize(field.text(), Font::named("Arial", font()), W - 85)
-                                                .height;
+    const double h = field.text().empty()
+                         ? 0
+                         : platform::TextMeasurer::shared()
+                               .boundingSize(field.text(), Font::named("Arial", font()), W - 85)
+                               .height;
     double t = h > 1 ? h + 20 : 64;
     if (t <= 40) t = kFieldHeight;
     // 4.-6. Field, bar and centres.
@@ -159,19 +162,20 @@ void VKArticleInfoViewController::pressMessage() {
     //    has taken it, so a comment that did not go through can be sent again.
     //    One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
-    requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(typed, platform::busyUntilHandled(*pressButton_, [weak, typed](bool isSuccess) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!isSuccess) return ToastHelper::showError_toView("评论失败，请稍后再试", self->view());
-        // 3. Only the text that was sent leaves the field.
-        if (self->textView_->text() == typed) {
-            self->textView_->setText("");
-            self->textViewDidChange(*self->textView_);
-        }
-        self->requestArticleAnswerListDoAricleInfoReload([weak] {
-            if (auto screen = weak.lock()) screen->tableView_->reloadData();
-        });
-    }));
+    requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(
+        typed, platform::busyUntilHandled(*pressButton_, [weak, typed](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!isSuccess) return ToastHelper::showError_toView("评论失败，请稍后再试", self->view());
+            // 3. Only the text that was sent leaves the field.
+            if (self->textView_->text() == typed) {
+                self->textView_->setText("");
+                self->textViewDidChange(*self->textView_);
+            }
+            self->requestArticleAnswerListDoAricleInfoReload([weak] {
+                if (auto screen = weak.lock()) screen->tableView_->reloadData();
+            });
+        }));
     textView_->resignFirstResponder();
     if (backButton_) {
         backButton_->setHidden(true);

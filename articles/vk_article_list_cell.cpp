@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
-#include "common/cell_helpers.h"
-#include "common/identity_badge_colors.h"
-#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
@@ -159,8 +159,8 @@ void VKArticleListCell::awakeFromNib() {
     words_ = SomeEssentialWords::shareWords();
     // 6. The list's scrolling closes the menu.
     const auto self = weakAs<VKArticleListCell>();
-    hiddinMoreViewObserver_ =
-        NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [self](const platform::Notification&) {
+    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
+        "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
         });
     wireActions();
@@ -237,8 +237,8 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
         else if (names.size() == 2)
             likeLabel_->setText(platform::formatString(" %@，%@ 收藏了此文章", {names[0], names[1]}));
         else
-            likeLabel_->setText(platform::formatString(" %@，%@ 等%ld人收藏了此文章",
-                                                       {names[0], names[1], static_cast<long>(names.size())}));
+            likeLabel_->setText(platform::formatString(
+                " %@，%@ 等%ld人收藏了此文章", {names[0], names[1], static_cast<long>(names.size())}));
     } else {
         likeLabel_->setText("");
     }
@@ -258,7 +258,8 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
     const auto views = pictureViews();
     const bool pending = text(model->frompersonID()) == "1";
     if (!pending && hidesToastOnSentRow()) platform::ProgressOverlay::hideFor(contentView(), true);
-    for (size_t i = 0; i < views.size(); ++i) setimageView_ForPhotosArr_IsStr_ImageIndex(views[i], photos, !pending, i);
+    for (size_t i = 0; i < views.size(); ++i)
+        setimageView_ForPhotosArr_IsStr_ImageIndex(views[i], photos, !pending, i);
     setNeedsLayout();
 }
 
@@ -285,7 +286,8 @@ void VKArticleListCell::showsOwnPanel(bool own) {
         editButton_ = View::create<Button>(Rect(50, 0, 49, 33));
         editButton_->setTitle("编辑");
         editButton_->titleLabel()->setFont(Font::systemFont(14));
-        editButton_->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleListCell::editThisArticle);
+        editButton_->addTarget(self, platform::ControlEvent::TouchUpInside,
+                               &VKArticleListCell::editThisArticle);
         auto line = View::create<View>(Rect(49, 10, 1, 15));
         line->setBackgroundColor(Color::white());
         userManagerView_->addSubview(dele);
@@ -323,8 +325,8 @@ void VKArticleListCell::setTimeWithDateStr(const std::optional<std::string>& dat
 }
 
 void VKArticleListCell::setimageView_ForPhotosArr_IsStr_ImageIndex(const std::shared_ptr<ImageView>& view,
-                                                                   const std::vector<std::string>& photos, bool isStr,
-                                                                   size_t index) {
+                                                                   const std::vector<std::string>& photos,
+                                                                   bool isStr, size_t index) {
     if (isStr) {
         // Fewer addresses than views: the rest keep the placeholder.
         if (index >= photos.size() || photos[index].empty()) {
@@ -345,7 +347,6 @@ void VKArticleListCell::setimageView_ForPhotosArr_IsStr_ImageIndex(const std::sh
     view->setClipsToBounds(true);
 }
 
-
 // --- layout ---
 
 std::optional<double> VKArticleListCell::layoutContentForWidth(double width) {
@@ -360,14 +361,26 @@ std::optional<double> VKArticleListCell::layoutContentForWidth(double width) {
                           {concernButton_, concernWidth_->constant(), 0}},
                          adress_,
                          time_},
-                        {.left = m, .avatarTop = 10, .avatarSide = iw, .avatarGap = 8, .nameTop = 10,
-                         .nameMaxWidth = width * 0.35, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                         .badgeHeight = 14, .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
-                         .lineHeight = 14, .placeMaxWidth = width * 0.45, .timeGap = 8, .timeMaxWidth = 90});
+                        {.left = m,
+                         .avatarTop = 10,
+                         .avatarSide = iw,
+                         .avatarGap = 8,
+                         .nameTop = 10,
+                         .nameMaxWidth = width * 0.35,
+                         .nameHeight = 18,
+                         .nameGap = 5,
+                         .badgeDrop = 2,
+                         .badgeHeight = 14,
+                         .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
+                         .lineHeight = 14,
+                         .placeMaxWidth = width * 0.45,
+                         .timeGap = 8,
+                         .timeMaxWidth = 90});
 
     // A sliding menu keeps the frame its animation gives it.
     const double menuW = moreButtonsViewWidth_->constant();
-    if (moreButtons_->isEnabled()) moreButtonsView_->setFrame(Rect(moreButtons_->frame().minX() - menuW - 4, 6, menuW, 33));
+    if (moreButtons_->isEnabled())
+        moreButtonsView_->setFrame(Rect(moreButtons_->frame().minX() - menuW - 4, 6, menuW, 33));
     const double item = 210.0 / 4;
     for (int t : {100, 103, 101, 102}) {
         if (auto b = moreButtonsView_->viewWithTag(t)) {

@@ -5,7 +5,8 @@
 // own-article panel, filled from a stored ArticleModel row. A member adds its picture views, its size
 // suffix, its title and where its pictures sit.
 //
-//   auto cell = std::static_pointer_cast<VKArticleListCell>(table.dequeueReusableCellWithIdentifier(*row->type()));
+//   auto cell =
+//   std::static_pointer_cast<VKArticleListCell>(table.dequeueReusableCellWithIdentifier(*row->type()));
 //   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
 //   cell->setArticleCellInfoWithModel(row);
 //   cell->setSelfTag(indexPath.row + 200);
@@ -66,8 +67,12 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     }
     const std::shared_ptr<platform::LayoutConstraint>& dizhuW() const { return dizhuW_; }
     const std::shared_ptr<platform::LayoutConstraint>& concernWidth() const { return concernWidth_; }
-    const std::shared_ptr<platform::LayoutConstraint>& iconToButtomDistance() const { return iconToButtomDistance_; }
-    const std::shared_ptr<platform::LayoutConstraint>& moreButtonsViewWidth() const { return moreButtonsViewWidth_; }
+    const std::shared_ptr<platform::LayoutConstraint>& iconToButtomDistance() const {
+        return iconToButtomDistance_;
+    }
+    const std::shared_ptr<platform::LayoutConstraint>& moreButtonsViewWidth() const {
+        return moreButtonsViewWidth_;
+    }
 
     const std::shared_ptr<ArticleModel>& model() const { return model_; }
 
@@ -145,7 +150,8 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::vector<std::shared_ptr<platform::AlertView>> alerts_;
 
     std::shared_ptr<platform::Button> icon_, concernButton_, moreButtons_;
-    std::shared_ptr<platform::Label> name_, dizhu_, shangjia_, adress_, time_, likeLabel_, answerCount_, seeCount_;
+    std::shared_ptr<platform::Label> name_, dizhu_, shangjia_, adress_, time_, likeLabel_, answerCount_,
+        seeCount_;
     std::shared_ptr<platform::ImageView> liakeImageV_, answerImageV_, seeImageV_;
     std::shared_ptr<platform::View> moreButtonsView_, userManagerView_, bottomGap_;
     // "编辑" of the user's own article; the screen that loads the article keeps it busy meanwhile.

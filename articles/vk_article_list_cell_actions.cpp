@@ -2,13 +2,12 @@
 // answer items, the own article's edit and delete, the moderator's remove and delete, the avatar.
 
 #include "articles/vk_article_list_cell.h"
-
-#include "common/toast_helper.h"
-#include "platform/foundation/text.h"
-#include "platform/ui/window.h"
 #include "common/cell_helpers.h"
 #include "common/list_row_opener.h"
 #include "common/slide_out_panel.h"
+#include "common/toast_helper.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/window.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -53,7 +52,9 @@ void VKArticleListCell::moreView(platform::Control& sender) {
     cell_helpers::slideFromRightEdge(moreButtonsView_, moreButtons_, kMenuSlideSeconds);
 }
 
-void VKArticleListCell::hiddinMoreView() { moreButtonsView_->setHidden(true); }
+void VKArticleListCell::hiddinMoreView() {
+    moreButtonsView_->setHidden(true);
+}
 
 // --- menu items ---
 
@@ -134,7 +135,8 @@ void VKArticleListCell::editThisArticle() {
 
 void VKArticleListCell::deleThisArtModel() {
     moreView(*moreButtons_);
-    auto alert = platform::View::create<platform::AlertView>(std::string("是否删除"), std::string("将会永久删除此篇文章"));
+    auto alert = platform::View::create<platform::AlertView>(std::string("是否删除"),
+                                                             std::string("将会永久删除此篇文章"));
     alert->addButtonWithTitle("取消");
     alert->addButtonWithTitle("确认");
     alert->setCancelButtonIndex(0);
@@ -151,7 +153,8 @@ void VKArticleListCell::followHe() {
         return;
     }
     if (!manager_->uid() || text(User::shareUserInfo()->articleDelete()) != "1") return;
-    auto alert = platform::View::create<platform::AlertView>(std::string("删除文章"), std::string("移除或者删除"));
+    auto alert =
+        platform::View::create<platform::AlertView>(std::string("删除文章"), std::string("移除或者删除"));
     alert->addButtonWithTitle("取消");
     alert->addButtonWithTitle("移除");
     alert->addButtonWithTitle("删除");
@@ -194,16 +197,14 @@ void VKArticleListCell::dropStoredRows() {
     // Without an id the store would drop every article row.
     if (!model_ || !model_->articleID()) return;
     const std::string row = std::to_string(tag());
-    manager_->deleArticleModelsWithArticleId_BlockHandleIsSuccess(model_->articleID(),
-                                                                  [row](bool deleted) {
-                                                                      if (deleted)
-                                                                          NotificationCenter::defaultCenter().post(
-                                                                              "reload", {{"row", row}});
-                                                                  });
+    manager_->deleArticleModelsWithArticleId_BlockHandleIsSuccess(model_->articleID(), [row](bool deleted) {
+        if (deleted) NotificationCenter::defaultCenter().post("reload", {{"row", row}});
+    });
 }
 
 // --- author ---
 
 void VKArticleListCell::jumpToUserInfo() {
-    NotificationCenter::defaultCenter().post("jumpToUserInfo", {{"personID", text(model_ ? model_->personID() : std::nullopt)}});
+    NotificationCenter::defaultCenter().post(
+        "jumpToUserInfo", {{"personID", text(model_ ? model_->personID() : std::nullopt)}});
 }

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "common/cell_helpers.h"
+#include "common/person_line.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
-#include "common/cell_helpers.h"
-#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -30,9 +30,9 @@ constexpr double kPersonMargin = 15;
 // The badge leaves the row's layout by this much when the author has no known identity.
 constexpr double kHiddenBadgeWidth = -33;
 // Taken out of an address, in this order ("回族" twice, as the rows have always done).
-const char* const kAddressNoise[] = {"自治区", "回族",   "壮族",     "维吾尔", "朝鲜族", "哈尼族", "彝族",
-                                     "土家族", "苗族",   "藏族",     "回族",   "羌族",   "布依族", "侗族",
-                                     "傣族",   "白族",   "景颇族",   "傈僳族", "蒙古族", "地区",   "自治县",
+const char* const kAddressNoise[] = {"自治区",   "回族",   "壮族",   "维吾尔", "朝鲜族", "哈尼族", "彝族",
+                                     "土家族",   "苗族",   "藏族",   "回族",   "羌族",   "布依族", "侗族",
+                                     "傣族",     "白族",   "景颇族", "傈僳族", "蒙古族", "地区",   "自治县",
                                      "柯尔克孜", "哈萨克", "香港",   "澳门",   "台湾"};
 }  // namespace
 
@@ -60,8 +60,8 @@ VKArticlePersonTableViewCell::VKArticlePersonTableViewCell()
     adressLabel_ = View::create<Label>();
     identities_ = View::create<Label>();
     bottomGap_ = View::create<View>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{userIconButton_, userNameLabel_, identities_,
-                                                                       adressLabel_, concernButton_, bottomGap_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             userIconButton_, userNameLabel_, identities_, adressLabel_, concernButton_, bottomGap_})
         content->addSubview(v);
     userNameLabel_->setTextColor(WnsUtils::colorWithHexString("333333"));
     userNameLabel_->setFont(Font::systemFont(14));
@@ -73,7 +73,8 @@ VKArticlePersonTableViewCell::VKArticlePersonTableViewCell()
     concernButton_->setImageNamed("关注.png");
     bottomGap_->setBackgroundColor(WnsUtils::colorWithHexString("EBEBF1"));
     iconWidth_ = cell_helpers::constantConstraint(userIconButton_, LayoutAttribute::Width, 40, "iconWidth");
-    identitiesWidth_ = cell_helpers::constantConstraint(identities_, LayoutAttribute::Width, 28, "identitiesWidth");
+    identitiesWidth_ =
+        cell_helpers::constantConstraint(identities_, LayoutAttribute::Width, 28, "identitiesWidth");
     nameToButtomDistance_ =
         cell_helpers::constantConstraint(adressLabel_, LayoutAttribute::Top, 2, "nameToButtomDistance");
     for (const auto& c : {iconWidth_, identitiesWidth_, nameToButtomDistance_}) content->addConstraint(c);
@@ -100,7 +101,8 @@ void VKArticlePersonTableViewCell::awakeFromNib() {
     userIconButton_->setCornerRadius(iconWidth_->constant() / 2);
     userIconButton_->setClipsToBounds(true);
     const auto self = weakAs<VKArticlePersonTableViewCell>();
-    userIconButton_->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticlePersonTableViewCell::jumpToUserInfo);
+    userIconButton_->addTarget(self, platform::ControlEvent::TouchUpInside,
+                               &VKArticlePersonTableViewCell::jumpToUserInfo);
     concernButton_->addTarget(self, platform::ControlEvent::TouchUpInside,
                               &VKArticlePersonTableViewCell::concernThisPerson);
 }
@@ -128,8 +130,8 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
         isCover_ = true;
     }
     // 3. Avatar, without a size suffix.
-    userIconButton_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"),
-                                     "loading.png");
+    userIconButton_->setImageWithURL(
+        platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"), "loading.png");
     // 4. Name.
     userNameLabel_->setText(shown::text(platform::member(model_, "NickName")));
     // 5. Badge: the three known identities only.
@@ -163,13 +165,14 @@ void VKArticlePersonTableViewCell::concernThisPerson() {
     const auto self = weakAs<VKArticlePersonTableViewCell>();
     // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        follow, personID, platform::busyUntilHandled(*concernButton_, [self, follow, personID](bool isSuccess) {
+        follow, personID,
+        platform::busyUntilHandled(*concernButton_, [self, follow, personID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             cell->concernButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
             cell->isCover_ = follow;
-            cell->manager_->changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow,
-                                                                                                  nullptr);
+            cell->manager_->changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
+                personID, follow, nullptr);
         }));
 }
 
@@ -181,10 +184,20 @@ std::optional<double> VKArticlePersonTableViewCell::layoutContentForWidth(double
                          {{identities_, std::max(0.0, identitiesWidth_->constant()), 0}},
                          adressLabel_,
                          nullptr},
-                        {.left = kPersonMargin, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
-                         .nameMaxWidth = width * 0.45, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                         .badgeHeight = 14, .lineTop = 12 + 18 + nameToButtomDistance_->constant(), .lineHeight = 14,
-                         .placeMaxWidth = width * 0.55, .placeFits = false});
+                        {.left = kPersonMargin,
+                         .avatarTop = 12,
+                         .avatarSide = iw,
+                         .avatarGap = 10,
+                         .nameTop = 12,
+                         .nameMaxWidth = width * 0.45,
+                         .nameHeight = 18,
+                         .nameGap = 5,
+                         .badgeDrop = 2,
+                         .badgeHeight = 14,
+                         .lineTop = 12 + 18 + nameToButtomDistance_->constant(),
+                         .lineHeight = 14,
+                         .placeMaxWidth = width * 0.55,
+                         .placeFits = false});
     concernButton_->setFrame(Rect(width - kPersonMargin - 56, 12 + (iw - 24) / 2, 56, 24));
     const double bottom = 12 + iw + 12;
     bottomGap_->setFrame(Rect(0, bottom, width, 1));

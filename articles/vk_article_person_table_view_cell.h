@@ -34,7 +34,9 @@ class VKArticlePersonTableViewCell : public platform::TableViewCell {
     const std::shared_ptr<platform::Button>& concernButton() const { return concernButton_; }
     const std::shared_ptr<platform::LayoutConstraint>& identitiesWidth() const { return identitiesWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
-    const std::shared_ptr<platform::LayoutConstraint>& nameToButtomDistance() const { return nameToButtomDistance_; }
+    const std::shared_ptr<platform::LayoutConstraint>& nameToButtomDistance() const {
+        return nameToButtomDistance_;
+    }
     const platform::Json& model() const { return model_; }
     const std::string& personID() const { return personID_; }
     bool isCover() const { return isCover_; }

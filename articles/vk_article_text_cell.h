@@ -13,7 +13,9 @@ class VKArticleTextCell : public VKArticleListCell {
     VKArticleTextCell();
     std::string className() const override { return "VKArticleTextCell"; }
 
-    const std::shared_ptr<platform::LayoutConstraint>& textToButtomHeight() const { return textToButtomHeight_; }
+    const std::shared_ptr<platform::LayoutConstraint>& textToButtomHeight() const {
+        return textToButtomHeight_;
+    }
 
     // This prototype's names of the like and answer items.
     void zan() { zanArticle(); }

@@ -18,7 +18,8 @@ VKArticleThreeImageCell::VKArticleThreeImageCell() : VKArticleListCell(kReuseIde
     }
     using A = platform::LayoutAttribute;
     labelHeight_ = cell_helpers::constantConstraint(textL_, A::Height, 70, "labelHeight");
-    photosViewToButtom_ = cell_helpers::constantConstraint(firstImageView_, A::Bottom, 40, "photosViewToButtom");
+    photosViewToButtom_ =
+        cell_helpers::constantConstraint(firstImageView_, A::Bottom, 40, "photosViewToButtom");
     for (const auto& c : {labelHeight_, photosViewToButtom_}) contentView()->addConstraint(c);
 }
 
@@ -31,7 +32,8 @@ void VKArticleThreeImageCell::setBottomConstants(bool hasLikeLine, bool) {
     photosViewToButtom_->setConstant(hasLikeLine ? 40 : 12);
 }
 
-void VKArticleThreeImageCell::setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr) {
+void VKArticleThreeImageCell::setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos,
+                                                           bool isStr) {
     setimageView_ForPhotosArr_IsStr_ImageIndex(firstImageView_, photos, isStr, 0);
     setimageView_ForPhotosArr_IsStr_ImageIndex(secoundImageView_, photos, isStr, 1);
     setimageView_ForPhotosArr_IsStr_ImageIndex(thirdImageView_, photos, isStr, 2);

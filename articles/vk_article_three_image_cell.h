@@ -17,7 +17,9 @@ class VKArticleThreeImageCell : public VKArticleListCell {
     const std::shared_ptr<platform::ImageView>& secoundImageView() const { return secoundImageView_; }
     const std::shared_ptr<platform::ImageView>& thirdImageView() const { return thirdImageView_; }
     const std::shared_ptr<platform::LayoutConstraint>& labelHeight() const { return labelHeight_; }
-    const std::shared_ptr<platform::LayoutConstraint>& photosViewToButtom() const { return photosViewToButtom_; }
+    const std::shared_ptr<platform::LayoutConstraint>& photosViewToButtom() const {
+        return photosViewToButtom_;
+    }
 
     // Entries 0, 1 and 2 in the three picture views.
     void setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr);

@@ -18,7 +18,8 @@ VKArticleTwoImageCell::VKArticleTwoImageCell() : VKArticleListCell(kReuseIdentif
     }
     using A = platform::LayoutAttribute;
     labelHeight_ = cell_helpers::constantConstraint(textL_, A::Height, 70, "labelHeight");
-    photosViewToButtom_ = cell_helpers::constantConstraint(firstImageVIew_, A::Bottom, 40, "photosViewToButtom");
+    photosViewToButtom_ =
+        cell_helpers::constantConstraint(firstImageVIew_, A::Bottom, 40, "photosViewToButtom");
     for (const auto& c : {labelHeight_, photosViewToButtom_}) contentView()->addConstraint(c);
 }
 

@@ -16,7 +16,9 @@ class VKArticleTwoImageCell : public VKArticleListCell {
     const std::shared_ptr<platform::ImageView>& firstImageVIew() const { return firstImageVIew_; }
     const std::shared_ptr<platform::ImageView>& secoundImageView() const { return secoundImageView_; }
     const std::shared_ptr<platform::LayoutConstraint>& labelHeight() const { return labelHeight_; }
-    const std::shared_ptr<platform::LayoutConstraint>& photosViewToButtom() const { return photosViewToButtom_; }
+    const std::shared_ptr<platform::LayoutConstraint>& photosViewToButtom() const {
+        return photosViewToButtom_;
+    }
 
     // Entry 0 in the first picture view, entry 1 in the second.
     void setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr);

@@ -12,10 +12,10 @@
 #include "platform/ui/class_registry.h"
 #include "platform/ui/color.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/html_attachments.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/html_attachments.h"
 #include "platform/ui/text/html_import.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
@@ -94,15 +94,16 @@ void VKNewArticleViewController::viewDidLoad() {
     const char* names[3] = {Keyboard::kWillShowNotification, Keyboard::kWillHideNotification,
                             Keyboard::kDidShowNotification};
     for (size_t i = 0; i < 3; ++i)
-        keyboardObservers_[i] = NotificationCenter::defaultCenter().addObserver(
-            names[i], [weak](const Notification& note) {
+        keyboardObservers_[i] =
+            NotificationCenter::defaultCenter().addObserver(names[i], [weak](const Notification& note) {
                 if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
             });
 
     // 4. The delete badges.
     setDeleCoverImageButtons();
     // 5. Room below the body's text.
-    articleTextView_->setContentSize({articleTextView_->contentSize().width, articleTextView_->height() + 10});
+    articleTextView_->setContentSize(
+        {articleTextView_->contentSize().width, articleTextView_->height() + 10});
     // 6. A sent article to re-edit, or the draft of a new article whose post failed.
     if (!refused_) {
         if (editManager_->isReEditArticle())
@@ -185,13 +186,14 @@ void VKNewArticleViewController::layoutViews() {
     const double slotWidth = (W - 2 * kEditorMargin - 16) / 3;
     const double slotHeight = (W - 32) * 0.25;
     for (size_t i = 0; i < 3; ++i)
-        coverButtons_[i]->setFrame({kEditorMargin + i * (slotWidth + 8), kEditorMargin, slotWidth, slotHeight});
+        coverButtons_[i]->setFrame(
+            {kEditorMargin + i * (slotWidth + 8), kEditorMargin, slotWidth, slotHeight});
     const double titleTop = slotHeight + 2 * kEditorMargin + 10;
     titleFild_->setFrame({kEditorMargin, titleTop, W - 2 * kEditorMargin, kTitleHeight});
     const double bodyTop = titleTop + kTitleHeight;
     bodyTop_ = bodyTop;
-    articleTextView_->setFrame(
-        {kEditorMargin, bodyTop, W - 2 * kEditorMargin, std::max(0.0, H - bodyTop - textViewToButtomDistance_->constant())});
+    articleTextView_->setFrame({kEditorMargin, bodyTop, W - 2 * kEditorMargin,
+                                std::max(0.0, H - bodyTop - textViewToButtomDistance_->constant())});
     buttomView_->setFrame({0, H - kEditorBarHeight, W, kEditorBarHeight});
     chooseImageButton_->setFrame({kEditorMargin, 5, 90, 40});
     pressArticleButton_->setFrame({W - kEditorMargin - 80, 8, 80, 34});
@@ -205,7 +207,8 @@ void VKNewArticleViewController::viewDidLayoutSubviews() {
         const Rect f = articleTextView_->frame();
         const double height =
             std::max(0.0, view()->bounds().height() - bodyTop_ - textViewToButtomDistance_->constant());
-        if (f.minY() != bodyTop_ || height != f.height()) articleTextView_->setFrame({f.minX(), bodyTop_, f.width(), height});
+        if (f.minY() != bodyTop_ || height != f.height())
+            articleTextView_->setFrame({f.minX(), bodyTop_, f.width(), height});
     }
     placeDeleButtons();
 }
@@ -389,9 +392,10 @@ void VKNewArticleViewController::takePickedTextImages() {
     }
     // 3. At the caret, or at the end when the caret lies beyond the text.
     AttributedString text = articleTextView_->attributedText().value_or(AttributedString{});
-    const size_t at = TexvViewEditLocation_ >= 0 && static_cast<size_t>(TexvViewEditLocation_) <= text.length()
-                          ? static_cast<size_t>(TexvViewEditLocation_)
-                          : text.length();
+    const size_t at =
+        TexvViewEditLocation_ >= 0 && static_cast<size_t>(TexvViewEditLocation_) <= text.length()
+            ? static_cast<size_t>(TexvViewEditLocation_)
+            : text.length();
     text.insert(at, block);
     // 4. The whole body in 15 points with a line spacing of 7.
     styleBody(text, 15, 7);
@@ -418,7 +422,8 @@ void VKNewArticleViewController::takeKeptDraft(const PictureList& keptCovers) {
     bool withPictures = false;
     for (size_t from = 0;;) {
         const size_t at = plain.find(marker, from);
-        body.append(std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
+        body.append(
+            std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
         from = at + marker.size();
         const PictureItem* item = next < pictures.size() ? &pictures[next++] : nullptr;
@@ -492,23 +497,25 @@ void VKNewArticleViewController::setCoverImageWithURLArr() {
     options.highPriority = true;
     for (const auto& slot : covers_) {
         const uint64_t id = slot.id;
-        ImageLoader::shared().load(slot.url, options,
-                                   [weak, id](ImagePtr image, const std::optional<Error>&, ImageCacheType,
-                                              const std::string&) {
-                                       auto self = weak.lock();
-                                       if (!self || !image) return;
-                                       // The picture goes to its own slot, whatever order the loads end in.
-                                       for (auto& s : self->covers_)
-                                           if (s.id == id) s.image = image;
-                                       self->setCoverImage();
-                                   });
+        ImageLoader::shared().load(
+            slot.url, options,
+            [weak, id](ImagePtr image, const std::optional<Error>&, ImageCacheType, const std::string&) {
+                auto self = weak.lock();
+                if (!self || !image) return;
+                // The picture goes to its own slot, whatever order the loads end in.
+                for (auto& s : self->covers_)
+                    if (s.id == id) s.image = image;
+                self->setCoverImage();
+            });
     }
     DidChooseCoverImage_ = false;
 }
 
 // --- editing the body ---
 
-void VKNewArticleViewController::handleSingleTap() { view()->endEditing(true); }
+void VKNewArticleViewController::handleSingleTap() {
+    view()->endEditing(true);
+}
 
 bool VKNewArticleViewController::textFieldShouldReturn(TextField&) {
     handleSingleTap();
@@ -551,19 +558,22 @@ void VKNewArticleViewController::scrollViewDidEndDragging(ScrollView& scrollView
     articleTextView_->setEditable(false);
 }
 
-bool VKNewArticleViewController::textView_shouldInteractWithTextAttachment_inRange(TextView&, const TextAttachment&,
+bool VKNewArticleViewController::textView_shouldInteractWithTextAttachment_inRange(TextView&,
+                                                                                   const TextAttachment&,
                                                                                    TextRange range) {
     auto sheet = AlertController::create("删除图片", std::nullopt, AlertStyle::ActionSheet);
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
-    sheet->addAction(AlertAction::create("删除图片", AlertActionStyle::Destructive, [weak, range](AlertAction&) {
-        auto self = weak.lock();
-        if (!self) return;
-        AttributedString text = self->articleTextView_->attributedText().value_or(AttributedString{});
-        // The newline before a picture goes with it.
-        const TextRange gone = range.location > 0 ? TextRange{range.location - 1, range.length + 1} : range;
-        text.deleteCharacters(text.clampRange(gone));
-        self->articleTextView_->setAttributedText(text);
-    }));
+    sheet->addAction(
+        AlertAction::create("删除图片", AlertActionStyle::Destructive, [weak, range](AlertAction&) {
+            auto self = weak.lock();
+            if (!self) return;
+            AttributedString text = self->articleTextView_->attributedText().value_or(AttributedString{});
+            // The newline before a picture goes with it.
+            const TextRange gone =
+                range.location > 0 ? TextRange{range.location - 1, range.length + 1} : range;
+            text.deleteCharacters(text.clampRange(gone));
+            self->articleTextView_->setAttributedText(text);
+        }));
     sheet->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
     present(sheet, true);
     return true;
@@ -573,7 +583,8 @@ void VKNewArticleViewController::textViewDidBeginEditing(TextView&) {
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
     dispatchAfter(0.1, [weak] {
         if (auto self = weak.lock())
-            self->TexvViewEditLocation_ = static_cast<int64_t>(self->articleTextView_->selectedRange().location);
+            self->TexvViewEditLocation_ =
+                static_cast<int64_t>(self->articleTextView_->selectedRange().location);
     });
 }
 

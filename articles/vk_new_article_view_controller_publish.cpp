@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
 #include "common/toast_helper.h"
-#include "articles/vk_new_article_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
@@ -31,13 +31,15 @@ std::string pictureMark(size_t k) {
 // The stored pictures of the re-edited article whose path contains `name`, relative to the static host.
 std::vector<std::string> storedPicturesNamed(const std::optional<Json>& info, const std::string& name) {
     std::vector<std::string> found;
-    if (name.empty() || !info || !info->is_object() || !info->contains("photo") || !(*info)["photo"].is_array())
+    if (name.empty() || !info || !info->is_object() || !info->contains("photo") ||
+        !(*info)["photo"].is_array())
         return found;
     const std::string base = Settings::shared().staticResourceAddress();
     for (const auto& entry : (*info)["photo"]) {
         if (!entry.is_object() || !entry.contains("PhotoPath") || !entry["PhotoPath"].is_string()) continue;
         const std::string path = entry["PhotoPath"].get<std::string>();
-        if (path.find(name) != std::string::npos) found.push_back(base.empty() ? path : replaceAll(path, base, ""));
+        if (path.find(name) != std::string::npos)
+            found.push_back(base.empty() ? path : replaceAll(path, base, ""));
     }
     return found;
 }
@@ -58,7 +60,8 @@ std::string importedPictureName(const std::string& address) {
 void VKNewArticleViewController::pressThisArticke(Control&) {
     // 1. The checks, in order; the first that fails ends the press.
     const std::string title = titleFild_->text();
-    const AttributedString body = articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
+    const AttributedString body =
+        articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
     const std::string& plain = body.string();
     if (title.empty()) return ToastHelper::showError_toView("标题不能为空", view());
     if (plain.empty()) return ToastHelper::showError_toView("文章内容不能为空", view());
@@ -106,7 +109,8 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
         if (auto self = weak.lock()) self->popToNiMeiController();
     };
     if (editManager_->isReEditArticle())
-        requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(editManager_->articleID(), leave);
+        requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(editManager_->articleID(),
+                                                                                leave);
     else
         requsetManager_->insertOneArticleModelBlockHandelSuccess(leave);
 }
@@ -128,8 +132,8 @@ bool VKNewArticleViewController::collectPictures() {
             }
             // A picture of the re-edited article: exactly one stored picture must be it, or its mark
             // would point at another picture.
-            const auto paths =
-                storedPicturesNamed(editManager_->articleInfoDic(), importedPictureName(attachment.imageName));
+            const auto paths = storedPicturesNamed(editManager_->articleInfoDic(),
+                                                   importedPictureName(attachment.imageName));
             if (paths.size() != 1) {
                 ImageLocationArr_.clear();
                 textImageArr_.clear();

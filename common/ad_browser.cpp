@@ -27,9 +27,13 @@ void AdBrowser::setLeftBarButtonItem() {
     navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(shareButton));
 }
 
-void AdBrowser::callBack() { popScreen(); }
+void AdBrowser::callBack() {
+    popScreen();
+}
 
-void AdBrowser::rquestShare() { share_ = ShareView::showWithDelegate(weakAs<AdBrowser>()); }
+void AdBrowser::rquestShare() {
+    share_ = ShareView::showWithDelegate(weakAs<AdBrowser>());
+}
 
 void AdBrowser::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
     if (!dataObj_ || !dataObj_->is_object() || dataObj_->empty()) {
@@ -37,7 +41,8 @@ void AdBrowser::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
         return;
     }
     const Json& ad = *dataObj_;
-    RequestManager::shareWithMessagesManager()->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
-        optionalStringMember(ad, "ProductName"), optionalStringMember(ad, "abs"), optionalStringMember(ad, "cover"),
-        optionalStringMember(ad, "link"), tag);
+    RequestManager::shareWithMessagesManager()
+        ->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+            optionalStringMember(ad, "ProductName"), optionalStringMember(ad, "abs"),
+            optionalStringMember(ad, "cover"), optionalStringMember(ad, "link"), tag);
 }

@@ -27,7 +27,8 @@ class AdBrowser : public WebViewContainerVC, public ShareViewDelegate {
     void callBack();
     void rquestShare();
     void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;
-    void webView_didFinishNavigation(platform::WebView& webView, const platform::WebNavigation& navigation) override {}
+    void webView_didFinishNavigation(platform::WebView& webView,
+                                     const platform::WebNavigation& navigation) override {}
 
   private:
     std::string htmlString_;

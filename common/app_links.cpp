@@ -34,9 +34,13 @@ std::shared_ptr<platform::TabBarController> AppLinks::tabBarController() {
     return source ? source() : nullptr;
 }
 
-void AppLinks::setStoreContextSource(ContextSource source) { storeContextSource() = std::move(source); }
+void AppLinks::setStoreContextSource(ContextSource source) {
+    storeContextSource() = std::move(source);
+}
 
-void AppLinks::setWindowSource(WindowSource source) { windowSource() = std::move(source); }
+void AppLinks::setWindowSource(WindowSource source) {
+    windowSource() = std::move(source);
+}
 
 void AppLinks::setTabBarControllerSource(TabBarControllerSource source) {
     tabBarControllerSource() = std::move(source);

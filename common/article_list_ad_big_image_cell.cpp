@@ -18,7 +18,8 @@ std::shared_ptr<ArticleListAdBigImageCell> ArticleListAdBigImageCell::initWithFr
     return cell;
 }
 
-ArticleListAdBigImageCell::ArticleListAdBigImageCell(platform::TableViewCellStyle style, std::string reuseIdentifier)
+ArticleListAdBigImageCell::ArticleListAdBigImageCell(platform::TableViewCellStyle style,
+                                                     std::string reuseIdentifier)
     : ArticleListAdCell(style, std::move(reuseIdentifier)) {}
 
 void ArticleListAdBigImageCell::setupAllViews() {

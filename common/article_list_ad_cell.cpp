@@ -61,14 +61,16 @@ void ArticleListAdCell::addBadgeMoreButtonAndPanel() {
 }
 
 void ArticleListAdCell::layoutBadgeMoreButtonAndPanel(double rowWidth, double centerY) {
-    adButton_->setFrame(Rect(rowWidth - kMoreRightGap - kMoreWidth, centerY - kMoreHeight / 2, kMoreWidth,
-                             kMoreHeight));
+    adButton_->setFrame(
+        Rect(rowWidth - kMoreRightGap - kMoreWidth, centerY - kMoreHeight / 2, kMoreWidth, kMoreHeight));
     const double left = adButton_->frame().minX() - kBadgeGap;
     adLabel_->setFrame(Rect(left - kBadgeWidth, centerY - kBadgeHeight / 2, kBadgeWidth, kBadgeHeight));
     adView_->setFrame(Rect(left - kPanelWidth, centerY - kPanelHeight / 2, kPanelWidth, kPanelHeight));
 }
 
-void ArticleListAdCell::showDelView() { adView_->setHidden(!adView_->isHidden()); }
+void ArticleListAdCell::showDelView() {
+    adView_->setHidden(!adView_->isHidden());
+}
 
 void ArticleListAdCell::fillRecord(const platform::Json& dic, platform::ImageView& picture) {
     // 1. A panel left open goes.

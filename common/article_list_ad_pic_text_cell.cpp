@@ -16,7 +16,8 @@ std::shared_ptr<ArticleListAdPicTextCell> ArticleListAdPicTextCell::initWithStyl
     return cell;
 }
 
-ArticleListAdPicTextCell::ArticleListAdPicTextCell(platform::TableViewCellStyle style, std::string reuseIdentifier)
+ArticleListAdPicTextCell::ArticleListAdPicTextCell(platform::TableViewCellStyle style,
+                                                   std::string reuseIdentifier)
     : ArticleListAdCell(style, std::move(reuseIdentifier)) {}
 
 void ArticleListAdPicTextCell::setUpAllSubViews() {
@@ -59,8 +60,8 @@ void ArticleListAdPicTextCell::setValueWithDataDic(const platform::Json& dic) {
     desTextl_ = shownAbstract(platform::shownText(dic, "abs"));
     contextLabel_->setAttributedText(
         UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-            5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)), platform::utf16Length(desTextl_),
-            ""));
+            5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)),
+            platform::utf16Length(desTextl_), ""));
     contextLabel_->setTextColor(WnsUtils::colorWithHexString("444444"));
     setNeedsLayout();
 }

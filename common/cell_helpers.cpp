@@ -14,17 +14,18 @@ namespace cell_helpers {
 
 ScreenWidth screenWidth() {
     const double W = platform::Screen::width();
-    return W == 320 ? ScreenWidth::narrow
+    return W == 320   ? ScreenWidth::narrow
            : W == 375 ? ScreenWidth::middle
            : W == 414 ? ScreenWidth::wide
                       : ScreenWidth::other;
 }
 
 std::shared_ptr<platform::LayoutConstraint> constantConstraint(const std::shared_ptr<platform::View>& item,
-                                                               platform::LayoutAttribute attribute, double constant,
-                                                               const char* identifier) {
+                                                               platform::LayoutAttribute attribute,
+                                                               double constant, const char* identifier) {
     return platform::LayoutConstraint::create(item, attribute, platform::LayoutRelation::Equal, nullptr,
-                                              platform::LayoutAttribute::NotAnAttribute, 1, constant, identifier);
+                                              platform::LayoutAttribute::NotAnAttribute, 1, constant,
+                                              identifier);
 }
 
 double fittingWidth(const std::shared_ptr<platform::View>& view, double max) {

@@ -15,7 +15,9 @@
 namespace cell_helpers {
 
 // What a label shows for an optional text: the text, or nothing.
-inline std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+inline std::string text(const std::optional<std::string>& value) {
+    return value.value_or("");
+}
 
 // 320, 375 and 414 points; any other width sets no size.
 enum class ScreenWidth { narrow, middle, wide, other };
@@ -23,8 +25,8 @@ ScreenWidth screenWidth();
 
 // A constraint of `item` alone with a constant, named as the prototype names it.
 std::shared_ptr<platform::LayoutConstraint> constantConstraint(const std::shared_ptr<platform::View>& item,
-                                                               platform::LayoutAttribute attribute, double constant,
-                                                               const char* identifier);
+                                                               platform::LayoutAttribute attribute,
+                                                               double constant, const char* identifier);
 
 // The width the view's content needs on one line, rounded up, at most `max`.
 double fittingWidth(const std::shared_ptr<platform::View>& view, double max);

@@ -41,7 +41,8 @@ void ChirdViewController::viewWillAppear(bool animated) {
 void ChirdViewController::setLeftBarButtonItem() {
     const BackButtonMetrics m = backButtonMetrics(Screen::width());
     auto button = View::create<Button>(Rect(0, 10, 60, 22));
-    button->addTarget(weakAs<ChirdViewController>(), ControlEvent::TouchUpInside, &ChirdViewController::callBack);
+    button->addTarget(weakAs<ChirdViewController>(), ControlEvent::TouchUpInside,
+                      &ChirdViewController::callBack);
 
     auto arrow = View::create<ImageView>(m.image);
     arrow->setImageNamed("backAim");

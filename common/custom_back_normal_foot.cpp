@@ -8,7 +8,8 @@ using platform::View;
 
 std::shared_ptr<platform::ImageView> CustomBackNormalFoot::arrowView() {
     if (!arrowView_) {
-        arrowView_ = View::create<platform::ImageView>(platform::listGlyphImage(platform::ListGlyph::RefreshArrow));
+        arrowView_ =
+            View::create<platform::ImageView>(platform::listGlyphImage(platform::ListGlyph::RefreshArrow));
         addSubview(arrowView_);
     }
     return arrowView_;
@@ -43,7 +44,8 @@ void CustomBackNormalFoot::placeSubviews() {
     const platform::Point center(arrowCenterX, height() * 0.5);
     auto arrow = arrowView();
     if (arrow->constraints().empty()) {
-        if (auto image = arrow->image()) arrow->setBounds(platform::Rect(0, 0, image->width(), image->height()));
+        if (auto image = arrow->image())
+            arrow->setBounds(platform::Rect(0, 0, image->width(), image->height()));
         arrow->setCenter(center);
     }
     auto loading = loadingView();
@@ -67,15 +69,16 @@ void CustomBackNormalFoot::setState(RefreshState state) {
             if (old == RefreshState::Refreshing) {
                 // A load has ended: the spinner fades out, then the list keeps its bottom inset.
                 arrow->setTransform(Transform::rotation(kArrowTurn));
-                View::animate(0.4, [&] { loading->setAlpha(0); },
-                              [weakSelf](bool) {
-                                  auto self = weakSelf.lock();
-                                  if (!self) return;
-                                  self->loadingView()->setAlpha(1);
-                                  self->loadingView()->stopAnimating();
-                                  self->setListInsetForLoading();
-                                  self->arrowView()->setHidden(false);
-                              });
+                View::animate(
+                    0.4, [&] { loading->setAlpha(0); },
+                    [weakSelf](bool) {
+                        auto self = weakSelf.lock();
+                        if (!self) return;
+                        self->loadingView()->setAlpha(1);
+                        self->loadingView()->stopAnimating();
+                        self->setListInsetForLoading();
+                        self->arrowView()->setHidden(false);
+                    });
             } else {
                 arrow->setHidden(false);
                 loading->stopAnimating();

@@ -3,8 +3,8 @@
 // footer with state texts it shows an arrow and a spinner beside the text, animates them per state,
 // and keeps the list's bottom inset at 67 points while it loads and after.
 //
-//   auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<EmergencyVC>(), &EmergencyVC::loadMoreData);
-//   footer->setTitle("上拉显示下20条", platform::RefreshState::Idle);
+//   auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<EmergencyVC>(),
+//   &EmergencyVC::loadMoreData); footer->setTitle("上拉显示下20条", platform::RefreshState::Idle);
 //   platform::setRefreshFooter(*tableView, footer);
 
 #include <memory>
@@ -21,7 +21,8 @@ class CustomBackNormalFoot : public platform::RefreshBackStateFooter {
 
     // A footer that calls `action` on `target` (held weakly) when it starts loading.
     template <class T, class F>
-    static std::shared_ptr<CustomBackNormalFoot> footerWithRefreshingTarget(const std::weak_ptr<T>& target, F action) {
+    static std::shared_ptr<CustomBackNormalFoot> footerWithRefreshingTarget(const std::weak_ptr<T>& target,
+                                                                            F action) {
         auto footer = platform::View::create<CustomBackNormalFoot>();
         footer->setRefreshingTarget(target, action);
         return footer;

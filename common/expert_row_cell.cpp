@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "common/sized_picture.h"
+#include "common/slide_out_panel.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
-#include "common/cell_helpers.h"
-#include "common/identity_badge_colors.h"
-#include "common/slide_out_panel.h"
-#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 
@@ -34,13 +34,14 @@ constexpr double kIdWidth = 4;
 
 using cell_helpers::text;
 
-using cell_helpers::fittingWidth;
 using cell_helpers::constantConstraint;
+using cell_helpers::fittingWidth;
 
 }  // namespace
 
 ExpertRowCell::ExpertRowCell(const char* reuseIdentifier, const char* changeNotification)
-    : TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier), changeNotification_(changeNotification) {
+    : TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier),
+      changeNotification_(changeNotification) {
     auto content = contentView();
     content->setBackgroundColor(Color::white());
     icon_ = View::create<ImageView>();
@@ -54,9 +55,9 @@ ExpertRowCell::ExpertRowCell(const char* reuseIdentifier, const char* changeNoti
     moreButton_ = View::create<Button>(Rect());
     dlebutton_ = View::create<Button>(Rect());
     bottomGap_ = View::create<View>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, expert_, identities_, leval_, zan_,
-                                                                     fans_, concernButton_, moreButton_, dlebutton_,
-                                                                     bottomGap_})
+    for (const auto& v :
+         std::initializer_list<std::shared_ptr<View>>{icon_, name_, expert_, identities_, leval_, zan_, fans_,
+                                                      concernButton_, moreButton_, dlebutton_, bottomGap_})
         content->addSubview(v);
 
     name_->setTextColor(platform::colorFromHex("#333333"));
@@ -155,14 +156,18 @@ void ExpertRowCell::setIdentitiesWithStr(const std::optional<std::string>& ident
     expert_->setBackgroundColor(badge.colour);
 }
 
-void ExpertRowCell::moreButtons() { cell_helpers::slideFromRightEdge(dlebutton_, moreButton_, kSlideSeconds); }
+void ExpertRowCell::moreButtons() {
+    cell_helpers::slideFromRightEdge(dlebutton_, moreButton_, kSlideSeconds);
+}
 
 void ExpertRowCell::changeExpert() {
     dlebutton_->setHidden(true);
     postNotificationReloadDatas();
 }
 
-void ExpertRowCell::postNotificationReloadDatas() { NotificationCenter::defaultCenter().post(changeNotification_); }
+void ExpertRowCell::postNotificationReloadDatas() {
+    NotificationCenter::defaultCenter().post(changeNotification_);
+}
 
 void ExpertRowCell::followHe() {
     dlebutton_->setHidden(true);
@@ -172,7 +177,8 @@ void ExpertRowCell::followHe() {
     }
     // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        true, personID_, platform::busyUntilHandled(*concernButton_, [name = changeNotification_](bool isSuccess) {
+        true, personID_,
+        platform::busyUntilHandled(*concernButton_, [name = changeNotification_](bool isSuccess) {
             if (isSuccess) NotificationCenter::defaultCenter().post(name);
         }));
 }
@@ -194,13 +200,22 @@ std::optional<double> ExpertRowCell::layoutContentForWidth(double width) {
     // While it shows, the slide owns the change button's geometry.
     if (dlebutton_->isHidden()) dlebutton_->setFrame(Rect(moreButton_->frame().minX() - 64, 12, 60, 20));
     concernButton_->setFrame(Rect(moreButton_->frame().minX() - 8 - cw, 12, cw, 18));
-    const double idW = identities_->isHidden() ? 26 : std::max(shangjiaW_->constant(), fittingWidth(identities_, 80) + 6);
+    const double idW =
+        identities_->isHidden() ? 26 : std::max(shangjiaW_->constant(), fittingWidth(identities_, 80) + 6);
     // The second line holds the counts, which the row places itself.
     const double x =
-        person_line::layout({icon_, name_, {{expert_, dizhuW_->constant(), idWidth_->constant()}, {identities_, idW, 0}}},
-                            {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 8, .nameTop = 12,
-                             .nameMaxWidth = width * 0.3, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                             .badgeHeight = 14})
+        person_line::layout(
+            {icon_, name_, {{expert_, dizhuW_->constant(), idWidth_->constant()}, {identities_, idW, 0}}},
+            {.left = m,
+             .avatarTop = 12,
+             .avatarSide = iw,
+             .avatarGap = 8,
+             .nameTop = 12,
+             .nameMaxWidth = width * 0.3,
+             .nameHeight = 18,
+             .nameGap = 5,
+             .badgeDrop = 2,
+             .badgeHeight = 14})
             .nameX;
     const double countsY = 12 + 18 + nameToButtomDisTance_->constant();
     double cx = x;

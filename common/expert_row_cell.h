@@ -36,7 +36,9 @@ class ExpertRowCell : public platform::TableViewCell {
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& dizhuW() const { return dizhuW_; }
     const std::shared_ptr<platform::LayoutConstraint>& shangjiaW() const { return shangjiaW_; }
-    const std::shared_ptr<platform::LayoutConstraint>& nameToButtomDisTance() const { return nameToButtomDisTance_; }
+    const std::shared_ptr<platform::LayoutConstraint>& nameToButtomDisTance() const {
+        return nameToButtomDisTance_;
+    }
     const std::optional<std::string>& personID() const { return personID_; }
 
     // Tags: the cell `tag`, the follow button +100, the more button +200, the change button +300.

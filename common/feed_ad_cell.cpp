@@ -1,12 +1,12 @@
 #include "common/feed_ad_cell.h"
 
+#include "common/cell_helpers.h"
+#include "common/slide_out_panel.h"
 #include "platform/foundation/color.h"
 #include "platform/image/image_loader.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
-#include "common/cell_helpers.h"
-#include "common/slide_out_panel.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
@@ -25,7 +25,9 @@ constexpr double kFeedAdMoreWidth = 24, kIgnoreWidth = 84, kButtonHeight = 22;
 
 using cell_helpers::text;
 
-bool isAdvertisementKind(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
+bool isAdvertisementKind(const std::optional<std::string>& kind) {
+    return kind == "VKAD" || kind == "VKAD2";
+}
 
 // Deletes the stored advertisement rows ("VKAD", "VKAD2") of `entity` whose `idKey` is `id`, then
 // saves. A question or article that happens to carry the same id is not an advertisement and stays.
@@ -69,8 +71,8 @@ FeedADCell::FeedADCell(const char* reuseIdentifier)
     ignoreButton_->setHidden(true);
     bottomGap_ = View::create<View>();
     bottomGap_->setBackgroundColor(platform::colorFromHex("#EBEBF1"));
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{adButton_, adTitle_, moreButton_, bottomGap_,
-                                                                     ignoreButton_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{adButton_, adTitle_, moreButton_,
+                                                                      bottomGap_, ignoreButton_})
         content->addSubview(v);
 }
 
@@ -87,14 +89,16 @@ void FeedADCell::awakeFromNib() {
     using cell_helpers::ScreenWidth;
     const ScreenWidth W = cell_helpers::screenWidth();
     if (W != ScreenWidth::other) {
-        adTitle_->setFont(Font::systemFont(W == ScreenWidth::narrow ? 15 : W == ScreenWidth::middle ? 16 : 17));
+        adTitle_->setFont(Font::systemFont(W == ScreenWidth::narrow   ? 15
+                                           : W == ScreenWidth::middle ? 16
+                                                                      : 17));
         awakeMemberSizes(W == ScreenWidth::narrow, W == ScreenWidth::wide);
     }
     // 3. The shared RequestManager.
     requestManager_ = RequestManager::shareWithMessagesManager();
     // 4. A scrolling list closes the ignore button.
-    hiddinMoreViewObserver_ =
-        NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [self](const platform::Notification&) {
+    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
+        "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
         });
     // 5. No picture yet.
@@ -182,7 +186,9 @@ void FeedADCell::jumpToAd() {
     NotificationCenter::defaultCenter().post("jumpToAdView", adInfo(*ad));
 }
 
-void FeedADCell::moreButtons() { cell_helpers::slideFromRightEdge(ignoreButton_, moreButton_, kSlideSeconds); }
+void FeedADCell::moreButtons() {
+    cell_helpers::slideFromRightEdge(ignoreButton_, moreButton_, kSlideSeconds);
+}
 
 void FeedADCell::ignore() {
     // 1. The four keys.
@@ -204,16 +210,19 @@ void FeedADCell::ignore() {
     requestManager_->ignoreAdWithADID_BlockHandelSuccess(ad->id, [](bool) {});
 }
 
-void FeedADCell::hiddinMoreView() { ignoreButton_->setHidden(true); }
+void FeedADCell::hiddinMoreView() {
+    ignoreButton_->setHidden(true);
+}
 
 // --- layout ---
 
 void FeedADCell::layoutButtons(double width, double centerY) {
-    moreButton_->setFrame(Rect(width - kFeedAdMargin - kFeedAdMoreWidth, centerY - kButtonHeight / 2, kFeedAdMoreWidth, kButtonHeight));
+    moreButton_->setFrame(Rect(width - kFeedAdMargin - kFeedAdMoreWidth, centerY - kButtonHeight / 2,
+                               kFeedAdMoreWidth, kButtonHeight));
     // While it shows, the slide owns the ignore button's geometry.
     if (ignoreButton_->isHidden())
-        ignoreButton_->setFrame(Rect(moreButton_->frame().minX() - 4 - kIgnoreWidth, centerY - kButtonHeight / 2,
-                                     kIgnoreWidth, kButtonHeight));
+        ignoreButton_->setFrame(Rect(moreButton_->frame().minX() - 4 - kIgnoreWidth,
+                                     centerY - kButtonHeight / 2, kIgnoreWidth, kButtonHeight));
 }
 
 double FeedADCell::layoutBottomGap(double top, double width) {

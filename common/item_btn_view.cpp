@@ -25,9 +25,11 @@ TileMetrics metricsForScreen() {
 
 }  // namespace
 
-std::shared_ptr<ItemBtnView> ItemBtnView::initWithFrame_title_imageStr_type(const Rect& frame, const std::string& title,
-                                                                           const std::string& imageStr, int64_t type,
-                                                                           bool isCornerRadius) {
+std::shared_ptr<ItemBtnView> ItemBtnView::initWithFrame_title_imageStr_type(const Rect& frame,
+                                                                            const std::string& title,
+                                                                            const std::string& imageStr,
+                                                                            int64_t type,
+                                                                            bool isCornerRadius) {
     auto tile = View::create<ItemBtnView>(frame);
     tile->isCornerRadius_ = isCornerRadius;
     tile->build(title, imageStr, type);
@@ -41,7 +43,8 @@ void ItemBtnView::build(const std::string& title, const std::string& imageStr, i
     if (type == 1 || title == "更多")
         iconView_->setImageNamed(imageStr);
     else if (type == 2 && !imageStr.empty())
-        iconView_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + imageStr, "defaultSmall.jpg");
+        iconView_->setImageWithURL(platform::Settings::shared().staticResourceAddress() + imageStr,
+                                   "defaultSmall.jpg");
     if (!isCornerRadius_) {
         iconView_->setCornerRadius(m.iconSize / 2);
         iconView_->setClipsToBounds(true);

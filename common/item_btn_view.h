@@ -15,9 +15,10 @@ class ItemBtnView : public platform::View {
     // Type 1: an app image named by `imageStr`; 2: a path on the static-resource host; other: none.
     // A tile titled "更多" always takes the app image.
     static std::shared_ptr<ItemBtnView> initWithFrame_title_imageStr_type(const platform::Rect& frame,
-                                                                         const std::string& title,
-                                                                         const std::string& imageStr, int64_t type,
-                                                                         bool isCornerRadius = false);
+                                                                          const std::string& title,
+                                                                          const std::string& imageStr,
+                                                                          int64_t type,
+                                                                          bool isCornerRadius = false);
 
     explicit ItemBtnView(const platform::Rect& frame) : View(frame) {}
     std::string className() const override { return "ItemBtnView"; }

@@ -37,4 +37,6 @@ void JumpViewController::webView_didFinishNavigation(WebView& webView, const Web
     }
 }
 
-void JumpViewController::refreshPersonSetting() { webView()->evaluateJavaScript("kweb.doEvent()"); }
+void JumpViewController::refreshPersonSetting() {
+    webView()->evaluateJavaScript("kweb.doEvent()");
+}

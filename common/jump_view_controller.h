@@ -17,7 +17,8 @@ class JumpViewController : public WebViewContainerVC {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void webView_didFinishNavigation(platform::WebView& webView, const platform::WebNavigation& navigation) override;
+    void webView_didFinishNavigation(platform::WebView& webView,
+                                     const platform::WebNavigation& navigation) override;
     void refreshPersonSetting();
 
   private:

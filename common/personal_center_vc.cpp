@@ -9,32 +9,40 @@
 
 using namespace platform;
 
-std::string PersonalCenterVC::pageAddress() { return Settings::shared().sharePageHost() + "/v1/user.html"; }
+std::string PersonalCenterVC::pageAddress() {
+    return Settings::shared().sharePageHost() + "/v1/user.html";
+}
 
 void PersonalCenterVC::viewDidLoad() {
     WebViewContainerVC::viewDidLoad();
     isRequestJsMethod_ = false;
     webView()->scrollView()->setBounces(false);
     auto weak = weakAs<PersonalCenterVC>();
-    networkObserver_ = NotificationCenter::defaultCenter().addObserver("netWorkDidConnect", [weak](const Notification& n) {
-        if (auto self = weak.lock()) self->netWorkstatusChangedWithNote(n);
-    });
-    refreshObserver_ = NotificationCenter::defaultCenter().addObserver("DonotRequestRefresh", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->settingIsRefresh();
-    });
+    networkObserver_ =
+        NotificationCenter::defaultCenter().addObserver("netWorkDidConnect", [weak](const Notification& n) {
+            if (auto self = weak.lock()) self->netWorkstatusChangedWithNote(n);
+        });
+    refreshObserver_ =
+        NotificationCenter::defaultCenter().addObserver("DonotRequestRefresh", [weak](const Notification&) {
+            if (auto self = weak.lock()) self->settingIsRefresh();
+        });
     loadPage();
 }
 
-void PersonalCenterVC::loadPage() { webView()->loadRequest(URLRequest::withURL(pageAddress())); }
+void PersonalCenterVC::loadPage() {
+    webView()->loadRequest(URLRequest::withURL(pageAddress()));
+}
 
 void PersonalCenterVC::viewWillAppear(bool animated) {
     WebViewContainerVC::viewWillAppear(animated);
     auto nav = navigationController();
-    const bool isRoot = nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this;
+    const bool isRoot =
+        nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this;
     if (isRoot) {
         auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
         auto& app = Application::shared();
-        app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - static_cast<long>(unread->unReadGroupCount()));
+        app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() -
+                                          static_cast<long>(unread->unReadGroupCount()));
         unread->setUnReadGroupCount(0);
         unread->setTabBarBadgeWithItem(3);
         webView()->setHeight(Screen::height() - 101);
@@ -72,7 +80,9 @@ bool PersonalCenterVC::gestureRecognizerShouldBegin(GestureRecognizer&) {
     return !(nav && nav->viewControllers().size() == 1);
 }
 
-void PersonalCenterVC::callBack() { popScreen(); }
+void PersonalCenterVC::callBack() {
+    popScreen();
+}
 
 void PersonalCenterVC::viewDidAppear(bool animated) {
     WebViewContainerVC::viewDidAppear(animated);
@@ -84,7 +94,9 @@ void PersonalCenterVC::viewDidDisappear(bool animated) {
     isRequestJsMethod_ = false;
 }
 
-void PersonalCenterVC::settingIsRefresh() { isRequestJsMethod_ = true; }
+void PersonalCenterVC::settingIsRefresh() {
+    isRequestJsMethod_ = true;
+}
 
 void PersonalCenterVC::netWorkstatusChangedWithNote(const Notification& note) {
     if (note.text("connect") == "1") loadPage();

@@ -25,7 +25,8 @@ void PhotoCotentView::layoutSubviews() {
     const double w = width(), h = height();
     const auto& tiles = subviews();
     for (size_t i = 0; i < tiles.size(); ++i)
-        tiles[i]->setFrame(Rect(static_cast<double>(i % 4) * w / 4, static_cast<double>(i / 4) * h / 4, w / 4, h / 4));
+        tiles[i]->setFrame(
+            Rect(static_cast<double>(i % 4) * w / 4, static_cast<double>(i / 4) * h / 4, w / 4, h / 4));
 }
 
 void PhotoCotentView::touchImage(GestureRecognizer& recognizer) {

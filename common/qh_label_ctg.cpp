@@ -3,7 +3,8 @@
 #include "platform/foundation/text.h"
 
 void UILabelQHLabelCtg::setText_andFont_andTextColor(platform::Label& label, const std::string& text,
-                                                     const platform::Font& font, const platform::Color& color) {
+                                                     const platform::Font& font,
+                                                     const platform::Color& color) {
     label.setText(text);
     label.setFont(font);
     label.setTextColor(color);
@@ -24,8 +25,8 @@ void UILabelQHLabelCtg::setAsAttributedPriceLableWithPriceStr(platform::Label& l
     }
 }
 
-platform::AttributedString UILabelQHLabelCtg::attributedStringWithLineSpacing_andString(float lineSpacing,
-                                                                                      const std::string& text) {
+platform::AttributedString UILabelQHLabelCtg::attributedStringWithLineSpacing_andString(
+    float lineSpacing, const std::string& text) {
     platform::ParagraphStyle paragraph;
     paragraph.lineSpacing = lineSpacing;
     platform::TextAttributes attributes;
@@ -34,8 +35,8 @@ platform::AttributedString UILabelQHLabelCtg::attributedStringWithLineSpacing_an
 }
 
 void UIButtonQHButtonCtg::setTitle_andFont_andTitleColor_andBgColor_andRadius(
-    platform::Button& button, const std::string& title, const platform::Font& font, const platform::Color& titleColor,
-    std::optional<platform::Color> background, float radius) {
+    platform::Button& button, const std::string& title, const platform::Font& font,
+    const platform::Color& titleColor, std::optional<platform::Color> background, float radius) {
     button.setTitle(title);
     button.titleLabel()->setFont(font);
     button.setTitleColor(titleColor);

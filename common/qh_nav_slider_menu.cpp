@@ -26,7 +26,8 @@ QHNavSliderMenu::QHNavSliderMenu(const Rect& frame) : View(frame) {}
 
 std::shared_ptr<Button> QHNavSliderMenu::buttonAtRow(int64_t row) const {
     if (!contentScrollView_) return nullptr;
-    return std::dynamic_pointer_cast<Button>(contentScrollView_->viewWithTag(kButtonTagBase + static_cast<int>(row)));
+    return std::dynamic_pointer_cast<Button>(
+        contentScrollView_->viewWithTag(kButtonTagBase + static_cast<int>(row)));
 }
 
 void QHNavSliderMenu::initSliderTopNavView(int64_t type) {
@@ -38,8 +39,10 @@ void QHNavSliderMenu::initSliderTopNavView(int64_t type) {
     const double stripWidth = contentScrollView_->width();
     const double stripHeight = contentScrollView_->height();
 
-    if (!style.sliderMenuTextColorForNormal) style.sliderMenuTextColorForNormal = platform::Color::rgb255(140, 140, 140);
-    if (!style.sliderMenuTextColorForSelect) style.sliderMenuTextColorForSelect = QHUtil::colorWithHexString("ff807a");
+    if (!style.sliderMenuTextColorForNormal)
+        style.sliderMenuTextColorForNormal = platform::Color::rgb255(140, 140, 140);
+    if (!style.sliderMenuTextColorForSelect)
+        style.sliderMenuTextColorForSelect = QHUtil::colorWithHexString("ff807a");
     if (!style.titleLableFont) style.titleLableFont = platform::Font::systemFont(12);
     if (style.menuWidth <= 0) style.menuWidth = static_cast<float>(platform::Screen::width() / 4);
     if (style.menuHorizontalSpacing <= 0) style.menuHorizontalSpacing = 0;
@@ -80,11 +83,13 @@ void QHNavSliderMenu::initSliderTopNavView(int64_t type) {
         if (type == 1) {
             // Every tab of the image mode has both images.
             button->setImage(style.menuImagesNormal.at(static_cast<size_t>(i)), platform::ControlStateNormal);
-            button->setImage(style.menuImagesSelect.at(static_cast<size_t>(i)), platform::ControlStateSelected);
+            button->setImage(style.menuImagesSelect.at(static_cast<size_t>(i)),
+                             platform::ControlStateSelected);
             const auto& image = style.menuImagesNormal[static_cast<size_t>(i)];
             const double imageWidth = image ? image->width() : 0;
             const double w = button->width(), h = button->height();
-            button->setImageEdgeInsets(platform::EdgeInsets(0, (w - imageWidth) / 2, h / 2 - 10, (w - imageWidth) / 2));
+            button->setImageEdgeInsets(
+                platform::EdgeInsets(0, (w - imageWidth) / 2, h / 2 - 10, (w - imageWidth) / 2));
             button->setTitleEdgeInsets(platform::EdgeInsets(h / 2, -imageWidth, 0, 0));
         }
     }
@@ -93,7 +98,8 @@ void QHNavSliderMenu::initSliderTopNavView(int64_t type) {
         const double lineHeight = style.lineHeight > 0 ? style.lineHeight : 2;
         bottomTabLine_ = View::create<View>(
             Rect(style.menuHorizontalSpacing, stripHeight - lineHeight, style.menuWidth, lineHeight));
-        bottomTabLine_->setBackgroundColor(style.lineColor ? style.lineColor : style.sliderMenuTextColorForSelect);
+        bottomTabLine_->setBackgroundColor(style.lineColor ? style.lineColor
+                                                           : style.sliderMenuTextColorForSelect);
         contentScrollView_->addSubview(bottomTabLine_);
         if (style.sizeToFitScreenWidth) {
             if (auto first = buttonAtRow(0)) bottomTabLine_->setX(first->x());
@@ -132,7 +138,8 @@ void QHNavSliderMenu::selectAtRow_andDelegate(int64_t row, bool tellDelegate) {
             0.1 * static_cast<double>(std::llabs(row - curSelectRow_)), 0, platform::AnimationOptionNone,
             [&] {
                 if (style.autoSuitLineViewWithdForBtnTitle)
-                    line->setWidth(QHUtil::countWidthOfString_WithHeight_Font(title, 100, *style.titleLableFont));
+                    line->setWidth(
+                        QHUtil::countWidthOfString_WithHeight_Font(title, 100, *style.titleLableFont));
                 line->setCenterX(newButton->centerX());
             },
             [oldButton, newButton](bool) {

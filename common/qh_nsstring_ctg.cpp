@@ -9,16 +9,19 @@ bool NSStringQHNSStringCtg::isNotEmptyCtg(const std::optional<std::string>& text
     return text->find_first_not_of(' ') != std::string::npos;
 }
 
-bool NSStringQHNSStringCtg::isNotEmptyWithSpace(const std::string& text) { return !text.empty(); }
+bool NSStringQHNSStringCtg::isNotEmptyWithSpace(const std::string& text) {
+    return !text.empty();
+}
 
 std::string NSStringQHNSStringCtg::stringByDeleteSignForm_andRightSign(const std::string& text,
-                                                                      const std::string& left,
-                                                                      const std::string& right) {
+                                                                       const std::string& left,
+                                                                       const std::string& right) {
     return stringByReplacingSignForm_andRightSign_andReplacingStr(text, left, right, "");
 }
 
 std::string NSStringQHNSStringCtg::stringByReplacingSignForm_andRightSign_andReplacingStr(
-    const std::string& text, const std::string& left, const std::string& right, const std::string& replacement) {
+    const std::string& text, const std::string& left, const std::string& right,
+    const std::string& replacement) {
     if (left.empty() || right.empty()) return text;
     std::string result = text;
     for (;;) {
@@ -37,4 +40,6 @@ std::string NSStringQHNSStringCtg::QHURLEncodedString(const std::string& text) {
     return platform::percentEncode(text);
 }
 
-std::string NSStringQHNSStringCtg::qh_url(const std::string& text) { return platform::url::escapeUnsafe(text); }
+std::string NSStringQHNSStringCtg::qh_url(const std::string& text) {
+    return platform::url::escapeUnsafe(text);
+}

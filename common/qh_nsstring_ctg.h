@@ -14,9 +14,9 @@ struct NSStringQHNSStringCtg {
     // While the first right mark follows the first left mark, the span from the left mark through the
     // first character of the right mark becomes `replacement`.
     static std::string stringByReplacingSignForm_andRightSign_andReplacingStr(const std::string& text,
-                                                                             const std::string& left,
-                                                                             const std::string& right,
-                                                                             const std::string& replacement);
+                                                                              const std::string& left,
+                                                                              const std::string& right,
+                                                                              const std::string& replacement);
     // Percent-escaped UTF-8 with "!*'();:@&=+$,/?%#[]" escaped too.
     static std::string QHURLEncodedString(const std::string& text);
     // The text as a URL: what may not stand in a URL as written escaped (UTF-8), the rest, an address

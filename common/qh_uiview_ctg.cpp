@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ui/gesture.h"
 #include "platform/render/render.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 
 void UIViewQHUIViewCtg::removeAllSubviews(platform::View& v) {

@@ -14,11 +14,11 @@
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text/html_import.h"
+#include "platform/ui/text/text_measurer.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "platform/ui/text/html_import.h"
-#include "platform/ui/text/text_measurer.h"
 
 using platform::Font;
 using platform::TextLayoutOptions;
@@ -30,7 +30,8 @@ float QHUtil::countHeightOfString_WithWidth_Font(const std::string& text, float 
     options.width = width;
     options.font = font;
     options.lineBreakMode = platform::LineBreakMode::CharWrapping;
-    return static_cast<float>(TextMeasurer::shared().boundingSize(platform::AttributedString(measured), options).height);
+    return static_cast<float>(
+        TextMeasurer::shared().boundingSize(platform::AttributedString(measured), options).height);
 }
 
 float QHUtil::countWidthOfString_WithHeight_Font(const std::string& text, float height, const Font& font) {
@@ -38,7 +39,8 @@ float QHUtil::countWidthOfString_WithHeight_Font(const std::string& text, float 
     TextLayoutOptions options;
     options.font = font;
     options.lineBreakMode = platform::LineBreakMode::WordWrapping;
-    return static_cast<float>(TextMeasurer::shared().boundingSize(platform::AttributedString(measured), options).width);
+    return static_cast<float>(
+        TextMeasurer::shared().boundingSize(platform::AttributedString(measured), options).width);
 }
 
 float QHUtil::countHeightOfAttributeString_WithWidth(const platform::AttributedString& text, float width) {
@@ -89,7 +91,8 @@ platform::ImagePtr QHUtil::getImage(const std::string& fileName) {
 
 platform::ImagePtr QHUtil::originImage_scaleToSize(const platform::ImagePtr& image, platform::Size size) {
     if (!image) return nullptr;
-    return image->scaledTo(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+    return image->scaledTo(static_cast<int>(std::lround(size.width)),
+                           static_cast<int>(std::lround(size.height)));
 }
 
 bool QHUtil::writeImage_toFileAtPath(const platform::ImagePtr& image, const std::string& path) {
@@ -101,7 +104,8 @@ bool QHUtil::writeImage_toFileAtPath(const platform::ImagePtr& image, const std:
 
 platform::ImagePtr QHUtil::circleImage_withParam(const platform::ImagePtr& image, double param) {
     if (!image) return nullptr;
-    const int w = static_cast<int>(std::lround(image->width())), h = static_cast<int>(std::lround(image->height()));
+    const int w = static_cast<int>(std::lround(image->width())),
+              h = static_cast<int>(std::lround(image->height()));
     if (w <= 0 || h <= 0) return nullptr;
     // The image's pixels for its size in points (scale 1), then the inset rectangle's ellipse.
     auto drawn = image->scaledTo(std::max(1, static_cast<int>(std::lround(w - 2 * param))),
@@ -134,7 +138,8 @@ platform::ImagePtr QHUtil::circleImage_withParam(const platform::ImagePtr& image
 }
 
 std::string QHUtil::randomStringWithLength(int32_t length) {
-    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr std::string_view kLetters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static thread_local std::mt19937 engine{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
     std::string out;
@@ -142,7 +147,9 @@ std::string QHUtil::randomStringWithLength(int32_t length) {
     return out;
 }
 
-platform::Color QHUtil::colorWithHexString(std::string_view text) { return colorWithHexString_alpha(text, 1); }
+platform::Color QHUtil::colorWithHexString(std::string_view text) {
+    return colorWithHexString_alpha(text, 1);
+}
 
 platform::Color QHUtil::colorWithHexString_alpha(std::string_view text, float alpha) {
     std::string s = platform::toUpperAscii(platform::trim(text));
@@ -183,7 +190,8 @@ std::string QHUtil::secondsTimeToMMSS_andSeparator(uint32_t seconds, const std::
     return twoDigits(seconds / 60) + separator + twoDigits(seconds % 60);
 }
 
-std::string QHUtil::defaultSimpleDateFromString_andFormatStr(const std::string& date, const std::string& format) {
+std::string QHUtil::defaultSimpleDateFromString_andFormatStr(const std::string& date,
+                                                             const std::string& format) {
     if (!NSStringQHNSStringCtg::isNotEmptyCtg(date)) return "";
     auto parsed = platform::parseDate(date, "yyyy-MM-dd HH:mm:ss");
     if (!parsed) return "";
@@ -224,7 +232,8 @@ std::string QHUtil::decimalwithFormat_floatV(const std::string& format, float va
     if (!std::isfinite(value)) return prefix + (std::isnan(value) ? "NaN" : value > 0 ? "+∞" : "-∞") + suffix;
     // The float's shortest decimal form, as the number it stands for is shown.
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
     std::string decimal = ec == std::errc() ? std::string(buffer, end) : "0";
     size_t point = decimal.find('.');
     std::string intDigits = decimal.substr(0, point);
@@ -271,7 +280,8 @@ std::shared_ptr<platform::ViewControllerBase> QHUtil::currentVisibleController()
     auto window = currentVisibleWindow();
     if (!window) return nullptr;
     auto controller = window->rootViewController();
-    while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
+    while (controller && controller->presentedViewController())
+        controller = controller->presentedViewController();
     return controller;
 }
 
@@ -281,7 +291,8 @@ bool QHUtil::pushNotificationsEnabled() {
 
 void QHUtil::resignNotify() {
     auto& push = platform::PushNotifications::shared();
-    push.registerUserNotificationSettings(platform::UserNotificationTypeBadge | platform::UserNotificationTypeSound |
+    push.registerUserNotificationSettings(platform::UserNotificationTypeBadge |
+                                          platform::UserNotificationTypeSound |
                                           platform::UserNotificationTypeAlert);
     push.registerForRemoteNotifications();
 }

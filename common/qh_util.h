@@ -25,15 +25,17 @@ struct QHUtil {
     // --- text measuring ---
     // Height of the text wrapped by character at `width`; a text that is not isNotEmptyCtg measures
     // as the empty text.
-    static float countHeightOfString_WithWidth_Font(const std::string& text, float width, const platform::Font& font);
+    static float countHeightOfString_WithWidth_Font(const std::string& text, float width,
+                                                    const platform::Font& font);
     // Width of the text on one line (wrapping by word only at explicit line breaks).
-    static float countWidthOfString_WithHeight_Font(const std::string& text, float height, const platform::Font& font);
+    static float countWidthOfString_WithHeight_Font(const std::string& text, float height,
+                                                    const platform::Font& font);
     // Height a plain text view of that width needs for the attributed text.
     static float countHeightOfAttributeString_WithWidth(const platform::AttributedString& text, float width);
 
     // Each field gets an empty left view of that width, always shown: a fixed left margin.
-    static void adjustTextFieldLeftView_andWidth(const std::vector<std::shared_ptr<platform::TextField>>& fields,
-                                                 double width);
+    static void adjustTextFieldLeftView_andWidth(
+        const std::vector<std::shared_ptr<platform::TextField>>& fields, double width);
 
     // 2 right, 1 left (|x / y| above 5), else 3 down, 4 up.
     static int32_t calculatePanDirectionWithTranslation(platform::Point translation);
@@ -72,7 +74,8 @@ struct QHUtil {
     // fractions rounded half to even.
     static std::string decimalwithFormat_floatV(const std::string& format, float value);
     // Reads "yyyy-MM-dd HH:mm:ss" and writes it again in `format`; "" when empty or unreadable.
-    static std::string defaultSimpleDateFromString_andFormatStr(const std::string& date, const std::string& format);
+    static std::string defaultSimpleDateFromString_andFormatStr(const std::string& date,
+                                                                const std::string& format);
 
     // --- text ---
     // The HTML read by the platform's importer.

@@ -67,12 +67,13 @@ void ShareView::setup() {
     const double W = platform::Screen::width();
     const double tileWidth = (W - 16) / 3;
     for (size_t i = 0; i < titArr().size(); ++i) {
-        auto tile = ItemBtnView::initWithFrame_title_imageStr_type(Rect(i * tileWidth, 10, tileWidth, 80), titArr()[i],
-                                                                   imageArr()[i], 1);
+        auto tile = ItemBtnView::initWithFrame_title_imageStr_type(Rect(i * tileWidth, 10, tileWidth, 80),
+                                                                   titArr()[i], imageArr()[i], 1);
         tile->iconView()->setClipsToBounds(false);
         tile->setTag(kFirstTileTag + static_cast<int>(i));
         auto tap = std::make_shared<platform::TapGestureRecognizer>();
-        tap->addTarget(weakSelf, [](ShareView& sheet, platform::GestureRecognizer& r) { sheet.shareClickEvent(r); });
+        tap->addTarget(weakSelf,
+                       [](ShareView& sheet, platform::GestureRecognizer& r) { sheet.shareClickEvent(r); });
         tile->addGestureRecognizer(tap);
         panel->addSubview(tile);
     }
@@ -90,7 +91,8 @@ void ShareView::setup() {
     cancel->titleLabel()->setFont(platform::Font::systemFont(20));
     cancel->sizeToFit();
     cancel->setCenter(platform::Point(cancelPanel_->width() / 2, cancelPanel_->height() / 2));
-    cancel->addTarget(weakSelf, platform::ControlEvent::TouchUpInside, [](ShareView& sheet) { sheet.hiddenView(); });
+    cancel->addTarget(weakSelf, platform::ControlEvent::TouchUpInside,
+                      [](ShareView& sheet) { sheet.hiddenView(); });
     cancelPanel_->addSubview(cancel);
 }
 
@@ -98,10 +100,11 @@ void ShareView::hiddenView() {
     if (isHidden() || fading_) return;
     fading_ = true;
     auto weakSelf = weakAs<ShareView>();
-    View::animate(kFadeDuration, [&] { setAlpha(0); },
-                  [weakSelf](bool) {
-                      if (auto sheet = weakSelf.lock()) sheet->removeFromSuperview();
-                  });
+    View::animate(
+        kFadeDuration, [&] { setAlpha(0); },
+        [weakSelf](bool) {
+            if (auto sheet = weakSelf.lock()) sheet->removeFromSuperview();
+        });
 }
 
 void ShareView::shareClickEvent(platform::GestureRecognizer& tap) {

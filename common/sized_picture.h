@@ -15,6 +15,7 @@ std::string address(const std::string& address, const std::string& sizeSuffix);
 
 // Loads that picture into `view` over the placeholder "loading.png"; an empty or absent address
 // shows the placeholder and asks for nothing.
-void load(platform::ImageView& view, const std::optional<std::string>& address, const std::string& sizeSuffix);
+void load(platform::ImageView& view, const std::optional<std::string>& address,
+          const std::string& sizeSuffix);
 
 }  // namespace sized_picture

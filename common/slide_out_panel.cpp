@@ -4,8 +4,8 @@
 
 namespace cell_helpers {
 
-void slideFromRightEdge(const std::shared_ptr<platform::View>& panel, const std::shared_ptr<platform::Control>& trigger,
-                        double seconds) {
+void slideFromRightEdge(const std::shared_ptr<platform::View>& panel,
+                        const std::shared_ptr<platform::Control>& trigger, double seconds) {
     const bool opening = panel->isHidden();
     trigger->setEnabled(false);
     const platform::Rect bounds = panel->bounds();

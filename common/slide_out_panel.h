@@ -13,7 +13,7 @@ namespace cell_helpers {
 // shrinks back into it in `seconds`, then is hidden and gets its full size back for the next slide.
 // `trigger` is disabled for those `seconds`, so a second tap within the slide does nothing. The
 // delayed steps hold the panel and the trigger until they have run.
-void slideFromRightEdge(const std::shared_ptr<platform::View>& panel, const std::shared_ptr<platform::Control>& trigger,
-                        double seconds);
+void slideFromRightEdge(const std::shared_ptr<platform::View>& panel,
+                        const std::shared_ptr<platform::Control>& trigger, double seconds);
 
 }  // namespace cell_helpers

@@ -6,9 +6,13 @@
 #include "platform/ui/text/text_measurer.h"
 #include "service/wns_utils.h"
 
-TitleView::TitleView() { setup(); }
+TitleView::TitleView() {
+    setup();
+}
 
-TitleView::TitleView(const platform::Rect& frame) : View(frame) { setup(); }
+TitleView::TitleView(const platform::Rect& frame) : View(frame) {
+    setup();
+}
 
 void TitleView::setup() {
     spaceLabel_ = View::create<platform::Label>();
@@ -31,7 +35,8 @@ void TitleView::setTitleName(const std::string& titleName) {
 
 double TitleView::getViewHeightWithText(const std::string& text) const {
     double width = platform::Screen::width() - spaceLabel_->frame().maxX() - 17;
-    double height = platform::TextMeasurer::shared().boundingSize(text, platform::Font::systemFont(16), width).height;
+    double height =
+        platform::TextMeasurer::shared().boundingSize(text, platform::Font::systemFont(16), width).height;
     return std::min(height, 1000.0);
 }
 

@@ -36,7 +36,8 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
 
 }  // namespace
 
-void ToastHelper::show_icon_view(const std::string& text, const std::string& icon, std::shared_ptr<View> view) {
+void ToastHelper::show_icon_view(const std::string& text, const std::string& icon,
+                                 std::shared_ptr<View> view) {
     showToast(text, icon, std::move(view), kToastSeconds);
 }
 
@@ -48,7 +49,8 @@ void ToastHelper::showSuccess_toView(const std::string& text, std::shared_ptr<Vi
     show_icon_view(text, "success.png", std::move(view));
 }
 
-std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::string& text, std::shared_ptr<View> view) {
+std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::string& text,
+                                                                std::shared_ptr<View> view) {
     auto target = viewOrKeyWindow(std::move(view));
     if (!target) return nullptr;
     auto overlay = ProgressOverlay::showAddedTo(target, true);
@@ -69,7 +71,8 @@ bool ToastHelper::hideMessag_forView(const std::shared_ptr<View>& view) {
     return false;
 }
 
-void ToastHelper::showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
+void ToastHelper::showHint_icon_view_afterDelay(const std::string& text,
+                                                const std::optional<std::string>& icon,
                                                 std::shared_ptr<View> view, long delay) {
     showToast(text, icon, std::move(view), static_cast<double>(delay));
 }

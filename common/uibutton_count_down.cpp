@@ -39,11 +39,11 @@ struct Countdown {
 
 }  // namespace
 
-void UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(const std::shared_ptr<Button>& button,
-                                                                               long time, const std::string& title,
-                                                                               const std::string& countDownTitle,
-                                                                               Color mainColor, Color countColor) {
-    auto countdown = std::make_shared<Countdown>(Countdown{button, time, title, countDownTitle, mainColor, countColor});
+void UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(
+    const std::shared_ptr<Button>& button, long time, const std::string& title,
+    const std::string& countDownTitle, Color mainColor, Color countColor) {
+    auto countdown =
+        std::make_shared<Countdown>(Countdown{button, time, title, countDownTitle, mainColor, countColor});
     if (!countdown->tick()) return;
     Timer::scheduled(1, true, [countdown](Timer& timer) {
         if (!countdown->tick()) timer.invalidate();

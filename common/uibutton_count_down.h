@@ -11,9 +11,7 @@
 struct UIButtonCountDown {
     // A tick at once, then one a second on the main loop's clock. The countdown holds the button
     // weakly and lives on after its screen is gone, until it ends.
-    static void startWithTime_title_countDownTitle_mainColor_countColor(const std::shared_ptr<platform::Button>& button,
-                                                                        long time, const std::string& title,
-                                                                        const std::string& countDownTitle,
-                                                                        platform::Color mainColor,
-                                                                        platform::Color countColor);
+    static void startWithTime_title_countDownTitle_mainColor_countColor(
+        const std::shared_ptr<platform::Button>& button, long time, const std::string& title,
+        const std::string& countDownTitle, platform::Color mainColor, platform::Color countColor);
 };

@@ -23,8 +23,8 @@ platform::Rect UIImageStretching::scaledAndCroppedDrawRect(platform::Size size, 
     return {at.x, at.y, scaledWidth, scaledHeight};
 }
 
-platform::ImagePtr UIImageStretching::imageByScalingAndCroppingForSize_souceImage(platform::Size size,
-                                                                                 const platform::ImagePtr& source) {
+platform::ImagePtr UIImageStretching::imageByScalingAndCroppingForSize_souceImage(
+    platform::Size size, const platform::ImagePtr& source) {
     if (!source) return nullptr;
     int width = static_cast<int>(std::lround(size.width));
     int height = static_cast<int>(std::lround(size.height));

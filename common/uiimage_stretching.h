@@ -15,5 +15,5 @@ struct UIImageStretching {
     static platform::Rect scaledAndCroppedDrawRect(platform::Size size, platform::Size source);
     // The source drawn into that rectangle of a new image of `size` at scale 1.
     static platform::ImagePtr imageByScalingAndCroppingForSize_souceImage(platform::Size size,
-                                                                         const platform::ImagePtr& source);
+                                                                          const platform::ImagePtr& source);
 };

@@ -5,8 +5,10 @@
 using platform::AttributedString;
 using platform::TextAttributes;
 
-AttributedString UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-    unsigned lineSpace, const std::string& text, unsigned fontSize, size_t /*length*/, const std::string& type) {
+AttributedString
+UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+    unsigned lineSpace, const std::string& text, unsigned fontSize, size_t /*length*/,
+    const std::string& type) {
     platform::ParagraphStyle paragraph;
     paragraph.lineSpacing = lineSpace;
     TextAttributes attributes;
@@ -16,9 +18,8 @@ AttributedString UILabelAttributeText::addAttributedStringWithLineSpace_WithText
     return AttributedString(text, attributes);
 }
 
-AttributedString UILabelAttributeText::addAttributedStringWith_withContentText_withLength(const std::string& title,
-                                                                                         const std::string& content,
-                                                                                         size_t length) {
+AttributedString UILabelAttributeText::addAttributedStringWith_withContentText_withLength(
+    const std::string& title, const std::string& content, size_t length) {
     AttributedString result(title + content);
     TextAttributes head;
     head.foregroundColor = platform::Color::black();

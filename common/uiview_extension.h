@@ -17,7 +17,8 @@ struct UIViewExtension {
     // A new T, added to the receiver (to its content view when it is a table cell) and stored in
     // `property`.
     template <class T>
-    static std::shared_ptr<T> addSubview_propertyName(platform::View& receiver, std::shared_ptr<T>& property) {
+    static std::shared_ptr<T> addSubview_propertyName(platform::View& receiver,
+                                                      std::shared_ptr<T>& property) {
         property = platform::View::create<T>();
         if (auto* cell = dynamic_cast<platform::TableViewCell*>(&receiver))
             cell->contentView()->addSubview(property);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/cell_helpers.h"
 #include "platform/foundation/color.h"
 #include "platform/ui/text/font.h"
-#include "common/cell_helpers.h"
 
 using platform::Font;
 using platform::Rect;
@@ -29,7 +29,8 @@ VKADSmallImageTableViewCell::VKADSmallImageTableViewCell() : FeedADCell(kReuseId
     adABS_->setFont(Font::systemFont(14));
     adABS_->setTextColor(platform::colorFromHex("#999999"));
     contentView()->insertSubview(adABS_, 0);
-    imageWidth_ = cell_helpers::constantConstraint(adButton(), platform::LayoutAttribute::Width, 87, "imageWidth");
+    imageWidth_ =
+        cell_helpers::constantConstraint(adButton(), platform::LayoutAttribute::Width, 87, "imageWidth");
     contentView()->addConstraint(imageWidth_);
 }
 

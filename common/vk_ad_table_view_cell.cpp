@@ -16,9 +16,13 @@ std::shared_ptr<VKADTableViewCell> VKADTableViewCell::create() {
     return cell;
 }
 
-VKADTableViewCell::VKADTableViewCell() : FeedADCell(kReuseIdentifier) { adTitle()->setNumberOfLines(1); }
+VKADTableViewCell::VKADTableViewCell() : FeedADCell(kReuseIdentifier) {
+    adTitle()->setNumberOfLines(1);
+}
 
-std::string VKADTableViewCell::pictureAddress(const std::string& cover) const { return cover + "@1e_1c_702w_352h"; }
+std::string VKADTableViewCell::pictureAddress(const std::string& cover) const {
+    return cover + "@1e_1c_702w_352h";
+}
 
 std::string VKADTableViewCell::titleText(const std::string& title) const {
     const std::string joined = platform::replaceAll(title, " ", "");

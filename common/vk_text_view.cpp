@@ -13,7 +13,8 @@ constexpr double kPlaceholderY = 8;
 
 VKTextView::VKTextView() : VKTextView(platform::Rect()) {}
 
-VKTextView::VKTextView(const platform::Rect& frame) : TextView(frame), myPlaceholderColor_(Color::lightGray()) {
+VKTextView::VKTextView(const platform::Rect& frame)
+    : TextView(frame), myPlaceholderColor_(Color::lightGray()) {
     setUp();
 }
 
@@ -74,8 +75,9 @@ void VKTextView::layoutSubviews() {
     label->setY(kPlaceholderY);
     label->setWidth(width() - 2 * label->x());
     const std::string placeholder = myPlaceholder_.value_or("");
-    const double h = placeholder.empty()
-                         ? 0
-                         : platform::TextMeasurer::shared().boundingSize(placeholder, label->font(), label->width()).height;
+    const double h = placeholder.empty() ? 0
+                                         : platform::TextMeasurer::shared()
+                                               .boundingSize(placeholder, label->font(), label->width())
+                                               .height;
     label->setHeight(h);
 }

@@ -17,11 +17,11 @@
 #include "platform/net/http_client.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
-#include "platform/ui/navigation_item.h"
-#include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/request_manager.h"
@@ -58,7 +58,9 @@ double numberOf(const Json* value) {
     return 0;
 }
 
-bool has(const Json& body, std::string_view key) { return member(body, key) != nullptr; }
+bool has(const Json& body, std::string_view key) {
+    return member(body, key) != nullptr;
+}
 
 // A list position read from a number: its whole part (toward zero), or -1, which no list holds, for
 // what has no whole part a list could reach (NaN, ±infinity, ±1e308 and the like).
@@ -120,10 +122,18 @@ std::string WebViewContainerVC::scriptStringContent(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\'':
+                out += "\\'";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 // U+2028 and U+2029 are E2 80 A8 / E2 80 A9 in UTF-8; a script ends a line at either.
                 if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < text.size() &&
@@ -141,7 +151,8 @@ std::string WebViewContainerVC::scriptStringContent(const std::string& text) {
 }
 
 std::string WebViewContainerVC::callbackScript(const std::string& callbackId, const std::string& value) {
-    return "kweb.execCallback('" + scriptStringContent(callbackId) + "','" + scriptStringContent(value) + "')";
+    return "kweb.execCallback('" + scriptStringContent(callbackId) + "','" + scriptStringContent(value) +
+           "')";
 }
 
 void WebViewContainerVC::execCallback(const FrameInfo& frame, const std::string& callbackId,
@@ -164,7 +175,7 @@ bool WebViewContainerVC::isSharePageOrigin(const SecurityOrigin& origin) {
 // --- dispatch ---
 
 void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserContentController&,
-                                                                        const ScriptMessage& message) {
+                                                                       const ScriptMessage& message) {
     // Served only for frames of the share-page host, judged for this message as it arrives.
     if (!isSharePageOrigin(message.frameInfo.securityOrigin)) return;
     const Json& body = message.body;
@@ -273,7 +284,8 @@ std::shared_ptr<BarButtonItem> WebViewContainerVC::backBarButtonItem(double labe
     label->setTextAlignment(TextAlignment::Center);
     label->setFont(Font::systemFont(labelFontSize));
     back->addSubview(label);
-    back->addTarget(weakAs<WebViewContainerVC>(), ControlEvent::TouchUpInside, &WebViewContainerVC::popScreen);
+    back->addTarget(weakAs<WebViewContainerVC>(), ControlEvent::TouchUpInside,
+                    &WebViewContainerVC::popScreen);
     return BarButtonItem::withCustomView(back);
 }
 
@@ -287,7 +299,9 @@ void WebViewContainerVC::pushFromBridge(const std::shared_ptr<ViewControllerBase
     pushHidingBottomBar(screen);
 }
 
-void WebViewContainerVC::pushToLoginVC() { pushFromBridge(ClassRegistry::instantiate("LoginViewController")); }
+void WebViewContainerVC::pushToLoginVC() {
+    pushFromBridge(ClassRegistry::instantiate("LoginViewController"));
+}
 
 void WebViewContainerVC::pushToRegisterVC() {
     auto registerVC = ClassRegistry::instantiate("RegisterViewController");
@@ -415,7 +429,8 @@ void WebViewContainerVC::cancelPick(ImagePickerController& picker) {
 }
 
 void WebViewContainerVC::presentController_push_sender(const std::shared_ptr<ViewControllerBase>& controller,
-                                                       bool push, const std::shared_ptr<ViewControllerBase>&) {
+                                                       bool push,
+                                                       const std::shared_ptr<ViewControllerBase>&) {
     if (!controller) return;
     if (push) {
         if (auto nav = navigationController()) nav->pushViewController(controller, true);
@@ -444,15 +459,16 @@ void WebViewContainerVC::savaImage(const ImagePtr& image) {
     Json reply = Json::object();
     reply["path"] = imagePath_;
     reply["text"] = base64Encode(data);
-    execCallback(callbakFrame_, callbakId_, writeJson(reply, false), [] {
-        NotificationCenter::defaultCenter().post("DonotRequestRefresh");
-    });
+    execCallback(callbakFrame_, callbakId_, writeJson(reply, false),
+                 [] { NotificationCenter::defaultCenter().post("DonotRequestRefresh"); });
 }
 
-void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId, const FrameInfo& frame) {
+void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId,
+                                                          const FrameInfo& frame) {
     // Only a picture picked on this screen in this run goes up; a page cannot send an older file.
     if (!pickedPicture_) return;
-    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(format_), frame);
+    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(format_),
+                                   frame);
 }
 
 void WebViewContainerVC::uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
@@ -486,7 +502,8 @@ void WebViewContainerVC::saveImageToDevice(const std::string& url) {
             if (!weak.lock()) return;
             AssetsLibrary().writeImageDataToSavedPhotosAlbum(
                 response.body, [weak](const std::optional<std::string>&, const Error* error) {
-                    if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(error != nullptr);
+                    if (auto self = weak.lock())
+                        self->image_didFinishSavingWithError_contextInfo(error != nullptr);
                 });
         },
         [failed](const Error&) { failed(); });
@@ -513,10 +530,9 @@ void WebViewContainerVC::showAlert(const std::string& message) {
 void WebViewContainerVC::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
     WebView&, const std::string& message, const FrameInfo&, std::function<void()> completionHandler) {
     auto alert = AlertController::create(message, std::nullopt, AlertStyle::Alert);
-    alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel,
-                                         [completionHandler](AlertAction&) {
-                                             if (completionHandler) completionHandler();
-                                         }));
+    alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel, [completionHandler](AlertAction&) {
+        if (completionHandler) completionHandler();
+    }));
     present(alert, true);
 }
 

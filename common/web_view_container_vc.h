@@ -26,7 +26,7 @@
 namespace platform {
 class BarButtonItem;
 class ImagePickerController;
-}
+}  // namespace platform
 
 class PhotoCotentView;
 
@@ -72,7 +72,8 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void selectUserHeaderImageWithFormat(double format);
     void importPhotoWithFormat(double format);
     void presentController_push_sender(const std::shared_ptr<platform::ViewControllerBase>& controller,
-                                       bool push, const std::shared_ptr<platform::ViewControllerBase>& sender);
+                                       bool push,
+                                       const std::shared_ptr<platform::ViewControllerBase>& sender);
     void dismissController(const std::shared_ptr<platform::ViewControllerBase>& controller);
     void savaImage(const platform::ImagePtr& image);
     // The upload's answer goes to `frame`, the frame of the message that asked for it.
@@ -113,14 +114,15 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void pushFromBridge(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // Evaluates the callback script in `frame` (the frame that asked) while it still shows the
     // document that asked; `evaluated` runs once it has run there.
-    void execCallback(const platform::FrameInfo& frame, const std::string& callbackId, const std::string& value,
-                      std::function<void()> evaluated = {});
+    void execCallback(const platform::FrameInfo& frame, const std::string& callbackId,
+                      const std::string& value, std::function<void()> evaluated = {});
 
   private:
     void backToSettingPersonInfo();
     void questionCheck(const platform::Json& body);
     void saveImageToDevice(const std::string& url);
-    void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image, bool fromCamera);
+    void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image,
+                    bool fromCamera);
     void cancelPick(platform::ImagePickerController& picker);
 
     std::string callbakId_;

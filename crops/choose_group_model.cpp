@@ -2,7 +2,8 @@
 
 #include "service/stored_text.h"
 
-std::vector<std::shared_ptr<ChooseGroupModel>> ChooseGroupModel::WithObjectTomodel(const std::optional<platform::Json>& list) {
+std::vector<std::shared_ptr<ChooseGroupModel>> ChooseGroupModel::WithObjectTomodel(
+    const std::optional<platform::Json>& list) {
     std::vector<std::shared_ptr<ChooseGroupModel>> records;
     if (!list || !list->is_array()) return records;
     for (const auto& item : *list) {

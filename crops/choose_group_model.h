@@ -15,5 +15,6 @@ class ChooseGroupModel {
     std::string iCount;    // `iCount`, the member count
     std::string cropId;    // `ID`
     // The records of a reply array, at most the first 10; anything but an array gives none.
-    static std::vector<std::shared_ptr<ChooseGroupModel>> WithObjectTomodel(const std::optional<platform::Json>& list);
+    static std::vector<std::shared_ptr<ChooseGroupModel>> WithObjectTomodel(
+        const std::optional<platform::Json>& list);
 };

@@ -33,7 +33,9 @@ double byWidth(double at320, double at375, double at414, double other) {
     return other;
 }
 
-std::optional<std::string> storedKey() { return UserDefaults::standard().stringForKey("uid"); }
+std::optional<std::string> storedKey() {
+    return UserDefaults::standard().stringForKey("uid");
+}
 
 }  // namespace
 
@@ -61,25 +63,27 @@ void ChooseGroupVC::viewWillAppear(bool animated) {
 
 void ChooseGroupVC::initData() {
     auto weak = weakAs<ChooseGroupVC>();
-    manager_->requestCommonGroupListWithKey_BlockHandelSuccess(storedKey(), [weak](const std::optional<Json>& list) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->dataSouce_ = ChooseGroupCommodCropList::WithObjectTomodel(list);
-        if (self->groupCollectionView_) self->groupCollectionView_->reloadData();
-    });
-    manager_->requestGroupTitleWithKey_BlockHandelSuccess(storedKey(), [weak](const std::optional<Json>& list) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->classIdArr_.clear();
-        self->titleArr_.clear();
-        if (list && list->is_array()) {
-            for (const auto& item : *list) {
-                self->classIdArr_.push_back(::storedText(item, "ID"));
-                self->titleArr_.push_back(::storedText(item, "Name"));
+    manager_->requestCommonGroupListWithKey_BlockHandelSuccess(
+        storedKey(), [weak](const std::optional<Json>& list) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->dataSouce_ = ChooseGroupCommodCropList::WithObjectTomodel(list);
+            if (self->groupCollectionView_) self->groupCollectionView_->reloadData();
+        });
+    manager_->requestGroupTitleWithKey_BlockHandelSuccess(
+        storedKey(), [weak](const std::optional<Json>& list) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->classIdArr_.clear();
+            self->titleArr_.clear();
+            if (list && list->is_array()) {
+                for (const auto& item : *list) {
+                    self->classIdArr_.push_back(::storedText(item, "ID"));
+                    self->titleArr_.push_back(::storedText(item, "Name"));
+                }
             }
-        }
-        if (self->listTableView_) self->listTableView_->reloadData();
-    });
+            if (self->listTableView_) self->listTableView_->reloadData();
+        });
 }
 
 void ChooseGroupVC::requesGroupListData(const std::string& classId) {
@@ -118,7 +122,8 @@ std::shared_ptr<CollectionView> ChooseGroupVC::setHeaderView() {
                             : W == 375 ? EdgeInsets(5, 5, -2, 5)
                             : W == 414 ? EdgeInsets(5, 10, 0, 5)
                                        : EdgeInsets(-3, 5, 0, 5));
-    groupCollectionView_ = View::create<CollectionView>(Rect(0, 0, W - 10, byWidth(235, 249, 260, 240)), layout);
+    groupCollectionView_ =
+        View::create<CollectionView>(Rect(0, 0, W - 10, byWidth(235, 249, 260, 240)), layout);
     groupCollectionView_->setShowsVerticalScrollIndicator(false);
     groupCollectionView_->setBounces(false);
     groupCollectionView_->setScrollEnabled(false);
@@ -136,8 +141,8 @@ size_t ChooseGroupVC::collectionView_numberOfItemsInSection(CollectionView&, siz
     return std::min(dataSouce_.size(), ChooseGroupCommodCropList::kMaxCount);
 }
 
-std::shared_ptr<CollectionViewCell> ChooseGroupVC::collectionView_cellForItemAtIndexPath(CollectionView& collectionView,
-                                                                                       const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewCell> ChooseGroupVC::collectionView_cellForItemAtIndexPath(
+    CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier("cropId", indexPath);
     for (const auto& subview : cell->contentView()->subviews()) subview->removeFromSuperview();
     const auto& circle = dataSouce_[indexPath.row];
@@ -154,23 +159,27 @@ void ChooseGroupVC::collectionView_didSelectItemAtIndexPath(CollectionView&, con
 
 // --- table ---
 
-size_t ChooseGroupVC::tableView_numberOfRowsInSection(TableView&, size_t) { return groupList_.size(); }
+size_t ChooseGroupVC::tableView_numberOfRowsInSection(TableView&, size_t) {
+    return groupList_.size();
+}
 
 std::shared_ptr<TableViewCell> ChooseGroupVC::tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                             const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SelectGroupCell>(tableView.dequeueReusableCellWithIdentifier("listId"));
+                                                                              const IndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<SelectGroupCell>(tableView.dequeueReusableCellWithIdentifier("listId"));
     if (!cell) cell = std::dynamic_pointer_cast<SelectGroupCell>(Nib::instantiate(SelectGroupCell::kNibName));
     if (!cell) return std::make_shared<TableViewCell>();
     const auto& circle = groupList_[indexPath.row];
     cell->cropImage()->setCornerRadius(cell->iconSide() / 2);
     cell->cropImage()->setClipsToBounds(true);
-    cell->cropImage()->setImageWithURL(Settings::shared().staticResourceAddress() + "plant_icon/" + circle->imageUrl,
-                                       "defaultSmall.jpg");
+    cell->cropImage()->setImageWithURL(
+        Settings::shared().staticResourceAddress() + "plant_icon/" + circle->imageUrl, "defaultSmall.jpg");
     cell->groupName()->setText(circle->name);
     cell->groupCount()->setText("成员" + circle->iCount + "人");
     cell->add()->setTag(kAddButtonTag + static_cast<int>(indexPath.row));
     cell->add()->removeAllActions();  // a reused row keeps one action
-    cell->add()->addTarget(weakAs<ChooseGroupVC>(), ControlEvent::TouchUpInside, &ChooseGroupVC::addCommondGroup);
+    cell->add()->addTarget(weakAs<ChooseGroupVC>(), ControlEvent::TouchUpInside,
+                           &ChooseGroupVC::addCommondGroup);
     return cell;
 }
 
@@ -183,7 +192,8 @@ std::shared_ptr<View> ChooseGroupVC::tableView_viewForHeaderInSection(TableView&
     segmentControl_->setTintColor(hex("#46bc62"));
     segmentControl_->setSelectedSegmentIndex(selectIndex_);
     segmentControl_->setBackgroundColor(Color::white());
-    segmentControl_->addTarget(weakAs<ChooseGroupVC>(), ControlEvent::ValueChanged, &ChooseGroupVC::controlPressed);
+    segmentControl_->addTarget(weakAs<ChooseGroupVC>(), ControlEvent::ValueChanged,
+                               &ChooseGroupVC::controlPressed);
     header->addSubview(segmentControl_);
     const double n = static_cast<double>(titleArr_.size());
     for (size_t i = 0; i < titleArr_.size(); ++i) {
@@ -196,9 +206,12 @@ std::shared_ptr<View> ChooseGroupVC::tableView_viewForHeaderInSection(TableView&
     return header;
 }
 
-double ChooseGroupVC::tableView_heightForHeaderInSection(TableView&, size_t) { return 50; }
+double ChooseGroupVC::tableView_heightForHeaderInSection(TableView&, size_t) {
+    return 50;
+}
 
-void ChooseGroupVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&, const std::shared_ptr<TableViewCell>& cell,
+void ChooseGroupVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&,
+                                                                const std::shared_ptr<TableViewCell>& cell,
                                                                 const IndexPath&) {
     cell->setSeparatorInset(EdgeInsets(0, byWidth(20, 22, 22, 0), 0, 0));
 }
@@ -217,7 +230,8 @@ void ChooseGroupVC::controlPressed(Control& sender) {
         requesGroupListData(classIdArr_[static_cast<size_t>(selected)]);
     if (auto header = control->superview()) {
         for (size_t i = 0; i < titleArr_.size(); ++i)
-            if (auto arrow = header->viewWithTag(kArrowTag + static_cast<int>(i))) arrow->setHidden(static_cast<long>(i) != selected);
+            if (auto arrow = header->viewWithTag(kArrowTag + static_cast<int>(i)))
+                arrow->setHidden(static_cast<long>(i) != selected);
     }
     selectIndex_ = selected;
 }
@@ -250,24 +264,28 @@ void ChooseGroupVC::addCommondGroup(Control& sender) {
     auto busy = platform::holdBusy(sender);
     manager_->requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
         common->cropId, common->name,
-        platform::releasingAfter(busy, [weak, common](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!isSuccess) return circlenav::pushLoginPage(*self);  // refused (code -100): sign in again
-            // 5. The new circle takes the grid's first place; a full grid pushes its 15th out of
-            // view, and that circle may be added again.
-            if (self->dataSouce_.size() >= ChooseGroupCommodCropList::kMaxCount) {
-                std::erase(self->cropIdArr_, self->dataSouce_[ChooseGroupCommodCropList::kMaxCount - 1]->cropId);
-            }
-            const bool wasFull = self->dataSouce_.size() >= ChooseGroupCommodCropList::kMaxCount;
-            self->dataSouce_.insert(self->dataSouce_.begin(), common);
-            if (!self->groupCollectionView_) return;
-            if (wasFull)
-                self->groupCollectionView_->reloadData();
-            else
-                self->groupCollectionView_->insertItemsAtIndexPaths({self->indexPath_});
-        }),
+        platform::releasingAfter(
+            busy,
+            [weak, common](bool isSuccess) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (!isSuccess) return circlenav::pushLoginPage(*self);  // refused (code -100): sign in again
+                // 5. The new circle takes the grid's first place; a full grid pushes its 15th out of
+                // view, and that circle may be added again.
+                if (self->dataSouce_.size() >= ChooseGroupCommodCropList::kMaxCount) {
+                    std::erase(self->cropIdArr_,
+                               self->dataSouce_[ChooseGroupCommodCropList::kMaxCount - 1]->cropId);
+                }
+                const bool wasFull = self->dataSouce_.size() >= ChooseGroupCommodCropList::kMaxCount;
+                self->dataSouce_.insert(self->dataSouce_.begin(), common);
+                if (!self->groupCollectionView_) return;
+                if (wasFull)
+                    self->groupCollectionView_->reloadData();
+                else
+                    self->groupCollectionView_->insertItemsAtIndexPaths({self->indexPath_});
+            }),
         platform::releasingAfter(busy, [weak](const Error&) {
-            if (auto self = weak.lock()) ToastHelper::showError_toView("网络故障", self->view());  // the request failed
+            if (auto self = weak.lock())
+                ToastHelper::showError_toView("网络故障", self->view());  // the request failed
         }));
 }

@@ -47,7 +47,9 @@ class ChooseGroupVC : public ChirdViewController,
     const std::vector<std::string>& classIdArr() const { return classIdArr_; }
     const std::vector<std::shared_ptr<ChooseGroupModel>>& groupList() const { return groupList_; }
     long selectIndex() const { return selectIndex_; }
-    const std::shared_ptr<platform::CollectionView>& groupCollectionView() const { return groupCollectionView_; }
+    const std::shared_ptr<platform::CollectionView>& groupCollectionView() const {
+        return groupCollectionView_;
+    }
     const std::shared_ptr<platform::TableView>& listTableView() const { return listTableView_; }
     const std::shared_ptr<platform::SegmentedControl>& segmentControl() const { return segmentControl_; }
 
@@ -61,10 +63,12 @@ class ChooseGroupVC : public ChirdViewController,
     void tableView_willDisplayCell_forRowAtIndexPath(platform::TableView& tableView,
                                                      const std::shared_ptr<platform::TableViewCell>& cell,
                                                      const platform::IndexPath& indexPath) override;
-    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
 
     // --- grid ---
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,

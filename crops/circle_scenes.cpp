@@ -22,8 +22,10 @@ void registerCircleScenes() {
         }
         return vc;
     });
-    ClassRegistry::registerClass("ChooseGroupVC", [](const Json&) { return ViewControllerBase::create<ChooseGroupVC>(); });
-    Storyboard::registerScene("Emergency", "circle", [] { return ViewControllerBase::create<CropCircleViewController>(); });
+    ClassRegistry::registerClass("ChooseGroupVC",
+                                 [](const Json&) { return ViewControllerBase::create<ChooseGroupVC>(); });
+    Storyboard::registerScene("Emergency", "circle",
+                              [] { return ViewControllerBase::create<CropCircleViewController>(); });
     Storyboard::registerScene("Emergency", "changeCropCircle",
                               [] { return ViewControllerBase::create<VKChangeCropCircleViewController>(); });
     registerCropClassifyChildListCellNib();

@@ -80,7 +80,8 @@ void CropCircleViewController::viewDidLoad() {
     footer->setIgnoredScrollViewContentInsetBottom(kBottomInset);
     setRefreshFooter(*tableView_, footer);
     // 6. The pull-to-refresh header, refreshing at once: page 1.
-    auto header = quietRefreshHeader(weakAs<CropCircleViewController>(), &CropCircleViewController::loadNewData);
+    auto header =
+        quietRefreshHeader(weakAs<CropCircleViewController>(), &CropCircleViewController::loadNewData);
     setRefreshHeader(*tableView_, header);
     header->beginRefreshing();
     // 7. The ask button over the table, along the bottom of the screen (the view starts below the
@@ -178,7 +179,9 @@ void CropCircleViewController::endFooterRefreshing() {
     if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
 }
 
-void CropCircleViewController::showNetworkError() { ToastHelper::showError_toView("网络异常！", view()); }
+void CropCircleViewController::showNetworkError() {
+    ToastHelper::showError_toView("网络异常！", view());
+}
 
 // --- the store ---
 
@@ -198,7 +201,8 @@ std::vector<std::shared_ptr<ListModel>> CropCircleViewController::questions() co
 
 std::shared_ptr<ListModel> CropCircleViewController::questionAt(size_t index) const {
     if (!fetchedResultsController_) return nullptr;
-    return std::dynamic_pointer_cast<ListModel>(fetchedResultsController_->objectAtIndexPath(IndexPath(0, index)));
+    return std::dynamic_pointer_cast<ListModel>(
+        fetchedResultsController_->objectAtIndexPath(IndexPath(0, index)));
 }
 
 // --- table ---
@@ -212,8 +216,8 @@ size_t CropCircleViewController::tableView_numberOfRowsInSection(TableView&, siz
     return fetchedResultsController_->sections()[section].numberOfObjects() + 1;
 }
 
-std::shared_ptr<TableViewCell> CropCircleViewController::tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                                        const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> CropCircleViewController::tableView_cellForRowAtIndexPath(
+    TableView& tableView, const IndexPath& indexPath) {
     if (indexPath.row == 0) {
         auto header = std::dynamic_pointer_cast<CropHeaderTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(CropHeaderTableViewCell::kReuseIdentifier));
@@ -262,7 +266,8 @@ void CropCircleViewController::observeNotifications() {
     std::weak_ptr<CropCircleViewController> weak = weakAs<CropCircleViewController>();
     auto& center = NotificationCenter::defaultCenter();
     // `onTop` handlers act only while the feed is the last screen of its stack.
-    auto observe = [&](const char* name, void (CropCircleViewController::*handler)(const Notification&), bool onTop) {
+    auto observe = [&](const char* name, void (CropCircleViewController::*handler)(const Notification&),
+                       bool onTop) {
         observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
             auto self = weak.lock();
             if (!self || (onTop && !self->isOnTop())) return;
@@ -288,7 +293,8 @@ void CropCircleViewController::reloadCoreData(const Notification& note) {
 
 void CropCircleViewController::jumpToUserInfo(const Notification& note) {
     auto page = ViewControllerBase::create<JumpViewController>();
-    page->setHtmlAddress(sharePageAddress("%@/pages/user/other-person-msg.html?userId=%@", {note.text("personID")}));
+    page->setHtmlAddress(
+        sharePageAddress("%@/pages/user/other-person-msg.html?userId=%@", {note.text("personID")}));
     pushHidingBottomBar(page);
 }
 

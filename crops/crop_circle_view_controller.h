@@ -58,7 +58,8 @@ class CropCircleViewController : public ChirdViewController,
     size_t tableView_numberOfRowsInSection(platform::TableView& tableView, size_t section) override;
     std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
         platform::TableView& tableView, const platform::IndexPath& indexPath) override;
-    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
 
     // --- state ---
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }

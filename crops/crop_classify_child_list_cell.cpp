@@ -12,7 +12,8 @@ constexpr double kButtonWidth = 64, kButtonHeight = 28;
 constexpr double kSmallestTitleScale = 0.6;
 }  // namespace
 
-CropClassifyChildListCell::CropClassifyChildListCell() : TableViewCell(TableViewCellStyle::Default, "rightCell") {}
+CropClassifyChildListCell::CropClassifyChildListCell()
+    : TableViewCell(TableViewCellStyle::Default, "rightCell") {}
 
 void CropClassifyChildListCell::awakeFromNib() {
     picImage_ = View::create<ImageView>();
@@ -38,7 +39,8 @@ void CropClassifyChildListCell::layoutSubviews() {
     if (!picImage_) return;
     const double w = contentView()->width(), h = contentView()->height();
     picImage_->setFrame(Rect(12, (h - kPicture) / 2, kPicture, kPicture));
-    addAndCancle_->setFrame(Rect(w - kButtonWidth - 12, (h - kButtonHeight) / 2, kButtonWidth, kButtonHeight));
+    addAndCancle_->setFrame(
+        Rect(w - kButtonWidth - 12, (h - kButtonHeight) / 2, kButtonWidth, kButtonHeight));
     const double nameX = picImage_->frame().maxX() + 10;
     cropName_->setFrame(Rect(nameX, (h - 24) / 2, addAndCancle_->frame().minX() - 6 - nameX, 24));
 }

@@ -22,7 +22,9 @@ class CropClassifyChildListCell : public platform::TableViewCell {
     void layoutSubviews() override;
     // Does nothing: the screen gives the button its action.
     void rightBtnClick(platform::Control& sender) {}
-    void setSelected(bool selected, bool animated = false) override { TableViewCell::setSelected(selected, animated); }
+    void setSelected(bool selected, bool animated = false) override {
+        TableViewCell::setSelected(selected, animated);
+    }
 
     const std::shared_ptr<platform::ImageView>& picImage() const { return picImage_; }
     const std::shared_ptr<platform::Label>& cropName() const { return cropName_; }

@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "common/ad_browser.h"
+#include "common/article_list_ad_big_image_cell.h"
+#include "common/article_list_ad_pic_text_cell.h"
 #include "common/custom_back_normal_foot.h"
 #include "common/item_btn_view.h"
 #include "common/toast_helper.h"
-#include "common/article_list_ad_big_image_cell.h"
-#include "common/article_list_ad_pic_text_cell.h"
 #include "crops/circle_navigation.h"
 #include "crops/fruit_detail_cell.h"
 #include "crops/fruit_detail_second_cell.h"
@@ -85,9 +85,10 @@ void CropDetailVC::initAccess() {
     isShowChrysanthemum_ = true;
     // 2. Drop an advertisement row when one of its cells asks to be removed.
     std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
-    deleteObserver_ = NotificationCenter::defaultCenter().addObserver(kDeleteCurrentRow, [weak](const Notification& note) {
-        if (auto self = weak.lock()) self->deleteCurrentItem(note);
-    });
+    deleteObserver_ =
+        NotificationCenter::defaultCenter().addObserver(kDeleteCurrentRow, [weak](const Notification& note) {
+            if (auto self = weak.lock()) self->deleteCurrentItem(note);
+        });
 }
 
 void CropDetailVC::initView() {
@@ -147,7 +148,8 @@ void CropDetailVC::initData() {
                          {"CropID", cropId_.value_or("")},
                          {"pagIndex", std::to_string(page_)},
                          {"pagsize", std::to_string(kPageSize)}};
-    if (auto key = UserDefaults::standard().stringForKey("uid"); key && !key->empty()) params.push_back({"key", *key});
+    if (auto key = UserDefaults::standard().stringForKey("uid"); key && !key->empty())
+        params.push_back({"key", *key});
     // 2. The loading indicator on a clear bezel, unless the load came from a pull.
     if (isShowChrysanthemum_) {
         auto hud = ToastHelper::showMessag_toView("", view());
@@ -216,8 +218,9 @@ std::shared_ptr<CustomBackNormalFoot> CropDetailVC::createFooter() {
     footer_->setTitle("已无更多数据", RefreshState::NoMoreData);
     // 3. A tap on the footer loads the next page too.
     auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->addTarget(weakAs<CropDetailVC>(),
-                   [](CropDetailVC& vc, GestureRecognizer&) { vc.loadMoreTableViewData(LoadMoreSender::Tap); });
+    tap->addTarget(weakAs<CropDetailVC>(), [](CropDetailVC& vc, GestureRecognizer&) {
+        vc.loadMoreTableViewData(LoadMoreSender::Tap);
+    });
     footer_->addGestureRecognizer(tap);
     // 4. Room under the list for the footer.
     tableView_->setContentInset(EdgeInsets(0, 0, kFooterInsetBottom, 0));
@@ -240,7 +243,9 @@ void CropDetailVC::endFooterRefreshing() {
     if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
 }
 
-void CropDetailVC::hideIndicator() { ProgressOverlay::hideFor(view(), true); }
+void CropDetailVC::hideIndicator() {
+    ProgressOverlay::hideFor(view(), true);
+}
 
 // --- lists ---
 
@@ -262,10 +267,12 @@ bool CropDetailVC::isPicTextAdvertisement(const CropDetailModel& row) {
 
 // --- tiles ---
 
-size_t CropDetailVC::collectionView_numberOfItemsInSection(CollectionView&, size_t) { return menuDataSouce().size(); }
+size_t CropDetailVC::collectionView_numberOfItemsInSection(CollectionView&, size_t) {
+    return menuDataSouce().size();
+}
 
-std::shared_ptr<CollectionViewCell> CropDetailVC::collectionView_cellForItemAtIndexPath(CollectionView& collectionView,
-                                                                                       const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewCell> CropDetailVC::collectionView_cellForItemAtIndexPath(
+    CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kCollectionIdentifier, indexPath);
     if (!cell) return cell;
     // A reused cell drops the tile it showed before.
@@ -283,16 +290,19 @@ Size CropDetailVC::collectionView_layout_sizeForItemAtIndexPath(CollectionView&,
 }
 
 double CropDetailVC::collectionView_layout_minimumInteritemSpacingForSectionAtIndex(CollectionView&,
-                                                                                   CollectionViewFlowLayout&, size_t) {
+                                                                                    CollectionViewFlowLayout&,
+                                                                                    size_t) {
     return 0;
 }
 
-double CropDetailVC::collectionView_layout_minimumLineSpacingForSectionAtIndex(CollectionView&, CollectionViewFlowLayout&,
-                                                                              size_t) {
+double CropDetailVC::collectionView_layout_minimumLineSpacingForSectionAtIndex(CollectionView&,
+                                                                               CollectionViewFlowLayout&,
+                                                                               size_t) {
     return Screen::width() == 414 ? 3 : 2;
 }
 
-EdgeInsets CropDetailVC::collectionView_layout_insetForSectionAtIndex(CollectionView&, CollectionViewFlowLayout&, size_t) {
+EdgeInsets CropDetailVC::collectionView_layout_insetForSectionAtIndex(CollectionView&,
+                                                                      CollectionViewFlowLayout&, size_t) {
     return EdgeInsets(5, byScreenWidth(5, 5, 10, 8), 0, 5);
 }
 
@@ -319,10 +329,12 @@ void CropDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView&, cons
 
 // --- rows ---
 
-size_t CropDetailVC::tableView_numberOfRowsInSection(TableView&, size_t) { return dataSouce_.size(); }
+size_t CropDetailVC::tableView_numberOfRowsInSection(TableView&, size_t) {
+    return dataSouce_.size();
+}
 
 std::shared_ptr<TableViewCell> CropDetailVC::tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                            const IndexPath& indexPath) {
+                                                                             const IndexPath& indexPath) {
     const CropDetailModel& row = *dataSouce_.at(indexPath.row);
     if (isAdvertisement(row)) {
         if (isPicTextAdvertisement(row)) {
@@ -343,8 +355,11 @@ std::shared_ptr<TableViewCell> CropDetailVC::tableView_cellForRowAtIndexPath(Tab
         return cell;
     }
     if (integerValue(row.picCount) < 2) {
-        auto cell = std::dynamic_pointer_cast<FruitDetailCell>(tableView.dequeueReusableCellWithIdentifier(kFirstCellIdentifier));
-        if (!cell) cell = FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default, kFirstCellIdentifier);
+        auto cell = std::dynamic_pointer_cast<FruitDetailCell>(
+            tableView.dequeueReusableCellWithIdentifier(kFirstCellIdentifier));
+        if (!cell)
+            cell = FruitDetailCell::initWithStyle_reuseIdentifier(TableViewCellStyle::Default,
+                                                                  kFirstCellIdentifier);
         cell->setValueWithDataModel(row);
         return cell;
     }
@@ -362,7 +377,9 @@ double CropDetailVC::tableView_heightForRowAtIndexPath(TableView&, const IndexPa
     return byScreenWidth(150, 176, 172, 150);
 }
 
-void CropDetailVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&, const std::shared_ptr<TableViewCell>& cell, const IndexPath&) {
+void CropDetailVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&,
+                                                               const std::shared_ptr<TableViewCell>& cell,
+                                                               const IndexPath&) {
     cell->setSeparatorInset(EdgeInsets(0, kRowMargin, 0, kRowMargin));
 }
 
@@ -389,7 +406,8 @@ void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath)
     row.readCount = std::to_string(static_cast<long long>(integerValue(row.readCount)) + 1);
     // 2. The visible cell shows the new read count.
     auto cell = tableView_->cellForRowAtIndexPath(indexPath);
-    if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell)) one->remarkLabel()->setText(row.readCount + "阅");
+    if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell))
+        one->remarkLabel()->setText(row.readCount + "阅");
     if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell))
         if (auto remark = three->remarkLabel()) remark->setText(row.readCount + "阅");
     // 3. The article screen, given the row's values that it has.
@@ -419,7 +437,8 @@ void CropDetailVC::deleteCurrentItem(const Notification& note) {
     // 1. Only a removal posted from a list is ours to look at.
     if (!std::dynamic_pointer_cast<TableView>(viewAt("baseClass"))) return;
     // 2. A row of another screen's list is not looked for here.
-    const auto indexPath = tableView_->indexPathForCell(std::dynamic_pointer_cast<TableViewCell>(viewAt("CurrentCell")));
+    const auto indexPath =
+        tableView_->indexPathForCell(std::dynamic_pointer_cast<TableViewCell>(viewAt("CurrentCell")));
     if (!indexPath || indexPath->row >= dataSouce_.size()) return;
     // 3. Remove the row and its data.
     dataSouce_.erase(dataSouce_.begin() + static_cast<std::ptrdiff_t>(indexPath->row));

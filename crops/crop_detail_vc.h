@@ -65,21 +65,22 @@ class CropDetailVC : public ChirdViewController,
     std::vector<std::shared_ptr<CropDetailModel>>& dataSouce() { return dataSouce_; }
 
     // --- tiles ---
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
-    platform::Size collectionView_layout_sizeForItemAtIndexPath(platform::CollectionView& collectionView,
-                                                                platform::CollectionViewFlowLayout& layout,
-                                                                const platform::IndexPath& indexPath) override;
-    double collectionView_layout_minimumInteritemSpacingForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                          platform::CollectionViewFlowLayout& layout,
-                                                                          size_t section) override;
-    double collectionView_layout_minimumLineSpacingForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                     platform::CollectionViewFlowLayout& layout,
-                                                                     size_t section) override;
-    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                      platform::CollectionViewFlowLayout& layout,
-                                                                      size_t section) override;
+    platform::Size collectionView_layout_sizeForItemAtIndexPath(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        const platform::IndexPath& indexPath) override;
+    double collectionView_layout_minimumInteritemSpacingForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    double collectionView_layout_minimumLineSpacingForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
                                                  const platform::IndexPath& indexPath) override;
 
@@ -89,14 +90,17 @@ class CropDetailVC : public ChirdViewController,
         platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     double tableView_heightForRowAtIndexPath(platform::TableView& tableView,
                                              const platform::IndexPath& indexPath) override;
-    void tableView_willDisplayCell_forRowAtIndexPath(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
+    void tableView_willDisplayCell_forRowAtIndexPath(platform::TableView& tableView,
+                                                     const std::shared_ptr<platform::TableViewCell>& cell,
                                                      const platform::IndexPath& indexPath) override;
     void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
                                            const platform::IndexPath& indexPath) override;
 
     // --- state ---
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<platform::CollectionView>& groupCollectionView() const { return groupCollectionView_; }
+    const std::shared_ptr<platform::CollectionView>& groupCollectionView() const {
+        return groupCollectionView_;
+    }
     int64_t page() const { return page_; }
     bool isShowChrysanthemum() const { return isShowChrysanthemum_; }
     const std::shared_ptr<CustomBackNormalFoot>& footer() const { return footer_; }

@@ -7,7 +7,8 @@
 
 using namespace platform;
 
-CropHeaderTableViewCell::CropHeaderTableViewCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {}
+CropHeaderTableViewCell::CropHeaderTableViewCell()
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {}
 
 void CropHeaderTableViewCell::awakeFromNib() {
     if (cropIMageV_) return;
@@ -36,7 +37,8 @@ void CropHeaderTableViewCell::setCellInfoWithDic(const std::optional<Json>& dic)
     cropName_->setText(name ? storedText(name) : "");
     cropCoverCount_->setText(count ? "成员 " + storedText(count) + "人" : "");
     if (path && !path->is_null())
-        cropIMageV_->setImageWithURL(Settings::shared().staticResourceAddress() + "plant_icon/" + storedText(path), "loading.png");
+        cropIMageV_->setImageWithURL(
+            Settings::shared().staticResourceAddress() + "plant_icon/" + storedText(path), "loading.png");
 }
 
 std::optional<double> CropHeaderTableViewCell::layoutContentForWidth(double width) {

@@ -22,7 +22,9 @@ class CropHeaderTableViewCell : public platform::TableViewCell {
     std::string className() const override { return "CropHeaderTableViewCell"; }
     // Fills the row from a crop dictionary (`Name`, `UserCount`, `path`); none leaves it blank.
     void setCellInfoWithDic(const std::optional<platform::Json>& dic);
-    void setSelected(bool selected, bool animated = false) override { TableViewCell::setSelected(selected, animated); }
+    void setSelected(bool selected, bool animated = false) override {
+        TableViewCell::setSelected(selected, animated);
+    }
     std::optional<double> layoutContentForWidth(double width) override;
 
     const std::shared_ptr<platform::ImageView>& cropIMageV() const { return cropIMageV_; }

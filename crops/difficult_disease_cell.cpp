@@ -77,7 +77,8 @@ void DifficultDiseaseCell::layoutSubviews() {
     const double top = titleLabel_->frame().maxY() + (titleLabel_->height() > 25 ? 1 : 17);
     double left = pImageView_->frame().maxX() + 10;
     for (const auto& keyword : {descriptionLabel_, secondDescription_, thirdDescription_}) {
-        const double textWidth = keyword->text().empty() ? 0 : std::ceil(keyword->sizeThatFits(Size(0, 18)).width);
+        const double textWidth =
+            keyword->text().empty() ? 0 : std::ceil(keyword->sizeThatFits(Size(0, 18)).width);
         keyword->setFrame(Rect(left, top, std::max(0.0, textWidth), 18));
         left = keyword->frame().maxX() + 10;
     }
@@ -88,8 +89,9 @@ void DifficultDiseaseCell::layoutSubviews() {
 void DifficultDiseaseCell::setPropertierWithModel(const MenuDetailTextModel& model) {
     titleLabel_->setText(model.name.value_or(""));
     if (model.imageUrl)
-        pImageView_->setImageWithURL(Settings::shared().staticResourceAddress() + *model.imageUrl + "@1e_1c_90w_80h",
-                                     "defaultSmall.jpg");
+        pImageView_->setImageWithURL(
+            Settings::shared().staticResourceAddress() + *model.imageUrl + "@1e_1c_90w_80h",
+            "defaultSmall.jpg");
     else
         pImageView_->setImageNamed("defaultSmall.jpg");
     const std::shared_ptr<Label> labels[] = {descriptionLabel_, secondDescription_, thirdDescription_};

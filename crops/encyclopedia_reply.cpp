@@ -6,7 +6,8 @@ using namespace platform;
 
 namespace encyclopedia {
 
-void getJson(const std::string& url, const Parameters& params, std::function<void(const Json& reply)> onReply) {
+void getJson(const std::string& url, const Parameters& params,
+             std::function<void(const Json& reply)> onReply) {
     HttpClient::shared().get(
         url, params,
         [onReply = std::move(onReply)](const HttpResponse& response) {

@@ -53,7 +53,8 @@ AttributedString FertilizResultDetailView::addAttributedStringWith_withContentTe
 void FertilizResultDetailView::setPropertiesWithModel(const QueryFertilizResultDetailModel& model) {
     flag_ = model.flag;
     titleView_->setTitleName(model.companyname);
-    registerNO_->setAttributedText(addAttributedStringWith_withContentText_withLength("登记证号: ", model.registerNO, 6));
+    registerNO_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("登记证号: ", model.registerNO, 6));
     productionname_->setAttributedText(
         addAttributedStringWith_withContentText_withLength("产品通用名称: ", model.productionname, 8));
     productionshape_->setAttributedText(
@@ -63,6 +64,7 @@ void FertilizResultDetailView::setPropertiesWithModel(const QueryFertilizResultD
             addAttributedStringWith_withContentText_withLength("有效菌种名称: ", model.strainName, 8));
     technologystandard_->setAttributedText(
         addAttributedStringWith_withContentText_withLength("登记技术指标: ", model.technologystandard, 8));
-    cropfit_->setAttributedText(addAttributedStringWith_withContentText_withLength("适应作物/区域: ", model.cropfit, 9));
+    cropfit_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("适应作物/区域: ", model.cropfit, 9));
     setNeedsLayout();
 }

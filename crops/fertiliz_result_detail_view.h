@@ -37,7 +37,7 @@ class FertilizResultDetailView : public platform::View {
 
   private:
     std::shared_ptr<TitleView> titleView_;
-    std::shared_ptr<platform::Label> registerNO_, productionname_, productionshape_, strainName_, technologystandard_,
-        cropfit_;
+    std::shared_ptr<platform::Label> registerNO_, productionname_, productionshape_, strainName_,
+        technologystandard_, cropfit_;
     std::string flag_;
 };

@@ -4,5 +4,7 @@
 #include "service/wns_utils.h"
 
 namespace crop_colors {
-inline platform::Color hex(const char* text) { return WnsUtils::colorWithHexString(text); }
+inline platform::Color hex(const char* text) {
+    return WnsUtils::colorWithHexString(text);
+}
 }  // namespace crop_colors

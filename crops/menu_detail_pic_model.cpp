@@ -37,8 +37,8 @@ const Json& orNull(const Json* value) {
 
 }  // namespace
 
-void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string& url, const Parameters& params,
-                                                              int btnTag) {
+void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string& url,
+                                                              const Parameters& params, int btnTag) {
     const unsigned generation = ++generation_;
     std::weak_ptr<MenuDetailPicModel> weak = weak_from_this();
     encyclopedia::getJson(url, params, [weak, generation, btnTag](const Json& reply) {
@@ -53,16 +53,23 @@ void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string&
 
 MenuDetailPicModel::Transformation MenuDetailPicModel::transformationForTag(int btnTag) {
     switch (btnTag) {
-    case 10:
-    case 11: return &modelTransformationOfDiseaseWithResponseObj;
-    case 12: return &modelTransformationOfWeedWithResponseObj;
-    case 13:
-    case 15:
-    case 16: return &modelTransformationOfSoilSolutionWithResponseObj;
-    case 14: return &modelTransformationOfFertilizWithResponseObj;
-    case 17: return &modelTransformationOfDifficultDisWithResponseObj;
-    case 18: return &modelTransformationOfCropvarWithResponseObj;
-    default: return nullptr;
+        case 10:
+        case 11:
+            return &modelTransformationOfDiseaseWithResponseObj;
+        case 12:
+            return &modelTransformationOfWeedWithResponseObj;
+        case 13:
+        case 15:
+        case 16:
+            return &modelTransformationOfSoilSolutionWithResponseObj;
+        case 14:
+            return &modelTransformationOfFertilizWithResponseObj;
+        case 17:
+            return &modelTransformationOfDifficultDisWithResponseObj;
+        case 18:
+            return &modelTransformationOfCropvarWithResponseObj;
+        default:
+            return nullptr;
     }
 }
 
@@ -78,34 +85,37 @@ Entries MenuDetailPicModel::modelTransformationOfDiseaseWithResponseObj(const Js
 }
 
 Entries MenuDetailPicModel::modelTransformationOfWeedWithResponseObj(const Json& responseObj) {
-    return entriesOf(memberPath(responseObj, {"datas", "ds"}), [](const Json& element, MenuDetailPicModel& entry) {
-        entry.name = valueOf(element, "WeedName");
-        entry.sysptom = valueOf(element, "Pathogen");
-        entry.imageUrl = valueOf(element, "path");
-        entry.imageCount = valueOf(element, "PhotoCount");
-        entry.diseaseId = valueOf(element, "SolutionID");
-    });
+    return entriesOf(memberPath(responseObj, {"datas", "ds"}),
+                     [](const Json& element, MenuDetailPicModel& entry) {
+                         entry.name = valueOf(element, "WeedName");
+                         entry.sysptom = valueOf(element, "Pathogen");
+                         entry.imageUrl = valueOf(element, "path");
+                         entry.imageCount = valueOf(element, "PhotoCount");
+                         entry.diseaseId = valueOf(element, "SolutionID");
+                     });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfFertilizWithResponseObj(const Json& responseObj) {
-    return entriesOf(memberPath(responseObj, {"datas", "ds"}), [](const Json& element, MenuDetailPicModel& entry) {
-        entry.name = valueOf(element, "Name");
-        entry.sysptom = valueOf(element, "varGrowth");
-        entry.imageUrl = valueOf(element, "ImaUrl");
-        entry.imageCount = valueOf(element, "PhotoCount");
-        entry.diseaseId = valueOf(element, "ID");
-    });
+    return entriesOf(memberPath(responseObj, {"datas", "ds"}),
+                     [](const Json& element, MenuDetailPicModel& entry) {
+                         entry.name = valueOf(element, "Name");
+                         entry.sysptom = valueOf(element, "varGrowth");
+                         entry.imageUrl = valueOf(element, "ImaUrl");
+                         entry.imageCount = valueOf(element, "PhotoCount");
+                         entry.diseaseId = valueOf(element, "ID");
+                     });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfSoilSolutionWithResponseObj(const Json& responseObj) {
-    return entriesOf(memberPath(responseObj, {"datas", "ds"}), [](const Json& element, MenuDetailPicModel& entry) {
-        entry.name = valueOf(element, "Name");
-        entry.sysptom = valueOf(element, "Point");
-        entry.imageUrl = valueOf(element, "path");
-        entry.diseaseId = valueOf(element, "ID");
-        entry.solutionId = valueOf(element, "SolutionID");
-        entry.vadId = valueOf(element, "vadID");
-    });
+    return entriesOf(memberPath(responseObj, {"datas", "ds"}),
+                     [](const Json& element, MenuDetailPicModel& entry) {
+                         entry.name = valueOf(element, "Name");
+                         entry.sysptom = valueOf(element, "Point");
+                         entry.imageUrl = valueOf(element, "path");
+                         entry.diseaseId = valueOf(element, "ID");
+                         entry.solutionId = valueOf(element, "SolutionID");
+                         entry.vadId = valueOf(element, "vadID");
+                     });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfDifficultDisWithResponseObj(const Json& responseObj) {

@@ -34,7 +34,8 @@ void MenuDetailPicTextCell::registerNib() {
     });
 }
 
-MenuDetailPicTextCell::MenuDetailPicTextCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+MenuDetailPicTextCell::MenuDetailPicTextCell()
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
     setSelectionStyle(TableViewCellSelectionStyle::None);
 }
 
@@ -55,9 +56,9 @@ void MenuDetailPicTextCell::loadNibContent() {
 
     auto content = contentView();
     content->setBackgroundColor(Color::white());
-    for (const std::shared_ptr<View>& v : {std::shared_ptr<View>(image), std::shared_ptr<View>(count),
-                                           std::shared_ptr<View>(decorate), std::shared_ptr<View>(name),
-                                           std::shared_ptr<View>(description)})
+    for (const std::shared_ptr<View>& v :
+         {std::shared_ptr<View>(image), std::shared_ptr<View>(count), std::shared_ptr<View>(decorate),
+          std::shared_ptr<View>(name), std::shared_ptr<View>(description)})
         content->addSubview(v);
     cropImage_ = image;
     picCount_ = count;
@@ -68,7 +69,8 @@ void MenuDetailPicTextCell::loadNibContent() {
 
 void MenuDetailPicTextCell::awakeFromNib() {
     if (auto count = picCount()) count->setBackgroundColor(Color::rgba(0, 0, 0, 0.3));
-    if (auto decorate = decorateLable()) decorate->setBackgroundColor(WnsUtils::colorWithHexString(kPicTextAccent));
+    if (auto decorate = decorateLable())
+        decorate->setBackgroundColor(WnsUtils::colorWithHexString(kPicTextAccent));
 }
 
 std::string MenuDetailPicTextCell::shownDescription(const std::optional<std::string>& sysptom) {
@@ -86,8 +88,8 @@ void MenuDetailPicTextCell::setPropertiesWithModel(const MenuDetailPicModel& mod
 
     name->setText(model.name.value_or(""));
     if (model.imageUrl)
-        image->setImageWithURL(Settings::shared().staticResourceAddress() + *model.imageUrl + "@1e_1c_400w_400h",
-                               "default");
+        image->setImageWithURL(
+            Settings::shared().staticResourceAddress() + *model.imageUrl + "@1e_1c_400w_400h", "default");
     else
         image->setImageNamed("default");
     description->setText(shownDescription(model.sysptom));
@@ -112,8 +114,8 @@ std::optional<double> MenuDetailPicTextCell::layoutContentForWidth(double width)
 
     const double inner = std::max(0.0, width - 2 * kPicTextSide);
     image->setFrame(Rect(kPicTextSide, kPicTextSide, inner, std::round(inner * 3 / 4)));
-    count->setFrame(Rect(image->frame().maxX() - kCountWidth, image->frame().maxY() - kPicTextCountHeight, kCountWidth,
-                         kPicTextCountHeight));
+    count->setFrame(Rect(image->frame().maxX() - kCountWidth, image->frame().maxY() - kPicTextCountHeight,
+                         kCountWidth, kPicTextCountHeight));
     decorate->setFrame(Rect(kPicTextSide, image->frame().maxY() + 12, 3, 16));
     name->setFrame(Rect(kPicTextSide + 9, image->frame().maxY() + 8, std::max(0.0, inner - 9), kNameHeight));
     const double descriptionHeight = std::ceil(description->sizeThatFits(Size(inner, 0)).height);

@@ -30,13 +30,17 @@ std::optional<TextEntries> textEntriesOf(const Json& reply, List list, Fill fill
     return out;
 }
 
-const Json* datasList(const Json& reply) { return member(reply, "datas"); }
-const Json* datasDsList(const Json& reply) { return memberPath(reply, {"datas", "ds"}); }
+const Json* datasList(const Json& reply) {
+    return member(reply, "datas");
+}
+const Json* datasDsList(const Json& reply) {
+    return memberPath(reply, {"datas", "ds"});
+}
 
 }  // namespace
 
-void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string& url, const Parameters& params,
-                                                               int btnTag) {
+void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string& url,
+                                                               const Parameters& params, int btnTag) {
     const unsigned generation = ++generation_;
     std::weak_ptr<MenuDetailTextModel> weak = weak_from_this();
     encyclopedia::getJson(url, params, [weak, generation, btnTag](const Json& reply) {
@@ -51,16 +55,21 @@ void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string
 
 MenuDetailTextModel::Transformation MenuDetailTextModel::transformationForTag(int btnTag) {
     switch (btnTag) {
-    case 10:
-    case 11: return &modelTransformationWithResponseObj;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16: return &modelTransformationOfSolutionWithResponseObj;
-    case 17: return &modelTransformationOfDifficuteWithResponseObj;
-    case 18: return &modelTransformationOfGrowWithResponseObj;
-    default: return nullptr;
+        case 10:
+        case 11:
+            return &modelTransformationWithResponseObj;
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+            return &modelTransformationOfSolutionWithResponseObj;
+        case 17:
+            return &modelTransformationOfDifficuteWithResponseObj;
+        case 18:
+            return &modelTransformationOfGrowWithResponseObj;
+        default:
+            return nullptr;
     }
 }
 
@@ -72,7 +81,8 @@ std::optional<TextEntries> MenuDetailTextModel::modelTransformationWithResponseO
     });
 }
 
-std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfSolutionWithResponseObj(const Json& responseObj) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfSolutionWithResponseObj(
+    const Json& responseObj) {
     return textEntriesOf(responseObj, datasDsList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "Name");
         entry.diseaseId = valueOf(element, "ID");
@@ -81,14 +91,16 @@ std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfSolutionWit
     });
 }
 
-std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfGrowWithResponseObj(const Json& responseObj) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfGrowWithResponseObj(
+    const Json& responseObj) {
     return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "Name");
         entry.diseaseId = valueOf(element, "VarID");
     });
 }
 
-std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfDifficuteWithResponseObj(const Json& responseObj) {
+std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfDifficuteWithResponseObj(
+    const Json& responseObj) {
     return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
         entry.name = valueOf(element, "title");
         entry.diseaseId = valueOf(element, "ID");

@@ -46,9 +46,11 @@ class MenuDetailTextModel : public std::enable_shared_from_this<MenuDetailTextMo
 
     // --- transformations: none when `datas` is absent or its "%@" text is shorter than 5 ---
     static std::optional<Entries> modelTransformationWithResponseObj(const platform::Json& responseObj);
-    static std::optional<Entries> modelTransformationOfSolutionWithResponseObj(const platform::Json& responseObj);
+    static std::optional<Entries> modelTransformationOfSolutionWithResponseObj(
+        const platform::Json& responseObj);
     static std::optional<Entries> modelTransformationOfGrowWithResponseObj(const platform::Json& responseObj);
-    static std::optional<Entries> modelTransformationOfDifficuteWithResponseObj(const platform::Json& responseObj);
+    static std::optional<Entries> modelTransformationOfDifficuteWithResponseObj(
+        const platform::Json& responseObj);
     using Transformation = std::optional<Entries> (*)(const platform::Json&);
     static Transformation transformationForTag(int btnTag);
 

@@ -29,7 +29,9 @@ constexpr int kDifficultCasesTopic = 17;
 
 using crop_colors::hex;
 
-std::string apiAddress(const std::string& handler) { return Settings::shared().apiBaseAddress() + handler; }
+std::string apiAddress(const std::string& handler) {
+    return Settings::shared().apiBaseAddress() + handler;
+}
 
 // Removes every subview of a reused cell's content view.
 void emptyContentView(CollectionViewCell& cell) {
@@ -52,7 +54,10 @@ bool MenuDetailVC::applyTopicTable(MenuDetailVC& screen, size_t position, const 
     auto soilTopic = [&](const char* flag) {
         screen.setTitleArr(pictureTabs);
         screen.setPicUrlBody("/ashx/Fertiliz/fe_SoilSolution.ashx");
-        screen.setPicParams({{"action", "listpic"}, {"CropID", cropId}, {"flag", flag}, {"pagsize", "1000"},
+        screen.setPicParams({{"action", "listpic"},
+                             {"CropID", cropId},
+                             {"flag", flag},
+                             {"pagsize", "1000"},
                              {"pagindex", "1"}});
         screen.setTextUrlBody("/ashx/Fertiliz/fe_PhyChemProperty.ashx");
         screen.setTextParams({{"action", "listapp"}, {"CropID", cropId}, {"flag", flag}});
@@ -61,49 +66,67 @@ bool MenuDetailVC::applyTopicTable(MenuDetailVC& screen, size_t position, const 
     auto diseaseTopic = [&](const char* kind, const char* cateId) {
         screen.setTitleArr({"看图识病", std::string(kind) + "学名", std::string(kind) + "别名"});
         screen.setPicUrlBody("/api/pub/cropdisease.ashx");
-        screen.setPicParams({{"action", "cropdis"}, {"cropid", cropId}, {"cateid", cateId}, {"psize", "1000"},
+        screen.setPicParams({{"action", "cropdis"},
+                             {"cropid", cropId},
+                             {"cateid", cateId},
+                             {"psize", "1000"},
                              {"pidx", "1"}});
         screen.setTextUrlBody("/api/pub/cropdisease.ashx");
         screen.setTextParams({{"action", "list"}, {"cropid", cropId}, {"cateid", cateId}});
         screen.setCateId(cateId);
     };
     switch (position) {
-    case 0: diseaseTopic("病害", "1"); return true;
-    case 1: diseaseTopic("虫害", "3"); return true;
-    case 2:
-        screen.setTitleArr(pictureTabs);
-        screen.setPicUrlBody("/ashx/weed/wd_Solution.ashx");
-        screen.setPicParams({{"action", "listpic"}, {"CropID", cropId}, {"pagSize", "1000"}, {"pagIndex", "1"}});
-        screen.setTextUrlBody("/ashx/weed/wd_ControlTec.ashx");
-        screen.setTextParams({{"action", "listapp"}, {"crop", cropId}});
-        screen.setCropName(cropName);
-        return true;
-    case 3: soilTopic("3"); return true;
-    case 4:
-        screen.setTitleArr(pictureTabs);
-        screen.setPicUrlBody("/ashx/Fertiliz/fe_FertilizSolution.ashx");
-        screen.setPicParams({{"action", "varpic"}, {"CropID", cropId}, {"pagsize", "1000"}, {"pagindex", "1"}});
-        screen.setTextUrlBody("/ashx/Fertiliz/fe_FertilizSolution.ashx");
-        screen.setTextParams({{"action", "varieties"}, {"crop", cropId}});
-        return true;
-    case 5: soilTopic("1"); return true;
-    case 6: soilTopic("2"); return true;
-    case 7:
-        screen.setTitleArr(pictureTabs);
-        screen.setPicUrlBody("/ashx/dd/dd_DifficultDis.ashx");
-        screen.setPicParams({{"action", "listpic"}, {"Crop", cropId}, {"pagsize", "1000"}, {"pagindex", "1"}});
-        screen.setTextUrlBody("/ashx/dd/dd_DifficultDis.ashx");
-        screen.setTextParams({{"action", "listtitle"}, {"crop", cropId}, {"type", ""}});
-        screen.setIsDifficuteDisease(true);
-        return true;
-    case 8:
-        screen.setTitleArr(pictureTabs);
-        screen.setPicUrlBody("/api/pub/cropvar.ashx");
-        screen.setPicParams({{"action", "piclist"}, {"cropid", cropId}, {"psize", "1000"}, {"pidx", "1"}});
-        screen.setTextUrlBody("/api/pub/cropvar.ashx");
-        screen.setTextParams({{"action", "list"}, {"cropid", cropId}});
-        return true;
-    default: return false;
+        case 0:
+            diseaseTopic("病害", "1");
+            return true;
+        case 1:
+            diseaseTopic("虫害", "3");
+            return true;
+        case 2:
+            screen.setTitleArr(pictureTabs);
+            screen.setPicUrlBody("/ashx/weed/wd_Solution.ashx");
+            screen.setPicParams(
+                {{"action", "listpic"}, {"CropID", cropId}, {"pagSize", "1000"}, {"pagIndex", "1"}});
+            screen.setTextUrlBody("/ashx/weed/wd_ControlTec.ashx");
+            screen.setTextParams({{"action", "listapp"}, {"crop", cropId}});
+            screen.setCropName(cropName);
+            return true;
+        case 3:
+            soilTopic("3");
+            return true;
+        case 4:
+            screen.setTitleArr(pictureTabs);
+            screen.setPicUrlBody("/ashx/Fertiliz/fe_FertilizSolution.ashx");
+            screen.setPicParams(
+                {{"action", "varpic"}, {"CropID", cropId}, {"pagsize", "1000"}, {"pagindex", "1"}});
+            screen.setTextUrlBody("/ashx/Fertiliz/fe_FertilizSolution.ashx");
+            screen.setTextParams({{"action", "varieties"}, {"crop", cropId}});
+            return true;
+        case 5:
+            soilTopic("1");
+            return true;
+        case 6:
+            soilTopic("2");
+            return true;
+        case 7:
+            screen.setTitleArr(pictureTabs);
+            screen.setPicUrlBody("/ashx/dd/dd_DifficultDis.ashx");
+            screen.setPicParams(
+                {{"action", "listpic"}, {"Crop", cropId}, {"pagsize", "1000"}, {"pagindex", "1"}});
+            screen.setTextUrlBody("/ashx/dd/dd_DifficultDis.ashx");
+            screen.setTextParams({{"action", "listtitle"}, {"crop", cropId}, {"type", ""}});
+            screen.setIsDifficuteDisease(true);
+            return true;
+        case 8:
+            screen.setTitleArr(pictureTabs);
+            screen.setPicUrlBody("/api/pub/cropvar.ashx");
+            screen.setPicParams(
+                {{"action", "piclist"}, {"cropid", cropId}, {"psize", "1000"}, {"pidx", "1"}});
+            screen.setTextUrlBody("/api/pub/cropvar.ashx");
+            screen.setTextParams({{"action", "list"}, {"cropid", cropId}});
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -129,11 +152,14 @@ void MenuDetailVC::viewDidLoad() {
     initView();
 
     const int n = static_cast<int>(titleTextArr_.size());
-    if (auto first = std::dynamic_pointer_cast<Button>(view()->viewWithTag(kFirstTabTag))) first->setSelected(true);
+    if (auto first = std::dynamic_pointer_cast<Button>(view()->viewWithTag(kFirstTabTag)))
+        first->setSelected(true);
     if (auto lastDivider = view()->viewWithTag(n + 14)) lastDivider->setHidden(true);
 }
 
-void MenuDetailVC::viewWillAppear(bool animated) { ChirdViewController::viewWillAppear(animated); }
+void MenuDetailVC::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+}
 
 void MenuDetailVC::creatTitBtn() {
     const double W = Screen::width();
@@ -214,7 +240,8 @@ void MenuDetailVC::btnChangeEvent(Control& sender) {
     const int tapped = sender.tag();
     const int n = static_cast<int>(titleTextArr_.size());
     for (int tag = kFirstTabTag; tag <= n + 9; ++tag)
-        if (auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(tag))) button->setSelected(tag == tapped);
+        if (auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(tag)))
+            button->setSelected(tag == tapped);
 
     if (tapped == kPictureTab) {
         if (btnTag_ == kDifficultCasesTopic) changeStyle_ = false;
@@ -230,7 +257,8 @@ void MenuDetailVC::btnChangeEvent(Control& sender) {
         picTextView_->setHidden(true);
         if (!textUrlBody_.empty())
             TextModel_->requestHttpDataWithUrl_params_btnTag(
-                apiAddress(textUrlBody_), {{"action", "nick"}, {"cropid", cropId_}, {"cateid", cateId_}}, btnTag_);
+                apiAddress(textUrlBody_), {{"action", "nick"}, {"cropid", cropId_}, {"cateid", cateId_}},
+                btnTag_);
         initCollectionView();
     }
 }
@@ -239,10 +267,12 @@ std::optional<std::string> MenuDetailVC::pageAddressWithDiseaseId_withVadId_with
     const std::optional<std::string>& diseaseId, const std::optional<std::string>& vadId,
     const std::optional<std::string>& solutionId) const {
     // An absent value goes into the address empty, never as "(null)".
-    const std::string disease = diseaseId.value_or(""), vad = vadId.value_or(""), solution = solutionId.value_or("");
+    const std::string disease = diseaseId.value_or(""), vad = vadId.value_or(""),
+                      solution = solutionId.value_or("");
     const std::string& name = diseaseName_;
     if (name == "病害") return sharePageAddress("%@/pages/index/disease-info.html?diseaseId=%@", {disease});
-    if (name == "虫害") return sharePageAddress("%@/pages/index/disease-worm-info.html?diseaseId=%@", {disease});
+    if (name == "虫害")
+        return sharePageAddress("%@/pages/index/disease-worm-info.html?diseaseId=%@", {disease});
     if (name == "草害")
         return sharePageAddress("%@/pages/index/disease-grass-info.html?cropId=%@&diseaseId=%@&cropName=%@",
                                 {cropId_, disease, cropName_});
@@ -250,21 +280,26 @@ std::optional<std::string> MenuDetailVC::pageAddressWithDiseaseId_withVadId_with
         return sharePageAddress(
             "%@/pages/index/fertilize-nutrition-info.html?cropId=%@&cropVarId=%@&solutionId=%@&tecId=%@",
             {cropId_, vad, solution, disease});
-    if (name == "施肥方案") return sharePageAddress("%@/pages/index/fertilize-crop-info.html?cropVarId=%@", {disease});
+    if (name == "施肥方案")
+        return sharePageAddress("%@/pages/index/fertilize-crop-info.html?cropVarId=%@", {disease});
     if (name == "土壤修复")
-        return sharePageAddress("%@/pages/index/fertilize-soil-info.html?cropId=%@&cropVarId=%@&solutionId=%@&tecId=%@",
-                                {cropId_, vad, solution, disease});
+        return sharePageAddress(
+            "%@/pages/index/fertilize-soil-info.html?cropId=%@&cropVarId=%@&solutionId=%@&tecId=%@",
+            {cropId_, vad, solution, disease});
     if (name == "生理胁迫")
-        return sharePageAddress("%@/pages/index/fertilize-bio-info.html?cropId=%@&cropVarId=%@&solutionId=%@&tecId=%@",
-                                {cropId_, vad, solution, disease});
-    if (name == "疑难杂症") return sharePageAddress("%@/pages/index/questions-info.html?questionId=%@", {disease});
-    if (name == "种苗大全") return sharePageAddress("%@/pages/index/seeding-info.html?seedingId=%@", {disease});
+        return sharePageAddress(
+            "%@/pages/index/fertilize-bio-info.html?cropId=%@&cropVarId=%@&solutionId=%@&tecId=%@",
+            {cropId_, vad, solution, disease});
+    if (name == "疑难杂症")
+        return sharePageAddress("%@/pages/index/questions-info.html?questionId=%@", {disease});
+    if (name == "种苗大全")
+        return sharePageAddress("%@/pages/index/seeding-info.html?seedingId=%@", {disease});
     return std::nullopt;
 }
 
-void MenuDetailVC::jumpToWebViewWithDiseaseId_withVadId_withSolutionId(const std::optional<std::string>& diseaseId,
-                                                                       const std::optional<std::string>& vadId,
-                                                                       const std::optional<std::string>& solutionId) {
+void MenuDetailVC::jumpToWebViewWithDiseaseId_withVadId_withSolutionId(
+    const std::optional<std::string>& diseaseId, const std::optional<std::string>& vadId,
+    const std::optional<std::string>& solutionId) {
     if (!RequestManager::shareWithMessagesManager()->uid()) return circlenav::pushLoginPage(*this);
     auto page = ViewControllerBase::create<JumpViewController>();
     if (auto address = pageAddressWithDiseaseId_withVadId_withSolutionId(diseaseId, vadId, solutionId))
@@ -274,21 +309,29 @@ void MenuDetailVC::jumpToWebViewWithDiseaseId_withVadId_withSolutionId(const std
 
 // --- picture table ---
 
-size_t MenuDetailVC::numberOfSectionsInTableView(TableView& tableView) { return dataSouce_.size(); }
+size_t MenuDetailVC::numberOfSectionsInTableView(TableView& tableView) {
+    return dataSouce_.size();
+}
 
-size_t MenuDetailVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) { return 1; }
+size_t MenuDetailVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) {
+    return 1;
+}
 
 std::shared_ptr<TableViewCell> MenuDetailVC::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                              const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<MenuDetailPicTextCell>(
         tableView.dequeueReusableCellWithIdentifier(MenuDetailPicTextCell::kReuseIdentifier));
     if (!cell)
-        cell = std::dynamic_pointer_cast<MenuDetailPicTextCell>(Nib::instantiate(MenuDetailPicTextCell::kNibName));
-    if (cell && indexPath.section < dataSouce_.size()) cell->setPropertiesWithModel(*dataSouce_[indexPath.section]);
+        cell = std::dynamic_pointer_cast<MenuDetailPicTextCell>(
+            Nib::instantiate(MenuDetailPicTextCell::kNibName));
+    if (cell && indexPath.section < dataSouce_.size())
+        cell->setPropertiesWithModel(*dataSouce_[indexPath.section]);
     return cell;
 }
 
-double MenuDetailVC::tableView_heightForFooterInSection(TableView& tableView, size_t section) { return 10; }
+double MenuDetailVC::tableView_heightForFooterInSection(TableView& tableView, size_t section) {
+    return 10;
+}
 
 void MenuDetailVC::tableView_didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
     if (indexPath.section >= dataSouce_.size()) return;
@@ -307,8 +350,8 @@ size_t MenuDetailVC::collectionView_numberOfItemsInSection(CollectionView& colle
     return textDataSouce_.size();
 }
 
-std::shared_ptr<CollectionViewCell> MenuDetailVC::collectionView_cellForItemAtIndexPath(CollectionView& collectionView,
-                                                                                       const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewCell> MenuDetailVC::collectionView_cellForItemAtIndexPath(
+    CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kTextCellId, indexPath);
     if (!cell || indexPath.row >= textDataSouce_.size()) return cell;
     emptyContentView(*cell);
@@ -332,7 +375,8 @@ std::shared_ptr<CollectionViewCell> MenuDetailVC::collectionView_cellForItemAtIn
 }
 
 EdgeInsets MenuDetailVC::collectionView_layout_insetForSectionAtIndex(CollectionView& collectionView,
-                                                                      CollectionViewFlowLayout& layout, size_t section) {
+                                                                      CollectionViewFlowLayout& layout,
+                                                                      size_t section) {
     return changeStyle_ ? EdgeInsets{0, 0, 0, 0} : EdgeInsets{5, 5, 0, 5};
 }
 
@@ -343,20 +387,20 @@ Size MenuDetailVC::collectionView_layout_sizeForItemAtIndexPath(CollectionView& 
     return changeStyle_ ? Size(W, 80) : Size(W / 3 - 10, 40);
 }
 
-double MenuDetailVC::collectionView_layout_minimumInteritemSpacingForSectionAtIndex(CollectionView& collectionView,
-                                                                                    CollectionViewFlowLayout& layout,
-                                                                                    size_t section) {
+double MenuDetailVC::collectionView_layout_minimumInteritemSpacingForSectionAtIndex(
+    CollectionView& collectionView, CollectionViewFlowLayout& layout, size_t section) {
     return 0;
 }
 
-double MenuDetailVC::collectionView_layout_minimumLineSpacingForSectionAtIndex(CollectionView& collectionView,
-                                                                               CollectionViewFlowLayout& layout,
-                                                                               size_t section) {
+double MenuDetailVC::collectionView_layout_minimumLineSpacingForSectionAtIndex(
+    CollectionView& collectionView, CollectionViewFlowLayout& layout, size_t section) {
     return changeStyle_ ? 0 : 10;
 }
 
-std::shared_ptr<CollectionReusableView> MenuDetailVC::collectionView_viewForSupplementaryElementOfKind_atIndexPath(
-    CollectionView& collectionView, const std::string& kind, const IndexPath& indexPath) {
+std::shared_ptr<CollectionReusableView>
+MenuDetailVC::collectionView_viewForSupplementaryElementOfKind_atIndexPath(CollectionView& collectionView,
+                                                                           const std::string& kind,
+                                                                           const IndexPath& indexPath) {
     auto header = collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderId, indexPath);
     if (!header) return header;
     const auto old = header->subviews();
@@ -368,7 +412,8 @@ std::shared_ptr<CollectionReusableView> MenuDetailVC::collectionView_viewForSupp
     return header;
 }
 
-void MenuDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) {
+void MenuDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView& collectionView,
+                                                           const IndexPath& indexPath) {
     if (indexPath.row >= textDataSouce_.size()) return;
     const auto& entry = *textDataSouce_[indexPath.row];
     jumpToWebViewWithDiseaseId_withVadId_withSolutionId(entry.diseaseId, entry.vadId, entry.solutionID);

@@ -99,25 +99,28 @@ class MenuDetailVC : public ChirdViewController,
     std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
         platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     double tableView_heightForFooterInSection(platform::TableView& tableView, size_t section) override;
-    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
 
     // --- text collection ---
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
-    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                      platform::CollectionViewFlowLayout& layout,
-                                                                      size_t section) override;
-    platform::Size collectionView_layout_sizeForItemAtIndexPath(platform::CollectionView& collectionView,
-                                                                platform::CollectionViewFlowLayout& layout,
-                                                                const platform::IndexPath& indexPath) override;
-    double collectionView_layout_minimumInteritemSpacingForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                          platform::CollectionViewFlowLayout& layout,
-                                                                          size_t section) override;
-    double collectionView_layout_minimumLineSpacingForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                     platform::CollectionViewFlowLayout& layout,
-                                                                     size_t section) override;
-    std::shared_ptr<platform::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
+    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    platform::Size collectionView_layout_sizeForItemAtIndexPath(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        const platform::IndexPath& indexPath) override;
+    double collectionView_layout_minimumInteritemSpacingForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    double collectionView_layout_minimumLineSpacingForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
+    std::shared_ptr<platform::CollectionReusableView>
+    collectionView_viewForSupplementaryElementOfKind_atIndexPath(
         platform::CollectionView& collectionView, const std::string& kind,
         const platform::IndexPath& indexPath) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
@@ -134,7 +137,9 @@ class MenuDetailVC : public ChirdViewController,
     const MenuDetailPicModel::Entries& dataSouce() const { return dataSouce_; }
     const MenuDetailTextModel::Entries& textDataSouce() const { return textDataSouce_; }
     const std::shared_ptr<platform::TableView>& picTextView() const { return picTextView_; }
-    const std::shared_ptr<platform::CollectionView>& collectionTextView() const { return collectionTextView_; }
+    const std::shared_ptr<platform::CollectionView>& collectionTextView() const {
+        return collectionTextView_;
+    }
     bool changeStyle() const { return changeStyle_; }
     const std::shared_ptr<platform::CollectionReusableView>& reusableView() const { return reusableView_; }
 

@@ -23,7 +23,8 @@ void PesticdeCell::layoutSubviews() {
     // Four columns under the table's four titles, each a quarter of the screen wide.
     const double column = Screen::width() / 4, h = contentView()->height();
     int i = 0;
-    for (const auto& label : {cropName_, controlObject_, dosage_, method_}) label->setFrame(Rect(column * i++, 0, column, h));
+    for (const auto& label : {cropName_, controlObject_, dosage_, method_})
+        label->setFrame(Rect(column * i++, 0, column, h));
 }
 
 void PesticdeCell::setPropertiesWithModel(const QueryPesticdeResultDetailModel& model) {

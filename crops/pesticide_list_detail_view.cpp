@@ -52,7 +52,8 @@ void PesticideListDetailView::setUpBottomView() {
     spaceView_ = View::create<View>();
     spaceView_->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
     addSubview(spaceView_);
-    segmentControl_ = View::create<SegmentedControl>(std::vector<std::string>{"作用特点", "应用技术", "注意事项"});
+    segmentControl_ =
+        View::create<SegmentedControl>(std::vector<std::string>{"作用特点", "应用技术", "注意事项"});
     segmentControl_->setTintColor(WnsUtils::colorWithHexString("#46bc62"));
     segmentControl_->setSelectedSegmentIndex(0);
     segmentControl_->addTarget(weakAs<PesticideListDetailView>(), ControlEvent::ValueChanged,
@@ -76,9 +77,8 @@ void PesticideListDetailView::layoutSubviews() {
     setContentSize(Size(W, y + 10));
 }
 
-AttributedString PesticideListDetailView::addAttributedStringWith_withContentText_withLength(const std::string& caption,
-                                                                                            const std::string& content,
-                                                                                            size_t length) {
+AttributedString PesticideListDetailView::addAttributedStringWith_withContentText_withLength(
+    const std::string& caption, const std::string& content, size_t length) {
     AttributedString text(caption + content);
     TextAttributes green;
     green.foregroundColor = WnsUtils::colorWithHexString("#46bc62");
@@ -88,11 +88,14 @@ AttributedString PesticideListDetailView::addAttributedStringWith_withContentTex
 
 void PesticideListDetailView::setPropertiesWithModel(const PesticideListDetailModel& model) {
     titleView_->setTitleName(model.pesticideName);
-    otherName_->setAttributedText(addAttributedStringWith_withContentText_withLength("其他名称:", model.otherName, 5));
-    chmName_->setAttributedText(addAttributedStringWith_withContentText_withLength("化学名称:", model.chmName, 5));
+    otherName_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("其他名称:", model.otherName, 5));
+    chmName_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("化学名称:", model.chmName, 5));
     phyChemProperty_->setAttributedText(
         addAttributedStringWith_withContentText_withLength("理化性质:", model.phyChemProperty, 5));
-    poisonRate_->setAttributedText(addAttributedStringWith_withContentText_withLength("毒性:", model.poisonRate, 3));
+    poisonRate_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("毒性:", model.poisonRate, 3));
     bottomLable_->setAttributedText(detailview::tabText(model.useFeature));
     useFeature_ = model.useFeature;
     appTec_ = model.appTec;
@@ -102,6 +105,8 @@ void PesticideListDetailView::setPropertiesWithModel(const PesticideListDetailMo
 
 void PesticideListDetailView::controlPressed(Control& sender) {
     const long index = segmentControl_->selectedSegmentIndex();
-    bottomLable_->setAttributedText(detailview::tabText(index == 0 ? useFeature_ : index == 1 ? appTec_ : note_));
+    bottomLable_->setAttributedText(detailview::tabText(index == 0   ? useFeature_
+                                                        : index == 1 ? appTec_
+                                                                     : note_));
     setNeedsLayout();
 }

@@ -60,12 +60,13 @@ void PesticideListVC::initData() {
             [](const Error&) {});
 }
 
-size_t PesticideListVC::collectionView_numberOfItemsInSection(CollectionView& collectionView, size_t section) {
+size_t PesticideListVC::collectionView_numberOfItemsInSection(CollectionView& collectionView,
+                                                              size_t section) {
     return dataSouce_ ? dataSouce_->size() : 0;
 }
 
-std::shared_ptr<CollectionViewCell> PesticideListVC::collectionView_cellForItemAtIndexPath(CollectionView& collectionView,
-                                                                                         const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewCell> PesticideListVC::collectionView_cellForItemAtIndexPath(
+    CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier("PesticideId", indexPath);
     const auto old = cell->contentView()->subviews();
     for (const auto& subview : old) subview->removeFromSuperview();

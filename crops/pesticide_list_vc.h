@@ -34,15 +34,16 @@ class PesticideListVC : public ChirdViewController,
 
     void initView();
     void initData();
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
-    platform::Size collectionView_layout_sizeForItemAtIndexPath(platform::CollectionView& collectionView,
-                                                                platform::CollectionViewFlowLayout& layout,
-                                                                const platform::IndexPath& indexPath) override;
-    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                      platform::CollectionViewFlowLayout& layout,
-                                                                      size_t section) override;
+    platform::Size collectionView_layout_sizeForItemAtIndexPath(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        const platform::IndexPath& indexPath) override;
+    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
                                                  const platform::IndexPath& indexPath) override;
 
@@ -52,9 +53,13 @@ class PesticideListVC : public ChirdViewController,
     // The category name: the request's `type`.
     const std::string& classifyName() const { return classifyName_; }
     void setClassifyName(std::string name) { classifyName_ = std::move(name); }
-    const std::shared_ptr<platform::CollectionView>& pesticideCollectionView() const { return pesticideCollectionView_; }
+    const std::shared_ptr<platform::CollectionView>& pesticideCollectionView() const {
+        return pesticideCollectionView_;
+    }
     // None until the reply arrives.
-    const std::optional<std::vector<std::shared_ptr<PesticideListModel>>>& dataSouce() const { return dataSouce_; }
+    const std::optional<std::vector<std::shared_ptr<PesticideListModel>>>& dataSouce() const {
+        return dataSouce_;
+    }
 
   private:
     std::string pesticideName_, classifyName_;

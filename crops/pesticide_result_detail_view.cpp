@@ -16,7 +16,9 @@ using crop_colors::hex;
 
 // The date part of a "yyyy-MM-ddTHH:mm:ss" text: what stands before its first "T" (all of it
 // without one).
-std::string datePart(const std::string& text) { return text.substr(0, text.find('T')); }
+std::string datePart(const std::string& text) {
+    return text.substr(0, text.find('T'));
+}
 
 }  // namespace
 
@@ -90,7 +92,8 @@ void PesticideResultDetailView::setUpBottomView() {
     spaceView_ = View::create<View>();
     spaceView_->setBackgroundColor(hex("#EBEBF1"));
     addSubview(spaceView_);
-    segmentControl_ = View::create<SegmentedControl>(std::vector<std::string>{"产品性能", "注意事项", "中毒急救"});
+    segmentControl_ =
+        View::create<SegmentedControl>(std::vector<std::string>{"产品性能", "注意事项", "中毒急救"});
     segmentControl_->setTintColor(hex("#46bc62"));
     segmentControl_->setSelectedSegmentIndex(0);
     segmentControl_->addTarget(weakAs<PesticideResultDetailView>(), ControlEvent::ValueChanged,
@@ -124,18 +127,22 @@ AttributedString PesticideResultDetailView::addAttributedStringWith_withContentT
 }
 
 void PesticideResultDetailView::setPropertiesWithModel_AndDataSouce(
-    const QueryPesticdeResultDetailModel& model, const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& rows) {
+    const QueryPesticdeResultDetailModel& model,
+    const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& rows) {
     dataSouce_ = rows;
     for (const auto& row : dataSouce_) {
         cellHeight_ += row->cellHeight;
         cellHeight_ += 15;
     }
     titleView_->setTitleName(model.companyname);
-    registerid_->setAttributedText(addAttributedStringWith_withContentText_withLength("登记证号: ", model.registerid, 6));
+    registerid_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("登记证号: ", model.registerid, 6));
     mainContent_->setText(formatString("%@ %@", {model.mainContent, model.productionname}));
     content_->setText(model.content);
-    dosageForm_->setAttributedText(addAttributedStringWith_withContentText_withLength("剂型: ", model.dosageForm, 4));
-    toxicity_->setAttributedText(addAttributedStringWith_withContentText_withLength("毒性: ", model.toxicity, 4));
+    dosageForm_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("剂型: ", model.dosageForm, 4));
+    toxicity_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("毒性: ", model.toxicity, 4));
     date_->setAttributedText(addAttributedStringWith_withContentText_withLength(
         "有效期: ", formatString("%@至%@", {datePart(model.startDate), datePart(model.endDate)}), 5));
 
@@ -164,14 +171,16 @@ size_t PesticideResultDetailView::tableView_numberOfRowsInSection(TableView& tab
     return dataSouce_.size();
 }
 
-std::shared_ptr<TableViewCell> PesticideResultDetailView::tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                                          const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<PesticdeCell>(tableView.dequeueReusableCellWithIdentifier("cellId"));
+std::shared_ptr<TableViewCell> PesticideResultDetailView::tableView_cellForRowAtIndexPath(
+    TableView& tableView, const IndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<PesticdeCell>(tableView.dequeueReusableCellWithIdentifier("cellId"));
     if (!cell) cell = std::dynamic_pointer_cast<PesticdeCell>(Nib::instantiate(PesticdeCell::kNibName));
     if (cell && indexPath.row < dataSouce_.size()) cell->setPropertiesWithModel(*dataSouce_[indexPath.row]);
     return cell;
 }
 
-double PesticideResultDetailView::tableView_heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+double PesticideResultDetailView::tableView_heightForRowAtIndexPath(TableView& tableView,
+                                                                    const IndexPath& indexPath) {
     return indexPath.row < dataSouce_.size() ? dataSouce_[indexPath.row]->cellHeight + 15 : 0;
 }

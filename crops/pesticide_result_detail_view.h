@@ -32,8 +32,9 @@ class PesticideResultDetailView : public platform::ScrollView,
     std::shared_ptr<platform::View> creatTableViewHeaderView();
     void setUpBottomView();
     void layoutSubviews() override;
-    void setPropertiesWithModel_AndDataSouce(const QueryPesticdeResultDetailModel& model,
-                                             const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& rows);
+    void setPropertiesWithModel_AndDataSouce(
+        const QueryPesticdeResultDetailModel& model,
+        const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& rows);
     platform::AttributedString addAttributedStringWith_withContentText_withLength(const std::string& label,
                                                                                   const std::string& content,
                                                                                   size_t length);
@@ -53,7 +54,9 @@ class PesticideResultDetailView : public platform::ScrollView,
     const std::shared_ptr<platform::Label>& toxicity() const { return toxicity_; }
     const std::shared_ptr<platform::Label>& date() const { return date_; }
     const std::shared_ptr<platform::Label>& zhu() const { return zhu_; }
-    const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& dataSouce() const { return dataSouce_; }
+    const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& dataSouce() const {
+        return dataSouce_;
+    }
     const std::string& first() const { return first_; }
     const std::string& second() const { return second_; }
     const std::string& third() const { return third_; }

@@ -31,7 +31,9 @@ double bySize(double at320, double at375, double at414, double other) {
     return other;
 }
 
-double categoryWidth() { return 2 * Screen::width() / 7; }
+double categoryWidth() {
+    return 2 * Screen::width() / 7;
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ void PesticideScienceVC::viewDidLoad() {
     initView();
 }
 
-void PesticideScienceVC::viewWillAppear(bool animated) { ChirdViewController::viewWillAppear(animated); }
+void PesticideScienceVC::viewWillAppear(bool animated) {
+    ChirdViewController::viewWillAppear(animated);
+}
 
 void PesticideScienceVC::initData(const std::string& name) {
     auto weak = weakAs<PesticideScienceVC>();
@@ -93,12 +97,16 @@ std::shared_ptr<View> PesticideScienceVC::leftTabViewHeaderView() {
 
 // --- category table ---
 
-size_t PesticideScienceVC::numberOfSectionsInTableView(TableView& tableView) { return leftTitle_.size(); }
+size_t PesticideScienceVC::numberOfSectionsInTableView(TableView& tableView) {
+    return leftTitle_.size();
+}
 
-size_t PesticideScienceVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) { return 1; }
+size_t PesticideScienceVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) {
+    return 1;
+}
 
-std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                                   const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPath(
+    TableView& tableView, const IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier("leftCell", indexPath);
     const auto old = cell->contentView()->subviews();
     for (const auto& subview : old) subview->removeFromSuperview();
@@ -119,11 +127,13 @@ std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPa
     button->titleLabel()->setFont(Font::systemFont(bySize(15, 16, 17, 16)));
     button->setTag(kButtonTag + section);
     button->setSelected(chosen);
-    button->addTarget(weakAs<PesticideScienceVC>(), ControlEvent::TouchUpInside, &PesticideScienceVC::leftBtnClick);
+    button->addTarget(weakAs<PesticideScienceVC>(), ControlEvent::TouchUpInside,
+                      &PesticideScienceVC::leftBtnClick);
     cell->contentView()->addSubview(button);
 
     // The marker: from the button's right edge to the cell's, vertically centred, 20 high.
-    auto marker = View::create<ImageView>(Rect(button->frame().maxX(), (cellHeight - 20) / 2, L - button->frame().maxX(), 20));
+    auto marker = View::create<ImageView>(
+        Rect(button->frame().maxX(), (cellHeight - 20) / 2, L - button->frame().maxX(), 20));
     marker->setImageNamed("spaceImage");
     marker->setTag(kMarkerTag + section);
     marker->setHidden(!chosen);
@@ -131,13 +141,16 @@ std::shared_ptr<TableViewCell> PesticideScienceVC::tableView_cellForRowAtIndexPa
     return cell;
 }
 
-std::shared_ptr<View> PesticideScienceVC::tableView_viewForFooterInSection(TableView& tableView, size_t section) {
+std::shared_ptr<View> PesticideScienceVC::tableView_viewForFooterInSection(TableView& tableView,
+                                                                           size_t section) {
     auto footer = View::create<View>(Rect(0, 0, categoryWidth(), 10));
     footer->setBackgroundColor(hex(kScienceBackground));
     return footer;
 }
 
-double PesticideScienceVC::tableView_heightForFooterInSection(TableView& tableView, size_t section) { return 10; }
+double PesticideScienceVC::tableView_heightForFooterInSection(TableView& tableView, size_t section) {
+    return 10;
+}
 
 void PesticideScienceVC::leftBtnClick(Control& sender) {
     const int tapped = sender.tag();
@@ -156,7 +169,8 @@ void PesticideScienceVC::leftBtnClick(Control& sender) {
 
 // --- type collection ---
 
-size_t PesticideScienceVC::collectionView_numberOfItemsInSection(CollectionView& collectionView, size_t section) {
+size_t PesticideScienceVC::collectionView_numberOfItemsInSection(CollectionView& collectionView,
+                                                                 size_t section) {
     return rightDataSouce_.size();
 }
 
@@ -195,7 +209,8 @@ void PesticideScienceVC::collectionView_didSelectItemAtIndexPath(CollectionView&
                                                                  const IndexPath& indexPath) {
     if (indexPath.row >= rightDataSouce_.size()) return;
     auto page = ViewControllerBase::create<JumpViewController>();
-    page->setHtmlAddress(sharePageAddress("%@/pages/index/pesticide-list.html?pesticideType=%@&pesticideTypeName=%@",
-                                          {selectName_, rightDataSouce_[indexPath.row]->name.value_or("")}));
+    page->setHtmlAddress(
+        sharePageAddress("%@/pages/index/pesticide-list.html?pesticideType=%@&pesticideTypeName=%@",
+                         {selectName_, rightDataSouce_[indexPath.row]->name.value_or("")}));
     pushHidingBottomBar(page);
 }

@@ -41,24 +41,29 @@ class PesticideScienceVC : public ChirdViewController,
     void leftBtnClick(platform::Control& sender);
 
     // --- type collection ---
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
-    platform::Size collectionView_layout_sizeForItemAtIndexPath(platform::CollectionView& collectionView,
-                                                                platform::CollectionViewFlowLayout& layout,
-                                                                const platform::IndexPath& indexPath) override;
-    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(platform::CollectionView& collectionView,
-                                                                      platform::CollectionViewFlowLayout& layout,
-                                                                      size_t section) override;
+    platform::Size collectionView_layout_sizeForItemAtIndexPath(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        const platform::IndexPath& indexPath) override;
+    platform::EdgeInsets collectionView_layout_insetForSectionAtIndex(
+        platform::CollectionView& collectionView, platform::CollectionViewFlowLayout& layout,
+        size_t section) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
                                                  const platform::IndexPath& indexPath) override;
 
     // --- state ---
     const std::vector<std::string>& leftTitle() const { return leftTitle_; }
     const std::string& selectName() const { return selectName_; }
-    const std::vector<std::shared_ptr<PesticideScienceModel>>& rightDataSouce() const { return rightDataSouce_; }
+    const std::vector<std::shared_ptr<PesticideScienceModel>>& rightDataSouce() const {
+        return rightDataSouce_;
+    }
     const std::shared_ptr<platform::TableView>& leftTabView() const { return leftTabView_; }
-    const std::shared_ptr<platform::CollectionView>& rightCollectionView() const { return rightCollectionView_; }
+    const std::shared_ptr<platform::CollectionView>& rightCollectionView() const {
+        return rightCollectionView_;
+    }
 
   private:
     std::vector<std::string> leftTitle_;

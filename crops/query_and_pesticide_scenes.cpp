@@ -16,9 +16,10 @@ using platform::Json;
 using platform::ViewControllerBase;
 
 void registerQueryAndPesticideScenes() {
-    ClassRegistry::registerClass("QueryVC", [](const Json&) { return ViewControllerBase::create<QueryVC>(); });
-    ClassRegistry::registerClass("PesticideScienceVC",
-                                 [](const Json&) { return ViewControllerBase::create<PesticideScienceVC>(); });
+    ClassRegistry::registerClass("QueryVC",
+                                 [](const Json&) { return ViewControllerBase::create<QueryVC>(); });
+    ClassRegistry::registerClass(
+        "PesticideScienceVC", [](const Json&) { return ViewControllerBase::create<PesticideScienceVC>(); });
     ClassRegistry::registerClass("QueryResultVC", [](const Json& properties) {
         auto vc = ViewControllerBase::create<QueryResultVC>();
         vc->setType(platform::stringMember(properties, "type"));
@@ -51,8 +52,8 @@ void registerQueryAndPesticideScenes() {
         vc->setPesticideId(platform::stringMember(properties, "pesticideId"));
         return vc;
     });
-    ClassRegistry::registerClass("VKPeifangController",
-                                 [](const Json&) { return ViewControllerBase::create<VKPeifangController>(); });
+    ClassRegistry::registerClass(
+        "VKPeifangController", [](const Json&) { return ViewControllerBase::create<VKPeifangController>(); });
     registerQueryResultCellNib();
     registerPesticdeCellNib();
 }

@@ -23,8 +23,8 @@ void QueryResultCell::awakeFromNib() {
     detailControl_->addSubview(detailLable_);
     detailControl_->addTarget(std::static_pointer_cast<QueryResultCell>(shared_from_this()),
                               ControlEvent::TouchUpInside, &QueryResultCell::detailClickEvent);
-    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{index_, companyName_, regsiterId_, component_,
-                                                                         detailControl_})
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{index_, companyName_, regsiterId_,
+                                                                         component_, detailControl_})
         contentView()->addSubview(view);
 
     index_->setFont(Font::systemFont(15));

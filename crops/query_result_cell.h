@@ -34,7 +34,8 @@ class QueryResultCell : public platform::TableViewCell {
                                                    const platform::IndexPath& indexPath);
     void setFeiliaoPropertiesWithModel_withIndex(const QueryFeiliaoResultModel& model,
                                                  const platform::IndexPath& indexPath);
-    void setSeedPropertiesWithModel_withIndex(const QuerySeedResultModel& model, const platform::IndexPath& indexPath);
+    void setSeedPropertiesWithModel_withIndex(const QuerySeedResultModel& model,
+                                              const platform::IndexPath& indexPath);
 
     std::weak_ptr<QueryResultCellDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<QueryResultCellDelegate> delegate) { delegate_ = std::move(delegate); }

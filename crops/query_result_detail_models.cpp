@@ -67,8 +67,8 @@ QueryPesticdeResultDetailModel::Converted QueryPesticdeResultDetailModel::modelT
     return out;
 }
 
-std::shared_ptr<QueryFertilizResultDetailModel> QueryFertilizResultDetailModel::modelTransformationWithResponseObj(
-    const Json* datas) {
+std::shared_ptr<QueryFertilizResultDetailModel>
+QueryFertilizResultDetailModel::modelTransformationWithResponseObj(const Json* datas) {
     const Json& d = objectOr(datas);
     auto m = std::make_shared<QueryFertilizResultDetailModel>();
     m->reslutId = platform::shownText(d, "ID");

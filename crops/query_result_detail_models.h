@@ -72,5 +72,6 @@ class QuerySeedResultDetailModel {
     std::string yieldFeatures;
     std::string features;
 
-    static std::shared_ptr<QuerySeedResultDetailModel> modelTransformationWithResponseObj(const platform::Json* datas);
+    static std::shared_ptr<QuerySeedResultDetailModel> modelTransformationWithResponseObj(
+        const platform::Json* datas);
 };

@@ -17,8 +17,9 @@ class QueryResultDetailVC : public ChirdViewController {
     void initData();
     void initView(const std::shared_ptr<QueryFertilizResultDetailModel>& model);
     void initSeedView(const std::shared_ptr<QuerySeedResultDetailModel>& model);
-    void initPesticideView_AndDataSouce(const std::shared_ptr<QueryPesticdeResultDetailModel>& model,
-                                        const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& rows);
+    void initPesticideView_AndDataSouce(
+        const std::shared_ptr<QueryPesticdeResultDetailModel>& model,
+        const std::vector<std::shared_ptr<QueryPesticdeResultDetailModel>>& rows);
 
     // The record's id from the list, and "pesticideshow", "FertilizShow" or "seedshow": the request's
     // action and the choice of view.

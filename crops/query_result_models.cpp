@@ -24,7 +24,8 @@ std::vector<std::shared_ptr<Model>> recordsOf(const Json* array, Fill fill) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<QueryPesticideResultModel>> QueryPesticideResultModel::WithObjectTomodel(const Json* array) {
+std::vector<std::shared_ptr<QueryPesticideResultModel>> QueryPesticideResultModel::WithObjectTomodel(
+    const Json* array) {
     return recordsOf<QueryPesticideResultModel>(array, [](QueryPesticideResultModel& m, const Json& o) {
         m.companynameId = platform::shownText(o, "ID");
         m.registerId = platform::shownText(o, "registerid");
@@ -35,7 +36,8 @@ std::vector<std::shared_ptr<QueryPesticideResultModel>> QueryPesticideResultMode
     });
 }
 
-std::vector<std::shared_ptr<QueryFeiliaoResultModel>> QueryFeiliaoResultModel::WithObjectTomodel(const Json* array) {
+std::vector<std::shared_ptr<QueryFeiliaoResultModel>> QueryFeiliaoResultModel::WithObjectTomodel(
+    const Json* array) {
     return recordsOf<QueryFeiliaoResultModel>(array, [](QueryFeiliaoResultModel& m, const Json& o) {
         m.resultId = platform::shownText(o, "ID");
         m.registerDate = platform::shownText(o, "register");
@@ -45,7 +47,8 @@ std::vector<std::shared_ptr<QueryFeiliaoResultModel>> QueryFeiliaoResultModel::W
     });
 }
 
-std::vector<std::shared_ptr<QuerySeedResultModel>> QuerySeedResultModel::WithObjectTomodel(const Json* array) {
+std::vector<std::shared_ptr<QuerySeedResultModel>> QuerySeedResultModel::WithObjectTomodel(
+    const Json* array) {
     return recordsOf<QuerySeedResultModel>(array, [](QuerySeedResultModel& m, const Json& o) {
         m.resultId = platform::shownText(o, "ID");
         m.entName = replyString(o, "EntName");

@@ -20,7 +20,8 @@ class QueryPesticideResultModel {
     std::string companyname;
     std::string mainContent;
 
-    static std::vector<std::shared_ptr<QueryPesticideResultModel>> WithObjectTomodel(const platform::Json* array);
+    static std::vector<std::shared_ptr<QueryPesticideResultModel>> WithObjectTomodel(
+        const platform::Json* array);
 };
 
 class QueryFeiliaoResultModel {
@@ -31,7 +32,8 @@ class QueryFeiliaoResultModel {
     std::string companyname;
     std::string productionname;
 
-    static std::vector<std::shared_ptr<QueryFeiliaoResultModel>> WithObjectTomodel(const platform::Json* array);
+    static std::vector<std::shared_ptr<QueryFeiliaoResultModel>> WithObjectTomodel(
+        const platform::Json* array);
 };
 
 class QuerySeedResultModel {

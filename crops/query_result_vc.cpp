@@ -40,7 +40,9 @@ void QueryResultVC::initView() {
     view()->addSubview(toastLable_);
 }
 
-void QueryResultVC::accessSeparator() { companyList_->setSeparatorInset(EdgeInsets{}); }
+void QueryResultVC::accessSeparator() {
+    companyList_->setSeparatorInset(EdgeInsets{});
+}
 
 void QueryResultVC::initData() {
     ToastHelper::showMessag_toView("正在查询...", view());
@@ -90,14 +92,14 @@ void QueryResultVC::handleFailure() {
 }
 
 void QueryResultVC::toastAnimation() {
-    toastLable_->addAnimation(LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4),
-                              "toastFade");
+    toastLable_->addAnimation(
+        LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
     toastLable_->setHidden(false);
 }
 
 void QueryResultVC::AccessHiddenToastLable() {
-    toastLable_->addAnimation(LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4),
-                              "toastFade");
+    toastLable_->addAnimation(
+        LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
     toastLable_->setHidden(true);
 }
 
@@ -105,11 +107,14 @@ size_t QueryResultVC::recordCount() const {
     return std::visit([](const auto& records) { return records.size(); }, dataSouce_);
 }
 
-size_t QueryResultVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) { return recordCount(); }
+size_t QueryResultVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) {
+    return recordCount();
+}
 
 std::shared_ptr<TableViewCell> QueryResultVC::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                               const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<QueryResultCell>(tableView.dequeueReusableCellWithIdentifier("companyCellId"));
+    auto cell = std::dynamic_pointer_cast<QueryResultCell>(
+        tableView.dequeueReusableCellWithIdentifier("companyCellId"));
     if (!cell) cell = std::dynamic_pointer_cast<QueryResultCell>(Nib::instantiate(QueryResultCell::kNibName));
     if (!cell) return nullptr;
     cell->setDelegate(weakAs<QueryResultVC>());

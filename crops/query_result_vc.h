@@ -75,8 +75,8 @@ class QueryResultVC : public ChirdViewController,
     void handleReply(const std::optional<platform::Json>& list);
     void handleFailure();
 
-    std::string type_, content_, flag_, companyName_, registerId_, cropObj_, controlObject_, cropName_, breedName_,
-        auditNo_;
+    std::string type_, content_, flag_, companyName_, registerId_, cropObj_, controlObject_, cropName_,
+        breedName_, auditNo_;
     std::shared_ptr<platform::TableView> companyList_;
     Records dataSouce_;
     std::shared_ptr<platform::Label> toastLable_;

@@ -76,9 +76,9 @@ const std::vector<std::string>& QueryVC::btnTwoPopDataSouce() {
 }
 
 const std::vector<std::string>& QueryVC::btnFourPopDataSouce() {
-    static const std::vector<std::string> list = {"微生物菌剂",   "生物有机肥",   "复合微生物肥料",
+    static const std::vector<std::string> list = {"微生物菌剂",     "生物有机肥",   "复合微生物肥料",
                                                   "有机物料腐熟剂", "根瘤菌菌剂",   "光合细菌菌剂",
-                                                  "微生物肥料",   "内生菌根菌剂", "生物修复菌剂"};
+                                                  "微生物肥料",     "内生菌根菌剂", "生物修复菌剂"};
     return list;
 }
 
@@ -102,7 +102,9 @@ void QueryVC::initData() {
     resultArr_.clear();
 }
 
-double QueryVC::headerHeight() const { return 2 * Screen::height() / 5 - 65; }
+double QueryVC::headerHeight() const {
+    return 2 * Screen::height() / 5 - 65;
+}
 
 void QueryVC::initView() {
     const double W = Screen::width(), H = Screen::height(), B = headerHeight();
@@ -206,8 +208,8 @@ std::shared_ptr<Label> QueryVC::creatTextFieldLeftView_frame(const std::string& 
     return label;
 }
 
-std::shared_ptr<TextField> QueryVC::creatTextFieldBaseCropinitWithFrame_leftView(const Rect& frame,
-                                                                                const std::shared_ptr<View>& leftView) {
+std::shared_ptr<TextField> QueryVC::creatTextFieldBaseCropinitWithFrame_leftView(
+    const Rect& frame, const std::shared_ptr<View>& leftView) {
     auto field = View::create<TextField>(frame);
     field->setBorderWidth(1);
     field->setBorderColor(hex(kLine));
@@ -223,7 +225,8 @@ std::shared_ptr<TextField> QueryVC::cropTextField() {
     if (!cropTextField_) {
         const double W = Screen::width(), width = W / 2 - 30;
         cropTextField_ = creatTextFieldBaseCropinitWithFrame_leftView(
-            Rect(20, headerHeight() + 80, width, 40), creatTextFieldLeftView_frame("作物", Rect(0, 0, width / 2 - 10, 40)));
+            Rect(20, headerHeight() + 80, width, 40),
+            creatTextFieldLeftView_frame("作物", Rect(0, 0, width / 2 - 10, 40)));
         cropTextField_->setHidden(true);
         scrollView_->addSubview(cropTextField_);
     }
@@ -242,7 +245,8 @@ std::shared_ptr<TextField> QueryVC::objTextField() {
     return objTextField_;
 }
 
-std::shared_ptr<RadioButton> QueryVC::creatRadionButtonItem_isSelect(const std::string& title, bool isSelect) {
+std::shared_ptr<RadioButton> QueryVC::creatRadionButtonItem_isSelect(const std::string& title,
+                                                                     bool isSelect) {
     // The ring and dot sizes of the group's items; the row that holds them is 20 points high.
     auto item = View::create<RadioButton>(title, 16.0, 6.0);
     item->setColors(hex(kLine), hex(kGreen), hex(kGreen));
@@ -458,14 +462,18 @@ void QueryVC::textFieldDidBeginEditing(TextField& field) {
     if (&field == queryTextField_.get()) showSuggestions();
 }
 
-void QueryVC::textFieldDidEndEditing(TextField& field) { slideForm(0); }
+void QueryVC::textFieldDidEndEditing(TextField& field) {
+    slideForm(0);
+}
 
 bool QueryVC::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return true;
 }
 
-void QueryVC::textFieldChanged(Control& sender) { showSuggestions(); }
+void QueryVC::textFieldChanged(Control& sender) {
+    showSuggestions();
+}
 
 void QueryVC::keyboardHide() {
     queryTextField_->resignFirstResponder();
@@ -479,7 +487,9 @@ void QueryVC::scrollViewDidScroll(ScrollView& scrollView) {
     queryTextField_->resignFirstResponder();
 }
 
-size_t QueryVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) { return resultArr_.size(); }
+size_t QueryVC::tableView_numberOfRowsInSection(TableView& tableView, size_t section) {
+    return resultArr_.size();
+}
 
 std::shared_ptr<TableViewCell> QueryVC::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                         const IndexPath& indexPath) {
@@ -550,51 +560,68 @@ std::string QueryVC::queryResultAddress() const {
     const long segment = segmentControl_->selectedSegmentIndex();
     const std::string& text = queryTextField_->text();
     switch (selectedTag()) {
-    case kPesticideTag:
-        switch (segment) {
-        case 0:
+        case kPesticideTag:
+            switch (segment) {
+                case 0:
+                    return sharePageAddress(
+                        "%@/pages/index/"
+                        "get-truth-list.html?type=ny&content=%@&companyname=&registerid=&crop=&"
+                        "ControlObject=",
+                        {text});
+                case 1:
+                    return sharePageAddress(
+                        "%@/pages/index/"
+                        "get-truth-list.html?type=ny&content=&companyname=%@&registerid=&crop=&"
+                        "ControlObject=",
+                        {text});
+                case 2:
+                    return sharePageAddress(
+                        "%@/pages/index/"
+                        "get-truth-list.html?type=ny&content=&companyname=&registerid=%@&crop=&"
+                        "ControlObject=",
+                        {registerId_ + trimmedNumber(text)});
+                default:
+                    return sharePageAddress(
+                        "%@/pages/index/"
+                        "get-truth-list.html?type=ny&content=&companyname=&registerid=&crop=%@&ControlObject="
+                        "%@",
+                        {cropTextField_ ? cropTextField_->text() : std::string(),
+                         objTextField_ ? objTextField_->text() : std::string()});
+            }
+        case kFertiliserTag:
+            if (segment == 0)
+                return sharePageAddress(
+                    "%@/pages/index/get-truth-list.html?type=fl&flag=2&content=%@&companyname=&registerid=",
+                    {text});
+            if (segment == 1)
+                return sharePageAddress(
+                    "%@/pages/index/get-truth-list.html?type=fl&flag=2&content=&companyname=%@&registerid=",
+                    {text});
             return sharePageAddress(
-                "%@/pages/index/get-truth-list.html?type=ny&content=%@&companyname=&registerid=&crop=&ControlObject=",
-                {text});
-        case 1:
+                "%@/pages/index/get-truth-list.html?type=fl&flag=2&content=&companyname=&registerid=%@",
+                {trimmedNumber(text)});
+        case kSeedTag:
+            if (segment == 0)
+                return sharePageAddress(
+                    "%@/pages/index/get-truth-list.html?type=zz&CropName=%@&BreedName=&AuditNo=", {text});
+            if (segment == 1)
+                return sharePageAddress(
+                    "%@/pages/index/get-truth-list.html?type=zz&CropName=&BreedName=%@&AuditNo=", {text});
             return sharePageAddress(
-                "%@/pages/index/get-truth-list.html?type=ny&content=&companyname=%@&registerid=&crop=&ControlObject=",
-                {text});
-        case 2:
-            return sharePageAddress(
-                "%@/pages/index/get-truth-list.html?type=ny&content=&companyname=&registerid=%@&crop=&ControlObject=",
-                {registerId_ + trimmedNumber(text)});
+                "%@/pages/index/get-truth-list.html?type=zz&CropName=&BreedName=&AuditNo=%@",
+                {trimmedNumber(text)});
         default:
+            if (segment == 0)
+                return sharePageAddress(
+                    "%@/pages/index/get-truth-list.html?type=wsw&flag=1&content=%@&companyname=&registerid=",
+                    {text});
+            if (segment == 1)
+                return sharePageAddress(
+                    "%@/pages/index/get-truth-list.html?type=wsw&flag=1&content=&companyname=%@&registerid=",
+                    {text});
             return sharePageAddress(
-                "%@/pages/index/get-truth-list.html?type=ny&content=&companyname=&registerid=&crop=%@&ControlObject=%@",
-                {cropTextField_ ? cropTextField_->text() : std::string(),
-                 objTextField_ ? objTextField_->text() : std::string()});
-        }
-    case kFertiliserTag:
-        if (segment == 0)
-            return sharePageAddress("%@/pages/index/get-truth-list.html?type=fl&flag=2&content=%@&companyname=&registerid=",
-                                    {text});
-        if (segment == 1)
-            return sharePageAddress("%@/pages/index/get-truth-list.html?type=fl&flag=2&content=&companyname=%@&registerid=",
-                                    {text});
-        return sharePageAddress("%@/pages/index/get-truth-list.html?type=fl&flag=2&content=&companyname=&registerid=%@",
-                                {trimmedNumber(text)});
-    case kSeedTag:
-        if (segment == 0)
-            return sharePageAddress("%@/pages/index/get-truth-list.html?type=zz&CropName=%@&BreedName=&AuditNo=", {text});
-        if (segment == 1)
-            return sharePageAddress("%@/pages/index/get-truth-list.html?type=zz&CropName=&BreedName=%@&AuditNo=", {text});
-        return sharePageAddress("%@/pages/index/get-truth-list.html?type=zz&CropName=&BreedName=&AuditNo=%@",
-                                {trimmedNumber(text)});
-    default:
-        if (segment == 0)
-            return sharePageAddress("%@/pages/index/get-truth-list.html?type=wsw&flag=1&content=%@&companyname=&registerid=",
-                                    {text});
-        if (segment == 1)
-            return sharePageAddress("%@/pages/index/get-truth-list.html?type=wsw&flag=1&content=&companyname=%@&registerid=",
-                                    {text});
-        return sharePageAddress("%@/pages/index/get-truth-list.html?type=wsw&flag=1&content=&companyname=&registerid=%@",
-                                {trimmedNumber(text)});
+                "%@/pages/index/get-truth-list.html?type=wsw&flag=1&content=&companyname=&registerid=%@",
+                {trimmedNumber(text)});
     }
 }
 

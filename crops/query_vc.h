@@ -43,7 +43,8 @@ class QueryVC : public ChirdViewController,
         const platform::Rect& frame, const std::shared_ptr<platform::View>& leftView);
     std::shared_ptr<platform::Label> creatTextFieldLeftView_frame(const std::string& title,
                                                                   const platform::Rect& frame);
-    std::shared_ptr<platform::RadioButton> creatRadionButtonItem_isSelect(const std::string& title, bool isSelect);
+    std::shared_ptr<platform::RadioButton> creatRadionButtonItem_isSelect(const std::string& title,
+                                                                          bool isSelect);
 
     // --- kinds and modes ---
     void changeView(platform::Control& sender);

@@ -37,7 +37,8 @@ void SeedResultDetailView::setUpBottomView() {
     spaceView_ = View::create<View>();
     spaceView_->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
     addSubview(spaceView_);
-    segmentControl_ = View::create<SegmentedControl>(std::vector<std::string>{"适宜区域", "产量表现", "特征特性"});
+    segmentControl_ =
+        View::create<SegmentedControl>(std::vector<std::string>{"适宜区域", "产量表现", "特征特性"});
     segmentControl_->setTintColor(WnsUtils::colorWithHexString("#46bc62"));
     segmentControl_->setSelectedSegmentIndex(0);
     segmentControl_->addTarget(weakAs<SeedResultDetailView>(), ControlEvent::ValueChanged,
@@ -63,19 +64,23 @@ void SeedResultDetailView::layoutSubviews() {
     setContentSize(Size(W, y + 10));
 }
 
-AttributedString SeedResultDetailView::addAttributedStringWith_withContentText_withLength(const std::string& label,
-                                                                                         const std::string& content,
-                                                                                         size_t length) {
+AttributedString SeedResultDetailView::addAttributedStringWith_withContentText_withLength(
+    const std::string& label, const std::string& content, size_t length) {
     return detailview::labelledLine(label, content, length);
 }
 
 void SeedResultDetailView::setPropertiesWithModel(const QuerySeedResultDetailModel& model) {
     titleView_->setTitleName("审定详情");
-    cropName_->setAttributedText(addAttributedStringWith_withContentText_withLength("作物种类: ", model.cropName, 6));
-    breedName_->setAttributedText(addAttributedStringWith_withContentText_withLength("品种名称: ", model.breedName, 6));
-    auditNo_->setAttributedText(addAttributedStringWith_withContentText_withLength("审定编号: ", model.auditNo, 6));
-    entName_->setAttributedText(addAttributedStringWith_withContentText_withLength("申请单位: ", model.entName, 6));
-    IsTrans_->setAttributedText(addAttributedStringWith_withContentText_withLength("是否转基因: ", model.IsTrans, 7));
+    cropName_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("作物种类: ", model.cropName, 6));
+    breedName_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("品种名称: ", model.breedName, 6));
+    auditNo_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("审定编号: ", model.auditNo, 6));
+    entName_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("申请单位: ", model.entName, 6));
+    IsTrans_->setAttributedText(
+        addAttributedStringWith_withContentText_withLength("是否转基因: ", model.IsTrans, 7));
     fitArea_ = model.fitArea;
     yieldFeatures_ = model.yieldFeatures;
     features_ = model.features;
@@ -85,6 +90,8 @@ void SeedResultDetailView::setPropertiesWithModel(const QuerySeedResultDetailMod
 
 void SeedResultDetailView::controlPressed(Control& sender) {
     const long index = segmentControl_->selectedSegmentIndex();
-    bottomLable_->setAttributedText(detailview::tabText(index == 0 ? fitArea_ : index == 1 ? yieldFeatures_ : features_));
+    bottomLable_->setAttributedText(detailview::tabText(index == 0   ? fitArea_
+                                                        : index == 1 ? yieldFeatures_
+                                                                     : features_));
     setNeedsLayout();
 }

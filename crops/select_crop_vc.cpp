@@ -34,11 +34,17 @@ constexpr const char* kFollowedGrey = "#d0d1d3";
 
 using crop_colors::hex;
 
-std::string api(const char* path) { return Settings::shared().apiBaseAddress() + path; }
+std::string api(const char* path) {
+    return Settings::shared().apiBaseAddress() + path;
+}
 
-double leftWidth() { return 2 * Screen::width() / 5; }
+double leftWidth() {
+    return 2 * Screen::width() / 5;
+}
 
-std::string idText(const std::optional<int64_t>& id) { return id ? std::to_string(*id) : std::string("(null)"); }
+std::string idText(const std::optional<int64_t>& id) {
+    return id ? std::to_string(*id) : std::string("(null)");
+}
 
 }  // namespace
 
@@ -175,7 +181,8 @@ double SelectCropVC::tableView_heightForFooterInSection(TableView& tableView, si
     return &tableView == leftTableView_.get() ? 5 : 0;
 }
 
-void SelectCropVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&, const std::shared_ptr<TableViewCell>& cell,
+void SelectCropVC::tableView_willDisplayCell_forRowAtIndexPath(TableView&,
+                                                               const std::shared_ptr<TableViewCell>& cell,
                                                                const IndexPath&) {
     cell->setSeparatorInset(EdgeInsets(0, 15, 0, 15));
 }
@@ -204,7 +211,8 @@ std::shared_ptr<TableViewCell> SelectCropVC::classCell(size_t section) {
     button->addTarget(weakAs<SelectCropVC>(), ControlEvent::TouchUpInside, &SelectCropVC::leftBtnClick);
     cell->contentView()->addSubview(button);
 
-    auto marker = View::create<ImageView>(Rect(button->frame().maxX(), (rowHeight - 20) / 2, L - button->frame().maxX(), 20));
+    auto marker = View::create<ImageView>(
+        Rect(button->frame().maxX(), (rowHeight - 20) / 2, L - button->frame().maxX(), 20));
     marker->setImageNamed("spaceImage");
     marker->setHidden(true);
     marker->setTag(n + kClassButtonTag + static_cast<int>(section));
@@ -220,8 +228,11 @@ std::shared_ptr<TableViewCell> SelectCropVC::classCell(size_t section) {
 }
 
 std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size_t row) {
-    auto cell = std::dynamic_pointer_cast<CropClassifyChildListCell>(tableView.dequeueReusableCellWithIdentifier("rightCell"));
-    if (!cell) cell = std::dynamic_pointer_cast<CropClassifyChildListCell>(Nib::instantiate(CropClassifyChildListCell::kNibName));
+    auto cell = std::dynamic_pointer_cast<CropClassifyChildListCell>(
+        tableView.dequeueReusableCellWithIdentifier("rightCell"));
+    if (!cell)
+        cell = std::dynamic_pointer_cast<CropClassifyChildListCell>(
+            Nib::instantiate(CropClassifyChildListCell::kNibName));
     if (!cell) return std::make_shared<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     const auto& crop = rightDataSouce_[row];
@@ -229,7 +240,8 @@ std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size
     // 1. The follow button is green until the crop turns out to be followed.
     button->setBackgroundColor(hex(kFollowGreen));
     // 2. A followed crop shows the grey, selected button; any other the "+" one.
-    const bool followed = crop->cropId && std::find(cropIdArr_.begin(), cropIdArr_.end(), *crop->cropId) != cropIdArr_.end();
+    const bool followed =
+        crop->cropId && std::find(cropIdArr_.begin(), cropIdArr_.end(), *crop->cropId) != cropIdArr_.end();
     if (followed) {
         button->setSelected(true);
         button->setBackgroundColor(hex(kFollowedGrey));
@@ -242,7 +254,8 @@ std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size
     auto picture = cell->picImage();
     picture->setCornerRadius(picture->width() > 0 ? picture->width() / 2 : 28);
     picture->setClipsToBounds(true);
-    picture->setImageWithURL(Settings::shared().staticResourceAddress() + crop->Imgurls.value_or(""), "defaultSmall.jpg");
+    picture->setImageWithURL(Settings::shared().staticResourceAddress() + crop->Imgurls.value_or(""),
+                             "defaultSmall.jpg");
     // 4. The crop's name.
     cell->cropName()->setText(crop->name.value_or(""));
     // 5. The button's action, tag, titles and look.
@@ -296,7 +309,8 @@ void SelectCropVC::rightBtnClick(Control& sender) {
     if (button->isSelected()) {
         // 3. Followed now: the button's picture and colour swap, and the follow is sent.
         button->setImageNamed("nil.jpg", ControlStateSelected);
-        button->setBackgroundColor(button->backgroundColor() == hex(kFollowGreen) ? hex(kFollowedGrey) : hex(kFollowGreen));
+        button->setBackgroundColor(button->backgroundColor() == hex(kFollowGreen) ? hex(kFollowedGrey)
+                                                                                  : hex(kFollowGreen));
         follow(crop, busy);
     } else {
         // 4. Unfollowed now: the unfollow is sent.
@@ -304,7 +318,8 @@ void SelectCropVC::rightBtnClick(Control& sender) {
     }
 }
 
-void SelectCropVC::postFollowChange(const char* path, const std::string& cropId, std::shared_ptr<BusyHold> busy,
+void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
+                                    std::shared_ptr<BusyHold> busy,
                                     std::function<void(SelectCropVC&)> onAccepted, std::string failureText) {
     auto weak = weakAs<SelectCropVC>();
     // Offline the request path answers twice at once (no reply, then the failure): the first decides.
@@ -322,7 +337,8 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
         busy->release();
     };
     HttpService::postRequest_params_success_failure(
-        api(path), {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
+        api(path),
+        {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
         [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
             if (*decided) return;
             if (circlenav::codeAsInteger(reply) != 200) return refused();
@@ -340,7 +356,8 @@ void SelectCropVC::hideToastLater() {
     });
 }
 
-void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<BusyHold> busy) {
+void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop,
+                          std::shared_ptr<BusyHold> busy) {
     const std::string cropId = idText(crop->cropId);
     postFollowChange(
         "/api/pub/user/userfav.ashx?action=addfavcrop", cropId, std::move(busy),
@@ -348,7 +365,8 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop, st
             self.requestFollowedCrops();
             self.showToast("关注" + crop->name.value_or("") + "成功");
             if (auto context = self.managedObjectContext_) {
-                auto row = context->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+                auto row =
+                    context->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
                 row->setName(crop->name);
                 row->setImageName(crop->Imgurls);
                 row->setCropId(cropId);
@@ -359,7 +377,8 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop, st
         "关注" + crop->name.value_or("") + "失败");
 }
 
-void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<BusyHold> busy) {
+void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
+                            std::shared_ptr<BusyHold> busy) {
     const std::string cropId = idText(crop->cropId);
     postFollowChange(
         "/api/pub/user/userfav.ashx?action=refavcrop", cropId, std::move(busy),
@@ -381,12 +400,14 @@ void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop, 
 }
 
 void SelectCropVC::showToast(const std::string& text) {
-    toastLable_->addAnimation(LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
+    toastLable_->addAnimation(
+        LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
     toastLable_->setText(text);
     toastLable_->setHidden(false);
 }
 
 void SelectCropVC::hiddenToastLable() {
-    toastLable_->addAnimation(LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
+    toastLable_->addAnimation(
+        LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4), "toastFade");
     toastLable_->setHidden(true);
 }

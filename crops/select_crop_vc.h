@@ -40,7 +40,9 @@ class SelectCropVC : public ChirdViewController,
     void setCropIdArr(std::vector<int64_t> ids) { cropIdArr_ = std::move(ids); }
     const std::vector<int64_t>& cropIdArr() const { return cropIdArr_; }
     const std::vector<std::shared_ptr<CropListModel>>& dataSouce() const { return dataSouce_; }
-    const std::vector<std::shared_ptr<CropClassifyListModel>>& rightDataSouce() const { return rightDataSouce_; }
+    const std::vector<std::shared_ptr<CropClassifyListModel>>& rightDataSouce() const {
+        return rightDataSouce_;
+    }
     const std::shared_ptr<platform::TableView>& leftTableView() const { return leftTableView_; }
     const std::shared_ptr<platform::TableView>& rightTableView() const { return rightTableView_; }
     const std::shared_ptr<platform::Label>& toastLable() const { return toastLable_; }
@@ -78,11 +80,13 @@ class SelectCropVC : public ChirdViewController,
     void requestFollowedCrops();
     void showToast(const std::string& text);
     void follow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<platform::BusyHold> busy);
-    void unfollow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<platform::BusyHold> busy);
+    void unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
+                  std::shared_ptr<platform::BusyHold> busy);
     // Posts a follow or an unfollow of the crop; `onAccepted` runs on code 200. A refusal, a failure
     // or no reply redraws the buttons from the followed ids and shows `failureText`. `busy` is let go
     // once the answer has been handled.
-    void postFollowChange(const char* path, const std::string& cropId, std::shared_ptr<platform::BusyHold> busy,
+    void postFollowChange(const char* path, const std::string& cropId,
+                          std::shared_ptr<platform::BusyHold> busy,
                           std::function<void(SelectCropVC&)> onAccepted, std::string failureText);
     void hideToastLater();
 

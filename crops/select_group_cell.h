@@ -19,7 +19,9 @@ class SelectGroupCell : public platform::TableViewCell {
     // Builds the outlets as the nib lays them out, the count in #555555, icon and fonts by width.
     void awakeFromNib();
     void layoutSubviews() override;
-    void setSelected(bool selected, bool animated = false) override { TableViewCell::setSelected(selected, animated); }
+    void setSelected(bool selected, bool animated = false) override {
+        TableViewCell::setSelected(selected, animated);
+    }
 
     const std::shared_ptr<platform::ImageView>& cropImage() const { return cropImage_; }
     const std::shared_ptr<platform::Label>& groupName() const { return groupName_; }

@@ -5,7 +5,9 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/url.h"
 
-std::string sharePageBaseAddress() { return platform::Settings::shared().sharePageHost() + "/v1"; }
+std::string sharePageBaseAddress() {
+    return platform::Settings::shared().sharePageHost() + "/v1";
+}
 
 std::string sharePageAddress(const char* format, std::initializer_list<std::string> values) {
     const std::string_view pattern(format);

@@ -44,7 +44,8 @@ void VKChangeCropCircleViewController::viewDidLoad() {
     });
 }
 
-void VKChangeCropCircleViewController::stratCropListFRCBlockHandleIsSuccess(const std::function<void(bool)>& block) {
+void VKChangeCropCircleViewController::stratCropListFRCBlockHandleIsSuccess(
+    const std::function<void(bool)>& block) {
     if (!managedObjectContext_) return;
     // 1.-2. The stored crop circles.
     const FetchRequest request = StoreReads::cropCircles();
@@ -65,16 +66,19 @@ size_t VKChangeCropCircleViewController::collectionView_numberOfItemsInSection(C
 std::shared_ptr<CollectionViewCell> VKChangeCropCircleViewController::collectionView_cellForItemAtIndexPath(
     CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<VKCropCollectionViewCell>(
-        collectionView.dequeueReusableCellWithReuseIdentifier(VKCropCollectionViewCell::kReuseIdentifier, indexPath));
+        collectionView.dequeueReusableCellWithReuseIdentifier(VKCropCollectionViewCell::kReuseIdentifier,
+                                                              indexPath));
     if (cell) cell->setCellInfoWithModel(cropListArr_[indexPath.row]);
     return cell;
 }
 
-void VKChangeCropCircleViewController::collectionView_didSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath) {
+void VKChangeCropCircleViewController::collectionView_didSelectItemAtIndexPath(CollectionView&,
+                                                                               const IndexPath& indexPath) {
     if (indexPath.row >= cropListArr_.size()) return;
     const auto& circle = cropListArr_[indexPath.row];
     cropID_ = circle->cropID();
-    auto alert = View::create<AlertView>(std::string("移帖"), "将此条问题转移到" + circle->name().value_or(""));
+    auto alert =
+        View::create<AlertView>(std::string("移帖"), "将此条问题转移到" + circle->name().value_or(""));
     alert->setCancelButtonIndex(alert->addButtonWithTitle("取消"));
     alert->addButtonWithTitle("确认");
     alert->setDelegate(weakAs<VKChangeCropCircleViewController>());

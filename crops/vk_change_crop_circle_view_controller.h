@@ -37,7 +37,8 @@ class VKChangeCropCircleViewController : public ChirdViewController,
     void alertViewDidDismiss(platform::AlertView& alert, long index) override;
 
     // --- grid ---
-    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView, size_t section) override;
+    size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,
+                                                 size_t section) override;
     std::shared_ptr<platform::CollectionViewCell> collectionView_cellForItemAtIndexPath(
         platform::CollectionView& collectionView, const platform::IndexPath& indexPath) override;
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,

@@ -15,7 +15,8 @@ namespace {
 using crop_colors::hex;
 
 // A captioned one-line field of the form.
-std::shared_ptr<TextField> formField(View& parent, double y, const std::string& caption, const std::string& placeholder) {
+std::shared_ptr<TextField> formField(View& parent, double y, const std::string& caption,
+                                     const std::string& placeholder) {
     const double W = Screen::width();
     auto label = View::create<Label>(Rect(15, y, 80, 44));
     label->setText(caption);
@@ -61,14 +62,16 @@ void VKPeifangController::loadView() {
     choose->titleLabel()->setFont(Font::systemFont(13));
     choose->setBorderWidth(1);
     choose->setBorderColor(hex("#EBEBF1"));
-    choose->addTarget(weakAs<VKPeifangController>(), ControlEvent::TouchUpInside, &VKPeifangController::chooseImage);
+    choose->addTarget(weakAs<VKPeifangController>(), ControlEvent::TouchUpInside,
+                      &VKPeifangController::chooseImage);
     root.addSubview(choose);
 
     auto save = View::create<Button>(Rect(15, 400, W - 30, 44));
     save->setTitle("保存");
     save->setTitleColor(Color::white());
     save->setBackgroundColor(hex("#46bc62"));
-    save->addTarget(weakAs<VKPeifangController>(), ControlEvent::TouchUpInside, &VKPeifangController::savePeifang);
+    save->addTarget(weakAs<VKPeifangController>(), ControlEvent::TouchUpInside,
+                    &VKPeifangController::savePeifang);
     root.addSubview(save);
 
     cropNameFild_ = crop;
@@ -109,14 +112,17 @@ void VKPeifangController::viewWillAppear(bool animated) {
     }
 }
 
-void VKPeifangController::didReceiveMemoryWarning() { ChirdViewController::didReceiveMemoryWarning(); }
+void VKPeifangController::didReceiveMemoryWarning() {
+    ChirdViewController::didReceiveMemoryWarning();
+}
 
 // Saving a formula and choosing its picture are not part of the form: nothing defines a formula
 // record or a request for it.
 void VKPeifangController::chooseImage(Control&) {}
 void VKPeifangController::savePeifang(Control&) {}
 
-bool VKPeifangController::textViewShouldChangeText(TextView& textView, TextRange, const std::string& replacement) {
+bool VKPeifangController::textViewShouldChangeText(TextView& textView, TextRange,
+                                                   const std::string& replacement) {
     if (replacement == "\n") {
         textView.resignFirstResponder();
         return false;
@@ -127,11 +133,14 @@ bool VKPeifangController::textViewShouldChangeText(TextView& textView, TextRange
 void VKPeifangController::textViewDidChange(TextView& textView) {
     holdLabel()->setHidden(!textView.text().empty());
     const std::string text = textView.text();
-    textView.setAttributedText(UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-        5, text, 15, utf16Length(text), ""));
+    textView.setAttributedText(
+        UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+            5, text, 15, utf16Length(text), ""));
 }
 
-void VKPeifangController::touchesBegan(const Touch&) { view()->endEditing(true); }
+void VKPeifangController::touchesBegan(const Touch&) {
+    view()->endEditing(true);
+}
 
 void VKPeifangController::keyBoardWillChangeFrame(const Notification& note) {
     const Rect end = Keyboard::frameFrom(note);

@@ -1,11 +1,12 @@
 #include "messages/message_row_marks.h"
 
-#include "messages/vk_note_message_view_cell.h"
 #include "common/identity_badge_colors.h"
+#include "messages/vk_note_message_view_cell.h"
 
 using namespace platform;
 
-void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth, const std::optional<std::string>& code) {
+void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth,
+                        const std::optional<std::string>& code) {
     // Message rows show only the badges of the identities "0", "1" and "2".
     if (code == "0" || code == "1" || code == "2") {
         const auto badge = identity_badge::badgeFor(*code);

@@ -179,7 +179,8 @@ void MessageVC::loadScrollView() {
 void MessageVC::loadFiveTableViews() {
     const double W = Screen::width(), H = Screen::height();
     for (size_t k = 0; k < kListCount; ++k) {
-        auto table = View::create<TableView>(Rect(k * W, 0, W, k == 0 ? H - 176 : H - 178), TableViewStyle::Plain);
+        auto table =
+            View::create<TableView>(Rect(k * W, 0, W, k == 0 ? H - 176 : H - 178), TableViewStyle::Plain);
         table->setDataSource(weakAs<MessageVC>());
         table->setDelegate(weakAs<MessageVC>());
         table->setBackgroundColor(Color::white());
@@ -202,11 +203,21 @@ void MessageVC::loadFiveTableViews() {
 // ---------------------------------------------------------------------------------------------
 // Starting a list
 
-void MessageVC::startFirstFRCDoReloadData(bool reload) { startList(kChats, reload); }
-void MessageVC::startSecondFRCDoreloadData(bool reload) { startList(kNotices, reload); }
-void MessageVC::startThirdFRCDoreloadData(bool reload) { startList(kInvites, reload); }
-void MessageVC::startFourthFRC() { startList(kLikes, true); }
-void MessageVC::startFifthFRC() { startList(kFollows, true); }
+void MessageVC::startFirstFRCDoReloadData(bool reload) {
+    startList(kChats, reload);
+}
+void MessageVC::startSecondFRCDoreloadData(bool reload) {
+    startList(kNotices, reload);
+}
+void MessageVC::startThirdFRCDoreloadData(bool reload) {
+    startList(kInvites, reload);
+}
+void MessageVC::startFourthFRC() {
+    startList(kLikes, true);
+}
+void MessageVC::startFifthFRC() {
+    startList(kFollows, true);
+}
 
 void MessageVC::startList(size_t k, bool reload) {
     endRefreshingOf(k);
@@ -242,15 +253,20 @@ std::shared_ptr<TableViewCell> MessageVC::tableView_cellForRowAtIndexPath(TableV
     if (k == kNotices || k == kInvites) {
         auto cell = std::dynamic_pointer_cast<VKNotifyMessageViewCell>(
             tableView.dequeueReusableCellWithIdentifier(VKNotifyMessageViewCell::kIdentifier));
-        if (!cell) cell = std::dynamic_pointer_cast<VKNotifyMessageViewCell>(Nib::instantiate(VKNotifyMessageViewCell::kNibName));
+        if (!cell)
+            cell = std::dynamic_pointer_cast<VKNotifyMessageViewCell>(
+                Nib::instantiate(VKNotifyMessageViewCell::kNibName));
         if (!cell) return View::create<TableViewCell>();
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-        if (auto notice = std::dynamic_pointer_cast<NotifyMessageModel>(row)) cell->setCellInfoWithModel(notice);
+        if (auto notice = std::dynamic_pointer_cast<NotifyMessageModel>(row))
+            cell->setCellInfoWithModel(notice);
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<VKNoteMessageViewCell>(
         tableView.dequeueReusableCellWithIdentifier(VKNoteMessageViewCell::kIdentifier));
-    if (!cell) cell = std::dynamic_pointer_cast<VKNoteMessageViewCell>(Nib::instantiate(VKNoteMessageViewCell::kNibName));
+    if (!cell)
+        cell = std::dynamic_pointer_cast<VKNoteMessageViewCell>(
+            Nib::instantiate(VKNoteMessageViewCell::kNibName));
     if (!cell) return View::create<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setSelectedBackgroundView(View::create<View>());
@@ -295,11 +311,21 @@ void MessageVC::setTopButtonSelectedWithTag(int tag) {
     View::animate(kSwitchAnimation, [this, x] { lineView_->setCenter(Point(x, lineView_->center().y)); });
 }
 
-void MessageVC::reloadFirstTableView() { bringListForward(kChats); }
-void MessageVC::reloadSecondTableView() { bringListForward(kNotices); }
-void MessageVC::reloadThirdTableVIew() { bringListForward(kInvites); }
-void MessageVC::reloadFourthTableView() { bringListForward(kLikes); }
-void MessageVC::reloadFifthTableView() { bringListForward(kFollows); }
+void MessageVC::reloadFirstTableView() {
+    bringListForward(kChats);
+}
+void MessageVC::reloadSecondTableView() {
+    bringListForward(kNotices);
+}
+void MessageVC::reloadThirdTableVIew() {
+    bringListForward(kInvites);
+}
+void MessageVC::reloadFourthTableView() {
+    bringListForward(kLikes);
+}
+void MessageVC::reloadFifthTableView() {
+    bringListForward(kFollows);
+}
 
 void MessageVC::bringListForward(size_t k) {
     auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k));
@@ -406,11 +432,21 @@ void MessageVC::loadMoreTableViewData() {
     requestPage(*k, pageIndex_[*k] + 1);
 }
 
-void MessageVC::requestFirstTableViewDataSourceWithIndex(int64_t index) { requestPage(kChats, index); }
-void MessageVC::requestSecondTableViewDataSourceWithIndex(int64_t index) { requestPage(kNotices, index); }
-void MessageVC::requestThirdTableViewDataSourceWithIndex(int64_t index) { requestPage(kInvites, index); }
-void MessageVC::requestFourthTableViewDataSourceWithIndex(int64_t index) { requestPage(kLikes, index); }
-void MessageVC::requestFifthTableViewDataSourceWithIndex(int64_t index) { requestPage(kFollows, index); }
+void MessageVC::requestFirstTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kChats, index);
+}
+void MessageVC::requestSecondTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kNotices, index);
+}
+void MessageVC::requestThirdTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kInvites, index);
+}
+void MessageVC::requestFourthTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kLikes, index);
+}
+void MessageVC::requestFifthTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kFollows, index);
+}
 
 void MessageVC::requestPage(size_t k, int64_t page) {
     if (!HttpService::checkNetworkStatus()) {
@@ -430,15 +466,23 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     auto manager = manager_;
     dispatchGlobal([manager, k, pageText, lastID, done] {
         switch (k) {
-            case kChats: manager->requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageText, done); break;
+            case kChats:
+                manager->requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageText, done);
+                break;
             case kNotices:
-                manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText, lastID, done);
+                manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText, lastID,
+                                                                                            done);
                 break;
             case kInvites:
-                manager->requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText, lastID, done);
+                manager->requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText,
+                                                                                              lastID, done);
                 break;
-            case kLikes: manager->requestZanMessagePageIndex_BlockHandleIsSuccess(pageText, done); break;
-            default: manager->requestConcernMessagePageIndex_BlockHandleIsSuccess(pageText, done); break;
+            case kLikes:
+                manager->requestZanMessagePageIndex_BlockHandleIsSuccess(pageText, done);
+                break;
+            default:
+                manager->requestConcernMessagePageIndex_BlockHandleIsSuccess(pageText, done);
+                break;
         }
     });
 }
@@ -457,7 +501,7 @@ void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess) {
     if (k == kChats) return;
 
     auto& unread = *unReadMessagesManager_;
-    const int64_t c = k == kNotices  ? unread.noteUnReadMessages()
+    const int64_t c = k == kNotices   ? unread.noteUnReadMessages()
                       : k == kInvites ? unread.inviteUnReadMessages()
                       : k == kLikes   ? unread.zanUnReadMessages()
                                       : unread.concernUnReadMessages();
@@ -532,7 +576,8 @@ void MessageVC::jumpToQuestionInfo() {
 }
 
 void MessageVC::inputAnAlert() {
-    SomeEssentialWords::initOneAlertWithViewController_ActionTittle(sharedAs<ViewControllerBase>(), "所选问题已删除！");
+    SomeEssentialWords::initOneAlertWithViewController_ActionTittle(sharedAs<ViewControllerBase>(),
+                                                                    "所选问题已删除！");
 }
 
 void MessageVC::editTable() {
@@ -556,11 +601,13 @@ TableViewCellEditingStyle MessageVC::tableView_editingStyleForRowAtIndexPath(Tab
     return TableViewCellEditingStyle::Delete;
 }
 
-std::string MessageVC::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) {
+std::string MessageVC::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
+                                                                                   const IndexPath&) {
     return "删除";
 }
 
-void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableView, TableViewCellEditingStyle style,
+void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableView,
+                                                               TableViewCellEditingStyle style,
                                                                const IndexPath& indexPath) {
     if (style != TableViewCellEditingStyle::Delete) return;
     auto k = listOf(tableView);
@@ -577,7 +624,8 @@ void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableV
                 if (auto self = weak.lock(); ok && self) self->markChatRead(row, false);
             });
     } else if (*k == kNotices || *k == kInvites) {
-        manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(std::string("note"), otherKey1, nullptr);
+        manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(std::string("note"), otherKey1,
+                                                                         nullptr);
     } else if (*k == kLikes) {
         manager_->deleteZanMessageWithID_BlockHandelSuccess(otherKey1, nullptr);
     } else {
@@ -609,7 +657,8 @@ void MessageVC::deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const s
     auto rows = managedObjectContext_->executeFetchRequest(request);
     if (!rows) return;
     for (const auto& row : *rows)
-        if (row->valueForKey("personID") == std::optional<std::string>(personID)) managedObjectContext_->deleteObject(row);
+        if (row->valueForKey("personID") == std::optional<std::string>(personID))
+            managedObjectContext_->deleteObject(row);
     if (managedObjectContext_->save() && block) block(true);
 }
 
@@ -640,21 +689,36 @@ bool MessageVC::reloadNewFlag(size_t k) const {
 void MessageVC::setReloadNewFlag(size_t k) {
     auto& u = *unReadMessagesManager_;
     switch (k) {
-        case kChats: u.setFirstTableCanReloadNew(true); break;
-        case kNotices: u.setSecondTbleCanReloadNew(true); break;
-        case kInvites: u.setThirdTableCanReloadNew(true); break;
-        case kLikes: u.setFouthTableCanReloadNew(true); break;
-        default: u.setFifthTableCanReloadNew(true); break;
+        case kChats:
+            u.setFirstTableCanReloadNew(true);
+            break;
+        case kNotices:
+            u.setSecondTbleCanReloadNew(true);
+            break;
+        case kInvites:
+            u.setThirdTableCanReloadNew(true);
+            break;
+        case kLikes:
+            u.setFouthTableCanReloadNew(true);
+            break;
+        default:
+            u.setFifthTableCanReloadNew(true);
+            break;
     }
 }
 
 bool MessageVC::canReloadMore(size_t k) const {
     const auto& u = *unReadMessagesManager_;
     switch (k) {
-        case kNotices: return u.secondTbleCanReloadMore();
-        case kInvites: return u.thirdTableCanReloadMore();
-        case kLikes: return u.fouthTableCanReloadMore();
-        case kFollows: return u.fifthTableCanReloadMore();
-        default: return false;
+        case kNotices:
+            return u.secondTbleCanReloadMore();
+        case kInvites:
+            return u.thirdTableCanReloadMore();
+        case kLikes:
+            return u.fouthTableCanReloadMore();
+        case kFollows:
+            return u.fifthTableCanReloadMore();
+        default:
+            return false;
     }
 }

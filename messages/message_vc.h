@@ -73,7 +73,8 @@ class MessageVC : public RootViewController,
 
     // --- loading and paging ---
     std::shared_ptr<platform::RefreshHeader> makeRefreshHeader();
-    std::shared_ptr<platform::RefreshFooter> makeLoadMoreFooter(const std::shared_ptr<platform::TableView>& tableView);
+    std::shared_ptr<platform::RefreshFooter> makeLoadMoreFooter(
+        const std::shared_ptr<platform::TableView>& tableView);
     void loadNewData();
     void loadMoreTableViewData();
     void requestFirstTableViewDataSourceWithIndex(int64_t index);
@@ -83,11 +84,13 @@ class MessageVC : public RootViewController,
     void requestFifthTableViewDataSourceWithIndex(int64_t index);
 
     // --- actions ---
-    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
     void jumpToQuestionInfo();
     void inputAnAlert();
     void editTable();
-    bool tableView_canEditRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    bool tableView_canEditRowAtIndexPath(platform::TableView& tableView,
+                                         const platform::IndexPath& indexPath) override;
     platform::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(
         platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     std::string tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(
@@ -96,7 +99,8 @@ class MessageVC : public RootViewController,
                                                         platform::TableViewCellEditingStyle style,
                                                         const platform::IndexPath& indexPath) override;
     // Deletes the stored rows of `kind` whose person is `personID`; YES once saved.
-    void deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const std::string& kind, const std::string& personID,
+    void deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const std::string& kind,
+                                                                  const std::string& personID,
                                                                   std::function<void(bool)> block);
 
     // --- fields ---
@@ -108,7 +112,9 @@ class MessageVC : public RootViewController,
     std::shared_ptr<platform::TableView> thirdTableView() const { return tables_[2]; }
     std::shared_ptr<platform::TableView> fourthTableView() const { return tables_[3]; }
     std::shared_ptr<platform::TableView> fifthableView() const { return tables_[4]; }
-    std::shared_ptr<platform::TableView> tableAt(size_t k) const { return k < kListCount ? tables_[k] : nullptr; }
+    std::shared_ptr<platform::TableView> tableAt(size_t k) const {
+        return k < kListCount ? tables_[k] : nullptr;
+    }
     std::shared_ptr<platform::FetchedResultsController> fetchedResultsControllerAt(size_t k) const {
         return k < kListCount ? controllers_[k] : nullptr;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/sized_picture.h"
+#include "messages/message_row_marks.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -15,7 +16,6 @@
 #include "service/store_entities.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
-#include "messages/message_row_marks.h"
 
 using namespace platform;
 
@@ -52,13 +52,13 @@ VKNoteMessageViewCell::VKNoteMessageViewCell() : TableViewCell(TableViewCellStyl
     identity_->setTextColor(Color::white());
     identity_->setTextAlignment(TextAlignment::Center);
     marksView_ = View::create<ImageView>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, message_, identity_, timelabel_, text_,
-                                                                       moreMessagesLabel_, marksView_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, message_, identity_, timelabel_,
+                                                                      text_, moreMessagesLabel_, marksView_})
         contentView()->addSubview(v);
     iconWidth_ = widthOf(icon_, 40);
     identityWidth_ = widthOf(identity_, kIdentityWidth);
-    nameToButtomDistance_ = LayoutConstraint::create(text_, LayoutAttribute::Top, LayoutRelation::Equal, message_,
-                                                     LayoutAttribute::Bottom, 1, 6);
+    nameToButtomDistance_ = LayoutConstraint::create(text_, LayoutAttribute::Top, LayoutRelation::Equal,
+                                                     message_, LayoutAttribute::Bottom, 1, 6);
 }
 
 void VKNoteMessageViewCell::awakeFromNib() {
@@ -167,13 +167,14 @@ void VKNoteMessageViewCell::setUnreadMessageView() {
 void VKNoteMessageViewCell::onUnreadBadgeDragged(DraggableBadge& badge) {
     if (!model_ || !requestManager_) return;
     const long count = std::atol(badge.text().c_str());
-    requestManager_->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
-        std::string(), model_->personID(), [count](bool ok) {
-            if (!ok) return;
-            VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
-            auto& app = Application::shared();
-            app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - count);
-        });
+    requestManager_
+        ->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
+            std::string(), model_->personID(), [count](bool ok) {
+                if (!ok) return;
+                VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
+                auto& app = Application::shared();
+                app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - count);
+            });
 }
 
 void VKNoteMessageViewCell::setSelected(bool selected, bool animated) {
@@ -186,7 +187,8 @@ std::optional<double> VKNoteMessageViewCell::layoutContentForWidth(double width)
     const double left = kMargin + side + 10;
     const double right = width - kMargin;
     timelabel_->setFrame(Rect(right - 70, kMargin, 70, 16));
-    const double nameWidth = std::min(message_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 80 - left));
+    const double nameWidth =
+        std::min(message_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 80 - left));
     message_->setFrame(Rect(left, kMargin, nameWidth, 18));
     const double badgeWidth = std::max(0.0, identityWidth_->constant());
     identity_->setFrame(Rect(left + nameWidth + 5, kMargin + 2, badgeWidth, 14));

@@ -49,7 +49,9 @@ class VKNoteMessageViewCell : public platform::TableViewCell {
     std::shared_ptr<platform::ImageView> marksView() const { return marksView_; }
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& identityWidth() const { return identityWidth_; }
-    const std::shared_ptr<platform::LayoutConstraint>& nameToButtomDistance() const { return nameToButtomDistance_; }
+    const std::shared_ptr<platform::LayoutConstraint>& nameToButtomDistance() const {
+        return nameToButtomDistance_;
+    }
 
     const std::shared_ptr<NoteMessageModel>& model() const { return model_; }
     const std::shared_ptr<RequestManager>& requestManager() const { return requestManager_; }

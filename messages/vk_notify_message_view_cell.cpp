@@ -25,8 +25,8 @@ constexpr double kQuestPictureSide = 60;
 
 std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& view, LayoutAttribute attribute,
                                              double constant) {
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, nullptr, LayoutAttribute::NotAnAttribute,
-                                    1, constant);
+    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, nullptr,
+                                    LayoutAttribute::NotAnAttribute, 1, constant);
 }
 
 // The smallest share of its font the action text shrinks to; the name gives way before it does.
@@ -68,12 +68,13 @@ VKNotifyMessageViewCell::VKNotifyMessageViewCell() : TableViewCell(TableViewCell
     questText_->setNumberOfLines(3);
     questText_->setTextColor(Color::rgb255(102, 102, 102));
     questButton_ = View::create<Button>();
-    questButton_->addAction(ControlEvent::TouchUpInside, [this](Control& sender) { jumpToAnswerQuestion(sender); });
+    questButton_->addAction(ControlEvent::TouchUpInside,
+                            [this](Control& sender) { jumpToAnswerQuestion(sender); });
     questBox_->addSubview(questImageV_);
     questBox_->addSubview(questText_);
     questBox_->addSubview(questButton_);
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, identity_, message_, time_, adress_,
-                                                                       text_, questBox_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, identity_, message_,
+                                                                      time_, adress_, text_, questBox_})
         contentView()->addSubview(v);
     iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40);
     identityWidth_ = constraint(identity_, LayoutAttribute::Width, VKNoteMessageViewCell::kIdentityWidth);
@@ -147,8 +148,8 @@ void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {
     if (!manager_) manager_ = RequestManager::shareWithMessagesManager();
     manager_->setCropID(cropID_);
     // One question screen a tap: the control waits until the question has come (or failed).
-    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID_,
-                                                                  platform::busyUntilHandled(sender, &onQuestionInfoForNotify));
+    manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
+        questionID_, platform::busyUntilHandled(sender, &onQuestionInfoForNotify));
 }
 
 void VKNotifyMessageViewCell::onQuestionInfoForNotify(bool isSuccess) {
@@ -169,13 +170,14 @@ std::optional<double> VKNotifyMessageViewCell::layoutContentForWidth(double widt
     // The name takes what the action text, at its smallest, leaves beside the badge.
     const double actionRoom = message_->sizeThatFits(Size(0, 0)).width * kSmallestActionScale;
     const double nameRoom = right - 75 - left - 5 - (badgeWidth > 0 ? badgeWidth + 5 : 0) - actionRoom;
-    const double nameWidth = std::min({name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left),
-                                       std::max(0.0, nameRoom)});
+    const double nameWidth = std::min(
+        {name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left), std::max(0.0, nameRoom)});
     name_->setFrame(Rect(left, kNotifyMargin, nameWidth, 18));
     identity_->setFrame(Rect(left + nameWidth + 5, kNotifyMargin + 2, badgeWidth, 14));
     const double afterBadge = left + nameWidth + 5 + (badgeWidth > 0 ? badgeWidth + 5 : 0);
     message_->setFrame(Rect(afterBadge, kNotifyMargin, std::max(0.0, right - 75 - afterBadge), 18));
-    adress_->setFrame(Rect(left, kNotifyMargin + 18 + nameToButtonDistance_->constant(), std::max(0.0, right - left), 14));
+    adress_->setFrame(
+        Rect(left, kNotifyMargin + 18 + nameToButtonDistance_->constant(), std::max(0.0, right - left), 14));
     double y = std::max(adress_->frame().maxY(), kNotifyMargin + side) + 8;
     const double textWidth = std::max(0.0, right - kNotifyMargin);
     const double th = text_->attributedText() && !text_->attributedText()->empty()

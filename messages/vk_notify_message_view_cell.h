@@ -46,8 +46,12 @@ class VKNotifyMessageViewCell : public platform::TableViewCell {
     std::shared_ptr<platform::Button> questButton() const { return questButton_; }
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& identityWidth() const { return identityWidth_; }
-    const std::shared_ptr<platform::LayoutConstraint>& nameToButtonDistance() const { return nameToButtonDistance_; }
-    const std::shared_ptr<platform::LayoutConstraint>& textToButtomDistance() const { return textToButtomDistance_; }
+    const std::shared_ptr<platform::LayoutConstraint>& nameToButtonDistance() const {
+        return nameToButtonDistance_;
+    }
+    const std::shared_ptr<platform::LayoutConstraint>& textToButtomDistance() const {
+        return textToButtomDistance_;
+    }
 
     const std::shared_ptr<RequestManager>& manager() const { return manager_; }
     const std::optional<std::string>& questionID() const { return questionID_; }

@@ -41,9 +41,13 @@ const char* const kNoAnswerIdentifier = "noAnswer";
 bool isAdvertisement(const std::shared_ptr<AnswerModel>& row) {
     return row && (row->type == "VKAD" || row->type == "VKAD2");
 }
-bool isNoData(const std::shared_ptr<AnswerModel>& row) { return row && row->identities == kNoDataIdentity; }
+bool isNoData(const std::shared_ptr<AnswerModel>& row) {
+    return row && row->identities == kNoDataIdentity;
+}
 // The user's reply being sent, shown until the next page 1 replaces it.
-bool isLocalReply(const std::shared_ptr<AnswerModel>& row) { return row && row->isFollwHe == "-1"; }
+bool isLocalReply(const std::shared_ptr<AnswerModel>& row) {
+    return row && row->isFollwHe == "-1";
+}
 
 // The circle header's sizes by screen width.
 struct CircleHeaderSizes {
@@ -139,8 +143,8 @@ void AnswersForQuestion::attachRefreshControls() {
     auto header = quietRefreshHeader(weakAs<AnswersForQuestion>(), &AnswersForQuestion::loadNewData);
     setRefreshHeader(*tableView_, header);
 
-    auto footer =
-        CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<AnswersForQuestion>(), &AnswersForQuestion::loadMoreData);
+    auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<AnswersForQuestion>(),
+                                                                   &AnswersForQuestion::loadMoreData);
     footer->setTitle("上拉加载更多", RefreshState::Idle);
     footer->setTitle("上拉加载更多", RefreshState::Pulling);
     footer->setTitle("正在加载", RefreshState::Refreshing);
@@ -178,14 +182,15 @@ void AnswersForQuestion::checkDeleted() {
             auto self = weak.lock();
             if (!self || exists) return;
             self->toast("此问题已删除！");
-            self->requestManager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, [weak](bool) {
-                dispatchAfter(kDeletedPopDelay, [weak] {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    self->requestManager_->words()->setIsSelfDeleteSomeThing(true);
-                    if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            self->requestManager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(
+                questionID, [weak](bool) {
+                    dispatchAfter(kDeletedPopDelay, [weak] {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        self->requestManager_->words()->setIsSelfDeleteSomeThing(true);
+                        if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+                    });
                 });
-            });
         });
 }
 
@@ -317,8 +322,9 @@ void AnswersForQuestion::initHeaderViewWithDic(const Json& dic) {
     icon->setCornerRadius(s.side / 2);
     icon->setClipsToBounds(true);
     const std::string path = storedText(dic, "path");
-    icon->setImageWithURL(path.empty() ? std::string() : Settings::shared().staticResourceAddress() + "plant_icon/" + path,
-                          "loading.png");
+    icon->setImageWithURL(
+        path.empty() ? std::string() : Settings::shared().staticResourceAddress() + "plant_icon/" + path,
+        "loading.png");
     header->addSubview(icon);
 
     auto name = View::create<Label>(Rect(s.side + 25, icon->center().y - 20, 100, 20));
@@ -342,7 +348,9 @@ void AnswersForQuestion::initHeaderViewWithDic(const Json& dic) {
 
 // --- the answer count ---
 
-bool AnswersForQuestion::lastRowIsNoData() const { return !array_.empty() && isNoData(array_.back()); }
+bool AnswersForQuestion::lastRowIsNoData() const {
+    return !array_.empty() && isNoData(array_.back());
+}
 
 size_t AnswersForQuestion::answerCount() const {
     size_t count = array_.size();
@@ -374,19 +382,22 @@ void AnswersForQuestion::writeBackAnswerCount() {
 
 // --- table ---
 
-size_t AnswersForQuestion::numberOfSectionsInTableView(TableView&) { return 2; }
+size_t AnswersForQuestion::numberOfSectionsInTableView(TableView&) {
+    return 2;
+}
 
 size_t AnswersForQuestion::tableView_numberOfRowsInSection(TableView&, size_t section) {
     return section == 0 ? 1 : array_.size();
 }
 
-std::shared_ptr<TableViewCell> AnswersForQuestion::tableView_cellForRowAtIndexPath(TableView& table,
-                                                                                const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> AnswersForQuestion::tableView_cellForRowAtIndexPath(
+    TableView& table, const IndexPath& indexPath) {
     if (indexPath.section == 0) {
         const auto& row = question_.model();
         const bool textOnly = !row || row->type1() == "text";
         auto cell = std::static_pointer_cast<VKProblemHeaderCell>(table.dequeueReusableCellWithIdentifier(
-            textOnly ? VKProblemTextCell::kReuseIdentifier : VKProblemImageCell::kReuseIdentifier, indexPath));
+            textOnly ? VKProblemTextCell::kReuseIdentifier : VKProblemImageCell::kReuseIdentifier,
+            indexPath));
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         if (row) cell->setCellInfoWithModel(row);
         cell->setSelfTag(static_cast<long>(indexPath.row));
@@ -400,7 +411,8 @@ std::shared_ptr<TableViewCell> AnswersForQuestion::tableView_cellForRowAtIndexPa
     }
     const long tag = static_cast<long>(indexPath.row) + kRowTagBase;
     if (isAdvertisement(row)) {
-        auto cell = std::static_pointer_cast<FeedADCell>(table.dequeueReusableCellWithIdentifier(*row->type, indexPath));
+        auto cell = std::static_pointer_cast<FeedADCell>(
+            table.dequeueReusableCellWithIdentifier(*row->type, indexPath));
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         cell->setCellInfoWithAnsWerModel(row);
         cell->setSelfTag(tag);
@@ -437,4 +449,6 @@ void AnswersForQuestion::scrollViewDidScroll(ScrollView&) {
     NotificationCenter::defaultCenter().post("hiddinMoreView");
 }
 
-void AnswersForQuestion::toast(const std::string& text) { ToastHelper::showError_toView(text, view()); }
+void AnswersForQuestion::toast(const std::string& text) {
+    ToastHelper::showError_toView(text, view());
+}

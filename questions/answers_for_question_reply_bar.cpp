@@ -77,13 +77,15 @@ void AnswersForQuestion::initInPutBackView() {
     pressBtn_->setTitle("发布");
     pressBtn_->setTitleColor(WnsUtils::colorWithHexString("#46bc62"));
     pressBtn_->titleLabel()->setFont(Font::systemFont(16));
-    pressBtn_->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside, &AnswersForQuestion::pressMessage);
+    pressBtn_->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside,
+                         &AnswersForQuestion::pressMessage);
     backView_->addSubview(pressBtn_);
 
     pressBtn1_ = View::create<Button>(Rect(19, 14, 26, 26));
     pressBtn1_->setImageNamed("问题-更多.png");
     pressBtn1_->setAccessibilityIdentifier("pressBtn1");
-    pressBtn1_->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside, &AnswersForQuestion::jumpToMyRecipe);
+    pressBtn1_->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside,
+                          &AnswersForQuestion::jumpToMyRecipe);
     backView_->addSubview(pressBtn1_);
 }
 
@@ -140,8 +142,8 @@ void AnswersForQuestion::keyBoardWillChangeFrame(const Notification& note) {
 void AnswersForQuestion::textViewDidChange(TextView&) {
     const double W = Screen::width();
     // 1.-2. The text's height, or 64 for an empty text.
-    const Size measured = NSStringExtension::sizeWithFont_andMaxSize(textView_->text(), Font::named("Arial", font()),
-                                                                     Size(W - 130, 1000));
+    const Size measured = NSStringExtension::sizeWithFont_andMaxSize(
+        textView_->text(), Font::named("Arial", font()), Size(W - 130, 1000));
     const double h = measured.height <= 1 ? kEmptyTextHeight : measured.height + 20;
     // 3.-5. The text view and the bar grow with it, up to 200 points of text.
     if (h >= kTextViewHeight) layoutInputBar(std::min(h, kTextViewMaxHeight));
@@ -237,7 +239,8 @@ void AnswersForQuestion::pressMessage() {
     const auto weak = weakAs<AnswersForQuestion>();
     // One reply at a time: the send button waits for the answer.
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
-        form, platform::busyUntilHandled(*pressBtn_, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
+        form,
+        platform::busyUntilHandled(*pressBtn_, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             // A reply that did not go: its row goes at once (the reload below may fail too), and

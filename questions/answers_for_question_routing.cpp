@@ -29,7 +29,9 @@ namespace {
 const char* const kStoryboard = "Emergency";
 
 // The share-page host's pages live under "/v1".
-std::string pagesBase() { return Settings::shared().sharePageHost() + "/v1/pages"; }
+std::string pagesBase() {
+    return Settings::shared().sharePageHost() + "/v1/pages";
+}
 
 // The advertisement's dictionary as JSON texts.
 Json jsonOf(const UserInfo& info) {
@@ -50,7 +52,8 @@ void AnswersForQuestion::observeNotifications() {
     // Whom a handler acts in: every screen of this kind, the one on top, or the one the notification
     // is for (on top, or showing the cell that sent it).
     enum class Acts { always, onTop, forThisScreen };
-    auto observe = [&](const char* name, Acts acts, void (AnswersForQuestion::*handler)(const Notification&)) {
+    auto observe = [&](const char* name, Acts acts,
+                       void (AnswersForQuestion::*handler)(const Notification&)) {
         observers_.push_back(center.addObserver(name, [weak, acts, handler](const Notification& note) {
             auto self = weak.lock();
             if (!self) return;
@@ -68,7 +71,8 @@ void AnswersForQuestion::observeNotifications() {
             ((*self).*handler)();
         }));
     };
-    observe(Keyboard::kWillChangeFrameNotification, Acts::always, &AnswersForQuestion::keyBoardWillChangeFrame);
+    observe(Keyboard::kWillChangeFrameNotification, Acts::always,
+            &AnswersForQuestion::keyBoardWillChangeFrame);
     observe("answer", Acts::forThisScreen, &AnswersForQuestion::answerQuestionWithdic);
     observe("deleteAnswer", Acts::forThisScreen, &AnswersForQuestion::deleteTableViewRowWithNote);
     observePlain("jumpToRedPacket", Acts::onTop, &AnswersForQuestion::jumpToRedPacket);
@@ -111,7 +115,8 @@ void AnswersForQuestion::removeRow(long index) {
     }
     tableView_->beginUpdates();
     array_.erase(array_.begin() + index);
-    tableView_->deleteRowsAtIndexPaths({IndexPath(1, static_cast<size_t>(index))}, TableViewRowAnimation::Left);
+    tableView_->deleteRowsAtIndexPaths({IndexPath(1, static_cast<size_t>(index))},
+                                       TableViewRowAnimation::Left);
     tableView_->endUpdates();
     // The tags and the count in the section header follow once the row has gone.
     const auto weak = weakAs<AnswersForQuestion>();
@@ -122,7 +127,8 @@ void AnswersForQuestion::removeRow(long index) {
 
 // --- pages and scenes ---
 
-std::string AnswersForQuestion::binghaiPageAddress(const std::string& key, const std::optional<std::string>& type) {
+std::string AnswersForQuestion::binghaiPageAddress(const std::string& key,
+                                                   const std::optional<std::string>& type) {
     if (type) {
         if (*type == "zbbh") return pagesBase() + "/index/disease-info.html?diseaseId=" + percentEncode(key);
         return pagesBase() + "/index/questions-info.html?questionId=" + percentEncode(key);
@@ -140,17 +146,21 @@ std::string AnswersForQuestion::otherPersonPageAddress(const std::string& userID
     return pagesBase() + "/user/other-person-msg.html?userId=" + percentEncode(userID);
 }
 
-std::string AnswersForQuestion::formulaPageAddress() { return pagesBase() + "/user/select-my-formula.html"; }
+std::string AnswersForQuestion::formulaPageAddress() {
+    return pagesBase() + "/user/select-my-formula.html";
+}
 
-std::string AnswersForQuestion::questionSharePageAddress(const std::string& questionID, const std::string& cropID) {
-    return Settings::shared().sharePageHost() + "/pages/share/topic.html?topicId=" + percentEncode(questionID) +
+std::string AnswersForQuestion::questionSharePageAddress(const std::string& questionID,
+                                                         const std::string& cropID) {
+    return Settings::shared().sharePageHost() +
+           "/pages/share/topic.html?topicId=" + percentEncode(questionID) +
            "&CropID=" + percentEncode(cropID) + "&from=1";
 }
 
 void AnswersForQuestion::jumpToBinghai(const Notification& note) {
     auto page = ViewControllerBase::create<JumpViewController>();
-    page->setHtmlAddress(
-        binghaiPageAddress(note.text("key"), note.has("type") ? std::optional(note.text("type")) : std::nullopt));
+    page->setHtmlAddress(binghaiPageAddress(
+        note.text("key"), note.has("type") ? std::optional(note.text("type")) : std::nullopt));
     pushHidingBottomBar(page);
 }
 
@@ -170,9 +180,13 @@ void AnswersForQuestion::jumpToAdView(const Notification& note) {
     pushHidingBottomBar(browser);
 }
 
-void AnswersForQuestion::jumpToRedPacket() { VKSendRedPacketViewController::openRedPacket(*this); }
+void AnswersForQuestion::jumpToRedPacket() {
+    VKSendRedPacketViewController::openRedPacket(*this);
+}
 
-void AnswersForQuestion::inviteExpertToAnswerThisQuestion() { openScene("expertVC"); }
+void AnswersForQuestion::inviteExpertToAnswerThisQuestion() {
+    openScene("expertVC");
+}
 
 void AnswersForQuestion::popSubController() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
@@ -194,11 +208,14 @@ void AnswersForQuestion::addShareBarButton() {
     button->setTitle("分享");
     button->setTitleColor(Color::white());
     button->titleLabel()->setFont(Font::systemFont(W == 320 ? 13 : W == 375 ? 14 : 15));
-    button->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside, &AnswersForQuestion::shareClickEvent);
+    button->addTarget(weakAs<AnswersForQuestion>(), ControlEvent::TouchUpInside,
+                      &AnswersForQuestion::shareClickEvent);
     navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(button));
 }
 
-void AnswersForQuestion::shareClickEvent() { share_ = ShareView::showWithDelegate(weakAs<AnswersForQuestion>()); }
+void AnswersForQuestion::shareClickEvent() {
+    share_ = ShareView::showWithDelegate(weakAs<AnswersForQuestion>());
+}
 
 void AnswersForQuestion::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
     const auto& row = question_.model();
@@ -209,6 +226,6 @@ void AnswersForQuestion::shareView_AccessShareEventWithTag(ShareView&, int64_t t
 
 void AnswersForQuestion::doCoverThisCrop(Control& sender) {
     const auto* toggle = dynamic_cast<Switch*>(&sender);
-    requestManager_->postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(toggle && toggle->isOn(),
-                                                                              question_.cropID(), [](bool) {});
+    requestManager_->postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(
+        toggle && toggle->isOn(), question_.cropID(), [](bool) {});
 }

@@ -15,8 +15,8 @@ constexpr double kGap = 10;
 
 void setTitle(Button& button, const std::string& title, const std::string& image, const std::string& color) {
     button.setAttributedTitle(
-        AskViewCell::setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect_WithColor(title, image,
-                                                                                            kTitleImageRect, color));
+        AskViewCell::setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect_WithColor(
+            title, image, kTitleImageRect, color));
 }
 }  // namespace
 
@@ -35,7 +35,8 @@ void AskViewCell::layoutForWidth(double width) {
     const double buttonWidth = (width - 4 * kGap) / 3;
     const double top = (kHeight - 5 - kButtonHeight) / 2;
     auto makeButton = [&](int index) {
-        auto button = View::create<Button>(Rect(kGap + index * (buttonWidth + kGap), top, buttonWidth, kButtonHeight));
+        auto button =
+            View::create<Button>(Rect(kGap + index * (buttonWidth + kGap), top, buttonWidth, kButtonHeight));
         button->setBackgroundColor(WnsUtils::colorWithHexString("F5F5F5"));
         bar->addSubview(button);
         return button;
@@ -85,7 +86,8 @@ void AskViewCell::awakeFromNib() {
         if (auto self = weak.lock()) self->showNewQustionBadge();
     });
     // 5. The badge shows only while the new-question dot is up.
-    questionNewCountBage_->setHidden(!VKUnreadMessagesManager::shareUnreadMessageManager()->isShowNewQuestionDote());
+    questionNewCountBage_->setHidden(
+        !VKUnreadMessagesManager::shareUnreadMessageManager()->isShowNewQuestionDote());
     selectQuectionBTN();
 }
 
@@ -111,7 +113,9 @@ void AskViewCell::selectArticleBTN() {
     setTitle(*articlesBTN_, "技术文章", "文章1.png", "666666");
 }
 
-void AskViewCell::showNewQustionBadge() { questionNewCountBage_->setHidden(false); }
+void AskViewCell::showNewQustionBadge() {
+    questionNewCountBage_->setHidden(false);
+}
 
 void AskViewCell::newQuestions(Control&) {
     questionNewCountBage_->setHidden(true);
@@ -127,7 +131,9 @@ void AskViewCell::newArticles(Control&) {
     selectArticleBTN();
 }
 
-void AskViewCell::zhaoCaiJinBao(Control&) { postNotiFicatonWithString("BingMoney"); }
+void AskViewCell::zhaoCaiJinBao(Control&) {
+    postNotiFicatonWithString("BingMoney");
+}
 
 void AskViewCell::postNotiFicatonWithString(const std::string& key) {
     NotificationCenter::defaultCenter().post("askView", {{"key", key}});

@@ -37,7 +37,8 @@ class AskViewCell : public platform::View {
     void zhaoCaiJinBao(platform::Control& sender);
     static void postNotiFicatonWithString(const std::string& key);
     static platform::AttributedString setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect_WithColor(
-        const std::string& title, const std::string& imageName, const platform::Rect& rect, const std::string& color);
+        const std::string& title, const std::string& imageName, const platform::Rect& rect,
+        const std::string& color);
 
   private:
     void layoutForWidth(double width);

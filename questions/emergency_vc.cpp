@@ -4,6 +4,7 @@
 #include "questions/emergency_vc.h"
 
 #include "articles/article_list_cells.h"
+#include "common/toast_helper.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
@@ -23,7 +24,6 @@
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/wns_utils.h"
-#include "common/toast_helper.h"
 
 using namespace platform;
 
@@ -32,9 +32,13 @@ namespace {
 constexpr const char* kEmergencyStoryboard = "Emergency";
 
 // A row kind names a cell only when it has at least two characters.
-bool isRowKind(const std::optional<std::string>& kind) { return utf16Length(kind.value_or("")) >= 2; }
+bool isRowKind(const std::optional<std::string>& kind) {
+    return utf16Length(kind.value_or("")) >= 2;
+}
 
-bool isAdvertisementKind(const std::optional<std::string>& kind) { return kind == "VKAD" || kind == "VKAD2"; }
+bool isAdvertisementKind(const std::optional<std::string>& kind) {
+    return kind == "VKAD" || kind == "VKAD2";
+}
 
 // The cells of every row kind the tab shows: questions and their expert, articles and their expert,
 // and the advertisements of both lists.
@@ -49,7 +53,8 @@ std::shared_ptr<TableViewCell> fallbackCell(bool questions) {
     return loadArticleExpertCell();
 }
 
-void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ListModel>& row, long tag) {
+void fillQuestionCell(const std::shared_ptr<TableViewCell>& cell, const std::shared_ptr<ListModel>& row,
+                      long tag) {
     if (auto question = std::dynamic_pointer_cast<VKQuestionListCell>(cell)) {
         question->setSelfTag(tag);
         question->setCellInfoWithModel(row);
@@ -125,7 +130,9 @@ void EmergencyVC::buildTable() {
     view()->addSubview(tableView_);
 }
 
-void EmergencyVC::setQuestionMode(bool questions) { questionORarticle_ = questions; }
+void EmergencyVC::setQuestionMode(bool questions) {
+    questionORarticle_ = questions;
+}
 
 // --- rebuilding the lists ---
 
@@ -201,12 +208,14 @@ size_t EmergencyVC::listCount() const {
 
 std::shared_ptr<ListModel> EmergencyVC::questionRow(size_t row) const {
     if (!fetchedResultsController_) return nullptr;
-    return std::dynamic_pointer_cast<ListModel>(fetchedResultsController_->objectAtIndexPath(IndexPath(0, row)));
+    return std::dynamic_pointer_cast<ListModel>(
+        fetchedResultsController_->objectAtIndexPath(IndexPath(0, row)));
 }
 
 std::shared_ptr<ArticleModel> EmergencyVC::articleRow(size_t row) const {
     if (!fetchedResultsController_) return nullptr;
-    return std::dynamic_pointer_cast<ArticleModel>(fetchedResultsController_->objectAtIndexPath(IndexPath(0, row)));
+    return std::dynamic_pointer_cast<ArticleModel>(
+        fetchedResultsController_->objectAtIndexPath(IndexPath(0, row)));
 }
 
 size_t EmergencyVC::numberOfSectionsInTableView(TableView&) {
@@ -214,7 +223,9 @@ size_t EmergencyVC::numberOfSectionsInTableView(TableView&) {
     return 1;
 }
 
-size_t EmergencyVC::tableView_numberOfRowsInSection(TableView&, size_t) { return listCount(); }
+size_t EmergencyVC::tableView_numberOfRowsInSection(TableView&, size_t) {
+    return listCount();
+}
 
 std::shared_ptr<TableViewCell> EmergencyVC::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                             const IndexPath& indexPath) {
@@ -248,7 +259,9 @@ std::shared_ptr<View> EmergencyVC::tableView_viewForHeaderInSection(TableView&, 
     return header;
 }
 
-double EmergencyVC::tableView_heightForHeaderInSection(TableView&, size_t) { return kSectionHeaderHeight; }
+double EmergencyVC::tableView_heightForHeaderInSection(TableView&, size_t) {
+    return kSectionHeaderHeight;
+}
 
 // --- routing a selected row ---
 
@@ -308,4 +321,6 @@ void EmergencyVC::openScene(const std::string& identifier) {
     pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
 }
 
-void EmergencyVC::toast(const std::string& text) { ToastHelper::showError_toView(text, view()); }
+void EmergencyVC::toast(const std::string& text) {
+    ToastHelper::showError_toView(text, view());
+}

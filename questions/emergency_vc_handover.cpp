@@ -35,7 +35,9 @@ using namespace platform;
 namespace {
 
 // The share-page host's pages live under "/v1".
-std::string sharePageBase() { return Settings::shared().sharePageHost() + "/v1"; }
+std::string sharePageBase() {
+    return Settings::shared().sharePageHost() + "/v1";
+}
 
 Json handoverJsonOf(const UserInfo& info) {
     Json out = Json::object();
@@ -95,7 +97,8 @@ void EmergencyVC::viewDidAppear(bool animated) {
 
 void EmergencyVC::postQuestion() {
     // 1.-3. The questions from the top, the pending row among the pinned ones.
-    if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height()) scrollToTopPastHeader();
+    if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
+        scrollToTopPastHeader();
     setQuestionMode(true);
     NotificationCenter::defaultCenter().post("selectqt");
     startFRCDoreloadData(true);
@@ -122,7 +125,8 @@ void EmergencyVC::postQuestion() {
 }
 
 void EmergencyVC::postArticle() {
-    if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height()) scrollToTopPastHeader();
+    if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
+        scrollToTopPastHeader();
     setQuestionMode(false);
     NotificationCenter::defaultCenter().post("selectart");
     startArticleFRCDoreloadData(true);
@@ -236,7 +240,9 @@ void EmergencyVC::jumpToAdView(const Notification& note) {
     pushHidingBottomBar(browser);
 }
 
-void EmergencyVC::changeCropCircle(const Notification&) { openScene("changeCropCircle"); }
+void EmergencyVC::changeCropCircle(const Notification&) {
+    openScene("changeCropCircle");
+}
 
 void EmergencyVC::takeThisArt(const Notification&) {
     if (!requestManager_->uid()) return toast("未登录");
@@ -289,7 +295,8 @@ void EmergencyVC::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
         return it == shareContextDic_->end() ? std::string() : it->second.text();
     };
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
-        text("context"), std::nullopt, std::nullopt, questionSharePageAddress(text("questId"), text("cropId")), tag);
+        text("context"), std::nullopt, std::nullopt,
+        questionSharePageAddress(text("questId"), text("cropId")), tag);
 }
 
 // --- memory warning ---

@@ -26,13 +26,15 @@ constexpr const char* kStillLoading = "正在加载，请稍候！";
 
 void EmergencyVC::attachRefreshControls() {
     // The load-more footer: a pull or a tap loads the next 20.
-    auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<EmergencyVC>(), &EmergencyVC::loadMoreData);
+    auto footer =
+        CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<EmergencyVC>(), &EmergencyVC::loadMoreData);
     footer->setTitle("上拉显示下20条", RefreshState::Idle);
     footer->setTitle("上拉显示下20条", RefreshState::Pulling);
     footer->setTitle("正在加载", RefreshState::Refreshing);
     footer->setPullingPercent(0.01);
     auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->addTarget(weakAs<EmergencyVC>(), [](EmergencyVC& vc, GestureRecognizer&) { vc.loadMoreTableViewData(); });
+    tap->addTarget(weakAs<EmergencyVC>(),
+                   [](EmergencyVC& vc, GestureRecognizer&) { vc.loadMoreTableViewData(); });
     footer->addGestureRecognizer(tap);
     EdgeInsets insets = tableView_->contentInset();
     insets.bottom = kBottomInset;
@@ -198,8 +200,9 @@ void EmergencyVC::loadMoreData() {
         requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
             requested, std::string(), nullptr, finished);
     else
-        requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-            requested, std::string(), nullptr, finished);
+        requestManager_
+            ->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+                requested, std::string(), nullptr, finished);
 }
 
 // --- switching lists ---

@@ -65,7 +65,9 @@ void MarkupLabel::attachTapHandler() {
         });
 }
 
-void MarkupLabel::menuControllerHide() { setBackgroundColor(Color::white()); }
+void MarkupLabel::menuControllerHide() {
+    setBackgroundColor(Color::white());
+}
 
 void MarkupLabel::handleTap(GestureRecognizer&) {
     // 1. Grey while the menu is (about to be) up.

@@ -49,7 +49,8 @@ class QuestionHandOver {
         return QuestionHandOver(manager->model(), manager->cropID());
     }
     QuestionHandOver(std::shared_ptr<ListModel> model, Text cropID)
-        : model_(std::move(model)), questionID_(model_ ? model_->questionID() : std::nullopt),
+        : model_(std::move(model)),
+          questionID_(model_ ? model_->questionID() : std::nullopt),
           cropID_(std::move(cropID)) {}
 
     const std::shared_ptr<ListModel>& model() const { return model_; }

@@ -21,7 +21,8 @@ void registerQuestionListNibs() {
 void registerQuestionListCells(platform::TableView& table) {
     table.registerCell(VKTextViewCell::kReuseIdentifier, [] { return VKTextViewCell::create(); });
     table.registerCell(VKImageViewCell::kReuseIdentifier, [] { return VKImageViewCell::create(); });
-    table.registerCell(VKTwoImageViewViewCell::kReuseIdentifier, [] { return VKTwoImageViewViewCell::create(); });
+    table.registerCell(VKTwoImageViewViewCell::kReuseIdentifier,
+                       [] { return VKTwoImageViewViewCell::create(); });
     table.registerCell(VKThreeImageViewViewCell::kReuseIdentifier,
                        [] { return VKThreeImageViewViewCell::create(); });
     table.registerCell(VKExpertViewCell::kReuseIdentifier, [] { return VKExpertViewCell::create(); });

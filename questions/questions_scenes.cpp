@@ -13,12 +13,14 @@
 using namespace platform;
 
 void registerQuestionsScenes() {
-    Storyboard::registerScene("Emergency", "emergency", [] { return ViewControllerBase::create<EmergencyVC>(); });
+    Storyboard::registerScene("Emergency", "emergency",
+                              [] { return ViewControllerBase::create<EmergencyVC>(); });
     Storyboard::registerScene("Emergency", "askQ",
                               [] { return ViewControllerBase::create<VKAskQuetionViewController>(); });
     // The compose screen by class name too, for the runner until the circle chooser opens the scene.
-    ClassRegistry::registerClass("VKAskQuetionViewController",
-                                 [](const Json&) { return ViewControllerBase::create<VKAskQuetionViewController>(); });
+    ClassRegistry::registerClass("VKAskQuetionViewController", [](const Json&) {
+        return ViewControllerBase::create<VKAskQuetionViewController>();
+    });
     // The question screen keeps the question handed over when it is made.
     Storyboard::registerScene("Emergency", AnswersForQuestion::kSceneIdentifier,
                               [] { return AnswersForQuestion::withHandedOverQuestion(); });

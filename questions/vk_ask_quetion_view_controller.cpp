@@ -9,10 +9,10 @@
 #include "platform/device/picker/image_picker_controller.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/class_registry.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/text/text_measurer.h"
@@ -77,8 +77,9 @@ void VKAskQuetionViewController::buildViews() {
     textView_ = View::create<TextView>(Rect(kMargin, kMargin, W - 2 * kMargin, kAskEmptyTextHeight));
     textView_->setBackgroundColor(Color::white());
     view()->addSubview(textView_);
-    textViewHeight_ = LayoutConstraint::create(textView_, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
-                                               LayoutAttribute::NotAnAttribute, 1, kAskEmptyTextHeight, "textViewHeight");
+    textViewHeight_ =
+        LayoutConstraint::create(textView_, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
+                                 LayoutAttribute::NotAnAttribute, 1, kAskEmptyTextHeight, "textViewHeight");
 
     // Inside the text view, so a tap on the placeholder goes to the text view beneath it.
     holderLabel_ = View::create<Label>(Rect(5, 8, W - 2 * kMargin - 10, 20));
@@ -90,8 +91,9 @@ void VKAskQuetionViewController::buildViews() {
 
     backImagesView_ = View::create<View>(Rect(kMargin, 0, W - 2 * kMargin, S + 20));
     view()->addSubview(backImagesView_);
-    backViewHeight_ = LayoutConstraint::create(backImagesView_, LayoutAttribute::Height, LayoutRelation::Equal,
-                                               nullptr, LayoutAttribute::NotAnAttribute, 1, S + 20, "backViewHeight");
+    backViewHeight_ =
+        LayoutConstraint::create(backImagesView_, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
+                                 LayoutAttribute::NotAnAttribute, 1, S + 20, "backViewHeight");
     pickiImageBTN_ = View::create<Button>(Rect(0, 10, S, S));
     pickiImageBTN_->setImageNamed("添加.png");
     pickiImageBTN_->addTarget(weakAs<VKAskQuetionViewController>(), ControlEvent::TouchUpInside,
@@ -144,7 +146,8 @@ void VKAskQuetionViewController::textViewDidChange(TextView& textView) {
     options.width = Screen::width() - 22;
     options.font = Font::named("Arial", font());
     options.lineBreakMode = LineBreakMode::TruncatingTail;
-    const double h = std::min(1000.0, TextMeasurer::shared().boundingSize(AttributedString(textView.text()), options).height);
+    const double h = std::min(
+        1000.0, TextMeasurer::shared().boundingSize(AttributedString(textView.text()), options).height);
     const double height = h <= 1 ? kAskEmptyTextHeight : std::max(h + 20, kMinTextHeight);
     textViewHeight_->setConstant(height);
     placeViews();
@@ -350,8 +353,12 @@ bool VKAskQuetionViewController::isCameraAvailable() const {
 }
 
 // The one camera device there is serves for both.
-bool VKAskQuetionViewController::isFrontCameraAvailable() const { return Camera::isAvailable(); }
-bool VKAskQuetionViewController::isRearCameraAvailable() const { return Camera::isAvailable(); }
+bool VKAskQuetionViewController::isFrontCameraAvailable() const {
+    return Camera::isAvailable();
+}
+bool VKAskQuetionViewController::isRearCameraAvailable() const {
+    return Camera::isAvailable();
+}
 
 void VKAskQuetionViewController::pickImage(Control*) {
     words_->setIsChooseImage(true);
@@ -384,8 +391,8 @@ void VKAskQuetionViewController::pickImage(Control*) {
     present(alert, true);
 }
 
-void VKAskQuetionViewController::imagePickerController_didFinishPickingMediaWithInfo(ImagePickerController& picker,
-                                                                                   const PickedImageInfo& info) {
+void VKAskQuetionViewController::imagePickerController_didFinishPickingMediaWithInfo(
+    ImagePickerController& picker, const PickedImageInfo& info) {
     // Without the unedited photo nothing is added and the picker stays.
     if (!info.originalImage) return;
     words_->imagesArr().push_back(info.originalImage);

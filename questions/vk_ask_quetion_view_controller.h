@@ -73,7 +73,7 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     void pickImage(platform::Control* sender);
     void askQuestion(platform::Control& sender);
     void imagePickerController_didFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
-                                                            const platform::PickedImageInfo& info);
+                                                             const platform::PickedImageInfo& info);
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker);
     bool isCameraAvailable() const;
     bool isFrontCameraAvailable() const;

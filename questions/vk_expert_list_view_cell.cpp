@@ -4,15 +4,15 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
-#include "common/cell_helpers.h"
-#include "common/identity_badge_colors.h"
-#include "common/person_line.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/vk_expert_model.h"
@@ -49,8 +49,8 @@ VKExpertListViewCell::VKExpertListViewCell() : TableViewCell(TableViewCellStyle:
     crops_ = View::create<Label>();
     inviteButton_ = View::create<Button>(Rect());
     separator_ = View::create<View>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, expert_, leval_, zan_, fans_,
-                                                                      crops_, inviteButton_, separator_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             icon_, name_, expert_, leval_, zan_, fans_, crops_, inviteButton_, separator_})
         contentView()->addSubview(v);
     name_->setTextColor(colorFromHex("#333333"));
     name_->setFont(Font::systemFont(13));
@@ -74,7 +74,8 @@ void VKExpertListViewCell::awakeFromNib() {
         v->setClipsToBounds(true);
     }
     manager_ = RequestManager::shareWithMessagesManager();
-    inviteButton_->addTarget(weakAs<VKExpertListViewCell>(), ControlEvent::TouchUpInside, &VKExpertListViewCell::invite);
+    inviteButton_->addTarget(weakAs<VKExpertListViewCell>(), ControlEvent::TouchUpInside,
+                             &VKExpertListViewCell::invite);
 }
 
 void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertModel>& model) {
@@ -124,22 +125,29 @@ void VKExpertListViewCell::invite() {
     }
     const auto weak = weakAs<VKExpertListViewCell>();
     // One invitation a tap: the button waits for the answer.
-    manager_->postInviteToExpert_BlockHandleIsSuccess(expertID_, platform::busyUntilHandled(*inviteButton_, [weak](bool isSuccess) {
-        auto self = weak.lock();
-        if (!self || !isSuccess) return;
-        self->showInvited();
-        NotificationCenter::defaultCenter().post("reQuestList");
-    }));
+    manager_->postInviteToExpert_BlockHandleIsSuccess(
+        expertID_, platform::busyUntilHandled(*inviteButton_, [weak](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self || !isSuccess) return;
+            self->showInvited();
+            NotificationCenter::defaultCenter().post("reQuestList");
+        }));
 }
 
 std::optional<double> VKExpertListViewCell::layoutContentForWidth(double width) {
     const double m = 12;
     const double iw = iconWidth_->constant();
     // The second line holds the counts, which the row places itself.
-    const double x = person_line::layout({icon_, name_, {{expert_, 28, 0}}},
-                                         {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 10,
-                                          .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                                          .badgeHeight = 14})
+    const double x = person_line::layout({icon_, name_, {{expert_, 28, 0}}}, {.left = m,
+                                                                              .avatarTop = 12,
+                                                                              .avatarSide = iw,
+                                                                              .avatarGap = 10,
+                                                                              .nameTop = 10,
+                                                                              .nameMaxWidth = width * 0.4,
+                                                                              .nameHeight = 18,
+                                                                              .nameGap = 5,
+                                                                              .badgeDrop = 2,
+                                                                              .badgeHeight = 14})
                          .nameX;
     inviteButton_->setFrame(Rect(width - m - 56, 12 + (iw - 26) / 2, 56, 26));
     double cx = x;

@@ -1,7 +1,7 @@
 #include "questions/vk_expert_view_cell.h"
 
-#include "platform/ui/text/font.h"
 #include "common/cell_helpers.h"
+#include "platform/ui/text/font.h"
 #include "service/store_entities.h"
 
 using platform::Font;

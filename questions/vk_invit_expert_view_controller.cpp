@@ -1,11 +1,11 @@
 #include "questions/vk_invit_expert_view_controller.h"
 
+#include "common/cell_helpers.h"
 #include "common/toast_helper.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
-#include "common/cell_helpers.h"
 #include "questions/vk_expert_list_view_cell.h"
 #include "service/request_manager.h"
 #include "service/vk_expert_model.h"
@@ -22,7 +22,8 @@ std::shared_ptr<VKInvitExpertViewController> VKInvitExpertViewController::withHa
     return ViewControllerBase::create<VKInvitExpertViewController>(QuestionHandOver::current());
 }
 
-VKInvitExpertViewController::VKInvitExpertViewController(QuestionHandOver question) : question_(std::move(question)) {}
+VKInvitExpertViewController::VKInvitExpertViewController(QuestionHandOver question)
+    : question_(std::move(question)) {}
 
 VKInvitExpertViewController::~VKInvitExpertViewController() = default;
 
@@ -37,7 +38,8 @@ void VKInvitExpertViewController::viewDidLoad() {
     navigationItem()->setTitle("邀请专家");
     // 4. Tabs and underlines half the screen wide, less 10.
     const double half = Screen::width() / 2 - 10;
-    for (const auto& c : {lineWidth_, allExpertButtonWith_, lineWidh2_, myConcernExpertButtonWidth_}) c->setConstant(half);
+    for (const auto& c : {lineWidth_, allExpertButtonWith_, lineWidh2_, myConcernExpertButtonWidth_})
+        c->setConstant(half);
     heardView_->setNeedsLayout();
     // 5. State.
     expertListArr_.clear();
@@ -46,7 +48,8 @@ void VKInvitExpertViewController::viewDidLoad() {
     tableView_ = View::create<TableView>(view()->bounds());
     tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    tableView_->registerCell(VKExpertListViewCell::kReuseIdentifier, [] { return VKExpertListViewCell::create(); });
+    tableView_->registerCell(VKExpertListViewCell::kReuseIdentifier,
+                             [] { return VKExpertListViewCell::create(); });
     tableView_->setTableHeaderView(heardView_);
     tableView_->setDataSource(weakAs<VKInvitExpertViewController>());
     tableView_->setDelegate(weakAs<VKInvitExpertViewController>());
@@ -56,9 +59,10 @@ void VKInvitExpertViewController::viewDidLoad() {
     requestExpertList();
     // 9. A successful invitation reloads the active list.
     const auto weak = weakAs<VKInvitExpertViewController>();
-    reQuestListObserver_ = NotificationCenter::defaultCenter().addObserver("reQuestList", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->reReQuestList();
-    });
+    reQuestListObserver_ =
+        NotificationCenter::defaultCenter().addObserver("reQuestList", [weak](const Notification&) {
+            if (auto self = weak.lock()) self->reReQuestList();
+        });
 }
 
 void VKInvitExpertViewController::buildHeader() {
@@ -83,13 +87,15 @@ void VKInvitExpertViewController::buildHeader() {
     using cell_helpers::constantConstraint;
     lineWidth_ = constantConstraint(leftLine_, LayoutAttribute::Width, W / 2 - 10, "lineWidth");
     lineWidh2_ = constantConstraint(rightLine_, LayoutAttribute::Width, W / 2 - 10, "lineWidh2");
-    allExpertButtonWith_ = constantConstraint(invitExpertButton_, LayoutAttribute::Width, W / 2 - 10, "allExpertButtonWith");
-    myConcernExpertButtonWidth_ =
-        constantConstraint(myConcernExpert_, LayoutAttribute::Width, W / 2 - 10, "myConcernExpertButtonWidth");
+    allExpertButtonWith_ =
+        constantConstraint(invitExpertButton_, LayoutAttribute::Width, W / 2 - 10, "allExpertButtonWith");
+    myConcernExpertButtonWidth_ = constantConstraint(myConcernExpert_, LayoutAttribute::Width, W / 2 - 10,
+                                                     "myConcernExpertButtonWidth");
     for (const auto& c : {lineWidth_, lineWidh2_, allExpertButtonWith_, myConcernExpertButtonWidth_})
         heardView_->addConstraint(c);
     const auto weak = weakAs<VKInvitExpertViewController>();
-    invitExpertButton_->addTarget(weak, ControlEvent::TouchUpInside, &VKInvitExpertViewController::invitExpert);
+    invitExpertButton_->addTarget(weak, ControlEvent::TouchUpInside,
+                                  &VKInvitExpertViewController::invitExpert);
     myConcernExpert_->addTarget(weak, ControlEvent::TouchUpInside, &VKInvitExpertViewController::myConcern);
 }
 
@@ -148,7 +154,8 @@ void VKInvitExpertViewController::myConcern() {
 }
 
 void VKInvitExpertViewController::showTab(bool allExperts) {
-    const auto active = WnsUtils::colorWithHexString(kActive), inactive = WnsUtils::colorWithHexString(kInactive);
+    const auto active = WnsUtils::colorWithHexString(kActive),
+               inactive = WnsUtils::colorWithHexString(kInactive);
     invitExpertButton_->setTitleColor(allExperts ? active : inactive);
     myConcernExpert_->setTitleColor(allExperts ? inactive : active);
     leftLine_->setHidden(!allExperts);
@@ -166,8 +173,8 @@ size_t VKInvitExpertViewController::tableView_numberOfRowsInSection(TableView&, 
     return expertListArr_.size();
 }
 
-std::shared_ptr<TableViewCell> VKInvitExpertViewController::tableView_cellForRowAtIndexPath(TableView& table,
-                                                                                         const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> VKInvitExpertViewController::tableView_cellForRowAtIndexPath(
+    TableView& table, const IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<VKExpertListViewCell>(
         table.dequeueReusableCellWithIdentifier(VKExpertListViewCell::kReuseIdentifier, indexPath));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);

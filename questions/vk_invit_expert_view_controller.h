@@ -68,7 +68,8 @@ class VKInvitExpertViewController : public ChirdViewController,
     std::vector<std::shared_ptr<VKExpertModel>> expertListArr_;
     std::shared_ptr<platform::View> heardView_, leftLine_, rightLine_;
     std::shared_ptr<platform::Button> invitExpertButton_, myConcernExpert_;
-    std::shared_ptr<platform::LayoutConstraint> lineWidth_, lineWidh2_, allExpertButtonWith_, myConcernExpertButtonWidth_;
+    std::shared_ptr<platform::LayoutConstraint> lineWidth_, lineWidh2_, allExpertButtonWith_,
+        myConcernExpertButtonWidth_;
     std::shared_ptr<platform::TableView> tableView_;
     platform::ObserverToken reQuestListObserver_;
 };

@@ -36,7 +36,8 @@ void VKManagerView::setButtonstitleWithTitlesArr(const std::vector<std::string>&
     const double W = platform::Screen::width();
     const double size = W == 320 ? 13 : W == 375 ? 14 : 15;
     for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = std::dynamic_pointer_cast<Button>(backView_->viewWithTag(kFirstButtonTag + static_cast<int>(i)));
+        auto button =
+            std::dynamic_pointer_cast<Button>(backView_->viewWithTag(kFirstButtonTag + static_cast<int>(i)));
         if (!button) continue;
         button->setTitle(titles[i]);
         button->titleLabel()->setFont(platform::Font::systemFont(size));

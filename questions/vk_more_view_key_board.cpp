@@ -26,11 +26,13 @@ void VKMoreViewKeyBoard::loadFaceButtons() {
         const char* title;
         double labelWidth;
     };
-    for (const Action& a : {Action{33, 100, "配方.png", "配方", 40}, Action{s + 69, 101, "邀请专家.png", "邀请专家", 80}}) {
+    for (const Action& a :
+         {Action{33, 100, "配方.png", "配方", 40}, Action{s + 69, 101, "邀请专家.png", "邀请专家", 80}}) {
         auto button = View::create<Button>(Rect(a.x, 12, s, s));
         button->setTag(a.tag);
         button->setBackgroundImageNamed(a.image);
-        button->addTarget(weakAs<VKMoreViewKeyBoard>(), ControlEvent::TouchUpInside, &VKMoreViewKeyBoard::didTapButton);
+        button->addTarget(weakAs<VKMoreViewKeyBoard>(), ControlEvent::TouchUpInside,
+                          &VKMoreViewKeyBoard::didTapButton);
         faceScrollView_->addSubview(button);
 
         auto label = View::create<Label>(Rect(33, 80, a.labelWidth, 18));

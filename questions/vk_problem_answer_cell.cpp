@@ -4,6 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
@@ -11,9 +14,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/markup.h"
-#include "common/cell_helpers.h"
-#include "common/identity_badge_colors.h"
-#include "common/person_line.h"
 #include "questions/markup_label.h"
 #include "questions/vk_question_answer_manager_view.h"
 #include "service/answer_model.h"
@@ -47,15 +47,18 @@ const Color kButtonGrey = platform::colorFromHex("#666666");
 const char* const kHelpAction = "help";
 
 using Width = cell_helpers::ScreenWidth;
+using cell_helpers::constantConstraint;
 using cell_helpers::fittingWidth;
 using cell_helpers::screenWidth;
-using cell_helpers::constantConstraint;
 
 // Sizes that the fill needs on every width: the markup body and the icons in the button titles. A
 // width of its own takes the middle width's.
-double markupBodySize(Width w) { return w == Width::wide ? 15 : 14; }
-double buttonIconSide(Width w) { return w == Width::wide ? 14 : 13; }
-
+double markupBodySize(Width w) {
+    return w == Width::wide ? 15 : 14;
+}
+double buttonIconSide(Width w) {
+    return w == Width::wide ? 14 : 13;
+}
 
 // The text a keyword object marks, or "" when it has none.
 std::string keywordText(const platform::Json& keyword) {
@@ -90,7 +93,8 @@ std::string taggedText(const std::string& plain, const std::vector<TextRange>& r
             cuts.insert(r.end());
         }
     const auto covered = [](const std::vector<TextRange>& ranges, size_t index) {
-        return std::any_of(ranges.begin(), ranges.end(), [index](const TextRange& r) { return r.contains(index); });
+        return std::any_of(ranges.begin(), ranges.end(),
+                           [index](const TextRange& r) { return r.contains(index); });
     };
     std::string out;
     for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) {
@@ -129,8 +133,8 @@ VKProblemAnswerCell::VKProblemAnswerCell()
     answerBTN_ = View::create<Button>(Rect());
     separator_ = View::create<View>();
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
-             icon_, name_, shangjia_, managerButton_, adress_, time_, follwBTN_, text_, againstBTN_, agreeBTN_,
-             answerBTN_, separator_})
+             icon_, name_, shangjia_, managerButton_, adress_, time_, follwBTN_, text_, againstBTN_,
+             agreeBTN_, answerBTN_, separator_})
         content->addSubview(v);
 
     name_->setTextColor(platform::colorFromHex("#333333"));
@@ -186,8 +190,8 @@ void VKProblemAnswerCell::awakeFromNib() {
         if (auto cell = self.lock()) cell->tapblockWitthIndex(index);
     });
     // 6. Scrolling the list closes the moderator panel.
-    hiddinMoreViewObserver_ =
-        NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [self](const platform::Notification&) {
+    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
+        "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
         });
 
@@ -230,10 +234,12 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     // another person's face; the loader drops a load that a later fill replaced.
     iconImage_.reset();
     const auto self = weakAs<VKProblemAnswerCell>();
-    icon_->setImageWithURL(sized_picture::address(shown::text(model->iconStr), "@1e_1c_100w_100h"), "loading.png", {},
+    icon_->setImageWithURL(sized_picture::address(shown::text(model->iconStr), "@1e_1c_100w_100h"),
+                           "loading.png", {},
                            [self, model](platform::ImagePtr image, const std::optional<platform::Error>&) {
                                auto cell = self.lock();
-                               if (cell && image && cell->model_ == model) cell->iconImage_ = std::move(image);
+                               if (cell && image && cell->model_ == model)
+                                   cell->iconImage_ = std::move(image);
                            });
 
     // 4. The answer text.
@@ -250,7 +256,8 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     setAgreeAndAgainstWithZancai(model->isZanCai);
 
     // 8. The moderator button, for a signed-in user who may manage replies.
-    managerButton_->setHidden(!manager_->uid() || cell_helpers::text(User::shareUserInfo()->rePlyManager()) != "1");
+    managerButton_->setHidden(!manager_->uid() ||
+                              cell_helpers::text(User::shareUserInfo()->rePlyManager()) != "1");
 
     // 9. Identity badge.
     const std::string identity = cell_helpers::text(model->identities);
@@ -272,7 +279,8 @@ AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) cons
     const auto keywordRanges = [&answer](const std::string& plain) {
         std::vector<TextRange> ranges;
         for (const auto& keyword : answer.keyWords)
-            for (const TextRange& r : rangesOfString_inString(keywordText(keyword), plain)) ranges.push_back(r);
+            for (const TextRange& r : rangesOfString_inString(keywordText(keyword), plain))
+                ranges.push_back(r);
         return ranges;
     };
     const auto convert = [](const std::string& tagged, const StyleBook& styles) {
@@ -302,7 +310,7 @@ AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) cons
 }
 
 std::vector<TextRange> VKProblemAnswerCell::rangesOfString_inString(const std::string& needle,
-                                                                     const std::string& text) {
+                                                                    const std::string& text) {
     std::vector<TextRange> ranges;
     const size_t length = platform::utf16Length(needle);
     if (length == 0) return ranges;
@@ -384,10 +392,21 @@ std::optional<double> VKProblemAnswerCell::layoutContentForWidth(double width) {
                               {managerButton_, 34, 0}},
                              adress_,
                              time_},
-                            {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
-                             .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                             .badgeHeight = 14, .lineTop = 33, .lineHeight = 14, .placeMaxWidth = width * 0.45,
-                             .timeGap = 8, .timeMaxWidth = 90})
+                            {.left = m,
+                             .avatarTop = 12,
+                             .avatarSide = iw,
+                             .avatarGap = 10,
+                             .nameTop = 12,
+                             .nameMaxWidth = width * 0.4,
+                             .nameHeight = 18,
+                             .nameGap = 5,
+                             .badgeDrop = 2,
+                             .badgeHeight = 14,
+                             .lineTop = 33,
+                             .lineHeight = 14,
+                             .placeMaxWidth = width * 0.45,
+                             .timeGap = 8,
+                             .timeMaxWidth = 90})
             .nameX;
 
     const double textW = width - nameX - m;

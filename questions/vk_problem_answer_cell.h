@@ -5,7 +5,8 @@
 // buttons; one button that sends a red packet or, on the user's own answer, deletes it; and the
 // moderator button of users who may manage replies.
 //
-//   auto cell = std::static_pointer_cast<VKProblemAnswerCell>(table.dequeueReusableCellWithIdentifier("problem"));
+//   auto cell =
+//   std::static_pointer_cast<VKProblemAnswerCell>(table.dequeueReusableCellWithIdentifier("problem"));
 //   cell->setCellInfoWithAnsWerModel(answer);
 //   cell->setSelfTag(indexPath.row + 1000);
 //
@@ -93,7 +94,7 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     // Every literal, non-overlapping occurrence of `needle` in `text`, in order (UTF-16 ranges); none
     // for an empty needle.
     static std::vector<platform::TextRange> rangesOfString_inString(const std::string& needle,
-                                                                     const std::string& text);
+                                                                    const std::string& text);
 
     // --- actions ---
     void agreeHe();

@@ -1,14 +1,13 @@
 // What the user does on one answer: votes, the red packet or the deletion of the user's own answer,
 // reply, the answerer's page, collect; and the moderator's panel with its three actions.
 
-#include "questions/vk_problem_answer_cell.h"
-
+#include "common/cell_helpers.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
-#include "common/cell_helpers.h"
 #include "questions/markup_label.h"
+#include "questions/vk_problem_answer_cell.h"
 #include "questions/vk_question_answer_manager_view.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
@@ -19,7 +18,9 @@ using platform::Rect;
 
 namespace {
 
-bool isOwnAnswer(const AnswerModel& answer) { return cell_helpers::text(answer.isCover) == "-1"; }
+bool isOwnAnswer(const AnswerModel& answer) {
+    return cell_helpers::text(answer.isCover) == "-1";
+}
 
 // A count as the record keeps it, moved by `delta`.
 std::optional<std::string> moved(const std::optional<std::string>& count, int delta) {
@@ -36,9 +37,13 @@ int recordedVote(const AnswerModel& answer) {
 
 // --- votes ---
 
-void VKProblemAnswerCell::agreeHe() { vote("1", "不能赞同自己哦"); }
+void VKProblemAnswerCell::agreeHe() {
+    vote("1", "不能赞同自己哦");
+}
 
-void VKProblemAnswerCell::againstHe() { vote("2", "不能反对自己哦"); }
+void VKProblemAnswerCell::againstHe() {
+    vote("2", "不能反对自己哦");
+}
 
 void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAnswerToast) {
     if (!model_) return;
@@ -59,10 +64,11 @@ void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAn
     // One vote at a time: both vote buttons wait for the answer.
     manager_->postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
         answer->personID, answer->answerID, flag,
-        platform::releasingAfter(platform::BusyHold::over({agreeBTN_, againstBTN_}), [self, answer, voted](bool isSuccess) {
-            auto cell = self.lock();
-            if (cell && isSuccess) cell->applyVote(answer, voted);
-        }));
+        platform::releasingAfter(platform::BusyHold::over({agreeBTN_, againstBTN_}),
+                                 [self, answer, voted](bool isSuccess) {
+                                     auto cell = self.lock();
+                                     if (cell && isSuccess) cell->applyVote(answer, voted);
+                                 }));
 }
 
 void VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int voted) {
@@ -130,28 +136,31 @@ void VKProblemAnswerCell::deleteOwnAnswer() {
 
 void VKProblemAnswerCell::removeDeletedAnswer(long row) {
     const auto self = weakAs<VKProblemAnswerCell>();
-    manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(std::nullopt, false, [self, row](bool saved) {
-        if (!saved) return;
-        platform::UserInfo info = {{"row", std::to_string(row)}};
-        if (auto cell = self.lock()) info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
-        NotificationCenter::defaultCenter().post("deleteAnswer", std::move(info));
-    });
+    manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
+        std::nullopt, false, [self, row](bool saved) {
+            if (!saved) return;
+            platform::UserInfo info = {{"row", std::to_string(row)}};
+            if (auto cell = self.lock())
+                info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
+            NotificationCenter::defaultCenter().post("deleteAnswer", std::move(info));
+        });
 }
 
 // --- reply, the answerer's page, collect ---
 
 void VKProblemAnswerCell::answerHe() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post("answer", {{"key", cell_helpers::text(model_->personID)},
-                                                        {"name", cell_helpers::text(model_->name)},
-                                                        {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
+    NotificationCenter::defaultCenter().post(
+        "answer", {{"key", cell_helpers::text(model_->personID)},
+                   {"name", cell_helpers::text(model_->name)},
+                   {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::jumpToUserInfo() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post("jumpToUserInfoAnswer",
-                                             {{"key", cell_helpers::text(model_->personID)},
-                                              {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
+    NotificationCenter::defaultCenter().post(
+        "jumpToUserInfoAnswer", {{"key", cell_helpers::text(model_->personID)},
+                                 {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {
@@ -220,7 +229,9 @@ void VKProblemAnswerCell::didTapManagerButtonIndex(long index) {
     }
 }
 
-void VKProblemAnswerCell::hiddinMoreView() { closeManagerView(); }
+void VKProblemAnswerCell::hiddinMoreView() {
+    closeManagerView();
+}
 
 void VKProblemAnswerCell::closeManagerView() {
     if (!managerView_) return;
@@ -278,8 +289,8 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
             answer->personID, std::string(answer->isAllowAnswer ? "1" : "0"), finished);
     else
-        manager_->postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(answer->personID,
-                                                                               !answer->isBeeInvite, finished);
+        manager_->postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(
+            answer->personID, !answer->isBeeInvite, finished);
 }
 
 void VKProblemAnswerCell::showToast(const std::string& message, bool success) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
@@ -12,9 +15,6 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
-#include "common/cell_helpers.h"
-#include "common/identity_badge_colors.h"
-#include "common/person_line.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
 #include "service/request_manager.h"
@@ -60,9 +60,9 @@ VKProblemHeaderCell::VKProblemHeaderCell(const std::string& reuseIdentifier)
     confirmLabel_ = View::create<Label>();
     confirmSLV_ = View::create<Button>(Rect());
     separator_ = View::create<View>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, name_, nameButton_, adress_, time_,
-                                                                      shangjia_, qiuzhang_, followButton_, text_,
-                                                                      confirmView_, separator_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             icon_, name_, nameButton_, adress_, time_, shangjia_, qiuzhang_, followButton_, text_,
+             confirmView_, separator_})
         content->addSubview(v);
     confirmView_->addSubview(confirmLabel_);
     confirmView_->addSubview(confirmSLV_);
@@ -96,8 +96,10 @@ VKProblemHeaderCell::VKProblemHeaderCell(const std::string& reuseIdentifier)
     dizhuW_ = constantConstraint(shangjia_, LayoutAttribute::Width, 28, "dizhuW");
     shangjiaW_ = constantConstraint(qiuzhang_, LayoutAttribute::Width, 28, "shangjiaW");
     concernWidth_ = constantConstraint(followButton_, LayoutAttribute::Width, 34, "concernWidth");
-    confirmViewHeight_ = constantConstraint(confirmView_, LayoutAttribute::Height, kConfirmHeight, "confirmViewHeight");
-    for (const auto& c : {iconWidth_, dizhuW_, shangjiaW_, concernWidth_, confirmViewHeight_}) content->addConstraint(c);
+    confirmViewHeight_ =
+        constantConstraint(confirmView_, LayoutAttribute::Height, kConfirmHeight, "confirmViewHeight");
+    for (const auto& c : {iconWidth_, dizhuW_, shangjiaW_, concernWidth_, confirmViewHeight_})
+        content->addConstraint(c);
 }
 
 VKProblemHeaderCell::~VKProblemHeaderCell() = default;
@@ -209,7 +211,8 @@ void VKProblemHeaderCell::fillFollowAndConfirmation() {
         confirmViewHeight_->setConstant(kConfirmHeight);
         confirmSLV_->setCornerRadius(3);
         confirmSLV_->setClipsToBounds(true);
-        confirmLabel_->setText("专家确诊：" + shown::text(model_->confirm1() ? model_->confirm1() : model_->otherKey3()));
+        confirmLabel_->setText("专家确诊：" +
+                               shown::text(model_->confirm1() ? model_->confirm1() : model_->otherKey3()));
         if (!confirmImageView_) {
             // Placed once the text has its frame (layoutContentForWidth).
             confirmImageView_ = View::create<ImageView>(Rect(0, 0, kStampWidth, kStampHeight));
@@ -233,8 +236,8 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
     }
     if (!model_) return;
     if (model_->isConcemed() == "-1") {
-        auto alert = View::create<AlertView>(std::string("是否删除"),
-                                             std::string("将会永久性的删除这个宝贵的问题，好可惜的/(ㄒoㄒ)/~~"));
+        auto alert = View::create<AlertView>(
+            std::string("是否删除"), std::string("将会永久性的删除这个宝贵的问题，好可惜的/(ㄒoㄒ)/~~"));
         alert->addButtonWithTitle("珍惜一下");
         alert->addButtonWithTitle("残忍删除");
         alert->setCancelButtonIndex(0);
@@ -248,12 +251,14 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
     const auto personID = model_->personID1();
     // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        follow, personID, platform::busyUntilHandled(*followButton_, [self, follow, personID](bool isSuccess) {
+        follow, personID,
+        platform::busyUntilHandled(*followButton_, [self, follow, personID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
             cell->isCover_ = follow;
-            cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow, [](bool) {});
+            cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow,
+                                                                                         [](bool) {});
         }));
 }
 
@@ -305,17 +310,28 @@ std::optional<double> VKProblemHeaderCell::layoutContentForWidth(double width) {
                           {qiuzhang_, fittingWidth(qiuzhang_, 80) + 6, 0}},
                          adress_,
                          time_},
-                        {.left = m, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
-                         .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                         .badgeHeight = 14, .lineTop = 33, .lineHeight = 14, .placeMaxWidth = width * 0.45,
-                         .timeGap = 8, .timeMaxWidth = 90});
+                        {.left = m,
+                         .avatarTop = 12,
+                         .avatarSide = iw,
+                         .avatarGap = 10,
+                         .nameTop = 12,
+                         .nameMaxWidth = width * 0.4,
+                         .nameHeight = 18,
+                         .nameGap = 5,
+                         .badgeDrop = 2,
+                         .badgeHeight = 14,
+                         .lineTop = 33,
+                         .lineHeight = 14,
+                         .placeMaxWidth = width * 0.45,
+                         .timeGap = 8,
+                         .timeMaxWidth = 90});
     nameButton_->setFrame(name_->frame());
 
     const double textY = std::max(12 + iw, 47.0) + 10;
     const double textW = width - 2 * m;
     text_->setFrame(Rect(m, textY, textW, std::ceil(text_->sizeThatFits({textW, 0}).height)));
 
-    double y = layoutPhotos(text_->frame().maxY() + 10, width) ;
+    double y = layoutPhotos(text_->frame().maxY() + 10, width);
     const double ch = confirmViewHeight_->constant();
     confirmView_->setFrame(Rect(0, y, width, ch));
     confirmLabel_->setFrame(Rect(m, 0, width - 2 * m - 80, ch));

@@ -4,7 +4,8 @@
 // the question text, the follow button (a delete button on the user's own question) and the banner
 // of a confirmed diagnosis with its stamp. A member adds its photos and says where the stamp goes.
 //
-//   auto cell = std::static_pointer_cast<VKProblemHeaderCell>(table.dequeueReusableCellWithIdentifier("text"));
+//   auto cell =
+//   std::static_pointer_cast<VKProblemHeaderCell>(table.dequeueReusableCellWithIdentifier("text"));
 //   cell->setCellInfoWithModel(row);
 //   cell->setSelfTag(0);
 //
@@ -51,7 +52,9 @@ class VKProblemHeaderCell : public platform::TableViewCell, public platform::Ale
     const std::shared_ptr<platform::View>& confirmView() const { return confirmView_; }
     const std::shared_ptr<platform::Label>& confirmLabel() const { return confirmLabel_; }
     const std::shared_ptr<platform::Button>& confirmSLV() const { return confirmSLV_; }
-    const std::shared_ptr<platform::LayoutConstraint>& confirmViewHeight() const { return confirmViewHeight_; }
+    const std::shared_ptr<platform::LayoutConstraint>& confirmViewHeight() const {
+        return confirmViewHeight_;
+    }
     const std::shared_ptr<platform::LayoutConstraint>& concernWidth() const { return concernWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
     const std::shared_ptr<platform::LayoutConstraint>& dizhuW() const { return dizhuW_; }
@@ -102,7 +105,8 @@ class VKProblemHeaderCell : public platform::TableViewCell, public platform::Ale
     std::shared_ptr<platform::Label> name_, adress_, time_, shangjia_, qiuzhang_, text_, confirmLabel_;
     std::shared_ptr<platform::Button> followButton_, nameButton_, confirmSLV_;
     std::shared_ptr<platform::View> confirmView_, separator_;
-    std::shared_ptr<platform::LayoutConstraint> confirmViewHeight_, concernWidth_, iconWidth_, dizhuW_, shangjiaW_;
+    std::shared_ptr<platform::LayoutConstraint> confirmViewHeight_, concernWidth_, iconWidth_, dizhuW_,
+        shangjiaW_;
     bool isCover_ = false;
     std::shared_ptr<ListModel> model_;
     std::shared_ptr<platform::ImageView> confirmImageView_;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "common/cell_helpers.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/window.h"
-#include "common/cell_helpers.h"
 #include "service/store_entities.h"
 
 using namespace platform;
@@ -31,8 +31,10 @@ VKProblemImageCell::VKProblemImageCell() : VKProblemHeaderCell(kReuseIdentifier)
     imageIndexLabel_->setClipsToBounds(true);
     contentView()->addSubview(scrollView_);
     contentView()->addSubview(imageIndexLabel_);
-    scrollViewHeight_ = cell_helpers::constantConstraint(scrollView_, LayoutAttribute::Height, 240, "scrollViewHeight");
-    scrollViewWidth_ = cell_helpers::constantConstraint(scrollView_, LayoutAttribute::Width, 320, "scrollViewWidth");
+    scrollViewHeight_ =
+        cell_helpers::constantConstraint(scrollView_, LayoutAttribute::Height, 240, "scrollViewHeight");
+    scrollViewWidth_ =
+        cell_helpers::constantConstraint(scrollView_, LayoutAttribute::Width, 320, "scrollViewWidth");
     contentView()->addConstraint(scrollViewHeight_);
     contentView()->addConstraint(scrollViewWidth_);
 }
@@ -76,13 +78,15 @@ void VKProblemImageCell::buildPhotoStrip() {
     // 4. The pictures.
     if (photosArr_.size() != 1) {
         for (int64_t i = 0; i < n; ++i) {
-            auto picture = View::create<ImageView>(Rect(w * static_cast<double>(i), 0, w, scrollView_->frame().height()));
+            auto picture = View::create<ImageView>(
+                Rect(w * static_cast<double>(i), 0, w, scrollView_->frame().height()));
             picture->setContentMode(ContentMode::ScaleAspectFill);
             picture->setClipsToBounds(true);
             picture->setUserInteractionEnabled(true);
             auto tap = std::make_shared<TapGestureRecognizer>();
-            tap->addTarget(weakAs<VKProblemImageCell>(),
-                           [](VKProblemImageCell& cell, GestureRecognizer& recognizer) { cell.tapHandle(recognizer); });
+            tap->addTarget(
+                weakAs<VKProblemImageCell>(),
+                [](VKProblemImageCell& cell, GestureRecognizer& recognizer) { cell.tapHandle(recognizer); });
             picture->addGestureRecognizer(tap);
             imageViews_.push_back(picture);
             sized_picture::load(*picture, photosArr_[static_cast<size_t>(i)], "@1e_1c_800w");
@@ -116,7 +120,8 @@ void VKProblemImageCell::tapHandle(GestureRecognizer& recognizer) {
     // The browser goes over whatever the window shows on top.
     auto win = window();
     auto presenter = win ? win->rootViewController() : nullptr;
-    while (presenter && presenter->presentedViewController()) presenter = presenter->presentedViewController();
+    while (presenter && presenter->presentedViewController())
+        presenter = presenter->presentedViewController();
     if (!presenter) return;
     imageViewer_ = ViewControllerBase::create<PhotoBrowser>(std::move(photos));
     imageViewer_->showFrom(*presenter, selected);

@@ -39,7 +39,8 @@ void VKQuestionAnswerManagerView::awakeFromNib() {
 
 void VKQuestionAnswerManagerView::setButtonstitleWithTitlesArr(const std::vector<std::string>& titles) {
     for (size_t i = 0; i < titles.size(); ++i)
-        if (auto button = std::dynamic_pointer_cast<Button>(viewWithTag(kFirstButtonTag + static_cast<int>(i))))
+        if (auto button =
+                std::dynamic_pointer_cast<Button>(viewWithTag(kFirstButtonTag + static_cast<int>(i))))
             button->setTitle(titles[i]);
 }
 

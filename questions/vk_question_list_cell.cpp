@@ -1,11 +1,10 @@
 #include "questions/vk_question_list_cell.h"
 
-#include "common/identity_badge_colors.h"
-#include "common/cell_helpers.h"
-#include "common/person_line.h"
-
 #include <algorithm>
 
+#include "common/cell_helpers.h"
+#include "common/identity_badge_colors.h"
+#include "common/person_line.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
@@ -14,12 +13,12 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
+#include "questions/vk_manager_view.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/user.h"
-#include "questions/vk_manager_view.h"
 
 using platform::AttributedString;
 using platform::BusyHold;
@@ -45,9 +44,9 @@ const Color kBackground = platform::colorFromHex("#EBEBF1");
 using cell_helpers::text;
 
 using Width = cell_helpers::ScreenWidth;
+using cell_helpers::constantConstraint;
 using cell_helpers::fittingWidth;
 using cell_helpers::screenWidth;
-using cell_helpers::constantConstraint;
 
 }  // namespace
 
@@ -71,8 +70,8 @@ VKQuestionListCell::VKQuestionListCell(const std::string& reuseIdentifier)
     shareBTN_ = View::create<Button>(Rect());
     answerButton_ = View::create<Button>(Rect());
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
-             icon_, nameLabel_, dizhuLabel_, shangjiaLabel_, managerButton_, locationLabel_, timeLabel_, followBTN_,
-             textL_, barLine_, myAnswerBTN_, shareBTN_, answerButton_, bottomGap_})
+             icon_, nameLabel_, dizhuLabel_, shangjiaLabel_, managerButton_, locationLabel_, timeLabel_,
+             followBTN_, textL_, barLine_, myAnswerBTN_, shareBTN_, answerButton_, bottomGap_})
         content->addSubview(v);
 
     nameLabel_->setTextColor(platform::colorFromHex("#333333"));
@@ -103,13 +102,15 @@ VKQuestionListCell::VKQuestionListCell(const std::string& reuseIdentifier)
         button->setTitleColor(platform::colorFromHex("#666666"));
 
     iconWidth_ = constantConstraint(icon_, LayoutAttribute::Width, 40, "iconWidth");
-    adressLabelToTopDistance_ = constantConstraint(locationLabel_, LayoutAttribute::Top, 2, "adressLabelToTopDistance");
+    adressLabelToTopDistance_ =
+        constantConstraint(locationLabel_, LayoutAttribute::Top, 2, "adressLabelToTopDistance");
     iconToButtomDistance_ = constantConstraint(textL_, LayoutAttribute::Top, 10, "iconToButtomDistance");
     dizhuW_ = constantConstraint(dizhuLabel_, LayoutAttribute::Width, 28, "dizhuW");
     concernWidth_ = constantConstraint(followBTN_, LayoutAttribute::Width, 40, "concernWidth");
-    managagerBTNLeftDistans_ = constantConstraint(managerButton_, LayoutAttribute::Leading, 5, "managagerBTNLeftDistans");
-    for (const auto& c : {iconWidth_, adressLabelToTopDistance_, iconToButtomDistance_, dizhuW_, concernWidth_,
-                          managagerBTNLeftDistans_})
+    managagerBTNLeftDistans_ =
+        constantConstraint(managerButton_, LayoutAttribute::Leading, 5, "managagerBTNLeftDistans");
+    for (const auto& c : {iconWidth_, adressLabelToTopDistance_, iconToButtomDistance_, dizhuW_,
+                          concernWidth_, managagerBTNLeftDistans_})
         content->addConstraint(c);
 }
 
@@ -136,7 +137,8 @@ void VKQuestionListCell::setCornerRadiues() {
     if (w == Width::wide) adressLabelToTopDistance_->setConstant(4);
     icon_->setCornerRadius(iconWidth_->constant() / 2);
     icon_->setClipsToBounds(true);
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{dizhuLabel_, shangjiaLabel_, managerButton_}) {
+    for (const auto& v :
+         std::initializer_list<std::shared_ptr<View>>{dizhuLabel_, shangjiaLabel_, managerButton_}) {
         v->setCornerRadius(2);
         v->setClipsToBounds(true);
     }
@@ -145,8 +147,8 @@ void VKQuestionListCell::setCornerRadiues() {
     words_ = SomeEssentialWords::shareWords();
     user_ = User::shareUserInfo();
     const auto self = weakAs<VKQuestionListCell>();
-    hiddinMoreViewObserver_ =
-        NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [self](const platform::Notification&) {
+    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
+        "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
         });
 }
@@ -221,10 +223,10 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
 
     // 8. The bar's three titles, each after its icon.
     const double s = w == Width::narrow || w == Width::middle ? 14 : w == Width::wide ? 15 : 0;
-    myAnswerBTN_->setAttributedTitle(
-        setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("我回答", "回复.png", Rect(0, -3, s, s)));
-    shareBTN_->setAttributedTitle(
-        setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect("求助", "分享.png", Rect(0, -1, s - 1, s - 1)));
+    myAnswerBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+        "我回答", "回复.png", Rect(0, -3, s, s)));
+    shareBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
+        "求助", "分享.png", Rect(0, -1, s - 1, s - 1)));
     answerButton_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         "已回答 " + shown::countText(model->replayCount1()), "已回答.png", Rect(0, -3, s - 1, s - 1)));
 
@@ -284,8 +286,8 @@ platform::Point VKQuestionListCell::stampCenter() const {
 void VKQuestionListCell::setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr) {
     const auto views = pictureViews();
     for (size_t i = 0; i < views.size(); ++i)
-        setimageView_ForUrlStr_IsStr_ImageIndex(views[i], i < photos.size() ? std::optional(photos[i]) : std::nullopt,
-                                                isStr, i);
+        setimageView_ForUrlStr_IsStr_ImageIndex(
+            views[i], i < photos.size() ? std::optional(photos[i]) : std::nullopt, isStr, i);
 }
 
 void VKQuestionListCell::setimageView_ForUrlStr_IsStr_ImageIndex(const std::shared_ptr<ImageView>& view,
@@ -323,7 +325,9 @@ AttributedString VKQuestionListCell::setButtonAttributeTitleWithTitle_AndTitleIm
 
 // --- follow, open, share ---
 
-void VKQuestionListCell::followButtonTapped(platform::Control& sender) { followingHe(sender); }
+void VKQuestionListCell::followButtonTapped(platform::Control& sender) {
+    followingHe(sender);
+}
 
 void VKQuestionListCell::followingHe(platform::Control& sender) {
     if (!manager_->uid()) {
@@ -337,7 +341,8 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
     const auto self = weakAs<VKQuestionListCell>();
     // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
-        doConcern, personID, platform::busyUntilHandled(*followBTN_, [self, button, doConcern, personID](bool isSuccess) {
+        doConcern, personID,
+        platform::busyUntilHandled(*followBTN_, [self, button, doConcern, personID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
@@ -349,26 +354,35 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
         }));
 }
 
-void VKQuestionListCell::answer() { postJumpToQuestionInfo(); }
-void VKQuestionListCell::allAnswer() { postJumpToQuestionInfo(); }
-void VKQuestionListCell::jumpToUserInfo() { postJumpToUserInfo(); }
+void VKQuestionListCell::answer() {
+    postJumpToQuestionInfo();
+}
+void VKQuestionListCell::allAnswer() {
+    postJumpToQuestionInfo();
+}
+void VKQuestionListCell::jumpToUserInfo() {
+    postJumpToUserInfo();
+}
 
 void VKQuestionListCell::postJumpToQuestionInfo() {
     NotificationCenter::defaultCenter().post("jumpToQuetionInfo", {{"key", std::to_string(tag())}});
 }
 
 void VKQuestionListCell::postJumpToUserInfo() {
-    NotificationCenter::defaultCenter().post("jumpToUserInfo",
-                                             {{"personID", text(model_ ? model_->personID1() : std::nullopt)}});
+    NotificationCenter::defaultCenter().post(
+        "jumpToUserInfo", {{"personID", text(model_ ? model_->personID1() : std::nullopt)}});
 }
 
 void VKQuestionListCell::share() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post(
-        "share", {{"questId", text(model_->questionID())}, {"cropId", text(model_->cropID())}, {"context", text(model_->text1())}});
+    NotificationCenter::defaultCenter().post("share", {{"questId", text(model_->questionID())},
+                                                       {"cropId", text(model_->cropID())},
+                                                       {"context", text(model_->text1())}});
 }
 
-void VKQuestionListCell::hiddinMoreView() { closeManagerView(); }
+void VKQuestionListCell::hiddinMoreView() {
+    closeManagerView();
+}
 
 void VKQuestionListCell::closeManagerView() {
     if (!managerView_) return;
@@ -409,7 +423,8 @@ void VKQuestionListCell::managerIT() {
         return;
     }
     // 3. The strip from its nib, centred on the screen, 35 points below the button's centre.
-    managerView_ = std::dynamic_pointer_cast<VKManagerView>(platform::Nib::instantiate(VKManagerView::kNibName));
+    managerView_ =
+        std::dynamic_pointer_cast<VKManagerView>(platform::Nib::instantiate(VKManagerView::kNibName));
     if (!managerView_) return;
     const double W = Screen::width();
     managerView_->setFrame(Rect(20, 0, W - 20, 50));
@@ -439,10 +454,11 @@ void VKQuestionListCell::managerThisQuestion(long action) {
         case 1: {
             const bool pin = text(model_->contenKey1()) == "0";
             // The strip's entries wait for the answer: one pin a tap.
-            auto busy = managerView_ ? BusyHold::over({managerView_->firstButton(), managerView_->secoundButton(),
-                                                       managerView_->thirdButton(), managerView_->fourthButton(),
-                                                       managerView_->fifthButton()})
-                                     : nullptr;
+            auto busy = managerView_
+                            ? BusyHold::over({managerView_->firstButton(), managerView_->secoundButton(),
+                                              managerView_->thirdButton(), managerView_->fourthButton(),
+                                              managerView_->fifthButton()})
+                            : nullptr;
             manager_->postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
                 pin, questionID, [self, pin, questionID, busy](bool isSuccess) {
                     auto cell = self.lock();
@@ -494,11 +510,12 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
         auto finished = [self, questionID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
-            cell->manager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, [self](bool saved) {
-                auto cell = self.lock();
-                if (!cell || !saved) return;
-                cell->finishConfirmedDelete(cell->tag());
-            });
+            cell->manager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(
+                questionID, [self](bool saved) {
+                    auto cell = self.lock();
+                    if (!cell || !saved) return;
+                    cell->finishConfirmedDelete(cell->tag());
+                });
         };
         if (tag == kDeleteAlertTag)
             manager_->postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
@@ -549,10 +566,21 @@ std::optional<double> VKQuestionListCell::layoutContentForWidth(double width) {
                           {managerButton_, 34, 0}},
                          locationLabel_,
                          timeLabel_},
-                        {.left = m, .avatarTop = 10, .avatarSide = iw, .avatarGap = 8, .nameTop = 10,
-                         .nameMaxWidth = width * 0.35, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2,
-                         .badgeHeight = 14, .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
-                         .lineHeight = 14, .placeMaxWidth = width * 0.45, .timeGap = 8, .timeMaxWidth = 90});
+                        {.left = m,
+                         .avatarTop = 10,
+                         .avatarSide = iw,
+                         .avatarGap = 8,
+                         .nameTop = 10,
+                         .nameMaxWidth = width * 0.35,
+                         .nameHeight = 18,
+                         .nameGap = 5,
+                         .badgeDrop = 2,
+                         .badgeHeight = 14,
+                         .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
+                         .lineHeight = 14,
+                         .placeMaxWidth = width * 0.45,
+                         .timeGap = 8,
+                         .timeMaxWidth = 90});
 
     const double textY = 10 + iw + iconToButtomDistance_->constant();
     const double textW = width - 2 * m;
@@ -570,4 +598,3 @@ std::optional<double> VKQuestionListCell::layoutContentForWidth(double width) {
     if (managerView_) contentView()->bringSubviewToFront(managerView_);
     return y + 8;
 }
-

@@ -5,7 +5,8 @@
 // question row, the follow, share and open actions and the moderator menu. A member adds its
 // picture views, its size suffixes and where they sit.
 //
-//   auto cell = std::static_pointer_cast<VKQuestionListCell>(table.dequeueReusableCellWithIdentifier(*row->type1()));
+//   auto cell =
+//   std::static_pointer_cast<VKQuestionListCell>(table.dequeueReusableCellWithIdentifier(*row->type1()));
 //   cell->setSelfTag(indexPath.row);
 //   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
 //   cell->setCellInfoWithModel(row);
@@ -61,7 +62,9 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     const std::shared_ptr<VKManagerView>& managerView() const { return managerView_; }
 
     // --- constraints the fill sets ---
-    const std::shared_ptr<platform::LayoutConstraint>& iconToButtomDistance() const { return iconToButtomDistance_; }
+    const std::shared_ptr<platform::LayoutConstraint>& iconToButtomDistance() const {
+        return iconToButtomDistance_;
+    }
     const std::shared_ptr<platform::LayoutConstraint>& managagerBTNLeftDistans() const {
         return managagerBTNLeftDistans_;
     }
@@ -152,11 +155,12 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     void finishConfirmedDelete(long tag);
 
     std::shared_ptr<platform::Button> icon_;
-    std::shared_ptr<platform::Label> nameLabel_, dizhuLabel_, shangjiaLabel_, locationLabel_, timeLabel_, textL_;
+    std::shared_ptr<platform::Label> nameLabel_, dizhuLabel_, shangjiaLabel_, locationLabel_, timeLabel_,
+        textL_;
     std::shared_ptr<platform::Button> managerButton_, followBTN_, shareBTN_, myAnswerBTN_, answerButton_;
     std::shared_ptr<platform::View> barLine_, bottomGap_;
-    std::shared_ptr<platform::LayoutConstraint> iconToButtomDistance_, managagerBTNLeftDistans_, concernWidth_,
-        adressLabelToTopDistance_, dizhuW_, iconWidth_;
+    std::shared_ptr<platform::LayoutConstraint> iconToButtomDistance_, managagerBTNLeftDistans_,
+        concernWidth_, adressLabelToTopDistance_, dizhuW_, iconWidth_;
     std::vector<std::string> photoURLStrArr_;
     bool isCover_ = false;
     std::shared_ptr<ListModel> model_;

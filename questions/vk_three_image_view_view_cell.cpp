@@ -42,7 +42,8 @@ double VKThreeImageViewViewCell::layoutPictures(double top, double width) {
     const double gap = 5;
     const double w = std::floor((width - 20 - 2 * gap) / 3);
     const double h = std::floor(w * 500 / 600);
-    const std::shared_ptr<platform::ImageView> views[] = {firstImageView_, secoundImageView_, thirdImageView_};
+    const std::shared_ptr<platform::ImageView> views[] = {firstImageView_, secoundImageView_,
+                                                          thirdImageView_};
     for (int i = 0; i < 3; ++i) views[i]->setFrame(platform::Rect(10 + i * (w + gap), top, w, h));
     const auto& third = thirdImageView_->frame();
     imageCountLabel_->setFrame(platform::Rect(third.maxX() - 34, third.maxY() - 18, 34, 18));

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "common/identity_badge_colors.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
-#include "common/identity_badge_colors.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 
@@ -42,10 +42,12 @@ VKWantKnowCell::VKWantKnowCell() : TableViewCell(TableViewCellStyle::Default, kR
 void VKWantKnowCell::awakeFromNib() {
     wantKnowBTN_->setCornerRadius(3);
     wantKnowBTN_->setClipsToBounds(true);
-    wantKnowBTN_->addTarget(weakAs<VKWantKnowCell>(), ControlEvent::TouchUpInside, &VKWantKnowCell::wanToKnowIT);
+    wantKnowBTN_->addTarget(weakAs<VKWantKnowCell>(), ControlEvent::TouchUpInside,
+                            &VKWantKnowCell::wanToKnowIT);
 }
 
-void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count, const std::optional<std::string>& flag) {
+void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count,
+                                                  const std::optional<std::string>& flag) {
     // 1. The count, never below 0.
     const int64_t n = shown::count(std::optional<std::string>(count));
     answerLabel_->setText(formatString("回答 (%d)", {n}));
@@ -89,13 +91,14 @@ void VKWantKnowCell::wanToKnowIT() {
     const auto weak = weakAs<VKWantKnowCell>();
     // One change at a time: the button waits for the answer.
     manager->postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
-        questionID_, cover, cropID_, platform::busyUntilHandled(*wantKnowBTN_, [weak, cover, manager](bool isSuccess) {
+        questionID_, cover, cropID_,
+        platform::busyUntilHandled(*wantKnowBTN_, [weak, cover, manager](bool isSuccess) {
             auto self = weak.lock();
             if (!self || !isSuccess) return;
             self->showWant(cover);
             self->isCover_ = !cover;
-            manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(self->questionID_, self->want(),
-                                                                                        [](bool) {});
+            manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(
+                self->questionID_, self->want(), [](bool) {});
         }));
 }
 

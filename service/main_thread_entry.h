@@ -17,11 +17,11 @@ void setWorkerEntryObserver(WorkerEntryObserver observer);
 void noteWorkerEntry(const char* operation);
 }  // namespace service
 
-#define YZT_CONTINUE_ON_MAIN_THREAD(call)                                   \
-    do {                                                                    \
-        if (!platform::RunLoop::main().isMainThread()) {                    \
-            service::noteWorkerEntry(__func__);                             \
+#define YZT_CONTINUE_ON_MAIN_THREAD(call)                                           \
+    do {                                                                            \
+        if (!platform::RunLoop::main().isMainThread()) {                            \
+            service::noteWorkerEntry(__func__);                                     \
             platform::dispatchMain([=, self = shared_from_this()] { self->call; }); \
-            return;                                                         \
-        }                                                                   \
+            return;                                                                 \
+        }                                                                           \
     } while (0)

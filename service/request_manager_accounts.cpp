@@ -117,29 +117,31 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
                                                                   const std::string& pwd,
                                                                   BlockHandleIsSuccess block,
                                                                   std::function<void()> profileNotLoaded) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block, profileNotLoaded));
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block, profileNotLoaded));
     platform::Parameters form = {{"tel", tel}, {"pwd", pwd}};
     addDevice(form, *user());
-    POST(apiURL("api/pub/login.ashx/?action=login"), form, [this, block, profileNotLoaded](const ServiceReply& reply) {
-        if (!reply.codeIsText200()) {
-            if (block) block(false);
-            return;
-        }
-        setUid(reply.text("datas"));
-        setUID(reply.text("UID"));
-        saveUid();
-        Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
-            if (!loaded) {
-                // Signed in without a profile is no sign-in: drop the key so that the user can try
-                // again, and tell the screen.
-                setUid(std::nullopt);
-                setUID(std::nullopt);
-                saveUid();
-                if (profileNotLoaded) return profileNotLoaded();
-            }
-            if (block) block(loaded);
-        });
-    });
+    POST(apiURL("api/pub/login.ashx/?action=login"), form,
+         [this, block, profileNotLoaded](const ServiceReply& reply) {
+             if (!reply.codeIsText200()) {
+                 if (block) block(false);
+                 return;
+             }
+             setUid(reply.text("datas"));
+             setUID(reply.text("UID"));
+             saveUid();
+             Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
+                 if (!loaded) {
+                     // Signed in without a profile is no sign-in: drop the key so that the user can try
+                     // again, and tell the screen.
+                     setUid(std::nullopt);
+                     setUID(std::nullopt);
+                     saveUid();
+                     if (profileNotLoaded) return profileNotLoaded();
+                 }
+                 if (block) block(loaded);
+             });
+         });
 }
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {

@@ -19,7 +19,8 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
             // absent dictionary. Only an object under code 200 is an article: a refusal that carries
             // some old record, or a text in its place, is no article.
             const platform::Json* datas = reply.datas();
-            const bool article = (reply.codeIsText200() || reply.codeIsNumber200()) && datas && datas->is_object();
+            const bool article =
+                (reply.codeIsText200() || reply.codeIsNumber200()) && datas && datas->is_object();
             setArticleInfoDic(article ? payloadOf(datas) : std::nullopt);
             deliver(info, articleInfoDic(), block, true);
         },

@@ -10,10 +10,10 @@
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/request_manager_question_posting.h"
-#include "service/some_essential_words.h"
-#include "service/store_entities.h"
 #include "service/row_text.h"
 #include "service/shown_value.h"
+#include "service/some_essential_words.h"
+#include "service/store_entities.h"
 #include "service/stored_text.h"
 #include "service/user.h"
 

@@ -63,7 +63,7 @@ RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure)
 }
 
 std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(ReplyHandler onReply,
-                                                                               FailureHandler onFailure) {
+                                                                                FailureHandler onFailure) {
     // The count goes down after the handler ran, so that a request the handler sends keeps it above 0.
     auto inFlight = inFlight_;
     ++*inFlight;

@@ -13,7 +13,9 @@ std::string circleUpdateDate(std::string_view serverTime) {
     return platform::utf16Truncate(platform::utf16ReplaceAt(serverTime, 10, " "), 19);
 }
 
-std::string addressPart(const platform::Json* value) { return shown::text(value); }
+std::string addressPart(const platform::Json* value) {
+    return shown::text(value);
+}
 
 std::string withoutSpacesAndLineFeeds(std::string_view text) {
     return platform::replaceAll(platform::replaceAll(text, " ", ""), "\n", "");

@@ -8,7 +8,9 @@ namespace {
 constexpr size_t kServerSecondsLength = 19;
 constexpr size_t kSeparatorIndex = 10;
 
-bool isServerTimeDigit(char c) { return c >= '0' && c <= '9'; }
+bool isServerTimeDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Whether `rest` is a fraction of a second: a point and at least one digit.
 bool isSecondFraction(std::string_view rest) {

@@ -10,7 +10,9 @@ namespace shown {
 
 namespace {
 
-int64_t notBelowZero(int64_t n) { return std::max<int64_t>(n, 0); }
+int64_t notBelowZero(int64_t n) {
+    return std::max<int64_t>(n, 0);
+}
 
 // The whole part of a number, within the range of a count.
 int64_t wholePart(double d) {
@@ -39,7 +41,8 @@ int64_t count(const platform::Json* value) {
     if (!value) return 0;
     if (value->is_number_integer()) return notBelowZero(value->get<int64_t>());
     if (value->is_number_unsigned())
-        return static_cast<int64_t>(std::min<uint64_t>(value->get<uint64_t>(), std::numeric_limits<int64_t>::max()));
+        return static_cast<int64_t>(
+            std::min<uint64_t>(value->get<uint64_t>(), std::numeric_limits<int64_t>::max()));
     if (value->is_number_float()) return wholePart(value->get<double>());
     if (value->is_string()) return notBelowZero(platform::integerValue(value->get_ref<const std::string&>()));
     return 0;

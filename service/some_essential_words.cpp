@@ -3,7 +3,8 @@
 #include "service/shared_instance.h"
 
 std::shared_ptr<SomeEssentialWords> SomeEssentialWords::shareWords() {
-    return sharedInstanceOf<SomeEssentialWords>().get([] { return std::shared_ptr<SomeEssentialWords>(new SomeEssentialWords()); });
+    return sharedInstanceOf<SomeEssentialWords>().get(
+        [] { return std::shared_ptr<SomeEssentialWords>(new SomeEssentialWords()); });
 }
 
 void SomeEssentialWords::resetSharedForTesting() {

@@ -16,11 +16,11 @@
 #define YZT_DECLARE_STORE_ACCESSORS(Class, getter, setter) \
     std::optional<std::string> getter() const;             \
     void setter(std::optional<std::string> v);
-#define YZT_DECLARE_STORE_ENTITY(Class, FIELDS)                 \
-    class Class : public platform::ManagedObject {              \
-      public:                                                   \
-        static constexpr const char* kEntityName = #Class;      \
-        FIELDS(YZT_DECLARE_STORE_ACCESSORS, Class)              \
+#define YZT_DECLARE_STORE_ENTITY(Class, FIELDS)            \
+    class Class : public platform::ManagedObject {         \
+      public:                                              \
+        static constexpr const char* kEntityName = #Class; \
+        FIELDS(YZT_DECLARE_STORE_ACCESSORS, Class)         \
     };
 YZT_STORE_ENTITIES(YZT_DECLARE_STORE_ENTITY)
 #undef YZT_DECLARE_STORE_ENTITY

@@ -45,8 +45,8 @@ std::shared_ptr<platform::ManagedObjectContext> StoreStack::managedObjectContext
         error_.reset();
     } else {
         error_ = error;
-        platform::consoleLog("the local store " + storeFile_.string() + " cannot be opened: " +
-                             error.userInfo[platform::kUnderlyingErrorKey]);
+        platform::consoleLog("the local store " + storeFile_.string() +
+                             " cannot be opened: " + error.userInfo[platform::kUnderlyingErrorKey]);
     }
     return context_;
 }

@@ -3,7 +3,8 @@
 #include "service/shared_instance.h"
 
 std::shared_ptr<VKEditArticleManager> VKEditArticleManager::shareEditArticleManager() {
-    return sharedInstanceOf<VKEditArticleManager>().get([] { return std::shared_ptr<VKEditArticleManager>(new VKEditArticleManager()); });
+    return sharedInstanceOf<VKEditArticleManager>().get(
+        [] { return std::shared_ptr<VKEditArticleManager>(new VKEditArticleManager()); });
 }
 
 void VKEditArticleManager::resetSharedForTesting() {

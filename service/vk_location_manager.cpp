@@ -3,7 +3,8 @@
 #include "service/shared_instance.h"
 
 std::shared_ptr<VKLocationManager> VKLocationManager::shareLocaion() {
-    return sharedInstanceOf<VKLocationManager>().get([] { return std::shared_ptr<VKLocationManager>(new VKLocationManager()); });
+    return sharedInstanceOf<VKLocationManager>().get(
+        [] { return std::shared_ptr<VKLocationManager>(new VKLocationManager()); });
 }
 
 void VKLocationManager::resetSharedForTesting() {

@@ -92,7 +92,8 @@ void VKUnreadMessagesManager::setMessageDotHidden(int tag, bool hidden) {
     auto tabs = tabBarController();
     if (!tabs) return;
     const auto& tabsControllers = tabs->viewControllers();
-    auto messageVC = kMessagesTabIndex < tabsControllers.size() ? tabsControllers[kMessagesTabIndex] : nullptr;
+    auto messageVC =
+        kMessagesTabIndex < tabsControllers.size() ? tabsControllers[kMessagesTabIndex] : nullptr;
     messageVC_ = messageVC;
     if (auto dot = dotIn(messageVC, tag)) dot->setHidden(hidden);
 }

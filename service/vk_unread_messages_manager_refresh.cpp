@@ -46,13 +46,14 @@ void VKUnreadMessagesManager::getUnReadCount() {
 
 void VKUnreadMessagesManager::getUnReadGroupCount() {
     std::weak_ptr<VKUnreadMessagesManager> weak = shareUnreadMessageManager();
-    RequestManager::shareWithMessagesManager()->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
-        [weak](const std::optional<platform::Json>& reply) {
-            auto self = weak.lock();
-            if (!self || !reply || !reply->is_object()) return;
-            auto datas = reply->find("datas");
-            self->setUnReadGroupCount(integerOf(datas == reply->end() ? nullptr : &*datas));
-            self->setTabBarBadgeWithItem(kGroupItem);
-        },
-        nullptr);
+    RequestManager::shareWithMessagesManager()
+        ->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
+            [weak](const std::optional<platform::Json>& reply) {
+                auto self = weak.lock();
+                if (!self || !reply || !reply->is_object()) return;
+                auto datas = reply->find("datas");
+                self->setUnReadGroupCount(integerOf(datas == reply->end() ? nullptr : &*datas));
+                self->setTabBarBadgeWithItem(kGroupItem);
+            },
+            nullptr);
 }

@@ -3,7 +3,8 @@
 #include "service/shared_instance.h"
 
 std::shared_ptr<VKWalletManager> VKWalletManager::shareWalletManager() {
-    return sharedInstanceOf<VKWalletManager>().get([] { return std::shared_ptr<VKWalletManager>(new VKWalletManager()); });
+    return sharedInstanceOf<VKWalletManager>().get(
+        [] { return std::shared_ptr<VKWalletManager>(new VKWalletManager()); });
 }
 
 void VKWalletManager::resetSharedForTesting() {

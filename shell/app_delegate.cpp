@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "app/account_and_picker_scenes.h"
-#include "shell/custom_tab_bar_controller.h"
-#include "common/app_links.h"
-#include "common/toast_helper.h"
 #include "articles/article_editor_scenes.h"
 #include "articles/articles_scenes.h"
+#include "common/app_links.h"
+#include "common/toast_helper.h"
 #include "crops/circle_scenes.h"
-#include "crops/encyclopedia_scenes.h"
 #include "crops/crop_page_scenes.h"
+#include "crops/encyclopedia_scenes.h"
 #include "crops/query_and_pesticide_scenes.h"
+#include "messages/messages_scenes.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
@@ -22,7 +22,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
-#include "messages/messages_scenes.h"
 #include "questions/questions_scenes.h"
 #include "service/chat_app_requests.h"
 #include "service/request_manager.h"
@@ -31,6 +30,7 @@
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
+#include "shell/custom_tab_bar_controller.h"
 #include "wallet/wallet_scenes.h"
 
 using namespace platform;
@@ -85,8 +85,9 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         auto delegate = AppDelegate::current();
         return delegate ? delegate->managedObjectContext() : nullptr;
     });
-    VKUnreadMessagesManager::setTabBarControllerProvider(
-        [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
+    VKUnreadMessagesManager::setTabBarControllerProvider([] {
+        return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager());
+    });
     // The screens and helpers below take the store context, the window and the tab bar from here.
     AppLinks::setStoreContextSource([]() -> std::optional<AppLinks::Context> {
         auto delegate = AppDelegate::current();
@@ -97,8 +98,9 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         auto delegate = AppDelegate::current();
         return delegate ? delegate->window() : nullptr;
     });
-    AppLinks::setTabBarControllerSource(
-        [] { return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager()); });
+    AppLinks::setTabBarControllerSource([] {
+        return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager());
+    });
 
     // A question or article that the last run was still sending is not sent by anyone now: its row
     // stops saying so, and its text waits in the next compose screen or editor.
@@ -329,8 +331,8 @@ void AppDelegate::applicationWillEnterForeground(Application&) {
         auto self = weak.lock();
         if (!self || usable) return;
         if (self->window_)
-            SomeEssentialWords::initOneAlertWithViewController_ActionTittle(self->window_->rootViewController(),
-                                                                            "登陆已失效，请重新登陆！");
+            SomeEssentialWords::initOneAlertWithViewController_ActionTittle(
+                self->window_->rootViewController(), "登陆已失效，请重新登陆！");
         auto requests = RequestManager::shareWithMessagesManager();
         requests->setUid(std::nullopt);
         requests->saveUid();

@@ -34,7 +34,9 @@ class AppDelegate : public platform::ApplicationDelegate,
     static void registerScenes();
 
     const std::shared_ptr<platform::Window>& window() const { return window_; }
-    const std::shared_ptr<VKUnreadMessagesManager>& unReadMessagesManager() const { return unReadMessagesManager_; }
+    const std::shared_ptr<VKUnreadMessagesManager>& unReadMessagesManager() const {
+        return unReadMessagesManager_;
+    }
 
     // --- application delegate ---
     bool didFinishLaunching(platform::Application& app, const platform::LaunchOptions& options) override;
@@ -45,7 +47,8 @@ class AppDelegate : public platform::ApplicationDelegate,
                  const platform::LaunchOptions& options) override;
     void didReceiveRemoteNotification(platform::Application& app, const platform::Json& payload) override;
     void didRegisterForRemoteNotifications(platform::Application& app, const std::string& token) override;
-    void didFailToRegisterForRemoteNotifications(platform::Application& app, const platform::Error& error) override;
+    void didFailToRegisterForRemoteNotifications(platform::Application& app,
+                                                 const platform::Error& error) override;
 
     // --- the chat app's responses ---
     // Payment and authorisation results count only when they answer a request the app made and

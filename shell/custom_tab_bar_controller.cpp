@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "shell/my_navigation_controller.h"
-#include "common/personal_center_vc.h"
 #include "app/view_controller.h"
 #include "articles/publish_view_controller.h"
+#include "common/personal_center_vc.h"
 #include "messages/message_vc.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/shared_instance.h"
 #include "service/wns_utils.h"
+#include "shell/my_navigation_controller.h"
 
 using namespace platform;
 
@@ -68,16 +68,16 @@ void CustomTabBarController::viewDidLoad() {
     TabBarController::viewDidLoad();
     const TabIcons icons = tabIcons(Screen::width());
 
-    addChildVc_title_image_selectedImage(ViewControllerBase::create<ViewController>(), "首页", icons.normal[0],
-                                         icons.selected[0]);
+    addChildVc_title_image_selectedImage(ViewControllerBase::create<ViewController>(), "首页",
+                                         icons.normal[0], icons.selected[0]);
     auto emergency = Storyboard::named("Emergency");
     auto emergencyVC = emergency ? emergency->instantiateViewControllerWithIdentifier("emergency") : nullptr;
     if (emergencyVC)
         addChildVc_title_image_selectedImage(emergencyVC, "问专家", icons.normal[1], icons.selected[1]);
     addChildVc_title_image_selectedImage(ViewControllerBase::create<MessageVC>(), "消息", icons.normal[2],
                                          icons.selected[2]);
-    addChildVc_title_image_selectedImage(ViewControllerBase::create<PersonalCenterVC>(), "圈子", icons.normal[3],
-                                         icons.selected[3]);
+    addChildVc_title_image_selectedImage(ViewControllerBase::create<PersonalCenterVC>(), "圈子",
+                                         icons.normal[3], icons.selected[3]);
 
     auto bar = View::create<ZTTabBar>();
     bar->setDelegate(weakAs<CustomTabBarController>());
@@ -96,10 +96,9 @@ void CustomTabBarController::viewWillLayoutSubviews() {
     bar->setFrame(frame);
 }
 
-void CustomTabBarController::addChildVc_title_image_selectedImage(const std::shared_ptr<ViewControllerBase>& childVc,
-                                                                  const std::string& title,
-                                                                  const std::string& image,
-                                                                  const std::string& selectedImage) {
+void CustomTabBarController::addChildVc_title_image_selectedImage(
+    const std::shared_ptr<ViewControllerBase>& childVc, const std::string& title, const std::string& image,
+    const std::string& selectedImage) {
     childVc->setTitle(title);
     auto item = childVc->tabBarItem();
     item->setTitle(title);

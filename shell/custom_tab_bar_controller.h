@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/zt_tab_bar.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "shell/zt_tab_bar.h"
 
 class MyNavigationController;
 

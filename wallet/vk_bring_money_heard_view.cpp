@@ -113,10 +113,11 @@ void VKBringMoneyHeardView::jumpToMoneyCount(Control&) {
 void VKBringMoneyHeardView::requestToRateBoss(Control& sender) {
     std::weak_ptr<Button> weakButton = requestToBoss_;
     // One application a tap: the button waits for the answer.
-    manager_->requestToBecomeBossBlockHandelSuccess(platform::busyUntilHandled(sender, [weakButton](bool isSuccess) {
-        if (!isSuccess) return;
-        if (auto button = weakButton.lock()) button->setTitle("正在审核");
-    }));
+    manager_->requestToBecomeBossBlockHandelSuccess(
+        platform::busyUntilHandled(sender, [weakButton](bool isSuccess) {
+            if (!isSuccess) return;
+            if (auto button = weakButton.lock()) button->setTitle("正在审核");
+        }));
 }
 
 void VKBringMoneyHeardView::postNotificationWithKey(const std::string& key) {

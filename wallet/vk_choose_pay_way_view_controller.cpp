@@ -71,7 +71,9 @@ void VKChoosePayWayViewController::layOut() {
 
     auto second = panel(kPanelTags[1], first->frame().maxY() + 15, 101);
     auto weak = weakAs<VKChoosePayWayViewController>();
-    auto chooser = [](VKChoosePayWayViewController& self, Control& sender) { self.choose(static_cast<Button&>(sender)); };
+    auto chooser = [](VKChoosePayWayViewController& self, Control& sender) {
+        self.choose(static_cast<Button&>(sender));
+    };
     chooseWeixinButton_ = methodButton(Rect(15, 0, W - 50, 50), "微信支付", kWeixinTag);
     chooseWeixinButton_->addTarget(weak, ControlEvent::TouchUpInside, chooser);
     second->addSubview(chooseWeixinButton_);
@@ -102,7 +104,8 @@ void VKChoosePayWayViewController::viewWillAppear(bool animated) {
     wallet::setWhiteBarTitle(*this);
     toExpert_->setText("送红包 - " + walletManager_->toUserName().value_or("") + "专家");
     moneyCount_->setText(yuanText(wallet::fenOfText(walletManager_->moneyCount())) + "元");
-    if (walletManager_->walletMoney()) walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
+    if (walletManager_->walletMoney())
+        walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
 }
 
 void VKChoosePayWayViewController::setBoard() {
@@ -183,7 +186,9 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN) {
     defaults.setObject_forKey(paySN, "paySN");
     defaults.synchronize();
     std::weak_ptr<ViewControllerBase> weak = weakAs<ViewControllerBase>();
-    auto notStarted = [weak] { ToastHelper::showError_toView("微信支付启动失败！", wallet::toastView(weak)); };
+    auto notStarted = [weak] {
+        ToastHelper::showError_toView("微信支付启动失败！", wallet::toastView(weak));
+    };
     requestManager_->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         paySN, std::nullopt,
         [notStarted](bool handedOver) {
@@ -200,18 +205,21 @@ void VKChoosePayWayViewController::changePay(const std::string& paySN) {
     });
 }
 
-void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits) {
+void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string& paySN,
+                                                              const std::string& digits) {
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
-    requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, digits, [weak](bool isSuccess) {
-        if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
-        // Without the screen the message shows over the whole window.
-        isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
-                  : ToastHelper::showError_toView("支付失败！", nullptr);
-    });
+    requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+        paySN, digits, [weak](bool isSuccess) {
+            if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
+            // Without the screen the message shows over the whole window.
+            isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
+                      : ToastHelper::showError_toView("支付失败！", nullptr);
+        });
 }
 
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {
-    isSuccess ? ToastHelper::showSuccess_toView("支付成功！", view()) : ToastHelper::showError_toView("支付失败！", view());
+    isSuccess ? ToastHelper::showSuccess_toView("支付成功！", view())
+              : ToastHelper::showError_toView("支付失败！", view());
 }
 
 void VKChoosePayWayViewController::sendAuthRequest() {

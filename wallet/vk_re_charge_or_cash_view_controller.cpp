@@ -98,7 +98,8 @@ void VKReChargeOrCashViewController::layOut() {
 
 void VKReChargeOrCashViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
-    if (walletManager_->walletMoney()) walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
+    if (walletManager_->walletMoney())
+        walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
     wallet::setWhiteBarTitle(*this);
 }
 
@@ -181,14 +182,17 @@ void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<
             });
 }
 
-void VKReChargeOrCashViewController::rechargeFailed() { ToastHelper::showError_toView(kPayNotStarted, view()); }
+void VKReChargeOrCashViewController::rechargeFailed() {
+    ToastHelper::showError_toView(kPayNotStarted, view());
+}
 
 // --- withdrawal ---
 
 void VKReChargeOrCashViewController::withdraw() {
     if (!walletManager_->isSetPWD()) return wallet::pushScene(*this, "setPass");
     if (!walletManager_->isBindWX()) {
-        auto alert = View::create<AlertView>(std::string("请先绑定微信"), std::string("使用微信绑定岚禾钱包进行充值和提现   "));
+        auto alert = View::create<AlertView>(std::string("请先绑定微信"),
+                                             std::string("使用微信绑定岚禾钱包进行充值和提现   "));
         alert->setCancelButtonIndex(alert->addButtonWithTitle("取消"));
         alert->addButtonWithTitle("绑定");
         alert->setDelegate(weakAs<VKReChargeOrCashViewController>());
@@ -204,9 +208,10 @@ void VKReChargeOrCashViewController::withdraw() {
     }
     auto weak = weakAs<VKReChargeOrCashViewController>();
     const int64_t amount = *fen;
-    PasswordSheet::show("请输入交易密码", "提现 ￥" + yuanText(amount), [weak, amount](const std::string& digits) {
-        if (auto self = weak.lock()) self->onWithdrawPasswordEntered(amount, digits);
-    });
+    PasswordSheet::show("请输入交易密码", "提现 ￥" + yuanText(amount),
+                        [weak, amount](const std::string& digits) {
+                            if (auto self = weak.lock()) self->onWithdrawPasswordEntered(amount, digits);
+                        });
 }
 
 void VKReChargeOrCashViewController::alertViewDidDismiss(AlertView&, long index) {
@@ -240,7 +245,8 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
                     return;
                 }
                 dispatchMain([weak, outcome] {
-                    if (!outcome->replied) ToastHelper::showError_toView("提现失败，请检查网络！", wallet::toastView(weak));
+                    if (!outcome->replied)
+                        ToastHelper::showError_toView("提现失败，请检查网络！", wallet::toastView(weak));
                 });
             },
             [weak, outcome](const std::string& message) {
@@ -251,7 +257,8 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
                     // The screen is on its way out: the message shows over the whole window.
                     ToastHelper::showSuccess_toView(hasMessage ? message : "提现申请已提交", nullptr);
                 } else {
-                    ToastHelper::showError_toView(hasMessage ? message : "提现失败！", wallet::toastView(weak));
+                    ToastHelper::showError_toView(hasMessage ? message : "提现失败！",
+                                                  wallet::toastView(weak));
                 }
             });
 }

@@ -203,7 +203,8 @@ void VKSendRedPacketViewController::keyBoardWillChangeFrame(const Notification& 
     auto screenView = view();
     // Where the view ends without its lift (the frame follows the transform; centre and bounds do not).
     double bottom = screenView->center().y + screenView->bounds().height() / 2;
-    if (auto container = screenView->superview()) bottom = container->convertPointTo(Point(0, bottom), nullptr).y;
+    if (auto container = screenView->superview())
+        bottom = container->convertPointTo(Point(0, bottom), nullptr).y;
     const double covered = bottom - keyboardTop;
     View::animate(Keyboard::kAnimationDuration, [screenView, covered] {
         screenView->setTransform(Transform::translation(0, -covered / 2));

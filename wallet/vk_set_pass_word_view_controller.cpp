@@ -32,7 +32,9 @@ std::shared_ptr<TextField> field(const Rect& frame, const std::string& placehold
 }
 
 // Only digits, or nothing (the delete key).
-bool digitsOrDelete(const std::string& replacement) { return replacement.empty() || wallet::isDigits(replacement); }
+bool digitsOrDelete(const std::string& replacement) {
+    return replacement.empty() || wallet::isDigits(replacement);
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void VKSetPassWordViewController::viewDidLoad() {
     setTitle("设置钱包密码");
     view()->setBackgroundColor(wallet::pageGrey());
     layOut();
-    for (auto& f : {telTF_, codeTF_, firstPWTF_, secondPWTF_}) f->setDelegate(weakAs<VKSetPassWordViewController>());
+    for (auto& f : {telTF_, codeTF_, firstPWTF_, secondPWTF_})
+        f->setDelegate(weakAs<VKSetPassWordViewController>());
     for (auto& b : {getCodeButton_, nextStateButton_}) {
         setPressable(*b, false);
         b->setCornerRadius(3);
@@ -55,7 +58,8 @@ void VKSetPassWordViewController::viewDidLoad() {
             auto self = weak.lock();
             if (!self) return;
             auto object = note.userInfo.find("object");
-            self->reciveTF(object == note.userInfo.end() ? nullptr : object->second.object<TextField>().get());
+            self->reciveTF(object == note.userInfo.end() ? nullptr
+                                                         : object->second.object<TextField>().get());
         });
 }
 
@@ -75,8 +79,10 @@ void VKSetPassWordViewController::layOut() {
     codeTF_ = field(Rect(0, 15 + h + 1, W, h), "短信验证码", KeyboardType::NumberPad);
     view()->addSubview(codeTF_);
 
-    firstPWTF_ = field(Rect(0, codeTF_->frame().maxY() + 15, W, h), "请输入6位数字交易密码", KeyboardType::NumberPad);
-    secondPWTF_ = field(Rect(0, firstPWTF_->frame().maxY() + 1, W, h), "请再次输入交易密码", KeyboardType::NumberPad);
+    firstPWTF_ =
+        field(Rect(0, codeTF_->frame().maxY() + 15, W, h), "请输入6位数字交易密码", KeyboardType::NumberPad);
+    secondPWTF_ =
+        field(Rect(0, firstPWTF_->frame().maxY() + 1, W, h), "请再次输入交易密码", KeyboardType::NumberPad);
     for (auto& f : {firstPWTF_, secondPWTF_}) {
         f->setSecureTextEntry(true);
         view()->addSubview(f);

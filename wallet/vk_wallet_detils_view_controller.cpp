@@ -40,7 +40,8 @@ const char* cellIDOfTab(int tag) {
 
 std::string VKWalletDetilsViewController::cellIDOf(const VKPackedLIstModel& record) {
     const auto& kind = record.modelType();
-    return kind == "in" || kind == "out" ? VKWalletPayViewCell::kIdentifier : VKWalletPacketViewCell::kIdentifier;
+    return kind == "in" || kind == "out" ? VKWalletPayViewCell::kIdentifier
+                                         : VKWalletPacketViewCell::kIdentifier;
 }
 
 void VKWalletDetilsViewController::viewDidLoad() {
@@ -61,11 +62,13 @@ void VKWalletDetilsViewController::viewDidLoad() {
     firstIndex_ = secondIndex_ = thirdIndex_ = fourthIndex_ = 1;
     reciveMoneyButton_->setSelected(true);
 
-    auto header = quietRefreshHeader(weakAs<VKWalletDetilsViewController>(), &VKWalletDetilsViewController::reFreshTableView);
+    auto header = quietRefreshHeader(weakAs<VKWalletDetilsViewController>(),
+                                     &VKWalletDetilsViewController::reFreshTableView);
     setRefreshHeader(*tableView_, header);
 
     auto footer = View::create<RefreshBackStateFooter>();
-    footer->setRefreshingTarget(weakAs<VKWalletDetilsViewController>(), &VKWalletDetilsViewController::loadMoreData);
+    footer->setRefreshingTarget(weakAs<VKWalletDetilsViewController>(),
+                                &VKWalletDetilsViewController::loadMoreData);
     footer->setTitle("上拉显示下20条", RefreshState::Idle);
     footer->setTitle("上拉显示下20条", RefreshState::Pulling);
     footer->setTitle("正在加载", RefreshState::Refreshing);
@@ -85,7 +88,8 @@ void VKWalletDetilsViewController::layOut() {
     barView_->setBackgroundColor(Color::white());
     view()->addSubview(barView_);
     const double tabWidth = W / 4;
-    std::shared_ptr<Button>* outlets[] = {&reciveMoneyButton_, &sendMoneyButton_, &reChargeButton_, &cashButton_};
+    std::shared_ptr<Button>* outlets[] = {&reciveMoneyButton_, &sendMoneyButton_, &reChargeButton_,
+                                          &cashButton_};
     for (size_t i = 0; i < 4; ++i) {
         auto button = View::create<Button>(Rect(i * tabWidth, 0, tabWidth, kBarHeight - 2));
         button->setTag(kTabs[i].tag);
@@ -104,7 +108,8 @@ void VKWalletDetilsViewController::layOut() {
 
     // The list below the tab bar, down to the bottom of the screen's view.
     const double listTop = kBarHeight + 8;
-    tableView_ = View::create<TableView>(Rect(0, listTop, W, Screen::height() - 64 - listTop), TableViewStyle::Plain);
+    tableView_ =
+        View::create<TableView>(Rect(0, listTop, W, Screen::height() - 64 - listTop), TableViewStyle::Plain);
     tableView_->setBackgroundColor(Color::white());
     view()->addSubview(tableView_);
 }
@@ -126,10 +131,14 @@ std::shared_ptr<Button> VKWalletDetilsViewController::selectedButton() const {
 
 int32_t& VKWalletDetilsViewController::pageIndexOf(int tag) {
     switch (tag) {
-        case kSendTag: return secondIndex_;
-        case kReChargeTag: return thirdIndex_;
-        case kCashTag: return fourthIndex_;
-        default: return firstIndex_;
+        case kSendTag:
+            return secondIndex_;
+        case kReChargeTag:
+            return thirdIndex_;
+        case kCashTag:
+            return fourthIndex_;
+        default:
+            return firstIndex_;
     }
 }
 
@@ -199,12 +208,14 @@ void VKWalletDetilsViewController::requestPage(int tag, int32_t page) {
             break;
         case kReChargeTag:
         case kCashTag:
-            requestManager_->requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
-                tag == kReChargeTag ? "2" : "3", kPageSize, pageText, list, done);
+            requestManager_
+                ->requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
+                    tag == kReChargeTag ? "2" : "3", kPageSize, pageText, list, done);
             break;
         default:
-            requestManager_->requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-                kPageSize, pageText, list, done);
+            requestManager_
+                ->requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+                    kPageSize, pageText, list, done);
             break;
     }
 }

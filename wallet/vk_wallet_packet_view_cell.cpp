@@ -16,7 +16,9 @@ namespace {
 
 constexpr double kMargin = 12;
 
-Color receivedGreen() { return Color::rgb255(20, 206, 161); }
+Color receivedGreen() {
+    return Color::rgb255(20, 206, 161);
+}
 
 std::shared_ptr<Label> makeLabel(double size, Color color, TextAlignment alignment = TextAlignment::Left) {
     auto label = View::create<Label>();
@@ -37,7 +39,7 @@ VKWalletPacketViewCell::VKWalletPacketViewCell() : TableViewCell(TableViewCellSt
     moneyCount_ = makeLabel(16, Color::black(), TextAlignment::Right);
     moneyInfo_ = makeLabel(14, Color::gray(), TextAlignment::Right);
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{icon_, packetInfo_, packetFrom_, time_,
-                                                                       moneyCount_, moneyInfo_})
+                                                                      moneyCount_, moneyInfo_})
         contentView()->addSubview(v);
     iconWidth_ = LayoutConstraint::create(icon_, LayoutAttribute::Width, LayoutRelation::Equal, nullptr,
                                           LayoutAttribute::NotAnAttribute, 1, 40);

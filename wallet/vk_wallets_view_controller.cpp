@@ -1,7 +1,6 @@
 #include "wallet/vk_wallets_view_controller.h"
 
 #include "common/toast_helper.h"
-
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -55,9 +54,10 @@ const char* const kRules[] = {
 void VKWalletsViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     auto weak = weakAs<VKWalletsViewController>();
-    refreshObserver_ = NotificationCenter::defaultCenter().addObserver("MyWalletRefreshData", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->refreshMyWallet();
-    });
+    refreshObserver_ =
+        NotificationCenter::defaultCenter().addObserver("MyWalletRefreshData", [weak](const Notification&) {
+            if (auto self = weak.lock()) self->refreshMyWallet();
+        });
     requestManager_ = RequestManager::shareWithMessagesManager();
     walletManager_ = VKWalletManager::shareWalletManager();
     layOut();
@@ -87,8 +87,10 @@ void VKWalletsViewController::layOut() {
     auto head = View::create<View>(Rect(0, 0, W, 170));
     head->setBackgroundColor(wallet::green());
     view()->addSubview(head);
-    head->addSubview(label(Rect(20, 30, W - 40, 20), "钱包余额（元）", 15, Color::white(), TextAlignment::Center));
-    moneyLabel_ = label(Rect(20, 65, W - 40, 45), kBalanceNotLoaded, 36, Color::white(), TextAlignment::Center);
+    head->addSubview(
+        label(Rect(20, 30, W - 40, 20), "钱包余额（元）", 15, Color::white(), TextAlignment::Center));
+    moneyLabel_ =
+        label(Rect(20, 65, W - 40, 45), kBalanceNotLoaded, 36, Color::white(), TextAlignment::Center);
     head->addSubview(moneyLabel_);
 
     auto rules = View::create<Button>(Rect(W - 100, 130, 90, 30));
@@ -119,7 +121,8 @@ void VKWalletsViewController::layOut() {
 
     ruleBackView_ = View::create<View>(ruleFrameShown());
     ruleBackView_->setBackgroundColor(Color::white());
-    ruleBackView_->addSubview(label(Rect(20, 20, W - 40, 24), "岚禾钱包规则", 18, Color::black(), TextAlignment::Center));
+    ruleBackView_->addSubview(
+        label(Rect(20, 20, W - 40, 24), "岚禾钱包规则", 18, Color::black(), TextAlignment::Center));
     double y = 60;
     for (const char* rule : kRules) {
         auto line = label(Rect(20, y, W - 40, 60), rule, 14, Color::darkGray());
@@ -128,7 +131,8 @@ void VKWalletsViewController::layOut() {
         ruleBackView_->addSubview(line);
         y += line->frame().height() + 12;
     }
-    ruleBackView_->addSubview(label(Rect(20, y + 8, W - 40, 20), "轻触屏幕关闭", 13, Color::gray(), TextAlignment::Center));
+    ruleBackView_->addSubview(
+        label(Rect(20, y + 8, W - 40, 20), "轻触屏幕关闭", 13, Color::gray(), TextAlignment::Center));
     view()->addSubview(ruleBackView_);
 }
 
@@ -145,7 +149,9 @@ void VKWalletsViewController::viewWillAppear(bool animated) {
         });
 }
 
-void VKWalletsViewController::onWalletInfoFailed() { ToastHelper::showError_toView(kBalanceFailed, view()); }
+void VKWalletsViewController::onWalletInfoFailed() {
+    ToastHelper::showError_toView(kBalanceFailed, view());
+}
 
 void VKWalletsViewController::onWalletInfoLoaded(const std::optional<Json>& reply) {
     if (!reply) return;
@@ -182,7 +188,9 @@ void VKWalletsViewController::cash() {
     wallet::pushScene(*this, "ReChargeOrCash");
 }
 
-void VKWalletsViewController::jumpToDetailVC() { wallet::pushScene(*this, "bnbn"); }
+void VKWalletsViewController::jumpToDetailVC() {
+    wallet::pushScene(*this, "bnbn");
+}
 
 void VKWalletsViewController::showRuleInWallet() {
     ruleBackView_->setFrame(ruleFrameHidden());
@@ -201,4 +209,3 @@ void VKWalletsViewController::touchesBegan(const Touch& touch) {
         if (auto p = weakPanel.lock()) p->setHidden(true);
     });
 }
-

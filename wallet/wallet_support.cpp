@@ -12,9 +12,15 @@ using namespace platform;
 
 namespace wallet {
 
-Color green() { return WnsUtils::colorWithHexString("3AAF57"); }
-Color pageGrey() { return WnsUtils::colorWithHexString("EFEFF4"); }
-Color disabledGrey() { return Color::lightGray(); }
+Color green() {
+    return WnsUtils::colorWithHexString("3AAF57");
+}
+Color pageGrey() {
+    return WnsUtils::colorWithHexString("EFEFF4");
+}
+Color disabledGrey() {
+    return Color::lightGray();
+}
 
 void setWhiteBarTitle(ViewControllerBase& screen) {
     auto nav = screen.navigationController();
@@ -40,13 +46,16 @@ WalletInfo readWalletInfo(const Json& reply) {
     return info;
 }
 
-std::string walletMoneyText(int64_t fen) { return "￥" + yuanText(fen); }
+std::string walletMoneyText(int64_t fen) {
+    return "￥" + yuanText(fen);
+}
 
 int64_t balanceFen(const std::optional<std::string>& walletMoney) {
     if (!walletMoney) return 0;
     std::string yuan = *walletMoney;
     const std::string sign = "￥";
-    for (size_t at = yuan.find(sign); at != std::string::npos; at = yuan.find(sign)) yuan.erase(at, sign.size());
+    for (size_t at = yuan.find(sign); at != std::string::npos; at = yuan.find(sign))
+        yuan.erase(at, sign.size());
     // A negative balance ("-2.50") is read with its sign: it covers no withdrawal.
     const bool negative = !yuan.empty() && yuan.front() == '-';
     auto fen = fenFromYuanText(negative ? std::string_view(yuan).substr(1) : std::string_view(yuan));

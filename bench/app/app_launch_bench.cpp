@@ -23,14 +23,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "bench/common/bench_ratios.h"
-#include "shell/app_delegate.h"
-#include "shell/custom_tab_bar_controller.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
@@ -49,6 +47,8 @@
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
 #include "tools/sample-server/sample_server.h"
 
 namespace {
@@ -179,7 +179,8 @@ int runProcess(const std::vector<std::string>& args, const std::filesystem::path
         ::close(pipeFds[1]);
         char buffer[4096];
         ssize_t n;
-        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            out->append(buffer, static_cast<size_t>(n));
         ::close(pipeFds[0]);
     }
     if (spawned != 0) return -1;
@@ -269,9 +270,15 @@ void coldLaunch(benchmark::State& state, const std::string& mode) {
     std::filesystem::remove_all(home);
 }
 
-void BM_ColdLaunchToFirstFrameSignedOut(benchmark::State& state) { coldLaunch(state, "out"); }
-void BM_ColdLaunchToFirstFrameSignedIn(benchmark::State& state) { coldLaunch(state, "in"); }
-void BM_ColdProcessWithoutLaunch(benchmark::State& state) { coldLaunch(state, "bare"); }
+void BM_ColdLaunchToFirstFrameSignedOut(benchmark::State& state) {
+    coldLaunch(state, "out");
+}
+void BM_ColdLaunchToFirstFrameSignedIn(benchmark::State& state) {
+    coldLaunch(state, "in");
+}
+void BM_ColdProcessWithoutLaunch(benchmark::State& state) {
+    coldLaunch(state, "bare");
+}
 
 BENCHMARK(BM_ColdLaunchToFirstFrameSignedOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ColdLaunchToFirstFrameSignedIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -280,7 +287,8 @@ BENCHMARK(BM_ColdProcessWithoutLaunch)->UseManualTime()->Unit(benchmark::kMillis
 // --- the runner, whole process ---
 
 void runner(benchmark::State& state, const std::string& script) {
-    const auto folder = std::filesystem::temp_directory_path() / ("yzt-bench-runner-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("yzt-bench-runner-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto file = folder / "script.yzt";
@@ -295,15 +303,20 @@ void runner(benchmark::State& state, const std::string& script) {
             state.SkipWithError("the runner failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         processCpu += cpu;
     }
     state.counters["process_cpu_ms"] = processCpu / double(std::max<int64_t>(1, state.iterations()));
     std::filesystem::remove_all(folder);
 }
 
-void BM_RunnerLaunchScript(benchmark::State& state) { runner(state, "expect 首页\nquit\n"); }
-void BM_RunnerBareQuit(benchmark::State& state) { runner(state, "quit\n"); }
+void BM_RunnerLaunchScript(benchmark::State& state) {
+    runner(state, "expect 首页\nquit\n");
+}
+void BM_RunnerBareQuit(benchmark::State& state) {
+    runner(state, "quit\n");
+}
 
 BENCHMARK(BM_RunnerLaunchScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -317,9 +330,10 @@ int main(int argc, char** argv) {
     const std::string in = "BM_ColdLaunchToFirstFrameSignedIn/iterations:15/manual_time";
     const std::string script = "BM_RunnerLaunchScript/iterations:15/manual_time";
     const std::string bare = "BM_RunnerBareQuit/iterations:15/manual_time";
-    return benchratios::run(argc, argv,
-                            {benchratios::Pair(out, in, "signed out ≈ signed in"),
-                             benchratios::Pair(out, in, "signed out ≈ signed in").onCounter("launch_cpu_ms"),
-                             benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
-                             benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms")});
+    return benchratios::run(
+        argc, argv,
+        {benchratios::Pair(out, in, "signed out ≈ signed in"),
+         benchratios::Pair(out, in, "signed out ≈ signed in").onCounter("launch_cpu_ms"),
+         benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
+         benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms")});
 }

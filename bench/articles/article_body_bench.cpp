@@ -27,8 +27,8 @@ std::string body() {
     while (html.size() < 20 * 1024) {
         html += paragraph;
         if (pictures < 10 && html.size() > static_cast<size_t>(pictures + 1) * 1800)
-            html += "<p><img src=\"http://127.0.0.1:8080/static/upload/art/blight-leaf-" + std::to_string(pictures++) +
-                    ".jpg\"/></p>";
+            html += "<p><img src=\"http://127.0.0.1:8080/static/upload/art/blight-leaf-" +
+                    std::to_string(pictures++) + ".jpg\"/></p>";
     }
     return html;
 }
@@ -51,8 +51,12 @@ BENCHMARK(BM_ConvertAndLayOutBody)->Unit(benchmark::kMillisecond);
 void BM_FillAndMeasureBodyRow(benchmark::State& state) {
     RunLoop::main().adoptCurrentThread();
     Screen::setSize({375, 667});
-    const Json article{{"title", "番茄晚疫病：连阴天后三天内必须用药"}, {"CreateDate", "2016-05-12T09:20:11"},
-                       {"readcount", 2310}, {"isanswer", "0"}, {"iszancai", "0"}, {"IsThank", "0"},
+    const Json article{{"title", "番茄晚疫病：连阴天后三天内必须用药"},
+                       {"CreateDate", "2016-05-12T09:20:11"},
+                       {"readcount", 2310},
+                       {"isanswer", "0"},
+                       {"iszancai", "0"},
+                       {"IsThank", "0"},
                        {"contents", body()}};
     auto cell = VKArticleInfoTableViewCell::create();
     for (auto _ : state) {
@@ -63,8 +67,12 @@ void BM_FillAndMeasureBodyRow(benchmark::State& state) {
 BENCHMARK(BM_FillAndMeasureBodyRow)->Unit(benchmark::kMillisecond);
 
 Json articleWithBody(std::string contents) {
-    return Json{{"title", "番茄晚疫病：连阴天后三天内必须用药"}, {"CreateDate", "2016-05-12T09:20:11"},
-                {"readcount", 2310}, {"isanswer", "0"}, {"iszancai", "0"}, {"IsThank", "0"},
+    return Json{{"title", "番茄晚疫病：连阴天后三天内必须用药"},
+                {"CreateDate", "2016-05-12T09:20:11"},
+                {"readcount", 2310},
+                {"isanswer", "0"},
+                {"iszancai", "0"},
+                {"IsThank", "0"},
                 {"contents", std::move(contents)}};
 }
 

@@ -58,7 +58,8 @@ class CollectingReporter : public benchmark::ConsoleReporter {
             if (median || !medians_.count(name)) {
                 (median ? medians_ : times_)[name] = {run.GetAdjustedRealTime() * unit,
                                                       run.GetAdjustedCPUTime() * unit};
-                for (const auto& [counter, value] : run.counters) counters_[name + "|" + counter] = value.value;
+                for (const auto& [counter, value] : run.counters)
+                    counters_[name + "|" + counter] = value.value;
             }
         }
     }
@@ -125,8 +126,8 @@ inline int run(int argc, char** argv, const std::vector<Pair>& pairs, bool inter
             std::printf("  %s − %s = %.2f ms%s   goal %s\n", p.project.c_str(), p.reference.c_str(), a - b,
                         what.c_str(), p.goal.c_str());
         else
-            std::printf("  %s ÷ %s = %.2f%s   goal %s\n", p.project.c_str(), p.reference.c_str(), a / b, what.c_str(),
-                        p.goal.c_str());
+            std::printf("  %s ÷ %s = %.2f%s   goal %s\n", p.project.c_str(), p.reference.c_str(), a / b,
+                        what.c_str(), p.goal.c_str());
     }
     return 0;
 }

@@ -40,12 +40,13 @@ namespace {
 
 using namespace platform;
 
-const std::string kQuestion = "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快，这是霜霉病吗？";
+const std::string kQuestion =
+    "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快，这是霜霉病吗？";
 
 std::string timeText(int i, char separator) {
     char text[32];
-    std::snprintf(text, sizeof text, "2016-%02d-%02d%c%02d:%02d:%02d", 1 + i % 12, 1 + (i / 12) % 28, separator,
-                  (i / 336) % 24, (i * 7) % 60, (i * 13) % 60);
+    std::snprintf(text, sizeof text, "2016-%02d-%02d%c%02d:%02d:%02d", 1 + i % 12, 1 + (i / 12) % 28,
+                  separator, (i / 336) % 24, (i * 7) % 60, (i * 13) % 60);
     return text;
 }
 
@@ -162,7 +163,12 @@ void BM_QuestionListRebuild(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(tab->tableView()->numberOfRowsInSection(0));
     state.counters["cells"] = static_cast<double>(tab->tableView()->visibleCells().size());
 }
-BENCHMARK(BM_QuestionListRebuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_QuestionListRebuild)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 void BM_ChatListRebuild(benchmark::State& state) {
     StoreFixture f;
@@ -193,8 +199,9 @@ void BM_QuestionListRebuildAfterASave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto row = std::dynamic_pointer_cast<ListModel>(
-            tab->tableView()->numberOfRowsInSection(0) > 0 ? f.context->executeFetchRequest(FetchRequest("ListModel"))->front()
-                                                           : nullptr);
+            tab->tableView()->numberOfRowsInSection(0) > 0
+                ? f.context->executeFetchRequest(FetchRequest("ListModel"))->front()
+                : nullptr);
         if (row) row->setReplayCount1(std::to_string(++round));
         if (!f.context->save()) state.SkipWithError("save failed");
         state.ResumeTiming();
@@ -203,7 +210,11 @@ void BM_QuestionListRebuildAfterASave(benchmark::State& state) {
         benchmark::DoNotOptimize(tab->tableView()->visibleCells().size());
     }
 }
-BENCHMARK(BM_QuestionListRebuildAfterASave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QuestionListRebuildAfterASave)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_ChatListRebuildAfterASave(benchmark::State& state) {
     StoreFixture f;
@@ -219,7 +230,8 @@ void BM_ChatListRebuildAfterASave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto rows = f.context->executeFetchRequest(first);
-        if (rows && !rows->empty()) (*rows)[0]->setValue_forKey(std::to_string(++round % 5), "unReadMessages");
+        if (rows && !rows->empty())
+            (*rows)[0]->setValue_forKey(std::to_string(++round % 5), "unReadMessages");
         if (!f.context->save()) state.SkipWithError("save failed");
         state.ResumeTiming();
         screen->startFirstFRCDoReloadData(true);
@@ -249,10 +261,10 @@ BENCHMARK(BM_QuestionPageWithLongText)->Arg(0)->Arg(5)->Unit(benchmark::kMillise
 int main(int argc, char** argv) {
     return benchratios::run(argc, argv,
                             {
-                                {"BM_QuestionListRebuild/10000/iterations:40", "BM_QuestionListRebuild/100/iterations:40",
-                                 "≤ 1.5 (and ≤ 4 ms)"},
-                                {"BM_ChatListRebuild/10000/iterations:40", "BM_ChatListRebuild/100/iterations:40",
-                                 "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_QuestionListRebuild/10000/iterations:40",
+                                 "BM_QuestionListRebuild/100/iterations:40", "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_ChatListRebuild/10000/iterations:40",
+                                 "BM_ChatListRebuild/100/iterations:40", "≤ 1.5 (and ≤ 4 ms)"},
                                 {"BM_QuestionListRebuildAfterASave/10000/iterations:20",
                                  "BM_QuestionListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
                                 {"BM_ChatListRebuildAfterASave/10000/iterations:20",

@@ -47,9 +47,10 @@ struct ScreenFixture {
         stack = std::make_unique<StoreStack>();
         auto context = stack->managedObjectContext();
         RequestManager::setContextProvider([context] { return context; });
-        const char* texts[] = {"大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快，这是霜霉病吗？",
-                               "小麦刚抽穗，穗子上爬满绿色小虫子，是蚜虫吗？现在打药会不会影响扬花？",
-                               "番茄果实上有褐色凹陷斑点，从果脐那里开始烂，是脐腐病还是早疫病？"};
+        const char* texts[] = {
+            "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快，这是霜霉病吗？",
+            "小麦刚抽穗，穗子上爬满绿色小虫子，是蚜虫吗？现在打药会不会影响扬花？",
+            "番茄果实上有褐色凹陷斑点，从果脐那里开始烂，是脐腐病还是早疫病？"};
         for (int i = 0; i < 12; ++i) {
             auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
             row->setType1(std::string("text"));
@@ -135,6 +136,6 @@ BENCHMARK(BM_LibpngDefaultEncode)->Unit(benchmark::kMillisecond)->Iterations(10)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::run(argc, argv,
-                            {{"BM_Screenshot/iterations:20", "BM_DrawingOnly/iterations:20", "screenshot ≤ 40 ms"}});
+    return benchratios::run(
+        argc, argv, {{"BM_Screenshot/iterations:20", "BM_DrawingOnly/iterations:20", "screenshot ≤ 40 ms"}});
 }

@@ -144,7 +144,11 @@ void BM_SaveRowsWarmHeap(benchmark::State& state) {
     state.counters["rows_per_second"] =
         benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SaveRowsWarmHeap)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveRowsWarmHeap)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
     BenchDir dir;
@@ -170,7 +174,8 @@ void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
             if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
             sqlite3_reset(insert);
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("commit failed");
         state.PauseTiming();
         sqlite3_exec(db, "DELETE FROM rows", nullptr, nullptr, nullptr);
         state.ResumeTiming();
@@ -180,14 +185,18 @@ void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
     state.counters["rows_per_second"] =
         benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RawSQLiteInsertWarmHeap)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSQLiteInsertWarmHeap)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string store = "BM_SaveRowsWarmHeap/min_time:0.200/repeats:15";
     const std::string raw = "BM_RawSQLiteInsertWarmHeap/min_time:0.200/repeats:15";
-    return benchratios::run(argc, argv,
-                            {benchratios::Pair(store, raw, "≤ 1.2").onCpuTime(), benchratios::Pair(store, raw, "≤ 1.2")},
-                            true);
+    return benchratios::run(
+        argc, argv,
+        {benchratios::Pair(store, raw, "≤ 1.2").onCpuTime(), benchratios::Pair(store, raw, "≤ 1.2")}, true);
 }

@@ -84,15 +84,12 @@ void LocationManager::deliverFix(uint64_t generation) {
     auto delegate = delegate_.lock();
     if (!isAuthorized(gStatus)) {
         updating_ = false;
-        if (delegate)
-            delegate->didFailWithError(*this,
-                                       Error(LocationErrorCode::Denied, "定位服务未授权"));
+        if (delegate) delegate->didFailWithError(*this, Error(LocationErrorCode::Denied, "定位服务未授权"));
         return;
     }
     if (flagSet("locationFails")) {
         if (delegate)
-            delegate->didFailWithError(
-                *this, Error(LocationErrorCode::LocationUnknown, "无法获取位置"));
+            delegate->didFailWithError(*this, Error(LocationErrorCode::LocationUnknown, "无法获取位置"));
         return;
     }
     Location fix;

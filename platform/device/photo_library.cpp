@@ -149,14 +149,12 @@ void save(const fs::path& libraryFolder, std::function<std::string()> makeBytes,
         const std::string bytes = makeBytes();
         const char* ext = isPNG(bytes) ? ".png" : isJPEG(bytes) ? ".jpg" : nullptr;
         if (!ext) {
-            finish(std::nullopt,
-                   Error(PhotoLibraryErrorCode::InvalidImage, "不是可保存的图片"));
+            finish(std::nullopt, Error(PhotoLibraryErrorCode::InvalidImage, "不是可保存的图片"));
             return;
         }
         auto written = writeNumbered(folder, ext, bytes);
         if (!written) {
-            finish(std::nullopt,
-                   Error(PhotoLibraryErrorCode::WriteFailed, "保存图片失败"));
+            finish(std::nullopt, Error(PhotoLibraryErrorCode::WriteFailed, "保存图片失败"));
             return;
         }
         finish(Asset(*written, AssetsLibrary::kSavedPhotosFolder, AssetType::Photo).url(), std::nullopt);
@@ -306,8 +304,7 @@ void AssetsLibrary::assetForURL(const std::string& url, ResultBlock result, Fail
         }
         auto file = library.fileForURL(url);
         if (!file) {
-            if (failure)
-                failure(Error(PhotoLibraryErrorCode::InvalidAddress, "无效的照片地址"));
+            if (failure) failure(Error(PhotoLibraryErrorCode::InvalidAddress, "无效的照片地址"));
             return;
         }
         AssetPtr found;

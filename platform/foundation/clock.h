@@ -7,7 +7,7 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since 1970-01-01 UTC.
     virtual double now() const = 0;
@@ -15,12 +15,12 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     // 2026-01-01 00:00:00 UTC: a fixed, ordinary start for tests.
     static constexpr double kDefaultStart = 1767225600.0;
     explicit ManualClock(double start = kDefaultStart) : now_(start) {}
@@ -28,7 +28,7 @@ public:
     bool isManual() const override { return true; }
     void set(double t) { now_.store(t); }
 
-private:
+  private:
     std::atomic<double> now_;
 };
 

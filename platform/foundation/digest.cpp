@@ -42,7 +42,8 @@ std::string sha1Hex(std::string_view bytes) {
 
 std::string randomHex(size_t byteCount) {
     std::string bytes(byteCount, '\0');
-    if (byteCount > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(byteCount)) != 1)
+    if (byteCount > 0 &&
+        RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(byteCount)) != 1)
         throw std::runtime_error("no random bytes");  // the generator could not be seeded
     std::string out;
     out.reserve(byteCount * 2);

@@ -12,7 +12,7 @@ namespace {
 
 // A fixed pool of worker threads standing in for the global concurrent queue.
 class GlobalPool {
-public:
+  public:
     GlobalPool() {
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
         for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
@@ -42,7 +42,7 @@ public:
         idle_.wait(lock, [&] { return outstanding_ == 0; });
     }
 
-private:
+  private:
     void work() {
         while (true) {
             Task job;
@@ -75,10 +75,20 @@ GlobalPool& pool() {
 
 }  // namespace
 
-void dispatchMain(Task task) { RunLoop::main().post(std::move(task)); }
-void dispatchGlobal(Task task) { pool().submit(std::move(task)); }
-uint64_t dispatchAfter(double seconds, Task task) { return RunLoop::main().schedule(seconds, std::move(task)); }
-void waitForGlobalQueue() { pool().waitIdle(); }
-bool globalQueueIsIdle() { return pool().isIdle(); }
+void dispatchMain(Task task) {
+    RunLoop::main().post(std::move(task));
+}
+void dispatchGlobal(Task task) {
+    pool().submit(std::move(task));
+}
+uint64_t dispatchAfter(double seconds, Task task) {
+    return RunLoop::main().schedule(seconds, std::move(task));
+}
+void waitForGlobalQueue() {
+    pool().waitIdle();
+}
+bool globalQueueIsIdle() {
+    return pool().isIdle();
+}
 
 }  // namespace platform

@@ -22,7 +22,8 @@ struct Error {
     std::string domain;
     long code = 0;
     std::string description;
-    std::map<std::string, std::string> userInfo;  // e.g. "NSLocalizedDescriptionKey", "NSLocalizedFailureReasonErrorKey"
+    std::map<std::string, std::string>
+        userInfo;  // e.g. "NSLocalizedDescriptionKey", "NSLocalizedFailureReasonErrorKey"
 
     Error() = default;
     Error(std::string domain, long code, std::string description = {})

@@ -138,16 +138,22 @@ std::string describe(const Json* value) {
     return value ? describe(*value) : "(null)";
 }
 
-std::string storedText(const Json* value) { return describe(value); }
+std::string storedText(const Json* value) {
+    return describe(value);
+}
 
-std::string storedText(const Json& obj, std::string_view key) { return storedText(member(obj, key)); }
+std::string storedText(const Json& obj, std::string_view key) {
+    return storedText(member(obj, key));
+}
 
 std::string shownText(const Json* value) {
     if (!value || value->is_null()) return {};
     return describe(*value);
 }
 
-std::string shownText(const Json& obj, std::string_view key) { return shownText(member(obj, key)); }
+std::string shownText(const Json& obj, std::string_view key) {
+    return shownText(member(obj, key));
+}
 
 const Json* member(const Json& obj, std::string_view key) {
     if (!obj.is_object()) return nullptr;

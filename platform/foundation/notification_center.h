@@ -14,7 +14,7 @@ namespace platform {
 
 // A user-info value: mostly text, sometimes an object (one notification carries views).
 class NotificationValue {
-public:
+  public:
     NotificationValue() = default;
     NotificationValue(std::string text) : text_(std::move(text)) {}
     NotificationValue(const char* text) : text_(text) {}
@@ -42,7 +42,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::string text_;
     std::shared_ptr<void> object_;
     const std::type_info* type_ = nullptr;
@@ -63,7 +63,7 @@ class NotificationCenter;
 
 // Keeps an observer registered while alive.
 class ObserverToken {
-public:
+  public:
     ObserverToken() = default;
     ObserverToken(ObserverToken&& other) noexcept;
     ObserverToken& operator=(ObserverToken&& other) noexcept;
@@ -73,7 +73,7 @@ public:
     void reset();
     bool active() const { return id_ != 0; }
 
-private:
+  private:
     friend class NotificationCenter;
     ObserverToken(NotificationCenter* center, uint64_t id) : center_(center), id_(id) {}
     NotificationCenter* center_ = nullptr;
@@ -81,7 +81,7 @@ private:
 };
 
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
     static NotificationCenter& defaultCenter();
 
@@ -90,7 +90,7 @@ public:
     size_t observerCount(const std::string& name) const;
     void removeAll();
 
-private:
+  private:
     friend class ObserverToken;
     void remove(uint64_t id);
     struct Entry {

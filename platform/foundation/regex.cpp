@@ -21,7 +21,9 @@ std::unique_ptr<RE2> compile(std::string_view pattern, RegexOptions options) {
     return re;
 }
 
-re2::StringPiece piece(std::string_view text) { return {text.data(), text.size()}; }
+re2::StringPiece piece(std::string_view text) {
+    return {text.data(), text.size()};
+}
 
 // Length of the UTF-8 character that starts at `i` (1 for a stray byte).
 size_t characterLength(std::string_view text, size_t i) {

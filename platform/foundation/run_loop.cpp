@@ -34,7 +34,9 @@ void RunLoop::post(Task task) {
     wake_.notify_all();
 }
 
-uint64_t RunLoop::schedule(double delay, Task task) { return scheduleAt(now() + (delay > 0 ? delay : 0), std::move(task)); }
+uint64_t RunLoop::schedule(double delay, Task task) {
+    return scheduleAt(now() + (delay > 0 ? delay : 0), std::move(task));
+}
 
 uint64_t RunLoop::scheduleAt(double when, Task task) {
     uint64_t id;
@@ -122,8 +124,10 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
         if (pollAt < wakeAt) wakeAt = pollAt;
         if (!clock_->isManual() && !timers_.empty()) {
             double wait = timers_.begin()->first.first - clock_->now();
-            auto timerAt = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait > 0 ? wait : 0);
-            if (timerAt < wakeAt) wakeAt = std::chrono::time_point_cast<std::chrono::steady_clock::duration>(timerAt);
+            auto timerAt =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(wait > 0 ? wait : 0);
+            if (timerAt < wakeAt)
+                wakeAt = std::chrono::time_point_cast<std::chrono::steady_clock::duration>(timerAt);
         }
         wake_.wait_until(lock, wakeAt, [&] { return !tasks_.empty(); });
     }

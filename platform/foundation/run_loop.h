@@ -19,7 +19,7 @@ namespace platform {
 using Task = std::function<void()>;
 
 class RunLoop {
-public:
+  public:
     // The one main loop. The thread that first asks for it becomes the main thread.
     static RunLoop& main();
 
@@ -72,7 +72,7 @@ public:
     // Due time of the earliest pending timer, or a negative value when none is pending.
     double nextTimerDue() const;
 
-private:
+  private:
     RunLoop();
     struct Timed {
         double due;

@@ -1,7 +1,5 @@
 #include "platform/foundation/text.h"
 
-#include "platform/foundation/utf8.h"
-
 #include <locale.h>
 #include <stdlib.h>
 
@@ -10,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/foundation/utf8.h"
 
 namespace platform {
 
@@ -124,7 +124,8 @@ std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, siz
     }
     if (unit < from) return std::nullopt;  // `from` lies past the end
     if (needle.empty()) return unit;
-    for (size_t found = s.find(needle, pos); found != std::string_view::npos; found = s.find(needle, found + 1)) {
+    for (size_t found = s.find(needle, pos); found != std::string_view::npos;
+         found = s.find(needle, found + 1)) {
         while (pos < found) {
             const Char c = decodeAt(s, pos);
             unit += c.units();
@@ -392,7 +393,8 @@ std::string formatString(std::string_view format, std::initializer_list<FormatAr
                 break;
             case 'd':
             case 'i':
-                std::snprintf(buf, sizeof buf, (directive + "lld").c_str(), static_cast<long long>(arg.integer()));
+                std::snprintf(buf, sizeof buf, (directive + "lld").c_str(),
+                              static_cast<long long>(arg.integer()));
                 out += buf;
                 break;
             case 'u':

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Callback = std::function<void(Timer&)>;
     // A fire date this far away pauses a timer.
     static constexpr double kDistantFuture = 1e18;
@@ -25,7 +25,7 @@ public:
     // Fires now, as if due; a repeating timer then counts its next firing from now.
     void fire();
 
-private:
+  private:
     Timer(double interval, bool repeats, Callback callback);
     void arm();
 

@@ -212,7 +212,8 @@ bool UserDefaults::flush(bool atExit) {
 }
 
 bool UserDefaults::write(bool secret) const {
-    if (secret) return writeFileAtomically(secretFile_, writeJson(toObject(secrets_)), 0600, /*durable=*/false);
+    if (secret)
+        return writeFileAtomically(secretFile_, writeJson(toObject(secrets_)), 0600, /*durable=*/false);
     return writeFileAtomically(mainFile_, writeJson(toObject(values_)), 0600, /*durable=*/false);
 }
 

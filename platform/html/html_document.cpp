@@ -44,8 +44,8 @@ bool closesItsTwin(std::string_view name) {
 // end tag, and clones again, at the next text or start tag, every one of them that an element closing
 // around it has closed.
 bool isFormatting(std::string_view name) {
-    return isOneOf(name,
-                   {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+    return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike",
+                          "strong", "tt", "u"});
 }
 
 // Start tags after which the parser has surely closed no element: it reopens formatting elements and
@@ -53,8 +53,8 @@ bool isFormatting(std::string_view name) {
 // formatting elements, which the next text or start tag then clones.
 bool closesNothing(std::string_view name) {
     return name != "a" && name != "nobr" &&
-           (isFormatting(name) || isOneOf(name, {"span", "br", "img", "wbr", "sub", "sup", "abbr", "cite", "q",
-                                                 "var", "kbd", "samp", "mark", "bdi", "bdo", "label"}));
+           (isFormatting(name) || isOneOf(name, {"span", "br", "img", "wbr", "sub", "sup", "abbr", "cite",
+                                                 "q", "var", "kbd", "samp", "mark", "bdi", "bdo", "label"}));
 }
 
 // Elements the parser may create besides the element of a start tag: a table part's missing parents

@@ -12,8 +12,8 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
-#include "platform/net/http_client.h"
 #include "platform/image/image_memory_cache.h"
+#include "platform/net/http_client.h"
 
 namespace platform {
 namespace {
@@ -216,7 +216,8 @@ class ImageLoader::Impl {
     // Starts waiting downloads while there is room, the highest priority first.
     void pump() {
         while (running_ < maxRunning_) {
-            auto queue = std::find_if(queues_.rbegin(), queues_.rend(), [](const auto& q) { return !q.empty(); });
+            auto queue =
+                std::find_if(queues_.rbegin(), queues_.rend(), [](const auto& q) { return !q.empty(); });
             if (queue == queues_.rend()) return;
             JobPtr job = queue->front();
             queue->pop_front();

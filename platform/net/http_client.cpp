@@ -389,7 +389,8 @@ class HttpClient::Impl {
     bool follow(const std::shared_ptr<Transfer>& transfer, long status, const std::string& location) {
         Transfer& t = *transfer;
         const bool keepsMethod = status == 307 || status == 308;
-        if (t.redirects >= HttpClient::kMaxRedirects || (keepsMethod && t.kind == Transfer::Multipart)) return false;
+        if (t.redirects >= HttpClient::kMaxRedirects || (keepsMethod && t.kind == Transfer::Multipart))
+            return false;
         if (transfer->cancelRequested) return true;
         if (!isAllowedHost(location)) {
             reportRefusal(methodName(t.kind), location, "host not in the settings");

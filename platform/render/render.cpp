@@ -102,8 +102,8 @@ ImagePtr renderView(View& root, const RenderOptions& options) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(pw));
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(ph);
     if (pixels.size() < bytes) pixels.assign(bytes, 0);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                                   static_cast<int>(pw), static_cast<int>(ph), stride);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(pw), static_cast<int>(ph), stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;

@@ -151,7 +151,8 @@ void paintTextView(cairo_t* cr, ImageSurfaces& surfaces, const TextView& view) {
         options.font = view.font();
         options.alignment = view.textAlignment();
         // Content coordinates: the scroll offset is the bounds' origin, already applied.
-        drawText(cr, surfaces, text, options, {inset.left + TextView::kLinePadding, inset.top}, view.textColor());
+        drawText(cr, surfaces, text, options, {inset.left + TextView::kLinePadding, inset.top},
+                 view.textColor());
     }
     if (view.isEditing()) {
         // The caret over the text, as the view (or its subclass) shapes it.

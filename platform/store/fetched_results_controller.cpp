@@ -179,12 +179,14 @@ const std::vector<std::shared_ptr<ManagedObject>>& FetchedResultsController::fet
 std::vector<std::shared_ptr<ManagedObject>> FetchedResultsController::objectsInSection(size_t section) const {
     std::vector<std::shared_ptr<ManagedObject>> out;
     if (section >= sections_.size()) return out;
-    for (size_t i = 0; i < sections_[section].count; ++i) out.push_back(objectAt(sections_[section].offset + i));
+    for (size_t i = 0; i < sections_[section].count; ++i)
+        out.push_back(objectAt(sections_[section].offset + i));
     return out;
 }
 
 std::shared_ptr<ManagedObject> FetchedResultsController::objectAtIndexPath(const IndexPath& indexPath) const {
-    if (indexPath.section >= sections_.size() || indexPath.row >= sections_[indexPath.section].count) return nullptr;
+    if (indexPath.section >= sections_.size() || indexPath.row >= sections_[indexPath.section].count)
+        return nullptr;
     return objectAt(sections_[indexPath.section].offset + indexPath.row);
 }
 
@@ -284,7 +286,8 @@ void FetchedResultsController::contextDidSave(const SaveReport& report) {
         std::shared_ptr<ManagedObject> object = row.object;
         if (!object) {
             auto deleted = deletedKeys.find(row.key);
-            object = deleted != deletedKeys.end() ? deleted->second : context_->objectForRow(*entity_, row.key);
+            object =
+                deleted != deletedKeys.end() ? deleted->second : context_->objectForRow(*entity_, row.key);
         }
         deletes.push_back({std::move(object), indexPathAt(oldSections, i), std::nullopt, Type::Delete});
     }

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "platform/foundation/error.h"
-#include "platform/store/fetch_request.h"
 #include "platform/foundation/index_path.h"
+#include "platform/store/fetch_request.h"
 #include "platform/store/managed_object.h"
 
 namespace platform {
@@ -42,7 +42,7 @@ class FetchedResultsController;
 enum class FetchedResultsChangeType { Insert = 1, Delete = 2, Move = 3, Update = 4 };
 
 struct FetchedResultsSectionInfo {
-    std::string name;  // the section key's value; empty without a section key
+    std::string name;   // the section key's value; empty without a section key
     size_t offset = 0;  // position of the section's first object in the whole result
     size_t count = 0;
     size_t numberOfObjects() const { return count; }
@@ -100,7 +100,8 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // What a save wrote, by entity index: the keys of updated rows and the deleted objects by their
     // keys (inserted rows are told apart by the new fetch).
     struct SaveReport {
-        explicit SaveReport(size_t entities) : entityTouched(entities, false), updated(entities), deleted(entities) {}
+        explicit SaveReport(size_t entities)
+            : entityTouched(entities, false), updated(entities), deleted(entities) {}
         std::vector<bool> entityTouched;
         std::vector<std::unordered_set<int64_t>> updated;
         std::vector<std::unordered_map<int64_t, std::shared_ptr<ManagedObject>>> deleted;
@@ -137,7 +138,7 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     bool registered_ = false;
     std::vector<FetchedResultsSectionInfo> sections_;
     mutable std::vector<Row> rows_;
-    mutable size_t unreadKeys_ = 0;  // rows whose keys are still to be read
+    mutable size_t unreadKeys_ = 0;                                   // rows whose keys are still to be read
     mutable std::vector<std::shared_ptr<ManagedObject>> allObjects_;  // fetchedObjects(), once asked for
     mutable bool allObjectsMade_ = false;
 };

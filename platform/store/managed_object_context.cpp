@@ -1,8 +1,8 @@
 #include "platform/store/managed_object_context.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/foundation/main_thread.h"
 #include "platform/store/fetched_results_controller.h"
@@ -114,7 +114,8 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
 }
 
 void ManagedObjectContext::undeleteObject(const std::shared_ptr<ManagedObject>& object) {
-    if (!object || object->context_.lock().get() != this || object->state_ != ManagedObject::State::Deleted) return;
+    if (!object || object->context_.lock().get() != this || object->state_ != ManagedObject::State::Deleted)
+        return;
     object->state_ = ManagedObject::State::Persistent;
     removeFrom(deleted_, object.get());
 }
@@ -134,7 +135,8 @@ void ManagedObjectContext::objectWillDie(const ManagedObject& object) {
     if (it != rows.end() && it->second.expired()) rows.erase(it);
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(const EntityDescription& entity, int64_t key) {
+std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(const EntityDescription& entity,
+                                                                  int64_t key) {
     auto& registered = registered_[entity.index()];
     auto& slot = registered[key];
     if (auto live = slot.lock()) return live;
@@ -215,7 +217,8 @@ bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects
         [&](const PersistentStoreCoordinator::StoredRow& row) {
             const int64_t key = row.key();
             if (!skipped.empty() && skipped.count(key)) return true;
-            while (next < pending.size() && pendingFirst(*pending[next], row)) out.push_back(rowOf(pending[next++]));
+            while (next < pending.size() && pendingFirst(*pending[next], row))
+                out.push_back(rowOf(pending[next++]));
             ResultRow result{key, nullptr};
             if (objects) {
                 auto& slot = registered[key];

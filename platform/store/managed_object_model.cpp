@@ -80,7 +80,8 @@ std::variant<std::vector<FetchIndex>, std::string> parseIndexes(
         FetchIndex parsed;
         for (const auto& text : index) {
             auto attribute = parseIndexedAttribute(attributes, text);
-            if (!attribute) return "index entry \"" + text + "\" of entity \"" + entity + "\" names no attribute";
+            if (!attribute)
+                return "index entry \"" + text + "\" of entity \"" + entity + "\" names no attribute";
             parsed.push_back(*attribute);
         }
         if (parsed.empty()) return "entity \"" + entity + "\" has an empty index";

@@ -140,8 +140,8 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
         // Attributes added to the model since the file was written become new, empty columns.
         for (const auto& a : entity->attributes())
             if (!columns.count(a))
-                changes.push_back("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " + quotedIdentifier(a) +
-                                  " TEXT");
+                changes.push_back("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " +
+                                  quotedIdentifier(a) + " TEXT");
     }
 
     if (!addMissingIndexes(changes, error)) return false;
@@ -175,7 +175,8 @@ bool PersistentStoreCoordinator::addMissingIndexes(std::vector<std::string>& cha
         for (const auto& index : entity->indexes()) {
             const std::string name = fetchIndexName(*entity, index);
             if (present.count(name)) continue;
-            std::string sql = "CREATE INDEX " + quotedIdentifier(name) + " ON " + quotedIdentifier(entity->name()) + " (";
+            std::string sql =
+                "CREATE INDEX " + quotedIdentifier(name) + " ON " + quotedIdentifier(entity->name()) + " (";
             for (size_t i = 0; i < index.size(); ++i)
                 sql += (i ? ", " : "") + quotedIdentifier(entity->attributes()[index[i].attribute]) +
                        (index[i].ascending ? " ASC" : " DESC");
@@ -195,7 +196,8 @@ std::optional<std::string> PersistentStoreCoordinator::StoredRow::value(size_t a
 }
 
 bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const RowQuery& query,
-                                            const std::function<bool(const StoredRow&)>& visit, Error* error) {
+                                            const std::function<bool(const StoredRow&)>& visit,
+                                            Error* error) {
     // The key, then every attribute or only the sort keys; the columns are read only when asked for.
     std::vector<int> columns(entity.attributes().size(), -1);
     std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
@@ -242,7 +244,8 @@ bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, con
 bool PersistentStoreCoordinator::countRows(const EntityDescription& entity, const Predicate& predicate,
                                            size_t& count, Error* error) {
     int parameter = 0;
-    auto stmt = db_->cached("SELECT count(*) FROM " + quotedIdentifier(entity.name()) + whereClause(predicate, parameter), error);
+    auto stmt = db_->cached(
+        "SELECT count(*) FROM " + quotedIdentifier(entity.name()) + whereClause(predicate, parameter), error);
     if (!stmt) return false;
     bindComparisons(*stmt, predicate);
     int failed = 0;
@@ -258,7 +261,8 @@ bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int6
     if (!stmt) {
         std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
         for (const auto& a : entity.attributes()) sql += ", " + quotedIdentifier(a);
-        sql += " FROM " + quotedIdentifier(entity.name()) + " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1";
+        sql += " FROM " + quotedIdentifier(entity.name()) + " WHERE " +
+               quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1";
         if (!(stmt = db_->cached(sql, error))) return false;
     }
     stmt->bindInt64(1, key);
@@ -318,8 +322,10 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
     if (!stmt) {
         std::string sql = "UPDATE " + quotedIdentifier(entity.name()) + " SET ";
         for (size_t i = 0; i < entity.attributes().size(); ++i)
-            sql += (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
-        sql += " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?" + std::to_string(keyParameter);
+            sql +=
+                (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
+        sql += " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?" +
+               std::to_string(keyParameter);
         if (!(stmt = db_->cached(sql, error))) return false;
     }
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);

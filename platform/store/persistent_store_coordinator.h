@@ -50,11 +50,11 @@ class PersistentStoreCoordinator {
         const std::vector<int>& columns_;  // by attribute position; -1 when not read
     };
     struct RowQuery {
-        const Predicate* predicate = nullptr;            // names already resolved; null: every row
-        std::vector<std::pair<size_t, bool>> sorts;      // attribute position, ascending
-        size_t limit = 0;                                // 0: no limit
-        size_t offset = 0;                               // rows skipped first
-        bool everyColumn = false;                        // read every attribute, not only the sort keys
+        const Predicate* predicate = nullptr;        // names already resolved; null: every row
+        std::vector<std::pair<size_t, bool>> sorts;  // attribute position, ascending
+        size_t limit = 0;                            // 0: no limit
+        size_t offset = 0;                           // rows skipped first
+        bool everyColumn = false;                    // read every attribute, not only the sort keys
     };
     // Visits the entity's stored rows whose stored values satisfy the predicate, in the order of the
     // sort keys (values compare as text, absent first when ascending), rows that tie in the order of
@@ -64,8 +64,8 @@ class PersistentStoreCoordinator {
     // How many stored rows satisfy the predicate (names already resolved).
     bool countRows(const EntityDescription& entity, const Predicate& predicate, size_t& count, Error* error);
     // The stored values of one row; false (values untouched) when the row is not in the file.
-    bool selectRow(const EntityDescription& entity, int64_t key, std::vector<std::optional<std::string>>& values,
-                   Error* error);
+    bool selectRow(const EntityDescription& entity, int64_t key,
+                   std::vector<std::optional<std::string>>& values, Error* error);
     bool beginTransaction(Error* error);
     bool commitTransaction(Error* error);
     void rollbackTransaction();

@@ -60,8 +60,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Er
     sqlite3* db = nullptr;
     // One thread uses the connection (the store's context checks it): SQLite's own mutexes would only
     // cost time on every call.
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e(kSQLiteErrorDomain, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);

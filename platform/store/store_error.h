@@ -18,7 +18,7 @@ enum StoreErrorCode : long {
     kStoreErrorUnknownAttribute = 3,    // a predicate or sort names an attribute the entity does not have
     kStoreErrorIncompatibleSchema = 4,  // a table in the file that cannot hold the entity's rows
     kStoreErrorSaveFailedForTesting = 5,
-    kStoreErrorNoStore = 6,  // the context's store was closed
+    kStoreErrorNoStore = 6,      // the context's store was closed
     kStoreErrorDamagedFile = 7,  // a store file that fails SQLite's integrity check
 };
 

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-LayerAnimation LayerAnimation::makeTransition(TransitionType type, TransitionSubtype subtype, double duration) {
+LayerAnimation LayerAnimation::makeTransition(TransitionType type, TransitionSubtype subtype,
+                                              double duration) {
     LayerAnimation animation;
     animation.duration = duration;
     animation.transition = LayerTransition{type, subtype};
@@ -36,7 +37,9 @@ std::optional<AnimationRecord> AnimationLog::last() {
     return all.back();
 }
 
-void AnimationLog::clear() { animationRecords().clear(); }
+void AnimationLog::clear() {
+    animationRecords().clear();
+}
 
 void AnimationLog::add(AnimationRecord record) {
     auto& all = animationRecords();

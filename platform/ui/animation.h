@@ -40,7 +40,8 @@ struct LayerAnimation {
     std::optional<LayerTransition> transition;
 
     // A transition of `duration` seconds, as the phone's fade and move-in transitions are built.
-    static LayerAnimation makeTransition(TransitionType type, TransitionSubtype subtype = TransitionSubtype::None,
+    static LayerAnimation makeTransition(TransitionType type,
+                                         TransitionSubtype subtype = TransitionSubtype::None,
                                          double duration = 0.25);
 
     static constexpr double kForever = std::numeric_limits<double>::infinity();
@@ -57,8 +58,8 @@ struct AnimationRecord {
     double duration = 0;
     double delay = 0;
     unsigned options = 0;
-    double damping = 0;   // spring only
-    double velocity = 0;  // spring only
+    double damping = 0;        // spring only
+    double velocity = 0;       // spring only
     std::weak_ptr<View> view;  // transition only
 };
 

@@ -73,7 +73,9 @@ std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Contr
     return std::shared_ptr<BusyHold>(new BusyHold(std::move(marks)));
 }
 
-BusyHold::~BusyHold() { release(); }
+BusyHold::~BusyHold() {
+    release();
+}
 
 void BusyHold::release() {
     if (!held_) return;

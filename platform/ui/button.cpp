@@ -292,7 +292,8 @@ void Button::layoutSubviews() {
                            contentVerticalAlignment() == ContentVerticalAlignment::Fill;
     if (img && fillsArea) {
         is = Size(area.width(), area.height());
-    } else if (img && is.width > 0 && is.height > 0 && (is.width > area.width() || is.height > area.height())) {
+    } else if (img && is.width > 0 && is.height > 0 &&
+               (is.width > area.width() || is.height > area.height())) {
         // An image larger than the content area shrinks to fit it, keeping its shape, as on the phone.
         const double k = std::max(0.0, std::min(area.width() / is.width, area.height() / is.height));
         is = Size(is.width * k, is.height * k);

@@ -35,6 +35,8 @@ std::vector<std::string> ClassRegistry::registeredNames() {
     return names;
 }
 
-void ClassRegistry::removeAll() { factories().clear(); }
+void ClassRegistry::removeAll() {
+    factories().clear();
+}
 
 }  // namespace platform

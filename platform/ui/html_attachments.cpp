@@ -5,8 +5,9 @@ namespace {
 
 // The view's text with the arrived picture in its attachment, or nothing when the text no longer
 // holds that picture there.
-std::optional<AttributedString> withPicture(const std::optional<AttributedString>& shown, const HtmlImage& image,
-                                            const ImagePtr& picture, const HtmlImportOptions& options) {
+std::optional<AttributedString> withPicture(const std::optional<AttributedString>& shown,
+                                            const HtmlImage& image, const ImagePtr& picture,
+                                            const HtmlImportOptions& options) {
     if (!shown || image.index >= shown->length()) return std::nullopt;
     AttributedString text = *shown;
     TextAttributes attributes = text.attributesAt(image.index);
@@ -27,12 +28,13 @@ std::vector<std::shared_ptr<ImageLoadToken>> loadPictures(const std::shared_ptr<
     for (const HtmlImage& image : imported.images) {
         ImageLoadOptions loadOptions;
         loadOptions.lowPriority = true;
-        auto token = ImageLoader::shared().load(
-            image.source, loadOptions,
-            [weakView, image, place](ImagePtr picture, const std::optional<Error>&, ImageCacheType, const std::string&) {
-                auto view = weakView.lock();
-                if (view && picture) place(view, image, picture);
-            });
+        auto token =
+            ImageLoader::shared().load(image.source, loadOptions,
+                                       [weakView, image, place](ImagePtr picture, const std::optional<Error>&,
+                                                                ImageCacheType, const std::string&) {
+                                           auto view = weakView.lock();
+                                           if (view && picture) place(view, image, picture);
+                                       });
         if (token) tokens.push_back(std::move(token));
     }
     return tokens;

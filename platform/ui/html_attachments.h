@@ -11,8 +11,8 @@
 
 #include "platform/image/image_loader.h"
 #include "platform/ui/label.h"
-#include "platform/ui/text_view.h"
 #include "platform/ui/text/html_import.h"
+#include "platform/ui/text_view.h"
 
 namespace platform {
 

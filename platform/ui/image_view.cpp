@@ -62,8 +62,7 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
     name_ = placeholderName;
     url_ = url;
     if (url.empty()) {
-        if (completion)
-            completion(nullptr, Error(ImageLoaderErrorCode::EmptyURL, "empty address"));
+        if (completion) completion(nullptr, Error(ImageLoaderErrorCode::EmptyURL, "empty address"));
         return;
     }
     loading_ = true;

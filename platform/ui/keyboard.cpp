@@ -30,7 +30,8 @@ class KeyboardView : public View {
     // Lays out the accessory on top and the input view (or the keys) below it.
     void fill(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory, double keysHeight) {
         const double width = bounds().width();
-        if (auto old = input_.lock(); old && old != input && old->superview().get() == this) old->removeFromSuperview();
+        if (auto old = input_.lock(); old && old != input && old->superview().get() == this)
+            old->removeFromSuperview();
         if (auto old = accessory_.lock(); old && old != accessory && old->superview().get() == this)
             old->removeFromSuperview();
         input_ = input;
@@ -107,8 +108,9 @@ void mount(const std::shared_ptr<View>& input, const std::shared_ptr<View>& acce
     if (!window) return;
     if (!s.view) s.view = std::make_shared<KeyboardView>();
     const Rect screenFrame = Keyboard::frame();
-    s.view->setFrame(Rect(screenFrame.minX() - window->frame().minX(), screenFrame.minY() - window->frame().minY(),
-                          screenFrame.width(), screenFrame.height()));
+    s.view->setFrame(Rect(screenFrame.minX() - window->frame().minX(),
+                          screenFrame.minY() - window->frame().minY(), screenFrame.width(),
+                          screenFrame.height()));
     s.view->fill(input, accessory, Keyboard::keysHeight());
     if (s.view->superview() != window)
         window->addSubview(s.view);

@@ -127,7 +127,8 @@ TextLayoutOptions Label::layoutOptions(double width) const {
     if (TextMeasurer::shared().boundingSize(text, o).height - spacing <= height + kLineFitTolerance) return o;
     const TextLayout full = TextMeasurer::shared().layout(text, o);
     size_t fit = 0;
-    while (fit < full.lines.size() && full.lines[fit].rect.maxY() - spacing <= height + kLineFitTolerance) ++fit;
+    while (fit < full.lines.size() && full.lines[fit].rect.maxY() - spacing <= height + kLineFitTolerance)
+        ++fit;
     if (fit < full.lines.size()) o.maximumNumberOfLines = std::max<size_t>(1, fit);
     return o;
 }

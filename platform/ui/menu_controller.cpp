@@ -91,7 +91,8 @@ void MenuController::buildView() {
         const double width = button->titleLabel()->sizeThatFits(Size()).width + 2 * kItemPadding;
         button->setFrame(Rect(x, 0, width, kItemHeight));
         const std::string title = item.title;
-        button->addAction(ControlEvent::TouchUpInside, [title](Control&) { MenuController::shared().performItem(title); });
+        button->addAction(ControlEvent::TouchUpInside,
+                          [title](Control&) { MenuController::shared().performItem(title); });
         view_->addSubview(button);
         x += width;
     }

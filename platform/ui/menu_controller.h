@@ -70,7 +70,7 @@ class MenuController {
     Rect targetRect_;
     std::weak_ptr<View> targetView_;
     bool visible_ = false;
-    std::vector<MenuItem> shown_;        // the items on show, copy included
+    std::vector<MenuItem> shown_;  // the items on show, copy included
     std::shared_ptr<View> view_;
 };
 

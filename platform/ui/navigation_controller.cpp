@@ -257,7 +257,8 @@ void NavigationController::showTopItem() {
         c->navigationItem()->setChangeHandler([weak, weakChild] {
             auto self = weak.lock();
             auto child = weakChild.lock();
-            if (self && child && child->parentViewController().get() == self.get()) self->updateNavigationBar();
+            if (self && child && child->parentViewController().get() == self.get())
+                self->updateNavigationBar();
         });
     }
     bar_->showItems(top->navigationItem(), top->title(), backTitle, [weak] {
@@ -269,7 +270,8 @@ void NavigationController::notifyTabBar() {
     if (auto tab = tabBarController()) tab->updateTabBarVisibility();
 }
 
-void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControllerBase>> stack, bool animated) {
+void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControllerBase>> stack,
+                                        bool animated) {
     if (stack.empty()) return;
     auto keep = sharedAs<NavigationController>();
     // A transition still running ends first, so its did-calls come before this one's will-calls.
@@ -303,7 +305,8 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
         topView->setFrame(contentFrame());
         root->insertSubviewBelow(topView, bar_);
     }
-    hidesBottomBar_ = std::any_of(stack.begin(), stack.end(), [](auto& c) { return c->hidesBottomBarWhenPushed(); });
+    hidesBottomBar_ =
+        std::any_of(stack.begin(), stack.end(), [](auto& c) { return c->hidesBottomBarWhenPushed(); });
     updateNavigationBar();
     notifyTabBar();
     if (auto d = delegate_.lock()) d->willShowViewController(*this, *newTop, animated);

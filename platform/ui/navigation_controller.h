@@ -96,7 +96,8 @@ class NavigationController : public ViewControllerBase {
     const std::vector<std::shared_ptr<ViewControllerBase>>& viewControllers() const {
         return childViewControllers();
     }
-    void setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers, bool animated = false);
+    void setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers,
+                            bool animated = false);
     std::shared_ptr<ViewControllerBase> topViewController() const;
     // The top controller, or what it (or this) presents.
     std::shared_ptr<ViewControllerBase> visibleViewController() const;

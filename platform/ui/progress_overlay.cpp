@@ -9,7 +9,7 @@
 namespace platform {
 
 namespace {
-constexpr double kSpacing = 4;      // between the indicator and the labels
+constexpr double kSpacing = 4;  // between the indicator and the labels
 constexpr double kCornerRadius = 10;
 }  // namespace
 
@@ -20,7 +20,9 @@ ProgressOverlay::ProgressOverlay(const Rect& frame) : View(frame) {
     build();
 }
 
-ProgressOverlay::~ProgressOverlay() { cancelDelayedHide(); }
+ProgressOverlay::~ProgressOverlay() {
+    cancelDelayedHide();
+}
 
 void ProgressOverlay::build() {
     setBackgroundColor(Color::clear());
@@ -61,7 +63,8 @@ std::string ProgressOverlay::describe() const {
 
 // --- class operations ---
 
-std::shared_ptr<ProgressOverlay> ProgressOverlay::showAddedTo(const std::shared_ptr<View>& view, bool animated) {
+std::shared_ptr<ProgressOverlay> ProgressOverlay::showAddedTo(const std::shared_ptr<View>& view,
+                                                              bool animated) {
     if (!view) return nullptr;
     auto overlay = View::create<ProgressOverlay>(view);
     overlay->setRemoveFromSuperViewOnHide(true);
@@ -70,7 +73,8 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showAddedTo(const std::shared_
     return overlay;
 }
 
-std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysFor(const std::shared_ptr<View>& view) {
+std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysFor(
+    const std::shared_ptr<View>& view) {
     std::vector<std::shared_ptr<ProgressOverlay>> found;
     if (!view) return found;
     for (auto& sub : view->subviews())
@@ -178,8 +182,8 @@ void ProgressOverlay::layoutSubviews() {
     if (items.size() > 1) contentHeight += kSpacing * static_cast<double>(items.size() - 1);
 
     Size box(contentWidth + 2 * margin_, contentHeight + 2 * margin_);
-    bezel_->setFrame(Rect(area.midX() - box.width / 2, area.midY() + yOffset_ - box.height / 2, box.width,
-                          box.height));
+    bezel_->setFrame(
+        Rect(area.midX() - box.width / 2, area.midY() + yOffset_ - box.height / 2, box.width, box.height));
     double y = margin_;
     for (auto& [view, size] : items) {
         view->setFrame(Rect((box.width - size.width) / 2, y, size.width, size.height));

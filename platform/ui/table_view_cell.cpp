@@ -339,7 +339,8 @@ Size TableViewCell::fittingSize(double width) {
     const double w = bounds().width();
     setNeedsLayout();
     layoutIfNeeded();
-    if (auto height = layoutContentForWidth(contentView()->width())) return {w, std::ceil(std::max(0.0, *height))};
+    if (auto height = layoutContentForWidth(contentView()->width()))
+        return {w, std::ceil(std::max(0.0, *height))};
     return sizeThatFits(Size(w, 0));
 }
 

@@ -72,7 +72,8 @@ AttributedString TextView::displayedText() const {
 
 TextLayoutOptions TextView::layoutOptions() const {
     TextLayoutOptions o;
-    o.width = std::max(1.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+    o.width =
+        std::max(1.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding);
     o.font = font_;
     o.alignment = alignment_;
     return o;
@@ -109,7 +110,9 @@ Rect TextView::caretRectForPosition(size_t position) const {
     if (layout.lines.empty()) {
         // An empty view: the caret where its one line starts.
         const TextLayoutOptions o = layoutOptions();
-        const double free = alignment_ == TextAlignment::Center ? o.width / 2 : alignment_ == TextAlignment::Right ? o.width : 0;
+        const double free = alignment_ == TextAlignment::Center  ? o.width / 2
+                            : alignment_ == TextAlignment::Right ? o.width
+                                                                 : 0;
         return Rect(containerInset_.left + kLinePadding + free, containerInset_.top, 2,
                     TextMeasurer::shared().lineHeight(font_));
     }
@@ -239,7 +242,8 @@ void TextView::longPressed(Point p) {
     if (!attributes.attachment) return;
     auto keep = sharedAs<TextView>();
     if (auto d = delegate_.lock())
-        d->textView_shouldInteractWithTextAttachment_inRange(*this, *attributes.attachment, TextRange(*index, 1));
+        d->textView_shouldInteractWithTextAttachment_inRange(*this, *attributes.attachment,
+                                                             TextRange(*index, 1));
 }
 
 bool TextView::replaceText(TextRange range, const std::string& replacement) {

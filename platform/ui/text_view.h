@@ -36,7 +36,8 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
     virtual void textViewDidChange(TextView& view) {}
     // A long press on an attachment (a picture in the text). True lets the view go on with its own
     // handling (there is none headless).
-    virtual bool textView_shouldInteractWithTextAttachment_inRange(TextView& view, const TextAttachment& attachment,
+    virtual bool textView_shouldInteractWithTextAttachment_inRange(TextView& view,
+                                                                   const TextAttachment& attachment,
                                                                    TextRange range) {
         return true;
     }

@@ -28,7 +28,8 @@ std::shared_ptr<View> ViewControllerBase::view() {
         loadView();
         if (!view_) setView(View::create(Screen::bounds()));
     }
-    if (view_->controller_.expired()) view_->controller_ = weakAs<ViewControllerBase>();  // empty when not owned
+    if (view_->controller_.expired())
+        view_->controller_ = weakAs<ViewControllerBase>();  // empty when not owned
     if (!viewDidLoadCalled_) {
         viewDidLoadCalled_ = true;
         auto keep = view_;
@@ -131,7 +132,8 @@ std::shared_ptr<NavigationController> ViewControllerBase::navigationController()
     return nullptr;
 }
 
-bool ViewControllerBase::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen, bool animated) {
+bool ViewControllerBase::pushHidingBottomBar(const std::shared_ptr<ViewControllerBase>& screen,
+                                             bool animated) {
     auto nav = navigationController();
     if (!screen || !nav) return false;
     screen->setHidesBottomBarWhenPushed(true);
@@ -266,7 +268,7 @@ bool ViewControllerBase::isBeingPresented() const {
 }
 
 void ViewControllerBase::present(std::shared_ptr<ViewControllerBase> controller, bool animated,
-                             std::function<void()> completion) {
+                                 std::function<void()> completion) {
     if (!controller) return;
     auto root = presentationRoot();
     if (root->presented_ || controller->presenting_.lock() || controller->parent_ || controller == root) {

@@ -152,7 +152,9 @@ class ViewControllerBase : public Responder {
 
   protected:
     // Which children get appearance calls along with this controller.
-    virtual std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const { return children_; }
+    virtual std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const {
+        return children_;
+    }
     // Containers set their children's links.
     // Adds or removes a child without the containment hooks (containers call the hooks themselves).
     void adoptChild(std::shared_ptr<ViewControllerBase> child);

@@ -217,7 +217,8 @@ std::optional<FrameInfo> WebView::frameShowing(uint64_t frameID, uint64_t docume
         return mainFrame();
     }
     for (const auto& sub : subFrames_)
-        if (sub.id == frameID && sub.documentID == documentID) return frameInfo(false, sub.url, sub.id, documentID);
+        if (sub.id == frameID && sub.documentID == documentID)
+            return frameInfo(false, sub.url, sub.id, documentID);
     return std::nullopt;
 }
 
@@ -265,7 +266,8 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
     runScript(script, mainFrame(), std::move(completion));
 }
 
-void WebView::evaluateJavaScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion) {
+void WebView::evaluateJavaScript(const std::string& script, const FrameInfo& frame,
+                                 ScriptCompletion completion) {
     if (auto target = frameShowing(frame.frameID, frame.documentID)) {
         runScript(script, *target, std::move(completion));
         return;
@@ -310,7 +312,8 @@ bool WebView::postScriptMessage(const std::string& name, const Json& body, const
 
 bool WebView::postScriptMessageFromFrame(const std::string& name, const Json& body, uint64_t frameID) {
     for (const auto& sub : subFrames_)
-        if (sub.id == frameID) return deliverMessage(name, body, frameInfo(false, sub.url, sub.id, sub.documentID));
+        if (sub.id == frameID)
+            return deliverMessage(name, body, frameInfo(false, sub.url, sub.id, sub.documentID));
     return false;
 }
 
@@ -327,8 +330,8 @@ void WebView::runJavaScriptAlertPanel(const std::string& message, std::function<
         return;
     }
     auto self = sharedAs<WebView>();
-    delegate->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(*this, message,
-                                                                                            mainFrame(), once);
+    delegate->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+        *this, message, mainFrame(), once);
 }
 
 }  // namespace platform

@@ -16,9 +16,9 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
-#include "platform/ui/class_registry.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/testing/driver.h"
 #include "service/some_essential_words.h"
@@ -44,7 +44,8 @@ class AccountScreensTest : public AppTest {
         VKUnreadMessagesManager::resetSharedForTesting();
         registerAccountAndPickerScenes();
         refreshes_ = NotificationCenter::defaultCenter().addObserver(
-            "RequestMainVCRefreshData", [this](const Notification& n) { refreshed.push_back(n.text("isRefresh")); });
+            "RequestMainVCRefreshData",
+            [this](const Notification& n) { refreshed.push_back(n.text("isRefresh")); });
     }
     void TearDown() override {
         if (ui) {
@@ -73,7 +74,8 @@ class AccountScreensTest : public AppTest {
     }
     std::shared_ptr<ViewControllerBase> top() { return nav->topViewController(); }
     size_t requestsTo(const std::string& action) { return server().requestsTo(kLogin, action).size(); }
-    std::optional<std::string> sent(const std::string& path, const std::string& action, const std::string& name) {
+    std::optional<std::string> sent(const std::string& path, const std::string& action,
+                                    const std::string& name) {
         auto requests = server().requestsTo(path, action);
         if (requests.empty()) return std::nullopt;
         return requests.back().param(name);
@@ -92,7 +94,8 @@ class AccountScreensTest : public AppTest {
 // --- login ---
 
 TEST_F(AccountScreensTest, TheAccountScreensAreMadeByClassName) {
-    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(ClassRegistry::instantiate("LoginViewController")));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<LoginViewController>(ClassRegistry::instantiate("LoginViewController")));
     auto screen = std::dynamic_pointer_cast<RegisterViewController>(
         ClassRegistry::instantiate("RegisterViewController", Json{{"title", "注册"}}));
     ASSERT_TRUE(screen);
@@ -388,11 +391,10 @@ TEST_F(AccountScreensTest, NameAndPasswordAreCheckedAsTyped) {
         const char* password;
         const char* toast;  // nullptr: accepted; "" refused without a toast
     };
-    for (const Case& c : {Case{"张三李四王五赵", "123456", "用户名不能长于6位"},
-                          Case{"张三", "12345", "请输入6-16位密码"},
-                          Case{"张三", "12345678901234567", "请输入6-16位密码"},
-                          Case{"", "123456", ""},
-                          Case{"张三李四王五", "1234567890123456", nullptr}}) {
+    for (const Case& c :
+         {Case{"张三李四王五赵", "123456", "用户名不能长于6位"}, Case{"张三", "12345", "请输入6-16位密码"},
+          Case{"张三", "12345678901234567", "请输入6-16位密码"}, Case{"", "123456", ""},
+          Case{"张三李四王五", "1234567890123456", nullptr}}) {
         auto screen = ViewControllerBase::create<RegisterSecondVC>();
         screen->setTelephoneNumber("13812345678");
         screen->setTelCode("1234");
@@ -484,7 +486,8 @@ class ProfileCompletionTest : public AccountScreensTest {
   protected:
     std::shared_ptr<RegisterThreeVC> openThree(size_t screensBelow) {
         std::vector<std::shared_ptr<ViewControllerBase>> below;
-        for (size_t i = 0; i < screensBelow; ++i) below.push_back(ViewControllerBase::create<ViewControllerBase>());
+        for (size_t i = 0; i < screensBelow; ++i)
+            below.push_back(ViewControllerBase::create<ViewControllerBase>());
         auto three = ViewControllerBase::create<RegisterThreeVC>();
         three->setTelephoneNumber("13812345678");
         three->setTelCode("1234");
@@ -493,7 +496,9 @@ class ProfileCompletionTest : public AccountScreensTest {
         open(three, below);
         return three;
     }
-    void choosePicture(RegisterThreeVC& three) { three.savaImage(Image::filled(20, 20, Rgba{200, 10, 10, 255})); }
+    void choosePicture(RegisterThreeVC& three) {
+        three.savaImage(Image::filled(20, 20, Rgba{200, 10, 10, 255}));
+    }
 };
 
 TEST_F(ProfileCompletionTest, NoPictureNoRequest) {
@@ -513,8 +518,9 @@ TEST_F(ProfileCompletionTest, TheIdentityFollowsTheRadioButtons) {
         const char* code;
         const char* text;
     };
-    for (const Case& c : {Case{"商家", "1", "从事农资生产及经营者"}, Case{"专家", "2", "从事农业技术及推广者"},
-                          Case{"其他", "3", "其它人员"}, Case{"地主", "0", "从事农业种植及管理者"}}) {
+    for (const Case& c :
+         {Case{"商家", "1", "从事农资生产及经营者"}, Case{"专家", "2", "从事农业技术及推广者"},
+          Case{"其他", "3", "其它人员"}, Case{"地主", "0", "从事农业种植及管理者"}}) {
         ui->tap(Query::text(c.title));
         EXPECT_EQ(three->ident(), c.code);
         EXPECT_EQ(three->identityLab()->text(), c.text);

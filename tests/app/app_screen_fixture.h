@@ -57,16 +57,15 @@ class AppScreenTest : public testsupport::SampleServerTest {
         SampleServerTest::TearDown();
     }
 
-    static void resetSharedObjects() {
-        resetServiceSharedStateForTesting();
-    }
+    static void resetSharedObjects() { resetServiceSharedStateForTesting(); }
 
     RequestManager& manager() { return *RequestManager::shareWithMessagesManager(); }
 
     // Shows `root` in a window of the given size; the driver runs the loop after each action.
     platform::testing::Driver& launch(std::shared_ptr<platform::ViewControllerBase> root,
                                       platform::Size screen = {375, 667}) {
-        ui_ = std::make_unique<platform::testing::Driver>(platform::testing::Driver::launch(std::move(root), screen));
+        ui_ = std::make_unique<platform::testing::Driver>(
+            platform::testing::Driver::launch(std::move(root), screen));
         return *ui_;
     }
     platform::testing::Driver& ui() { return *ui_; }

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#include "common/item_btn_view.h"
 #include "app/main_help_view.h"
 #include "app/main_item_btn.h"
 #include "app/main_menu_view.h"
 #include "app/quick_ask_view.h"
+#include "common/item_btn_view.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/screen.h"
 #include "service/second_path_models.h"
@@ -22,7 +22,9 @@ namespace {
 
 class Recorder : public MainMenuDelegate {
   public:
-    void jumpVCMethod_title(long cropId, const std::string& title) override { taps.emplace_back(cropId, title); }
+    void jumpVCMethod_title(long cropId, const std::string& title) override {
+        taps.emplace_back(cropId, title);
+    }
     std::vector<std::pair<long, std::string>> taps;
 };
 
@@ -101,7 +103,8 @@ TEST_F(HomeGridTest, TilesSitInTwoRowsOfFiveAndAreTaggedByCropId) {
         auto& recognizer = *page->subviews()[i]->gestureRecognizers().front();
         menu->OnTapBtnView(recognizer);
     }
-    EXPECT_EQ(recorder->taps, (std::vector<std::pair<long, std::string>>{{3, "作物3"}, {0, "杂草"}, {155, "更多"}}));
+    EXPECT_EQ(recorder->taps,
+              (std::vector<std::pair<long, std::string>>{{3, "作物3"}, {0, "杂草"}, {155, "更多"}}));
 }
 
 TEST_F(HomeGridTest, ACropWhoseIdIsAPageTagLeavesTheLaterPagesTheirTiles) {
@@ -144,7 +147,8 @@ TEST_F(HomeGridTest, TileSizesFollowTheScreenWidth) {
     for (const Case& c : {Case{320, 38, 50 - 19, 10}, Case{375, 42, 50 - 21, 11}, Case{414, 44, 50 - 24, 12},
                           Case{400, 42, 50 - 21, std::nullopt}}) {
         Screen::setSize({c.W, 600});
-        auto tile = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 100, 80), "水稻", "crop_shuidao.jpg", 1);
+        auto tile = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 100, 80), "水稻",
+                                                                   "crop_shuidao.jpg", 1);
         EXPECT_EQ(tile->iconView()->frame(), Rect(c.x, 10, c.icon, c.icon)) << c.W;
         EXPECT_EQ(tile->iconView()->cornerRadius(), c.icon / 2);
         EXPECT_EQ(tile->subviews().back(), tile->titleLabel());
@@ -162,7 +166,8 @@ TEST_F(HomeGridTest, TileSizesFollowTheScreenWidth) {
 
 TEST_F(HomeGridTest, TileImagesComeFromTheAppOrTheStaticHost) {
     Settings::shared().set(Settings::kStaticResourceAddress, "http://127.0.0.1:9/");
-    auto fromHost = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 60, 80), "葡萄", "plant_icon/2.png", 2);
+    auto fromHost =
+        ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 60, 80), "葡萄", "plant_icon/2.png", 2);
     EXPECT_EQ(fromHost->iconView()->imageURL(), "http://127.0.0.1:9/plant_icon/2.png");
     auto more = ItemBtnView::initWithFrame_title_imageStr_type(Rect(0, 0, 60, 80), "更多", "addMore", 2);
     EXPECT_EQ(more->iconView()->imageName(), "addMore");

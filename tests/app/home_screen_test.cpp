@@ -1,13 +1,12 @@
 // The home screen against the sample server and a real store file: the menu decision on each
 // appearance, the signed-out grid, the advertisements and the pushes of its taps.
 
-#include "app/view_controller.h"
-
 #include <gtest/gtest.h>
 
-#include "common/item_btn_view.h"
 #include "app/main_advertising_model.h"
+#include "app/view_controller.h"
 #include "app/yy_cycle_scroll_view.h"
+#include "common/item_btn_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
@@ -54,7 +53,8 @@ class HomeScreenTest : public AppScreenTest {
     static std::string favReply(size_t n, int code = 200) {
         Json datas = Json::array();
         for (size_t i = 1; i <= n; ++i)
-            datas.push_back({{"CropID", i}, {"Name", "作物" + std::to_string(i)}, {"ImgUrls", "plant_icon/x.png"}});
+            datas.push_back(
+                {{"CropID", i}, {"Name", "作物" + std::to_string(i)}, {"ImgUrls", "plant_icon/x.png"}});
         return Json{{"code", code}, {"datas", datas}}.dump();
     }
 
@@ -151,9 +151,10 @@ TEST_F(HomeScreenTest, TheSignedOutGridLaysItsTilesOutInTwoRows) {
 TEST_F(HomeScreenTest, AfterASignInTheServersCropsReplaceTheStoredRows) {
     storeCrops({"旧作物"});
     signIn("key-1");
-    server().setReply(kFavPath, "ufavcrop",
-                      R"({"code":200,"datas":[{"CropID":41,"Name":"%E5%B0%8F%E9%BA%A6","ImgUrls":"plant_icon/xiaomai.png"},)"
-                      R"({"CropID":3,"Name":"番茄","ImgUrls":"plant_icon/fanqie.png"}]})");
+    server().setReply(
+        kFavPath, "ufavcrop",
+        R"({"code":200,"datas":[{"CropID":41,"Name":"%E5%B0%8F%E9%BA%A6","ImgUrls":"plant_icon/xiaomai.png"},)"
+        R"({"CropID":3,"Name":"番茄","ImgUrls":"plant_icon/fanqie.png"}]})");
     home_ = ViewControllerBase::create<ViewController>();
     nav_ = ViewControllerBase::create<NavigationController>(home_);
     home_->loadViewIfNeeded();
@@ -236,7 +237,8 @@ TEST_F(HomeScreenTest, EveryPageOfTheFollowedCropsEndsWithMore) {
         for (size_t p = 0; p < pages.size(); ++p) {
             ASSERT_EQ(pages[p].size(), c.pageSizes[p]);
             EXPECT_EQ(pages[p].back(), "更多");
-            for (size_t t = 0; t + 1 < pages[p].size(); ++t) EXPECT_EQ(pages[p][t], "作物" + std::to_string(++crop));
+            for (size_t t = 0; t + 1 < pages[p].size(); ++t)
+                EXPECT_EQ(pages[p][t], "作物" + std::to_string(++crop));
         }
         EXPECT_EQ(crop, c.crops);
         EXPECT_EQ(storedNames().size(), c.crops);
@@ -262,12 +264,15 @@ TEST_F(HomeScreenTest, OnlyTheServersRefusalSignsOut) {
         bool signedOut;
     };
     const Case cases[] = {
-        {"HTTP failure", [](auto& s) { s.setReply(kFavPath, "ufavcrop", sampleserver::Reply{500, "oops"}); }, false,
-         false},
+        {"HTTP failure",
+         [](auto& s) {
+             s.setReply(kFavPath, "ufavcrop", sampleserver::Reply{500, "oops"});
+         },
+         false, false},
         {"not JSON", [](auto& s) { s.setReply(kFavPath, "ufavcrop", "<html>"); }, false, false},
         {"other code", [](auto& s) { s.setReply(kFavPath, "ufavcrop", R"({"code":500})"); }, false, false},
-        {"code as text", [](auto& s) { s.setReply(kFavPath, "ufavcrop", R"({"code":"200","datas":[]})"); }, false,
-         false},
+        {"code as text", [](auto& s) { s.setReply(kFavPath, "ufavcrop", R"({"code":"200","datas":[]})"); },
+         false, false},
         {"offline", [](auto&) {}, true, false},
         {"refused key", [](auto& s) { s.setReply(kFavPath, "ufavcrop", R"({"code":-100})"); }, false, true},
     };
@@ -309,8 +314,9 @@ TEST_F(HomeScreenTest, AFailedRequestOrOfflineStartShowsTheStoredCrops) {
 
 TEST_F(HomeScreenTest, TheServersAdvertisementsFillTheCarouselWithTheirCovers) {
     const std::string cover = baseUrl() + "/static/upload/ad/a.jpg";
-    server().setReply(kAdPath, "listsy",
-                      R"({"code":200,"datas":[{"AdId":1,"cover":")" + cover + R"("},{"AdId":2,"cover":"x"}]})");
+    server().setReply(
+        kAdPath, "listsy",
+        R"({"code":200,"datas":[{"AdId":1,"cover":")" + cover + R"("},{"AdId":2,"cover":"x"}]})");
     showHome();
     waitUntil([&] { return home_->cycleScrollView()->totalPageCount() == 2; });
     EXPECT_TRUE(home_->isNetWork());
@@ -381,14 +387,16 @@ class Opened {
 
 TEST_F(HomeScreenTest, TapsPushTheirScreensWithTheTabBarHidden) {
     Opened opened;
-    for (const char* name : {"CropDetailVC", "SelectCropVC", "ChooseGroupVC", "PesticideScienceVC", "QueryVC"})
+    for (const char* name :
+         {"CropDetailVC", "SelectCropVC", "ChooseGroupVC", "PesticideScienceVC", "QueryVC"})
         opened.record(name);
     showHome();
     auto tapAndReturn = [&](const std::shared_ptr<View>& view) {
         ui().tap(view);
         ASSERT_EQ(nav_->viewControllers().size(), 2u);
         EXPECT_TRUE(nav_->hidesBottomBar()) << "no tab bar on the pushed screen";
-        EXPECT_TRUE(nav_->topViewController()->hidesBottomBarWhenPushed()) << "the pushed screen carries the flag";
+        EXPECT_TRUE(nav_->topViewController()->hidesBottomBarWhenPushed())
+            << "the pushed screen carries the flag";
         EXPECT_FALSE(home_->hidesBottomBarWhenPushed());
         nav_->popViewControllerAnimated(false);
         ui().runUntilIdle();

@@ -13,9 +13,9 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/class_registry.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/testing/driver.h"
 #include "service/some_essential_words.h"
@@ -28,7 +28,9 @@ using platform::testing::Query;
 namespace {
 
 // A photo of one colour, so that a handed-over image tells which photo it came from.
-Rgba colourOf(int n) { return Rgba{static_cast<uint8_t>(10 * n), 100, 200, 255}; }
+Rgba colourOf(int n) {
+    return Rgba{static_cast<uint8_t>(10 * n), 100, 200, 255};
+}
 
 class PhotoPickerTest : public AppTest {
   protected:
@@ -52,7 +54,8 @@ class PhotoPickerTest : public AppTest {
 
     void addPhoto(const std::string& album, const std::string& name, int colour, int w = 30, int h = 20) {
         std::filesystem::create_directories(library_ / album);
-        std::ofstream(library_ / album / name, std::ios::binary) << Image::filled(w, h, colourOf(colour))->encodePNG();
+        std::ofstream(library_ / album / name, std::ios::binary)
+            << Image::filled(w, h, colourOf(colour))->encodePNG();
     }
     void addFile(const std::string& album, const std::string& name, const std::string& bytes) {
         std::filesystem::create_directories(library_ / album);
@@ -68,7 +71,8 @@ class PhotoPickerTest : public AppTest {
         auto picker = ViewControllerBase::create<LLLocalImageViewController>();
         root->pushHidingBottomBar(picker, false);
         ui->runUntilIdle();
-        EXPECT_TRUE(runUntil([&] { return picker->photoImages().size() == items; })) << picker->photoImages().size();
+        EXPECT_TRUE(runUntil([&] { return picker->photoImages().size() == items; }))
+            << picker->photoImages().size();
         ui->runUntilIdle();
         return picker;
     }
@@ -96,8 +100,9 @@ TEST_F(PhotoPickerTest, WholeLibraryListsEachGroupNewestFirstAndLaterGroupsInFro
     addPhoto("Farm", "a.png", 3);
     addFile("Farm", "clip.mov", "not a photo");
     auto picker = openPicker(3);
-    EXPECT_EQ(gridURLs(*picker), (std::vector<std::string>{url("Farm", "a.png"), url("SavedPhotos", "IMG_0002.png"),
-                                                           url("SavedPhotos", "IMG_0001.png")}));
+    EXPECT_EQ(gridURLs(*picker),
+              (std::vector<std::string>{url("Farm", "a.png"), url("SavedPhotos", "IMG_0002.png"),
+                                        url("SavedPhotos", "IMG_0001.png")}));
     EXPECT_EQ(picker->mCollectionView()->numberOfItemsInSection(0), 3u);
     // Four columns of (W − 10) / 4 with 2-point insets.
     auto first = picker->mCollectionView()->layoutAttributesForItemAtIndexPath(indexPathForRow(0, 0));
@@ -139,11 +144,11 @@ TEST_F(PhotoPickerTest, TheLimitCountsTheImagesAlreadyHeldAndTheFifthTickAlerts)
     EXPECT_EQ(picker->selectImagesCount(), 3);
     tapItem(picker, 4);
     EXPECT_EQ(picker->selectImagesCount(), 4);
-    EXPECT_EQ(picker->selectArray(),
-              (std::vector<std::string>{stringMember(picker->photoImages()[0], "url"),
-                                        stringMember(picker->photoImages()[2], "url"),
-                                        stringMember(picker->photoImages()[3], "url"),
-                                        stringMember(picker->photoImages()[4], "url")}));
+    EXPECT_EQ(
+        picker->selectArray(),
+        (std::vector<std::string>{
+            stringMember(picker->photoImages()[0], "url"), stringMember(picker->photoImages()[2], "url"),
+            stringMember(picker->photoImages()[3], "url"), stringMember(picker->photoImages()[4], "url")}));
 }
 
 TEST_F(PhotoPickerTest, DoneHandsOverTheTickedPhotosInGridOrderAndSkipsUnreadableOnes) {

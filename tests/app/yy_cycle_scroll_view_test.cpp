@@ -105,7 +105,8 @@ TEST_F(CarouselTest, OneOrTwoPagesKeepTheCurrentPageInTheMiddle) {
 TEST_F(CarouselTest, TapReportsTheCurrentPage) {
     make(3);
     advance(3);
-    carousel_->contentViewTapAction(*carousel_->scrollView()->subviews().back()->gestureRecognizers().front());
+    carousel_->contentViewTapAction(
+        *carousel_->scrollView()->subviews().back()->gestureRecognizers().front());
     EXPECT_EQ(tapped_, std::vector<long>{1});
     // Turning never stacks recognisers on the reused pages.
     advance(30);

@@ -5,17 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <cstdio>
-
 #include "articles/article_list_cells.h"
 #include "platform/foundation/index_path.h"
-#include "platform/store/fetch_request.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/store/fetch_request.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/store_entities.h"
@@ -43,7 +42,8 @@ class ArticleTableHost : public platform::ViewControllerBase,
         table->reloadData();
     }
     size_t tableView_numberOfRowsInSection(platform::TableView&, size_t) override { return rows.size(); }
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& t, const platform::IndexPath& p) override {
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& t, const platform::IndexPath& p) override {
         const auto& row = rows.at(p.row);
         auto cell = t.dequeueReusableCellWithIdentifier(row->type().value_or(""), p);
         EXPECT_TRUE(fillArticleListCell(cell, row, static_cast<long>(p.row) + 200));
@@ -61,13 +61,24 @@ class ArticleTableHost : public platform::ViewControllerBase,
 using Fields = std::map<std::string, std::string>;
 
 inline Fields article(const std::string& kind, const Fields& changes = {}) {
-    Fields row = {{"type", kind},          {"personID", "10002"},      {"name", "王秀兰"},
-                  {"icon", ""},            {"identities", "0"},        {"attribute", "种植"},
-                  {"adress", "山东 寿光"}, {"timeText", "2016-05-12T09:42:18"},
-                  {"textTitle", "番茄晚疫病的防治"},                   {"textArticle", "连阴天后三天内必须用药"},
-                  {"replayCount", "12"},   {"readCount", "340"},       {"likeNames", ""},
-                  {"isConcemed", "0"},     {"isAnswer", "0"},          {"isZanCai", "0"},
-                  {"frompersonID", "0"},   {"photoStr", ""}};
+    Fields row = {{"type", kind},
+                  {"personID", "10002"},
+                  {"name", "王秀兰"},
+                  {"icon", ""},
+                  {"identities", "0"},
+                  {"attribute", "种植"},
+                  {"adress", "山东 寿光"},
+                  {"timeText", "2016-05-12T09:42:18"},
+                  {"textTitle", "番茄晚疫病的防治"},
+                  {"textArticle", "连阴天后三天内必须用药"},
+                  {"replayCount", "12"},
+                  {"readCount", "340"},
+                  {"likeNames", ""},
+                  {"isConcemed", "0"},
+                  {"isAnswer", "0"},
+                  {"isZanCai", "0"},
+                  {"frompersonID", "0"},
+                  {"photoStr", ""}};
     for (const auto& [k, v] : changes) row[k] = v;
     return row;
 }

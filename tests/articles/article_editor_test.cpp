@@ -3,18 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/custom_tab_bar_controller.h"
-#include "shell/my_navigation_controller.h"
-#include "common/app_links.h"
-#include "common/jump_view_controller.h"
 #include "articles/article_editor_scenes.h"
 #include "articles/publish_view_controller.h"
 #include "articles/reprinted_articl_vc.h"
 #include "articles/vk_new_article_view_controller.h"
+#include "common/app_links.h"
+#include "common/jump_view_controller.h"
 #include "common/vk_text_view.h"
-#include "platform/net/http_client.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/keyboard.h"
@@ -22,6 +20,8 @@
 #include "platform/ui/storyboard.h"
 #include "service/some_essential_words.h"
 #include "service/vk_edit_article_manager.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/my_navigation_controller.h"
 #include "tests/questions/emergency_fixture.h"
 
 using namespace platform;
@@ -162,7 +162,8 @@ TEST_F(PublishMenuTest, SignedOutEveryChoiceShowsNotSignedIn) {
 }
 
 TEST_F(PublishMenuTest, APendingPostBlocksOnlyItsOwnChoice) {
-    ClassRegistry::registerClass("ChooseGroupVC", [](const Json&) { return ViewControllerBase::create<Plain>(); });
+    ClassRegistry::registerClass("ChooseGroupVC",
+                                 [](const Json&) { return ViewControllerBase::create<Plain>(); });
     signIn();
     openMenu();
     words().setIsPostQuestion(true);
@@ -206,7 +207,8 @@ TEST_F(PublishMenuTest, TheNotificationDismissesAtOnceAndTheCloseButtonAnimated)
     NotificationCenter::defaultCenter().post("DismissPresentViewController");
     EXPECT_FALSE(root_->presentedViewController());
     openMenu();
-    ui().tap(menu_->callBack()->superview()->subviews()[menu_->callBack()->superview()->subviews().size() - 2]);
+    ui().tap(
+        menu_->callBack()->superview()->subviews()[menu_->callBack()->superview()->subviews().size() - 2]);
     ui().advance(1);
     EXPECT_FALSE(root_->presentedViewController());
 }
@@ -247,7 +249,8 @@ TEST_F(ArticleEditorTest, AReplyForADeletedCoverIsDropped) {
     openEditor();
     server().holdReplies(true);
     // Cover 1 (small) alone first: its upload answers with a path of its own.
-    server().setNextReply(kUpload, "app1", sampleserver::Reply{200, R"({"code":"200","datas":"upload/art/first.png"})"});
+    server().setNextReply(kUpload, "app1",
+                          sampleserver::Reply{200, R"({"code":"200","datas":"upload/art/first.png"})"});
     pickCovers({photo(2, 10)});
     ASSERT_TRUE(server().waitForHeld(1));
     // Cover 2 (large): both covers go up again.
@@ -305,7 +308,8 @@ TEST_F(ArticleEditorTest, AReEditKeepsThreeCoversInOrderAndSizesPicturesForTheSc
         if (run.attributes.attachment) imageName = run.attributes.attachment->imageName;
     EXPECT_EQ(imageName, base + "upload/art/leaf.jpg@1e_1c_375w");
 
-    const std::vector<std::string> paths = {"upload/bbs/cucumber-leaf-mildew.png", "upload/bbs/missing-cover.png",
+    const std::vector<std::string> paths = {"upload/bbs/cucumber-leaf-mildew.png",
+                                            "upload/bbs/missing-cover.png",
                                             "upload/bbs/cucumber-leaf-back.png"};
     EXPECT_EQ(uploadedPaths(), paths);
     ASSERT_EQ(editor_->coverImageUrlStrArr().size(), 3u);
@@ -323,7 +327,8 @@ TEST_F(ArticleEditorTest, AReEditedBodyShowsItsPicturesWhenTheyArrive) {
     auto edit = VKEditArticleManager::shareEditArticleManager();
     edit->setIsReEditArticle(true);
     edit->setArticleTitle(std::string("黄瓜霜霉病"));
-    edit->setArticleInfoHTML("叶背<img src=\"" + base + "upload/bbs/cucumber-leaf-back.png@1e_1c_1000w\">发黄");
+    edit->setArticleInfoHTML("叶背<img src=\"" + base +
+                             "upload/bbs/cucumber-leaf-back.png@1e_1c_1000w\">发黄");
     openEditor();
     auto picture = [&]() -> std::shared_ptr<const void> {
         for (const auto& run : editor_->articleTextView()->attributedText()->runs())
@@ -353,13 +358,15 @@ TEST_F(ArticleEditorTest, ItRefusesToOpenWhileAnArticleIsBeingPosted) {
     // Opened from a page's stack (not the ask-expert tab, which would start the post when it shows).
     auto nav = ViewControllerBase::create<NavigationController>(ViewControllerBase::create<Plain>());
     launch(nav);
-    nav->pushViewController(Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"), true);
+    nav->pushViewController(Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"),
+                            true);
     ui().advance(0.4);
     EXPECT_TRUE(showsText("正在发送文章，请稍后！"));
     ui().advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     ASSERT_EQ(words().articleUpLoadImageArr().size(), 1u) << "the pending post's covers stay";
-    EXPECT_EQ(std::get<std::string>(words().articleUpLoadImageArr()[0]), "upload/bbs/cucumber-leaf-mildew.png");
+    EXPECT_EQ(std::get<std::string>(words().articleUpLoadImageArr()[0]),
+              "upload/bbs/cucumber-leaf-mildew.png");
     EXPECT_TRUE(nav->interactivePopGestureRecognizer()->isEnabled());
 }
 
@@ -503,8 +510,9 @@ TEST_F(ArticleEditorTest, TheTenthPictureIsMarkedTen) {
     ui().tap(editor_->pressArticleButton());
     const std::string text = words().articlePleaceHolderText().value_or("");
     EXPECT_EQ(text.rfind("\n\n【图片1】", 0), 0u) << "ten leading newlines go, two stay";
-    EXPECT_NE(text.find("【图片9】" + kMark + "【图片10】" + kMark + "【图片11】" + kMark + "【图片12】" + kMark),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("【图片9】" + kMark + "【图片10】" + kMark + "【图片11】" + kMark + "【图片12】" + kMark),
+        std::string::npos);
     EXPECT_EQ(words().articleTextImageArr()->size(), 12u);
 }
 
@@ -548,7 +556,8 @@ TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraf
     waitUntil([&] { return !words().isSendArticleInfo(); });
     ui().runUntilIdle();
     EXPECT_TRUE(showsText("文章发送失败，请重新发表"));
-    for (const auto& row : articleRows()) EXPECT_NE(row->frompersonID(), "1") << "no row says it is uploading";
+    for (const auto& row : articleRows())
+        EXPECT_NE(row->frompersonID(), "1") << "no row says it is uploading";
 
     auto next = std::dynamic_pointer_cast<VKNewArticleViewController>(
         Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
@@ -569,18 +578,21 @@ TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) 
     edit->setIsReEditArticle(true);
     edit->setArticleID(std::string("1208"));
     edit->setArticleTitle(std::string("黄瓜霜霉病"));
-    edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base + "upload/art/leaf.jpg@1e_1c_1000w\">");
+    edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base +
+                             "upload/art/leaf.jpg@1e_1c_1000w\">");
     edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
     // No stored picture by that name: the publish stops.
-    edit->setArticleInfoDic(Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}}})}});
+    edit->setArticleInfoDic(
+        Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}}})}});
     openEditor();
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(showsText("有图片无法识别，请删除后重新添加"));
     EXPECT_FALSE(words().isSendArticleInfo());
     ui().advance(2);
 
-    edit->setArticleInfoDic(Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}},
-                                                        Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
+    edit->setArticleInfoDic(
+        Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}},
+                                    Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
     ui().tap(editor_->pressArticleButton());
     ASSERT_TRUE(words().isSendArticleInfo());
     ASSERT_EQ(words().articleTextImageArr()->size(), 1u);
@@ -604,7 +616,8 @@ class ReprintTest : public ArticleEditorTest {
         save();
         manager().setArticleModel(row);
         manager().setUid(std::string("sample-login-key-10001"));
-        reprint_ = std::dynamic_pointer_cast<ReprintedArticlVC>(ClassRegistry::instantiate("ReprintedArticlVC"));
+        reprint_ =
+            std::dynamic_pointer_cast<ReprintedArticlVC>(ClassRegistry::instantiate("ReprintedArticlVC"));
         nav_->pushViewController(reprint_, false);
         ui().runUntilIdle();
         return reprint_;

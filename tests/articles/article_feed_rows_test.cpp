@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "articles/vk_article_expert_cell.h"
 #include "common/ad_browser.h"
 #include "common/vk_ad_small_image_table_view_cell.h"
 #include "common/vk_ad_table_view_cell.h"
-#include "articles/vk_article_expert_cell.h"
 #include "platform/foundation/color.h"
 #include "service/answer_model.h"
 #include "tests/articles/article_cells_fixture.h"
@@ -18,9 +18,9 @@ using platform::testing::Query;
 namespace {
 
 Fields expertRow(const std::string& personID, const Fields& changes = {}) {
-    Fields row = {{"type", "artexpert"},   {"personID", personID},          {"name", "张教授"},
-                  {"icon", ""},            {"identities", "2"},             {"textArticle", "小麦病虫害专家"},
-                  {"contenKey", "96"},     {"bestReplay", "1175"},          {"confirm", "2380"}};
+    Fields row = {{"type", "artexpert"}, {"personID", personID}, {"name", "张教授"},
+                  {"icon", ""},          {"identities", "2"},    {"textArticle", "小麦病虫害专家"},
+                  {"contenKey", "96"},   {"bestReplay", "1175"}, {"confirm", "2380"}};
     for (const auto& [k, v] : changes) row[k] = v;
     return row;
 }
@@ -193,7 +193,8 @@ TEST_F(FeedRowsTest, ExpertFollowNeedsALoginThenAnAcceptedFollowAsksOnceForAnoth
     EXPECT_TRUE(posted.named("jumpToUserInfo").empty());
     ui().tap(cell->icon());
     ASSERT_EQ(posted.named("jumpToUserInfo").size(), 1u);
-    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo, (std::map<std::string, std::string>{{"personID", "20045"}}));
+    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo,
+              (std::map<std::string, std::string>{{"personID", "20045"}}));
 }
 
 TEST_F(FeedRowsTest, AFollowTheServerRefusesAsksForNoOtherExpert) {
@@ -220,8 +221,8 @@ TEST_F(FeedRowsTest, LargeAdvertisementTitleLosesItsSpacesAndKeepsSixteenCharact
     } cases[] = {
         {"ab cd ef", "abcdef"},
         {"一二三四五六七八九十一二三四五六七八九十", "一二三四五六七八九十一二三四五六"},  // 20
-        {"一二三四五六七八九十一二三四五六七", "一二三四五六七八九十一二三四五六"},    // 17
-        {"一二三四五六七八九十一二三四五六", "一二三四五六七八九十一二三四五六"},      // 16
+        {"一二三四五六七八九十一二三四五六七", "一二三四五六七八九十一二三四五六"},        // 17
+        {"一二三四五六七八九十一二三四五六", "一二三四五六七八九十一二三四五六"},          // 16
         {"霜霉威 盐酸盐 72.2% 水剂 黄瓜霜霉病专用", "霜霉威盐酸盐72.2%水剂黄瓜霜"},
     };
     int order = 0;
@@ -292,11 +293,11 @@ TEST_F(FeedRowsTest, AnArticleAdvertisementInRowFourOpensWithRowFour) {
     EXPECT_EQ(cell->tag(), 4);
     ui().tap(cell->adButton());
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{
-                                          {"ProductName", "嘧菌酯 25%悬浮剂"},
-                                          {"abs", "番茄早疫病、晚疫病预防治疗一次搞定"},
-                                          {"link", "http://127.0.0.1:8080/pages/ad/90.html"},
-                                          {"row", "4"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"ProductName", "嘧菌酯 25%悬浮剂"},
+                                                  {"abs", "番茄早疫病、晚疫病预防治疗一次搞定"},
+                                                  {"link", "http://127.0.0.1:8080/pages/ad/90.html"},
+                                                  {"row", "4"}}));
 }
 
 TEST_F(FeedRowsTest, TheTagComesFromTheRowsTypeAndARowlessCellPostsNothing) {
@@ -353,9 +354,9 @@ TEST_F(FeedRowsTest, IgnoringAnArticleAdvertisementDeletesOnlyAdvertisementRowsW
     server().clearRequests();
     std::vector<size_t> removeRequestsAtReload;
     PostedNotes posted{"reload", "deleAdModel"};
-    auto token = platform::NotificationCenter::defaultCenter().addObserver("reload", [&](const platform::Notification&) {
-        removeRequestsAtReload.push_back(server().requestCount());
-    });
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "reload",
+        [&](const platform::Notification&) { removeRequestsAtReload.push_back(server().requestCount()); });
     auto cell = cellAt<VKADTableViewCell>(0);
     ASSERT_TRUE(cell);
     openSlide(cell->moreButton());
@@ -365,11 +366,11 @@ TEST_F(FeedRowsTest, IgnoringAnArticleAdvertisementDeletesOnlyAdvertisementRowsW
     EXPECT_EQ(host_->context->executeFetchRequest(platform::FetchRequest("ArticleModel"))->size(), 2u);
     ASSERT_EQ(posted.all.size(), 1u);
     EXPECT_EQ(posted.all[0].name, "reload");
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{
-                                          {"ProductName", "嘧菌酯 25%悬浮剂"},
-                                          {"abs", "番茄早疫病、晚疫病预防治疗一次搞定"},
-                                          {"link", "http://127.0.0.1:8080/pages/ad/90.html"},
-                                          {"row", "0"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"ProductName", "嘧菌酯 25%悬浮剂"},
+                                                  {"abs", "番茄早疫病、晚疫病预防治疗一次搞定"},
+                                                  {"link", "http://127.0.0.1:8080/pages/ad/90.html"},
+                                                  {"row", "0"}}));
     EXPECT_EQ(removeRequestsAtReload, std::vector<size_t>{0u}) << "the row goes before the server is asked";
     ASSERT_TRUE(server().waitForRequests(1));
     const auto removes = server().requestsTo("/ashx/ad/ad_Send.ashx", "remove");
@@ -391,11 +392,11 @@ TEST_F(FeedRowsTest, IgnoringAnAnswerListAdvertisementTellsItsHostAndTheServerAn
     cell->ignore();
     ASSERT_EQ(posted.all.size(), 1u);
     EXPECT_EQ(posted.all[0].name, "deleAdModel");
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{
-                                          {"ProductName", "吡蚜酮 25%悬浮剂"},
-                                          {"abs", "小麦、玉米蚜虫专用，速效持久"},
-                                          {"link", "http://127.0.0.1:8080/pages/ad/89.html"},
-                                          {"row", "3"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"ProductName", "吡蚜酮 25%悬浮剂"},
+                                                  {"abs", "小麦、玉米蚜虫专用，速效持久"},
+                                                  {"link", "http://127.0.0.1:8080/pages/ad/89.html"},
+                                                  {"row", "3"}}));
     EXPECT_EQ(storedWith("ArticleModel", "articleID", "77"), 1u);
     ASSERT_TRUE(server().waitForRequests(1));
     EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").at(0).param("ID"), "77");
@@ -448,11 +449,11 @@ TEST_F(FeedRowsOnTabTest, IgnoringAQuestionListAdvertisementKeepsTheQuestionThat
     EXPECT_FALSE(showsText("霜霉威盐酸盐 72.2%水剂"));
     EXPECT_TRUE(showsText("问题88"));
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{
-                                          {"ProductName", "霜霉威盐酸盐 72.2%水剂"},
-                                          {"abs", "黄瓜霜霉病、疫病专用"},
-                                          {"link", "http://127.0.0.1:8080/pages/ad/88.html"},
-                                          {"row", "0"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"ProductName", "霜霉威盐酸盐 72.2%水剂"},
+                                                  {"abs", "黄瓜霜霉病、疫病专用"},
+                                                  {"link", "http://127.0.0.1:8080/pages/ad/88.html"},
+                                                  {"row", "0"}}));
     ASSERT_TRUE(server().waitForRequests(1));
     EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").at(0).param("ID"), "88");
 }
@@ -462,12 +463,9 @@ TEST_F(FeedRowsOnTabTest, AnAdvertisementPictureOpensOnlyAnAbsoluteWebAddress) {
         const char* link;
         bool opens;
     } cases[] = {
-        {"javascript:alert(1)//xx", false},
-        {"/pages/ad/detail.html?id=88", false},
-        {"ftp://example.com/ad.html", false},
-        {"yzt://open?page=wallet", false},
-        {"https://example.com/ad?id=3", true},
-        {"HTTP://127.0.0.1:8080/pages/ad/88.html", true},
+        {"javascript:alert(1)//xx", false},    {"/pages/ad/detail.html?id=88", false},
+        {"ftp://example.com/ad.html", false},  {"yzt://open?page=wallet", false},
+        {"https://example.com/ad?id=3", true}, {"HTTP://127.0.0.1:8080/pages/ad/88.html", true},
     };
     auto ad = insertArticle("88", "2026-03-01T08:00:00", "VKAD");
     ad->setTextArticle(std::string("黄瓜霜霉病专用"));

@@ -36,7 +36,9 @@ TEST_P(ArticleHtmlRules, BodyBecomesWhatTheImportReceives) {
     EXPECT_EQ(Cell::htmlForImport(c.body, c.width), c.expected);
 }
 
-std::string newlines(size_t n) { return std::string(n, '\n'); }
+std::string newlines(size_t n) {
+    return std::string(n, '\n');
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArticleHtmlRules,
@@ -44,16 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"TwoParagraphsAt375", 375, "<p>a</p><p>b</p>", wrapped(16, "a<br/><br/>b<br/>")},
         BodyCase{"PlainPictureAt320GetsSuffixAndClosingForm", 320, "<img src=\"a.jpg\">",
                  wrapped(15, "<img src=\"a.jpg@592w\"" + kLimit320 + "/>")},
-        BodyCase{"EmptyStyleAt414TakesTheAttributeFormAndKeepsItsClose", 414, "<img src=\"b.png\" style=\"\"/>",
-                 wrapped(17, "<img src=\"b.png\" " + kLimit414 + "/>")},
+        BodyCase{"EmptyStyleAt414TakesTheAttributeFormAndKeepsItsClose", 414,
+                 "<img src=\"b.png\" style=\"\"/>", wrapped(17, "<img src=\"b.png\" " + kLimit414 + "/>")},
         BodyCase{"ClosedPictureWithoutStyleAt414", 414, "<img src=\"b.png\" />",
                  wrapped(17, "<img src=\"b.png\" " + kLimit414 + "/>")},
         BodyCase{"NonEmptyStyleStaysUnlimited", 375, "<img src=\"c.png\" style=\"width:10px\">",
                  wrapped(16, "<img src=\"c.png\" style=\"width:10px\">")},
         BodyCase{"UpperCaseTagIsNotLimited", 375, "<IMG SRC=\"c.png\">", wrapped(16, "<IMG SRC=\"c.png\">")},
         BodyCase{"TagWithoutSrcIsNotLimited", 375, "<img alt=\"x\">", wrapped(16, "<img alt=\"x\">")},
-        BodyCase{"TwoTabsGiveNoLeadingBreak", 375, "\t\tfirst<br/>second", wrapped(16, "first<br/><br/>second")},
-        BodyCase{"RunOf1024NewlinesCollapsesToOne", 375, "a" + newlines(1024) + "b", wrapped(16, "a<br/><br/>b")},
+        BodyCase{"TwoTabsGiveNoLeadingBreak", 375, "\t\tfirst<br/>second",
+                 wrapped(16, "first<br/><br/>second")},
+        BodyCase{"RunOf1024NewlinesCollapsesToOne", 375, "a" + newlines(1024) + "b",
+                 wrapped(16, "a<br/><br/>b")},
         BodyCase{"RunOf1025NewlinesLeavesTwo", 375, "a" + newlines(1025) + "b",
                  wrapped(16, "a<br/><br/><br/><br/>b")},
         BodyCase{"AtMostThreeLeadingBreaksGo", 375, "\n\n\n\n\n\n\n\na", wrapped(16, "a")},
@@ -88,10 +92,10 @@ TEST_F(ArticleHtmlImportTest, TextGetsTheFontSizeLineSpacingAndColour) {
 }
 
 TEST_F(ArticleHtmlImportTest, PicturesLoadOnlyOverHttpAndHttpsAtTwiceTheWidth) {
-    const auto imported = Cell::transformhtmlString(platform::Json(
-        "<p>叶片<img src=\"http://127.0.0.1/static/a.jpg\">背面<img src=\"https://h/b.jpg\"/>"
-        "<img src=\"file:///etc/passwd.jpg\"><img src=\"data:image/png;base64,AAAA\">"
-        "<img src=\"javascript:alert(1)\"><img src=\"upload/c.jpg\"></p>"));
+    const auto imported = Cell::transformhtmlString(
+        platform::Json("<p>叶片<img src=\"http://127.0.0.1/static/a.jpg\">背面<img src=\"https://h/b.jpg\"/>"
+                       "<img src=\"file:///etc/passwd.jpg\"><img src=\"data:image/png;base64,AAAA\">"
+                       "<img src=\"javascript:alert(1)\"><img src=\"upload/c.jpg\"></p>"));
     ASSERT_EQ(imported.images.size(), 2u);
     EXPECT_EQ(imported.images[0].source, "http://127.0.0.1/static/a.jpg@690w");
     EXPECT_EQ(imported.images[1].source, "https://h/b.jpg@690w");
@@ -99,10 +103,10 @@ TEST_F(ArticleHtmlImportTest, PicturesLoadOnlyOverHttpAndHttpsAtTwiceTheWidth) {
 }
 
 TEST_F(ArticleHtmlImportTest, ScriptsHandlersAndLinksHaveNoEffect) {
-    const auto imported = Cell::transformhtmlString(platform::Json(
-        "<script>document.location='http://evil/'</script><p onclick=\"steal()\">点我</p>"
-        "<a href=\"javascript:steal()\">链接</a><style>p{display:none}</style>"
-        "<iframe src=\"http://evil/\"></iframe><img src=x onerror=\"steal()\">"));
+    const auto imported = Cell::transformhtmlString(
+        platform::Json("<script>document.location='http://evil/'</script><p onclick=\"steal()\">点我</p>"
+                       "<a href=\"javascript:steal()\">链接</a><style>p{display:none}</style>"
+                       "<iframe src=\"http://evil/\"></iframe><img src=x onerror=\"steal()\">"));
     EXPECT_EQ(imported.text.string(), "点我\n\n链接\n");
     EXPECT_TRUE(imported.images.empty());
     for (const auto& run : imported.text.runs()) {

@@ -7,8 +7,8 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "articles/articles_scenes.h"
 #include "articles/vk_article_info_view_controller.h"

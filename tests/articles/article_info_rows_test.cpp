@@ -64,9 +64,9 @@ TEST_P(ThanksArea, At375TheAreaFollowsTheNumberOfThankers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ThanksArea,
-                         ::testing::Values(AreaCase{0, 0, 58, 0}, AreaCase{9, 306, 58, 9}, AreaCase{10, 340, 58, 10},
-                                           AreaCase{11, 340, 101, 11}, AreaCase{30, 340, 144, 30},
-                                           AreaCase{31, 340, 172, 30}));
+                         ::testing::Values(AreaCase{0, 0, 58, 0}, AreaCase{9, 306, 58, 9},
+                                           AreaCase{10, 340, 58, 10}, AreaCase{11, 340, 101, 11},
+                                           AreaCase{30, 340, 144, 30}, AreaCase{31, 340, 172, 30}));
 
 TEST_F(ArticleRowsTest, ThirtyOneThankersShowLoadMoreAndLoadingMoreShowsTheLast) {
     auto cell = lonelyBody(375, Json{{"ThankUser", thankers(31)}});
@@ -119,7 +119,8 @@ TEST_F(ArticleRowsTest, AThankIsSentAndTheImpliedLikeFollowsOnlyAfterItsYes) {
 
     const auto thanks = server().requestsTo(kCommentRoute, "add");
     ASSERT_EQ(thanks.size(), 1u);
-    EXPECT_EQ(thanks[0].form, (platform::Parameters{{"Content", "thanks"}, {"CommentID", "1208"}, {"CommentFlag", "203"}}));
+    EXPECT_EQ(thanks[0].form,
+              (platform::Parameters{{"Content", "thanks"}, {"CommentID", "1208"}, {"CommentFlag", "203"}}));
     const auto likes = server().requestsTo(kZanRoute, "zandt");
     ASSERT_EQ(likes.size(), 1u);
     EXPECT_EQ(likes[0].form,
@@ -153,8 +154,9 @@ TEST_F(ArticleRowsTest, AFailedThankChangesNothingAndSendsNoLike) {
 
 TEST_F(ArticleRowsTest, AThankOfALikedArticleSendsNoLike) {
     signIn();
-    server().setReply(kNewsRoute, "show",
-                      R"({"code":200,"datas":{"ID":1208,"title":"t","iszancai":"1","IsThank":"0","user":{"ID":20031}}})");
+    server().setReply(
+        kNewsRoute, "show",
+        R"({"code":200,"datas":{"ID":1208,"title":"t","iszancai":"1","IsThank":"0","user":{"ID":20031}}})");
     ASSERT_TRUE(open("1208"));
     bodyCell()->thanksToperson();
     ui().runUntilIdle();
@@ -169,7 +171,8 @@ TEST_F(ArticleRowsTest, ThanksRefusals) {
     ui().runUntilIdle();
     EXPECT_TRUE(ui().exists(Query::text("未登录")));
     signIn();
-    server().setReply(kNewsRoute, "show", R"({"code":200,"datas":{"ID":1208,"iszancai":"-1","IsThank":"0"}})");
+    server().setReply(kNewsRoute, "show",
+                      R"({"code":200,"datas":{"ID":1208,"iszancai":"-1","IsThank":"0"}})");
     screen_->loadArticleInfo();
     settle();
     bodyCell()->thanksToperson();
@@ -182,8 +185,9 @@ TEST_F(ArticleRowsTest, ThanksRefusals) {
 
 TEST_F(ArticleRowsTest, DeletingTheOwnArticleDropsItsRowsAndLeaves) {
     signIn("20031");
-    server().setReply(kNewsRoute, "show",
-                      R"({"code":200,"datas":{"ID":1208,"title":"我的文章","isanswer":"-1","iszancai":"-1","user":{"ID":20031,"IsConcemed":"-1"}}})");
+    server().setReply(
+        kNewsRoute, "show",
+        R"({"code":200,"datas":{"ID":1208,"title":"我的文章","isanswer":"-1","iszancai":"-1","user":{"ID":20031,"IsConcemed":"-1"}}})");
     ASSERT_TRUE(open("1208"));
     ASSERT_TRUE(manager().articleModel());
     auto cell = bodyCell();
@@ -204,7 +208,10 @@ TEST_F(ArticleRowsTest, ACommentsLikeCountShowsEveryDigitBesideItsButton) {
             SCOPED_TRACE(std::to_string(width) + " " + zan);
             platform::Screen::setSize({width, 667});
             auto cell = VKArticleAnserTableViewCell::create();
-            cell->setCellInfo(Json{{"ID", 5521}, {"zan", zan}, {"iszancai", "0"}, {"NickName", "种菜的老李"},
+            cell->setCellInfo(Json{{"ID", 5521},
+                                   {"zan", zan},
+                                   {"iszancai", "0"},
+                                   {"NickName", "种菜的老李"},
                                    {"Content", "去年就是没及时打药"}});
             cell->setFrame(platform::Rect(0, 0, width, 120));
             cell->layoutIfNeeded();
@@ -275,7 +282,8 @@ struct AddressCase {
 class CommentAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(CommentAddress, ProvinceAndCityAreShortened) {
-    EXPECT_EQ(VKArticlePersonTableViewCell::addressText(GetParam().province, GetParam().city), GetParam().shown);
+    EXPECT_EQ(VKArticlePersonTableViewCell::addressText(GetParam().province, GetParam().city),
+              GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommentAddress,

@@ -6,10 +6,10 @@
 
 #include <set>
 
-#include "common/feed_ad_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
+#include "common/feed_ad_cell.h"
 #include "platform/store/fetch_request.h"
 #include "platform/wechat/chat_app.h"
 #include "service/answer_model.h"
@@ -38,7 +38,8 @@ TEST_F(ArticleInfoTest, AppearingAsksForTheArticleThenTheCommentsThenTheCardAdve
     // The article and the comments are asked for together (they may reach the server in either
     // order); the advertisement only after the comments came.
     ASSERT_EQ(order.size(), 3u);
-    EXPECT_EQ(std::set<std::string>(order.begin(), order.begin() + 2), (std::set<std::string>{"show", "list"}));
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.begin() + 2),
+              (std::set<std::string>{"show", "list"}));
     EXPECT_EQ(order[2], "cardad");
     const auto lists = server().requestsTo(kCommentRoute, "list");
     ASSERT_EQ(lists.size(), 1u);
@@ -65,7 +66,8 @@ TEST_F(ArticleInfoTest, CommentsShowBeforeTheAdvertisementArrives) {
     server().releaseAll();
     server().holdReplies(true);
     waitUntil([&] {
-        return screen->articleLoaded() && !screen->dataSource().empty() && !server().requestsTo(kAdRoute, "cardad").empty();
+        return screen->articleLoaded() && !screen->dataSource().empty() &&
+               !server().requestsTo(kAdRoute, "cardad").empty();
     });
     EXPECT_TRUE(screen->adArr().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 3u);
@@ -88,7 +90,8 @@ TEST_P(ArticleInfoBadReply, ShowsDataErrorAndPopsAfterOneSecond) {
     EXPECT_TRUE(ui().exists(Query::text("数据错误！")));
     EXPECT_FALSE(screen->articleLoaded());
     EXPECT_FALSE(screen->shareButton()->isEnabled());
-    EXPECT_TRUE(platform::ProgressOverlay::overlaysFor(screen->view()).size() <= 1) << "the waiting indicator is gone";
+    EXPECT_TRUE(platform::ProgressOverlay::overlaysFor(screen->view()).size() <= 1)
+        << "the waiting indicator is gone";
     ui().advance(0.99);
     EXPECT_TRUE(onTop());
     ui().advance(0.02);
@@ -96,14 +99,14 @@ TEST_P(ArticleInfoBadReply, ShowsDataErrorAndPopsAfterOneSecond) {
     EXPECT_EQ(nav_->topViewController(), root_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, ArticleInfoBadReply,
-    ::testing::Values(BadArticle{"NoDatas", R"({"code":200})"},
-                      BadArticle{"TextDatas", R"({"code":200,"datas":"文章不存在"})"},
-                      BadArticle{"ArrayDatas", R"({"code":200,"datas":[{"ID":1208}]})"},
-                      BadArticle{"RefusedWithARecord", R"({"code":"-1","datas":{"ID":1208,"title":"旧"}})"},
-                      BadArticle{"NotJson", "<html>服务器忙</html>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, ArticleInfoBadReply,
+                         ::testing::Values(BadArticle{"NoDatas", R"({"code":200})"},
+                                           BadArticle{"TextDatas", R"({"code":200,"datas":"文章不存在"})"},
+                                           BadArticle{"ArrayDatas", R"({"code":200,"datas":[{"ID":1208}]})"},
+                                           BadArticle{"RefusedWithARecord",
+                                                      R"({"code":"-1","datas":{"ID":1208,"title":"旧"}})"},
+                                           BadArticle{"NotJson", "<html>服务器忙</html>"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArticleInfoTest, AFailedRequestSaysSoAndPopsAfterOneSecond) {
     server().setReply(kNewsRoute, "show", sampleserver::Reply{502, ""});
@@ -157,12 +160,13 @@ TEST_F(ArticleInfoTest, ShareWaitsForTheArticleAndIsBuiltFromIt) {
     ASSERT_TRUE(screen->share());
     ui().tap(Query::text("朋友圈"));
     waitUntil([] { return !platform::ChatApp::sentRequests().empty(); });
-    const auto* sent = std::get_if<platform::ChatSendMessageRequest>(&platform::ChatApp::sentRequests().back());
+    const auto* sent =
+        std::get_if<platform::ChatSendMessageRequest>(&platform::ChatApp::sentRequests().back());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->scene, platform::ChatScene::Timeline);
     EXPECT_EQ(sent->message.title, "番茄晚疫病：连阴天后三天内必须用药");
-    EXPECT_EQ(sent->message.webpageUrl,
-              platform::Settings::shared().sharePageHost() + "/pages/share/user-article.html?id=1208&passUser=30112");
+    EXPECT_EQ(sent->message.webpageUrl, platform::Settings::shared().sharePageHost() +
+                                            "/pages/share/user-article.html?id=1208&passUser=30112");
 }
 
 TEST_F(ArticleInfoTest, PageAddressesAreEncoded) {
@@ -245,7 +249,8 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->adArr().size(), 1u);
     ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3u);
-    auto ad = std::dynamic_pointer_cast<FeedADCell>(ui().scrollToRow(screen->tableView(), platform::IndexPath(0, 2)));
+    auto ad = std::dynamic_pointer_cast<FeedADCell>(
+        ui().scrollToRow(screen->tableView(), platform::IndexPath(0, 2)));
     ASSERT_TRUE(ad);
     EXPECT_NE(ad->adTitle()->text().find("嘧菌酯"), std::string::npos);
     auto& center = platform::NotificationCenter::defaultCenter();

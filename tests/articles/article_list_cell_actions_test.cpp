@@ -149,7 +149,8 @@ TEST_F(ArticleActionsTest, ModeratorRemoveDropsTheRowsAndReloadsOnlyWhenTheServe
         EXPECT_EQ(alert->title(), "删除文章");
         EXPECT_EQ(alert->message(), "移除或者删除");
         alert->pressButtonWithTitle("移除");
-        waitUntil([&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete").size() == 1; });
+        waitUntil(
+            [&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete").size() == 1; });
         // The reply handled, not only the request received.
         waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
         ui().advance(0.1);
@@ -175,7 +176,8 @@ TEST_F(ArticleActionsTest, ModeratorRemoveDropsTheRowsAndReloadsOnlyWhenTheServe
 TEST_F(ArticleActionsTest, OwnDeleteAsksThenSendsAndKeepsTheRowWhenRefused) {
     signIn(false);
     storeRow(0, article("artimage", {{"isConcemed", "-1"}, {"photoStr", url("static/upload/news/a.jpg")}}));
-    server().setReply("/ashx/news/sys_FriendNews.ashx", "mydel", R"({"code":500,"datas":"","messge":"失败"})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "mydel",
+                      R"({"code":500,"datas":"","messge":"失败"})");
     showRows();
     PostedNotes posted{"reload"};
     auto cell = cellAt<VKArticleImageCell>(0);

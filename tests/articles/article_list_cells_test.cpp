@@ -2,6 +2,8 @@
 // titles, abstracts, the collected-by line, badges, pictures, the own-article panel, the moderator
 // button and the sizes of each screen width.
 
+#include "articles/article_list_cells.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "articles/article_list_cells.h"
 #include "articles/vk_article_image_cell.h"
 #include "articles/vk_article_text_cell.h"
 #include "articles/vk_article_three_image_cell.h"
@@ -25,7 +26,6 @@
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "tests/articles/article_cells_fixture.h"
-
 
 namespace {
 
@@ -60,8 +60,11 @@ TEST_F(ArticleListCellsTest, OnePictureTitleIsCutToFifteenCharactersAfterASpace)
 TEST_F(ArticleListCellsTest, OtherCellsShowTheWholeTitleAfterTheArticleMark) {
     const std::string twenty = "一二三四五六七八九十甲乙丙丁戊己庚辛壬癸";
     storeRow(0, article("arttext", {{"textTitle", twenty}}));
-    storeRow(1, article("artimage2", {{"textTitle", twenty}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
-    storeRow(2, article("artimage3", {{"textTitle", twenty}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg") + "*" + photo("c.jpg")}}));
+    storeRow(1, article("artimage2",
+                        {{"textTitle", twenty}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
+    storeRow(2, article("artimage3",
+                        {{"textTitle", twenty},
+                         {"photoStr", photo("a.jpg") + "*" + photo("b.jpg") + "*" + photo("c.jpg")}}));
     showRows();
     for (size_t i = 0; i < 3; ++i) {
         auto cell = cellAt<VKArticleListCell>(i);
@@ -77,10 +80,12 @@ TEST_F(ArticleListCellsTest, OtherCellsShowTheWholeTitleAfterTheArticleMark) {
 }
 
 TEST_F(ArticleListCellsTest, AbstractLosesItsLineFeedsAndSetsTheOnePictureLabelHeight) {
-    storeRow(0, article("artimage", {{"textArticle", "连阴天后\n三天内\n必须用药"}, {"photoStr", photo("a.jpg")}}));
+    storeRow(0, article("artimage",
+                        {{"textArticle", "连阴天后\n三天内\n必须用药"}, {"photoStr", photo("a.jpg")}}));
     storeRow(1, article("artimage", {{"textArticle", ""}, {"photoStr", photo("a.jpg")}}));
     storeRow(2, article("arttext", {{"textArticle", "第一行\n第二行"}}));
-    storeRow(3, article("artimage2", {{"textArticle", "不显示"}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
+    storeRow(3, article("artimage2",
+                        {{"textArticle", "不显示"}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
     showRows();
     auto one = cellAt<VKArticleImageCell>(0);
     EXPECT_EQ(shown(one->textL()), "连阴天后三天内必须用药");
@@ -97,7 +102,8 @@ TEST_F(ArticleListCellsTest, AOnePictureRowDrawsNoAbstractLineOverTheCollectedBy
     const std::string longAbstract =
         "今年五月连续阴雨，番茄晚疫病在大棚里蔓延很快，叶片出现水渍状病斑，茎秆发黑，果实褐腐，"
         "连阴天后三天内必须用药，间隔七天再喷一次。";
-    storeRow(0, article("artimage", {{"textArticle", longAbstract}, {"likeNames", "a,b"}, {"photoStr", photo("a.jpg")}}));
+    storeRow(0, article("artimage",
+                        {{"textArticle", longAbstract}, {"likeNames", "a,b"}, {"photoStr", photo("a.jpg")}}));
     for (double width : {320.0, 375.0, 414.0}) {
         SCOPED_TRACE(width);
         showRows(width);
@@ -128,7 +134,8 @@ TEST_F(ArticleListCellsTest, CollectedByLineNamesTwoAndCountsTheRest) {
     for (const auto& c : cases) {
         storeRow(order++, article("artimage", {{"likeNames", c.names}, {"photoStr", photo("a.jpg")}}));
         storeRow(order++, article("arttext", {{"likeNames", c.names}}));
-        storeRow(order++, article("artimage2", {{"likeNames", c.names}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
+        storeRow(order++, article("artimage2", {{"likeNames", c.names},
+                                                {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
     }
     showRows();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -152,16 +159,15 @@ TEST_F(ArticleListCellsTest, IdentityBadgeAndNameByCodeAndNameLength) {
     struct Case {
         std::string code, name, badge;
         bool badgeShown, nameInPictureCell, nameInTextCell;
-    } cases[] = {{"0", "种植大户", "地主", true, false, true},
-                 {"0", "种植", "地主", true, true, true},
-                 {"1", "农资", "商家", true, true, true},
-                 {"2", "植", "专家", true, false, false},
-                 {"100", "种植", "酋长", true, false, false},
-                 {"5", "种植", "其他", false, false, false},
+    } cases[] = {{"0", "种植大户", "地主", true, false, true}, {"0", "种植", "地主", true, true, true},
+                 {"1", "农资", "商家", true, true, true},      {"2", "植", "专家", true, false, false},
+                 {"100", "种植", "酋长", true, false, false},  {"5", "种植", "其他", false, false, false},
                  {"", "种植", "其他", false, false, false}};
     int order = 0;
     for (const auto& c : cases) {
-        storeRow(order++, article("artimage", {{"identities", c.code}, {"attribute", c.name}, {"photoStr", photo("a.jpg")}}));
+        storeRow(order++,
+                 article("artimage",
+                         {{"identities", c.code}, {"attribute", c.name}, {"photoStr", photo("a.jpg")}}));
         storeRow(order++, article("arttext", {{"identities", c.code}, {"attribute", c.name}}));
     }
     showRows();
@@ -224,9 +230,11 @@ TEST_F(ArticleListCellsTest, ModeratorButtonOnlyForASignedInUserWithTheRightToDe
 TEST_F(ArticleListCellsTest, PicturesAreAskedForInTheSizeOfTheirCell) {
     storeRow(0, article("artimage", {{"photoStr", photo("a.jpg")}}));
     storeRow(1, article("artimage2", {{"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}));
-    storeRow(2, article("artimage3", {{"photoStr", photo("a.jpg") + "*" + photo("b.jpg") + "*" + photo("c.jpg") + "*" + photo("d.jpg")}}));
+    storeRow(2, article("artimage3", {{"photoStr", photo("a.jpg") + "*" + photo("b.jpg") + "*" +
+                                                       photo("c.jpg") + "*" + photo("d.jpg")}}));
     showRows();
-    EXPECT_EQ(cellAt<VKArticleImageCell>(0)->firstImageView()->imageURL(), photo("a.jpg") + "@1e_1c_800w_600h");
+    EXPECT_EQ(cellAt<VKArticleImageCell>(0)->firstImageView()->imageURL(),
+              photo("a.jpg") + "@1e_1c_800w_600h");
     auto two = cellAt<VKArticleTwoImageCell>(1);
     EXPECT_EQ(two->firstImageVIew()->imageURL(), photo("a.jpg") + "@1e_1c_660w_580h");
     EXPECT_EQ(two->secoundImageView()->imageURL(), photo("b.jpg") + "@1e_1c_660w_580h");
@@ -238,7 +246,9 @@ TEST_F(ArticleListCellsTest, PicturesAreAskedForInTheSizeOfTheirCell) {
 TEST_F(ArticleListCellsTest, AnAuthorWithoutAPictureKeepsThePlaceholderAndAsksForNothing) {
     std::vector<std::string> refused;
     platform::HttpClient::shared().setRefusalObserver(
-        [&](const std::string&, const std::string& address, const std::string&) { refused.push_back(address); });
+        [&](const std::string&, const std::string& address, const std::string&) {
+            refused.push_back(address);
+        });
     storeRow(0, article("arttext", {{"icon", ""}}));
     storeRow(1, article("arttext", {{"icon", photo("head.jpg")}}));
     showRows();
@@ -246,7 +256,8 @@ TEST_F(ArticleListCellsTest, AnAuthorWithoutAPictureKeepsThePlaceholderAndAsksFo
     ASSERT_TRUE(runUntil([&] { return server().requestCount() > 0; }));
     platform::HttpClient::shared().setRefusalObserver(nullptr);
     EXPECT_EQ(refused, std::vector<std::string>{});
-    for (const auto& request : server().requests()) EXPECT_NE(request.path.find("head.jpg"), std::string::npos) << request.path;
+    for (const auto& request : server().requests())
+        EXPECT_NE(request.path.find("head.jpg"), std::string::npos) << request.path;
 }
 
 TEST_F(ArticleListCellsTest, PendingRowShowsTheDraftCoversAndTheOwnPanelThenAnOthersRowDropsIt) {
@@ -265,13 +276,15 @@ TEST_F(ArticleListCellsTest, PendingRowShowsTheDraftCoversAndTheOwnPanelThenAnOt
     EXPECT_FALSE(cell->userManagerView()->isHidden());
     std::vector<std::string> titles;
     for (const auto& sub : cell->userManagerView()->subviews())
-        if (auto b = std::dynamic_pointer_cast<platform::Button>(sub)) titles.push_back(b->titleForState(platform::ControlStateNormal).value_or(""));
+        if (auto b = std::dynamic_pointer_cast<platform::Button>(sub))
+            titles.push_back(b->titleForState(platform::ControlStateNormal).value_or(""));
     EXPECT_EQ(titles, (std::vector<std::string>{"删除", "编辑"}));
 
     // The same cell with another person's sent article: the wide menu and its own items.
     auto other = context_->insertNewObject<ArticleModel>("ArticleModel");
-    for (const auto& [k, v] : article("artimage2", {{"isAnswer", "1"}, {"isZanCai", "1"},
-                                                    {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}))
+    for (const auto& [k, v] :
+         article("artimage2",
+                 {{"isAnswer", "1"}, {"isZanCai", "1"}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}))
         other->setValue_forKey(v, k);
     cell->setArticleCellInfoWithModel(other);
     EXPECT_EQ(cell->moreButtonsViewWidth()->constant(), 210);
@@ -295,7 +308,8 @@ TEST_F(ArticleListCellsTest, FontsAndConstantsFollowTheScreenWidth) {
     } cases[] = {{320, 15, 15, false, 13, 32}, {375, 16, 16, false, 13, 36}, {414, 17, 17, true, 14, 40}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        storeRow(0, article("artimage3", {{"photoStr", photo("a.jpg") + "*" + photo("b.jpg") + "*" + photo("c.jpg")}}));
+        storeRow(0, article("artimage3",
+                            {{"photoStr", photo("a.jpg") + "*" + photo("b.jpg") + "*" + photo("c.jpg")}}));
         storeRow(1, article("arttext"));
         showRows(c.width);
         auto three = cellAt<VKArticleThreeImageCell>(0);

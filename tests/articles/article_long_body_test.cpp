@@ -58,8 +58,12 @@ std::string shortLines(size_t bytes) {
 }
 
 Json articleWithBody(const std::string& contents) {
-    return Json{{"title", "番茄晚疫病：连阴天后三天内必须用药"}, {"CreateDate", "2016-05-12T09:20:11"},
-                {"readcount", 2310}, {"isanswer", "0"}, {"IsThank", "0"}, {"contents", contents}};
+    return Json{{"title", "番茄晚疫病：连阴天后三天内必须用药"},
+                {"CreateDate", "2016-05-12T09:20:11"},
+                {"readcount", 2310},
+                {"isanswer", "0"},
+                {"IsThank", "0"},
+                {"contents", contents}};
 }
 
 class ArticleLongBodyTest : public ArticleInfoTest {
@@ -103,7 +107,8 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
     ASSERT_TRUE(parts->moreButton());
     EXPECT_FALSE(parts->moreButton()->isHidden());
     EXPECT_EQ(parts->moreButton()->currentTitle(), "继续阅读");
-    EXPECT_EQ(parts->moreButton()->frame().maxY(), cell->articleInfo()->frame().maxY() + ArticleBodyParts::kMoreHeight);
+    EXPECT_EQ(parts->moreButton()->frame().maxY(),
+              cell->articleInfo()->frame().maxY() + ArticleBodyParts::kMoreHeight);
 
     // Each "继续阅读" lays out the new part only; the parts together are the whole body (as far as the
     // parser's input cap reaches: each line became "<br/><br/>" first).
@@ -117,7 +122,8 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
         shown += parts->labels().back()->text();
     }
     EXPECT_EQ(parts->shownParts(), parts->partCount());
-    EXPECT_EQ(shown, VKArticleInfoTableViewCell::transformhtmlString(Json(shortLines(500 * 1000))).text.string());
+    EXPECT_EQ(shown,
+              VKArticleInfoTableViewCell::transformhtmlString(Json(shortLines(500 * 1000))).text.string());
     EXPECT_GT(cell->fittingSize(375).height, firstHeight);
 
     // Filled again (the table reuses the row), the row shows the first part only.
@@ -126,12 +132,14 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
     EXPECT_EQ(parts->shownParts(), 1u);
     EXPECT_EQ(parts->partCount(), 1u);
     EXPECT_TRUE(parts->moreButton()->isHidden());
-    EXPECT_EQ(cell->contentView()->subviews().size(), rowViews + 1) << "the parts' labels left, the button stays";
+    EXPECT_EQ(cell->contentView()->subviews().size(), rowViews + 1)
+        << "the parts' labels left, the button stays";
 }
 
 TEST_F(ArticleLongBodyTest, TheBodyRowMeasuresItsBodyOncePerTextAndWidth) {
     std::string body;
-    while (body.size() < 20 * 1024) body += "<p>连续阴雨后，大棚番茄下部叶片先出现水浸状暗绿色病斑，湿度大时叶背长出白色霉层。</p>";
+    while (body.size() < 20 * 1024)
+        body += "<p>连续阴雨后，大棚番茄下部叶片先出现水浸状暗绿色病斑，湿度大时叶背长出白色霉层。</p>";
     auto cell = VKArticleInfoTableViewCell::create();
     cell->setCellInfo(articleWithBody(body));
     const double height = fitAndLayOut(cell);

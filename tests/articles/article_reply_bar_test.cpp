@@ -56,9 +56,10 @@ TEST_F(InputTextViewsTest, ThePlaceholderWrapsInsideTheViewAndFollowsTheFont) {
     const Rect frame = words->placeholderLabel()->frame();
     EXPECT_EQ(frame.origin, platform::Point(5, 8));
     EXPECT_EQ(frame.width(), 100);
-    const double oneFont = platform::TextMeasurer::shared()
-                               .boundingSize(std::string("一二三四五六七八九十一二三四五"), platform::Font::systemFont(15), 100)
-                               .height;
+    const double oneFont =
+        platform::TextMeasurer::shared()
+            .boundingSize(std::string("一二三四五六七八九十一二三四五"), platform::Font::systemFont(15), 100)
+            .height;
     EXPECT_EQ(frame.height(), oneFont);
     EXPECT_GT(frame.height(), platform::Font::systemFont(15).lineHeight()) << "a long placeholder wraps";
     words->setFont(platform::Font::systemFont(20));
@@ -82,9 +83,7 @@ TEST_F(InputTextViewsTest, TheCaretIsTwoPointsWideAndOneLineLessOne) {
 
 class ReplyBarTest : public ArticleInfoTest {
   protected:
-    void write(const std::string& text) {
-        ui().type(screen_->textView(), text);
-    }
+    void write(const std::string& text) { ui().type(screen_->textView(), text); }
 };
 
 TEST_F(ReplyBarTest, WritingNeedsSignIn) {
@@ -100,7 +99,8 @@ TEST_F(ReplyBarTest, ACommentIsSentAsTypedAndTheListIsAskedForAgain) {
     ASSERT_TRUE(open("1208"));
     screen_->answerThisArticle();
     ui().runUntilIdle();
-    EXPECT_EQ(screen_->view()->subviews().back(), screen_->inputView()) << "the new bar is in front of the bottom bar";
+    EXPECT_EQ(screen_->view()->subviews().back(), screen_->inputView())
+        << "the new bar is in front of the bottom bar";
     write(" 谢谢王工 ");
     ASSERT_TRUE(screen_->backButton());
     EXPECT_TRUE(screen_->holderLabel()->isHidden());
@@ -109,10 +109,10 @@ TEST_F(ReplyBarTest, ACommentIsSentAsTypedAndTheListIsAskedForAgain) {
     settle();
     const auto adds = server().requestsTo(kCommentRoute, "add");
     ASSERT_EQ(adds.size(), 1u);
-    EXPECT_EQ(adds[0].form, (platform::Parameters{{"Content", " 谢谢王工 "},
-                                                  {"CommentID", "1208"},
-                                                  {"CommentFlag", "201"},
-                                                  {"targetID", "0"}}));
+    EXPECT_EQ(
+        adds[0].form,
+        (platform::Parameters{
+            {"Content", " 谢谢王工 "}, {"CommentID", "1208"}, {"CommentFlag", "201"}, {"targetID", "0"}}));
     EXPECT_EQ(server().requestsTo(kCommentRoute, "list").size(), 2u);
     EXPECT_EQ(screen_->textView()->text(), "");
     EXPECT_FALSE(screen_->holderLabel()->isHidden());

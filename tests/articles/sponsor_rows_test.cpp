@@ -29,8 +29,8 @@ class SponsorRowHost : public platform::ViewControllerBase,
         view()->addSubview(table);
     }
     size_t tableView_numberOfRowsInSection(platform::TableView&, size_t) override { return cells.size(); }
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView&,
-                                                                           const platform::IndexPath& p) override {
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView&, const platform::IndexPath& p) override {
         return cells.at(p.row);
     }
     double tableView_heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& p) override {
@@ -88,8 +88,8 @@ TEST_F(SponsorRowsTest, TheAbstractIsCutToTheLimitOfTheScreenWidth) {
     };
     for (const Case& c : cases) {
         platform::Screen::setSize({c.width, 667});
-        auto row = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                          "adPicText");
+        auto row = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(
+            platform::TableViewCellStyle::Default, "adPicText");
         const std::string abs = repeat("防", c.length);
         row->setValueWithDataDic(record(abs));
         EXPECT_EQ(row->desTextl(), repeat("防", c.shown)) << c.width << " / " << c.length;
@@ -103,7 +103,7 @@ TEST_F(SponsorRowsTest, TheAbstractIsCutToTheLimitOfTheScreenWidth) {
 TEST_F(SponsorRowsTest, ThePictureAndTextRowShowsItsRecord) {
     platform::Screen::setSize({414, 736});
     auto row = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                      "adPicText");
+                                                                       "adPicText");
     EXPECT_EQ(row->selectionStyle(), platform::TableViewCellSelectionStyle::None);
     row->setValueWithDataDic(record());
     EXPECT_EQ(row->titleLabel()->text(), "52.5%噁酮·霜脲氰");
@@ -132,7 +132,7 @@ TEST_F(SponsorRowsTest, ThePictureAndTextRowShowsItsRecord) {
 
     // A record without a cover loads no picture; an absent abstract shows nothing.
     auto bare = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                       "adPicText");
+                                                                        "adPicText");
     bare->setValueWithDataDic(Json{{"ID", 90}, {"ProductName", "玉米螟"}, {"cover", nullptr}});
     EXPECT_EQ(bare->picImage()->imageURL(), "");
     EXPECT_EQ(bare->desTextl(), "");
@@ -147,17 +147,32 @@ TEST_F(SponsorRowsTest, TheLargeRowPlacesItsViewsByScreenSize) {
     };
     // 320: s 10, t 11; 375: s 10, t 14; any other: s 12, t 14. The picture is 165/667 of the height.
     const Case cases[] = {
-        {{320, 667}, {10, 41, 300, 165}, {10, 11, 231, 20}, {282, 14.5, 26, 13}, {251, 14.5, 26, 13},
-         {177, 6, 100, 30}, 15},
-        {{375, 667}, {10, 44, 355, 165}, {10, 14, 286, 20}, {337, 17.5, 26, 13}, {306, 17.5, 26, 13},
-         {232, 9, 100, 30}, 16},
-        {{414, 736}, {12, 44, 390, 736.0 * 165 / 667}, {12, 14, 323, 20}, {376, 17.5, 26, 13},
-         {345, 17.5, 26, 13}, {271, 9, 100, 30}, 17},
+        {{320, 667},
+         {10, 41, 300, 165},
+         {10, 11, 231, 20},
+         {282, 14.5, 26, 13},
+         {251, 14.5, 26, 13},
+         {177, 6, 100, 30},
+         15},
+        {{375, 667},
+         {10, 44, 355, 165},
+         {10, 14, 286, 20},
+         {337, 17.5, 26, 13},
+         {306, 17.5, 26, 13},
+         {232, 9, 100, 30},
+         16},
+        {{414, 736},
+         {12, 44, 390, 736.0 * 165 / 667},
+         {12, 14, 323, 20},
+         {376, 17.5, 26, 13},
+         {345, 17.5, 26, 13},
+         {271, 9, 100, 30},
+         17},
     };
     for (const Case& c : cases) {
         platform::Screen::setSize(c.screen);
-        auto row = ArticleListAdBigImageCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                           "adBigImage");
+        auto row = ArticleListAdBigImageCell::initWithStyle_reuseIdentifier(
+            platform::TableViewCellStyle::Default, "adBigImage");
         auto h = host({row}, c.screen);
         row->setValueWithDataDic(record());
         ui().runUntilIdle();
@@ -186,8 +201,8 @@ TEST_F(SponsorRowsTest, ThePictureAndTextRowPlacesItsViewsByScreenWidth) {
     };
     for (const Case& c : cases) {
         platform::Screen::setSize({c.width, 667});
-        auto row = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                          "adPicText");
+        auto row = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(
+            platform::TableViewCellStyle::Default, "adPicText");
         auto h = host({row}, {c.width, 667});
         row->setValueWithDataDic(record(repeat("防", 26)));
         ui().runUntilIdle();
@@ -207,14 +222,14 @@ TEST_F(SponsorRowsTest, ThePictureAndTextRowPlacesItsViewsByScreenWidth) {
 
 TEST_F(SponsorRowsTest, TheMoreButtonTogglesThePanelAndAFillClosesIt) {
     auto big = ArticleListAdBigImageCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                       "adBigImage");
-    auto small = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                        "adPicText");
+                                                                        "adBigImage");
+    auto small = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(
+        platform::TableViewCellStyle::Default, "adPicText");
     big->setValueWithDataDic(record());
     small->setValueWithDataDic(record());
     host({big, small});
-    for (const std::shared_ptr<ArticleListAdCell>& row : {std::shared_ptr<ArticleListAdCell>(big),
-                                                         std::shared_ptr<ArticleListAdCell>(small)}) {
+    for (const std::shared_ptr<ArticleListAdCell>& row :
+         {std::shared_ptr<ArticleListAdCell>(big), std::shared_ptr<ArticleListAdCell>(small)}) {
         EXPECT_TRUE(row->adView()->isHidden()) << row->className();
         ui().tap(row->adButton());
         EXPECT_FALSE(row->adView()->isHidden()) << row->className();
@@ -251,9 +266,9 @@ TEST_F(SponsorRowsTest, HiddenDeleteViewLeavesOnlyTheTitleAndThePicture) {
 TEST_F(SponsorRowsTest, APanelTapPostsTheRowAndAsksTheServerToDropTheAdvertisement) {
     manager().setUid(std::string("key-7"));
     auto big = ArticleListAdBigImageCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                       "adBigImage");
-    auto small = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(platform::TableViewCellStyle::Default,
-                                                                        "adPicText");
+                                                                        "adBigImage");
+    auto small = ArticleListAdPicTextCell::initWithStyle_reuseIdentifier(
+        platform::TableViewCellStyle::Default, "adPicText");
     Json second = record();
     second["ID"] = "93";
     big->setValueWithDataDic(record());

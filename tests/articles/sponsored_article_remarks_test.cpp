@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ad_browser.h"
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
+#include "common/ad_browser.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/date_format.h"
 #include "platform/net/reachability.h"
@@ -193,9 +193,12 @@ class SponsoredRemarksTest : public ArticleInfoTest {
     // The screen as the crop page opens it, pushed over a plain root.
     std::shared_ptr<MainArticleDetailVC> openSponsored(bool settleReplies = true,
                                                        const char* remarkCount = "10") {
-        Json properties = {{"articleId", "601"}, {"articleTitle", "番茄晚疫病的识别与防治"},
-                           {"createDate", "2016-05-11T08:15:30"}, {"readCount", "1521"},
-                           {"source", "耘知堂"}, {"author", "植保站王工"}};
+        Json properties = {{"articleId", "601"},
+                           {"articleTitle", "番茄晚疫病的识别与防治"},
+                           {"createDate", "2016-05-11T08:15:30"},
+                           {"readCount", "1521"},
+                           {"source", "耘知堂"},
+                           {"author", "植保站王工"}};
         if (remarkCount) properties["remarkCount"] = remarkCount;
         root_ = platform::ViewControllerBase::create<platform::ViewControllerBase>();
         nav_ = platform::ViewControllerBase::create<platform::NavigationController>(root_);
@@ -212,8 +215,8 @@ class SponsoredRemarksTest : public ArticleInfoTest {
 
     // The load-more footer, loading only when a test asks it to (not when a row scrolls into view).
     static std::shared_ptr<platform::RefreshAutoStateFooter> manualFooter(const MainArticleDetailVC& screen) {
-        auto footer =
-            std::dynamic_pointer_cast<platform::RefreshAutoStateFooter>(platform::refreshFooter(*screen.remarkList()));
+        auto footer = std::dynamic_pointer_cast<platform::RefreshAutoStateFooter>(
+            platform::refreshFooter(*screen.remarkList()));
         if (footer) footer->setAutomaticallyRefresh(false);
         return footer;
     }
@@ -275,14 +278,16 @@ TEST_F(SponsoredRemarksTest, RemarksThatCameBeforeTheArticleShowWhenItIsBuilt) {
     waitUntil([&] { return !screen->dataSouce().empty(); });
     ui().runUntilIdle();
     EXPECT_EQ(screen->dataSouce().size(), 10u);
-    EXPECT_TRUE(ui().findAll(Query::type<MainArticleRemarkCell>("MainArticleRemarkCell")).empty()) << "no rows before the article";
+    EXPECT_TRUE(ui().findAll(Query::type<MainArticleRemarkCell>("MainArticleRemarkCell")).empty())
+        << "no rows before the article";
 
     server().holdReplies(false);
     settle();
     ASSERT_TRUE(screen->isLoaded());
     EXPECT_EQ(screen->remarkList()->numberOfRowsInSection(0), 10u);
     ui().scrollToRow(screen->remarkList(), platform::IndexPath{0, 0});
-    EXPECT_TRUE(ui().exists(Query::text("连着下了三天雨，今早棚里下部叶片出现水浸状的暗绿斑，对照文章看就是晚疫病，已经把病叶摘了带出棚。")));
+    EXPECT_TRUE(ui().exists(Query::text(
+        "连着下了三天雨，今早棚里下部叶片出现水浸状的暗绿斑，对照文章看就是晚疫病，已经把病叶摘了带出棚。")));
     EXPECT_TRUE(ui().exists(Query::text("热门评论 (10)")));
     EXPECT_EQ(screen->remarkList()->rectForHeaderInSection(0).height(), 64);
 }
@@ -400,8 +405,9 @@ TEST_F(SponsoredRemarksTest, APostChecksTheKeyThenAddsAndStartsThePagesAgain) {
     server().clearRequests();
 
     // Page 1 after the post holds the new remark first.
-    server().setReply(kCommentRoute, "listbypage",
-                      R"({"code":200,"datas":[{"ID":7740,"Content":"今天就去打药","CommentDate":"2016-05-12T10:00:00",
+    server().setReply(
+        kCommentRoute, "listbypage",
+        R"({"code":200,"datas":[{"ID":7740,"Content":"今天就去打药","CommentDate":"2016-05-12T10:00:00",
                           "iCount":0,"user":{"NickName":"种菜的老李","identities":0,"Province":"河北省","City":"邯郸市"}},
                          {"ID":7731,"Content":"病叶摘了带出棚","CommentDate":"2016-05-12T09:41:27",
                           "iCount":12,"user":{"NickName":"种菜的老李","identities":0,"Province":"河北省","City":"邯郸市"}}]})");
@@ -413,8 +419,8 @@ TEST_F(SponsoredRemarksTest, APostChecksTheKeyThenAddsAndStartsThePagesAgain) {
     const auto adds = server().requestsTo(kCommentRoute, "add");
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_EQ(adds[0].param("key"), "key-7");
-    EXPECT_EQ(adds[0].form,
-              (platform::Parameters{{"Content", "今天就去打药"}, {"CommentID", "601"}, {"CommentFlag", "101"}}));
+    EXPECT_EQ(adds[0].form, (platform::Parameters{
+                                {"Content", "今天就去打药"}, {"CommentID", "601"}, {"CommentFlag", "101"}}));
     EXPECT_EQ(server().requestsTo(kLoginRoute, "checklogin")[0].param("key"), "key-7");
     EXPECT_EQ(server().requestsTo(kCommentRoute, "listbypage")[0].param("ID"), "0");
 
@@ -453,13 +459,25 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
     };
     const std::vector<Case> cases = {
         {"empty field", std::nullopt, std::nullopt, "", {"checklogin"}, false},
-        {"key rejected", sampleserver::Reply{200, R"({"code":"200","datas":"false"})"}, std::nullopt, "写得好",
-         {"checklogin"}, true},
+        {"key rejected",
+         sampleserver::Reply{200, R"({"code":"200","datas":"false"})"},
+         std::nullopt,
+         "写得好",
+         {"checklogin"},
+         true},
         {"key check fails", sampleserver::Reply{503, ""}, std::nullopt, "写得好", {"checklogin"}, false},
-        {"post refused", std::nullopt, sampleserver::Reply{200, R"({"code":-100,"datas":15})"}, "写得好",
-         {"checklogin", "add"}, false},
-        {"count as text", std::nullopt, sampleserver::Reply{200, R"({"code":"200","datas":15})"}, "写得好",
-         {"checklogin", "add"}, false},
+        {"post refused",
+         std::nullopt,
+         sampleserver::Reply{200, R"({"code":-100,"datas":15})"},
+         "写得好",
+         {"checklogin", "add"},
+         false},
+        {"count as text",
+         std::nullopt,
+         sampleserver::Reply{200, R"({"code":"200","datas":15})"},
+         "写得好",
+         {"checklogin", "add"},
+         false},
         {"post fails", std::nullopt, sampleserver::Reply{502, ""}, "写得好", {"checklogin", "add"}, false},
     };
     for (const auto& c : cases) {

@@ -8,17 +8,17 @@
 #include <algorithm>
 #include <mutex>
 
-#include "common/ad_browser.h"
 #include "articles/article_body_parts.h"
-#include "common/article_list_ad_big_image_cell.h"
 #include "articles/article_title_view.h"
 #include "articles/main_article_detail_vc.h"
+#include "common/ad_browser.h"
+#include "common/article_list_ad_big_image_cell.h"
 #include "platform/ui/class_registry.h"
 #include "platform/wechat/chat_app.h"
 #include "service/main_thread_entry.h"
 #include "service/wns_utils.h"
-#include "tests/support/main_thread_probe.h"
 #include "tests/articles/article_info_fixture.h"
+#include "tests/support/main_thread_probe.h"
 
 namespace {
 
@@ -122,8 +122,10 @@ TEST_F(SponsoredArticleTest, OnlyAnObjectUnderCode200IsTheArticle) {
 TEST_F(SponsoredArticleTest, ALongBodyShowsItsFirstPartAndTheNextOnATap) {
     std::string contents;
     while (contents.size() < 500 * 1000) contents += "<div>x</div>\n";
-    server().setReply(kMaterialRoute, "show",
-                      Json{{"code", 200}, {"datas", {{"cover", ""}, {"contents", contents}, {"ad", Json::object()}}}}.dump());
+    server().setReply(
+        kMaterialRoute, "show",
+        Json{{"code", 200}, {"datas", {{"cover", ""}, {"contents", contents}, {"ad", Json::object()}}}}
+            .dump());
     auto screen = openSponsored();
     ASSERT_TRUE(screen && screen->headView());
     const auto& parts = screen->bodyParts();
@@ -147,8 +149,9 @@ TEST_F(SponsoredArticleTest, ALongBodyShowsItsFirstPartAndTheNextOnATap) {
 }
 
 TEST_F(SponsoredArticleTest, ALeadingCommaGivesNoCoverAndNoSponsorGivesAShortHeader) {
-    server().setReply(kMaterialRoute, "show",
-                      R"({"code":200,"datas":{"cover":",http://127.0.0.1:1/a.jpg","contents":"<p>一段</p>","ad":{}}})");
+    server().setReply(
+        kMaterialRoute, "show",
+        R"({"code":200,"datas":{"cover":",http://127.0.0.1:1/a.jpg","contents":"<p>一段</p>","ad":{}}})");
     auto screen = openSponsored(320, 667);
     ASSERT_TRUE(screen && screen->headView());
     EXPECT_EQ(screen->coverImage(), "");
@@ -178,14 +181,16 @@ TEST_F(SponsoredArticleTest, ShareSendsTheSharePageOfTheArticle) {
     platform::ChatApp::registerApp("wx-test", "耘知堂");
     signIn("30112");
     auto screen = openSponsored(375, 667, true,
-                                {{"articleId", "601"}, {"articleTitle", "番茄晚疫病的识别与防治"},
+                                {{"articleId", "601"},
+                                 {"articleTitle", "番茄晚疫病的识别与防治"},
                                  {"shareContent", "连阴天后三天内用药"}});
     ASSERT_TRUE(screen);
     ui().tap(Query::text("分享"));
     ASSERT_TRUE(screen->share());
     ui().tap(Query::text("朋友圈"));
     waitUntil([] { return !platform::ChatApp::sentRequests().empty(); });
-    const auto* sent = std::get_if<platform::ChatSendMessageRequest>(&platform::ChatApp::sentRequests().back());
+    const auto* sent =
+        std::get_if<platform::ChatSendMessageRequest>(&platform::ChatApp::sentRequests().back());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->message.title, "番茄晚疫病的识别与防治");
     EXPECT_EQ(sent->message.description, "连阴天后三天内用药");
@@ -221,8 +226,9 @@ TEST_F(SponsoredArticleTest, OnlyAnAbsoluteWebLinkOpensTheSponsorPage) {
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
 
-    server().setReply(kMaterialRoute, "show",
-                      R"({"code":200,"datas":{"cover":"","contents":"一段","ad":{"ID":1,"ProductName":"药","link":"/pages/ad/89.html"}}})");
+    server().setReply(
+        kMaterialRoute, "show",
+        R"({"code":200,"datas":{"cover":"","contents":"一段","ad":{"ID":1,"ProductName":"药","link":"/pages/ad/89.html"}}})");
     auto relative = openSponsored();
     ASSERT_TRUE(relative && relative->adView());
     relative->intoAdView();
@@ -308,9 +314,10 @@ TEST_F(SponsoredArticleTest, TheArticleIsRequestedFromAWorkerAndTheHeaderBuiltOn
     ASSERT_TRUE(screen && screen->headView());
     EXPECT_TRUE(violations.empty()) << violations.front();
     std::lock_guard lock(mutex);
-    EXPECT_EQ(std::count(workerEntries.begin(), workerEntries.end(),
-                         "requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure"),
-              1)
+    EXPECT_EQ(
+        std::count(workerEntries.begin(), workerEntries.end(),
+                   "requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure"),
+        1)
         << "the article request leaves from a worker";
     // The read count is asked on the main thread.
     EXPECT_EQ(std::count_if(workerEntries.begin(), workerEntries.end(),
@@ -343,13 +350,16 @@ TEST(ArticleTitleViewTest, SourceAuthorDateAndReadCount) {
 }
 
 TEST(MainArticleDetailHtmlTest, TheBodyVariantKeepsTabsAndNamesAndLimitsFullWidthPictures) {
-    EXPECT_EQ(MainArticleDetailVC::htmlForImport("\t<p>a.jpg</p><p><img src=\"b.jpg\" style=\"max-width: 100%\"></p>", 375),
-              "<font style='font-size: 16.000000px';>\t<br/><br/>a.jpg<br/><br/>"
-              "<img src=\"b.jpg\" style=\"max-width: 345px\"style=\"max-width: 345px; height: auto !important;\"/>"
-              "<br/></font>");
-    EXPECT_EQ(MainArticleDetailVC::htmlForImport("<img src=\"c.png\"/>", 320),
-              "<font style='font-size: 15.000000px';><img src=\"c.png\"style=\"max-width: 296px; height: auto "
-              "!important;\"/></font>");
+    EXPECT_EQ(
+        MainArticleDetailVC::htmlForImport(
+            "\t<p>a.jpg</p><p><img src=\"b.jpg\" style=\"max-width: 100%\"></p>", 375),
+        "<font style='font-size: 16.000000px';>\t<br/><br/>a.jpg<br/><br/>"
+        "<img src=\"b.jpg\" style=\"max-width: 345px\"style=\"max-width: 345px; height: auto !important;\"/>"
+        "<br/></font>");
+    EXPECT_EQ(
+        MainArticleDetailVC::htmlForImport("<img src=\"c.png\"/>", 320),
+        "<font style='font-size: 15.000000px';><img src=\"c.png\"style=\"max-width: 296px; height: auto "
+        "!important;\"/></font>");
     EXPECT_EQ(MainArticleDetailVC::htmlForImport("", 428), "<font style='font-size: 17.000000px';></font>");
 }
 

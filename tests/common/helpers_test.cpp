@@ -7,9 +7,9 @@
 
 #include "common/qh_label_ctg.h"
 #include "common/qh_nsstring_ctg.h"
+#include "common/qh_uiview_ctg.h"
 #include "common/qh_util.h"
 #include "common/qh_util_ass.h"
-#include "common/qh_uiview_ctg.h"
 #include "common/uiimage_stretching.h"
 #include "common/uilabel_attribute_text.h"
 #include "common/uiview_extension.h"
@@ -37,14 +37,10 @@ TEST(QHUtilColor, ReadsSixDigitsAfterTrimmingAndPrefixesAndGivesClearOtherwise) 
         const char* text;
         Rgb expected;
     } cases[] = {
-        {"#E8E8E8", {232, 232, 232, 1}},
-        {" 0x333333 ", {51, 51, 51, 1}},
-        {"ff807a", {255, 128, 122, 1}},
-        {"\n#46bc62\t", {70, 188, 98, 1}},
-        {"#FFF", {0, 0, 0, 0}},
-        {"12345", {0, 0, 0, 0}},
-        {"#1234567", {0, 0, 0, 0}},
-        {"", {0, 0, 0, 0}},
+        {"#E8E8E8", {232, 232, 232, 1}}, {" 0x333333 ", {51, 51, 51, 1}},
+        {"ff807a", {255, 128, 122, 1}},  {"\n#46bc62\t", {70, 188, 98, 1}},
+        {"#FFF", {0, 0, 0, 0}},          {"12345", {0, 0, 0, 0}},
+        {"#1234567", {0, 0, 0, 0}},      {"", {0, 0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(rgb(QHUtil::colorWithHexString(c.text)), c.expected) << c.text;
     EXPECT_EQ(rgb(QHUtil::colorWithHexString_alpha("#E8E8E8", 0.5f)), (Rgb{232, 232, 232, 0.5}));
@@ -54,8 +50,8 @@ TEST(QHUtilNumbers, CountsBecomeTextWithTenThousandsAsWan) {
     struct Case {
         int64_t count;
         const char* text;
-    } cases[] = {{-5, "0"}, {0, "0"}, {1, "1"}, {9999, "9999"}, {10000, "1万"}, {10500, "1万"},
-                 {12345, "1.2万"}, {20000, "2万"}, {1234567, "123.5万"}};
+    } cases[] = {{-5, "0"},      {0, "0"},         {1, "1"},       {9999, "9999"},      {10000, "1万"},
+                 {10500, "1万"}, {12345, "1.2万"}, {20000, "2万"}, {1234567, "123.5万"}};
     for (const auto& c : cases) EXPECT_EQ(QHUtil::numberCountToStr(c.count), c.text) << c.count;
 }
 
@@ -92,7 +88,8 @@ TEST(QHUtilMisc, PanDirectionAndRandomText) {
 }
 
 TEST(QHUtilMisc, DatesAreRewrittenOrGiveEmptyText) {
-    EXPECT_EQ(QHUtil::defaultSimpleDateFromString_andFormatStr("2016-03-08 09:05:00", "MM月dd日"), "03月08日");
+    EXPECT_EQ(QHUtil::defaultSimpleDateFromString_andFormatStr("2016-03-08 09:05:00", "MM月dd日"),
+              "03月08日");
     EXPECT_EQ(QHUtil::defaultSimpleDateFromString_andFormatStr("   ", "MM月dd日"), "");
     EXPECT_EQ(QHUtil::defaultSimpleDateFromString_andFormatStr("yesterday", "MM月dd日"), "");
 }
@@ -138,8 +135,10 @@ TEST(QHNSStringCtg, EmptinessAndMarkedSpans) {
         {"a<b", "a<b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NSStringQHNSStringCtg::stringByDeleteSignForm_andRightSign(c.text, "<", ">"), c.expected) << c.text;
-    EXPECT_EQ(NSStringQHNSStringCtg::stringByReplacingSignForm_andRightSign_andReplacingStr("a[x]b[y]c", "[", "]", "-"),
+        EXPECT_EQ(NSStringQHNSStringCtg::stringByDeleteSignForm_andRightSign(c.text, "<", ">"), c.expected)
+            << c.text;
+    EXPECT_EQ(NSStringQHNSStringCtg::stringByReplacingSignForm_andRightSign_andReplacingStr("a[x]b[y]c", "[",
+                                                                                            "]", "-"),
               "a-b-c");
     EXPECT_EQ(NSStringQHNSStringCtg::QHURLEncodedString("a b&c=玉"), "a%20b%26c%3D%E7%8E%89");
 }
@@ -202,15 +201,17 @@ TEST(UILabelCategories, PriceLabelAndLineSpacedText) {
         EXPECT_EQ(label->attributedText()->attributesAt(1).font->pointSize(), 20);
     }
 
-    auto spaced = UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
-        5, "玉米叶斑病", 14, 2, "");
+    auto spaced =
+        UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
+            5, "玉米叶斑病", 14, 2, "");
     TextRange range;
     auto attributes = spaced.attributesAt(0, &range);
     EXPECT_EQ(range, TextRange(0, 5));  // the whole text, whatever the length
     EXPECT_EQ(attributes.paragraphStyle->lineSpacing, 5);
     EXPECT_EQ(attributes.font->pointSize(), 14);
 
-    auto titled = UILabelAttributeText::addAttributedStringWith_withContentText_withLength("病害：", "叶斑", 3);
+    auto titled =
+        UILabelAttributeText::addAttributedStringWith_withContentText_withLength("病害：", "叶斑", 3);
     EXPECT_EQ(titled.string(), "病害：叶斑");
     EXPECT_EQ(titled.attributesAt(2).foregroundColor, Color::black());
     EXPECT_FALSE(titled.attributesAt(3).foregroundColor);

@@ -1,18 +1,19 @@
 // The person line's layout at the sizes a cell gives: the avatar, the fitted name, the run of badges
 // with each way a hidden badge treats its place, and the place and time line.
 
+#include "common/person_line.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/ui/view.h"
-#include "common/person_line.h"
 
+using person_line::WhenHidden;
 using platform::Rect;
 using platform::Size;
 using platform::View;
-using person_line::WhenHidden;
 
 namespace {
 
@@ -26,13 +27,27 @@ class NeedsWidthView : public View {
     double needs_;
 };
 
-std::shared_ptr<View> needing(double width) { return View::create<NeedsWidthView>(width); }
+std::shared_ptr<View> needing(double width) {
+    return View::create<NeedsWidthView>(width);
+}
 
 // A question row's numbers: a 36-point avatar at 10, the name 8 after it.
 person_line::Sizes rowSizes() {
-    return {.left = 10, .avatarTop = 10, .avatarSide = 36, .avatarGap = 8, .nameTop = 10, .nameMaxWidth = 100,
-            .nameHeight = 18, .nameGap = 5, .badgeDrop = 2, .badgeHeight = 14, .lineTop = 30, .lineHeight = 14,
-            .placeMaxWidth = 120, .timeGap = 8, .timeMaxWidth = 90};
+    return {.left = 10,
+            .avatarTop = 10,
+            .avatarSide = 36,
+            .avatarGap = 8,
+            .nameTop = 10,
+            .nameMaxWidth = 100,
+            .nameHeight = 18,
+            .nameGap = 5,
+            .badgeDrop = 2,
+            .badgeHeight = 14,
+            .lineTop = 30,
+            .lineHeight = 14,
+            .placeMaxWidth = 120,
+            .timeGap = 8,
+            .timeMaxWidth = 90};
 }
 
 const Rect kUntouched(1, 2, 3, 4);
@@ -42,8 +57,8 @@ const Rect kUntouched(1, 2, 3, 4);
 TEST(PersonLineTest, PlacesAvatarNameBadgesPlaceAndTimeAtTheCallersSizes) {
     auto avatar = View::create<View>(), name = needing(40.3), place = needing(150), time = needing(60.5);
     auto b1 = View::create<View>(), b2 = View::create<View>(), b3 = View::create<View>();
-    const auto placed = person_line::layout({avatar, name, {{b1, 28, 4}, {b2, 30, 5}, {b3, 34, 0}}, place, time},
-                                            rowSizes());
+    const auto placed =
+        person_line::layout({avatar, name, {{b1, 28, 4}, {b2, 30, 5}, {b3, 34, 0}}, place, time}, rowSizes());
     EXPECT_EQ(avatar->frame(), Rect(10, 10, 36, 36));
     EXPECT_EQ(name->frame(), Rect(54, 10, 41, 18)) << "the name's width is its text's, rounded up";
     EXPECT_EQ(b1->frame(), Rect(100, 12, 28, 14));

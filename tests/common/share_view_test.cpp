@@ -1,9 +1,10 @@
 // The share sheet: its tiles and panels, the tags its delegate hears, and the fade that removes it.
 
+#include "common/share_view.h"
+
 #include <gtest/gtest.h>
 
 #include "common/item_btn_view.h"
-#include "common/share_view.h"
 #include "platform/ui/testing/driver.h"
 #include "tests/app/app_fixture.h"
 
@@ -22,7 +23,8 @@ class ShareViewTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        ui = std::make_unique<Driver>(Driver::launch(ViewControllerBase::create<ViewControllerBase>(), {320, 568}));
+        ui = std::make_unique<Driver>(
+            Driver::launch(ViewControllerBase::create<ViewControllerBase>(), {320, 568}));
     }
     bool inWindow(const std::shared_ptr<View>& v) { return v->window() == ui->window(); }
 

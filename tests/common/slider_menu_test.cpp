@@ -14,9 +14,15 @@ namespace {
 
 struct MenuListener : QHNavSliderMenuDelegate {
     std::vector<std::string> calls;
-    void navSliderMenuDidSelectAtRow(int64_t row) override { calls.push_back("select " + std::to_string(row)); }
-    void navSliderMenuDidReSelectAtRow(int64_t row) override { calls.push_back("reselect " + std::to_string(row)); }
-    void navScrollViewDidScroll(Point offset) override { calls.push_back("scroll " + std::to_string(int(offset.x))); }
+    void navSliderMenuDidSelectAtRow(int64_t row) override {
+        calls.push_back("select " + std::to_string(row));
+    }
+    void navSliderMenuDidReSelectAtRow(int64_t row) override {
+        calls.push_back("reselect " + std::to_string(row));
+    }
+    void navScrollViewDidScroll(Point offset) override {
+        calls.push_back("scroll " + std::to_string(int(offset.x)));
+    }
 };
 
 class SliderMenuTest : public AppTest {
@@ -31,8 +37,8 @@ class SliderMenuTest : public AppTest {
         style->sliderMenuTextColorForSelect = QHUtil::colorWithHexString("46BC62");
         style->titleLableFont = Font::systemFont(18);
         style->menuWidth = 320 / 5.0f;
-        return QHNavSliderMenu::initWithFrame_andStyleModel_andDelegate_showType(Rect(0, 64, 320 - 50, 50), style,
-                                                                                 listener, 0);
+        return QHNavSliderMenu::initWithFrame_andStyleModel_andDelegate_showType(Rect(0, 64, 320 - 50, 50),
+                                                                                 style, listener, 0);
     }
     std::shared_ptr<MenuListener> listener = std::make_shared<MenuListener>();
 };
@@ -122,7 +128,8 @@ TEST_F(SliderMenuTest, IndexOutsideTheTabsIsIgnored) {
 TEST_F(SliderMenuTest, EmptyStyleFillsDefaultsAndWritesThemBack) {
     auto style = std::make_shared<QHNavSliderMenuStyleModel>();
     style->menuTitles = {"问题", "文章"};
-    auto menu = QHNavSliderMenu::initWithFrame_andStyleModel_andDelegate_showType(Rect(0, 0, 320, 40), style, {}, 0);
+    auto menu =
+        QHNavSliderMenu::initWithFrame_andStyleModel_andDelegate_showType(Rect(0, 0, 320, 40), style, {}, 0);
     EXPECT_EQ(style->menuWidth, 80);
     EXPECT_EQ(style->sliderMenuTextColorForNormal, Color::rgb255(140, 140, 140));
     EXPECT_EQ(style->sliderMenuTextColorForSelect, QHUtil::colorWithHexString("ff807a"));

@@ -125,9 +125,11 @@ TEST_F(AppTest, DelAdViewTapPostsTheCellAndItsHolderAndAsksTheServerToDropTheAd)
     cell->contentView()->addSubview(panel);
 
     std::vector<std::pair<std::shared_ptr<View>, std::shared_ptr<View>>> posted;
-    auto token = NotificationCenter::defaultCenter().addObserver("deleCurrentRow", [&](const Notification& n) {
-        posted.emplace_back(n.userInfo.at("CurrentCell").object<View>(), n.userInfo.at("baseClass").object<View>());
-    });
+    auto token =
+        NotificationCenter::defaultCenter().addObserver("deleCurrentRow", [&](const Notification& n) {
+            posted.emplace_back(n.userInfo.at("CurrentCell").object<View>(),
+                                n.userInfo.at("baseClass").object<View>());
+        });
     panel->deleteAd();
     EXPECT_TRUE(panel->isHidden());
     ASSERT_EQ(posted.size(), 1u);
@@ -170,10 +172,13 @@ TEST_F(AppTest, TitleViewMeasuresWithinTheWidthLeftOfTheBarOnceLaidOut) {
     std::string text;
     for (int i = 0; i < 18; ++i) text += "玉";  // 288 points: one line in 303, two in 278
     const Font font = Font::systemFont(16);
-    EXPECT_EQ(title->getViewHeightWithText(text), TextMeasurer::shared().boundingSize(text, font, 320 - 17).height);
+    EXPECT_EQ(title->getViewHeightWithText(text),
+              TextMeasurer::shared().boundingSize(text, font, 320 - 17).height);
     title->layoutIfNeeded();
-    EXPECT_EQ(title->getViewHeightWithText(text), TextMeasurer::shared().boundingSize(text, font, 320 - 42).height);
-    EXPECT_GT(title->getViewHeightWithText(text), TextMeasurer::shared().boundingSize(text, font, 320 - 17).height);
+    EXPECT_EQ(title->getViewHeightWithText(text),
+              TextMeasurer::shared().boundingSize(text, font, 320 - 42).height);
+    EXPECT_GT(title->getViewHeightWithText(text),
+              TextMeasurer::shared().boundingSize(text, font, 320 - 17).height);
 }
 
 // Records what the alert passes on, in order.
@@ -181,12 +186,18 @@ struct OutsideDelegate : AlertViewDelegate {
     std::vector<std::string>* calls;
     bool enableFirstOther = true;
     explicit OutsideDelegate(std::vector<std::string>* c) : calls(c) {}
-    void alertViewClickedButtonAtIndex(AlertView&, long i) override { calls->push_back("clicked" + std::to_string(i)); }
+    void alertViewClickedButtonAtIndex(AlertView&, long i) override {
+        calls->push_back("clicked" + std::to_string(i));
+    }
     void alertViewCancel(AlertView&) override { calls->push_back("cancel"); }
     void willPresentAlertView(AlertView&) override { calls->push_back("willPresent"); }
     void didPresentAlertView(AlertView&) override { calls->push_back("didPresent"); }
-    void alertViewWillDismiss(AlertView&, long i) override { calls->push_back("willDismiss" + std::to_string(i)); }
-    void alertViewDidDismiss(AlertView&, long i) override { calls->push_back("didDismiss" + std::to_string(i)); }
+    void alertViewWillDismiss(AlertView&, long i) override {
+        calls->push_back("willDismiss" + std::to_string(i));
+    }
+    void alertViewDidDismiss(AlertView&, long i) override {
+        calls->push_back("didDismiss" + std::to_string(i));
+    }
     bool alertViewShouldEnableFirstOtherButton(AlertView&) override { return enableFirstOther; }
 };
 struct CancelTakingDelegate : OutsideDelegate, AlertViewCancelHandling {
@@ -212,8 +223,10 @@ class AlertWithBlocksTest : public AppTest {
 
 TEST_F(AlertWithBlocksTest, CancelButtonAfterTwoOthersIsIndexTwoAndRunsItsBlockBeforeTellingTheDelegate) {
     auto outside = std::make_shared<OutsideDelegate>(&calls);
-    auto alert = AlertViewWithBlockOrSEL::initWithTitle_message_delegate("提示", "确定删除这条回答吗？", outside);
-    EXPECT_EQ(alert->delegate().lock().get(), static_cast<AlertViewDelegate*>(alert.get())) << "its own delegate";
+    auto alert =
+        AlertViewWithBlockOrSEL::initWithTitle_message_delegate("提示", "确定删除这条回答吗？", outside);
+    EXPECT_EQ(alert->delegate().lock().get(), static_cast<AlertViewDelegate*>(alert.get()))
+        << "its own delegate";
     EXPECT_EQ(alert->alertViewDelegate().lock(), outside);
     alert->addOtherButtonWithTitle_onTapped("删除", [&] { calls.push_back("block0"); });
     alert->addOtherButtonWithTitle("稍后");
@@ -225,8 +238,8 @@ TEST_F(AlertWithBlocksTest, CancelButtonAfterTwoOthersIsIndexTwoAndRunsItsBlockB
     alert->show();
     EXPECT_EQ(alert->superview(), window);
     EXPECT_TRUE(alert->pressButtonWithTitle("取消"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"willPresent", "didPresent", "block2", "clicked2", "willDismiss2",
-                                               "didDismiss2"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"willPresent", "didPresent", "block2", "clicked2",
+                                               "willDismiss2", "didDismiss2"}));
     EXPECT_EQ(alert->superview(), nullptr);
 }
 
@@ -252,7 +265,8 @@ TEST_F(AlertWithBlocksTest, TargetsAndObjectsAreHeldUntilPressedAndForeignButton
     std::vector<std::string> pressed;
     for (const auto& c : calls)
         if (c.rfind("target", 0) == 0 || c.rfind("clicked", 0) == 0) pressed.push_back(c);
-    EXPECT_EQ(pressed, (std::vector<std::string>{"target", "clicked0", "target:玉米", "clicked1", "clicked2"}));
+    EXPECT_EQ(pressed,
+              (std::vector<std::string>{"target", "clicked0", "target:玉米", "clicked1", "clicked2"}));
     EXPECT_EQ(alert->cancelButtonIndex(), 1);
 
     alert.reset();
@@ -287,7 +301,8 @@ TEST_F(AlertWithBlocksTest, SystemCancelDismissesWithTheCancelButtonUnlessTheDel
 }
 
 TEST_F(AlertWithBlocksTest, FirstOtherButtonFollowsTheDelegateOrIsEnabled) {
-    std::function<Button*(View&, const std::string&)> find = [&](View& v, const std::string& title) -> Button* {
+    std::function<Button*(View&, const std::string&)> find = [&](View& v,
+                                                                 const std::string& title) -> Button* {
         if (auto* b = dynamic_cast<Button*>(&v); b && b->titleForState(ControlStateNormal) == title) return b;
         for (const auto& sub : v.subviews())
             if (auto* b = find(*sub, title)) return b;

@@ -1,8 +1,9 @@
 // Toasts and the waiting overlay on a window of their own.
 
+#include "common/toast_helper.h"
+
 #include <gtest/gtest.h>
 
-#include "common/toast_helper.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
@@ -34,7 +35,8 @@ TEST_F(ToastHelperTest, SuccessAndErrorToastsShowTheirIconAndAreGoneAfterNineTen
     const struct {
         void (*show)(const std::string&, std::shared_ptr<View>);
         const char* icon;
-    } cases[] = {{&ToastHelper::showError_toView, "error.png"}, {&ToastHelper::showSuccess_toView, "success.png"}};
+    } cases[] = {{&ToastHelper::showError_toView, "error.png"},
+                 {&ToastHelper::showSuccess_toView, "success.png"}};
     ASSERT_TRUE(Image::named("error.png") && Image::named("success.png"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);

@@ -74,7 +74,8 @@ TEST(CallbackScriptTest, EscapesBothValuesAsScriptStringContent) {
         {"9", "{\"code\":\"200\"}", "kweb.execCallback('9','{\"code\":\"200\"}')"},
         {"中", "稻'); alert(1); ('", "kweb.execCallback('中','稻\\'); alert(1); (\\'')"},
     };
-    for (const auto& c : cases) EXPECT_EQ(WebViewContainerVC::callbackScript(c.id, c.value), c.script) << c.id;
+    for (const auto& c : cases)
+        EXPECT_EQ(WebViewContainerVC::callbackScript(c.id, c.value), c.script) << c.id;
 }
 
 TEST_F(BridgeTest, GetUserKeyAnswersTheKeyOrNothingWhenSignedOut) {
@@ -95,9 +96,9 @@ TEST_F(BridgeTest, OnlyFramesOfTheSharePageHostAreServed) {
     const std::string port = std::to_string(server().port());
     const std::string strangers[] = {
         "http://example.com/v1/user.html",
-        "http://localhost:" + port + "/v1/user.html",          // another host name
+        "http://localhost:" + port + "/v1/user.html",                                 // another host name
         "http://127.0.0.1:" + std::to_string(server().port() + 1) + "/v1/user.html",  // another port
-        "https://127.0.0.1:" + port + "/v1/user.html",         // another scheme
+        "https://127.0.0.1:" + port + "/v1/user.html",                                // another scheme
         "http://127.0.0.1:" + port + "@example.com/v1/user.html",  // user info, not the host
         "http://example.com/?u=" + baseUrl(),
         "about:blank",
@@ -141,7 +142,8 @@ TEST_F(BridgeTest, AShareHostFrameInsideAnotherSitesPageGetsItsAnswersAndThePage
     post({{"name", "getUserKey"}, {"callbackId", "page"}});  // the outer page itself: refused
     post({{"name", "getUserKey"}, {"callbackId", "k"}}, framed);
     post({{"name", "getLocalPosition"}, {"callbackId", "p"}}, framed);
-    EXPECT_EQ(scripts(), (std::vector<std::string>{"kweb.execCallback('k','key-7')", "kweb.execCallback('p',',,,')"}));
+    EXPECT_EQ(scripts(),
+              (std::vector<std::string>{"kweb.execCallback('k','key-7')", "kweb.execCallback('p',',,,')"}));
     EXPECT_TRUE(mainFrameScripts(*web_->webView()).empty()) << "the outer page must not see the key";
     for (const auto& frame : web_->webView()->evaluatedScriptFrames()) EXPECT_EQ(frame.request.url, framed);
 }
@@ -181,7 +183,8 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
     post({{"name", "selectUserHeaderImage"}, {"callbackId", "pic"}, {"noCut", 1}}, framed);
     ui().pressAlertAction("相册");
     ui().advance(1);
-    web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}), ImagePickerSourceType::PhotoLibrary, "");
+    web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
+                                ImagePickerSourceType::PhotoLibrary, "");
     ui().advance(1);
     ASSERT_EQ(scripts().size(), 1u);
     EXPECT_FALSE(webView->evaluatedScriptFrames()[0].isMainFrame);
@@ -204,8 +207,8 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
 
 TEST_F(BridgeTest, OpenWebViewOpensOnlyHttpAndHttpsAddresses) {
     showWebScreen();
-    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "/v1/user.html", "ftp://x.example/a",
-                            "http://"})
+    for (const char* url :
+         {"javascript:alert(1)", "file:///etc/passwd", "/v1/user.html", "ftp://x.example/a", "http://"})
         post({{"name", "openWebView"}, {"url", url}});
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
 
@@ -257,7 +260,8 @@ TEST_F(BridgeTest, PictureRequestCropsByTheRatioAndUploadsToItsPath) {
     ASSERT_TRUE(uploads[0].file("imgFile"));
     EXPECT_EQ(uploads[0].file("imgFile")->bytes, *bytes);
     EXPECT_EQ(uploads[0].param("key"), std::optional<std::string>("key-7"));
-    EXPECT_NE(scripts()[0].find("kweb.execCallback('up','{\"code\":\"200\""), std::string::npos) << scripts()[0];
+    EXPECT_NE(scripts()[0].find("kweb.execCallback('up','{\"code\":\"200\""), std::string::npos)
+        << scripts()[0];
 }
 
 TEST_F(BridgeTest, FormatFollowsTheKeysOfThePictureRequest) {
@@ -319,8 +323,9 @@ TEST_F(BridgeTest, BackToSettingsPopsThreeScreensOrOneWithFiveOnTheStack) {
 
 TEST_F(BridgeTest, PhotoBrowserOpensOnlyAtAnIndexInsideTheList) {
     showWebScreen();
-    Json urls = Json::array({{{"url", baseUrl() + "/static/a.jpg"}, {"symptom", "叶斑"}, {"describe", "叶片发黄"}},
-                             {{"url", baseUrl() + "/static/b.jpg"}, {"symptom", "根腐"}, {"describe", "根系腐烂"}}});
+    Json urls =
+        Json::array({{{"url", baseUrl() + "/static/a.jpg"}, {"symptom", "叶斑"}, {"describe", "叶片发黄"}},
+                     {{"url", baseUrl() + "/static/b.jpg"}, {"symptom", "根腐"}, {"describe", "根系腐烂"}}});
     post({{"name", "PhotoBrower"}, {"list", {{"index", 2}, {"urls", urls}}}});
     post({{"name", "PhotoBrower"}, {"list", {{"index", 0}, {"urls", Json::array()}}}});
     post({{"name", "PhotoBrower"}});
@@ -374,7 +379,8 @@ TEST_F(BridgeTest, APageOpensTheEditorOnANewArticle) {
 TEST_F(BridgeTest, ScreensAndSharedStateTheBridgeOpens) {
     Storyboard::registerScene("Emergency", "articleInfo", [] { return ViewControllerBase::create<Plain>(); });
     Storyboard::registerScene("Emergency", "circle", [] { return ViewControllerBase::create<Plain>(); });
-    ClassRegistry::registerClass("ChooseGroupVC", [](const Json&) { return ViewControllerBase::create<Plain>(); });
+    ClassRegistry::registerClass("ChooseGroupVC",
+                                 [](const Json&) { return ViewControllerBase::create<Plain>(); });
     ClassRegistry::registerClass("RegisterViewController",
                                  [](const Json&) { return ViewControllerBase::create<Plain>(); });
     showWebScreen();
@@ -465,9 +471,12 @@ class AdBrowserTest : public AppScreenTest {};
 TEST_F(AdBrowserTest, TitleBarsAndShareOfTheAdvertisement) {
     auto ad = ViewControllerBase::create<AdBrowser>();
     ad->setHtmlString(baseUrl() + "/pages/ad/88.html");
-    ad->setDataObj(Json{{"ProductName", "稻瘟灵"}, {"abs", "防治稻瘟病"}, {"cover", "http://img.example/c.jpg"},
+    ad->setDataObj(Json{{"ProductName", "稻瘟灵"},
+                        {"abs", "防治稻瘟病"},
+                        {"cover", "http://img.example/c.jpg"},
                         {"link", "http://ad.example/88"}});
-    auto nav = ViewControllerBase::create<NavigationController>(ViewControllerBase::create<ViewControllerBase>());
+    auto nav =
+        ViewControllerBase::create<NavigationController>(ViewControllerBase::create<ViewControllerBase>());
     launch(nav, {414, 736});
     nav->pushViewController(ad, false);
     ui().runUntilIdle();

@@ -22,7 +22,10 @@ class Compose : public ViewControllerBase {
 std::string circles(int from, int count) {
     Json list = Json::array();
     for (int i = from; i < from + count; ++i)
-        list.push_back({{"ID", i}, {"Name", "作物" + std::to_string(i)}, {"path", "c" + std::to_string(i) + ".png"}, {"iCount", i * 10}});
+        list.push_back({{"ID", i},
+                        {"Name", "作物" + std::to_string(i)},
+                        {"path", "c" + std::to_string(i) + ".png"},
+                        {"iCount", i * 10}});
     return list.dump();
 }
 
@@ -32,11 +35,15 @@ class ChooseGroupVCTest : public CropsScreenTest {
         CropsScreenTest::SetUp();
         registerCircleScenes();
         Storyboard::registerScene("Emergency", "askQ", [] { return ViewControllerBase::create<Compose>(); });
-        writeDataFile("ashx/bbs_UserCrop.ashx/list.json", R"({"code":"200","datas":{"ds":)" + circles(1, 3) + "}}");
-        writeDataFile("ashx/bbs_Class.ashx/list.json",
-                      R"({"code":"200","datas":[{"ID":7,"Name":"粮食作物"},{"ID":8,"Name":"蔬菜"},{"ID":9,"Name":"果树"}]})");
-        writeDataFile("ashx/bbs_Crop.ashx/list@clid=1.json", R"({"code":"200","datas":)" + circles(2, 12) + "}");
-        writeDataFile("ashx/bbs_Crop.ashx/list@clid=8.json", R"({"code":"200","datas":)" + circles(40, 2) + "}");
+        writeDataFile("ashx/bbs_UserCrop.ashx/list.json",
+                      R"({"code":"200","datas":{"ds":)" + circles(1, 3) + "}}");
+        writeDataFile(
+            "ashx/bbs_Class.ashx/list.json",
+            R"({"code":"200","datas":[{"ID":7,"Name":"粮食作物"},{"ID":8,"Name":"蔬菜"},{"ID":9,"Name":"果树"}]})");
+        writeDataFile("ashx/bbs_Crop.ashx/list@clid=1.json",
+                      R"({"code":"200","datas":)" + circles(2, 12) + "}");
+        writeDataFile("ashx/bbs_Crop.ashx/list@clid=8.json",
+                      R"({"code":"200","datas":)" + circles(40, 2) + "}");
         writeDataFile("ashx/bbs_UserCrop.ashx/add.json", R"({"code":200,"messge":"添加成功"})");
     }
     void signIn() {
@@ -102,7 +109,8 @@ TEST_F(ChooseGroupVCTest, EachAppearanceAsksForTheCommonCirclesTheClassesAndClas
 }
 
 TEST_F(ChooseGroupVCTest, CommonCirclesShowAtMostFifteen) {
-    writeDataFile("ashx/bbs_UserCrop.ashx/list.json", R"({"code":"200","datas":{"ds":)" + circles(1, 18) + "}}");
+    writeDataFile("ashx/bbs_UserCrop.ashx/list.json",
+                  R"({"code":"200","datas":{"ds":)" + circles(1, 18) + "}}");
     open();
     EXPECT_EQ(vc_->dataSouce().size(), 15u);
     EXPECT_EQ(vc_->groupCollectionView()->numberOfItemsInSection(0), 15u);
@@ -152,7 +160,8 @@ TEST_F(ChooseGroupVCTest, AnAddedCircleTakesTheFirstTile) {
 }
 
 TEST_F(ChooseGroupVCTest, AFullGridPushesItsFifteenthOutAndThatCircleCanBeAddedAgain) {
-    writeDataFile("ashx/bbs_UserCrop.ashx/list.json", R"({"code":"200","datas":{"ds":)" + circles(1, 15) + "}}");
+    writeDataFile("ashx/bbs_UserCrop.ashx/list.json",
+                  R"({"code":"200","datas":{"ds":)" + circles(1, 15) + "}}");
     writeDataFile("ashx/bbs_Crop.ashx/list@clid=1.json", R"({"code":"200","datas":)" + circles(15, 2) + "}");
     signIn();
     open();
@@ -180,7 +189,8 @@ TEST_F(ChooseGroupVCTest, AddReplies) {
         ui().tap(addButton(2));
         waitUntil([&] { return adds() == before + 1 && settled(); });
         ui().runUntilIdle();
-        const bool shown = ui().exists(Query::text(c.expect)) || nav()->topViewController()->title() == c.expect;
+        const bool shown =
+            ui().exists(Query::text(c.expect)) || nav()->topViewController()->title() == c.expect;
         EXPECT_TRUE(shown) << c.expect;
         EXPECT_EQ(vc_->dataSouce().size(), 3u);
         nav()->popToRootViewControllerAnimated(false);

@@ -43,8 +43,13 @@ Json question(int id, const std::string& time, const std::string& text, int crop
             {"UpperFlag", "0"},
             {"CreateTime", time},
             {"ad", ""},
-            {"user", {{"ID", 30000 + id}, {"NickName", "种植户" + std::to_string(id)}, {"HeadImage", "h.png"},
-                      {"identities", "1"}, {"Province", "山东省"}, {"City", "寿光市"}}}};
+            {"user",
+             {{"ID", 30000 + id},
+              {"NickName", "种植户" + std::to_string(id)},
+              {"HeadImage", "h.png"},
+              {"identities", "1"},
+              {"Province", "山东省"},
+              {"City", "寿光市"}}}};
 }
 
 class CropCircleTest : public CropsScreenTest {
@@ -54,17 +59,24 @@ class CropCircleTest : public CropsScreenTest {
         registerQuestionsScenes();
         registerCircleScenes();
         for (const char* scene : {"answers", "askQ"})
-            Storyboard::registerScene("Emergency", scene, [scene] { return ViewControllerBase::create<Stub>(scene); });
-        writeDataFile("ashx/bbs_Card.ashx/title.json", R"({"code":200,"datas":{"Name":"葡萄","UserCount":86,"path":"putao.png"}})");
+            Storyboard::registerScene("Emergency", scene,
+                                      [scene] { return ViewControllerBase::create<Stub>(scene); });
+        writeDataFile("ashx/bbs_Card.ashx/title.json",
+                      R"({"code":200,"datas":{"Name":"葡萄","UserCount":86,"path":"putao.png"}})");
         // Out of order on the wire; the feed sorts newest first.
         Json page = {{"code", "200"},
-                     {"datas", {question(11, "2016-05-10T08:00:00", "葡萄叶片发黄"), question(12, "2016-05-12T09:00:00", "葡萄裂果怎么办"),
-                                question(13, "2016-05-11T10:00:00", "葡萄霜霉病用什么药")}}};
+                     {"datas",
+                      {question(11, "2016-05-10T08:00:00", "葡萄叶片发黄"),
+                       question(12, "2016-05-12T09:00:00", "葡萄裂果怎么办"),
+                       question(13, "2016-05-11T10:00:00", "葡萄霜霉病用什么药")}}};
         writeDataFile("ashx/bbs_Card.ashx/listios.json", page.dump());
-        writeDataFile("ashx/bbs_Card.ashx/listios@pagindex=2.json",
-                      Json{{"code", "200"}, {"datas", {question(9, "2016-05-01T08:00:00", "葡萄去年的老问题")}}}.dump());
-        writeDataFile("ashx/ad/ad_Send.ashx/listad.json",
-                      R"({"code":"200","datas":{"ID":89,"ShowType":0,"cover":"x.jpg","link":"http://127.0.0.1/ad.html","ProductName":"吡蚜酮","abs":"广告"}})");
+        writeDataFile(
+            "ashx/bbs_Card.ashx/listios@pagindex=2.json",
+            Json{{"code", "200"}, {"datas", {question(9, "2016-05-01T08:00:00", "葡萄去年的老问题")}}}
+                .dump());
+        writeDataFile(
+            "ashx/ad/ad_Send.ashx/listad.json",
+            R"({"code":"200","datas":{"ID":89,"ShowType":0,"cover":"x.jpg","link":"http://127.0.0.1/ad.html","ProductName":"吡蚜酮","abs":"广告"}})");
         RequestManager::shareWithMessagesManager()->setCropID(std::string("5"));
     }
     void TearDown() override {
@@ -89,7 +101,8 @@ class CropCircleTest : public CropsScreenTest {
     std::shared_ptr<RefreshFooter> footer() { return refreshFooter(*vc_->tableView()); }
     size_t pageRequests(const std::string& page) {
         size_t n = 0;
-        for (const auto& r : server().requestsTo("/ashx/bbs_Card.ashx", "listios")) n += r.param("pagindex") == page;
+        for (const auto& r : server().requestsTo("/ashx/bbs_Card.ashx", "listios"))
+            n += r.param("pagindex") == page;
         return n;
     }
     void post(const std::string& name, const UserInfo& info) {
@@ -120,7 +133,8 @@ TEST_F(CropCircleTest, LoadAsksForTheTitleAndRefreshesPageOneWithTheAdvertisemen
     EXPECT_EQ(rows[1]->questionID(), "13");
     EXPECT_EQ(rows[2]->questionID(), "11");
     EXPECT_FALSE(ui().exists(Query::text("吡蚜酮")));
-    auto head = std::dynamic_pointer_cast<CropHeaderTableViewCell>(vc_->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
+    auto head = std::dynamic_pointer_cast<CropHeaderTableViewCell>(
+        vc_->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->cropName()->text(), "葡萄");
     EXPECT_EQ(head->cropCoverCount()->text(), "成员 86人");
@@ -135,7 +149,8 @@ TEST_F(CropCircleTest, ACircleWithoutQuestionsShowsOnlyTheHeaderRow) {
     vc_ = std::dynamic_pointer_cast<CropCircleViewController>(
         Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"));
     launch(vc_);
-    waitUntil([&] { return server().requestsTo("/ashx/ad/ad_Send.ashx", "listad").size() == 1 && settled(); });
+    waitUntil(
+        [&] { return server().requestsTo("/ashx/ad/ad_Send.ashx", "listad").size() == 1 && settled(); });
     ui().runUntilIdle();
     EXPECT_EQ(vc_->tableView()->numberOfSections(), 1u);
     EXPECT_EQ(vc_->tableView()->numberOfRowsInSection(0), 1u);
@@ -165,7 +180,8 @@ TEST_F(CropCircleTest, PersonPagesCarryTheIdEncodedAndAdvertisementsOpenOnlyWebA
     post("jumpToUserInfo", {{"personID", "7&x=1"}});
     auto page = std::dynamic_pointer_cast<JumpViewController>(top());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->htmlAddress(), Settings::shared().sharePageHost() + "/v1/pages/user/other-person-msg.html?userId=7%26x%3D1");
+    EXPECT_EQ(page->htmlAddress(),
+              Settings::shared().sharePageHost() + "/v1/pages/user/other-person-msg.html?userId=7%26x%3D1");
     nav()->popViewControllerAnimated(false);
     ui().runUntilIdle();
 

@@ -4,12 +4,12 @@
 
 #include "crops/crop_detail_vc.h"
 
+#include "articles/main_article_detail_vc.h"
 #include "common/ad_browser.h"
-#include "common/custom_back_normal_foot.h"
-#include "common/item_btn_view.h"
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/article_list_ad_pic_text_cell.h"
-#include "articles/main_article_detail_vc.h"
+#include "common/custom_back_normal_foot.h"
+#include "common/item_btn_view.h"
 #include "crops/crop_page_scenes.h"
 #include "crops/fruit_detail_cell.h"
 #include "crops/fruit_detail_second_cell.h"
@@ -68,7 +68,9 @@ Json page(int from, int count) {
     return rows;
 }
 
-std::string reply(const Json& rows) { return Json{{"code", 200}, {"datas", rows}}.dump(); }
+std::string reply(const Json& rows) {
+    return Json{{"code", 200}, {"datas", rows}}.dump();
+}
 
 class CropDetailVCTest : public CropsScreenTest {
   protected:
@@ -87,8 +89,9 @@ class CropDetailVCTest : public CropsScreenTest {
 
     // The rows of `page` of crop 29.
     void writePage(int number, const Json& rows) {
-        writeDataFile(std::string(kListFolder) + "listappios@CropID=29@pagIndex=" + std::to_string(number) + ".json",
-                      reply(rows));
+        writeDataFile(
+            std::string(kListFolder) + "listappios@CropID=29@pagIndex=" + std::to_string(number) + ".json",
+            reply(rows));
     }
     // The tomato page as the home grid opens it, its first load answered.
     std::shared_ptr<CropDetailVC> open(Size screen = {375, 667}, Json cropId = 29) {
@@ -110,7 +113,9 @@ class CropDetailVCTest : public CropsScreenTest {
         waitUntil([&] { return !vc.isLoading() && HttpClient::shared().inFlightCount() == 0; });
         ui().runUntilIdle();
     }
-    static std::shared_ptr<RefreshFooter> footerOf(CropDetailVC& vc) { return refreshFooter(*vc.tableView()); }
+    static std::shared_ptr<RefreshFooter> footerOf(CropDetailVC& vc) {
+        return refreshFooter(*vc.tableView());
+    }
     void pull(CropDetailVC& vc) {
         footerOf(vc)->beginRefreshing();
         ui().runUntilIdle();
@@ -118,7 +123,8 @@ class CropDetailVCTest : public CropsScreenTest {
     }
     std::vector<std::string> pagesAsked() {
         std::vector<std::string> pages;
-        for (const auto& r : server().requestsTo(kList, "listappios")) pages.push_back(r.param("pagIndex").value_or("?"));
+        for (const auto& r : server().requestsTo(kList, "listappios"))
+            pages.push_back(r.param("pagIndex").value_or("?"));
         return pages;
     }
     std::shared_ptr<TableViewCell> rowCell(CropDetailVC& vc, size_t row) {
@@ -151,7 +157,8 @@ TEST_F(CropDetailVCTest, TheListRequestCarriesCropPageAndSizeAndTheKeyOnlyWhenSi
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].path, kList);
-        Parameters expected = {{"action", "listappios"}, {"CropID", c.sentCrop}, {"pagIndex", "1"}, {"pagsize", "20"}};
+        Parameters expected = {
+            {"action", "listappios"}, {"CropID", c.sentCrop}, {"pagIndex", "1"}, {"pagsize", "20"}};
         if (c.uid && !c.uid->empty()) expected.push_back({"key", *c.uid});
         EXPECT_EQ(requests[0].query, expected) << c.sentCrop;
         EXPECT_EQ(vc->title(), "番茄");
@@ -181,8 +188,8 @@ TEST_F(CropDetailVCTest, SignedOutTheFirstPageShowsItsRowsUnderTheNineTiles) {
         titles.push_back(tile->titleLabel()->text());
         EXPECT_TRUE(tile->iconView()->image()) << n;
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"病害", "虫害", "草害", "缺素", "施肥方案", "土壤修复", "生理胁迫",
-                                                "疑难杂症", "种苗大全"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"病害", "虫害", "草害", "缺素", "施肥方案", "土壤修复",
+                                                "生理胁迫", "疑难杂症", "种苗大全"}));
     EXPECT_TRUE(ui().exists(platform::testing::Query::text("番茄文章1")));
 }
 
@@ -329,20 +336,25 @@ TEST_F(CropDetailVCTest, EachRowTakesTheCellAndHeightOfItsKind) {
     picCountNull["picCount"] = nullptr;
     Json noAd = article(6, 1, 5);
     noAd["ad"] = nullptr;
-    writePage(1, Json::array({article(1, 0, 5), article(2, 1, 5), picCountNull, article(4, 2, 5), article(5, 3, 5),
-                              noAd, advertisement(1, "http://127.0.0.1/ad.html"),
+    writePage(1, Json::array({article(1, 0, 5), article(2, 1, 5), picCountNull, article(4, 2, 5),
+                              article(5, 3, 5), noAd, advertisement(1, "http://127.0.0.1/ad.html"),
                               advertisement("1", "http://127.0.0.1/ad.html"),
                               advertisement(0, "http://127.0.0.1/ad.html")}));
     const struct {
         std::string cell;
         double at320, at375, at414, at360;
     } expected[] = {
-        {"FruitDetailCell", 85, 98, 98, 90},         {"FruitDetailCell", 85, 98, 98, 90},
-        {"FruitDetailCell", 85, 98, 98, 90},         {"FruitDetailSecondCell", 150, 176, 172, 150},
-        {"FruitDetailSecondCell", 150, 176, 172, 150}, {"FruitDetailCell", 85, 98, 98, 90},
+        {"FruitDetailCell", 85, 98, 98, 90},
+        {"FruitDetailCell", 85, 98, 98, 90},
+        {"FruitDetailCell", 85, 98, 98, 90},
+        {"FruitDetailSecondCell", 150, 176, 172, 150},
+        {"FruitDetailSecondCell", 150, 176, 172, 150},
+        {"FruitDetailCell", 85, 98, 98, 90},
         {"ArticleListAdPicTextCell", 85, 98, 98, 90},
-        {"ArticleListAdBigImageCell", 600 * 225.0 / 667, 667 * 225.0 / 667, 736 * 225.0 / 667, 640 * 225.0 / 667},
-        {"ArticleListAdBigImageCell", 600 * 225.0 / 667, 667 * 225.0 / 667, 736 * 225.0 / 667, 640 * 225.0 / 667},
+        {"ArticleListAdBigImageCell", 600 * 225.0 / 667, 667 * 225.0 / 667, 736 * 225.0 / 667,
+         640 * 225.0 / 667},
+        {"ArticleListAdBigImageCell", 600 * 225.0 / 667, 667 * 225.0 / 667, 736 * 225.0 / 667,
+         640 * 225.0 / 667},
     };
     const Size screens[] = {{320, 600}, {375, 667}, {414, 736}, {360, 640}};
     for (const Size& screen : screens) {
@@ -350,10 +362,12 @@ TEST_F(CropDetailVCTest, EachRowTakesTheCellAndHeightOfItsKind) {
         ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), std::size(expected));
         for (size_t row = 0; row < std::size(expected); ++row) {
             const auto& e = expected[row];
-            const double height = screen.width == 320 ? e.at320 : screen.width == 375 ? e.at375
-                                  : screen.width == 414                 ? e.at414
-                                                                        : e.at360;
-            EXPECT_DOUBLE_EQ(vc->tableView_heightForRowAtIndexPath(*vc->tableView(), IndexPath(0, row)), height)
+            const double height = screen.width == 320   ? e.at320
+                                  : screen.width == 375 ? e.at375
+                                  : screen.width == 414 ? e.at414
+                                                        : e.at360;
+            EXPECT_DOUBLE_EQ(vc->tableView_heightForRowAtIndexPath(*vc->tableView(), IndexPath(0, row)),
+                             height)
                 << screen.width << " row " << row;
             auto cell = rowCell(*vc, row);
             ASSERT_TRUE(cell);
@@ -400,7 +414,8 @@ TEST_F(CropDetailVCTest, AnArticleTapRaisesItsReadCountAndOpensTheDetailWithItsF
 
     // The three-picture row shows its raised count at once.
     ui().selectRow(vc->tableView(), IndexPath(0, 1));
-    auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(vc->tableView()->cellForRowAtIndexPath(IndexPath(0, 1)));
+    auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(
+        vc->tableView()->cellForRowAtIndexPath(IndexPath(0, 1)));
     ASSERT_TRUE(three);
     EXPECT_EQ(three->remarkLabel()->text(), "100阅");
     ui().runUntilIdle();
@@ -485,7 +500,8 @@ TEST_F(CropDetailVCTest, TheTilesStandInTwoRowsOfFiveAndFour) {
 // --- removing an advertisement ---
 
 TEST_F(CropDetailVCTest, OnlyAnAdvertisementOfThisListLeavesIt) {
-    writePage(1, Json::array({article(1, 1, 5), advertisement(0, "http://127.0.0.1/ad.html"), article(2, 1, 5)}));
+    writePage(
+        1, Json::array({article(1, 1, 5), advertisement(0, "http://127.0.0.1/ad.html"), article(2, 1, 5)}));
     auto vc = open();
     // A row of another screen's table.
     auto other = View::create<TableView>(Rect(0, 0, 375, 300));
@@ -494,8 +510,8 @@ TEST_F(CropDetailVCTest, OnlyAnAdvertisementOfThisListLeavesIt) {
                                              {{"CurrentCell", foreign}, {"baseClass", other}});
     // A cell of this table whose holder is no table.
     auto ownCell = rowCell(*vc, 1);
-    NotificationCenter::defaultCenter().post(
-        "deleCurrentRow", {{"CurrentCell", ownCell}, {"baseClass", View::create<View>()}});
+    NotificationCenter::defaultCenter().post("deleCurrentRow",
+                                             {{"CurrentCell", ownCell}, {"baseClass", View::create<View>()}});
     ui().runUntilIdle();
     EXPECT_EQ(vc->dataSouce().size(), 3u);
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 3u);
@@ -520,8 +536,8 @@ TEST(MenuModelTest, TheResourceFileHoldsTheNineTopicsWithDrawnImages) {
         names.push_back(tile->name);
         EXPECT_TRUE(Image::named(tile->imageUrl)) << tile->imageUrl;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"病害", "虫害", "草害", "缺素", "施肥方案", "土壤修复", "生理胁迫",
-                                               "疑难杂症", "种苗大全"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"病害", "虫害", "草害", "缺素", "施肥方案", "土壤修复",
+                                               "生理胁迫", "疑难杂症", "种苗大全"}));
 }
 
 TEST(MenuModelTest, EntriesThatAreNoDictionaryAreSkippedAndMissingKeysReadEmpty) {

@@ -4,7 +4,6 @@
 
 #include "crops/menu_detail_pic_model.h"
 #include "crops/menu_detail_text_model.h"
-
 #include "crops_fixture.h"
 #include "platform/net/http_client.h"
 
@@ -14,7 +13,9 @@ namespace {
 
 struct PicRecorder : MenuDetailPicModelDelegate {
     std::vector<MenuDetailPicModel::Entries> calls;
-    void returnPicObjRefreshData(const MenuDetailPicModel::Entries& entries) override { calls.push_back(entries); }
+    void returnPicObjRefreshData(const MenuDetailPicModel::Entries& entries) override {
+        calls.push_back(entries);
+    }
 };
 
 struct TextRecorder : MenuDetailTextModelDelegate {
@@ -28,7 +29,8 @@ struct TextRecorder : MenuDetailTextModelDelegate {
 using PicRow = std::array<std::string, 7>;
 PicRow rowOf(const MenuDetailPicModel& e) {
     auto v = [](const std::optional<std::string>& s) { return s.value_or("-"); };
-    return {v(e.name), v(e.sysptom), v(e.imageUrl), v(e.imageCount), v(e.diseaseId), v(e.vadId), v(e.solutionId)};
+    return {v(e.name),      v(e.sysptom), v(e.imageUrl),  v(e.imageCount),
+            v(e.diseaseId), v(e.vadId),   v(e.solutionId)};
 }
 
 class MenuDetailLoadersTest : public CropsScreenTest {
@@ -52,7 +54,8 @@ class MenuDetailLoadersTest : public CropsScreenTest {
         pic_->requestHttpDataWithUrl_params_btnTag(url(handler), {{"action", action}}, tag);
         settle();
         EXPECT_EQ(picDelegate_->calls.size(), before + 1) << tag;
-        return picDelegate_->calls.size() > before ? picDelegate_->calls.back() : MenuDetailPicModel::Entries{};
+        return picDelegate_->calls.size() > before ? picDelegate_->calls.back()
+                                                   : MenuDetailPicModel::Entries{};
     }
     std::optional<MenuDetailTextModel::Entries> loadText(int tag, const std::string& reply) {
         server().setReply("/ashx/t.ashx", "list", reply);
@@ -79,7 +82,8 @@ TEST_F(MenuDetailLoadersTest, SendsAPlainGetWithTheParametersInOrderAndNoKey) {
     auto requests = server().requestsTo("/api/pub/cropdisease.ashx", "cropdis");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].target, "/api/pub/cropdisease.ashx?action=cropdis&cropid=3&cateid=1&psize=1000&pidx=1");
+    EXPECT_EQ(requests[0].target,
+              "/api/pub/cropdisease.ashx?action=cropdis&cropid=3&cateid=1&psize=1000&pidx=1");
     EXPECT_FALSE(requests[0].param("key"));
     ASSERT_EQ(picDelegate_->calls.size(), 1u);
     EXPECT_TRUE(picDelegate_->calls[0].empty());
@@ -90,29 +94,49 @@ TEST_F(MenuDetailLoadersTest, EachPictureTagReadsItsOwnListAndKeys) {
         {"Dis":{"ID":1101,"Name":"%E7%8E%89%E7%B1%B3%E5%A4%A7%E6%96%91%E7%97%85","Symptom":"长梭形大斑","ImageCount":4},
          "Photos":[{"PhotoPath":"upload/a.jpg"},{"PhotoPath":"upload/b.jpg"}]},
         {"Dis":{"ID":1102,"Name":"小斑病"},"Photos":[]}]})";
-    const std::string weed = R"({"datas":{"ds":[{"SolutionID":521,"WeedName":"马唐","Pathogen":"禾本科","path":"w.jpg","PhotoCount":2}]}})";
-    const std::string fertiliz = R"({"datas":{"ds":[{"ID":61,"Name":"温室黄瓜","varGrowth":"少量多次","ImaUrl":"f.jpg","PhotoCount":1}]}})";
-    const std::string soil = R"({"datas":{"ds":[{"ID":731,"Name":"缺氮","Point":"老叶发黄","path":"s.jpg","SolutionID":7031,"vadID":43},
+    const std::string weed =
+        R"({"datas":{"ds":[{"SolutionID":521,"WeedName":"马唐","Pathogen":"禾本科","path":"w.jpg","PhotoCount":2}]}})";
+    const std::string fertiliz =
+        R"({"datas":{"ds":[{"ID":61,"Name":"温室黄瓜","varGrowth":"少量多次","ImaUrl":"f.jpg","PhotoCount":1}]}})";
+    const std::string soil =
+        R"({"datas":{"ds":[{"ID":731,"Name":"缺氮","Point":"老叶发黄","path":"s.jpg","SolutionID":7031,"vadID":43},
         {"ID":732,"Name":"缺磷","Point":"叶色暗绿","vadID":43}]}})";
-    const std::string difficult = R"({"datas":[{"ID":931,"Name":"裂果","abs":"水分不均","path":"d.jpg","PhotoCount":3}]})";
-    const std::string cropvar = R"({"datas":[{"VarInfo":{"varID":331,"Name":"普罗旺斯","varFeature":"粉果","ImageCount":2},
+    const std::string difficult =
+        R"({"datas":[{"ID":931,"Name":"裂果","abs":"水分不均","path":"d.jpg","PhotoCount":3}]})";
+    const std::string cropvar =
+        R"({"datas":[{"VarInfo":{"varID":331,"Name":"普罗旺斯","varFeature":"粉果","ImageCount":2},
         "Photos":[{"ImaUrl":"v.jpg"}]},{"VarInfo":{"varID":332,"Name":"千禧"}}]})";
     const struct {
         int tag;
         std::string reply;
         std::vector<PicRow> expected;
     } cases[] = {
-        {10, disease,
+        {10,
+         disease,
          {{"玉米大斑病", "长梭形大斑", "upload/a.jpg", "4", "1101", "-", "-"},
           {"小斑病", "-", "-", "-", "1102", "-", "-"}}},
-        {11, disease, {{"玉米大斑病", "长梭形大斑", "upload/a.jpg", "4", "1101", "-", "-"}, {"小斑病", "-", "-", "-", "1102", "-", "-"}}},
+        {11,
+         disease,
+         {{"玉米大斑病", "长梭形大斑", "upload/a.jpg", "4", "1101", "-", "-"},
+          {"小斑病", "-", "-", "-", "1102", "-", "-"}}},
         {12, weed, {{"马唐", "禾本科", "w.jpg", "2", "521", "-", "-"}}},
-        {13, soil, {{"缺氮", "老叶发黄", "s.jpg", "-", "731", "43", "7031"}, {"缺磷", "叶色暗绿", "-", "-", "732", "43", "-"}}},
+        {13,
+         soil,
+         {{"缺氮", "老叶发黄", "s.jpg", "-", "731", "43", "7031"},
+          {"缺磷", "叶色暗绿", "-", "-", "732", "43", "-"}}},
         {14, fertiliz, {{"温室黄瓜", "少量多次", "f.jpg", "1", "61", "-", "-"}}},
-        {15, soil, {{"缺氮", "老叶发黄", "s.jpg", "-", "731", "43", "7031"}, {"缺磷", "叶色暗绿", "-", "-", "732", "43", "-"}}},
-        {16, soil, {{"缺氮", "老叶发黄", "s.jpg", "-", "731", "43", "7031"}, {"缺磷", "叶色暗绿", "-", "-", "732", "43", "-"}}},
+        {15,
+         soil,
+         {{"缺氮", "老叶发黄", "s.jpg", "-", "731", "43", "7031"},
+          {"缺磷", "叶色暗绿", "-", "-", "732", "43", "-"}}},
+        {16,
+         soil,
+         {{"缺氮", "老叶发黄", "s.jpg", "-", "731", "43", "7031"},
+          {"缺磷", "叶色暗绿", "-", "-", "732", "43", "-"}}},
         {17, difficult, {{"裂果", "水分不均", "d.jpg", "3", "931", "-", "-"}}},
-        {18, cropvar, {{"普罗旺斯", "粉果", "v.jpg", "2", "331", "-", "-"}, {"千禧", "-", "-", "-", "332", "-", "-"}}},
+        {18,
+         cropvar,
+         {{"普罗旺斯", "粉果", "v.jpg", "2", "331", "-", "-"}, {"千禧", "-", "-", "-", "332", "-", "-"}}},
     };
     for (const auto& c : cases) {
         const auto entries = loadPic("/ashx/p.ashx", "list", c.tag, c.reply);
@@ -134,12 +158,14 @@ TEST_F(MenuDetailLoadersTest, APictureReplyWithoutItsListGivesAnEmptyList) {
         {18, R"([1,2,3])"},
         {13, R"({"datas":{"ds":[1,"x",null]}})"},  // elements that are no objects make no entries
     };
-    for (const auto& c : cases) EXPECT_TRUE(loadPic("/ashx/p.ashx", "list", c.tag, c.reply).empty()) << c.reply;
+    for (const auto& c : cases)
+        EXPECT_TRUE(loadPic("/ashx/p.ashx", "list", c.tag, c.reply).empty()) << c.reply;
 }
 
 TEST_F(MenuDetailLoadersTest, EachTextTagReadsItsOwnListAndKeys) {
     // Diseases and pests: "Pid" wins over "ID".
-    auto names = loadText(10, R"({"datas":[{"ID":10011,"Pid":1001,"Name":"烂穗病"},{"ID":1002,"Name":"小麦条锈病"}]})");
+    auto names = loadText(
+        10, R"({"datas":[{"ID":10011,"Pid":1001,"Name":"烂穗病"},{"ID":1002,"Name":"小麦条锈病"}]})");
     ASSERT_TRUE(names);
     ASSERT_EQ(names->size(), 2u);
     EXPECT_EQ((*names)[0]->name, "烂穗病");
@@ -147,8 +173,9 @@ TEST_F(MenuDetailLoadersTest, EachTextTagReadsItsOwnListAndKeys) {
     EXPECT_EQ((*names)[1]->diseaseId, "1002");
 
     for (int tag : {12, 13, 14, 15, 16}) {
-        auto solutions =
-            loadText(tag, R"({"datas":{"ds":[{"ID":731,"Name":"缺氮","SolutionID":7031,"vadID":43},{"ID":732,"Name":"缺磷"}]}})");
+        auto solutions = loadText(
+            tag,
+            R"({"datas":{"ds":[{"ID":731,"Name":"缺氮","SolutionID":7031,"vadID":43},{"ID":732,"Name":"缺磷"}]}})");
         ASSERT_TRUE(solutions) << tag;
         ASSERT_EQ(solutions->size(), 2u) << tag;
         EXPECT_EQ((*solutions)[0]->diseaseId, "731");
@@ -164,7 +191,8 @@ TEST_F(MenuDetailLoadersTest, EachTextTagReadsItsOwnListAndKeys) {
     EXPECT_EQ((*grow)[0]->name, "普罗旺斯");
 
     auto difficult = loadText(
-        17, R"({"datas":[{"ID":931,"title":"番茄裂果","photo":"upload%2Fart%2Fa.png","keyWord":["%E8%A3%82%E6%9E%9C","水分"]}]})");
+        17,
+        R"({"datas":[{"ID":931,"title":"番茄裂果","photo":"upload%2Fart%2Fa.png","keyWord":["%E8%A3%82%E6%9E%9C","水分"]}]})");
     ASSERT_TRUE(difficult && difficult->size() == 1);
     EXPECT_EQ((*difficult)[0]->name, "番茄裂果");
     EXPECT_EQ((*difficult)[0]->diseaseId, "931");
@@ -174,8 +202,9 @@ TEST_F(MenuDetailLoadersTest, EachTextTagReadsItsOwnListAndKeys) {
 }
 
 TEST_F(MenuDetailLoadersTest, ATextReplyWithoutUsableEntriesGivesNone) {
-    for (const std::string reply : {R"({"code":200,"datas":[]})", R"({"code":200,"datas":""})",
-                                    R"({"code":200,"datas":{}})", R"({"code":200,"datas":"null"})", R"({"code":200})"}) {
+    for (const std::string reply :
+         {R"({"code":200,"datas":[]})", R"({"code":200,"datas":""})", R"({"code":200,"datas":{}})",
+          R"({"code":200,"datas":"null"})", R"({"code":200})"}) {
         EXPECT_FALSE(loadText(10, reply)) << reply;
     }
     // A text long enough but no list: an empty list.
@@ -206,8 +235,10 @@ TEST_F(MenuDetailLoadersTest, FailuresAndTagsWithoutATransformationTellNobody) {
 }
 
 TEST_F(MenuDetailLoadersTest, OnlyTheReplyOfTheLatestLoadReachesTheDelegate) {
-    server().setReplyWhen("/ashx/t.ashx", "list", "tab", "11", sampleserver::Reply{200, R"({"datas":[{"ID":1,"Name":"学名"}]})"});
-    server().setReplyWhen("/ashx/t.ashx", "list", "tab", "12", sampleserver::Reply{200, R"({"datas":[{"ID":2,"Name":"别名"}]})"});
+    server().setReplyWhen("/ashx/t.ashx", "list", "tab", "11",
+                          sampleserver::Reply{200, R"({"datas":[{"ID":1,"Name":"学名"}]})"});
+    server().setReplyWhen("/ashx/t.ashx", "list", "tab", "12",
+                          sampleserver::Reply{200, R"({"datas":[{"ID":2,"Name":"别名"}]})"});
     server().holdReplies(true);
     text_->requestHttpDataWithUrl_params_btnTag(url("/ashx/t.ashx"), {{"action", "list"}, {"tab", "11"}}, 10);
     ASSERT_TRUE(server().waitForHeld(1));

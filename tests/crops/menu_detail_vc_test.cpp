@@ -57,7 +57,8 @@ class MenuDetailVCTest : public CropsScreenTest {
         EXPECT_TRUE(MenuDetailVC::applyTopicTable(*vc, position, cropId, cropName));
         return vc;
     }
-    std::shared_ptr<MenuDetailVC> open(size_t position, Size screen = {375, 667}, const std::string& cropId = "3",
+    std::shared_ptr<MenuDetailVC> open(size_t position, Size screen = {375, 667},
+                                       const std::string& cropId = "3",
                                        const std::string& cropName = "番茄") {
         vc_ = topic(position, cropId, cropName);
         launch(vc_, screen);
@@ -68,7 +69,9 @@ class MenuDetailVCTest : public CropsScreenTest {
         waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
         ui().runUntilIdle();
     }
-    std::shared_ptr<Button> tab(int tag) { return std::dynamic_pointer_cast<Button>(vc_->view()->viewWithTag(tag)); }
+    std::shared_ptr<Button> tab(int tag) {
+        return std::dynamic_pointer_cast<Button>(vc_->view()->viewWithTag(tag));
+    }
     void tapTab(int tag) {
         ui().tap(tab(tag));
         settle();
@@ -114,33 +117,69 @@ TEST_F(MenuDetailVCTest, OpeningLoadsBothListsWithTheTopicTablesParameters) {
         std::string textPath, textAction;
         Parameters textQuery;
     } cases[] = {
-        {0, "/api/pub/cropdisease.ashx", "cropdis",
+        {0,
+         "/api/pub/cropdisease.ashx",
+         "cropdis",
          {{"action", "cropdis"}, {"cropid", "3"}, {"cateid", "1"}, {"psize", "1000"}, {"pidx", "1"}},
-         "/api/pub/cropdisease.ashx", "list", {{"action", "list"}, {"cropid", "3"}, {"cateid", "1"}}},
-        {1, "/api/pub/cropdisease.ashx", "cropdis",
+         "/api/pub/cropdisease.ashx",
+         "list",
+         {{"action", "list"}, {"cropid", "3"}, {"cateid", "1"}}},
+        {1,
+         "/api/pub/cropdisease.ashx",
+         "cropdis",
          {{"action", "cropdis"}, {"cropid", "3"}, {"cateid", "3"}, {"psize", "1000"}, {"pidx", "1"}},
-         "/api/pub/cropdisease.ashx", "list", {{"action", "list"}, {"cropid", "3"}, {"cateid", "3"}}},
-        {2, "/ashx/weed/wd_Solution.ashx", "listpic",
+         "/api/pub/cropdisease.ashx",
+         "list",
+         {{"action", "list"}, {"cropid", "3"}, {"cateid", "3"}}},
+        {2,
+         "/ashx/weed/wd_Solution.ashx",
+         "listpic",
          {{"action", "listpic"}, {"CropID", "3"}, {"pagSize", "1000"}, {"pagIndex", "1"}},
-         "/ashx/weed/wd_ControlTec.ashx", "listapp", {{"action", "listapp"}, {"crop", "3"}}},
-        {3, "/ashx/Fertiliz/fe_SoilSolution.ashx", "listpic",
+         "/ashx/weed/wd_ControlTec.ashx",
+         "listapp",
+         {{"action", "listapp"}, {"crop", "3"}}},
+        {3,
+         "/ashx/Fertiliz/fe_SoilSolution.ashx",
+         "listpic",
          {{"action", "listpic"}, {"CropID", "3"}, {"flag", "3"}, {"pagsize", "1000"}, {"pagindex", "1"}},
-         "/ashx/Fertiliz/fe_PhyChemProperty.ashx", "listapp", {{"action", "listapp"}, {"CropID", "3"}, {"flag", "3"}}},
-        {4, "/ashx/Fertiliz/fe_FertilizSolution.ashx", "varpic",
+         "/ashx/Fertiliz/fe_PhyChemProperty.ashx",
+         "listapp",
+         {{"action", "listapp"}, {"CropID", "3"}, {"flag", "3"}}},
+        {4,
+         "/ashx/Fertiliz/fe_FertilizSolution.ashx",
+         "varpic",
          {{"action", "varpic"}, {"CropID", "3"}, {"pagsize", "1000"}, {"pagindex", "1"}},
-         "/ashx/Fertiliz/fe_FertilizSolution.ashx", "varieties", {{"action", "varieties"}, {"crop", "3"}}},
-        {5, "/ashx/Fertiliz/fe_SoilSolution.ashx", "listpic",
+         "/ashx/Fertiliz/fe_FertilizSolution.ashx",
+         "varieties",
+         {{"action", "varieties"}, {"crop", "3"}}},
+        {5,
+         "/ashx/Fertiliz/fe_SoilSolution.ashx",
+         "listpic",
          {{"action", "listpic"}, {"CropID", "3"}, {"flag", "1"}, {"pagsize", "1000"}, {"pagindex", "1"}},
-         "/ashx/Fertiliz/fe_PhyChemProperty.ashx", "listapp", {{"action", "listapp"}, {"CropID", "3"}, {"flag", "1"}}},
-        {6, "/ashx/Fertiliz/fe_SoilSolution.ashx", "listpic",
+         "/ashx/Fertiliz/fe_PhyChemProperty.ashx",
+         "listapp",
+         {{"action", "listapp"}, {"CropID", "3"}, {"flag", "1"}}},
+        {6,
+         "/ashx/Fertiliz/fe_SoilSolution.ashx",
+         "listpic",
          {{"action", "listpic"}, {"CropID", "3"}, {"flag", "2"}, {"pagsize", "1000"}, {"pagindex", "1"}},
-         "/ashx/Fertiliz/fe_PhyChemProperty.ashx", "listapp", {{"action", "listapp"}, {"CropID", "3"}, {"flag", "2"}}},
-        {7, "/ashx/dd/dd_DifficultDis.ashx", "listpic",
+         "/ashx/Fertiliz/fe_PhyChemProperty.ashx",
+         "listapp",
+         {{"action", "listapp"}, {"CropID", "3"}, {"flag", "2"}}},
+        {7,
+         "/ashx/dd/dd_DifficultDis.ashx",
+         "listpic",
          {{"action", "listpic"}, {"Crop", "3"}, {"pagsize", "1000"}, {"pagindex", "1"}},
-         "/ashx/dd/dd_DifficultDis.ashx", "listtitle", {{"action", "listtitle"}, {"crop", "3"}, {"type", ""}}},
-        {8, "/api/pub/cropvar.ashx", "piclist",
+         "/ashx/dd/dd_DifficultDis.ashx",
+         "listtitle",
+         {{"action", "listtitle"}, {"crop", "3"}, {"type", ""}}},
+        {8,
+         "/api/pub/cropvar.ashx",
+         "piclist",
          {{"action", "piclist"}, {"cropid", "3"}, {"psize", "1000"}, {"pidx", "1"}},
-         "/api/pub/cropvar.ashx", "list", {{"action", "list"}, {"cropid", "3"}}},
+         "/api/pub/cropvar.ashx",
+         "list",
+         {{"action", "list"}, {"cropid", "3"}}},
     };
     signIn();
     for (const auto& c : cases) {
@@ -164,9 +203,11 @@ TEST_F(MenuDetailVCTest, OpeningLoadsBothListsWithTheTopicTablesParameters) {
 TEST_F(MenuDetailVCTest, PictureRowsShowTheEntriesAndADiseaseObjectGivesNone) {
     const std::string thirty = repeat("叶", 30), twentyNine = repeat("叶", 29);
     server().setReply("/api/pub/cropdisease.ashx", "cropdis",
-                      R"({"datas":[{"Dis":{"ID":1,"Name":"%E6%99%9A%E7%96%AB%E7%97%85","Symptom":")" + thirty +
+                      R"({"datas":[{"Dis":{"ID":1,"Name":"%E6%99%9A%E7%96%AB%E7%97%85","Symptom":")" +
+                          thirty +
                           R"(","ImageCount":4},"Photos":[{"PhotoPath":"upload/a.jpg"}]},)"
-                          R"({"Dis":{"ID":2,"Name":"灰霉病","Symptom":")" + twentyNine + R"("},"Photos":[]}]})");
+                          R"({"Dis":{"ID":2,"Name":"灰霉病","Symptom":")" +
+                          twentyNine + R"("},"Photos":[]}]})");
     open(0);
     ASSERT_EQ(vc_->dataSouce().size(), 2u);
     auto table = vc_->picTextView();
@@ -178,7 +219,8 @@ TEST_F(MenuDetailVCTest, PictureRowsShowTheEntriesAndADiseaseObjectGivesNone) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->cropName()->text(), "晚疫病");
     EXPECT_EQ(first->des()->text(), thirty + "....");
-    EXPECT_EQ(first->cropImage()->imageURL(), Settings::shared().staticResourceAddress() + "upload/a.jpg@1e_1c_400w_400h");
+    EXPECT_EQ(first->cropImage()->imageURL(),
+              Settings::shared().staticResourceAddress() + "upload/a.jpg@1e_1c_400w_400h");
     EXPECT_FALSE(first->picCount()->isHidden());
     EXPECT_EQ(first->picCount()->text(), "4图");
     EXPECT_EQ(first->picCount()->textColor(), kGreen);
@@ -191,14 +233,16 @@ TEST_F(MenuDetailVCTest, PictureRowsShowTheEntriesAndADiseaseObjectGivesNone) {
     EXPECT_EQ(second->cropImage()->imageName(), "default");
     ui_.reset();
 
-    server().setReply("/api/pub/cropdisease.ashx", "cropdis", R"({"code":200,"datas":{"Dis":{"ID":1,"Name":"x"}}})");
+    server().setReply("/api/pub/cropdisease.ashx", "cropdis",
+                      R"({"code":200,"datas":{"Dis":{"ID":1,"Name":"x"}}})");
     open(0);
     EXPECT_TRUE(vc_->dataSouce().empty());
     EXPECT_EQ(vc_->picTextView()->numberOfSections(), 0u);
 }
 
 TEST_F(MenuDetailVCTest, AReusedRowKeepsNothingOfItsLastEntry) {
-    auto cell = std::dynamic_pointer_cast<MenuDetailPicTextCell>(Nib::instantiate(MenuDetailPicTextCell::kNibName));
+    auto cell =
+        std::dynamic_pointer_cast<MenuDetailPicTextCell>(Nib::instantiate(MenuDetailPicTextCell::kNibName));
     ASSERT_TRUE(cell);
     MenuDetailPicModel full;
     full.name = "晚疫病";
@@ -222,9 +266,10 @@ TEST_F(MenuDetailVCTest, AReusedRowKeepsNothingOfItsLastEntry) {
 }
 
 TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) {
-    server().setReply("/ashx/dd/dd_DifficultDis.ashx", "listtitle",
-                      R"({"datas":[{"ID":931,"title":"番茄裂果是什么原因","photo":"upload%2Fa.png","keyWord":["%E8%A3%82%E6%9E%9C"]},)"
-                      R"({"ID":932,"title":"番茄空洞果","keyWord":[]},{"ID":933,"title":"脐腐","keyWord":["a","b","c","d"]}]})");
+    server().setReply(
+        "/ashx/dd/dd_DifficultDis.ashx", "listtitle",
+        R"({"datas":[{"ID":931,"title":"番茄裂果是什么原因","photo":"upload%2Fa.png","keyWord":["%E8%A3%82%E6%9E%9C"]},)"
+        R"({"ID":932,"title":"番茄空洞果","keyWord":[]},{"ID":933,"title":"脐腐","keyWord":["a","b","c","d"]}]})");
     open(7);
     EXPECT_FALSE(vc_->collectionTextView());
     tapTab(11);
@@ -252,7 +297,8 @@ TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) 
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->frame().size, Size(375, 80));
     EXPECT_EQ(tile->titleLabel()->text(), "番茄裂果是什么原因");
-    EXPECT_EQ(tile->pImageView()->imageURL(), Settings::shared().staticResourceAddress() + "upload/a.png@1e_1c_90w_80h");
+    EXPECT_EQ(tile->pImageView()->imageURL(),
+              Settings::shared().staticResourceAddress() + "upload/a.png@1e_1c_90w_80h");
     EXPECT_EQ(tile->descriptionLabel()->text(), "裂果");
     EXPECT_EQ(tile->descriptionLabel()->backgroundColor(), kGreen);
     EXPECT_GT(tile->descriptionLabel()->width(), 0);
@@ -276,7 +322,8 @@ TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) 
     // A tile without keywords shows none; one with four shows the first three.
     auto bare = tileAt(1);
     ASSERT_TRUE(bare);
-    for (const auto& keyword : {bare->descriptionLabel(), bare->secondDescription(), bare->thirdDescription()}) {
+    for (const auto& keyword :
+         {bare->descriptionLabel(), bare->secondDescription(), bare->thirdDescription()}) {
         EXPECT_EQ(keyword->text(), "");
         EXPECT_EQ(keyword->width(), 0);
     }
@@ -296,8 +343,9 @@ TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) 
 }
 
 TEST_F(MenuDetailVCTest, OtherTopicsShowThreeColumnsOfNames) {
-    server().setReply("/api/pub/cropdisease.ashx", "list",
-                      R"({"datas":[{"ID":1,"Name":"晚疫病"},{"ID":2,"Name":"灰霉病"},{"ID":3,"Name":"叶霉病"},{"ID":4,"Name":"早疫病"}]})");
+    server().setReply(
+        "/api/pub/cropdisease.ashx", "list",
+        R"({"datas":[{"ID":1,"Name":"晚疫病"},{"ID":2,"Name":"灰霉病"},{"ID":3,"Name":"叶霉病"},{"ID":4,"Name":"早疫病"}]})");
     open(0);
     tapTab(11);
     auto grid = vc_->collectionTextView();
@@ -323,7 +371,8 @@ TEST_F(MenuDetailVCTest, OtherTopicsShowThreeColumnsOfNames) {
 }
 
 TEST_F(MenuDetailVCTest, TabTwelveAsksForTheAliases) {
-    server().setReply("/api/pub/cropdisease.ashx", "nick", R"({"datas":[{"ID":30011,"Pid":3001,"Name":"小白蛾"}]})");
+    server().setReply("/api/pub/cropdisease.ashx", "nick",
+                      R"({"datas":[{"ID":30011,"Pid":3001,"Name":"小白蛾"}]})");
     open(1);
     tapTab(12);
     EXPECT_TRUE(tab(12)->isSelected());
@@ -393,20 +442,23 @@ TEST_F(MenuDetailVCTest, SignedInAnEntryOpensItsExactPageAddress) {
         std::string picReply;  // for the handler of the position
         std::string expected;
     } cases[] = {
-        {0, "番茄", R"({"datas":[{"Dis":{"ID":1301,"Name":"x"},"Photos":[]}]})", v1 + "disease-info.html?diseaseId=1301"},
+        {0, "番茄", R"({"datas":[{"Dis":{"ID":1301,"Name":"x"},"Photos":[]}]})",
+         v1 + "disease-info.html?diseaseId=1301"},
         {1, "番茄", R"({"datas":[{"Dis":{"ID":"a&b#c","Name":"x"},"Photos":[]}]})",
          v1 + "disease-worm-info.html?diseaseId=a%26b%23c"},
         {2, "番茄Roma&#1", R"({"datas":{"ds":[{"SolutionID":531,"WeedName":"马齿苋"}]}})",
          v1 + "disease-grass-info.html?cropId=3&diseaseId=531&cropName=%E7%95%AA%E8%8C%84Roma%26%231"},
         {3, "番茄", R"({"datas":{"ds":[{"ID":731,"Name":"缺氮","vadID":43}]}})",
          v1 + "fertilize-nutrition-info.html?cropId=3&cropVarId=43&solutionId=&tecId=731"},
-        {4, "番茄", R"({"datas":{"ds":[{"ID":631,"Name":"日光温室番茄"}]}})", v1 + "fertilize-crop-info.html?cropVarId=631"},
+        {4, "番茄", R"({"datas":{"ds":[{"ID":631,"Name":"日光温室番茄"}]}})",
+         v1 + "fertilize-crop-info.html?cropVarId=631"},
         {5, "番茄", R"({"datas":{"ds":[{"ID":831,"Name":"酸化","SolutionID":8031,"vadID":43}]}})",
          v1 + "fertilize-soil-info.html?cropId=3&cropVarId=43&solutionId=8031&tecId=831"},
         {6, "番茄", R"({"datas":{"ds":[{"ID":931,"Name":"冷害","SolutionID":9031}]}})",
          v1 + "fertilize-bio-info.html?cropId=3&cropVarId=&solutionId=9031&tecId=931"},
         {7, "番茄", R"({"datas":[{"ID":932,"Name":"裂果"}]})", v1 + "questions-info.html?questionId=932"},
-        {8, "番茄", R"({"datas":[{"VarInfo":{"varID":331,"Name":"千禧"}}]})", v1 + "seeding-info.html?seedingId=331"},
+        {8, "番茄", R"({"datas":[{"VarInfo":{"varID":331,"Name":"千禧"}}]})",
+         v1 + "seeding-info.html?seedingId=331"},
     };
     for (const auto& c : cases) {
         auto configured = topic(c.position, "3", c.cropName);
@@ -431,8 +483,10 @@ TEST_F(MenuDetailVCTest, ATextEntryOpensItsPageWithItsOwnIds) {
     ui().tap(Query::text("缺氮").within(vc_->collectionTextView()));
     auto page = std::dynamic_pointer_cast<JumpViewController>(nav()->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->htmlAddress(),
-              baseUrl() + "/v1/pages/index/fertilize-nutrition-info.html?cropId=1&cropVarId=41&solutionId=7011&tecId=711");
+    EXPECT_EQ(
+        page->htmlAddress(),
+        baseUrl() +
+            "/v1/pages/index/fertilize-nutrition-info.html?cropId=1&cropVarId=41&solutionId=7011&tecId=711");
 }
 
 TEST_F(MenuDetailVCTest, TheBundledSampleDataFillsEveryTopicOfTheHomeCrops) {

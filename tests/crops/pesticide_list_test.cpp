@@ -1,8 +1,7 @@
 // The native pesticide list and a pesticide's detail against the sample server.
 
-#include "crops/pesticide_list_vc.h"
-
 #include "crops/pesticide_list_detail_vc.h"
+#include "crops/pesticide_list_vc.h"
 #include "crops_fixture.h"
 #include "platform/ui/text/text_measurer.h"
 

@@ -37,9 +37,12 @@ class PesticideScienceVCTest : public CropsScreenTest {
         return server().requestsTo("/ashx/bk/bk_Pest.ashx", "type");
     }
     std::shared_ptr<Button> categoryButton(int section) {
-        return std::dynamic_pointer_cast<Button>(vc_->view()->viewWithTag(PesticideScienceVC::kButtonTag + section));
+        return std::dynamic_pointer_cast<Button>(
+            vc_->view()->viewWithTag(PesticideScienceVC::kButtonTag + section));
     }
-    std::shared_ptr<View> marker(int section) { return vc_->view()->viewWithTag(PesticideScienceVC::kMarkerTag + section); }
+    std::shared_ptr<View> marker(int section) {
+        return vc_->view()->viewWithTag(PesticideScienceVC::kMarkerTag + section);
+    }
 
     std::shared_ptr<PesticideScienceVC> vc_;
 };
@@ -132,7 +135,8 @@ TEST_F(PesticideScienceVCTest, TappingACategoryMarksOnlyItAndLoadsItsTypes) {
 TEST_F(PesticideScienceVCTest, AnEmptyOrFailedReplyLeavesTheCollectionEmpty) {
     writeDataFile(kTypes, typesReply({"有机磷类"}));
     writeDataFile("ashx/bk/bk_Pest.ashx/type@Name=杀菌剂.json", typesReply({}));
-    server().setReplyWhen("/ashx/bk/bk_Pest.ashx", "type", "Name", "除草剂", sampleserver::Reply{500, "busy"});
+    server().setReplyWhen("/ashx/bk/bk_Pest.ashx", "type", "Name", "除草剂",
+                          sampleserver::Reply{500, "busy"});
     open();
     waitForTypes(1);
     ui().tap(categoryButton(1));
@@ -156,9 +160,10 @@ TEST_F(PesticideScienceVCTest, ATypeOpensTheListPageWithBothValuesEncoded) {
     ui().tap(Query::text("A&B=C#D"));
     auto page = std::dynamic_pointer_cast<JumpViewController>(nav()->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->htmlAddress(), baseUrl() +
-                                       "/v1/pages/index/pesticide-list.html?pesticideType=%E6%9D%80%E8%99%AB%E5%89%82"
-                                       "&pesticideTypeName=A%26B%3DC%23D");
+    EXPECT_EQ(page->htmlAddress(),
+              baseUrl() +
+                  "/v1/pages/index/pesticide-list.html?pesticideType=%E6%9D%80%E8%99%AB%E5%89%82"
+                  "&pesticideTypeName=A%26B%3DC%23D");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
     EXPECT_EQ(paramOf(page->htmlAddress(), "pesticideTypeName"), "A&B=C#D");
 }

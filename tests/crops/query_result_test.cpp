@@ -1,17 +1,16 @@
 // The registration result list and a record's detail against the sample server: which request each
 // kind sends, the rows, the empty and failed replies, and the three detail views.
 
-#include "crops/query_result_vc.h"
+#include <fstream>
+#include <iterator>
 
 #include "crops/fertiliz_result_detail_view.h"
 #include "crops/pesticide_result_detail_view.h"
 #include "crops/query_and_pesticide_scenes.h"
 #include "crops/query_result_detail_vc.h"
+#include "crops/query_result_vc.h"
 #include "crops/seed_result_detail_view.h"
 #include "crops_fixture.h"
-#include <fstream>
-#include <iterator>
-
 #include "platform/net/http_client.h"
 #include "platform/ui/text/text_measurer.h"
 
@@ -22,7 +21,9 @@ namespace {
 
 constexpr const char* kCert = "/ashx/Cert.ashx";
 
-std::string listReply(const Json& records) { return writeJson(Json{{"datas", {{"ds", records}}}}); }
+std::string listReply(const Json& records) {
+    return writeJson(Json{{"datas", {{"ds", records}}}});
+}
 
 Json pesticideRecords(int count) {
     Json list = Json::array();
@@ -46,7 +47,8 @@ class QueryResultTest : public CropsScreenTest {
         CropsScreenTest::SetUp();
         registerQueryAndPesticideScenes();
     }
-    std::shared_ptr<QueryResultVC> openList(const std::string& type, const std::function<void(QueryResultVC&)>& set = {}) {
+    std::shared_ptr<QueryResultVC> openList(const std::string& type,
+                                            const std::function<void(QueryResultVC&)>& set = {}) {
         list_ = ViewControllerBase::create<QueryResultVC>();
         list_->setType(type);
         if (set) set(*list_);
@@ -84,13 +86,26 @@ TEST_F(QueryResultTest, EachKindSendsItsOwnRequestWithItsInputs) {
         std::vector<std::pair<std::string, std::string>> params;
     };
     const Case cases[] = {
-        {"pesticide", "pesticide",
-         {{"pagSize", "50"}, {"pagIndex", "1"}, {"content", "吡虫啉"}, {"companyname", "禾丰"}, {"registerid", "PD2015"},
-          {"crop", "小麦"}, {"ControlObject", "蚜虫"}}},
-        {"fertiliz", "fertiliz",
-         {{"pagSize", "50"}, {"pagIndex", "1"}, {"flag", "1"}, {"productionname", "吡虫啉"}, {"companyname", "禾丰"},
+        {"pesticide",
+         "pesticide",
+         {{"pagSize", "50"},
+          {"pagIndex", "1"},
+          {"content", "吡虫啉"},
+          {"companyname", "禾丰"},
+          {"registerid", "PD2015"},
+          {"crop", "小麦"},
+          {"ControlObject", "蚜虫"}}},
+        {"fertiliz",
+         "fertiliz",
+         {{"pagSize", "50"},
+          {"pagIndex", "1"},
+          {"flag", "1"},
+          {"productionname", "吡虫啉"},
+          {"companyname", "禾丰"},
           {"registerid", "PD2015"}}},
-        {"seed", "seed", {{"crop", "玉米"}, {"BreedName", "郑单958"}, {"AuditNo", "国审玉"}, {"EntName", ""}}},
+        {"seed",
+         "seed",
+         {{"crop", "玉米"}, {"BreedName", "郑单958"}, {"AuditNo", "国审玉"}, {"EntName", ""}}},
         {"", "seed", {{"crop", "玉米"}, {"EntName", ""}}},
         {"Pesticide", "seed", {{"crop", "玉米"}, {"EntName", ""}}},
     };
@@ -110,7 +125,8 @@ TEST_F(QueryResultTest, EachKindSendsItsOwnRequestWithItsInputs) {
         waitForReply();
         const auto requests = server().requestsTo(kCert, c.action);
         ASSERT_EQ(requests.size(), 1u) << "type \"" << c.type << "\"";
-        for (const auto& [name, value] : c.params) EXPECT_EQ(requests[0].param(name), value) << c.type << " " << name;
+        for (const auto& [name, value] : c.params)
+            EXPECT_EQ(requests[0].param(name), value) << c.type << " " << name;
         EXPECT_EQ(server().requests().size(), 1u) << "one request, no second page";
         ui_.reset();
         server().clearRequests();
@@ -147,17 +163,21 @@ TEST_F(QueryResultTest, FiftyRecordsAreNumberedAndNoFurtherPageIsAsked) {
 
 TEST_F(QueryResultTest, FertiliserAndSeedRowsShowTheirOwnFields) {
     writeDataFile("ashx/Cert.ashx/fertiliz.json",
-                  listReply(Json::array({{{"ID", 81}, {"register", "2014-06-12"}, {"registerid", "农肥(2014)准字7821号"},
-                                          {"companyname", "山东沃丰肥业有限公司"}, {"productionname", "大量元素水溶肥料"}}})));
+                  listReply(Json::array({{{"ID", 81},
+                                          {"register", "2014-06-12"},
+                                          {"registerid", "农肥(2014)准字7821号"},
+                                          {"companyname", "山东沃丰肥业有限公司"},
+                                          {"productionname", "大量元素水溶肥料"}}})));
     openList("fertiliz");
     waitForReply();
     EXPECT_TRUE(ui().exists(Query::text("登记证号:农肥(2014)准字7821号")));
     EXPECT_TRUE(ui().exists(Query::text("大量元素水溶肥料")));
     ui_.reset();
 
-    writeDataFile("ashx/Cert.ashx/seed.json",
-                  listReply(Json::array({{{"ID", 91}, {"EntName", "河南省农业科学院"}, {"AuditNo", "国审玉20000009"},
-                                          {"BreedName", 958}}})));
+    writeDataFile("ashx/Cert.ashx/seed.json", listReply(Json::array({{{"ID", 91},
+                                                                      {"EntName", "河南省农业科学院"},
+                                                                      {"AuditNo", "国审玉20000009"},
+                                                                      {"BreedName", 958}}})));
     openList("seed");
     waitForReply();
     EXPECT_TRUE(ui().exists(Query::text("河南省农业科学院")));
@@ -200,7 +220,8 @@ TEST_F(QueryResultTest, OnlyTheDetailControlOpensTheRecordWithItsIdAsText) {
     ui().tap(Query::text("登记证号:PD20152002"));
     EXPECT_EQ(nav()->viewControllers().size(), 1u) << "a tap on the row opens nothing";
 
-    auto cell = std::dynamic_pointer_cast<QueryResultCell>(list_->companyList()->cellForRowAtIndexPath({0, 1}));
+    auto cell =
+        std::dynamic_pointer_cast<QueryResultCell>(list_->companyList()->cellForRowAtIndexPath({0, 1}));
     ui().tap(cell->detailControl());
     auto detail = std::dynamic_pointer_cast<QueryResultDetailVC>(nav()->topViewController());
     ASSERT_TRUE(detail);
@@ -219,7 +240,8 @@ TEST_F(QueryResultTest, FertiliserAndSeedRecordsOpenTheirOwnDetails) {
     } cases[] = {{"fertiliz", "ashx/Cert.ashx/fertiliz.json", "FertilizShow"},
                  {"seed", "ashx/Cert.ashx/seed.json", "seedshow"}};
     for (const auto& c : cases) {
-        writeDataFile(c.file, listReply(Json::array({{{"ID", 55}, {"companyname", "某公司"}, {"EntName", "某单位"}}})));
+        writeDataFile(
+            c.file, listReply(Json::array({{{"ID", 55}, {"companyname", "某公司"}, {"EntName", "某单位"}}})));
         openList(c.type);
         waitForReply();
         list_->showDetailViewWithIndexPath({0, 0});
@@ -235,11 +257,16 @@ TEST_F(QueryResultTest, FertiliserAndSeedRecordsOpenTheirOwnDetails) {
 
 TEST_F(QueryResultTest, ARowIsAsHighAsTheLargestOfItsThreeMeasuredTexts) {
     const std::string longText = "于盲蝽低龄若虫发生盛期均匀喷雾，每隔七天喷一次，连喷两到三次";
-    const Json datas = {{"PestInfo",
-                         Json::array({{{"Crop", "棉花"}, {"ControlObject", "盲蝽"}, {"Dosage", "7.5克/亩"}, {"Method", longText}},
-                                      {{"Crop", longText}, {"ControlObject", "蚜虫"}, {"Dosage", "5克/亩"}, {"Method", "喷雾"}},
-                                      {{"Crop", "小麦"}, {"ControlObject", longText}, {"Dosage", longText + longText}, {"Method", "喷雾"}},
-                                      {{"Crop", "水稻"}, {"ControlObject", longText}, {"Method", "喷雾"}}})}};
+    const Json datas = {
+        {"PestInfo",
+         Json::array(
+             {{{"Crop", "棉花"}, {"ControlObject", "盲蝽"}, {"Dosage", "7.5克/亩"}, {"Method", longText}},
+              {{"Crop", longText}, {"ControlObject", "蚜虫"}, {"Dosage", "5克/亩"}, {"Method", "喷雾"}},
+              {{"Crop", "小麦"},
+               {"ControlObject", longText},
+               {"Dosage", longText + longText},
+               {"Method", "喷雾"}},
+              {{"Crop", "水稻"}, {"ControlObject", longText}, {"Method", "喷雾"}}})}};
     Screen::setSize({375, 667});
     auto converted = QueryPesticdeResultDetailModel::modelTransformationWithResponseObj(&datas);
     ASSERT_EQ(converted.DataArr.size(), 4u);
@@ -247,7 +274,8 @@ TEST_F(QueryResultTest, ARowIsAsHighAsTheLargestOfItsThreeMeasuredTexts) {
         return QueryPesticdeResultDetailModel::getCellHeightWithContent(text);
     };
     const double oneLine = height("喷雾");
-    EXPECT_NEAR(oneLine, TextMeasurer::shared().boundingSize("喷雾", Font::systemFont(14), 375.0 / 4).height, 1e-9);
+    EXPECT_NEAR(oneLine, TextMeasurer::shared().boundingSize("喷雾", Font::systemFont(14), 375.0 / 4).height,
+                1e-9);
     EXPECT_GT(height(longText), 2 * oneLine);
     EXPECT_EQ(converted.DataArr[0]->cellHeight, height(longText));
     EXPECT_EQ(converted.DataArr[1]->cellHeight, oneLine) << "the crop name is not measured";
@@ -275,7 +303,8 @@ TEST_F(QueryResultTest, APesticideRecordShowsItsLinesUsesRemarkAndTabs) {
     EXPECT_EQ(view->date()->text(), "有效期: 2015-09-23至2020-09-23") << "a date without T shows whole";
     EXPECT_EQ(view->zhu()->text(), "注 ") << "an empty remark keeps its red 注 and space";
     EXPECT_TRUE(ui().exists(Query::text("稻飞虱")));
-    const double rows = detail->pesticModel() ? view->dataSouce()[0]->cellHeight + view->dataSouce()[1]->cellHeight + 30 : 0;
+    const double rows =
+        detail->pesticModel() ? view->dataSouce()[0]->cellHeight + view->dataSouce()[1]->cellHeight + 30 : 0;
     EXPECT_EQ(view->cellHeight(), rows);
     EXPECT_EQ(view->tableView()->frame().height(), rows + 48);
     EXPECT_EQ(view->tableView()->frame().minY(), view->date()->frame().maxY());
@@ -286,7 +315,8 @@ TEST_F(QueryResultTest, APesticideRecordShowsItsLinesUsesRemarkAndTabs) {
     const double shortContent = view->contentSize().height;
     EXPECT_NEAR(shortContent, view->bottomLable()->frame().maxY() + 10, 1e-9);
     ui().tap(Query::text("注意事项"));
-    EXPECT_EQ(view->bottomLable()->text(), "对蜜蜂有毒，花期禁用。\n不可与碱性农药混用。\n安全间隔期20天。\n每季最多使用2次。");
+    EXPECT_EQ(view->bottomLable()->text(),
+              "对蜜蜂有毒，花期禁用。\n不可与碱性农药混用。\n安全间隔期20天。\n每季最多使用2次。");
     EXPECT_GT(view->contentSize().height, shortContent);
     ui().tap(Query::text("中毒急救"));
     EXPECT_EQ(view->bottomLable()->text(), "误服立即就医。");
@@ -294,7 +324,8 @@ TEST_F(QueryResultTest, APesticideRecordShowsItsLinesUsesRemarkAndTabs) {
 }
 
 TEST_F(QueryResultTest, APesticideWithoutUsesShowsOnlyTheTableHeader) {
-    writeDataFile("ashx/Cert.ashx/pesticideshow.json", R"({"datas":{"companyname":"某公司","zhu2":"仅限登记作物使用。"}})");
+    writeDataFile("ashx/Cert.ashx/pesticideshow.json",
+                  R"({"datas":{"companyname":"某公司","zhu2":"仅限登记作物使用。"}})");
     auto detail = openDetail("9", "pesticideshow");
     auto view = detailView<PesticideResultDetailView>(*detail);
     ASSERT_TRUE(view);
@@ -306,10 +337,12 @@ TEST_F(QueryResultTest, APesticideWithoutUsesShowsOnlyTheTableHeader) {
 }
 
 TEST_F(QueryResultTest, AFertiliserShowsFiveLinesAndAMicrobialProductSix) {
-    const char* record = R"({"datas":{"ID":81,"registerid":"农肥(2014)准字7821号","companyname":"山东沃丰肥业有限公司",
+    const char* record =
+        R"({"datas":{"ID":81,"registerid":"农肥(2014)准字7821号","companyname":"山东沃丰肥业有限公司",
         "productionname":"大量元素水溶肥料","productionshape":"固体","technologystandard":"N+P2O5+K2O≥50%",
         "cropfit":"番茄、黄瓜","StrainName":"枯草芽孢杆菌","flag":%s}})";
-    for (const auto& [flag, lines] : std::vector<std::pair<std::string, size_t>>{{"\"2\"", 5}, {"2", 5}, {"\"1\"", 6}}) {
+    for (const auto& [flag, lines] :
+         std::vector<std::pair<std::string, size_t>>{{"\"2\"", 5}, {"2", 5}, {"\"1\"", 6}}) {
         char body[1024];
         std::snprintf(body, sizeof body, record, flag.c_str());
         writeDataFile("ashx/Cert.ashx/FertilizShow.json", body);
@@ -325,7 +358,8 @@ TEST_F(QueryResultTest, AFertiliserShowsFiveLinesAndAMicrobialProductSix) {
         EXPECT_EQ(shown, lines) << flag;
         if (lines == 5) {
             EXPECT_EQ(view->strainName()->frame(), Rect()) << flag;
-            EXPECT_NEAR(view->technologystandard()->frame().minY(), view->productionshape()->frame().maxY() + 10, 1e-9);
+            EXPECT_NEAR(view->technologystandard()->frame().minY(),
+                        view->productionshape()->frame().maxY() + 10, 1e-9);
         } else {
             EXPECT_EQ(view->strainName()->text(), "有效菌种名称: 枯草芽孢杆菌");
         }
@@ -335,7 +369,8 @@ TEST_F(QueryResultTest, AFertiliserShowsFiveLinesAndAMicrobialProductSix) {
 }
 
 TEST_F(QueryResultTest, TheSeedViewIsTitledAsAnApprovalWhateverTheRecordHolds) {
-    writeDataFile("ashx/Cert.ashx/seedshow.json", R"({"datas":{"ID":91,"CropName":"玉米","BreedName":"郑单958",
+    writeDataFile("ashx/Cert.ashx/seedshow.json",
+                  R"({"datas":{"ID":91,"CropName":"玉米","BreedName":"郑单958",
         "AuditNo":"国审玉20000009","EntName":"河南省农业科学院","companyname":"别的名称",
         "IsTrans":"否，经农业部转基因检测中心检测不含任何已知转基因成分，可在全国适宜地区推广种植",
         "FitArea":"黄淮海夏玉米区。","YieldFeatures":"平均亩产577.3千克。","Features":"株型紧凑，耐密植。"}})");

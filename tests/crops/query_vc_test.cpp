@@ -91,7 +91,8 @@ TEST_F(QueryVCTest, SwitchingKindRemovesOrAddsTheFourthSegment) {
     EXPECT_TRUE(vc_->isHighLightOnTag4());
     EXPECT_FALSE(vc_->isHighLightOnTag1() || vc_->isHighLightOnTag2() || vc_->isHighLightOnTag3());
     auto microbe = std::dynamic_pointer_cast<Button>(vc_->scrollView()->viewWithTag(QueryVC::kMicrobeTag));
-    auto pesticide = std::dynamic_pointer_cast<Button>(vc_->scrollView()->viewWithTag(QueryVC::kPesticideTag));
+    auto pesticide =
+        std::dynamic_pointer_cast<Button>(vc_->scrollView()->viewWithTag(QueryVC::kPesticideTag));
     EXPECT_EQ(microbe->backgroundColor(), Color::rgb255(0x46, 0xbc, 0x62));
     EXPECT_EQ(microbe->currentTitleColor(), Color::white());
     EXPECT_EQ(pesticide->backgroundColor(), Color::white());
@@ -131,8 +132,8 @@ TEST_F(QueryVCTest, OnlyTheFertiliserAndMicrobialIngredientModesSuggest) {
     EXPECT_TRUE(vc_->resultArr().empty());
     chooseKind("微生物");
     typeQuery("菌剂");
-    EXPECT_EQ(vc_->resultArr(),
-              (std::vector<std::string>{"微生物菌剂", "根瘤菌菌剂", "光合细菌菌剂", "内生菌根菌剂", "生物修复菌剂"}));
+    EXPECT_EQ(vc_->resultArr(), (std::vector<std::string>{"微生物菌剂", "根瘤菌菌剂", "光合细菌菌剂",
+                                                          "内生菌根菌剂", "生物修复菌剂"}));
     chooseMode("按企业名");
     EXPECT_TRUE(vc_->popTableView()->isHidden());
     typeQuery("菌");
@@ -267,9 +268,20 @@ TEST_F(QueryVCTest, EveryModeOpensItsPageWithTheValueEscaped) {
         std::string sent;
     };
     const Case cases[] = {
-        {"农药", "按成分", {"type", "content", "companyname", "registerid", "crop", "ControlObject"}, "content", value},
-        {"农药", "按企业", {"type", "content", "companyname", "registerid", "crop", "ControlObject"}, "companyname", value},
-        {"农药", "按登记", {"type", "content", "companyname", "registerid", "crop", "ControlObject"}, "registerid",
+        {"农药",
+         "按成分",
+         {"type", "content", "companyname", "registerid", "crop", "ControlObject"},
+         "content",
+         value},
+        {"农药",
+         "按企业",
+         {"type", "content", "companyname", "registerid", "crop", "ControlObject"},
+         "companyname",
+         value},
+        {"农药",
+         "按登记",
+         {"type", "content", "companyname", "registerid", "crop", "ControlObject"},
+         "registerid",
          "PD" + value},
         {"肥料", "按通用名", {"type", "flag", "content", "companyname", "registerid"}, "content", value},
         {"肥料", "按企业名", {"type", "flag", "content", "companyname", "registerid"}, "companyname", value},
@@ -278,7 +290,11 @@ TEST_F(QueryVCTest, EveryModeOpensItsPageWithTheValueEscaped) {
         {"种子", "按品种名称", {"type", "CropName", "BreedName", "AuditNo"}, "BreedName", value},
         {"种子", "按审定编号", {"type", "CropName", "BreedName", "AuditNo"}, "AuditNo", value},
         {"微生物", "按通用名", {"type", "flag", "content", "companyname", "registerid"}, "content", value},
-        {"微生物", "按企业名", {"type", "flag", "content", "companyname", "registerid"}, "companyname", value},
+        {"微生物",
+         "按企业名",
+         {"type", "flag", "content", "companyname", "registerid"},
+         "companyname",
+         value},
         {"微生物", "按登记证", {"type", "flag", "content", "companyname", "registerid"}, "registerid", value},
     };
     const std::map<std::string, std::pair<std::string, std::string>> typeAndFlag = {

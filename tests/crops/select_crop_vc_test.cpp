@@ -3,8 +3,8 @@
 
 #include "crops/select_crop_vc.h"
 
-#include "crops/crop_classify_child_list_cell.h"
 #include "crops/circle_scenes.h"
+#include "crops/crop_classify_child_list_cell.h"
 #include "crops_fixture.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/busy.h"
@@ -28,12 +28,16 @@ class SelectCropVCTest : public CropsScreenTest {
         // Class ids that differ from the fixed class 4, so a request for 4 can only be the fixed one.
         writeDataFile(kClasses, R"({"code":200,"datas":[{"ID":11,"Name":"%E7%B2%AE%E9%A3%9F","ParentID":0},
                                    {"ID":12,"Name":"蔬菜","ParentID":0}]})");
-        writeDataFile("api/pub/crop.ashx/list@clid=4.json",
-                      R"({"code":200,"datas":[{"ID":8,"Name":"苹果","Imgurls":"plant_icon/pingguo.png","ClassID":4},
+        writeDataFile(
+            "api/pub/crop.ashx/list@clid=4.json",
+            R"({"code":200,"datas":[{"ID":8,"Name":"苹果","Imgurls":"plant_icon/pingguo.png","ClassID":4},
                                               {"ID":9,"Name":"%E6%A2%A8","Imgurls":"plant_icon/li.png","ClassID":4}]})");
-        writeDataFile("api/pub/crop.ashx/list@clid=12.json",
-                      R"({"code":200,"datas":[{"ID":21,"Name":"番茄","Imgurls":"plant_icon/fanqie.png","ClassID":12}]})");
-        writeDataFile(kFavourites, R"({"code":200,"datas":[{"CropID":9,"Name":"%E6%A2%A8","ImgUrls":"plant_icon/li.png"}]})");
+        writeDataFile(
+            "api/pub/crop.ashx/list@clid=12.json",
+            R"({"code":200,"datas":[{"ID":21,"Name":"番茄","Imgurls":"plant_icon/fanqie.png","ClassID":12}]})");
+        writeDataFile(
+            kFavourites,
+            R"({"code":200,"datas":[{"CropID":9,"Name":"%E6%A2%A8","ImgUrls":"plant_icon/li.png"}]})");
         writeDataFile("api/pub/user/userfav.ashx/addfavcrop.json", R"({"code":200,"messge":"关注成功"})");
         writeDataFile("api/pub/user/userfav.ashx/refavcrop.json", R"({"code":"200","messge":"取消成功"})");
     }
@@ -54,11 +58,13 @@ class SelectCropVCTest : public CropsScreenTest {
     }
     static bool requestsSettled() { return HttpClient::shared().inFlightCount() == 0; }
     std::shared_ptr<Button> followButton(size_t row) {
-        return std::dynamic_pointer_cast<Button>(vc_->rightTableView()->viewWithTag(SelectCropVC::kFollowButtonTag + static_cast<int>(row)));
+        return std::dynamic_pointer_cast<Button>(
+            vc_->rightTableView()->viewWithTag(SelectCropVC::kFollowButtonTag + static_cast<int>(row)));
     }
     std::vector<std::shared_ptr<MainInterfaceListModel>> homeGridRows() {
         auto rows = context_->executeFetchRequest(StoreReads::homeGrid());
-        return rows ? objectsAs<MainInterfaceListModel>(*rows) : std::vector<std::shared_ptr<MainInterfaceListModel>>{};
+        return rows ? objectsAs<MainInterfaceListModel>(*rows)
+                    : std::vector<std::shared_ptr<MainInterfaceListModel>>{};
     }
     void addHomeGridRow(const std::string& cropId, const std::string& name) {
         auto row = context_->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
@@ -87,7 +93,8 @@ TEST_F(SelectCropVCTest, LoadsTheClassesThenTheCropsOfTheFixedClassFour) {
     EXPECT_TRUE(ui().exists(Query::text("苹果").within(vc_->rightTableView())));
     EXPECT_TRUE(ui().exists(Query::text("梨").within(vc_->rightTableView())));
     // The first class is marked; the followed crop 9 shows "已添加" on grey, the other "添加" on green.
-    auto first = std::dynamic_pointer_cast<Button>(vc_->leftTableView()->viewWithTag(SelectCropVC::kClassButtonTag));
+    auto first =
+        std::dynamic_pointer_cast<Button>(vc_->leftTableView()->viewWithTag(SelectCropVC::kClassButtonTag));
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isSelected());
     EXPECT_FALSE(followButton(0)->isSelected());
@@ -151,7 +158,8 @@ TEST_F(SelectCropVCTest, FollowingPostsTheCropStoresOneRowAndShowsTheNoticeForOn
     ui().tap(followButton(0));
     EXPECT_TRUE(followButton(0)->isSelected());
     server().holdReplies(false);
-    waitUntil([&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
+    waitUntil(
+        [&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
     auto posts = favouriteRequests("addfavcrop");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].method, "POST");
@@ -181,7 +189,8 @@ TEST_F(SelectCropVCTest, UnfollowingDeletesEveryHomeGridRowOfTheCrop) {
     ui().tap(followButton(1));
     EXPECT_FALSE(followButton(1)->isSelected());
     server().holdReplies(false);
-    waitUntil([&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
+    waitUntil(
+        [&] { return homeGridRows().size() == 1 && favouriteRequests("ufavcrop").size() == asked + 1; });
     EXPECT_EQ(homeGridRows()[0]->cropId(), "8");
     EXPECT_EQ(favouriteRequests("refavcrop").at(0).form, (Parameters{{"cropid", "9"}, {"key", "k&1"}}));
     EXPECT_EQ(vc_->toastLable()->text(), "已取消关注梨");

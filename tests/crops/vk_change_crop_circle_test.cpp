@@ -1,9 +1,8 @@
 // The move screen against the sample server: the user's circles from the store, the confirmation,
 // the move request, and what a successful move does from the tab's root and from a circle feed.
 
-#include "crops/vk_change_crop_circle_view_controller.h"
-
 #include "crops/circle_scenes.h"
+#include "crops/vk_change_crop_circle_view_controller.h"
 #include "crops_fixture.h"
 #include "platform/ui/storyboard.h"
 #include "service/store_entities.h"
@@ -42,7 +41,8 @@ class VKChangeCropCircleTest : public CropsScreenTest {
     // The move screen opened on top of `below` screens (1: the tab's root; 2: a circle feed above it).
     std::shared_ptr<VKChangeCropCircleViewController> open(size_t below) {
         launch(ViewControllerBase::create<ViewControllerBase>());
-        for (size_t i = 1; i < below; ++i) nav()->pushViewController(ViewControllerBase::create<ViewControllerBase>(), false);
+        for (size_t i = 1; i < below; ++i)
+            nav()->pushViewController(ViewControllerBase::create<ViewControllerBase>(), false);
         vc_ = std::dynamic_pointer_cast<VKChangeCropCircleViewController>(
             Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("changeCropCircle"));
         nav()->pushViewController(vc_, false);
@@ -55,11 +55,15 @@ class VKChangeCropCircleTest : public CropsScreenTest {
         for (const auto& row : objectsAs<ListModel>(*rows)) n += row->questionID() == id;
         return n;
     }
-    std::vector<sampleserver::RecordedRequest> moves() { return server().requestsTo("/ashx/bbs_Card.ashx", "move"); }
+    std::vector<sampleserver::RecordedRequest> moves() {
+        return server().requestsTo("/ashx/bbs_Card.ashx", "move");
+    }
     void confirmMoveTo(size_t item) {
         ui().selectItem(vc_->collectionView(), IndexPath(0, item));
         ui().pressAlertAction("确认");
-        waitUntil([&] { return !moves().empty() && RequestManager::shareWithMessagesManager()->requestsInFlight() == 0; });
+        waitUntil([&] {
+            return !moves().empty() && RequestManager::shareWithMessagesManager()->requestsInFlight() == 0;
+        });
         ui().runUntilIdle();
     }
 

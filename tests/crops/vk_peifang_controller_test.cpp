@@ -51,10 +51,9 @@ TEST_F(VKPeifangControllerTest, ATallKeyboardLiftsTheFormOnlyForTheMethodText) {
         double form, button;
     };
     const Case cases[] = {
-        {258, true, -110, -74},  // 258 / 2 − 55 = 74 further up
-        {216, true, 0, 0},       // not taller than 220
-        {220, true, 0, 0},
-        {258, false, 0, 0},      // the crop field's keyboard
+        {258, true, -110, -74},                      // 258 / 2 − 55 = 74 further up
+        {216, true, 0, 0},                           // not taller than 220
+        {220, true, 0, 0},      {258, false, 0, 0},  // the crop field's keyboard
         {300, true, -110, -95},
     };
     for (const auto& c : cases) {

@@ -6,7 +6,6 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
-
 #include "tests/foundation/home_fixture.h"
 
 using namespace platform;
@@ -42,8 +41,10 @@ TEST_F(AppFoldersTest, TheHomeItsFoldersAndTheDefaultsArePrivateToTheUser) {
     defaults.setObject_forKey("玉米", "CropName");
     defaults.setObject_forKey("key-7f3a", "uid");
     platform::RunLoop::main().runUntilIdle();  // the turn's changes are written
-    const fs::path folders[] = {home_.path() / "new", home, AppFolders::documents(), AppFolders::library(),
-                                AppFolders::caches(), AppFolders::preferences(), AppFolders::tmp()};
+    const fs::path folders[] = {home_.path() / "new",    home,
+                                AppFolders::documents(), AppFolders::library(),
+                                AppFolders::caches(),    AppFolders::preferences(),
+                                AppFolders::tmp()};
     ::umask(saved);
     for (const auto& folder : folders) EXPECT_EQ(modeOf(folder), 0700u) << folder;
     EXPECT_EQ(modeOf(UserDefaults::mainFilePath()), 0600u);

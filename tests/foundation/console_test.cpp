@@ -1,9 +1,9 @@
+#include "platform/foundation/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/foundation/console.h"
 
 using namespace platform;
 

@@ -114,7 +114,8 @@ TEST(JsonTest, NumbersBecomeIntegersOnlyWhenTheyFit) {
 }
 
 TEST(JsonTest, IntegerIdsKeepEveryDigitAsText) {
-    auto reply = parseJson(R"({"ID": 9007199254740993, "big": 18446744073709551615, "neg": -9223372036854775808})");
+    auto reply =
+        parseJson(R"({"ID": 9007199254740993, "big": 18446744073709551615, "neg": -9223372036854775808})");
     ASSERT_TRUE(reply);
     EXPECT_EQ(storedText(*reply, "ID"), "9007199254740993");
     EXPECT_EQ(storedText(*reply, "big"), "18446744073709551615");

@@ -1,9 +1,10 @@
 // The debug-build main-thread check: user defaults setters report a call from another thread, and
 // the default reaction stops the process.
 
+#include "platform/foundation/main_thread.h"
+
 #include <thread>
 
-#include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/foundation/home_fixture.h"
@@ -30,7 +31,9 @@ TEST_F(MainThreadCheckTest, DefaultsSettersReportACallFromAnotherThreadOnly) {
         [&] { defaults.setObject_forKey("玉米", "CropName"); },
         [&] { defaults.setBool_forKey(true, "isAutoLogin"); },
         [&] { defaults.setInteger_forKey(3, "unReadMessageCount"); },
-        [&] { defaults.setJson_forKey(Json::array({1, 2}), "list"); },
+        [&] {
+            defaults.setJson_forKey(Json::array({1, 2}), "list");
+        },
         [&] { defaults.removeObjectForKey("CropName"); },
         [&] { (void)defaults.synchronize(); },
     };

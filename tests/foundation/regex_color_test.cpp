@@ -47,7 +47,7 @@ TEST(RegexTest, FindAllCases) {
     };
     const Case cases[] = {
         {"a1b22c333", R"(\d+)", {"1", "22", "333"}},
-        {"ab", "x*", {"", "", ""}},  // an empty match at every position, the search still advances
+        {"ab", "x*", {"", "", ""}},         // an empty match at every position, the search still advances
         {"玉米x", ".", {"玉", "米", "x"}},  // "." takes a whole character
         {"<B>x</b>", "</?b>", {"</b>"}},
         {"aaa", "a+?", {"a", "a", "a"}},

@@ -1,14 +1,14 @@
 // platform::Result and the scoped error codes: a result holds its value or its error and never both,
 // moves its value out without copying, and a code makes and recognises errors of its own domain.
 
+#include "platform/foundation/result.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
-
-#include "platform/foundation/result.h"
 
 namespace resulttest {
 

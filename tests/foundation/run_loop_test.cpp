@@ -107,7 +107,8 @@ TEST_F(RunLoopTest, BlockAdvancesAManualClockWithoutFiringTimers) {
 TEST_F(RunLoopTest, NotificationsReachObserversInOrderUntilTheirTokenGoes) {
     auto& center = NotificationCenter::defaultCenter();
     std::vector<std::string> seen;
-    auto first = center.addObserver("reload", [&](const Notification& n) { seen.push_back("a" + n.text("isRefresh")); });
+    auto first = center.addObserver(
+        "reload", [&](const Notification& n) { seen.push_back("a" + n.text("isRefresh")); });
     {
         auto second = center.addObserver("reload", [&](const Notification&) { seen.push_back("b"); });
         center.post("reload", {{"isRefresh", "YES"}});
@@ -123,8 +124,8 @@ TEST_F(RunLoopTest, NotificationCarriesAnObjectOfItsExactType) {
     };
     auto& center = NotificationCenter::defaultCenter();
     std::shared_ptr<Cell> got;
-    auto token = center.addObserver("deleCurrentRow",
-                                    [&](const Notification& n) { got = n.userInfo.at("CurrentCell").object<Cell>(); });
+    auto token = center.addObserver(
+        "deleCurrentRow", [&](const Notification& n) { got = n.userInfo.at("CurrentCell").object<Cell>(); });
     center.post("deleCurrentRow", {{"CurrentCell", std::make_shared<Cell>()}});
     ASSERT_TRUE(got);
     EXPECT_EQ(got->row, 7);

@@ -55,9 +55,9 @@ TEST(TextTest, IndexingByUnits) {
 // A needle that is not whole characters (cut inside one, or a lone continuation byte) once matched
 // inside a character and gave a position inside it or past the end of the text.
 TEST(TextTest, FindMatchesWholeCharactersOnly) {
-    const std::string mi = "米";                   // E7 B1 B3
-    const std::string cutMi = mi.substr(0, 2);     // the first two bytes only
-    const std::string tailMi = mi.substr(1);       // its continuation bytes
+    const std::string mi = "米";                       // E7 B1 B3
+    const std::string cutMi = mi.substr(0, 2);         // the first two bytes only
+    const std::string tailMi = mi.substr(1);           // its continuation bytes
     const std::string brokenText = "a" + cutMi + "b";  // invalid bytes in the text itself
     const struct {
         std::string text, needle;

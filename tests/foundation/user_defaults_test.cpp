@@ -47,7 +47,8 @@ TEST_F(UserDefaultsTest, ChangesReachTheDiskWithoutAnExplicitSynchronize) {
 
 // What is in the files, as the next launch reads them.
 static std::string filesText() {
-    return readFile(UserDefaults::mainFilePath()).value_or("") + readFile(UserDefaults::secretFilePath()).value_or("");
+    return readFile(UserDefaults::mainFilePath()).value_or("") +
+           readFile(UserDefaults::secretFilePath()).value_or("");
 }
 
 TEST_F(UserDefaultsTest, TheChangesOfOneTurnAreWrittenTogetherWhenTheTurnEnds) {
@@ -103,8 +104,9 @@ TEST(UserDefaultsProcessEnd, DISABLED_ChildChangesTheDefaultsAndEnds) {
 TEST_F(UserDefaultsTest, ChangesSurviveACleanExitAndACrashAfterTheTurn) {
     for (const char* end : {"exit", "crash"}) {
         const auto home = home_.path() / end;
-        const std::string command = "YZT_TEST_DEFAULTS_HOME='" + home.string() + "' YZT_TEST_DEFAULTS_END=" + end +
-                                    " /proc/" + std::to_string(::getpid()) +
+        const std::string command = "YZT_TEST_DEFAULTS_HOME='" + home.string() +
+                                    "' YZT_TEST_DEFAULTS_END=" + end + " /proc/" +
+                                    std::to_string(::getpid()) +
                                     "/exe --gtest_also_run_disabled_tests"
                                     " --gtest_filter=UserDefaultsProcessEnd.* >/dev/null 2>&1";
         const int status = std::system(command.c_str());
@@ -181,9 +183,10 @@ TEST_F(UserDefaultsTest, AStartRemovesTemporaryFilesThatAKilledWriteLeftBehind) 
     const auto folder = UserDefaults::secretFilePath().parent_path();
     // What writes cut off by a kill leave: mkstemp's name, the key inside.
     const std::vector<std::string> stale = {"secrets.json.tmp-a1B2c3", "defaults.json.tmp-Zz9_x0"};
-    const std::vector<std::string> others = {"secrets.json.tmp-1", "secrets.json.bak", "other.json.tmp-a1B2c3",
-                                             "secrets.json"};
-    for (const auto& name : stale) ASSERT_TRUE(writeFileAtomically(folder / name, R"({"uid":"key-old"})", 0600));
+    const std::vector<std::string> others = {"secrets.json.tmp-1", "secrets.json.bak",
+                                             "other.json.tmp-a1B2c3", "secrets.json"};
+    for (const auto& name : stale)
+        ASSERT_TRUE(writeFileAtomically(folder / name, R"({"uid":"key-old"})", 0600));
     for (const auto& name : others) {
         if (name == "secrets.json") continue;  // the real file, written by the defaults
         ASSERT_TRUE(writeFileAtomically(folder / name, "{}", 0600));

@@ -4,7 +4,6 @@
 #include "platform/image/image_loader.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -29,7 +29,8 @@ class MessageRowsTest : public AppScreenTest {
         return std::dynamic_pointer_cast<VKNoteMessageViewCell>(Nib::instantiate("VKnoteMessageViewCell"));
     }
     std::shared_ptr<VKNotifyMessageViewCell> notifyCell() {
-        return std::dynamic_pointer_cast<VKNotifyMessageViewCell>(Nib::instantiate("VKNotifyMessageViewCell"));
+        return std::dynamic_pointer_cast<VKNotifyMessageViewCell>(
+            Nib::instantiate("VKNotifyMessageViewCell"));
     }
     std::shared_ptr<NoteMessageModel> noteRow(const std::string& kind) {
         auto row = context_->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
@@ -61,9 +62,8 @@ TEST_F(MessageRowsTest, ChatTimesReadByTheirAgeInMinutes) {
     const struct {
         double minutes;
         std::string shown;  // empty: the hour and minute of the time text
-    } cases[] = {{-30, ""},          {59, ""},          {60, "1小时前"},   {1439, "23小时前"},
-                 {1440, "1天前"},    {43199, "29天前"}, {43200, "1月前"},  {518399, "11月前"},
-                 {518400, "1年前"}};
+    } cases[] = {{-30, ""},         {59, ""},         {60, "1小时前"},    {1439, "23小时前"}, {1440, "1天前"},
+                 {43199, "29天前"}, {43200, "1月前"}, {518399, "11月前"}, {518400, "1年前"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);
         const double date = RunLoop::main().now() - c.minutes * 60;
@@ -151,7 +151,8 @@ TEST_F(MessageRowsTest, IdentityBadgesByCodeAndAReusedRowGetsItsWidthBack) {
     const struct {
         std::optional<std::string> code;
         const char* text;  // null: hidden
-    } cases[] = {{"0", "地主"}, {"1", "商家"}, {"2", "专家"}, {"100", nullptr}, {std::nullopt, nullptr}, {"1", "商家"}};
+    } cases[] = {{"0", "地主"},    {"1", "商家"},           {"2", "专家"},
+                 {"100", nullptr}, {std::nullopt, nullptr}, {"1", "商家"}};
     auto cell = noteCell();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code.value_or("none"));
@@ -183,7 +184,8 @@ TEST_F(MessageRowsTest, AReusedChatRowKeepsNoTimeAndShowsThePlaceholderFirst) {
 
 // A sender without a head picture keeps the placeholder; the size suffix alone is no address to ask.
 TEST_F(MessageRowsTest, RowsWithoutAHeadPictureAskForNoPicture) {
-    for (const std::optional<std::string>& head : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& head :
+         {std::optional<std::string>(""), std::optional<std::string>()}) {
         SCOPED_TRACE(head.value_or("(none)"));
         auto note = noteCell();
         auto chat = noteRow("chat");
@@ -265,8 +267,10 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     manager().setUid(std::string("k1"));
     server().setReply("ashx/bbs_Card.ashx", "show", R"({"code":"404"})");
     std::vector<std::string> posted;
-    auto a = NotificationCenter::defaultCenter().addObserver("inputAnAlert", [&](const Notification&) { posted.push_back("inputAnAlert"); });
-    auto b = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo", [&](const Notification&) { posted.push_back("jumpToQuestionInfo"); });
+    auto a = NotificationCenter::defaultCenter().addObserver(
+        "inputAnAlert", [&](const Notification&) { posted.push_back("inputAnAlert"); });
+    auto b = NotificationCenter::defaultCenter().addObserver(
+        "jumpToQuestionInfo", [&](const Notification&) { posted.push_back("jumpToQuestionInfo"); });
     auto cell = notifyCell();
     auto row = noticeRow();
     row->setQuestionID(std::string("3310"));
@@ -282,8 +286,10 @@ TEST_F(MessageRowsTest, ASecondTapOnTheQuestionBeforeItsAnswerAsksNothingAndOpen
     manager().setUid(std::string("k1"));
     // Each answer of the question request opens a screen: the question, or the alert that it is gone.
     int opened = 0;
-    auto found = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo", [&](const Notification&) { ++opened; });
-    auto gone = NotificationCenter::defaultCenter().addObserver("inputAnAlert", [&](const Notification&) { ++opened; });
+    auto found = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo",
+                                                                 [&](const Notification&) { ++opened; });
+    auto gone = NotificationCenter::defaultCenter().addObserver("inputAnAlert",
+                                                                [&](const Notification&) { ++opened; });
     auto screen = ViewControllerBase::create<ViewControllerBase>();
     launch(screen);
     auto cell = notifyCell();

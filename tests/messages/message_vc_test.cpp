@@ -1,11 +1,12 @@
 // The messages screen against the sample server over real HTTP, on a real store file: the five
 // lists, loading and paging, the unread counts, opening and deleting rows.
 
+#include "messages/message_vc.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "common/jump_view_controller.h"
-#include "messages/message_vc.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
@@ -16,8 +17,8 @@
 #include "tests/app/app_screen_fixture.h"
 
 using namespace platform;
-using ::testing::ElementsAre;
 using platform::testing::Query;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -103,7 +104,8 @@ class MessageVCTest : public AppScreenTest {
         ui().tap(Query::tag(10 + static_cast<int>(k)));
         ui().advance(0.5);
     }
-    std::vector<sampleserver::RecordedRequest> requestsTo(const std::string& path, const std::string& action) {
+    std::vector<sampleserver::RecordedRequest> requestsTo(const std::string& path,
+                                                          const std::string& action) {
         return server().requestsTo(path, action);
     }
     std::string errorToast() {
@@ -114,7 +116,6 @@ class MessageVCTest : public AppScreenTest {
     std::shared_ptr<MessageVC> vc_;
     std::shared_ptr<NavigationController> nav_;
 };
-
 
 TEST_F(MessageVCTest, OfflineEachListShowsItsStoredRowsWithItsFilterNewestFirstAndTheToast) {
     seedEveryKind();
@@ -134,7 +135,8 @@ TEST_F(MessageVCTest, OfflineEachListShowsItsStoredRowsWithItsFilterNewestFirstA
     EXPECT_EQ(vc_->noteLastNotityID(), "0") << "a tap on a button resets both last ids";
     switchTo(3);
     switchTo(4);
-    EXPECT_THAT(column(1, "otherKey1"), ElementsAre("602", "601", "603")) << "every notice, invitations included";
+    EXPECT_THAT(column(1, "otherKey1"), ElementsAre("602", "601", "603"))
+        << "every notice, invitations included";
     EXPECT_THAT(column(2, "otherKey1"), ElementsAre("602"));
     EXPECT_THAT(column(3, "personID"), ElementsAre("10", "9"));
     EXPECT_THAT(column(4, "personID"), ElementsAre("11"));
@@ -212,10 +214,11 @@ std::string noticesPage(int first, int count) {
     std::string out = R"({"code":200,"datas":[)";
     for (int i = 0; i < count; ++i) {
         const int id = first - i;
-        out += (i ? "," : "") + std::string(R"({"ID":)") + std::to_string(id) +
-               R"(,"type":"1","ContentID":"pages/topic.html?ID=1&CropID=2","ReceiveDate":"2016-05-)" +
-               (id % 28 + 1 < 10 ? "0" : "") + std::to_string(id % 28 + 1) +
-               R"(T10:00:00","contents":"问题","ReplyContent":"回答","path":"","UserID":5,"NickName":"王工","HeadImage":"h.png","Identities":2,"Province":"山东省","City":"寿光市"})";
+        out +=
+            (i ? "," : "") + std::string(R"({"ID":)") + std::to_string(id) +
+            R"(,"type":"1","ContentID":"pages/topic.html?ID=1&CropID=2","ReceiveDate":"2016-05-)" +
+            (id % 28 + 1 < 10 ? "0" : "") + std::to_string(id % 28 + 1) +
+            R"(T10:00:00","contents":"问题","ReplyContent":"回答","path":"","UserID":5,"NickName":"王工","HeadImage":"h.png","Identities":2,"Province":"山东省","City":"寿光市"})";
     }
     return out + "]}";
 }
@@ -383,8 +386,8 @@ TEST_F(MessageVCTest, ADeleteWhoseSaveFailsKeepsTheStoredRowInTheList) {
     switchTo(3);
     ASSERT_EQ(rows(3), 2u);
     context_->failNextSaveForTesting();
-    vc_->tableView_commitEditingStyle_forRowAtIndexPath(*vc_->fourthTableView(), TableViewCellEditingStyle::Delete,
-                                                        indexPathForRow(0, 0));
+    vc_->tableView_commitEditingStyle_forRowAtIndexPath(
+        *vc_->fourthTableView(), TableViewCellEditingStyle::Delete, indexPathForRow(0, 0));
     ui().runUntilIdle();
     EXPECT_EQ(rows(3), 2u);
     EXPECT_THAT(column(3, "personID"), ElementsAre("10", "9"));

@@ -240,7 +240,8 @@ struct Refusals {
 
 TEST_F(HttpClientTest, HostsOutsideTheSettingsFailAtOnceAsUnreachable) {
     Refusals refusals;
-    for (const char* address : {"http://example.com/a.png", "https://203.0.113.9:8443/p", "http://LOCALHOST.evil/x"}) {
+    for (const char* address :
+         {"http://example.com/a.png", "https://203.0.113.9:8443/p", "http://LOCALHOST.evil/x"}) {
         SCOPED_TRACE(address);
         Handlers h;
         client().get(address, {}, h.ok(), h.fail());
@@ -308,7 +309,8 @@ TEST_F(HttpClientTest, RedirectsStayOnTheRequestsSchemeHostAndPort) {
         {"scheme", 307, "https://127.0.0.1:" + port + "/ashx/b.ashx?action=landed"},
         {"host", 307, "http://localhost:" + port + "/ashx/b.ashx?action=landed"},
     };
-    Settings::shared().set(Settings::kReachabilityHost, "http://localhost");  // "localhost" is a settings host
+    Settings::shared().set(Settings::kReachabilityHost,
+                           "http://localhost");  // "localhost" is a settings host
     Refusals refusals;
     for (const auto& c : elsewhere) {
         SCOPED_TRACE(c.action);
@@ -371,7 +373,8 @@ TEST_F(HttpClientTest, AReplyBodyOverTheCapFailsAsATransferError) {
     constexpr size_t kCap = 64 * 1024;
     client().setMaxReplyBytes(kCap);
     server().setReply("/ashx/big.ashx", "at", Reply{200, randomBytes(kCap, 7), "application/octet-stream"});
-    server().setReply("/ashx/big.ashx", "over", Reply{200, randomBytes(kCap + 1, 8), "application/octet-stream"});
+    server().setReply("/ashx/big.ashx", "over",
+                      Reply{200, randomBytes(kCap + 1, 8), "application/octet-stream"});
     Outcome at = get(url("ashx/big.ashx?action=at"));
     Outcome over = get(url("ashx/big.ashx?action=over"));
     client().setMaxReplyBytes(0);

@@ -134,7 +134,8 @@ TEST_F(SampleServerTestCase, RepliesComeFromDataFilesWithVariantsChosenByParamet
         // The first parameter that has a variant decides.
         {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"page", "2"}}, R"({"crop":"7"})"},
         // A variant of two parameters, named in the request's order, wins over one of a single one.
-        {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"psize", "9"}, {"cateid", "3"}},
+        {"ashx/bbs_Card.ashx",
+         {{"action", "list"}, {"CropID", "7"}, {"psize", "9"}, {"cateid", "3"}},
          R"({"crop":"7","cate":"3"})"},
         {"ashx/bbs_Card.ashx", {{"action", "list"}, {"cateid", "3"}, {"CropID", "7"}}, R"({"crop":"7"})"},
         {"ashx/bbs_Card.ashx", {{"action", "list"}, {"CropID", "7"}, {"cateid", "1"}}, R"({"crop":"7"})"},
@@ -151,9 +152,10 @@ TEST_F(SampleServerTestCase, RepliesComeFromDataFilesWithVariantsChosenByParamet
 }
 
 TEST_F(SampleServerTestCase, DataFileAddressesOnTheEmbeddedRootPointAtThisServer) {
-    writeDataFile("ashx/ad/ad_Send.ashx/listsy.json",
-                  R"({"datas":[{"Pic":"http://127.0.0.1:8080/static/a.jpg","Url":"http://127.0.0.1:8080/pages/ad/1.html"},)"
-                  R"({"Pic":"http://127.0.0.1:80801/x.jpg","Url":"https://127.0.0.1:8080/y"}]})");
+    writeDataFile(
+        "ashx/ad/ad_Send.ashx/listsy.json",
+        R"({"datas":[{"Pic":"http://127.0.0.1:8080/static/a.jpg","Url":"http://127.0.0.1:8080/pages/ad/1.html"},)"
+        R"({"Pic":"http://127.0.0.1:80801/x.jpg","Url":"https://127.0.0.1:8080/y"}]})");
     server().setReply("/ashx/ad/ad_Send.ashx", "wzad", R"({"Pic":"http://127.0.0.1:8080/static/a.jpg"})");
     const std::string own = server().baseUrl();
     ASSERT_NE(own, "http://127.0.0.1:8080");

@@ -2,6 +2,8 @@
 // keyword taps, the copy and collect menu of the text, the votes, the red packet, the deletion of
 // the user's own answer and the moderator's panel, against the sample server and a real store.
 
+#include "questions/answer_cells.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/date_format.h"
@@ -12,7 +14,6 @@
 #include "platform/ui/menu_controller.h"
 #include "platform/ui/text/markup.h"
 #include "platform/ui/window.h"
-#include "questions/answer_cells.h"
 #include "questions/markup_label.h"
 #include "questions/vk_problem_answer_cell.h"
 #include "questions/vk_question_answer_manager_view.h"
@@ -43,8 +44,8 @@ class AnswerTableHost : public platform::ViewControllerBase,
         table->reloadData();
     }
     size_t tableView_numberOfRowsInSection(platform::TableView&, size_t) override { return rows.size(); }
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& t,
-                                                                           const platform::IndexPath& p) override {
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& t, const platform::IndexPath& p) override {
         auto cell = std::static_pointer_cast<VKProblemAnswerCell>(
             t.dequeueReusableCellWithIdentifier(VKProblemAnswerCell::kReuseIdentifier, p));
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -61,7 +62,8 @@ class AnswerTableHost : public platform::ViewControllerBase,
 };
 
 // An answer as the server sends it, with changes.
-std::shared_ptr<AnswerModel> answer(const std::string& id, const std::string& contents, Json changes = Json::object()) {
+std::shared_ptr<AnswerModel> answer(const std::string& id, const std::string& contents,
+                                    Json changes = Json::object()) {
     Json element = {{"ID", std::stoi(id)},
                     {"Province", "山东省"},
                     {"City", "潍坊市"},
@@ -83,7 +85,8 @@ std::shared_ptr<AnswerModel> answer(const std::string& id, const std::string& co
                       {"identitiesName", "植保专家"}}}};
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         if (it.key() == "user")
-            for (auto u = it.value().begin(); u != it.value().end(); ++u) element["user"][u.key()] = u.value();
+            for (auto u = it.value().begin(); u != it.value().end(); ++u)
+                element["user"][u.key()] = u.value();
         else
             element[it.key()] = it.value();
     }
@@ -105,9 +108,15 @@ std::vector<std::string> runsWhere(const platform::AttributedString& text, Pick 
     return out;
 }
 
-bool isGreen(const platform::TextAttributes& a) { return a.foregroundColor == kGreen; }
-bool isUnderlined(const platform::TextAttributes& a) { return a.underline == platform::UnderlineStyle::Single; }
-bool isTappable(const platform::TextAttributes& a) { return a.tapAction.has_value(); }
+bool isGreen(const platform::TextAttributes& a) {
+    return a.foregroundColor == kGreen;
+}
+bool isUnderlined(const platform::TextAttributes& a) {
+    return a.underline == platform::UnderlineStyle::Single;
+}
+bool isTappable(const platform::TextAttributes& a) {
+    return a.tapAction.has_value();
+}
 
 std::string titleOf(const platform::Button& button) {
     const auto title = button.attributedTitleForState(platform::ControlStateNormal);
@@ -146,7 +155,8 @@ class AnswerCellsTest : public QuestionCellsTest {
     }
     // The question whose answers are shown, stored with its answer count.
     void showQuestion(const std::string& questionID, const std::string& replayCount) {
-        auto row = storeRow(0, {{"questionID", questionID}, {"type1", "text"}, {"replayCount1", replayCount}});
+        auto row =
+            storeRow(0, {{"questionID", questionID}, {"type1", "text"}, {"replayCount1", replayCount}});
         manager().setModel(row);
     }
     void signInAsReplyManager() {
@@ -173,7 +183,9 @@ class AnswerCellsTest : public QuestionCellsTest {
 
     // Waits until the request reached the server and its reply was handled.
     void waitForReply(const std::string& path, const std::string& action, size_t count = 1) {
-        waitUntil([&] { return server().requestsTo(path, action).size() >= count && manager().requestsInFlight() == 0; });
+        waitUntil([&] {
+            return server().requestsTo(path, action).size() >= count && manager().requestsInFlight() == 0;
+        });
     }
 
     std::shared_ptr<AnswerTableHost> answers_;
@@ -196,7 +208,8 @@ TEST_F(AnswerCellsTest, ReplyShowsThePrefixAndTheNameGreenWhereverItOccurs) {
 
     cell = answerCell(1);
     EXPECT_EQ(cell->text()->text(), "回复@李四：同意李四");
-    EXPECT_EQ(runsWhere(*cell->text()->attributedText(), isGreen), (std::vector<std::string>{"李四", "李四"}));
+    EXPECT_EQ(runsWhere(*cell->text()->attributedText(), isGreen),
+              (std::vector<std::string>{"李四", "李四"}));
 }
 
 TEST_F(AnswerCellsTest, MalformedRepliesShowTheirOwnTextWithItsKeywordsAndNothingElse) {
@@ -212,7 +225,8 @@ TEST_F(AnswerCellsTest, MalformedRepliesShowTheirOwnTextWithItsKeywordsAndNothin
         {"", "empty"},
     };
     std::vector<std::shared_ptr<AnswerModel>> rows;
-    for (const Case& c : cases) rows.push_back(answer("5300", c.contents, {{"ToUserID", "1"}, {"keyword", mildew}}));
+    for (const Case& c : cases)
+        rows.push_back(answer("5300", c.contents, {{"ToUserID", "1"}, {"keyword", mildew}}));
     showAnswers(rows);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].why);
@@ -227,13 +241,15 @@ TEST_F(AnswerCellsTest, MalformedRepliesShowTheirOwnTextWithItsKeywordsAndNothin
 }
 
 TEST_F(AnswerCellsTest, KeywordOccurringThreeTimesIsThreeLinksAndATapAtARunsEndPostsItsPage) {
-    auto mildew = answer("5101", "霜霉病先看叶背，霜霉病多在阴雨后，霜霉病",
-                         {{"keyword", Json::array({keyword("霜霉病", 305, "zbbh"), keyword("叶背", "88", "wt")})}});
+    auto mildew =
+        answer("5101", "霜霉病先看叶背，霜霉病多在阴雨后，霜霉病",
+               {{"keyword", Json::array({keyword("霜霉病", 305, "zbbh"), keyword("叶背", "88", "wt")})}});
     showAnswers({mildew});
     Posted posted{"jumpToBinghai"};
     auto cell = answerCell(0);
     const auto shown = *cell->text()->attributedText();
-    EXPECT_EQ(runsWhere(shown, isUnderlined), (std::vector<std::string>{"霜霉病", "叶背", "霜霉病", "霜霉病"}));
+    EXPECT_EQ(runsWhere(shown, isUnderlined),
+              (std::vector<std::string>{"霜霉病", "叶背", "霜霉病", "霜霉病"}));
     EXPECT_EQ(runsWhere(shown, isTappable), runsWhere(shown, isUnderlined));
     for (const auto& run : shown.runs())
         if (isUnderlined(run.attributes)) {
@@ -260,8 +276,9 @@ TEST_F(AnswerCellsTest, KeywordOccurringThreeTimesIsThreeLinksAndATapAtARunsEndP
 }
 
 TEST_F(AnswerCellsTest, KeywordsOverlappingInTheTextPostOnceForEachKeyword) {
-    auto both = answer("5102", "防治霜霉病", {{"keyword", Json::array({keyword("霜霉病", "305", "zbbh"),
-                                                                          keyword("霜霉", "12", "wt")})}});
+    auto both =
+        answer("5102", "防治霜霉病",
+               {{"keyword", Json::array({keyword("霜霉病", "305", "zbbh"), keyword("霜霉", "12", "wt")})}});
     showAnswers({both});
     Posted posted{"jumpToBinghai"};
     auto cell = answerCell(0);
@@ -275,9 +292,10 @@ TEST_F(AnswerCellsTest, KeywordsOverlappingInTheTextPostOnceForEachKeyword) {
 }
 
 TEST_F(AnswerCellsTest, KeywordObjectsWithoutATextMarkNothingAndNumbersMarkTheirDigits) {
-    const Json odd = Json::array({Json{{"keyvalue", "1"}, {"type", "zbbh"}}, Json{{"keyword", ""}, {"keyvalue", "2"}},
-                                  Json{{"keyword", nullptr}}, Json{{"keyword", Json::array({"霜霉病"})}},
-                                  Json{{"keyword", 305}, {"keyvalue", 9}}, Json("霜霉病")});
+    const Json odd =
+        Json::array({Json{{"keyvalue", "1"}, {"type", "zbbh"}}, Json{{"keyword", ""}, {"keyvalue", "2"}},
+                     Json{{"keyword", nullptr}}, Json{{"keyword", Json::array({"霜霉病"})}},
+                     Json{{"keyword", 305}, {"keyvalue", 9}}, Json("霜霉病")});
     showAnswers({answer("5108", "霜霉病用药305克", {{"keyword", odd}})});
     Posted posted{"jumpToBinghai"};
     auto cell = answerCell(0);
@@ -302,7 +320,8 @@ TEST_F(AnswerCellsTest, PlainAnswerIsUnstyledInTheLabelsFont) {
 
 TEST_F(AnswerCellsTest, TypedMarkupIsShownAsTypedAndLinksNothing) {
     const Json anyKeyword = Json::array({keyword("help", "1", "zbbh"), keyword("u", "2", "zbbh")});
-    auto typed = answer("5104", "<help>x</help> a<b &lt; <u>", {{"keyword", Json::array({keyword("蚜虫", "3", "zbbh")})}});
+    auto typed = answer("5104", "<help>x</help> a<b &lt; <u>",
+                        {{"keyword", Json::array({keyword("蚜虫", "3", "zbbh")})}});
     auto plain = answer("5105", "<help>x</help>");
     auto reply = answer("5106", "回复@<red>：<help>x</help>", {{"ToUserID", "9"}});
     auto tagNames = answer("5107", "<help>x</help>", {{"keyword", anyKeyword}});
@@ -314,7 +333,8 @@ TEST_F(AnswerCellsTest, TypedMarkupIsShownAsTypedAndLinksNothing) {
     EXPECT_TRUE(runsWhere(*answerCell(1)->text()->attributedText(), isTappable).empty());
     // The name of the person answered is text too.
     EXPECT_EQ(answerCell(2)->text()->text(), "回复@<red>：<help>x</help>");
-    EXPECT_EQ(runsWhere(*answerCell(2)->text()->attributedText(), isGreen), (std::vector<std::string>{"<red>"}));
+    EXPECT_EQ(runsWhere(*answerCell(2)->text()->attributedText(), isGreen),
+              (std::vector<std::string>{"<red>"}));
     // Keywords that are tag names mark the user's letters, never the tags the cell adds.
     const auto marked = *answerCell(3)->text()->attributedText();
     EXPECT_EQ(marked.string(), "<help>x</help>");
@@ -366,9 +386,14 @@ TEST_F(AnswerCellsTest, BadgeNamesTheIdentityAndOwnAnswersShowTheDeleteButton) {
         const char* identity;
         const char* badge;
         bool hidden;
-    } cases[] = {{"0", "地主", false}, {"1", "商家", false}, {"2", "专家", false}, {"100", "酋长", false}, {"7", "其他", true}};
+    } cases[] = {{"0", "地主", false},
+                 {"1", "商家", false},
+                 {"2", "专家", false},
+                 {"100", "酋长", false},
+                 {"7", "其他", true}};
     std::vector<std::shared_ptr<AnswerModel>> rows;
-    for (const Case& c : cases) rows.push_back(answer("5400", "好", {{"user", {{"identities", c.identity}}}}));
+    for (const Case& c : cases)
+        rows.push_back(answer("5400", "好", {{"user", {{"identities", c.identity}}}}));
     rows.push_back(answer("5401", "我的回答", {{"user", {{"IsConcemed", "-1"}}}}));
     showAnswers(rows);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -419,7 +444,8 @@ TEST_F(AnswerCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
     };
     std::vector<std::shared_ptr<AnswerModel>> rows;
     for (const auto& c : cases) {
-        Json changes = {{"zan", c.zan}, {"cai", c.cai}, {"contents", nullptr}, {"user", {{"NickName", nullptr}}}};
+        Json changes = {
+            {"zan", c.zan}, {"cai", c.cai}, {"contents", nullptr}, {"user", {{"NickName", nullptr}}}};
         rows.push_back(answer(std::to_string(5101 + rows.size()), "", changes));
         rows.back()->adress = std::nullopt;
     }
@@ -443,7 +469,8 @@ TEST_F(AnswerCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
 
 TEST_F(AnswerCellsTest, EveryFillDropsThePreviousPictureAndTakesTheVoteFromTheRecord) {
     auto first = answer("5101", "一", {{"iszancai", "1"}});
-    auto second = answer("5102", "二", {{"iszancai", "2"}, {"user", {{"HeadImage", "upload/head/no-such.jpg"}}}});
+    auto second =
+        answer("5102", "二", {{"iszancai", "2"}, {"user", {{"HeadImage", "upload/head/no-such.jpg"}}}});
     auto third = answer("5103", "三", {{"iszancai", "x"}});
     showAnswers({first});
     auto cell = answerCell(0);
@@ -629,7 +656,8 @@ TEST_F(AnswerCellsTest, DeletingTheOwnAnswerSendsItLowersTheCountAndPostsTheRow)
     showQuestion("1100", "4");
     std::vector<std::shared_ptr<AnswerModel>> rows;
     for (int i = 0; i < 4; ++i)
-        rows.push_back(answer(std::to_string(5101 + i), "回答", {{"user", {{"IsConcemed", i == 3 ? "-1" : "0"}}}}));
+        rows.push_back(
+            answer(std::to_string(5101 + i), "回答", {{"user", {{"IsConcemed", i == 3 ? "-1" : "0"}}}}));
     showAnswers(rows);
     Posted posted{"deleteAnswer", "jumpToRedPacket"};
     server().clearRequests();
@@ -675,7 +703,8 @@ TEST_F(AnswerCellsTest, ReplyAndTheAvatarPostTheAnswerer) {
     ui().tap(cell->answerBTN());
     ui().tap(cell->icon());
     ASSERT_EQ(posted.all.size(), 2u);
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"key", "20001"}, {"name", "张卫东"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"key", "20001"}, {"name", "张卫东"}}));
     EXPECT_EQ(posted.all[1].name, "jumpToUserInfoAnswer");
     EXPECT_EQ(posted.all[1].userInfo, (std::map<std::string, std::string>{{"key", "20001"}}));
 }
@@ -812,9 +841,11 @@ class LabelHost : public platform::ViewControllerBase {
     void viewDidLoad() override {
         label = MarkupLabel::create(platform::Rect(20, 100, 300, 60));
         label->setNumberOfLines(0);
-        label->setAttributedText(platform::attributedStringFromMarkup(
-            "防治<u><help>霜霉病</help></u>", {{"u", platform::MarkupStyle(kGreen)},
-                                               {"help", platform::MarkupStyle::tapAction("help")}}).text);
+        label->setAttributedText(
+            platform::attributedStringFromMarkup(
+                "防治<u><help>霜霉病</help></u>",
+                {{"u", platform::MarkupStyle(kGreen)}, {"help", platform::MarkupStyle::tapAction("help")}})
+                .text);
         label->setTapAction("help", [this](int64_t index) { tapped.push_back(index); });
         view()->addSubview(label);
         other = platform::View::create<platform::View>(platform::Rect(20, 300, 300, 60));

@@ -94,7 +94,9 @@ TEST_F(AskExpertJourneyTest, AskAQuestionWithTwoLibraryPhotos) {
     ui().advance(1);
     ASSERT_EQ(nav_->viewControllers().size(), 1u);
     // Back on the tab: the pending row shows first while the pictures go up.
-    auto first = [&] { return objectsAs<ListModel>(tab_->fetchedResultsController()->fetchedObjects()).front(); };
+    auto first = [&] {
+        return objectsAs<ListModel>(tab_->fetchedResultsController()->fetchedObjects()).front();
+    };
     EXPECT_EQ(first()->text1(), "黄瓜叶片发黄卷曲");
     EXPECT_EQ(first()->otherKey1(), kQuestionSendingMark);
     EXPECT_EQ(first()->type1(), "image2");

@@ -34,7 +34,8 @@ class AskQuestionTest : public EmergencyTest {
     std::vector<std::shared_ptr<View>> tiles() {
         std::vector<std::shared_ptr<View>> out;
         for (const auto& v : screen_->backImagesView()->subviews())
-            if (!v->isHidden() && v != screen_->pickiImageBTN() && v->className() == "Button" && v->width() > 40)
+            if (!v->isHidden() && v != screen_->pickiImageBTN() && v->className() == "Button" &&
+                v->width() > 40)
                 out.push_back(v);
         return out;
     }
@@ -49,8 +50,9 @@ TEST_F(AskQuestionTest, TheGridFollowsTheNumberOfPhotos) {
         double height;
         bool camera;
     };
-    for (const Case& c : {Case{0, 0, S + 20, false}, Case{1, 2, S + 20, true}, Case{2, 3, S + 20, true},
-                          Case{3, 4, 2 * S + 30, true}, Case{5, 6, 2 * S + 30, true}, Case{6, 6, 2 * S + 30, false}}) {
+    for (const Case& c :
+         {Case{0, 0, S + 20, false}, Case{1, 2, S + 20, true}, Case{2, 3, S + 20, true},
+          Case{3, 4, 2 * S + 30, true}, Case{5, 6, 2 * S + 30, true}, Case{6, 6, 2 * S + 30, false}}) {
         SCOPED_TRACE(c.photos);
         SomeEssentialWords::resetSharedForTesting();
         compose(c.photos);
@@ -58,8 +60,9 @@ TEST_F(AskQuestionTest, TheGridFollowsTheNumberOfPhotos) {
         EXPECT_EQ(all.size(), c.tiles);
         EXPECT_DOUBLE_EQ(screen_->backViewHeight()->constant(), c.height);
         EXPECT_EQ(screen_->pickiImageBTN()->isHidden(), c.photos > 0);
-        EXPECT_EQ(screen_->backImagesView()->viewWithTag(VKAskQuetionViewController::kCameraTileTag) != nullptr,
-                  c.camera);
+        EXPECT_EQ(
+            screen_->backImagesView()->viewWithTag(VKAskQuetionViewController::kCameraTileTag) != nullptr,
+            c.camera);
     }
 }
 

@@ -8,7 +8,8 @@ using namespace platform;
 namespace {
 // A scene the tab opens that belongs to another screen: a plain controller with its identifier.
 void registerStandIn(const std::string& identifier) {
-    Storyboard::registerScene("Emergency", identifier, [] { return ViewControllerBase::create<ViewControllerBase>(); });
+    Storyboard::registerScene("Emergency", identifier,
+                              [] { return ViewControllerBase::create<ViewControllerBase>(); });
 }
 }  // namespace
 
@@ -81,7 +82,9 @@ std::shared_ptr<CropModel> EmergencyTest::insertCrop(int index) {
     return crop;
 }
 
-void EmergencyTest::save() { ASSERT_TRUE(context_->save()); }
+void EmergencyTest::save() {
+    ASSERT_TRUE(context_->save());
+}
 
 std::vector<std::string> EmergencyTest::shownQuestionIDs() const {
     std::vector<std::string> ids;
@@ -91,7 +94,9 @@ std::vector<std::string> EmergencyTest::shownQuestionIDs() const {
     return ids;
 }
 
-bool EmergencyTest::showsText(const std::string& text) { return ui().exists(platform::testing::Query::text(text)); }
+bool EmergencyTest::showsText(const std::string& text) {
+    return ui().exists(platform::testing::Query::text(text));
+}
 
 size_t EmergencyTest::requestsTo(const std::string& path, const std::string& action) const {
     return const_cast<EmergencyTest*>(this)->server().requestsTo(path, action).size();

@@ -25,7 +25,8 @@ class EmergencyTest : public AppScreenTest {
     static void setReachable(bool reachable);
 
     std::shared_ptr<ListModel> insertQuestion(const std::string& id, const std::string& time,
-                                              const std::string& pinned = "0", const std::string& kind = "text");
+                                              const std::string& pinned = "0",
+                                              const std::string& kind = "text");
     std::shared_ptr<ArticleModel> insertArticle(const std::string& id, const std::string& time,
                                                 const std::string& kind = "arttext");
     std::shared_ptr<CropModel> insertCrop(int index);

@@ -217,7 +217,8 @@ TEST_F(EmergencyHandoverTest, TheMemoryPurgeStaysInsideTheCachesFolder) {
 
 TEST_F(EmergencyHandoverTest, PageAddressesEncodeTheirValues) {
     const std::string host = Settings::shared().sharePageHost();
-    EXPECT_EQ(EmergencyVC::otherPersonPageAddress("42"), host + "/v1/pages/user/other-person-msg.html?userId=42");
+    EXPECT_EQ(EmergencyVC::otherPersonPageAddress("42"),
+              host + "/v1/pages/user/other-person-msg.html?userId=42");
     EXPECT_EQ(EmergencyVC::otherPersonPageAddress("1&admin=1#x"),
               host + "/v1/pages/user/other-person-msg.html?userId=1%26admin%3D1%23x");
     EXPECT_EQ(EmergencyVC::questionSharePageAddress("9 9", "4&from=2"),

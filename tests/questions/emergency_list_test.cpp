@@ -71,7 +71,8 @@ TEST_F(EmergencyListTest, TappingAQuestionHandsItOverAndOpensItsAnswersWithoutTh
     save();
     showTab();
     size_t closed = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver("hiddinMoreView", [&](const Notification&) { ++closed; });
+    auto token = NotificationCenter::defaultCenter().addObserver("hiddinMoreView",
+                                                                 [&](const Notification&) { ++closed; });
     tapRow(0);
     EXPECT_EQ(manager().model(), row);
     EXPECT_EQ(manager().cropID(), "7");
@@ -119,8 +120,8 @@ TEST_F(EmergencyListTest, AnAdvertisementOpensOnlyAnAbsoluteWebAddress) {
         bool opens;
     };
     const Case cases[] = {
-        {"http://a.cn", true},            // 11 characters
-        {"http://a.c", false},            // 10
+        {"http://a.cn", true},  // 11 characters
+        {"http://a.c", false},  // 10
         {"https://example.com/ad?id=3", true},
         {"javascript:alert(1)//xx", false},
         {"file:///etc/passwd", false},

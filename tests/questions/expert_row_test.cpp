@@ -11,10 +11,12 @@ using platform::testing::Query;
 
 namespace {
 
-std::map<std::string, std::string> expertRow(const std::string& id, const std::map<std::string, std::string>& changes = {}) {
-    std::map<std::string, std::string> row = {{"type1", "expert"},     {"personID1", id},      {"name1", "张卫东"},
-                                              {"icon1", ""},           {"identities1", "2"},   {"text1", "植保站"},
-                                              {"replayCount1", "96"},  {"bestReplay1", "1286"}, {"confirm1", "3520"}};
+std::map<std::string, std::string> expertRow(const std::string& id,
+                                             const std::map<std::string, std::string>& changes = {}) {
+    std::map<std::string, std::string> row = {
+        {"type1", "expert"},    {"personID1", id},       {"name1", "张卫东"},
+        {"icon1", ""},          {"identities1", "2"},    {"text1", "植保站"},
+        {"replayCount1", "96"}, {"bestReplay1", "1286"}, {"confirm1", "3520"}};
     for (const auto& [k, v] : changes) row[k] = v;
     return row;
 }
@@ -128,5 +130,6 @@ TEST_F(QuestionCellsTest, ExpertFollowAsksForTheNextExpertAndTheAvatarOpensTheEx
     ui().advance(1);  // the toast is gone
     ui().tap(cell->icon());
     ASSERT_EQ(posted.named("jumpToUserInfo").size(), 1u);
-    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo, (std::map<std::string, std::string>{{"personID", "20001"}}));
+    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo,
+              (std::map<std::string, std::string>{{"personID", "20001"}}));
 }

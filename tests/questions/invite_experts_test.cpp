@@ -15,13 +15,21 @@ using namespace platform;
 
 namespace {
 
-std::string expertsReply(const Json& experts) { return Json{{"code", "200"}, {"datas", {{"ds", experts}}}}.dump(); }
+std::string expertsReply(const Json& experts) {
+    return Json{{"code", "200"}, {"datas", {{"ds", experts}}}}.dump();
+}
 
 Json expert(int id, const std::string& name, const Json& score, const Json& zan, const Json& fans,
             const std::string& identity, int invited) {
-    return {{"ID", id},           {"NickName", name}, {"HeadImage", "upload/head/expert-zhang.jpg"},
-            {"Identities", identity}, {"Scoresp", score}, {"zan", zan},
-            {"FenSi", fans},      {"IsInvited", invited}, {"crops", "黄瓜,番茄"}};
+    return {{"ID", id},
+            {"NickName", name},
+            {"HeadImage", "upload/head/expert-zhang.jpg"},
+            {"Identities", identity},
+            {"Scoresp", score},
+            {"zan", zan},
+            {"FenSi", fans},
+            {"IsInvited", invited},
+            {"crops", "黄瓜,番茄"}};
 }
 
 class InviteExpertsTest : public QuestionDetailTest {
@@ -43,8 +51,10 @@ class InviteExpertsTest : public QuestionDetailTest {
         ui().runUntilIdle();
         ui().advance(1);
     }
-    std::shared_ptr<VKExpertListViewCell> row(const std::shared_ptr<VKInvitExpertViewController>& invite, size_t n) {
-        return std::dynamic_pointer_cast<VKExpertListViewCell>(ui().scrollToRow(invite->tableView(), IndexPath{0, n}));
+    std::shared_ptr<VKExpertListViewCell> row(const std::shared_ptr<VKInvitExpertViewController>& invite,
+                                              size_t n) {
+        return std::dynamic_pointer_cast<VKExpertListViewCell>(
+            ui().scrollToRow(invite->tableView(), IndexPath{0, n}));
     }
 };
 
@@ -76,7 +86,8 @@ TEST_F(InviteExpertsTest, CountsFromAThousandShowAsNineHundredNinetyNinePlus) {
 
 TEST_F(InviteExpertsTest, AnInvitationGoesToTheQuestionAndStaysDone) {
     signIn();
-    server().setReply(kCard, "expert", expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 0)})));
+    server().setReply(kCard, "expert",
+                      expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 0)})));
     auto invite = openFromQuestion();
     ASSERT_TRUE(invite);
     // Another question handed over meanwhile changes nothing of this screen's.
@@ -90,12 +101,16 @@ TEST_F(InviteExpertsTest, AnInvitationGoesToTheQuestionAndStaysDone) {
     const auto sent = server().requestsTo(kCard, "invite");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].form, (Parameters{{"InvitedUserID", "20002"}, {"CardID", "1101"}, {"CropID", "4"}, {"key", "key-19"}}));
+    EXPECT_EQ(
+        sent[0].form,
+        (Parameters{{"InvitedUserID", "20002"}, {"CardID", "1101"}, {"CropID", "4"}, {"key", "key-19"}}));
     // The server now reports the expert as invited; its list is asked for again once the invitation
     // went through.
-    server().setReply(kCard, "expert", expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 1)})));
+    server().setReply(kCard, "expert",
+                      expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 1)})));
     server().release(server().heldCount() - 1);
-    waitUntil([&] { return server().waitingCount() == 1 && server().requestsTo(kCard, "expert").size() == 2; });
+    waitUntil(
+        [&] { return server().waitingCount() == 1 && server().requestsTo(kCard, "expert").size() == 2; });
     ui().runUntilIdle();
     // Marked at once, with no further taps.
     EXPECT_EQ(cell->inviteButton()->titleForState(ControlStateNormal), std::optional<std::string>("已邀请"));
@@ -159,7 +174,8 @@ TEST_F(InviteExpertsTest, TheTabsSwitchListsAndColours) {
     signIn();
     auto invite = openFromQuestion();
     ASSERT_TRUE(invite);
-    const Color active = WnsUtils::colorWithHexString("#08C999"), inactive = WnsUtils::colorWithHexString("#666666");
+    const Color active = WnsUtils::colorWithHexString("#08C999"),
+                inactive = WnsUtils::colorWithHexString("#666666");
     EXPECT_FALSE(invite->leftLine()->isHidden());
     EXPECT_TRUE(invite->rightLine()->isHidden());
     EXPECT_DOUBLE_EQ(invite->lineWidth()->constant(), 375 / 2.0 - 10);

@@ -10,7 +10,8 @@ using platform::IndexPath;
 using platform::TableView;
 using platform::TableViewCell;
 
-QuestionTableHost::QuestionTableHost(std::shared_ptr<platform::ManagedObjectContext> c) : context(std::move(c)) {}
+QuestionTableHost::QuestionTableHost(std::shared_ptr<platform::ManagedObjectContext> c)
+    : context(std::move(c)) {}
 
 void QuestionTableHost::viewDidLoad() {
     table = platform::View::create<TableView>(view()->bounds());
@@ -31,7 +32,8 @@ void QuestionTableHost::reload() {
     table->reloadData();
 }
 
-std::shared_ptr<TableViewCell> QuestionTableHost::tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) {
+std::shared_ptr<TableViewCell> QuestionTableHost::tableView_cellForRowAtIndexPath(TableView& t,
+                                                                                  const IndexPath& p) {
     const auto& row = rows.at(p.row);
     auto cell = t.dequeueReusableCellWithIdentifier(row->type1().value_or(""), p);
     if (auto question = std::dynamic_pointer_cast<VKQuestionListCell>(cell)) {
@@ -70,7 +72,8 @@ void QuestionCellsTest::SetUp() {
     registerQuestionListNibs();
 }
 
-std::shared_ptr<ListModel> QuestionCellsTest::storeRow(int order, const std::map<std::string, std::string>& fields) {
+std::shared_ptr<ListModel> QuestionCellsTest::storeRow(int order,
+                                                       const std::map<std::string, std::string>& fields) {
     auto row = context_->insertNewObject<ListModel>("ListModel");
     char key[16];
     std::snprintf(key, sizeof key, "%04d", order);
@@ -99,7 +102,7 @@ void QuestionCellsTest::signIn(bool moderator) {
     if (!moderator) return;
     auto user = User::shareUserInfo();
     user->setDoctorManager("1");
-    for (auto set : {&User::setInvitationTop, &User::setInvitationRemove, &User::setMove, &User::setInvitationDelete,
-                     &User::setInvitationGag})
+    for (auto set : {&User::setInvitationTop, &User::setInvitationRemove, &User::setMove,
+                     &User::setInvitationDelete, &User::setInvitationGag})
         ((*user).*set)("1");
 }

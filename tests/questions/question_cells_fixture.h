@@ -30,8 +30,8 @@ class QuestionTableHost : public platform::ViewControllerBase,
     void reload();
 
     size_t tableView_numberOfRowsInSection(platform::TableView&, size_t) override { return rows.size(); }
-    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(platform::TableView& table,
-                                                                           const platform::IndexPath& p) override;
+    std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& p) override;
     double tableView_heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
         return platform::kTableViewAutomaticDimension;
     }

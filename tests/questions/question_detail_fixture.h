@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/fetch_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "questions/answers_for_question.h"
 #include "service/answer_model.h"
 #include "service/store_entities.h"
-#include "platform/store/fetch_request.h"
 #include "tests/app/app_screen_fixture.h"
 
 class QuestionDetailTest : public AppScreenTest {
@@ -25,7 +25,8 @@ class QuestionDetailTest : public AppScreenTest {
     std::shared_ptr<ListModel> storeQuestion(const std::string& id, const std::string& kind = "text",
                                              const std::string& photos = "");
     // Hands `row` over and pushes the scene "answers" (no animation); the loop runs until idle.
-    std::shared_ptr<AnswersForQuestion> open(const std::shared_ptr<ListModel>& row, const std::string& cropID = "4");
+    std::shared_ptr<AnswersForQuestion> open(const std::shared_ptr<ListModel>& row,
+                                             const std::string& cropID = "4");
     // Runs the loop until every request sent has been answered and handled.
     void settle();
     // A replylist reply of `count` answers with ids from `firstID` on.

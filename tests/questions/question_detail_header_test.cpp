@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/storyboard.h"
 #include "common/vk_answer_count_table_view_cell.h"
+#include "platform/ui/storyboard.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"
 #include "questions/vk_want_know_cell.h"
@@ -19,7 +19,8 @@ namespace {
 class QuestionDetailHeaderTest : public QuestionDetailTest {
   protected:
     std::shared_ptr<VKProblemHeaderCell> header(const std::shared_ptr<AnswersForQuestion>& detail) {
-        return std::dynamic_pointer_cast<VKProblemHeaderCell>(ui().scrollToRow(detail->tableView(), IndexPath{0, 0}));
+        return std::dynamic_pointer_cast<VKProblemHeaderCell>(
+            ui().scrollToRow(detail->tableView(), IndexPath{0, 0}));
     }
     std::shared_ptr<VKWantKnowCell> want(const std::shared_ptr<AnswersForQuestion>& detail) {
         return std::dynamic_pointer_cast<VKWantKnowCell>(detail->tableView()->headerViewForSection(1));
@@ -156,7 +157,8 @@ TEST_F(QuestionDetailHeaderTest, WantToKnowFollowsTheQuestionAndTurnsGrey) {
     auto wantRow = want(detail);
     ASSERT_TRUE(wantRow);
     EXPECT_EQ(wantRow->answerLabel()->text(), "回答 (3)");
-    EXPECT_EQ(wantRow->wantKnowBTN()->titleForState(ControlStateNormal), std::optional<std::string>("想知道答案"));
+    EXPECT_EQ(wantRow->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("想知道答案"));
     EXPECT_TRUE(wantRow->isCover());
     ui().tap(wantRow->wantKnowBTN());
     settle();
@@ -165,14 +167,17 @@ TEST_F(QuestionDetailHeaderTest, WantToKnowFollowsTheQuestionAndTurnsGrey) {
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].param("CardID"), "1101");
     EXPECT_EQ(sent[0].param("CropID"), "4");
-    EXPECT_EQ(wantRow->wantKnowBTN()->titleForState(ControlStateNormal), std::optional<std::string>("已关注问题"));
-    EXPECT_EQ(wantRow->wantKnowBTN()->backgroundColor(), Color::rgba(228 / 255.0, 228 / 255.0, 228 / 255.0, 1));
+    EXPECT_EQ(wantRow->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("已关注问题"));
+    EXPECT_EQ(wantRow->wantKnowBTN()->backgroundColor(),
+              Color::rgba(228 / 255.0, 228 / 255.0, 228 / 255.0, 1));
     EXPECT_FALSE(wantRow->isCover());
     EXPECT_EQ(row->isAnswer(), "1");
     // The header built again keeps the followed state.
     detail->tableView()->reloadData();
     ui().runUntilIdle();
-    EXPECT_EQ(want(detail)->wantKnowBTN()->titleForState(ControlStateNormal), std::optional<std::string>("已关注问题"));
+    EXPECT_EQ(want(detail)->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("已关注问题"));
 }
 
 TEST_F(QuestionDetailHeaderTest, WantRowFillByFlag) {
@@ -182,7 +187,8 @@ TEST_F(QuestionDetailHeaderTest, WantRowFillByFlag) {
     EXPECT_FALSE(cell->isCover());
     cell->setLabelTextWithStr_IsAnswer("abc", std::string("-1"));
     EXPECT_EQ(cell->answerLabel()->text(), "回答 (0)");
-    EXPECT_EQ(cell->wantKnowBTN()->titleForState(ControlStateNormal), std::optional<std::string>("邀请专家回答"));
+    EXPECT_EQ(cell->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("邀请专家回答"));
     EXPECT_FALSE(cell->isCover()) << "the invite flag leaves the state as it was";
 }
 

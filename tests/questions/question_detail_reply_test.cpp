@@ -49,7 +49,8 @@ TEST_F(QuestionDetailReplyTest, EditingDimsTheScreenUnderTheBar) {
     EXPECT_EQ(subviews.back(), detail->backView()) << "the bar stays in front of the cover";
     // The keyboard pushes the bar up by its height.
     EXPECT_GT(detail->transformValue(), 0);
-    EXPECT_NEAR(detail->backView()->frame().maxY(), detail->view()->bounds().height() - detail->transformValue(), 0.5);
+    EXPECT_NEAR(detail->backView()->frame().maxY(),
+                detail->view()->bounds().height() - detail->transformValue(), 0.5);
 
     ui().tap(detail->backButton());
     EXPECT_FALSE(detail->textView()->isEditing());

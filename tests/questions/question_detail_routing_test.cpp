@@ -43,7 +43,8 @@ class QuestionDetailRoutingTest : public QuestionDetailTest {
     std::vector<long> answerTags(const std::shared_ptr<AnswersForQuestion>& detail) {
         std::vector<long> tags;
         for (size_t row = 0; row < detail->tableView()->numberOfRowsInSection(1); ++row)
-            if (auto cell = ui().scrollToRow(detail->tableView(), IndexPath{1, row})) tags.push_back(cell->tag());
+            if (auto cell = ui().scrollToRow(detail->tableView(), IndexPath{1, row}))
+                tags.push_back(cell->tag());
         return tags;
     }
 };
@@ -109,9 +110,11 @@ TEST_F(QuestionDetailRoutingTest, PagesOfDiseasesQuestionsAndPeopleAreEncoded) {
 
 TEST_F(QuestionDetailRoutingTest, AdvertisementsAndTheRedPacketOpenOnlyFromTheScreenOnTop) {
     auto detail = openWithAnswers(1);
-    post("jumpToAdView", {{"link", "http://a.c"}, {"ProductName", "霜霉威"}, {"abs", "防治霜霉"}, {"row", "1"}});
+    post("jumpToAdView",
+         {{"link", "http://a.c"}, {"ProductName", "霜霉威"}, {"abs", "防治霜霉"}, {"row", "1"}});
     EXPECT_EQ(top(), detail) << "a link shorter than 11 characters opens nothing";
-    post("jumpToAdView", {{"link", "http://127.0.0.1/pages/ad/90.html"}, {"ProductName", "霜霉威"}, {"row", "1"}});
+    post("jumpToAdView",
+         {{"link", "http://127.0.0.1/pages/ad/90.html"}, {"ProductName", "霜霉威"}, {"row", "1"}});
     auto browser = std::dynamic_pointer_cast<AdBrowser>(top());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->htmlString(), "http://127.0.0.1/pages/ad/90.html");
@@ -174,7 +177,8 @@ TEST_F(QuestionDetailRoutingTest, TwoStackedScreensNeverBothAct) {
 
 TEST_F(QuestionDetailRoutingTest, ShareSendsTheQuestionsPage) {
     auto detail = openWithAnswers(1);
-    auto shareButton = std::dynamic_pointer_cast<Button>(detail->navigationItem()->rightBarButtonItem()->customView());
+    auto shareButton =
+        std::dynamic_pointer_cast<Button>(detail->navigationItem()->rightBarButtonItem()->customView());
     ASSERT_TRUE(shareButton);
     EXPECT_EQ(shareButton->titleForState(ControlStateNormal), std::optional<std::string>("分享"));
     EXPECT_EQ(shareButton->frame().size, Size(40, 30));

@@ -22,12 +22,22 @@ namespace {
 
 std::map<std::string, std::string> question(const std::string& id, const std::string& kind,
                                             const std::string& person = "10001") {
-    return {{"questionID", id},          {"type1", kind},        {"personID1", person},
-            {"cropID", "4"},             {"name1", "李建国"},     {"icon1", ""},
-            {"timeText1", "2016-05-12T09:42:18"},                {"text1", "黄瓜 叶片\n发黄"},
-            {"adress1", "山东 寿光市"}, {"replayCount1", "12"}, {"identities1", "0"},
-            {"identitiesName", "种植户"}, {"isConcemed", "0"},   {"contenKey1", "0"},
-            {"attribute1", "0"},         {"photoStr1", ""}};
+    return {{"questionID", id},
+            {"type1", kind},
+            {"personID1", person},
+            {"cropID", "4"},
+            {"name1", "李建国"},
+            {"icon1", ""},
+            {"timeText1", "2016-05-12T09:42:18"},
+            {"text1", "黄瓜 叶片\n发黄"},
+            {"adress1", "山东 寿光市"},
+            {"replayCount1", "12"},
+            {"identities1", "0"},
+            {"identitiesName", "种植户"},
+            {"isConcemed", "0"},
+            {"contenKey1", "0"},
+            {"attribute1", "0"},
+            {"photoStr1", ""}};
 }
 
 std::map<std::string, std::string> with(std::map<std::string, std::string> row,
@@ -36,12 +46,14 @@ std::map<std::string, std::string> with(std::map<std::string, std::string> row,
     return row;
 }
 
-platform::ImagePtr drawnPicture() { return platform::Image::filled(4, 4, platform::Rgba{200, 80, 80, 255}); }
+platform::ImagePtr drawnPicture() {
+    return platform::Image::filled(4, 4, platform::Rgba{200, 80, 80, 255});
+}
 
 std::vector<std::string> stripTitles(const VKManagerView& strip) {
     std::vector<std::string> titles;
-    for (const auto& button : {strip.firstButton(), strip.secoundButton(), strip.thirdButton(), strip.fourthButton(),
-                               strip.fifthButton()})
+    for (const auto& button : {strip.firstButton(), strip.secoundButton(), strip.thirdButton(),
+                               strip.fourthButton(), strip.fifthButton()})
         if (auto t = button->titleForState(platform::ControlStateNormal)) titles.push_back(*t);
     return titles;
 }
@@ -51,7 +63,8 @@ std::vector<std::string> stripTitles(const VKManagerView& strip) {
 // --- fill ---
 
 TEST_F(QuestionCellsTest, ThreePictureCellShowsThreePicturesAndCountsTheRest) {
-    const std::string four = photo("a.png") + "*" + photo("b.png") + "*" + photo("c.png") + "*" + photo("d.png") + "*";
+    const std::string four =
+        photo("a.png") + "*" + photo("b.png") + "*" + photo("c.png") + "*" + photo("d.png") + "*";
     const std::string three = photo("a.png") + "*" + photo("b.png") + "*" + photo("c.png") + "*";
     storeRow(0, with(question("1", "image3"), {{"photoStr1", four}}));
     storeRow(1, with(question("2", "image3"), {{"photoStr1", three}}));
@@ -128,13 +141,14 @@ TEST_F(QuestionCellsTest, BadgeAndIdentityNameSetTheModeratorButtonsGap) {
         bool nameHidden;
         double gap;
     } cases[] = {
-        {"0", "种植户", "地主", false, false, 5},   {"1", "农资", "商家", false, false, 5},
-        {"2", "店", "专家", false, true, -28},     {"100", "农资店", "酋长", false, true, -28},
+        {"0", "种植户", "地主", false, false, 5}, {"1", "农资", "商家", false, false, 5},
+        {"2", "店", "专家", false, true, -28},    {"100", "农资店", "酋长", false, true, -28},
         {"5", "种植户", "其他", true, true, -28},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
-        storeRow(static_cast<int>(i), with(question(std::to_string(i), "text"),
-                                           {{"identities1", cases[i].identity}, {"identitiesName", cases[i].identityName}}));
+        storeRow(static_cast<int>(i),
+                 with(question(std::to_string(i), "text"),
+                      {{"identities1", cases[i].identity}, {"identitiesName", cases[i].identityName}}));
     showRows();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -153,7 +167,8 @@ TEST_F(QuestionCellsTest, BadgeAndIdentityNameSetTheModeratorButtonsGap) {
 
 TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidth) {
     clock_->set(*platform::parseDate("2016-05-12 12:42:18", "yyyy-MM-dd HH:mm:ss"));
-    storeRow(0, with(question("1", "image"), {{"otherKey3", "黄瓜霜霉病"}, {"photoStr1", photo("a.png") + "*"}}));
+    storeRow(
+        0, with(question("1", "image"), {{"otherKey3", "黄瓜霜霉病"}, {"photoStr1", photo("a.png") + "*"}}));
     storeRow(1, with(question("2", "image"), {{"timeText1", "2016-05"}}));
     storeRow(2, with(question("3", "text"), {{"timeText1", "2016-05-12T10:02:07.357"}}));
     showRows(414);
@@ -183,7 +198,8 @@ TEST_F(QuestionCellsTest, FillShowsTextTimeCountsAndStampAndHonoursTheScreenWidt
 
 TEST_F(QuestionCellsTest, ALongQuestionShowsItsFirstTwentyLinesEndingInAnEllipsisAndTheNextRowFollows) {
     std::string longText;
-    while (longText.size() < 200 * 1024) longText += "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快。";
+    while (longText.size() < 200 * 1024)
+        longText += "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快。";
     storeRow(0, with(question("1", "text"), {{"text1", longText}}));
     storeRow(1, with(question("2", "text"), {{"text1", "第二个问题"}}));
     storeRow(2, with(question("3", "text"), {{"text1", "短问题"}}));
@@ -209,19 +225,20 @@ TEST_F(QuestionCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks)
         const char* shown;
     } counts[] = {{"NaN", "0"}, {"-1", "0"}, {"1e+308", "1"}, {"(null)", "0"}, {"<null>", "0"}, {"7.9", "7"}};
     for (size_t i = 0; i < std::size(counts); ++i)
-        storeRow(static_cast<int>(i), with(question(std::to_string(i + 1), "text"),
-                                           {{"replayCount1", counts[i].replayCount},
-                                            {"name1", "(null)"},
-                                            {"adress1", "(null)"},
-                                            {"text1", "<null>"},
-                                            {"identitiesName", "(null)"}}));
+        storeRow(static_cast<int>(i),
+                 with(question(std::to_string(i + 1), "text"), {{"replayCount1", counts[i].replayCount},
+                                                                {"name1", "(null)"},
+                                                                {"adress1", "(null)"},
+                                                                {"text1", "<null>"},
+                                                                {"identitiesName", "(null)"}}));
     showRows();
     for (size_t i = 0; i < std::size(counts); ++i) {
         SCOPED_TRACE(counts[i].replayCount);
         auto cell = cellAt<VKTextViewCell>(i);
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->answerButton()->attributedTitleForState(platform::ControlStateNormal)->string(),
-                  std::string(platform::AttributedString::kAttachmentCharacter) + " 已回答 " + counts[i].shown);
+        EXPECT_EQ(
+            cell->answerButton()->attributedTitleForState(platform::ControlStateNormal)->string(),
+            std::string(platform::AttributedString::kAttachmentCharacter) + " 已回答 " + counts[i].shown);
         EXPECT_EQ(cell->nameLabel()->text(), "");
         EXPECT_EQ(cell->locationLabel()->text(), "");
         EXPECT_EQ(cell->textL()->attributedText()->string(), "");
@@ -241,7 +258,9 @@ TEST_F(QuestionCellsTest, FollowStateComesFromTheRowAtEveryFill) {
         bool hidden;
         bool cover;
         const char* image;
-    } cases[] = {{0, false, true, "已关注.png"}, {1, false, false, "关注.png"}, {2, true, false, "关注.png"},
+    } cases[] = {{0, false, true, "已关注.png"},
+                 {1, false, false, "关注.png"},
+                 {2, true, false, "关注.png"},
                  {0, false, true, "已关注.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -313,7 +332,8 @@ TEST_F(QuestionCellsTest, RefusedFollowChangesNothingAndSignedOutFollowSendsNoth
 }
 
 TEST_F(QuestionCellsTest, AnswerButtonsOpenTheRowAndTheAvatarOpensTheAsker) {
-    for (int i = 0; i < 8; ++i) storeRow(i, question(std::to_string(100 + i), i == 7 ? "image" : "text", "2000" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        storeRow(i, question(std::to_string(100 + i), i == 7 ? "image" : "text", "2000" + std::to_string(i)));
     showRows();
     Posted posted{"jumpToQuetionInfo", "jumpToUserInfo", "share"};
     auto cell = cellAt<VKImageViewCell>(7);
@@ -330,7 +350,8 @@ TEST_F(QuestionCellsTest, AnswerButtonsOpenTheRowAndTheAvatarOpensTheAsker) {
     EXPECT_EQ(posted.all[2].userInfo, (std::map<std::string, std::string>{{"personID", "20007"}}));
     // The question text goes as stored, spaces and line ends kept.
     EXPECT_EQ(posted.all[3].userInfo,
-              (std::map<std::string, std::string>{{"questId", "107"}, {"cropId", "4"}, {"context", "黄瓜 叶片\n发黄"}}));
+              (std::map<std::string, std::string>{
+                  {"questId", "107"}, {"cropId", "4"}, {"context", "黄瓜 叶片\n发黄"}}));
 }
 
 // --- moderator menu ---
@@ -346,7 +367,8 @@ TEST_F(QuestionCellsTest, MenuListsTheEntriesOfTheModeratorsRightsInOrder) {
     EXPECT_FALSE(cell->managerButton()->isHidden());
     ui().tap(cell->managerButton());
     ASSERT_TRUE(cell->managerView());
-    EXPECT_EQ(stripTitles(*cell->managerView()), (std::vector<std::string>{"置顶", "移除", "移帖", "删帖", "禁言"}));
+    EXPECT_EQ(stripTitles(*cell->managerView()),
+              (std::vector<std::string>{"置顶", "移除", "移帖", "删帖", "禁言"}));
     EXPECT_EQ(cell->managerView()->width(), 375 - 20);
     EXPECT_EQ(cell->managerView()->centerX(), 375 / 2.0);
     EXPECT_EQ(cell->managerView()->centerY(), cell->managerButton()->centerY() + 35);
@@ -480,6 +502,7 @@ TEST_F(QuestionCellsTest, SilenceMarksEveryRowOfThePersonAndMoveHandsOverTheQues
     ui().tap(Query::text("移帖"));
     EXPECT_EQ(manager().needChangeQuestionID(), "1");
     ASSERT_EQ(posted.named("changeCropCircle").size(), 1u);
-    EXPECT_EQ(posted.named("changeCropCircle")[0].userInfo, (std::map<std::string, std::string>{{"questionID", "1"}}));
+    EXPECT_EQ(posted.named("changeCropCircle")[0].userInfo,
+              (std::map<std::string, std::string>{{"questionID", "1"}}));
     EXPECT_TRUE(cell->managerView());
 }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/foundation/date_format.h"
-
 #include "platform/render/render.h"
 #include "platform/ui/window.h"
 #include "questions/vk_expert_view_cell.h"
@@ -17,28 +16,65 @@
 
 TEST_F(QuestionCellsTest, ListRowsRenderWithTheirPicturesLoaded) {
     const auto head = [&](const std::string& name) { return url("static/upload/head/" + name); };
-    storeRow(0, {{"type1", "expert"}, {"personID1", "20001"}, {"name1", "张卫东"}, {"icon1", head("expert-zhang.jpg")},
-                 {"identities1", "2"}, {"text1", "植保站"}, {"replayCount1", "96"}, {"bestReplay1", "1286"},
+    storeRow(0, {{"type1", "expert"},
+                 {"personID1", "20001"},
+                 {"name1", "张卫东"},
+                 {"icon1", head("expert-zhang.jpg")},
+                 {"identities1", "2"},
+                 {"text1", "植保站"},
+                 {"replayCount1", "96"},
+                 {"bestReplay1", "1286"},
                  {"confirm1", "3520"}});
-    storeRow(1, {{"type1", "text"}, {"questionID", "1097"}, {"personID1", "30001"}, {"name1", "赵氏农资"},
-                 {"icon1", head("merchant-zhao.jpg")}, {"timeText1", "2016-05-12T06:40:00"},
-                 {"text1", "辣椒苗期用什么杀菌剂灌根比较好？最近连续阴雨，怕得猝倒病。"}, {"adress1", "河北 邯郸市"},
-                 {"replayCount1", "4"}, {"identities1", "1"}, {"identitiesName", "农资店"}, {"isConcemed", "0"}});
-    storeRow(2, {{"type1", "image"}, {"questionID", "1100"}, {"personID1", "10005"}, {"name1", "刘大壮"},
-                 {"icon1", head("grower-li.jpg")}, {"timeText1", "2016-05-12T08:55:03"},
+    storeRow(1, {{"type1", "text"},
+                 {"questionID", "1097"},
+                 {"personID1", "30001"},
+                 {"name1", "赵氏农资"},
+                 {"icon1", head("merchant-zhao.jpg")},
+                 {"timeText1", "2016-05-12T06:40:00"},
+                 {"text1", "辣椒苗期用什么杀菌剂灌根比较好？最近连续阴雨，怕得猝倒病。"},
+                 {"adress1", "河北 邯郸市"},
+                 {"replayCount1", "4"},
+                 {"identities1", "1"},
+                 {"identitiesName", "农资店"},
+                 {"isConcemed", "0"}});
+    storeRow(2, {{"type1", "image"},
+                 {"questionID", "1100"},
+                 {"personID1", "10005"},
+                 {"name1", "刘大壮"},
+                 {"icon1", head("grower-li.jpg")},
+                 {"timeText1", "2016-05-12T08:55:03"},
                  {"text1", "小麦刚抽穗，穗子上爬满绿色小虫子，是蚜虫吗？现在打药会不会影响扬花？"},
-                 {"adress1", "河南 周口市"}, {"replayCount1", "2"}, {"identities1", "0"},
-                 {"identitiesName", "种植户"}, {"isConcemed", "1"}, {"photoStr1", photo("wheat-aphids.png") + "*"}});
-    storeRow(3, {{"type1", "image2"}, {"questionID", "1101"}, {"personID1", "10001"}, {"name1", "李建国"},
-                 {"icon1", head("grower-li.jpg")}, {"timeText1", "2016-05-12T09:42:18"},
-                 {"text1", "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，这是霜霉病吗？"},
-                 {"adress1", "山东 寿光市"}, {"replayCount1", "3"}, {"identities1", "0"},
-                 {"identitiesName", "种植户"}, {"confirm1", "黄瓜霜霉病"}, {"otherKey3", "101"},
-                 {"photoStr1", photo("cucumber-leaf-mildew.png") + "*" + photo("cucumber-leaf-back.png") + "*"}});
-    storeRow(4, {{"type1", "image3"}, {"questionID", "1095"}, {"personID1", "20002"}, {"name1", "王淑芬"},
-                 {"icon1", head("expert-wang.jpg")}, {"timeText1", "2016-05-11T17:20:00"},
+                 {"adress1", "河南 周口市"},
+                 {"replayCount1", "2"},
+                 {"identities1", "0"},
+                 {"identitiesName", "种植户"},
+                 {"isConcemed", "1"},
+                 {"photoStr1", photo("wheat-aphids.png") + "*"}});
+    storeRow(
+        3, {{"type1", "image2"},
+            {"questionID", "1101"},
+            {"personID1", "10001"},
+            {"name1", "李建国"},
+            {"icon1", head("grower-li.jpg")},
+            {"timeText1", "2016-05-12T09:42:18"},
+            {"text1", "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，这是霜霉病吗？"},
+            {"adress1", "山东 寿光市"},
+            {"replayCount1", "3"},
+            {"identities1", "0"},
+            {"identitiesName", "种植户"},
+            {"confirm1", "黄瓜霜霉病"},
+            {"otherKey3", "101"},
+            {"photoStr1", photo("cucumber-leaf-mildew.png") + "*" + photo("cucumber-leaf-back.png") + "*"}});
+    storeRow(4, {{"type1", "image3"},
+                 {"questionID", "1095"},
+                 {"personID1", "20002"},
+                 {"name1", "王淑芬"},
+                 {"icon1", head("expert-wang.jpg")},
+                 {"timeText1", "2016-05-11T17:20:00"},
                  {"text1", "番茄叶片卷曲，果实有斑点，玉米叶子也卷了，一起看看是什么问题。"},
-                 {"adress1", "山东 潍坊市"}, {"replayCount1", "5"}, {"identities1", "2"},
+                 {"adress1", "山东 潍坊市"},
+                 {"replayCount1", "5"},
+                 {"identities1", "2"},
                  {"identitiesName", "专家"},
                  {"photoStr1", photo("tomato-fruit-spots.png") + "*" + photo("corn-leaf-curl.png") + "*" +
                                    photo("cucumber-leaf-back.png") + "*" + photo("wheat-aphids.png") + "*"}});
@@ -55,8 +91,8 @@ TEST_F(QuestionCellsTest, ListRowsRenderWithTheirPicturesLoaded) {
     auto three = cellAt<VKThreeImageViewViewCell>(4);
     ASSERT_TRUE(one && two && three);
     const std::vector<std::shared_ptr<platform::ImageView>> pictures = {
-        one->imagesView(), two->firstImageView(), two->secoundImageView(), three->firstImageView(),
-        three->secoundImageView(), three->thirdImageView()};
+        one->imagesView(),       two->firstImageView(),     two->secoundImageView(),
+        three->firstImageView(), three->secoundImageView(), three->thirdImageView()};
     waitUntil([&] {
         for (const auto& p : pictures)
             if (p->imageName() == "loading.png" || !p->image()) return false;
@@ -67,7 +103,8 @@ TEST_F(QuestionCellsTest, ListRowsRenderWithTheirPicturesLoaded) {
     ui().runUntilIdle();
     waitUntil([&] {
         for (const auto& cell : host_->table->visibleCells())
-            if (auto expert = std::dynamic_pointer_cast<VKExpertViewCell>(cell)) return bool(expert->icon()->image());
+            if (auto expert = std::dynamic_pointer_cast<VKExpertViewCell>(cell))
+                return bool(expert->icon()->image());
         return false;
     });
 

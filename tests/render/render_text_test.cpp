@@ -208,7 +208,6 @@ TEST_F(RenderTest, TextViewDrawsItsTextScrolledByItsOffset) {
     EXPECT_EQ(inkIn(*scrolledAway, 0, 0, 200, 100), 0);
 }
 
-
 TEST_F(RenderTest, HeadIndentsMoveTheDrawnLinesWhereTheLayoutPutsThem) {
     auto root = canvas(300, 100);
     auto l = label(Rect(0, 0, 300, 100), "", 20);
@@ -230,7 +229,8 @@ TEST_F(RenderTest, HeadIndentsMoveTheDrawnLinesWhereTheLayoutPutsThem) {
     // "一" is one flat stroke starting near the left of its box.
     auto leftInk = [&](const TextLine& line) {
         for (int x = 0; x < image->pixelWidth(); ++x)
-            if (inkIn(*image, x, static_cast<int>(line.rect.minY()), x + 1, static_cast<int>(line.rect.maxY())) > 0)
+            if (inkIn(*image, x, static_cast<int>(line.rect.minY()), x + 1,
+                      static_cast<int>(line.rect.maxY())) > 0)
                 return x;
         return -1;
     };

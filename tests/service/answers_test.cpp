@@ -157,7 +157,8 @@ TEST_F(AnswersTest, EachLoadRefillsTheSameListAndABadReplyKeepsIt) {
     EXPECT_EQ(manager().answersArr()[0]->answerID, "3");
 
     // Only a readable page is a list: a refusal or a reply without a list of answers keeps it.
-    for (const char* body : {R"({"code":"200"})", R"({"code":"500","datas":[]})", R"({"code":"200","datas":{}})"}) {
+    for (const char* body :
+         {R"({"code":"200"})", R"({"code":"500","datas":[]})", R"({"code":"200","datas":{}})"}) {
         server().setReply(kCard, "replylist", body);
         EXPECT_EQ(loadAnswers("1").flags, std::vector<bool>{false}) << body;
         ASSERT_EQ(manager().answersArr().size(), 1u) << body;

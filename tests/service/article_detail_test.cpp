@@ -76,7 +76,8 @@ TEST_F(ArticleDetailTest, ArticleInfoHandsOverOnlyAnArticleUnderCode200) {
         kNews, "show", "ID", "812",
         {200, R"({"code":200,"datas":{"ID":812,"title":"番茄晚疫病","contents":"<p>…</p>"}})"});
     server().setReplyWhen(kNews, "show", "ID", "813", {200, R"({"code":"-1"})"});
-    server().setReplyWhen(kNews, "show", "ID", "815", {200, R"({"code":"-1","datas":{"ID":815,"title":"旧"}})"});
+    server().setReplyWhen(kNews, "show", "ID", "815",
+                          {200, R"({"code":"-1","datas":{"ID":815,"title":"旧"}})"});
     server().setReplyWhen(kNews, "show", "ID", "816", {200, R"({"code":"200","datas":"文章不存在"})"});
 
     BlockLog found;

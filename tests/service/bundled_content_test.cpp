@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "platform/net/http_client.h"
 #include "platform/image/image.h"
+#include "platform/net/http_client.h"
 #include "service/data_service.h"
 #include "service/second_path_models.h"
 #include "service/stored_text.h"
@@ -70,8 +70,8 @@ TEST_F(BundledContentTest, ArticleFeedCirclesAndMessagesFillTheStore) {
             if (row->type() != "VKAD" && row->type() != "VKAD2") pictures.insert(address);
         if (row->type() != "VKAD" && row->type() != "VKAD2") pictures.insert(*row->icon());
     }
-    EXPECT_EQ(kinds,
-              (std::set<std::string>{"arttext", "artimage", "artimage2", "artimage3", "artexpert", "VKAD", "VKAD2"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"arttext", "artimage", "artimage2", "artimage3", "artexpert",
+                                            "VKAD", "VKAD2"}));
     EXPECT_GE(articles.size(), 9u);
 
     auto crops = storedRows<CropModel>();

@@ -47,7 +47,7 @@ TEST_F(CompareCurrentTimeTest, ServerTimesReadWithAndWithoutFractionsOfASecond) 
         std::optional<double> offset;  // from 07:20:11; none: not a server time
     } cases[] = {
         {"2016-05-12T07:20:11", 0},
-        {"2016-05-12 07:20:11", 0},  // stored with a space
+        {"2016-05-12 07:20:11", 0},      // stored with a space
         {"2016-05-12T07:20:11.357", 0},  // to the second
         {"2016-05-12T07:20:11.5", 0},
         {"2016-05-12T07:20:11.3570000", 0},

@@ -40,7 +40,9 @@ std::string quarterMegabyte() {
 }
 
 // Test names and failure messages show the reply by its name rather than its bytes.
-void PrintTo(const HostileReply& reply, std::ostream* out) { *out << reply.name; }
+void PrintTo(const HostileReply& reply, std::ostream* out) {
+    *out << reply.name;
+}
 
 sampleserver::Reply body(std::string text) {
     sampleserver::Reply reply;
@@ -693,9 +695,11 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         // nothing shows while the request runs.
         {"requestWithTelCodeWithTel_type_BlockHandleIsSuccess", silent},
         {"checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess", silent},
-        {"resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess", silent},
+        {"resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess",
+         silent},
         // The last registration screen shows "正在注册" until the registration answers.
-        {"requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess", answers},
+        {"requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess",
+         answers},
         // The login screen shows no waiting indicator.
         {"requestWithTel_PassWord_BlockHandleIsSuccess", silent},
         // Nobody waits for the profile (registration leaves without it, launch ignores it) or for
@@ -731,7 +735,8 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         // shows a passing toast only); the read count and the comments are not waited for.
         {"postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess", silent},
         {"postReadArticleWithArticleId_BlockHandleIsSuccess", silent},
-        {"requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess", silent},
+        {"requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess",
+         silent},
         {"postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess", silent},
         {"postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess", silent},
         {"postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess", silent},
@@ -789,7 +794,8 @@ TEST_P(HostileReplyTest, EveryRequestManagerOperationCompletesAtMostOnceAndLeave
         if (hostile.transportFailure && sent) {
             EXPECT_NE(call.lastFlag, std::optional<bool>(true));
         }
-        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name); decision && hostile.transportFailure) {
+        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name);
+            decision && hostile.transportFailure) {
             ASSERT_TRUE(sent) << "the decision is about a request";
             for (size_t i = 0; i < op.blocks; ++i) {
                 const bool called = decision->onNoReply == OnNoReply::answers && i == decision->block;

@@ -106,7 +106,8 @@ TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder
     handOver("番茄果实有褐色斑点", 3);
     for (const char* name : {"test0.png", "test1.png", "test2.png"}) {
         std::string path = std::string("bbs/p") + char(name[4] + 1) + ".png";
-        server().setReplyWhen(kPostingUpload, "app1", "File", name, {200, R"({"code":"200","datas":")" + path + "\"}"});
+        server().setReplyWhen(kPostingUpload, "app1", "File", name,
+                              {200, R"({"code":"200","datas":")" + path + "\"}"});
     }
     server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":"3002"}})");
     server().holdReplies(true);
@@ -293,7 +294,8 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
     Json noPicture = expert;
     noPicture["HeadImage"] = nullptr;
     noPicture["IsInvited"] = 1;
-    server().setReply(kPostingCard, "expert", Json{{"code", 200}, {"datas", {{"ds", {expert, noPicture}}}}}.dump());
+    server().setReply(kPostingCard, "expert",
+                      Json{{"code", 200}, {"datas", {{"ds", {expert, noPicture}}}}}.dump());
     server().setReply("/ashx/sys/sys_concern.ashx", "myexpert",
                       Json{{"code", "200"}, {"datas", Json::array({expert})}}.dump());
 

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "platform/net/http_client.h"
 #include "platform/image/image.h"
+#include "platform/net/http_client.h"
 #include "service/answer_model.h"
 #include "service/some_essential_words.h"
 #include "service/store_reads.h"

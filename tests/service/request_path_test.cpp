@@ -244,9 +244,11 @@ TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
         int replied = 0;
         std::vector<std::string> failures;
         auto onFailure = [&](const platform::Error& e) { failures.push_back(e.domain); };
-        manager->GET(manager->apiURL("ashx/a.ashx?action=count"), {}, [&](const ServiceReply&) { ++replied; },
-                     onFailure);
-        manager->POST(manager->apiURL("ashx/a.ashx?action=crops"), {}, [&](const ServiceReply&) { ++replied; });
+        manager->GET(
+            manager->apiURL("ashx/a.ashx?action=count"), {}, [&](const ServiceReply&) { ++replied; },
+            onFailure);
+        manager->POST(manager->apiURL("ashx/a.ashx?action=crops"), {},
+                      [&](const ServiceReply&) { ++replied; });
         ASSERT_TRUE(server().waitForHeld(heldBefore + 2));
         manager->setUid(c.keyAfter);
         server().holdReplies(false);

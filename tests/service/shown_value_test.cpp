@@ -14,10 +14,9 @@ TEST(ShownValueTest, CountsFromStoredText) {
         std::optional<std::string> stored;
         int64_t count;
     } cases[] = {
-        {"12", 12},      {"0", 0},         {"-1", 0},          {"-5", 0},      {"NaN", 0},
-        {"1e+308", 1},   {"3.7", 3},       {" 7", 7},          {"8个", 8},     {"(null)", 0},
-        {"<null>", 0},   {std::nullopt, 0}, {"", 0},            {"abc", 0},
-        {"99999999999999999999999", INT64_MAX},
+        {"12", 12},    {"0", 0},          {"-1", 0}, {"-5", 0},  {"NaN", 0},
+        {"1e+308", 1}, {"3.7", 3},        {" 7", 7}, {"8个", 8}, {"(null)", 0},
+        {"<null>", 0}, {std::nullopt, 0}, {"", 0},   {"abc", 0}, {"99999999999999999999999", INT64_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(shown::count(c.stored), c.count) << c.stored.value_or("none");
 }
@@ -30,7 +29,7 @@ TEST(ShownValueTest, CountsFromReplyValuesAndTheirStoredForm) {
         const char* key;
         int64_t count;
     } cases[] = {
-        {"n", 12}, {"neg", 0}, {"f", 2}, {"big", INT64_MAX}, {"s", 40}, {"ns", 0},
+        {"n", 12}, {"neg", 0}, {"f", 2}, {"big", INT64_MAX}, {"s", 40},      {"ns", 0},
         {"b", 0},  {"z", 0},   {"a", 0}, {"o", 0},           {"missing", 0},
     };
     for (const auto& c : cases) {
@@ -58,16 +57,20 @@ TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
         const char* fallback;
         const char* shown;
     } cases[] = {
-        {"李四", "", "李四"},  {"(null)", "", ""},           {"<null>", "", ""},   {std::nullopt, "", ""},
-        {"", "岚禾网友", ""}, {"(null)", "岚禾网友", "岚禾网友"}, {"0", "", "0"},
+        {"李四", "", "李四"},   {"(null)", "", ""},   {"<null>", "", ""},
+        {std::nullopt, "", ""}, {"", "岚禾网友", ""}, {"(null)", "岚禾网友", "岚禾网友"},
+        {"0", "", "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shown::text(c.stored, c.fallback), c.shown) << c.stored.value_or("none");
 
-    const Json reply = Json::parse(R"({"s": "王五", "n": 3, "z": null, "b": false, "a": ["x"], "o": {"k": "v"}})");
+    const Json reply =
+        Json::parse(R"({"s": "王五", "n": 3, "z": null, "b": false, "a": ["x"], "o": {"k": "v"}})");
     struct JsonCase {
         const char* key;
         const char* shown;
-    } jsonCases[] = {{"s", "王五"}, {"n", "3"}, {"z", "-"}, {"b", "-"}, {"a", "-"}, {"o", "-"}, {"missing", "-"}};
-    for (const auto& c : jsonCases) EXPECT_EQ(shown::text(platform::member(reply, c.key), "-"), c.shown) << c.key;
+    } jsonCases[] = {{"s", "王五"}, {"n", "3"}, {"z", "-"},      {"b", "-"},
+                     {"a", "-"},    {"o", "-"}, {"missing", "-"}};
+    for (const auto& c : jsonCases)
+        EXPECT_EQ(shown::text(platform::member(reply, c.key), "-"), c.shown) << c.key;
 }

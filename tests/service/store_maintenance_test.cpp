@@ -348,13 +348,20 @@ TEST_F(StoreMaintenanceTest, LikingMovesTheCountOfTheNewestRow) {
 
 TEST_F(StoreMaintenanceTest, PostsAnEarlierRunWasSendingComeBackAsDrafts) {
     auto& words = *SomeEssentialWords::shareWords();
-    insertRow<ListModel>({{"name1", "old"}, {"otherKey1", "-1"}, {"text1", "苹果树烂根"},
+    insertRow<ListModel>({{"name1", "old"},
+                          {"otherKey1", "-1"},
+                          {"text1", "苹果树烂根"},
                           {"timeText1", "2016-05-01T08:00:00"}});
-    insertRow<ListModel>({{"name1", "new"}, {"otherKey1", "-1"}, {"text1", "黄瓜叶子 发黄"},
+    insertRow<ListModel>({{"name1", "new"},
+                          {"otherKey1", "-1"},
+                          {"text1", "黄瓜叶子 发黄"},
                           {"timeText1", "2016-05-02T08:00:00"}});
     insertRow<ListModel>({{"name1", "server"}, {"questionID", "1101"}, {"text1", "别人的问题"}});
-    insertRow<ArticleModel>({{"name", "A1"}, {"articleID", "0"}, {"frompersonID", "1"},
-                             {"textTitle", "番茄晚疫病的防治"}, {"textArticle", "先通风降湿"}});
+    insertRow<ArticleModel>({{"name", "A1"},
+                             {"articleID", "0"},
+                             {"frompersonID", "1"},
+                             {"textTitle", "番茄晚疫病的防治"},
+                             {"textArticle", "先通风降湿"}});
     insertRow<ArticleModel>({{"name", "A2"}, {"articleID", "1208"}, {"frompersonID", "1"}});
     insertRow<ArticleModel>({{"name", "A3"}, {"articleID", "1300"}});
 
@@ -384,7 +391,8 @@ TEST_F(StoreMaintenanceTest, ADraftKeptAlreadyIsNotReplaced) {
     words.setQuestinText(std::string("已经写好的问题"));
     words.setArticleTitle(std::string("已经写好的文章"));
     insertRow<ListModel>({{"name1", "L"}, {"otherKey1", "-1"}, {"text1", "旧的问题"}});
-    insertRow<ArticleModel>({{"name", "A"}, {"articleID", "0"}, {"frompersonID", "1"}, {"textTitle", "旧的"}});
+    insertRow<ArticleModel>(
+        {{"name", "A"}, {"articleID", "0"}, {"frompersonID", "1"}, {"textTitle", "旧的"}});
     EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
     EXPECT_EQ(words.questinText(), "已经写好的问题");
     EXPECT_EQ(words.articleTitle(), "已经写好的文章");

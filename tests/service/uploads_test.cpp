@@ -170,7 +170,8 @@ TEST_F(UploadsTest, HeadPictureFailureIsToldWhenAskedFor) {
     server().setReply("/api/pub/user/userinfo.ashx", "headpic", "<html>busy</html>");
     upload();
     waitUntil([&] { return failures == 2; });
-    server().setReply("/api/pub/user/userinfo.ashx", "headpic", sampleserver::Reply{500, R"({"code":"200"})"});
+    server().setReply("/api/pub/user/userinfo.ashx", "headpic",
+                      sampleserver::Reply{500, R"({"code":"200"})"});
     upload();
     waitUntil([&] { return failures == 3; });
     // No file: nothing to send, the failure at once.

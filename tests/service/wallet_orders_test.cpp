@@ -148,7 +148,8 @@ TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
 }
 
 TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {
-    server().setReply(kWalletOrder, "usercz", R"({"code":"200","datas":{"PaySN":"CZ201605120001","Money":1250}})");
+    server().setReply(kWalletOrder, "usercz",
+                      R"({"code":"200","datas":{"PaySN":"CZ201605120001","Money":1250}})");
     WalletCalls recharge;
     manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         fenFromYuanText("12.5").value(), recharge.payload(), recharge.flag());
@@ -276,7 +277,8 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
 }
 
 TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
-    server().setReply(kWalletOrder, "pay", R"({"code":200,"datas":{"Partnerid":"1900000109","Prepayid":"wx2016",
+    server().setReply(kWalletOrder, "pay",
+                      R"({"code":200,"datas":{"Partnerid":"1900000109","Prepayid":"wx2016",
         "Noncestr":"n","Timestamp":1463024553,"Package":"Sign=WXPay","Sign":"S"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
@@ -322,7 +324,8 @@ TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
 }
 
 TEST_F(WalletOrdersTest, RedPacketOrderSendsItsFieldsAndHandsOverTheOrder) {
-    server().setReply(kWalletOrder, "heart", R"({"code":200,"datas":{"PaySN":"HB201605120007","Money":580}})");
+    server().setReply(kWalletOrder, "heart",
+                      R"({"code":200,"datas":{"PaySN":"HB201605120007","Money":580}})");
     const struct {
         std::optional<std::string> message;
         const char* msg;

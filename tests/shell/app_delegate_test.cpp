@@ -1,14 +1,13 @@
 // The application delegate against the sample server: launch, pushes, the device token, the chat
 // app's payment and share results, and the moves to the background, the foreground and the end.
 
+#include "shell/app_delegate.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <variant>
 
-#include "shell/app_delegate.h"
-#include "shell/custom_tab_bar_controller.h"
-#include "shell/zt_tab_bar.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -26,6 +25,8 @@
 #include "service/user.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/zt_tab_bar.h"
 #include "tests/shell/launch_fixture.h"
 
 using namespace platform;
@@ -54,9 +55,10 @@ class AppDelegateTest : public LaunchTest {
     void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
     // A payment the app hands to the chat app, as the recharge and the red packet do.
     void paymentUnderWay() {
-        server().setReply(kOrder, "pay",
-                          R"({"code":"200","datas":{"Partnerid":"1230000109","Prepayid":"wx2016051210","Noncestr":"n1",)"
-                          R"("Timestamp":"1463018400","Package":"Sign=WXPay","Sign":"C380BEC2"}})");
+        server().setReply(
+            kOrder, "pay",
+            R"({"code":"200","datas":{"Partnerid":"1230000109","Prepayid":"wx2016051210","Noncestr":"n1",)"
+            R"("Timestamp":"1463018400","Package":"Sign=WXPay","Sign":"C380BEC2"}})");
         std::optional<bool> handedOver;
         RequestManager::shareWithMessagesManager()
             ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
@@ -212,7 +214,8 @@ TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIs
     server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
     launch();
     // Any app or link may open the callback URL: with no payment under way nothing happens.
-    for (ChatAppErrorCode code : {ChatAppErrorCode::Success, ChatAppErrorCode::UserCancel, ChatAppErrorCode::Common}) {
+    for (ChatAppErrorCode code :
+         {ChatAppErrorCode::Success, ChatAppErrorCode::UserCancel, ChatAppErrorCode::Common}) {
         openChatResult(ChatResponse::pay(code));
         EXPECT_EQ(toastText(), "") << static_cast<int>(code);
     }
@@ -241,13 +244,12 @@ TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWa
     server().setReply(kWallet, "bindwx", R"({"code":"200"})");
     launch();
     auto bindings = [&] { return server().requestsTo(kWallet, "bindwx").size(); };
-    const auto lastState = [] {
-        return std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).state;
-    };
+    const auto lastState = [] { return std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).state; };
 
     // No request made: a code from anywhere binds nothing.
     openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code")));
-    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), std::string("")));
+    openChatResult(
+        ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), std::string("")));
 
     ASSERT_TRUE(chatrequests::sendAuthRequest());
     const std::string first = lastState();
@@ -258,9 +260,9 @@ TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWa
     EXPECT_NE(state, first) << "each request has a fresh state";
 
     // Another state, the earlier request's state, or none: nothing, and the request still waits.
-    for (const std::optional<std::string>& forged : {std::optional<std::string>("guess"),
-                                                     std::optional<std::string>(first),
-                                                     std::optional<std::string>()})
+    for (const std::optional<std::string>& forged :
+         {std::optional<std::string>("guess"), std::optional<std::string>(first),
+          std::optional<std::string>()})
         openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), forged));
     settle();
     EXPECT_EQ(bindings(), 0u);
@@ -271,7 +273,8 @@ TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWa
     openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("auth-code-1"), state));
     waitUntil([&] { return VKWalletManager::shareWalletManager()->isBindWX(); });
     ASSERT_EQ(bindings(), 1u);
-    EXPECT_EQ(server().requestsTo(kWallet, "bindwx")[0].param("ckcode"), std::optional<std::string>("auth-code-1"));
+    EXPECT_EQ(server().requestsTo(kWallet, "bindwx")[0].param("ckcode"),
+              std::optional<std::string>("auth-code-1"));
 
     // Once only: the same result again binds nothing more.
     openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("attacker-code"), state));
@@ -284,7 +287,7 @@ TEST_F(AppDelegateTest, ShareResultsShowTheirHints) {
         int code;
         const char* text;
     } cases[] = {
-        {0, "分享成功"}, {-2, "分享已取消"}, {-1, "分享失败"}, {-3, "分享失败"},
+        {0, "分享成功"},  {-2, "分享已取消"}, {-1, "分享失败"}, {-3, "分享失败"},
         {-4, "授权失败"}, {-5, "微信不支持"}, {-9, ""},
     };
     launch();

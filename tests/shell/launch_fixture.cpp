@@ -1,7 +1,5 @@
 #include "tests/shell/launch_fixture.h"
 
-#include "shell/app_delegate.h"
-#include "shell/custom_tab_bar_controller.h"
 #include "platform/device/location.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
@@ -19,6 +17,8 @@
 #include "service/vk_location_manager.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
+#include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
 
 using namespace platform;
 

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "common/chird_view_controller.h"
-#include "shell/custom_tab_bar_controller.h"
-#include "shell/my_navigation_controller.h"
-#include "common/root_view_controller.h"
 #include "articles/publish_view_controller.h"
+#include "common/chird_view_controller.h"
+#include "common/root_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/window.h"
+#include "shell/custom_tab_bar_controller.h"
+#include "shell/my_navigation_controller.h"
 #include "tests/shell/launch_fixture.h"
 
 using namespace platform;
@@ -86,9 +86,10 @@ TEST_F(TabBarTest, TabsCarryTheirTitlesIconsAndTitleStyles) {
         EXPECT_EQ(item->titlePositionAdjustment(), Point(0, -4));
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"首页", "问专家", "消息", "圈子"}));
-    EXPECT_EQ(images, (std::vector<std::string>{"首页图标-拷贝-2", "问专家图标", "消息图标-拷贝-4", "圈子图标"}));
-    EXPECT_EQ(selected,
-              (std::vector<std::string>{"首页图标-拷贝", "问专家图标-拷贝-2", "消息图标-拷贝-2", "圈子图标-拷贝"}));
+    EXPECT_EQ(images,
+              (std::vector<std::string>{"首页图标-拷贝-2", "问专家图标", "消息图标-拷贝-4", "圈子图标"}));
+    EXPECT_EQ(selected, (std::vector<std::string>{"首页图标-拷贝", "问专家图标-拷贝-2", "消息图标-拷贝-2",
+                                                  "圈子图标-拷贝"}));
     EXPECT_EQ(items[0]->titleColor(false), colorFromHex("#7a7e81"));
     EXPECT_EQ(items[0]->titleColor(true), colorFromHex("#46bc62"));
     EXPECT_EQ(tab(1)->viewControllers()[0]->className(), "EmergencyVC");
@@ -171,7 +172,8 @@ TEST_F(TabBarTest, BackButtonPopsExactlyOneScreenAndAPushedScreenShowsTheBarAgai
     pushScreen("第一页");
     nav->setNavigationBarHidden(true);
     pushScreen("第二页");
-    EXPECT_FALSE(nav->isNavigationBarHidden()) << "a pushed screen shows the bar, whatever the one before did";
+    EXPECT_FALSE(nav->isNavigationBarHidden())
+        << "a pushed screen shows the bar, whatever the one before did";
 
     ui().tap(Query::text("返回"));
     ui().advance(ViewControllerBase::kTransitionDuration);

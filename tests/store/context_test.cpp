@@ -5,8 +5,8 @@
 #include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/store/store_error.h"
-#include "tests/support/main_thread_probe.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/main_thread_probe.h"
 
 using platform::FetchRequest;
 using platform::Predicate;

@@ -98,15 +98,16 @@ class ListFetchTest : public storetest::StoreTest {
 
     std::vector<FetchRequest> requests() const {
         std::vector<FetchRequest> out;
-        auto request = [](Predicate predicate, std::vector<platform::SortDescriptor> sorts, size_t limit = 0) {
+        auto request = [](Predicate predicate, std::vector<platform::SortDescriptor> sorts,
+                          size_t limit = 0) {
             FetchRequest r("Question");
             r.predicate = std::move(predicate);
             r.sortDescriptors = std::move(sorts);
             r.fetchLimit = limit;
             return r;
         };
-        out.push_back(request({}, {{"pinned", false}, {"time", false}}));      // the question list
-        out.push_back(request({}, {{"pinned", false}, {"time", false}}, 7));   // its first rows
+        out.push_back(request({}, {{"pinned", false}, {"time", false}}));     // the question list
+        out.push_back(request({}, {{"pinned", false}, {"time", false}}, 7));  // its first rows
         out.push_back(request(Predicate::where("kind", "a"), {{"time", false}}));
         out.push_back(request(Predicate::isAbsent("kind"), {{"time", false}}));
         out.push_back(request(Predicate::where("cropID", "中"), {{"pinned", true}, {"time", true}}, 3));
@@ -158,7 +159,8 @@ class ListFetchTest : public storetest::StoreTest {
         context_ = open();
         const auto again = requests();
         for (size_t i = 0; i < again.size(); ++i) {
-            EXPECT_THAT(column(fetch(*context_, again[i]), "text"), ElementsAreArray(saved[i])) << "reopened, request " << i;
+            EXPECT_THAT(column(fetch(*context_, again[i]), "text"), ElementsAreArray(saved[i]))
+                << "reopened, request " << i;
             auto controller = FetchedResultsController::create(again[i], context_);
             ASSERT_TRUE(controller->performFetch());
             EXPECT_THAT(shown(*controller), ElementsAreArray(saved[i])) << "reopened, request " << i;
@@ -186,15 +188,19 @@ TEST_F(ListFetchTest, OpeningAFileAddsTheModelsFetchIndexesOnce) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name", -1, &stmt,
+                       nullptr);
     std::vector<std::string> indexes;
-    while (sqlite3_step(stmt) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    EXPECT_THAT(indexes,
-                ElementsAre(R"(CREATE INDEX "ZIDX_Question_cropID_pinned_time" ON "Question" ("cropID" ASC, "pinned" ASC, "time" ASC))",
-                            R"(CREATE INDEX "ZIDX_Question_kind_time_desc" ON "Question" ("kind" ASC, "time" DESC))",
-                            R"(CREATE INDEX "ZIDX_Question_pinned_desc_time_desc" ON "Question" ("pinned" DESC, "time" DESC))"));
+    EXPECT_THAT(
+        indexes,
+        ElementsAre(
+            R"(CREATE INDEX "ZIDX_Question_cropID_pinned_time" ON "Question" ("cropID" ASC, "pinned" ASC, "time" ASC))",
+            R"(CREATE INDEX "ZIDX_Question_kind_time_desc" ON "Question" ("kind" ASC, "time" DESC))",
+            R"(CREATE INDEX "ZIDX_Question_pinned_desc_time_desc" ON "Question" ("pinned" DESC, "time" DESC))"));
     useModel(true);  // and once there, opening again leaves them be
     EXPECT_TRUE(context_);
 }
@@ -273,8 +279,8 @@ TEST_F(ListFetchTest, UnsavedChangesAtTheFetchAreInTheControllersRows) {
     FetchRequest request("Question");
     request.sortDescriptors = {{"time", false}};
     auto rows = fetch(*context_, request);
-    context_->deleteObject(rows[0]);                 // the newest goes
-    rows[5]->setValue_forKey("999", "time");          // another becomes the newest
+    context_->deleteObject(rows[0]);          // the newest goes
+    rows[5]->setValue_forKey("999", "time");  // another becomes the newest
     auto unsaved = context_->insertNewObject("Question");
     unsaved->setValue_forKey("fresh", "text");
     unsaved->setValue_forKey("500", "time");
@@ -302,7 +308,8 @@ TEST_F(ListFetchTest, ADeletedRowsKeyTakenByANewRowInTheSameSaveIsADeleteAndAnIn
             FetchedResultsController&, const ListRow& object, std::optional<IndexPath> from,
             platform::FetchedResultsChangeType type, std::optional<IndexPath> to) override {
             log.push_back(std::to_string(int(type)) + " " + object->valueForKey("text").value_or("-") + " " +
-                          (from ? std::to_string(from->row) : "-") + ">" + (to ? std::to_string(to->row) : "-"));
+                          (from ? std::to_string(from->row) : "-") + ">" +
+                          (to ? std::to_string(to->row) : "-"));
         }
     };
     auto recorder = std::make_shared<Recorder>();

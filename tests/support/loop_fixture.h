@@ -12,14 +12,16 @@
 namespace testsupport {
 
 class LoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     platform::RunLoop& loop() { return platform::RunLoop::main(); }
     // Moves the manual clock forward, firing what falls due.
     void advance(double seconds) { loop().advance(seconds); }
     // Runs the loop (taking work posted from other threads) until pred holds; real-time bound.
-    bool runUntil(const std::function<bool()>& pred, double seconds = 10) { return loop().runUntil(pred, seconds); }
+    bool runUntil(const std::function<bool()>& pred, double seconds = 10) {
+        return loop().runUntil(pred, seconds);
+    }
 
     std::shared_ptr<platform::ManualClock> clock_;
 };

@@ -1,9 +1,9 @@
 #include "tests/support/temp_dir.h"
 
+#include <stdlib.h>
+
 #include <stdexcept>
 #include <system_error>
-
-#include <stdlib.h>
 
 namespace testsupport {
 

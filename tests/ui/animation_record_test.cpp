@@ -22,8 +22,9 @@ class AnimationRecordTest : public uitest::UiTest {
 TEST_F(AnimationRecordTest, BlockSpringAndViewTransitionsAreRecordedAsAsked) {
     auto view = View::create(Rect(0, 0, 10, 10));
     int done = 0;
-    View::animate(0.4, 0.1, AnimationCurveEaseOut | AnimationAllowUserInteraction, [&] { view->setAlpha(0.5); },
-                  [&](bool finished) { done += finished; });
+    View::animate(
+        0.4, 0.1, AnimationCurveEaseOut | AnimationAllowUserInteraction, [&] { view->setAlpha(0.5); },
+        [&](bool finished) { done += finished; });
     View::animateWithSpring(0.4, 0, 0.2, 0, AnimationOptionNone, [&] { view->setX(30); });
     View::transition(view, 0.3, TransitionCrossDissolve, [&] { view->setHidden(true); });
 
@@ -64,8 +65,9 @@ TEST_F(AnimationRecordTest, LayerTransitionsAreListedByKeyWithTypeAndSide) {
     auto fade = LayerAnimation::makeTransition(TransitionType::Fade, TransitionSubtype::None, 0.4);
     fade.completion = [&](bool f) { finished = f; };
     label->addAnimation(fade, "fadeToast");
-    label->addAnimation(LayerAnimation::makeTransition(TransitionType::MoveIn, TransitionSubtype::FromRight, 0.3),
-                        "kCATransition");
+    label->addAnimation(
+        LayerAnimation::makeTransition(TransitionType::MoveIn, TransitionSubtype::FromRight, 0.3),
+        "kCATransition");
 
     const LayerAnimation* listed = label->animationForKey("fadeToast");
     ASSERT_NE(listed, nullptr);

@@ -65,10 +65,10 @@ TEST_F(AppFrameTest, OneLineLabelThatAdjustsItsFontSizeShowsItsWholeTextInItsWid
         double scale;  // of the 10-point font, as drawn
         bool truncated;
     } cases[] = {
-        {90, 0, 1, false},       // fits as it is
+        {90, 0, 1, false},  // fits as it is
         {60, 0, 60.0 / 90, false},
         {60, 0.5, 60.0 / 90, false},
-        {30, 0.5, 0.5, true},    // no smaller than the minimum: cut
+        {30, 0.5, 0.5, true},  // no smaller than the minimum: cut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

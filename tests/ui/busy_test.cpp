@@ -28,7 +28,8 @@ TEST_F(BusyTest, ABusyControlTakesNoTouchesKeepsItsLookAndHidesThemFromWhatIsBel
     root->view()->addSubview(button);
     int taps = 0, below = 0;
     button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
-    root->view()->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++below; }));
+    root->view()->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++below; }));
 
     auto hold = holdBusy(*button);
     EXPECT_TRUE(isBusy(*button));

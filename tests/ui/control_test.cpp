@@ -140,9 +140,9 @@ TEST_F(ControlTest, ButtonShrinksAnImageLargerThanItsContentAreaKeepingItsShape)
         Size image;
         Rect shown;
     } cases[] = {
-        {{100, 100}, {0, 0, 36, 36}},   // an avatar twice the button's size: all of it, smaller
-        {{100, 50}, {0, 9, 36, 18}},    // wider than high: fits the width
-        {{20, 10}, {8, 13, 20, 10}},    // smaller than the button: its own size, centred
+        {{100, 100}, {0, 0, 36, 36}},  // an avatar twice the button's size: all of it, smaller
+        {{100, 50}, {0, 9, 36, 18}},   // wider than high: fits the width
+        {{20, 10}, {8, 13, 20, 10}},   // smaller than the button: its own size, centred
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image.width);

@@ -213,7 +213,8 @@ TEST_F(DriverTest, TapReachesGesturesAndRowsAndFallsBackWhenCovered) {
     overlay->setFrame(Rect(0, 190, 320, 70));
     ui.tap(Query::text("登录"));
     EXPECT_EQ(screen->logins, 1);
-    EXPECT_NE(ui.dumpWithState(screen->view()).find("Button (20,200,280,44) \"登录\" tag=7 busy"), std::string::npos)
+    EXPECT_NE(ui.dumpWithState(screen->view()).find("Button (20,200,280,44) \"登录\" tag=7 busy"),
+              std::string::npos)
         << ui.dumpWithState(screen->view());
     hold->release();
     ui.tap(Query::text("登录"));

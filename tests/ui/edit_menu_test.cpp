@@ -2,13 +2,12 @@
 // copy, hiding on a touch elsewhere with will-hide before did-hide, and a long press on a second label
 // that shows that label's own items.
 
-#include "platform/ui/menu_controller.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
+#include "platform/ui/menu_controller.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

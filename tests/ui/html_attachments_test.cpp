@@ -68,8 +68,12 @@ TEST_F(HtmlAttachmentsTest, ATextViewGetsItsPicturesAndKeepsItsSelection) {
     auto textView = std::make_shared<TextView>();
     auto tokens = showImportedHTML(textView, imported, options);
     textView->setSelectedRange({2, 0});
-    ASSERT_TRUE(runUntil([&] { return textView->attributedText()->attributesAt(imported.images[0].index).attachment->image != nullptr; }));
-    EXPECT_EQ(textView->attributedText()->attributesAt(imported.images[0].index).attachment->bounds.size, (Size{100, 50}));
+    ASSERT_TRUE(runUntil([&] {
+        return textView->attributedText()->attributesAt(imported.images[0].index).attachment->image !=
+               nullptr;
+    }));
+    EXPECT_EQ(textView->attributedText()->attributesAt(imported.images[0].index).attachment->bounds.size,
+              (Size{100, 50}));
     EXPECT_EQ(textView->selectedRange().location, 2u);
     EXPECT_EQ(textView->attributedText()->string(), imported.text.string());
 }

@@ -286,7 +286,8 @@ TEST_F(KeyboardOnScreenTest, InputAndAccessoryViewsSitInTheKeyboardAndTakeTaps) 
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->frame(), Rect(0, 667 - 224, 375, 224));
     EXPECT_EQ(bar->convertRectTo(bar->bounds(), nullptr), Rect(0, 443, 375, 44)) << "the accessory on top";
-    EXPECT_EQ(picker->convertRectTo(picker->bounds(), nullptr), Rect(0, 487, 375, 180)) << "as wide as the screen";
+    EXPECT_EQ(picker->convertRectTo(picker->bounds(), nullptr), Rect(0, 487, 375, 180))
+        << "as wide as the screen";
     window->tap(Point(50, 487 + 30));
     EXPECT_EQ(picked, 1);
 
@@ -302,7 +303,8 @@ TEST_F(KeyboardOnScreenTest, InputAndAccessoryViewsSitInTheKeyboardAndTakeTaps) 
 TEST_F(KeyboardOnScreenTest, TheKeysHeightCanBeSetForATest) {
     std::vector<double> heights;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        Keyboard::kWillShowNotification, [&](const Notification& n) { heights.push_back(Keyboard::frameFrom(n).height()); });
+        Keyboard::kWillShowNotification,
+        [&](const Notification& n) { heights.push_back(Keyboard::frameFrom(n).height()); });
     Keyboard::setKeysHeight(258);
     auto field = View::create<TextField>(Rect(20, 100, 200, 30));
     root->view()->addSubview(field);

@@ -139,7 +139,6 @@ TEST_F(ScrollViewTest, VerticalListTakesVerticalPansAndLeavesSidewaysOnesToOther
     EXPECT_EQ(s->contentOffset(), Point(0, 100));
 }
 
-
 // A screen that is the delegate of its table and of its text view shares one scroll delegate base, so
 // it can be handed to any scroll view, and each scroll view's calls arrive once.
 struct TableAndTextScreen : TableViewDelegate, TextViewDelegate {

@@ -111,7 +111,7 @@ TEST_F(TableCellTest, OneLayoutForAWidthGivesBothTheFramesAndTheHeight) {
         double height;
     } steps[] = {
         {line, 300, TableViewCellAccessoryType::None, 32},
-        {lines, 300, TableViewCellAccessoryType::None, 56},  // a fill that only set the text
+        {lines, 300, TableViewCellAccessoryType::None, 56},           // a fill that only set the text
         {lines, 150, TableViewCellAccessoryType::None, 20 + 12 * 5},  // 13 a line
         {line, 0, TableViewCellAccessoryType::None, 20 + 12 * 1},     // 0: the current width
         // The accessory narrows the content view to 300 − 38: 24 characters a line.

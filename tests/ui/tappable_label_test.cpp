@@ -25,9 +25,9 @@ class TappableLabelTest : public uitest::UiTest {
         TextAttributes first, second;
         first.tapAction = "first";
         second.tapAction = "second";
-        text.append("ab", first);    // x 0–10
+        text.append("ab", first);     // x 0–10
         text.append("中文", second);  // x 10–30
-        text.append("xy");           // x 30–40, no action
+        text.append("xy");            // x 30–40, no action
         label_->setAttributedText(text);
         root_->view()->addSubview(label_);
     }
@@ -61,8 +61,7 @@ TEST_F(TappableLabelTest, ReportsTheCaretIndexAndTheRunUnderTheTap) {
         {8, 2, "first"},    // right half of "b": the run's end, still in the run
         {12, 2, "second"},  // left half of "中"
         {27, 4, "second"},  // right half of "文"
-        {31, 4, std::nullopt},
-        {39, 6, std::nullopt},
+        {31, 4, std::nullopt}, {39, 6, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);

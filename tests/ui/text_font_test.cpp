@@ -62,10 +62,12 @@ TEST(FontTest, InstalledFamiliesListTheCjkFamiliesWithTheirFaces) {
     EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
                                [](const auto& a, const auto& b) { return a.family < b.family; }));
     for (const char* wanted : {Font::kSansFamily, Font::kSerifFamily}) {
-        auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.family == wanted; });
+        auto it =
+            std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.family == wanted; });
         ASSERT_NE(it, families.end()) << wanted;
         ASSERT_FALSE(it->fontNames.empty()) << wanted;
-        for (const auto& name : it->fontNames) EXPECT_EQ(name.rfind(std::string(wanted) + " ", 0), 0u) << name;
+        for (const auto& name : it->fontNames)
+            EXPECT_EQ(name.rfind(std::string(wanted) + " ", 0), 0u) << name;
     }
 }
 

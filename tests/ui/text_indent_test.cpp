@@ -101,7 +101,8 @@ TEST(TextIndentTest, PangoIndentsTheSameLines) {
         SCOPED_TRACE(c.name);
         // A width that leaves room for the same number of characters per line as the fixed case.
         const double width = 5.5 * em;
-        const TextLayout layout = pango.layout(indented(kTen, c.first * em / 10, c.head * em / 10), optionsFor(width));
+        const TextLayout layout =
+            pango.layout(indented(kTen, c.first * em / 10, c.head * em / 10), optionsFor(width));
         ASSERT_EQ(layout.lines.size(), c.lineStarts.size());
         for (size_t i = 0; i < layout.lines.size(); ++i) {
             EXPECT_EQ(layout.lines[i].range.location, c.lineStarts[i]) << "line " << i;
@@ -109,7 +110,8 @@ TEST(TextIndentTest, PangoIndentsTheSameLines) {
             ASSERT_FALSE(layout.lines[i].characters.empty());
             EXPECT_NEAR(layout.lines[i].characters.front().x, c.lineX[i] * em / 10, 0.5);
         }
-        const Size bounds = pango.boundingSize(indented(kTen, c.first * em / 10, c.head * em / 10), optionsFor(width));
+        const Size bounds =
+            pango.boundingSize(indented(kTen, c.first * em / 10, c.head * em / 10), optionsFor(width));
         EXPECT_NEAR(bounds.width, layout.size.width, 0.01);
         // The tapped character under the first line's first box.
         const TextLine& second = layout.lines[1];

@@ -126,8 +126,9 @@ TEST_F(PangoTextTest, LineLimitCutsOrEllipsizes) {
 // A line limit lays out only a head of the text: the lines shown must be those of the whole text,
 // whatever the glyphs' widths (wide Chinese, narrow Latin that needs a longer head, words, breaks).
 TEST_F(PangoTextTest, ALineLimitShowsTheLinesOfTheWholeTextFromItsHead) {
-    const std::string texts[] = {repeatedText(kSentence, 60), repeatedText("il.", 2000), repeatedText("wheat rust ", 600),
-                                 repeatedText("短\n", 300), repeatedText("a", 3000) + kSentence};
+    const std::string texts[] = {repeatedText(kSentence, 60), repeatedText("il.", 2000),
+                                 repeatedText("wheat rust ", 600), repeatedText("短\n", 300),
+                                 repeatedText("a", 3000) + kSentence};
     for (const std::string& s : texts) {
         const AttributedString text(s);
         for (LineBreakMode mode : {LineBreakMode::WordWrapping, LineBreakMode::TruncatingTail}) {
@@ -157,7 +158,8 @@ TEST_F(PangoTextTest, ALineLimitShowsTheLinesOfTheWholeTextFromItsHead) {
 
 TEST_F(PangoTextTest, AHugeTextUnderALineLimitCostsWhatItsLinesShow) {
     // 5 MB of one paragraph: laid out whole, this takes Pango seconds; three lines of it must not.
-    const AttributedString text(repeatedText(kSentence, 5 * 1024 * 1024 / static_cast<int>(kSentence.size())));
+    const AttributedString text(
+        repeatedText(kSentence, 5 * 1024 * 1024 / static_cast<int>(kSentence.size())));
     TextLayoutOptions o = pangoOptions(345, Font::systemFont(15));
     o.maximumNumberOfLines = 3;
     const auto start = std::chrono::steady_clock::now();
@@ -175,7 +177,8 @@ TEST_F(PangoTextTest, AHugeTextUnderALineLimitCostsWhatItsLinesShow) {
 }
 
 TEST_F(PangoTextTest, LinesCoverTheTextAndTrailingSpacesDoNotCount) {
-    const TextLayout layout = pango.layout(AttributedString("第一行\n" + repeatedText("中", 30)), pangoOptions(300));
+    const TextLayout layout =
+        pango.layout(AttributedString("第一行\n" + repeatedText("中", 30)), pangoOptions(300));
     ASSERT_EQ(layout.lines.size(), 3u);
     EXPECT_EQ(layout.lines[0].range, TextRange(0, 4));
     EXPECT_EQ(layout.lines[1].range.location, 4u);

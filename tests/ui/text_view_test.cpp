@@ -22,7 +22,8 @@ struct AttachmentWatcher : TextViewDelegate {
         ++began;
         caretAtBegin = view.selectedRange().location;
     }
-    bool textView_shouldInteractWithTextAttachment_inRange(TextView&, const TextAttachment& a, TextRange r) override {
+    bool textView_shouldInteractWithTextAttachment_inRange(TextView&, const TextAttachment& a,
+                                                           TextRange r) override {
         pressed.emplace_back(a.imageName, r);
         return true;
     }

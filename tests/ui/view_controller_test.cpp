@@ -253,7 +253,6 @@ TEST_F(ViewControllerTest, TitleNamesTheScreenInItsBarAndItsTab) {
     EXPECT_EQ(nav->topViewController(), a) << "the back button pops";
 }
 
-
 TEST_F(ViewControllerTest, UnloadedViewLoadsAgainAndDidLoadRunsAgain) {
     auto a = make("A");
     auto first = a->view();

@@ -25,10 +25,8 @@ TEST_F(ViewTest, TreeChangesReportACallFromAnotherThread) {
     auto b = View::create(Rect(0, 0, 10, 10));
     parent->addSubview(b);
     const std::function<void()> calls[] = {
-        [&] { parent->addSubview(a); },
-        [&] { parent->bringSubviewToFront(b); },
-        [&] { parent->sendSubviewToBack(b); },
-        [&] { a->removeFromSuperview(); },
+        [&] { parent->addSubview(a); },        [&] { parent->bringSubviewToFront(b); },
+        [&] { parent->sendSubviewToBack(b); }, [&] { a->removeFromSuperview(); },
         [&] { parent->insertSubview(a, 0); },
     };
     for (size_t i = 0; i < std::size(calls); ++i) {

@@ -509,7 +509,8 @@ TEST_F(EarningArticlesTest, TheHeaderShowsTheTotalsAndTheApplicationStateOfEachA
 TEST_F(EarningArticlesTest, LongTotalsReadWholeEachInItsOwnThirdOnASmallPhone) {
     Screen::setSize({320, 568});
     VKBringMoneyHeardView::registerNib();
-    auto header = std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
+    auto header =
+        std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
     ASSERT_TRUE(header);
     header->setCountsWithDic(Json{{"wz", 123456}, {"yuedu", 12345678}, {"shouru", "123456.78"}});
     double lastRight = 0;

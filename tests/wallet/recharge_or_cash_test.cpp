@@ -38,7 +38,9 @@ class RechargeOrCashTest : public WalletScreenTest {
         ui().tap(screen->reCahargeOrCashButton());
         settle();
     }
-    size_t orderRequests() { return server().requestsTo(kOrder, "usercz").size() + sent(kOrder, "usertx").size(); }
+    size_t orderRequests() {
+        return server().requestsTo(kOrder, "usercz").size() + sent(kOrder, "usertx").size();
+    }
     bool waiting() { return ui().exists(Query::text("正在提现请稍后！")); }
 };
 

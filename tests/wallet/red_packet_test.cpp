@@ -45,8 +45,8 @@ class RedPacketTest : public WalletScreenTest {
     }
     std::vector<int> selectedTags(const std::shared_ptr<VKSendRedPacketViewController>& screen) {
         std::vector<int> tags;
-        for (auto& b : {screen->firstPacketButton(), screen->secondPacketButton(), screen->thirdPacketButton(),
-                        screen->fourthPacketButton()})
+        for (auto& b : {screen->firstPacketButton(), screen->secondPacketButton(),
+                        screen->thirdPacketButton(), screen->fourthPacketButton()})
             if (b->isSelected()) tags.push_back(b->tag());
         return tags;
     }
@@ -90,8 +90,10 @@ TEST_F(RedPacketTest, GapsAndTheHeadPictureFollowTheScreenWidth) {
         EXPECT_EQ(screen->iconWidth(), c.icon) << c.width;
         EXPECT_EQ(screen->expertIcon()->frame().width(), c.icon) << c.width;
         EXPECT_EQ(screen->expertIcon()->cornerRadius(), c.icon / 2) << c.width;
-        EXPECT_EQ(screen->secondPacketButton()->frame().minX() - screen->firstPacketButton()->frame().maxX(), c.gap);
-        EXPECT_EQ(screen->firstPacketButton()->cornerRadius(), screen->firstPacketButton()->frame().width() / 2);
+        EXPECT_EQ(screen->secondPacketButton()->frame().minX() - screen->firstPacketButton()->frame().maxX(),
+                  c.gap);
+        EXPECT_EQ(screen->firstPacketButton()->cornerRadius(),
+                  screen->firstPacketButton()->frame().width() / 2);
     }
 }
 
@@ -131,7 +133,8 @@ TEST_F(RedPacketTest, TheKeyboardLiftsTheViewByHalfOfWhatItCoversAndGivesItBack)
 }
 
 TEST_F(RedPacketTest, AppearingReadsTheWalletInformationForThePayment) {
-    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"2345","IsBindWx":"0"}})");
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"2345","IsBindWx":"0"}})");
     wallet().setIsSetPWD(true);
     openPacket();
     EXPECT_EQ(lastParam(kWallet, "info", "key"), kKey);

@@ -22,7 +22,9 @@ class SetPassWordTest : public WalletScreenTest {
         wallet().setIsSetPWD(false);
         return open<VKSetPassWordViewController>("setPass");
     }
-    void typeInto(const std::shared_ptr<TextField>& field, const std::string& text) { ui().type(field, text); }
+    void typeInto(const std::shared_ptr<TextField>& field, const std::string& text) {
+        ui().type(field, text);
+    }
 };
 
 }  // namespace
@@ -137,7 +139,8 @@ TEST_F(SetPassWordTest, ASubmissionSendsTheThreeValuesAndOnSuccessMarksThePasswo
 
 TEST_F(SetPassWordTest, ARefusalOrNoReplyTakesTheIndicatorDownAndStays) {
     for (const sampleserver::Reply& reply :
-         {sampleserver::Reply{200, R"({"code":"-1","message":"验证码错误"})"}, sampleserver::Reply{500, ""}}) {
+         {sampleserver::Reply{200, R"({"code":"-1","message":"验证码错误"})"},
+          sampleserver::Reply{500, ""}}) {
         server().setReply(kWallet, "paypwd", reply);
         auto screen = openScreen();
         typeInto(screen->firstPWTF(), "111111");

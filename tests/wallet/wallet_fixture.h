@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/foundation/settings.h"
-#include "platform/ui/navigation_controller.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/password_sheet.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/wechat/chat_app.h"
@@ -50,7 +50,8 @@ class WalletScreenTest : public AppScreenTest {
         root_ = platform::ViewControllerBase::create<platform::ViewControllerBase>();
         nav_ = platform::ViewControllerBase::create<platform::NavigationController>(root_);
         launch(nav_, size);
-        auto screen = platform::Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene);
+        auto screen =
+            platform::Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene);
         auto typed = std::dynamic_pointer_cast<Screen>(screen);
         EXPECT_TRUE(typed) << scene;
         nav_->pushViewController(screen, false);
@@ -69,7 +70,8 @@ class WalletScreenTest : public AppScreenTest {
         return server().requestsTo(path, action);
     }
     // The parameter of the last request of that route; none when there was no request.
-    std::optional<std::string> lastParam(const char* path, const std::string& action, const std::string& name) {
+    std::optional<std::string> lastParam(const char* path, const std::string& action,
+                                         const std::string& name) {
         auto requests = sent(path, action);
         if (requests.empty()) return std::nullopt;
         return requests.back().param(name);
@@ -78,7 +80,8 @@ class WalletScreenTest : public AppScreenTest {
 
     // The icon of the shown toast with that text ("success.png", "error.png"); "" when none shows.
     std::string toastIcon(const std::string& text) {
-        for (auto& view : ui().findAll(platform::testing::Query::type<platform::ProgressOverlay>("ProgressOverlay"))) {
+        for (auto& view :
+             ui().findAll(platform::testing::Query::type<platform::ProgressOverlay>("ProgressOverlay"))) {
             auto overlay = std::dynamic_pointer_cast<platform::ProgressOverlay>(view);
             if (!overlay->isShowing() || overlay->labelText() != text) continue;
             auto icon = std::dynamic_pointer_cast<platform::ImageView>(overlay->customView());

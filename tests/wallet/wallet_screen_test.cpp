@@ -73,10 +73,15 @@ TEST_F(WalletsTest, ABalanceThatDoesNotComeShowsNoAmountAndSaysSo) {
         std::function<void()> arrange;
         std::function<void()> undo;
     } cases[] = {
-        {"refused", [this] { server().setReply(kWallet, "info", R"({"code":"500","NeedPwd":"1","datas":{"MyFee":99}})"); },
+        {"refused",
+         [this] {
+             server().setReply(kWallet, "info", R"({"code":"500","NeedPwd":"1","datas":{"MyFee":99}})");
+         },
          [] {}},
-        {"offline", [] { HttpClient::shared().setOffline(true); }, [] { HttpClient::shared().setOffline(false); }},
-        {"signed out", [this] { manager().setUid(std::nullopt); }, [this] { manager().setUid(std::string(kKey)); }},
+        {"offline", [] { HttpClient::shared().setOffline(true); },
+         [] { HttpClient::shared().setOffline(false); }},
+        {"signed out", [this] { manager().setUid(std::nullopt); },
+         [this] { manager().setUid(std::string(kKey)); }},
     };
     for (const auto& c : cases) {
         wallet().setWalletMoney(std::string("￥5.00"));
@@ -110,7 +115,8 @@ TEST_F(WalletsTest, AConfirmedPaymentRefreshesOnlyTheBalanceAlsoUnderAnotherScre
     settle();
     ASSERT_TRUE(std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top()));
 
-    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"1","datas":{"MyFee":17850,"IsBindWx":"0"}})");
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"1","datas":{"MyFee":17850,"IsBindWx":"0"}})");
     NotificationCenter::defaultCenter().post("MyWalletRefreshData");
     settle();
     EXPECT_EQ(screen->moneyLabel()->text(), "￥178.50");

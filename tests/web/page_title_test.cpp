@@ -133,13 +133,15 @@ TreeCount countTree(const GumboNode* root) {
     while (!todo.empty()) {
         const GumboNode* node = todo.back();
         todo.pop_back();
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) count.text += node->v.text.text;
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
+            count.text += node->v.text.text;
         if (node->type == GUMBO_NODE_ELEMENT) ++count.elements;
         const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT  ? &node->v.document.children
                                       : node->type == GUMBO_NODE_ELEMENT ? &node->v.element.children
                                                                          : nullptr;
         if (!children) continue;
-        for (unsigned i = children->length; i-- > 0;) todo.push_back(static_cast<const GumboNode*>(children->data[i]));
+        for (unsigned i = children->length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(children->data[i]));
     }
     return count;
 }
@@ -171,9 +173,11 @@ TEST(PageTitleLimits, FormattingElementsReopenedInEveryBlockAreBounded) {
     } shapes[] = {
         {"p blocks", "<title>农资</title><p>" + distinctFormatting("b", 123) + "</p>", "<p>x</p>"},
         {"div blocks", "<title>农资</title><div>" + distinctFormatting("b", 123) + "</div>", "<div>x</div>"},
-        {"list items", "<title>农资</title><ul><li>" + distinctFormatting("font", 200) + "</li>", "<li>x</li>"},
+        {"list items", "<title>农资</title><ul><li>" + distinctFormatting("font", 200) + "</li>",
+         "<li>x</li>"},
         {"misnested", "<title>农资</title>", "<i a=1><b a=2><p>x</i></b>y</p>"},
-        {"table cells", "<title>农资</title>" + distinctFormatting("u", 60), "<table><tr><td>x</td></tr></table>x"},
+        {"table cells", "<title>农资</title>" + distinctFormatting("u", 60),
+         "<table><tr><td>x</td></tr></table>x"},
         {"same tag", "<title>农资</title><div>" + std::string(300 * 3, ' ') + "</div>", "<p><font size=3>x"},
         {"anchors", "<title>农资</title>", "<a href=1><div>x</a>"},
     };
@@ -234,8 +238,9 @@ TEST(PageTitleLimits, FormattingElementsPastTheCapAreLeftOutWithTheirTextKept) {
     // Past the element count only text follows, without tags, comments or script.
     const HtmlLimits few{.maxElements = 6};
     platform::HtmlBounding done;
-    EXPECT_EQ(platform::boundHtmlInput("<p>a</p><p>b</p><p>c<!-- d --></p><script>e</script><p>f", few, &done),
-              "<p>a</p><p>b</p><p>c<!-- d -->f");
+    EXPECT_EQ(
+        platform::boundHtmlInput("<p>a</p><p>b</p><p>c<!-- d --></p><script>e</script><p>f", few, &done),
+        "<p>a</p><p>b</p><p>c<!-- d -->f");
     EXPECT_TRUE(done.elements);
     EXPECT_TRUE(done.tagsLeftOut());
 }

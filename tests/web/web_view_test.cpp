@@ -259,9 +259,10 @@ class WebFramesTest : public WebViewTest {
     // Evaluates in `frame`; the error code the completion saw (0: none).
     long answer(const std::string& script, const FrameInfo& frame) {
         long code = -12345;
-        web_->evaluateJavaScript(script, frame, [&](const std::optional<platform::Json>&, const Error* error) {
-            code = error ? error->code : 0;
-        });
+        web_->evaluateJavaScript(script, frame,
+                                 [&](const std::optional<platform::Json>&, const Error* error) {
+                                     code = error ? error->code : 0;
+                                 });
         loop().runUntilIdle();
         return code;
     }
@@ -284,13 +285,15 @@ TEST_F(WebFramesTest, AScriptForAFrameRunsThereOnlyWhileItShowsTheDocumentThatAs
 
     EXPECT_EQ(answer("kweb.execCallback('1','k')", sub), 0);
     ASSERT_EQ(web_->evaluatedScriptFrames().size(), 1u);
-    EXPECT_FALSE(web_->evaluatedScriptFrames()[0].isMainFrame) << "the answer went to the frame, not the page";
+    EXPECT_FALSE(web_->evaluatedScriptFrames()[0].isMainFrame)
+        << "the answer went to the frame, not the page";
     EXPECT_EQ(web_->evaluatedScriptFrames()[0].frameID, sub.frameID);
     EXPECT_EQ(observed_, std::vector<std::string>{"kweb.execCallback('1','k') @" + inner});
 
     // The frame moves on, even to the same address: the old document's answer is dropped.
     ASSERT_TRUE(web_->navigateSubFrame(sub.frameID, inner));
-    EXPECT_EQ(answer("kweb.execCallback('2','k')", sub), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+    EXPECT_EQ(answer("kweb.execCallback('2','k')", sub),
+              static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     FrameInfo again = asked(inner);
     EXPECT_EQ(again.frameID, sub.frameID);
     EXPECT_NE(again.documentID, sub.documentID);
@@ -298,9 +301,11 @@ TEST_F(WebFramesTest, AScriptForAFrameRunsThereOnlyWhileItShowsTheDocumentThatAs
 
     // A frame taken out of the page gets nothing; a frame id of no frame posts nothing.
     web_->removeSubFrame(again.frameID);
-    EXPECT_EQ(answer("kweb.execCallback('4','k')", again), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+    EXPECT_EQ(answer("kweb.execCallback('4','k')", again),
+              static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     EXPECT_FALSE(web_->postScriptMessageFromFrame("yzt", platform::Json::object(), again.frameID));
-    EXPECT_EQ(answer("kweb.execCallback('5','k')", FrameInfo{}), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+    EXPECT_EQ(answer("kweb.execCallback('5','k')", FrameInfo{}),
+              static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
 
     EXPECT_EQ(web_->evaluatedScripts(),
               (std::vector<std::string>{"kweb.execCallback('1','k')", "kweb.execCallback('3','k')"}));
@@ -318,8 +323,10 @@ TEST_F(WebFramesTest, ANewPageEndsTheOldDocumentAndItsFrames) {
     web_->loadRequest(URLRequest::withURL(page("b.html")));
     EXPECT_EQ(answer("kweb.execCallback('while','loading')", main), 0);
     settle();
-    EXPECT_EQ(answer("kweb.execCallback('late','main')", main), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
-    EXPECT_EQ(answer("kweb.execCallback('late','sub')", sub), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+    EXPECT_EQ(answer("kweb.execCallback('late','main')", main),
+              static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+    EXPECT_EQ(answer("kweb.execCallback('late','sub')", sub),
+              static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     EXPECT_TRUE(web_->subFrames().empty());
 
     // A reload and a move back in the history are new documents as well.
@@ -329,14 +336,15 @@ TEST_F(WebFramesTest, ANewPageEndsTheOldDocumentAndItsFrames) {
         settle();
         EXPECT_NE(web_->mainFrame().documentID, before.documentID);
         EXPECT_EQ(web_->mainFrame().frameID, before.frameID) << "the main frame stays the same frame";
-        EXPECT_EQ(answer("kweb.doEvent()", before), static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
+        EXPECT_EQ(answer("kweb.doEvent()", before),
+                  static_cast<long>(platform::WebViewErrorCode::InvalidFrameTarget));
     }
     EXPECT_EQ(answer("kweb.doEvent()", web_->mainFrame()), 0);
     // Scripts for the main frame as such still go to whatever it shows.
     web_->evaluateJavaScript("kweb.doEvent()");
     EXPECT_EQ(web_->evaluatedScripts(),
-              (std::vector<std::string>{"kweb.doEvent()", "kweb.execCallback('while','loading')", "kweb.doEvent()",
-                                        "kweb.doEvent()"}));
+              (std::vector<std::string>{"kweb.doEvent()", "kweb.execCallback('while','loading')",
+                                        "kweb.doEvent()", "kweb.doEvent()"}));
 }
 
 TEST_F(WebFramesTest, FramesOfTwoWebViewsNeverShareANumber) {

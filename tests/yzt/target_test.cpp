@@ -1,10 +1,11 @@
 // Reading the runner's quoted arguments, targets and dates, and masking secrets in what it prints.
 
+#include "tools/yzt/target.h"
+
 #include <gtest/gtest.h>
 
 #include "tools/yzt/command_line.h"
 #include "tools/yzt/masking.h"
-#include "tools/yzt/target.h"
 
 namespace yzt {
 namespace {
@@ -14,13 +15,10 @@ TEST(RunnerArguments, QuotesKeepSpacesAndEscapes) {
         const char* text;
         std::optional<std::string> expected;
     } cases[] = {
-        {"首页", "首页"},
-        {"  发布 问题 ", "发布 问题"},
-        {"\"  首页 \"", "  首页 "},
-        {R"("say \"hi\" \\ now")", R"(say "hi" \ now)"},
+        {"首页", "首页"},           {"  发布 问题 ", "发布 问题"},
+        {"\"  首页 \"", "  首页 "}, {R"("say \"hi\" \\ now")", R"(say "hi" \ now)"},
         {"\"a\" b", "\"a\" b"},  // quotes around a part only are text
-        {"\"open", std::nullopt},
-        {"\"\"", ""},
+        {"\"open", std::nullopt},   {"\"\"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,11 +110,17 @@ TEST(RunnerMasking, SecretsByNameAndEverywhereAfter) {
         const char* value;
         const char* shown;
     } cases[] = {
-        {"key", "k-123456", "<key>"},      {"Key", "k-654321", "<key>"},   {"pwd", "hunter22", "<secret>"},
-        {"zfpwd", "778899", "<secret>"},   {"telcode", "4321", "<secret>"}, {"code", "9876", "<secret>"},
-        {"tel", "13800000000", "13800000000"}, {"note", "key k-123456", "key <key>"},
+        {"key", "k-123456", "<key>"},
+        {"Key", "k-654321", "<key>"},
+        {"pwd", "hunter22", "<secret>"},
+        {"zfpwd", "778899", "<secret>"},
+        {"telcode", "4321", "<secret>"},
+        {"code", "9876", "<secret>"},
+        {"tel", "13800000000", "13800000000"},
+        {"note", "key k-123456", "key <key>"},
         // A signed-out request's absent key is shown as sent, and "(null)" is not masked later on.
-        {"key", "(null)", "(null)"},           {"key", "", ""},
+        {"key", "(null)", "(null)"},
+        {"key", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

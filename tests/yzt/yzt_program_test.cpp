@@ -17,9 +17,9 @@
 #include "platform/foundation/date_format.h"
 #include "platform/image/image.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
-#include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
@@ -47,7 +47,8 @@ std::string quoted(const std::string& s) {
 // The sample account's login key, as the sample server's sign-in hands it out.
 constexpr const char* kSignedIn = "defaults uid sample-login-key-10001\n";
 // The sample server rejecting the login key when the app checks it.
-constexpr const char* kKeyRejected = "reply api/pub/login.ashx checklogin {\"code\":\"200\",\"datas\":\"false\"}\n";
+constexpr const char* kKeyRejected =
+    "reply api/pub/login.ashx checklogin {\"code\":\"200\",\"datas\":\"false\"}\n";
 constexpr const char* kSignedOutAlert = "登陆已失效，请重新登陆！";
 // Back from the background, a signed-in app checks its login key.
 constexpr const char* kBackAndForth = "background\nforeground\n";
@@ -106,7 +107,8 @@ TEST_F(YztProgram, DumpTapAndShotRunHeadlessAndSucceed) {
     EXPECT_TRUE(contains(r.output.substr(0, second), "\"首页\"")) << r.output;
     EXPECT_FALSE(contains(r.output.substr(0, second), "\"私信\"")) << "the messages tab is not shown yet\n"
                                                                    << r.output;
-    EXPECT_TRUE(contains(r.output.substr(second), "\"私信\"")) << "the tapped tab shows its lists\n" << r.output;
+    EXPECT_TRUE(contains(r.output.substr(second), "\"私信\"")) << "the tapped tab shows its lists\n"
+                                                               << r.output;
     EXPECT_FALSE(contains(r.output, "error:")) << r.output;
 
     platform::ImagePtr shot = platform::Image::readFile(out("messages.png"));
@@ -197,10 +199,11 @@ TEST_F(YztProgram, EveryFailedCommandPrintsItsOwnErrorLine) {
 }
 
 TEST_F(YztProgram, OpenScreenPushesAScreenMadeByClassName) {
-    ProgramRun r = run("open-screen QueryResultDetailVC {\"registerId\":\"91\",\"type\":\"seedshow\"}\n"
-                       "expect-event http: GET /ashx/Cert.ashx action=seedshow ID=91\n"
-                       "expect 审定详情\n"
-                       "expect-no 问专家\n");
+    ProgramRun r =
+        run("open-screen QueryResultDetailVC {\"registerId\":\"91\",\"type\":\"seedshow\"}\n"
+            "expect-event http: GET /ashx/Cert.ashx action=seedshow ID=91\n"
+            "expect 审定详情\n"
+            "expect-no 问专家\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "pushed QueryResultDetailVC")) << r.output;
 
@@ -212,24 +215,26 @@ TEST_F(YztProgram, OpenScreenPushesAScreenMadeByClassName) {
 
 TEST_F(YztProgram, ATapOnATextUnderAnInvisibleButtonPressesTheButton) {
     // The home screen's help strip: see-through buttons over the texts "农药百科" and "真假查询".
-    ProgramRun r = run("tap 真假查询\n"
-                       "wait 0.5\n"
-                       "expect 按成分\n"
-                       "tap 返回\n"
-                       "wait 0.5\n"
-                       "tap 农药百科\n"
-                       "wait 1\n"
-                       "expect 杀虫剂\n");
+    ProgramRun r =
+        run("tap 真假查询\n"
+            "wait 0.5\n"
+            "expect 按成分\n"
+            "tap 返回\n"
+            "wait 0.5\n"
+            "tap 农药百科\n"
+            "wait 1\n"
+            "expect 杀虫剂\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "tapped Button")) << r.output;
 }
 
 TEST_F(YztProgram, AlertsGoThroughTheScreen) {
-    ProgramRun r = run(std::string(kSignedIn) + kKeyRejected +
-                       kBackAndForth + "expect " + kSignedOutAlert + "\n"
+    ProgramRun r = run(std::string(kSignedIn) + kKeyRejected + kBackAndForth + "expect " + kSignedOutAlert +
+                       "\n"
                        "alert 取消\n"
                        "wait 1\n"
-                       "expect-no " + kSignedOutAlert + "\n");
+                       "expect-no " +
+                       kSignedOutAlert + "\n");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
@@ -262,7 +267,8 @@ TEST_F(YztProgram, PushesCallbacksBridgeAndLifecycleReachTheApp) {
     EXPECT_FALSE(showsOutsideTheScript(r.output, "sample-login-key-10001")) << r.output;
     const size_t terminated = r.output.find("the app has terminated");
     ASSERT_NE(terminated, std::string::npos) << r.output;
-    EXPECT_FALSE(contains(r.output.substr(terminated), "> dump")) << "nothing runs after terminate\n" << r.output;
+    EXPECT_FALSE(contains(r.output.substr(terminated), "> dump")) << "nothing runs after terminate\n"
+                                                                  << r.output;
 }
 
 TEST_F(YztProgram, ExpectationsPassOnTheScreenAndAFailingOneNamesItsLine) {
@@ -275,7 +281,8 @@ TEST_F(YztProgram, ExpectationsPassOnTheScreenAndAFailingOneNamesItsLine) {
             "expect 不在屏幕上的字\n"
             "texts\n");
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_TRUE(contains(r.output, "error: line 6: expected a view showing \"不在屏幕上的字\"; the screen shows: "))
+    EXPECT_TRUE(
+        contains(r.output, "error: line 6: expected a view showing \"不在屏幕上的字\"; the screen shows: "))
         << r.output;
     for (int line = 1; line <= 5; ++line)
         EXPECT_FALSE(contains(r.output, "error: line " + std::to_string(line) + ":")) << r.output;
@@ -291,7 +298,8 @@ TEST_F(YztProgram, ExpectationsPassOnTheScreenAndAFailingOneNamesItsLine) {
 
 TEST_F(YztProgram, RequestsPrintAsEventsWithTheKeyMasked) {
     ProgramRun r = run(std::string(kSignedIn) +
-                       "background\n" "foreground\n"
+                       "background\n"
+                       "foreground\n"
                        "expect-event http: POST /api/pub/login.ashx action=checklogin key=<key>\n"
                        "expect-no-event action=checklogin\n");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -330,11 +338,11 @@ TEST_F(YztProgram, RepliesCanBeReplacedOnceWithAStatusJsonOrFile) {
         EXPECT_TRUE(contains(r.output, "action=checklogin key=<key>")) << r.output;
     }
     // Only the next reply: the first check meets the server error, the second the rejection.
-    ProgramRun r = run(std::string(kSignedIn) +
-                       "reply api/pub/login.ashx checklogin 500\n" + kKeyRejected +
-                       "background\n" "foreground\n"
-                       "expect-no " + kSignedOutAlert + "\n" +
-                       kBackAndForth + "expect " + kSignedOutAlert + "\n");
+    ProgramRun r = run(std::string(kSignedIn) + "reply api/pub/login.ashx checklogin 500\n" + kKeyRejected +
+                       "background\n"
+                       "foreground\n"
+                       "expect-no " +
+                       kSignedOutAlert + "\n" + kBackAndForth + "expect " + kSignedOutAlert + "\n");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
@@ -376,19 +384,20 @@ TEST_F(YztProgram, ASlowReplyIsInBeforeTheNextCommand) {
     sampleserver::Reply slow{200, R"({"code":"200","datas":"false"})"};
     slow.delaySeconds = 0.4;
     server.setReply("/api/pub/login.ashx", "checklogin", slow);
-    ProgramRun r = run(std::string(kSignedIn) + kBackAndForth + std::string("expect ") + kSignedOutAlert + "\n", false,
-                       server.baseUrl());
+    ProgramRun r =
+        run(std::string(kSignedIn) + kBackAndForth + std::string("expect ") + kSignedOutAlert + "\n", false,
+            server.baseUrl());
     server.stop();
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST_F(YztProgram, LoadsOfOtherHostsFailAtOnceAndPrintAnEvent) {
-    ProgramRun r =
-        run("tap 圈子\n"
-            "wait 1\n"
-            "bridge - {\"name\":\"openWebView\",\"url\":\"http://example.com/x.html?key=abc123\"}\n"
-            "wait 1\n"
-            "expect-event http: refused GET http://example.com/x.html?key=<key> (host not in the settings)\n");
+    ProgramRun r = run(
+        "tap 圈子\n"
+        "wait 1\n"
+        "bridge - {\"name\":\"openWebView\",\"url\":\"http://example.com/x.html?key=abc123\"}\n"
+        "wait 1\n"
+        "expect-event http: refused GET http://example.com/x.html?key=<key> (host not in the settings)\n");
     EXPECT_EQ(r.status, 0) << r.output;
     // Only the script's own line (its echo) carries the key.
     EXPECT_FALSE(showsOutsideTheScript(r.output, "abc123")) << r.output;
@@ -464,13 +473,15 @@ TEST_F(YztProgram, SetupCommandsShapeWhatTheAppStartsWith) {
 }
 
 TEST_F(YztProgram, PhotosGoIntoTheLibraryAlbumsBeforeLaunch) {
-    std::ofstream(dir_ / "leaf.png", std::ios::binary) << platform::Image::filled(4, 4, {0, 128, 0, 255})->encodePNG();
+    std::ofstream(dir_ / "leaf.png", std::ios::binary)
+        << platform::Image::filled(4, 4, {0, 128, 0, 255})->encodePNG();
     std::ofstream(dir_ / "notes.txt") << "no picture";
-    ProgramRun r = run("photo leaf.png\n"
-                       "photo leaf.png 田间\n"
-                       "photo leaf.png ../escape\n"
-                       "photo notes.txt\n"
-                       "photo missing.png\n");
+    ProgramRun r =
+        run("photo leaf.png\n"
+            "photo leaf.png 田间\n"
+            "photo leaf.png ../escape\n"
+            "photo notes.txt\n"
+            "photo missing.png\n");
     EXPECT_EQ(r.status, 1) << r.output;
     const auto library = dir_ / "home" / "Photos";
     EXPECT_TRUE(std::filesystem::exists(library / "SavedPhotos" / "leaf.png")) << r.output;
@@ -484,10 +495,10 @@ TEST_F(YztProgram, PhotosGoIntoTheLibraryAlbumsBeforeLaunch) {
 TEST_F(YztProgram, AnotherDataFolderAnswersTheRequests) {
     std::filesystem::create_directories(dir_ / "data/api/pub/login.ashx");
     std::ofstream(dir_ / "data/api/pub/login.ashx/checklogin.json") << R"({"code":"200","datas":"false"})";
-    std::ofstream(dir_ / "script.txt") << std::string(kSignedIn) + kBackAndForth + "expect " + kSignedOutAlert + "\n";
-    const std::string command = "cd " + quoted(dir_.str()) +
-                                " && env -u YZT_API_BASE YZT_HOME=home " + quoted(YZT_PROGRAM) +
-                                " --script script.txt --data data 2>&1";
+    std::ofstream(dir_ / "script.txt")
+        << std::string(kSignedIn) + kBackAndForth + "expect " + kSignedOutAlert + "\n";
+    const std::string command = "cd " + quoted(dir_.str()) + " && env -u YZT_API_BASE YZT_HOME=home " +
+                                quoted(YZT_PROGRAM) + " --script script.txt --data data 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -512,7 +523,8 @@ class GestureFixtureScreen : public ViewControllerBase, public TableViewDataSour
         view()->addSubview(date);
         auto signIn = View::create<Button>(Rect(w / 2, 0, w / 2 - 15, 40));
         signIn->setTitle("登录");
-        signIn->addTarget(weakAs<GestureFixtureScreen>(), ControlEvent::TouchUpInside, &GestureFixtureScreen::signIn);
+        signIn->addTarget(weakAs<GestureFixtureScreen>(), ControlEvent::TouchUpInside,
+                          &GestureFixtureScreen::signIn);
         view()->addSubview(signIn);
 
         auto header = View::create<View>(Rect(0, 0, w, 80));
@@ -523,9 +535,11 @@ class GestureFixtureScreen : public ViewControllerBase, public TableViewDataSour
         tips->setText("长按复制要点");
         tips->setUserInteractionEnabled(true);
         std::weak_ptr<View> screen = view();
-        tips->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([screen](GestureRecognizer& r) {
-            if (r.state() == GestureState::Began) ToastHelper::showSuccess_toView("已复制", screen.lock());
-        }));
+        tips->addGestureRecognizer(
+            std::make_shared<LongPressGestureRecognizer>([screen](GestureRecognizer& r) {
+                if (r.state() == GestureState::Began)
+                    ToastHelper::showSuccess_toView("已复制", screen.lock());
+            }));
         header->addSubview(tips);
         auto table = View::create<TableView>(Rect(0, 40, w, view()->height() - 40));
         table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -537,7 +551,8 @@ class GestureFixtureScreen : public ViewControllerBase, public TableViewDataSour
         view()->addSubview(table);
     }
     size_t tableView_numberOfRowsInSection(TableView&, size_t) override { return rows_.size(); }
-    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t,
+                                                                   const IndexPath& p) override {
         auto cell = t.dequeueReusableCellWithIdentifier("row", p);
         cell->textLabel()->setText(rows_[p.row]);
         return cell;
@@ -577,7 +592,8 @@ TEST(YztGestures, GesturesReachTheViewsTheyStartOn) {
     execute("expect 首页");  // launches the app
 
     // The fixture goes onto the home tab's navigation, as a pushed screen.
-    auto tabs = std::dynamic_pointer_cast<TabBarController>(Application::shared().keyWindow()->rootViewController());
+    auto tabs =
+        std::dynamic_pointer_cast<TabBarController>(Application::shared().keyWindow()->rootViewController());
     ASSERT_TRUE(tabs);
     auto nav = std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController());
     ASSERT_TRUE(nav);

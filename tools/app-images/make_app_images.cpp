@@ -243,9 +243,11 @@ Canvas chevron(double w, double h, bool pointsLeft, Rgba ink, double width) {
 // A filled triangle.
 Shape triangle(double ax, double ay, double bx, double by, double cx, double cy) {
     return [=](double x, double y) {
-        auto side = [&](double x0, double y0, double x1, double y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+        auto side = [&](double x0, double y0, double x1, double y1) {
+            return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+        };
         const double d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
-        const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
         return !(negative && positive);
     };
 }
@@ -264,9 +266,11 @@ Canvas queryBackground() {
     }
     c.draw(circle(300, 62, 20), Rgba{0xff, 0xf4, 0xc8, 230});
     // Far trees along the horizon.
-    for (double x = -6; x < w + 12; x += 17) c.draw(circle(x, 90 + std::fmod(x * 7, 5), 10), Rgba{0x2f, 0x8a, 0x4c, 255});
+    for (double x = -6; x < w + 12; x += 17)
+        c.draw(circle(x, 90 + std::fmod(x * 7, 5), 10), Rgba{0x2f, 0x8a, 0x4c, 255});
     // Fields: alternating strips that widen towards the viewer.
-    const Rgba fields[] = {{0x46, 0xbc, 0x62, 255}, {0x8d, 0xce, 0x5a, 255}, {0x3a, 0xa3, 0x55, 255}, {0xb5, 0xd9, 0x6a, 255}};
+    const Rgba fields[] = {
+        {0x46, 0xbc, 0x62, 255}, {0x8d, 0xce, 0x5a, 255}, {0x3a, 0xa3, 0x55, 255}, {0xb5, 0xd9, 0x6a, 255}};
     double top = 92;
     for (int strip = 0; strip < 6; ++strip) {
         const double height = 8 + strip * 6;
@@ -289,10 +293,12 @@ Canvas spaceImageToUp() {
 // The mark in front of the data source's footnote: a small green hexagon, 10 x 10 points.
 Canvas sixIcon() {
     Canvas c(10, 10);
-    c.draw([](double x, double y) {
-        const double dx = std::abs(x - 5), dy = std::abs(y - 5);
-        return dy <= 4.3 && dx <= 4.9 - dy * 0.577;
-    }, kGreen);
+    c.draw(
+        [](double x, double y) {
+            const double dx = std::abs(x - 5), dy = std::abs(y - 5);
+            return dy <= 4.3 && dx <= 4.9 - dy * 0.577;
+        },
+        kGreen);
     c.draw(circle(5, 5, 1.6), kWhite);
     return c;
 }
@@ -357,7 +363,6 @@ Canvas addButton() {
     return c;
 }
 
-
 // --- the share sheet's tiles, the advertisement panel's delete mark and the rating stars ---
 
 constexpr Rgba kChatGreen{0x2d, 0xc1, 0x00, 255};
@@ -405,13 +410,14 @@ Canvas wxTime() {
                            {0x2d, 0xb5, 0xe8, 255}, {0x5b, 0x6c, 0xe0, 255}, {0xb4, 0x5b, 0xd6, 255}};
     for (int i = 0; i < 6; ++i) {
         const double a0 = i * M_PI / 3;
-        c.draw([a0](double x, double y) {
-                   const double d = std::hypot(x - 25, y - 25);
-                   double a = std::atan2(y - 25, x - 25) - a0;
-                   while (a < 0) a += 2 * M_PI;
-                   return d >= 7 && d <= 22 && a < M_PI / 3;
-               },
-               blades[i]);
+        c.draw(
+            [a0](double x, double y) {
+                const double d = std::hypot(x - 25, y - 25);
+                double a = std::atan2(y - 25, x - 25) - a0;
+                while (a < 0) a += 2 * M_PI;
+                return d >= 7 && d <= 22 && a < M_PI / 3;
+            },
+            blades[i]);
     }
     return c;
 }
@@ -447,7 +453,8 @@ Canvas ratingStar(double filledFraction) {
     c.draw(star(8, 8.6, 7.6), kStarGrey);
     const Shape s = star(8, 8.6, 7.6);
     const double edge = 0.4 + 15.2 * filledFraction;
-    if (filledFraction > 0) c.draw([s, edge](double x, double y) { return x <= edge && s(x, y); }, kStarOrange);
+    if (filledFraction > 0)
+        c.draw([s, edge](double x, double y) { return x <= edge && s(x, y); }, kStarOrange);
     return c;
 }
 
@@ -528,10 +535,12 @@ Canvas codeIcon() {
 Canvas userNameIcon() {
     Canvas c(15, 21);
     c.draw(ring(7.5, 7, 3.5, 1.5), kIconGrey);
-    c.draw([](double x, double y) {
-        const double d = std::hypot(x - 7.5, y - 19);
-        return y <= 19 && d <= 6.5 && d >= 5;
-    }, kIconGrey);
+    c.draw(
+        [](double x, double y) {
+            const double d = std::hypot(x - 7.5, y - 19);
+            return y <= 19 && d <= 6.5 && d >= 5;
+        },
+        kIconGrey);
     return c;
 }
 
@@ -540,8 +549,11 @@ Canvas userDefaut() {
     Canvas c(80, 80);
     c.draw(circle(40, 40, 40), kMidGrey);
     c.draw(circle(40, 31, 13), kWhite);
-    c.draw([](double x, double y) { return y > 48 && std::hypot(x - 40, y - 74) < 25 && std::hypot(x - 40, y - 40) < 40; },
-           kWhite);
+    c.draw(
+        [](double x, double y) {
+            return y > 48 && std::hypot(x - 40, y - 74) < 25 && std::hypot(x - 40, y - 40) < 40;
+        },
+        kWhite);
     return c;
 }
 
@@ -681,11 +693,13 @@ Canvas articleMark() {
 // The read count's icon: a grey eye.
 Canvas readIcon() {
     Canvas c(14, 14);
-    c.draw([](double x, double y) {
-        const double dx = (x - 7) / 6.5, dy = (y - 7) / 3.8;
-        const double ix = (x - 7) / 5.2, iy = (y - 7) / 2.6;
-        return dx * dx + dy * dy <= 1 && ix * ix + iy * iy >= 1;
-    }, kArrowGrey);
+    c.draw(
+        [](double x, double y) {
+            const double dx = (x - 7) / 6.5, dy = (y - 7) / 3.8;
+            const double ix = (x - 7) / 5.2, iy = (y - 7) / 2.6;
+            return dx * dx + dy * dy <= 1 && ix * ix + iy * iy >= 1;
+        },
+        kArrowGrey);
     c.draw(circle(7, 7, 2), kArrowGrey);
     return c;
 }
@@ -739,7 +753,8 @@ Canvas thanksButton(bool thanked) {
     Canvas c(88, 32);
     const Shape heart = [](double x, double y) {
         const double cx = 44, cy = 16;
-        return std::hypot(x - (cx - 3.2), y - (cy - 2.5)) <= 3.6 || std::hypot(x - (cx + 3.2), y - (cy - 2.5)) <= 3.6 ||
+        return std::hypot(x - (cx - 3.2), y - (cy - 2.5)) <= 3.6 ||
+               std::hypot(x - (cx + 3.2), y - (cy - 2.5)) <= 3.6 ||
                triangle(cx - 6.6, cy - 1.4, cx + 6.6, cy - 1.4, cx, cy + 6.8)(x, y);
     };
     if (thanked) {
@@ -776,7 +791,9 @@ Canvas deleteReply() {
 
 // --- pictures of the home screen: crop tiles, advertisements and their placeholders ---
 
-constexpr Rgba rgb(uint8_t r, uint8_t g, uint8_t b) { return Rgba{r, g, b, 255}; }
+constexpr Rgba rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return Rgba{r, g, b, 255};
+}
 
 // An ellipse turned by `angle` radians about its centre.
 Shape ellipse(double cx, double cy, double rx, double ry, double angle = 0) {
@@ -816,13 +833,13 @@ Canvas inviteExpertTile() {
     Canvas c(60, 60);
     c.draw(roundRect(0, 0, 60, 60, 10), kFavouriteOrange);
     c.draw(circle(26, 22, 7), kWhite);
-    c.draw([](double x, double y) { return y >= 32 && y <= 45 && std::hypot((x - 26) / 13, (y - 45) / 13) <= 1; },
+    c.draw([](double x,
+              double y) { return y >= 32 && y <= 45 && std::hypot((x - 26) / 13, (y - 45) / 13) <= 1; },
            kWhite);
     c.draw(line(44, 30, 44, 42, 3), kWhite);
     c.draw(line(38, 36, 50, 36, 3), kWhite);
     return c;
 }
-
 
 // A closed polygon (even-odd rule).
 Shape polygon(std::vector<std::pair<double, double>> pts) {
@@ -892,7 +909,8 @@ Canvas cucumber() {
     Canvas c = cropBase(rgb(0xf1, 0xf6, 0xe8));
     c.draw(ellipse(30, 31, 24, 7.5, -0.6), rgb(0x3e, 0x8e, 0x3a));
     c.draw(ellipse(28, 29, 20, 2.2, -0.6), rgb(0x73, 0xb8, 0x5a));
-    for (int i = -3; i <= 3; ++i) c.draw(circle(30 + i * 5.4 + 1.5, 31 - i * 3.7 + 2.5, 0.7), rgb(0xd8, 0xe8, 0xc0));
+    for (int i = -3; i <= 3; ++i)
+        c.draw(circle(30 + i * 5.4 + 1.5, 31 - i * 3.7 + 2.5, 0.7), rgb(0xd8, 0xe8, 0xc0));
     // The flower at its tip, the stalk at the other end.
     for (int p = 0; p < 5; ++p) leaf(c, 48.5, 17, 5, 3.5, p * 1.2566, rgb(0xf4, 0xc4, 0x20));
     c.draw(circle(48.5, 17, 1.2), rgb(0xe0, 0x8a, 0x10));
@@ -966,8 +984,9 @@ Canvas advertisingField() {
     c.draw(rect(0, 80, kAdW, kAdH), rgb(0xa5, 0xd1, 0x5c));
     for (int i = -8; i <= 8; ++i) {
         const double x = 187 + i * 46;
-        c.draw(polygon({{187 + i * 6.0 - 1.5, 80}, {187 + i * 6.0 + 1.5, 80}, {x + 10, kAdH}, {x - 10, kAdH}}),
-               rgb(0x4c, 0x8c, 0x2b));
+        c.draw(
+            polygon({{187 + i * 6.0 - 1.5, 80}, {187 + i * 6.0 + 1.5, 80}, {x + 10, kAdH}, {x - 10, kAdH}}),
+            rgb(0x4c, 0x8c, 0x2b));
     }
     c.draw(ellipse(70, 28, 26, 9), Rgba{255, 255, 255, 220});
     c.draw(ellipse(92, 24, 18, 9), Rgba{255, 255, 255, 220});
@@ -1007,11 +1026,13 @@ Canvas advertisingGreenhouse() {
         };
         c.draw(arch, Rgba{0xf5, 0xf9, 0xfb, 235});
         for (int r = 1; r < 4; ++r)
-            c.draw(line(x0 + r * (x1 - x0) / 4, base, x0 + r * (x1 - x0) / 4, base - 45 + std::abs(r - 2) * 10, 1),
+            c.draw(line(x0 + r * (x1 - x0) / 4, base, x0 + r * (x1 - x0) / 4,
+                        base - 45 + std::abs(r - 2) * 10, 1),
                    rgb(0xb0, 0xbe, 0xc5));
         c.draw(rect(x0, base, x1, base + 6), rgb(0x55, 0x8b, 0x2f));
     }
-    for (int k = 0; k < 14; ++k) leaf(c, 14 + k * 27, 160, 12, 5, -1.2 - (k % 3) * 0.3, rgb(0x33, 0x69, 0x1e));
+    for (int k = 0; k < 14; ++k)
+        leaf(c, 14 + k * 27, 160, 12, 5, -1.2 - (k % 3) * 0.3, rgb(0x33, 0x69, 0x1e));
     return c;
 }
 
@@ -1089,7 +1110,6 @@ Canvas publishCallBack() {
     c.draw(line(19, 5, 5, 19, 2.2), kArrowGrey);
     return c;
 }
-
 
 // --- the crop page's encyclopedia tiles: a white sign on a coloured disc, 44 x 44 points ---
 
@@ -1179,7 +1199,8 @@ Canvas topicStress() {
     c.draw(circle(29, 20, 4), kWhite);
     for (int k = 0; k < 8; ++k) {
         const double a = k * 0.785398;
-        c.draw(line(29 + std::cos(a) * 6, 20 + std::sin(a) * 6, 29 + std::cos(a) * 8.5, 20 + std::sin(a) * 8.5, 1.4),
+        c.draw(line(29 + std::cos(a) * 6, 20 + std::sin(a) * 6, 29 + std::cos(a) * 8.5,
+                    20 + std::sin(a) * 8.5, 1.4),
                kWhite);
     }
     return c;
@@ -1190,10 +1211,12 @@ Canvas topicPuzzle() {
     Canvas c = topicDisc(rgb(0x26, 0xa6, 0x9a));
     c.draw(ring(20, 20, 9, 2.6), kWhite);
     c.draw(line(26.5, 26.5, 33, 33, 3.6), kWhite);
-    c.draw([](double x, double y) {
-        const double d = std::hypot(x - 20, y - 17.5);
-        return d <= 4.3 && d >= 2.5 && !(x < 20 && y > 17.5);
-    }, kWhite);
+    c.draw(
+        [](double x, double y) {
+            const double d = std::hypot(x - 20, y - 17.5);
+            return d <= 4.3 && d >= 2.5 && !(x < 20 && y > 17.5);
+        },
+        kWhite);
     c.draw(line(20, 21.5, 20, 22.5, 1.8), kWhite);
     c.draw(circle(20, 25.5, 1.1), kWhite);
     return c;
@@ -1214,13 +1237,17 @@ Canvas topicSeedling() {
 Canvas hotRemarks() {
     Canvas c(20, 20);
     const Rgba orange{0xf5, 0x6a, 0x23, 255}, yellow{0xff, 0xc5, 0x3d, 255};
-    c.draw([](double x, double y) {
-        return circle(10, 13, 5.5)(x, y) || triangle(4.6, 12, 15.4, 12, 10.5, 1.5)(x, y) ||
-               triangle(12.5, 8, 15.6, 11.5, 15.8, 5.5)(x, y);
-    }, orange);
-    c.draw([](double x, double y) {
-        return circle(10, 14.8, 2.6)(x, y) || triangle(7.5, 14.4, 12.5, 14.4, 10.2, 8.8)(x, y);
-    }, yellow);
+    c.draw(
+        [](double x, double y) {
+            return circle(10, 13, 5.5)(x, y) || triangle(4.6, 12, 15.4, 12, 10.5, 1.5)(x, y) ||
+                   triangle(12.5, 8, 15.6, 11.5, 15.8, 5.5)(x, y);
+        },
+        orange);
+    c.draw(
+        [](double x, double y) {
+            return circle(10, 14.8, 2.6)(x, y) || triangle(7.5, 14.4, 12.5, 14.4, 10.2, 8.8)(x, y);
+        },
+        yellow);
     return c;
 }
 

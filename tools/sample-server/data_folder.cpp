@@ -72,7 +72,8 @@ std::optional<fs::path> DataFolder::replyFile(const std::string& route, const st
     if (!isSafeName(base)) return std::nullopt;
     std::vector<std::string> selectors;
     for (const auto& [name, value] : parameters)
-        if (name != "action" && isSafeName(name) && isSafeName(value)) selectors.push_back(name + "=" + value);
+        if (name != "action" && isSafeName(name) && isSafeName(value))
+            selectors.push_back(name + "=" + value);
     // Two parameters in the request's order first (a crop and a category), then one.
     for (size_t i = 0; i < selectors.size(); ++i)
         for (size_t j = i + 1; j < selectors.size(); ++j) {

@@ -50,7 +50,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
-    double delaySeconds = 0;  // real time, before the reply goes out
+    double delaySeconds = 0;                          // real time, before the reply goes out
     std::map<std::string, std::string> headers = {};  // extra response headers ("Location", …)
     // The connection closes after the status line and headers, before the promised body arrives.
     bool hangUp = false;

@@ -1,10 +1,10 @@
 #include "tools/yzt/app_entry.h"
 
 #include "platform/device/push_notifications.h"
+#include "platform/foundation/console.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "shell/app_delegate.h"
-#include "platform/foundation/console.h"
 
 namespace yzt {
 

@@ -163,7 +163,8 @@ std::optional<DateTimeText> parseDateTime(std::string_view text) {
     if (!separators || !number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) ||
         !number(11, 2, d.hour) || !number(14, 2, d.minute) || (text.size() == 19 && !number(17, 2, d.second)))
         return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 || d.second > 59)
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 ||
+        d.second > 59)
         return std::nullopt;
     return d;
 }

@@ -23,9 +23,9 @@ constexpr size_t kShortestSecret = 3;
 std::optional<std::string> Masker::markFor(const std::string& name) {
     // The login key, and the names the app's requests give passwords, trade passwords and codes.
     static const std::set<std::string> keys = {"key", "loginkey", "userkey"};
-    static const std::set<std::string> secrets = {"pwd",     "pwdto",   "zfpwd",    "password", "passwd",
+    static const std::set<std::string> secrets = {"pwd",     "pwdto",    "zfpwd",   "password", "passwd",
                                                   "paypwd",  "tradepwd", "code",    "telcode",  "ckcode",
-                                                  "smscode", "vcode",   "authcode"};
+                                                  "smscode", "vcode",    "authcode"};
     const std::string lower = lowerCase(name);
     if (keys.count(lower)) return "<key>";
     if (secrets.count(lower)) return "<secret>";
@@ -65,8 +65,8 @@ std::string Masker::url(const std::string& address) {
     const size_t question = address.find('?');
     if (question == std::string::npos) return text(address);
     const size_t hash = address.find('#', question);
-    const std::string query = address.substr(question + 1, hash == std::string::npos ? std::string::npos
-                                                                                       : hash - question - 1);
+    const std::string query =
+        address.substr(question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1);
     std::string out = address.substr(0, question + 1);
     size_t start = 0;
     while (start <= query.size()) {

@@ -23,8 +23,8 @@
 #include "platform/render/render.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/testing/driver.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/testing/driver.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
 #include "platform/wechat/chat_app.h"
@@ -74,8 +74,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
-    static const char* const setup[] = {"screen", "clock", "defaults", "defaults-remove", "photo", "document",
-                                        "reply",  "hold",  "offline",  "online"};
+    static const char* const setup[] = {"screen",   "clock", "defaults", "defaults-remove", "photo",
+                                        "document", "reply", "hold",     "offline",         "online"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -137,7 +137,8 @@ void Runner::fail(const std::string& message) {
 void Runner::ensureLaunched() {
     if (launched_) return;
     launched_ = true;
-    app_ = makeAppUnderTest([this](const std::string& line) { out_ << "app: " << masker_.text(line) << std::endl; });
+    app_ = makeAppUnderTest(
+        [this](const std::string& line) { out_ << "app: " << masker_.text(line) << std::endl; });
     app_->launch();
     settle();
 }
@@ -162,7 +163,8 @@ void Runner::settle() {
         loop.runUntilIdle();
         // Work on the global queue posts its results back to the main queue, and may itself wait
         // for an answer from the main loop (a photo lookup): the loop keeps running meanwhile.
-        while (!globalQueueIsIdle() && Clock::now() < deadline) loop.runUntil(globalQueueIsIdle, kReplyPollSeconds);
+        while (!globalQueueIsIdle() && Clock::now() < deadline)
+            loop.runUntil(globalQueueIsIdle, kReplyPollSeconds);
         if (loop.runOnce()) continue;
         if (answered()) break;
         if (Clock::now() >= deadline) {
@@ -239,14 +241,26 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"reply", [&] { cmdReply(arg); }},
         {"hold", [&] { cmdHold(); }},
         {"release", [&] { cmdRelease(arg); }},
-        {"memory", [&] { app_->memoryWarning(); say("memory warning delivered"); }},
+        {"memory",
+         [&] {
+             app_->memoryWarning();
+             say("memory warning delivered");
+         }},
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
         {"photo", [&] { cmdPhoto(arg); }},
         {"document", [&] { cmdDocument(arg); }},
         {"clock", [&] { cmdClock(arg); }},
-        {"background", [&] { app_->background(); say("the app is in the background"); }},
-        {"foreground", [&] { app_->foreground(); say("the app is in the foreground"); }},
+        {"background",
+         [&] {
+             app_->background();
+             say("the app is in the background");
+         }},
+        {"foreground",
+         [&] {
+             app_->foreground();
+             say("the app is in the foreground");
+         }},
     };
 
     if (word == "terminate") {
@@ -291,7 +305,8 @@ void Runner::cmdClock(const std::string& arg) {
         c.second = when->second;
         date = dateFromComponents(c);
     }
-    if (!date) return fail("clock needs a local date and time such as 2016-05-03T08:00:00, not \"" + arg + "\"");
+    if (!date)
+        return fail("clock needs a local date and time such as 2016-05-03T08:00:00, not \"" + arg + "\"");
     clock_->set(*date);
     say("clock " + arg);
 }
@@ -305,7 +320,8 @@ void Runner::cmdDefaults(const std::string& arg, bool remove) {
         return say("removed default " + *key);
     }
     auto words = splitWords(arg);
-    if (!words || words->size() != 2) return fail("defaults needs a KEY and a VALUE (quote a value with spaces)");
+    if (!words || words->size() != 2)
+        return fail("defaults needs a KEY and a VALUE (quote a value with spaces)");
     const std::string& key = (*words)[0];
     const std::string& value = (*words)[1];
     defaults.setObject_forKey(value, key);
@@ -370,8 +386,7 @@ void Runner::cmdReply(const std::string& arg) {
     if (!needsServer("reply")) return;
     auto route = splitFirstWord(arg);
     auto rest = route ? splitFirstWord(route->second) : std::nullopt;
-    if (!route || !rest)
-        return fail("reply needs HANDLER ACTION STATUS|JSON|@FILE (ACTION - for none)");
+    if (!route || !rest) return fail("reply needs HANDLER ACTION STATUS|JSON|@FILE (ACTION - for none)");
     std::string handler = route->first;
     if (handler.front() != '/') handler = "/" + handler;
     const std::string action = rest->first == "-" ? "" : rest->first;
@@ -392,7 +407,8 @@ void Runner::cmdReply(const std::string& arg) {
         reply.body = std::move(*bytes);
         what = "the bytes of " + file.filename().string();
     } else {
-        if (!parseJson(replyArgument)) return fail("reply needs a status, JSON or @FILE, not " + replyArgument);
+        if (!parseJson(replyArgument))
+            return fail("reply needs a status, JSON or @FILE, not " + replyArgument);
         reply.body = replyArgument;
         what = "the JSON given";
     }
@@ -416,7 +432,8 @@ void Runner::cmdRelease(const std::string& arg) {
     if (!index) {
         // A held request named by what it asks: the first still waiting whose event shows the text.
         auto text = unquote(arg);
-        if (!text || text->empty()) return fail("release needs the number of a held reply, a text of its event, or all");
+        if (!text || text->empty())
+            return fail("release needs the number of a held reply, a text of its event, or all");
         for (const auto& request : server_->requests()) {
             if (!request.heldIndex || !server_->isWaiting(*request.heldIndex)) continue;
             const std::string line = requestLine(request);
@@ -674,7 +691,8 @@ void Runner::cmdOpenScreen(const std::string& arg) {
     Json properties = Json::object();
     if (parts) {
         std::optional<Json> parsed = parseJson(parts->second);
-        if (!parsed || !parsed->is_object()) return fail("open-screen needs a JSON object of properties, not " + parts->second);
+        if (!parsed || !parsed->is_object())
+            return fail("open-screen needs a JSON object of properties, not " + parts->second);
         properties = std::move(*parsed);
     }
     if (className.empty()) return fail("open-screen needs a class name");

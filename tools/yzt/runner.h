@@ -32,7 +32,7 @@
 namespace sampleserver {
 class SampleServer;
 struct RecordedRequest;
-}
+}  // namespace sampleserver
 
 namespace platform {
 class ManualClock;

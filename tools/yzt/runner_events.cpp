@@ -60,8 +60,7 @@ std::string describeChat(const ChatRequest& request, Masker& masker) {
 // The text an overlay shows: its label and details text.
 std::string overlayText(const ProgressOverlay& overlay) {
     std::string out = overlay.labelText();
-    if (!overlay.detailsLabelText().empty())
-        out += (out.empty() ? "" : " ") + overlay.detailsLabelText();
+    if (!overlay.detailsLabelText().empty()) out += (out.empty() ? "" : " ") + overlay.detailsLabelText();
     return out;
 }
 
@@ -146,7 +145,8 @@ void Runner::reportEvents() {
 
     const auto& chats = ChatApp::sentRequests();
     if (chats.size() < chatSeen_) chatSeen_ = 0;
-    for (size_t i = chatSeen_; i < chats.size(); ++i) lines.push_back("chat: " + describeChat(chats[i], masker_));
+    for (size_t i = chatSeen_; i < chats.size(); ++i)
+        lines.push_back("chat: " + describeChat(chats[i], masker_));
     chatSeen_ = chats.size();
 
     const auto& urls = Application::shared().openedURLs();

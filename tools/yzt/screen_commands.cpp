@@ -47,7 +47,8 @@ std::string brief(View& view) {
 // what shows through presses the button.
 bool isInvisibleTapArea(View& view) {
     auto* button = dynamic_cast<Button*>(&view);
-    if (!button || !button->currentTitle().empty() || button->currentImage() || button->currentBackgroundImage())
+    if (!button || !button->currentTitle().empty() || button->currentImage() ||
+        button->currentBackgroundImage())
         return false;
     return !button->backgroundColor() || button->backgroundColor()->a == 0;
 }
@@ -57,7 +58,8 @@ std::shared_ptr<View> tapAreaOver(Driver& driver, Window& window, View& view) {
     const Rect r = driver.visibleRect(view);
     if (r.isEmpty()) return nullptr;
     auto hit = window.hitTest(r.center());
-    return hit && hit.get() != &view && !view.isDescendantOf(hit.get()) && isInvisibleTapArea(*hit) ? hit : nullptr;
+    return hit && hit.get() != &view && !view.isDescendantOf(hit.get()) && isInvisibleTapArea(*hit) ? hit
+                                                                                                    : nullptr;
 }
 
 // A finger reaches the view when the touch at the middle of its visible part lands in it (or in the
@@ -124,8 +126,9 @@ std::shared_ptr<View> reachableTarget(Driver& driver, Window& window, const Targ
     if (target.index) {
         sortInReadingOrder(driver, found);
         if (static_cast<size_t>(*target.index) > found.size()) {
-            why = "only " + std::to_string(found.size()) + " " + Target{target.kind, target.text, target.tag, {}}.describe() +
-                  " on screen, no #" + std::to_string(*target.index);
+            why = "only " + std::to_string(found.size()) + " " +
+                  Target{target.kind, target.text, target.tag, {}}.describe() + " on screen, no #" +
+                  std::to_string(*target.index);
             return nullptr;
         }
         auto view = found[static_cast<size_t>(*target.index - 1)];
@@ -215,8 +218,10 @@ ScreenResult swipeRow(Window& window, const Target& target, bool left) {
     while (row && !std::dynamic_pointer_cast<TableViewCell>(row)) row = row->superview();
     if (!row) return failed("the " + target.describe() + " is not in a list row");
     try {
-        driver.swipe(row, left ? testing::SwipeDirection::Left : testing::SwipeDirection::Right, 200, kPanSeconds);
-        return done(std::string("swiped the row of ") + brief(*view) + (left ? " to the left" : " to the right"));
+        driver.swipe(row, left ? testing::SwipeDirection::Left : testing::SwipeDirection::Right, 200,
+                     kPanSeconds);
+        return done(std::string("swiped the row of ") + brief(*view) +
+                    (left ? " to the left" : " to the right"));
     } catch (const DriverError& e) {
         return failed(e.what());
     }
@@ -246,7 +251,8 @@ ScreenResult typeText(Window& window, const std::string& text) {
 }
 
 ScreenResult pressKey(Window& window, const std::string& key) {
-    if (key != "return" && key != "backspace") return failed("key needs return or backspace, not \"" + key + "\"");
+    if (key != "return" && key != "backspace")
+        return failed("key needs return or backspace, not \"" + key + "\"");
     auto field = editedField();
     if (!field) return failed("no text field is being edited (tap one first)");
     if (auto textField = std::dynamic_pointer_cast<TextField>(field)) {
@@ -262,7 +268,8 @@ ScreenResult scrollToRow(Window& window, long section, long row) {
     if (section < 0 || row < 0) return failed("scroll needs a row number from 0");
     Driver driver = driverFor(window);
     const IndexPath path = indexPathForRow(static_cast<size_t>(row), static_cast<size_t>(section));
-    const std::string where = "row " + std::to_string(row) + (section ? " of section " + std::to_string(section) : "");
+    const std::string where =
+        "row " + std::to_string(row) + (section ? " of section " + std::to_string(section) : "");
     try {
         // The front-most visible list.
         const auto lists = driver.findAll(Query::type<ScrollView>("list"));

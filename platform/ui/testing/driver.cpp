@@ -6,9 +6,9 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view_cell.h"
-#include "platform/ui/busy.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"

@@ -2,8 +2,8 @@
 // The UI test driver: puts a controller in a window of a chosen screen size, finds views the way a
 // person sees them, acts on them like a finger and a keyboard, and reads back what is shown.
 //
-//   auto ui = platform::testing::Driver::launch(ViewControllerBase::create<LoginViewController>(), {320, 568});
-//   ui.type(Query::text("请输入手机号"), "13800000000");      // a field found by its placeholder
+//   auto ui = platform::testing::Driver::launch(ViewControllerBase::create<LoginViewController>(), {320,
+//   568}); ui.type(Query::text("请输入手机号"), "13800000000");      // a field found by its placeholder
 //   ui.tap(Query::text("登录"));                              // a button found by its title
 //   ui.pressAlertAction("确定");
 //   EXPECT_EQ(ui.texts(), (std::vector<std::string>{…}));

@@ -69,7 +69,8 @@ Lines collectLines(PangoLayout* layout, const AttributedString& text, const text
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
         TextLine tl;
         const double width = usedWidth(line, s);
-        tl.rect = Rect(shift + points(logical.x), points(logical.y), width, points(logical.height) + lineSpacing);
+        tl.rect =
+            Rect(shift + points(logical.x), points(logical.y), width, points(logical.height) + lineSpacing);
         tl.baseline = points(pango_layout_iter_get_baseline(it));
         const size_t from = text.utf16Index(static_cast<size_t>(line->start_index));
         tl.range = {from, 0};
@@ -127,7 +128,8 @@ TextLayout PangoMeasurer::layout(const AttributedString& text, const TextLayoutO
     if (text.empty()) return out;
     bool truncated = false;
     PangoLayoutPtr layout = textdetail::buildPangoLayout(text, options, &truncated);
-    Lines lines = collectLines(layout.get(), text, textdetail::resolveParagraph(text, options), truncated, true);
+    Lines lines =
+        collectLines(layout.get(), text, textdetail::resolveParagraph(text, options), truncated, true);
     out.lines = std::move(lines.lines);
     out.size = Size(lines.widest, lines.height);
     out.truncated = truncated;

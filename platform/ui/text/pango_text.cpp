@@ -97,7 +97,8 @@ PangoAttrList* attributeList(const AttributedString& text) {
 // wide (Chinese ones are twice that); from a head that did not fill them, twice as much. Never more
 // than the limit's lines would hold of glyphs one point wide, which only text of zero-width
 // characters exceeds; that keeps the time a hostile text can cost bounded.
-size_t lineLimitHead(const std::string& text, size_t current, const textdetail::Paragraph& para, const Font& font) {
+size_t lineLimitHead(const std::string& text, size_t current, const textdetail::Paragraph& para,
+                     const Font& font) {
     const double lines = static_cast<double>(para.maximumNumberOfLines) + 1;
     const double perLine = para.wrapWidth / std::max(1.0, font.pointSize() * 0.5) + 1;
     const double ceiling = lines * (para.wrapWidth + 1) * 4;  // bytes: up to 4 per character
@@ -112,7 +113,8 @@ size_t lineLimitHead(const std::string& text, size_t current, const textdetail::
 
 // Whether the layout's text would fill more lines than `limit` (ellipsized by Pango, or cut later).
 bool fillsPastLimit(PangoLayout* layout, size_t limit) {
-    return static_cast<size_t>(pango_layout_get_line_count(layout)) > limit || pango_layout_is_ellipsized(layout);
+    return static_cast<size_t>(pango_layout_get_line_count(layout)) > limit ||
+           pango_layout_is_ellipsized(layout);
 }
 
 // Where (byte index) the layout's last line ends.
@@ -322,7 +324,8 @@ std::vector<Font::FamilyFaces> Font::installedFamilies() {
         out.push_back(std::move(entry));
     }
     g_free(families);
-    std::sort(out.begin(), out.end(), [](const FamilyFaces& a, const FamilyFaces& b) { return a.family < b.family; });
+    std::sort(out.begin(), out.end(),
+              [](const FamilyFaces& a, const FamilyFaces& b) { return a.family < b.family; });
     return out;
 }
 
@@ -334,4 +337,3 @@ std::vector<Font::FamilyFaces> Font::installedFamilies() {
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
-

@@ -13,7 +13,9 @@
 namespace platform::textdetail {
 
 using CodePoint = Utf8Char;
-inline CodePoint decodeAt(std::string_view s, size_t pos) { return decodeUtf8At(s, pos); }
+inline CodePoint decodeAt(std::string_view s, size_t pos) {
+    return decodeUtf8At(s, pos);
+}
 using platform::appendUtf8;
 
 // The text with every invalid byte replaced by U+FFFD (one UTF-16 unit, like the byte it replaces).
