@@ -9,6 +9,7 @@
 #include "common/jump_view_controller.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/refresh_footer.h"
@@ -90,12 +91,12 @@ class MessageVCTest : public AppScreenTest {
     std::shared_ptr<RefreshFooter> footer(size_t k) { return refreshFooter(*vc_->tableAt(k)); }
     VKUnreadMessagesManager& unread() { return *VKUnreadMessagesManager::shareUnreadMessageManager(); }
 
-    // Waits until no list is loading any more.
+    // Until no list is refreshing and every request has been answered (the unread counts too).
     void settle() {
         waitUntil([&] {
             for (size_t k = 0; k < 5; ++k)
                 if (header(k)->isRefreshing() || (footer(k) && footer(k)->isRefreshing())) return false;
-            return true;
+            return platform::HttpClient::shared().inFlightCount() == 0;
         });
         ui().runUntilIdle();
     }
