@@ -9,6 +9,7 @@
 #include "common/item_btn_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
@@ -345,7 +346,11 @@ TEST_F(HomeScreenTest, WithoutAdvertisementsTheLocalImagesShow) {
         if (c.offline) Reachability::shared().forceStatus(Reachability::Status::NotReachable);
         const size_t before = server().requestsTo(kAdPath, "listsy").size();
         showHome();
-        if (!c.offline) waitUntil([&] { return server().requestsTo(kAdPath, "listsy").size() > before; });
+        if (!c.offline) {
+            // The request reached the server; then its answer reaches the screen.
+            waitUntil([&] { return server().requestsTo(kAdPath, "listsy").size() > before; });
+            waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+        }
         ui().runUntilIdle();
         EXPECT_EQ(home_->cycleScrollView()->totalPageCount(), c.pages);
         EXPECT_FALSE(home_->isNetWork());
