@@ -9,7 +9,6 @@
 #include "common/item_btn_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
@@ -349,7 +348,7 @@ TEST_F(HomeScreenTest, WithoutAdvertisementsTheLocalImagesShow) {
         if (!c.offline) {
             // The request reached the server; then its answer reaches the screen.
             waitUntil([&] { return server().requestsTo(kAdPath, "listsy").size() > before; });
-            waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+            waitUntil(allRequestsAnswered);
         }
         ui().runUntilIdle();
         EXPECT_EQ(home_->cycleScrollView()->totalPageCount(), c.pages);

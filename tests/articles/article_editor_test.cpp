@@ -383,7 +383,7 @@ TEST_F(ArticleEditorTest, AnAbandonedEditorLeavesNoCoversForTheNext) {
     ui().runUntilIdle();
     EXPECT_TRUE(words().articleUpLoadImageArr().empty());
     server().holdReplies(false);
-    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().runUntilIdle();
     EXPECT_TRUE(words().articleUpLoadImageArr().empty());
     EXPECT_TRUE(next->coverSlots().empty());

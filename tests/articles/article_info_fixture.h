@@ -55,7 +55,7 @@ class ArticleInfoTest : public AppScreenTest {
         registerArticlesScenes();
         // Downloads that an earlier test of this process left behind would count as waiting replies.
         platform::ImageLoader::shared().reset();
-        ASSERT_TRUE(runUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; }));
+        ASSERT_TRUE(runUntil(allRequestsAnswered));
     }
     void TearDown() override {
         platform::ImageLoader::shared().reset();
@@ -96,8 +96,8 @@ class ArticleInfoTest : public AppScreenTest {
             ui().runUntilIdle();
             platform::waitForGlobalQueue();
             if (platform::RunLoop::main().runOnce()) continue;
-            if (platform::HttpClient::shared().inFlightCount() == 0) return;
-            runUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; }, 0.05);
+            if (allRequestsAnswered()) return;
+            runUntil(allRequestsAnswered, 0.05);
         }
         FAIL() << "replies still missing";
     }

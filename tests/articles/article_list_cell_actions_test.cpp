@@ -152,7 +152,7 @@ TEST_F(ArticleActionsTest, ModeratorRemoveDropsTheRowsAndReloadsOnlyWhenTheServe
         waitUntil(
             [&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete").size() == 1; });
         // The reply handled, not only the request received.
-        waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+        waitUntil(allRequestsAnswered);
         ui().advance(0.1);
         const auto sent = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "delete");
         EXPECT_EQ(sent[0].param("ID"), "0003");
@@ -191,7 +191,7 @@ TEST_F(ArticleActionsTest, OwnDeleteAsksThenSendsAndKeepsTheRowWhenRefused) {
     EXPECT_EQ(alert->message(), "将会永久删除此篇文章");
     alert->pressButtonWithTitle("确认");
     waitUntil([&] { return server().requestsTo("/ashx/news/sys_FriendNews.ashx", "mydel").size() == 1; });
-    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().advance(0.5);
     EXPECT_TRUE(posted.all.empty());
     EXPECT_EQ(storedArticles("0000"), 1u);

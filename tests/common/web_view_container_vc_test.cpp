@@ -199,7 +199,7 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
     webView->removeSubFrame(webView->subFrames()[0].frameID);
     server().releaseAll();
     server().holdReplies(false);
-    waitUntil([&] { return HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().runUntilIdle();
     EXPECT_EQ(server().requestsTo("/api/test/upload.ashx", "user").size(), 1u);
     EXPECT_TRUE(scripts().empty());

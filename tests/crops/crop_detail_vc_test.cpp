@@ -110,7 +110,7 @@ class CropDetailVCTest : public CropsScreenTest {
     }
     // Runs the loop until the page's load has been handled.
     void settle(CropDetailVC& vc) {
-        waitUntil([&] { return !vc.isLoading() && HttpClient::shared().inFlightCount() == 0; });
+        waitUntil([&] { return !vc.isLoading() && allRequestsAnswered(); });
         ui().runUntilIdle();
     }
     static std::shared_ptr<RefreshFooter> footerOf(CropDetailVC& vc) {
@@ -301,7 +301,7 @@ TEST_F(CropDetailVCTest, AReplyForTheCropThePageNoLongerShowsIsDropped) {
     EXPECT_FALSE(vc->isLoading());
     EXPECT_FALSE(ProgressOverlay::overlayFor(vc->view()));
     server().releaseAll();
-    waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().runUntilIdle();
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 0u);
     EXPECT_EQ(vc->page(), 1);

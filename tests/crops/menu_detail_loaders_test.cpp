@@ -44,9 +44,7 @@ class MenuDetailLoadersTest : public CropsScreenTest {
         pic_->setDelegate(picDelegate_);
         text_->setDelegate(textDelegate_);
     }
-    void settle() {
-        waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
-    }
+    void settle() { waitUntil(allRequestsAnswered); }
     MenuDetailPicModel::Entries loadPic(const std::string& handler, const std::string& action, int tag,
                                         const std::string& reply) {
         server().setReply(handler, action, reply);

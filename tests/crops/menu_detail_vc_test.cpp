@@ -66,7 +66,7 @@ class MenuDetailVCTest : public CropsScreenTest {
         return vc_;
     }
     void settle() {
-        waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
+        waitUntil(allRequestsAnswered);
         ui().runUntilIdle();
     }
     std::shared_ptr<Button> tab(int tag) {
@@ -522,7 +522,7 @@ TEST_F(MenuDetailVCTest, AScreenLeftWithItsLoadsUnderWayGoesAwayQuietly) {
     nav()->popViewControllerAnimated(false);
     ui().advance(1);
     server().holdReplies(false);
-    waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().runUntilIdle();
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(nav()->topViewController(), root);

@@ -179,7 +179,7 @@ TEST_F(PesticideScienceVCTest, ALateReplyForACategoryLeftSinceIsDropped) {
     server().release(1);  // the fungicides first
     waitForTypes(1);
     server().release(0);  // then the insecticides, which the user has left
-    waitUntil([&] { return server().waitingCount() == 0 && HttpClient::shared().inFlightCount() == 0; });
+    waitUntil([&] { return server().waitingCount() == 0 && allRequestsAnswered(); });
     ui().runUntilIdle();
     ASSERT_EQ(vc_->rightDataSouce().size(), 1u);
     EXPECT_EQ(vc_->rightDataSouce()[0]->name, "三唑类");

@@ -399,7 +399,7 @@ TEST_F(QueryResultTest, AFailedDetailRequestLeavesTheScreenEmpty) {
     launch(detail);
     waitUntil([&] { return server().requestsTo(kCert, "seedshow").size() == 1; });
     // The reply handled, not only the request received.
-    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().advance(0.5);
     EXPECT_TRUE(detail->view()->subviews().empty());
     EXPECT_EQ(detail->title(), "详情");

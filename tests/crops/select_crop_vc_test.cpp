@@ -53,10 +53,9 @@ class SelectCropVCTest : public CropsScreenTest {
         return vc_;
     }
     void waitForCrops(size_t count) {
-        waitUntil([&] { return vc_->rightDataSouce().size() == count && requestsSettled(); });
+        waitUntil([&] { return vc_->rightDataSouce().size() == count && allRequestsAnswered(); });
         ui().runUntilIdle();
     }
-    static bool requestsSettled() { return HttpClient::shared().inFlightCount() == 0; }
     std::shared_ptr<Button> followButton(size_t row) {
         return std::dynamic_pointer_cast<Button>(
             vc_->rightTableView()->viewWithTag(SelectCropVC::kFollowButtonTag + static_cast<int>(row)));
@@ -220,7 +219,7 @@ TEST_F(SelectCropVCTest, AFollowOrUnfollowThatDoesNotGoThroughPutsTheButtonBackA
         const auto wasColour = followButton(c.row)->backgroundColor();
         HttpClient::shared().setOffline(!c.reply);
         ui().tap(followButton(c.row));
-        waitUntil([&] { return requestsSettled(); });
+        waitUntil(allRequestsAnswered);
         ui().runUntilIdle();
         HttpClient::shared().setOffline(false);
         EXPECT_EQ(followButton(c.row)->isSelected(), wasFollowed) << c.what;
@@ -247,7 +246,7 @@ TEST_F(SelectCropVCTest, ASecondTapBeforeTheAnswerSendsNothing) {
     ui().tap(followButton(0));
     EXPECT_TRUE(followButton(0)->isSelected()) << "the second tap does not flip the button back";
     server().holdReplies(false);
-    waitUntil([&] { return homeGridRows().size() == 1 && requestsSettled(); });
+    waitUntil([&] { return homeGridRows().size() == 1 && allRequestsAnswered(); });
     ui().runUntilIdle();
     EXPECT_EQ(favouriteRequests("addfavcrop").size(), 1u);
     EXPECT_TRUE(favouriteRequests("refavcrop").empty());

@@ -9,7 +9,6 @@
 #include "common/jump_view_controller.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/refresh_footer.h"
@@ -96,7 +95,7 @@ class MessageVCTest : public AppScreenTest {
         waitUntil([&] {
             for (size_t k = 0; k < 5; ++k)
                 if (header(k)->isRefreshing() || (footer(k) && footer(k)->isRefreshing())) return false;
-            return platform::HttpClient::shared().inFlightCount() == 0;
+            return allRequestsAnswered();
         });
         ui().runUntilIdle();
     }

@@ -156,7 +156,7 @@ TEST_F(EmergencyHandoverTest, TheRefusalToastOutlastsTheFirstPageThatFollows) {
     // The first page and its expert come back and rebuild the list: the toast stays.
     server().holdReplies(false);
     waitUntil([&] { return requestsTo("/ashx/bbs/bbs_RecommendedExpert.ashx", "list") == 1; });
-    waitUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+    waitUntil(allRequestsAnswered);
     ui().runUntilIdle();
     EXPECT_TRUE(showsText("问题发送失败，请重新提问"));
     ui().advance(1);

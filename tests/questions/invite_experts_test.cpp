@@ -47,7 +47,7 @@ class InviteExpertsTest : public QuestionDetailTest {
     }
     // Until the app has handled the reply, and the indicator's fade is over.
     void settleReply() {
-        waitUntil([] { return HttpClient::shared().inFlightCount() == 0; });
+        waitUntil(allRequestsAnswered);
         ui().runUntilIdle();
         ui().advance(1);
     }

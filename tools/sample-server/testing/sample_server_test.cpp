@@ -31,10 +31,14 @@ void SampleServerTest::TearDown() {
     if (server_) server_->stop();
     // Requests of this test end here (the server is gone, so they fail at once): their completions
     // must run before the loop is reset, or a later test of the same process would see them in flight.
-    runUntil([] { return platform::HttpClient::shared().inFlightCount() == 0; });
+    runUntil(allRequestsAnswered);
     LoopTest::TearDown();
     platform::Settings::shared().clearOverrides();
     platform::AppFolders::resetHome();
+}
+
+bool SampleServerTest::allRequestsAnswered() {
+    return platform::HttpClient::shared().inFlightCount() == 0;
 }
 
 std::string SampleServerTest::url(const std::string& path) const {

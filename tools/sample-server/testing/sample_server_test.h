@@ -20,6 +20,9 @@ class SampleServerTest : public LoopTest {
     void SetUp() override;
     void TearDown() override;
 
+    // Whether every request the app started has had its answer handled (a held reply has not).
+    static bool allRequestsAnswered();
+
     sampleserver::SampleServer& server() { return *server_; }
     // "http://127.0.0.1:PORT", the API base address without a final "/".
     std::string baseUrl() const { return server_->baseUrl(); }
