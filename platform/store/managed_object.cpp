@@ -29,29 +29,29 @@ size_t ManagedObject::indexForKey(std::string_view key) const {
 }
 
 std::optional<std::string> ManagedObject::valueForKey(std::string_view key) const {
-    return valueAt(indexForKey(key));
+    auto value = valueAt(indexForKey(key));
+    if (!value) return std::nullopt;
+    return std::string(*value);
 }
 
-void ManagedObject::setValue_forKey(std::optional<std::string> value, std::string_view key) {
-    setValueAt(indexForKey(key), std::move(value));
+void ManagedObject::setValue_forKey(RowValues::Value value, std::string_view key) {
+    setValueAt(indexForKey(key), value);
 }
 
-const std::optional<std::string>& ManagedObject::valueAt(size_t index) const {
+RowValues::Value ManagedObject::valueAt(size_t index) const {
     return values().at(index);
 }
 
-void ManagedObject::setValueAt(size_t index, std::optional<std::string> value) {
+void ManagedObject::setValueAt(size_t index, RowValues::Value value) {
     if (fault_) fire();
-    auto& slot = values_.at(index);
-    if (slot == value) return;
-    slot = std::move(value);
+    if (!values_.set(index, value)) return;
     if (state_ == State::Persistent && !updated_)
         if (auto context = context_.lock()) context->objectDidChange(*this);
 }
 
 void ManagedObject::fire() const {
     fault_ = false;
-    values_.assign(entity().attributes().size(), std::nullopt);
+    values_.reset(entity().attributes().size());
     // Without its context (or its row) the object keeps every value absent.
     if (auto context = context_.lock()) context->fulfillFault(*this);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/store/managed_object_model.h"
+#include "platform/store/row_values.h"
 
 namespace platform {
 
@@ -37,11 +38,12 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     // Throw std::invalid_argument for a key the entity does not have.
     std::optional<std::string> valueForKey(std::string_view key) const;
     // Setting nullopt makes the value absent. Marks the object changed when the value differs.
-    void setValue_forKey(std::optional<std::string> value, std::string_view key);
+    void setValue_forKey(RowValues::Value value, std::string_view key);
 
-    // By attribute position; throw std::out_of_range past the entity's attributes.
-    const std::optional<std::string>& valueAt(size_t index) const;
-    void setValueAt(size_t index, std::optional<std::string> value);
+    // By attribute position; throw std::out_of_range past the entity's attributes. The text read is
+    // valid until the object's values next change.
+    RowValues::Value valueAt(size_t index) const;
+    void setValueAt(size_t index, RowValues::Value value);
 
     bool isInserted() const { return state_ == State::Inserted; }
     bool isUpdated() const { return state_ == State::Persistent && updated_; }
@@ -59,7 +61,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     // Sort position among rows that compare equal: stored rows by key, then unsaved ones by insertion.
     int64_t ordinal() const;
     // The values, read from the file first when the object is a fault.
-    const std::vector<std::optional<std::string>>& values() const {
+    const RowValues& values() const {
         if (fault_) fire();
         return values_;
     }
@@ -67,7 +69,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
     std::shared_ptr<const EntityDescription> entity_;
     std::weak_ptr<ManagedObjectContext> context_;
-    mutable std::vector<std::optional<std::string>> values_;
+    mutable RowValues values_;
     State state_ = State::Detached;
     bool updated_ = false;
     mutable bool fault_ = false;

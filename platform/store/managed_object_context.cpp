@@ -47,19 +47,13 @@ bool resolve(const ManagedObjectModel& model, const FetchRequest& request, Resol
     return true;
 }
 
-// Absent sorts before any text.
-int compareValues(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (!a || !b) return a ? 1 : (b ? -1 : 0);
-    int c = a->compare(*b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 }  // namespace
 
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> store)
     : store_(std::move(store)),
       registered_(store_->managedObjectModel()->entities().size()),
-      storedCounts_(registered_.size()) {}
+      storedCounts_(registered_.size()),
+      rowBytesHint_(registered_.size(), 0) {}
 
 ManagedObjectContext::~ManagedObjectContext() = default;
 
@@ -80,7 +74,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     auto object = entity->makeObject();
     object->entity_ = entity;
     object->context_ = weak_from_this();
-    object->values_.assign(entity->attributes().size(), std::nullopt);
+    object->values_.reset(entity->attributes().size(), rowBytesHint_[entity->index()]);
     object->state_ = ManagedObject::State::Inserted;
     object->insertSequence_ = ++insertSequence_;
     inserted_.push_back(object);
@@ -164,12 +158,12 @@ bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects
     const EntityDescription& entity = *r.entity;
     const auto matches = [&](const ManagedObject& o) {
         for (const auto& [index, value] : r.comparisons)
-            if (o.values()[index] != *value) return false;
+            if (o.values().at(index) != RowValues::Value(*value)) return false;
         return true;
     };
     const auto less = [&](const ManagedObject& a, const ManagedObject& b) {
         for (const auto& [index, ascending] : r.sorts) {
-            int c = compareValues(a.values()[index], b.values()[index]);
+            int c = compareRowValues(a.values().at(index), b.values().at(index));
             if (c != 0) return ascending ? c < 0 : c > 0;
         }
         return a.ordinal() < b.ordinal();
@@ -195,7 +189,7 @@ bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects
     // A pending object goes before a stored row when it sorts before the row's stored values.
     const auto pendingFirst = [&](const ManagedObject& o, const PersistentStoreCoordinator::StoredRow& row) {
         for (const auto& [index, ascending] : r.sorts) {
-            int c = compareValues(o.values()[index], row.value(index));
+            int c = compareRowValues(o.values().at(index), row.view(index));
             if (c != 0) return ascending ? c < 0 : c > 0;
         }
         return o.ordinal() < row.key();
@@ -228,8 +222,8 @@ bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects
                     auto object = entity.makeObject();
                     object->entity_ = r.entity;
                     object->context_ = weak_from_this();
-                    object->values_.resize(entity.attributes().size());
-                    for (size_t i = 0; i < object->values_.size(); ++i) object->values_[i] = row.value(i);
+                    object->values_.reset(entity.attributes().size());
+                    for (size_t i = 0; i < object->values_.size(); ++i) object->values_.set(i, row.view(i));
                     object->state_ = ManagedObject::State::Persistent;
                     object->rowKey_ = key;
                     slot = object;
@@ -386,9 +380,13 @@ bool ManagedObjectContext::save(Error* error) {
         const size_t first = inserted.front()->entity_->index();
         registered_[first].reserve(registered_[first].size() + inserted.size());
     }
+    // A row of a few kB at most sets the size new rows start with; a huge text does not.
+    constexpr size_t kLargestRowBytesHint = 4096;
+    for (const auto& o : inserted) rowBytesHint_[o->entity_->index()] = 0;
     for (size_t i = 0; i < inserted.size(); ++i) {
         auto& o = *inserted[i];
         const size_t e = o.entity_->index();
+        rowBytesHint_[e] = std::max(rowBytesHint_[e], std::min(o.values_.textBytes(), kLargestRowBytesHint));
         o.state_ = ManagedObject::State::Persistent;
         o.rowKey_ = newKeys[i];
         registered_[e].insert_or_assign(o.rowKey_, inserted[i]);

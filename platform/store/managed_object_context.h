@@ -114,6 +114,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::vector<std::weak_ptr<FetchedResultsController>> controllers_;
     // Per entity index: stored-row counts by filter, kept until a save changes the entity's rows.
     std::vector<std::unordered_map<std::string, size_t>> storedCounts_;
+    // By entity: the text bytes of the largest row the last save inserted, so a new row's values
+    // take one buffer of the right size.
+    std::vector<size_t> rowBytesHint_;
     int64_t insertSequence_ = 0;
     bool failNextSave_ = false;
 };

@@ -195,6 +195,12 @@ std::optional<std::string> PersistentStoreCoordinator::StoredRow::value(size_t a
     return statement_.columnText(column);
 }
 
+std::optional<std::string_view> PersistentStoreCoordinator::StoredRow::view(size_t attribute) const {
+    const int column = attribute < columns_.size() ? columns_[attribute] : -1;
+    if (column < 0) throw std::logic_error("the query did not read that attribute");
+    return statement_.columnView(column);
+}
+
 bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const RowQuery& query,
                                             const std::function<bool(const StoredRow&)>& visit,
                                             Error* error) {
@@ -255,8 +261,8 @@ bool PersistentStoreCoordinator::countRows(const EntityDescription& entity, cons
     return !failed;
 }
 
-bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int64_t key,
-                                           std::vector<std::optional<std::string>>& values, Error* error) {
+bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int64_t key, RowValues& values,
+                                           Error* error) {
     auto& stmt = statementsFor(entity).selectOne;
     if (!stmt) {
         std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
@@ -269,8 +275,8 @@ bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int6
     int failed = 0;
     const bool found = stmt->step(&failed);
     if (found) {
-        values.resize(entity.attributes().size());
-        for (size_t i = 0; i < values.size(); ++i) values[i] = stmt->columnText(static_cast<int>(i + 1));
+        values.reset(entity.attributes().size());
+        for (size_t i = 0; i < values.size(); ++i) values.set(i, stmt->columnView(static_cast<int>(i + 1)));
     }
     if (failed) setError(error, db_->lastError());
     stmt->reset();
@@ -287,8 +293,7 @@ void PersistentStoreCoordinator::rollbackTransaction() {
     db_->exec("ROLLBACK", nullptr);
 }
 
-bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
-                                           const std::vector<std::optional<std::string>>& values,
+bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity, const RowValues& values,
                                            int64_t* key, Error* error) {
     auto& stmt = statementsFor(entity).insert;
     if (!stmt) {
@@ -304,7 +309,7 @@ bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
                            error);
         if (!stmt) return false;
     }
-    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
+    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
     int failed = 0;
     stmt->step(&failed);
     if (failed) setError(error, db_->lastError());
@@ -314,8 +319,7 @@ bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
 }
 
 bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int64_t key,
-                                           const std::vector<std::optional<std::string>>& values,
-                                           Error* error) {
+                                           const RowValues& values, Error* error) {
     if (entity.attributes().empty()) return true;
     const int keyParameter = static_cast<int>(entity.attributes().size()) + 1;
     auto& stmt = statementsFor(entity).update;
@@ -328,7 +332,7 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
                std::to_string(keyParameter);
         if (!(stmt = db_->cached(sql, error))) return false;
     }
-    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values[i]);
+    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
     stmt->bindInt64(keyParameter, key);
     int failed = 0;
     stmt->step(&failed);

@@ -13,6 +13,7 @@
 #include "platform/foundation/error.h"
 #include "platform/store/fetch_request.h"
 #include "platform/store/managed_object_model.h"
+#include "platform/store/row_values.h"
 
 namespace platform {
 
@@ -41,6 +42,8 @@ class PersistentStoreCoordinator {
         // The stored value of an attribute (by position): any attribute when the query read every
         // column, else only the sort keys.
         std::optional<std::string> value(size_t attribute) const;
+        // The same without a copy, valid while the query visits this row.
+        std::optional<std::string_view> view(size_t attribute) const;
 
       private:
         friend class PersistentStoreCoordinator;
@@ -64,15 +67,12 @@ class PersistentStoreCoordinator {
     // How many stored rows satisfy the predicate (names already resolved).
     bool countRows(const EntityDescription& entity, const Predicate& predicate, size_t& count, Error* error);
     // The stored values of one row; false (values untouched) when the row is not in the file.
-    bool selectRow(const EntityDescription& entity, int64_t key,
-                   std::vector<std::optional<std::string>>& values, Error* error);
+    bool selectRow(const EntityDescription& entity, int64_t key, RowValues& values, Error* error);
     bool beginTransaction(Error* error);
     bool commitTransaction(Error* error);
     void rollbackTransaction();
-    bool insertRow(const EntityDescription& entity, const std::vector<std::optional<std::string>>& values,
-                   int64_t* key, Error* error);
-    bool updateRow(const EntityDescription& entity, int64_t key,
-                   const std::vector<std::optional<std::string>>& values, Error* error);
+    bool insertRow(const EntityDescription& entity, const RowValues& values, int64_t* key, Error* error);
+    bool updateRow(const EntityDescription& entity, int64_t key, const RowValues& values, Error* error);
     bool deleteRow(const EntityDescription& entity, int64_t key, Error* error);
 
   private:

@@ -19,6 +19,13 @@ void SqliteStatement::bindText(int index, const std::optional<std::string>& valu
         sqlite3_bind_null(stmt_, index);
 }
 
+void SqliteStatement::bindText(int index, std::optional<std::string_view> value) {
+    if (value)
+        bindText(index, *value);
+    else
+        sqlite3_bind_null(stmt_, index);
+}
+
 void SqliteStatement::bindText(int index, std::string_view value) {
     sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
@@ -35,10 +42,16 @@ bool SqliteStatement::step(int* failed) {
 }
 
 std::optional<std::string> SqliteStatement::columnText(int column) const {
+    auto text = columnView(column);
+    if (!text) return std::nullopt;
+    return std::string(*text);
+}
+
+std::optional<std::string_view> SqliteStatement::columnView(int column) const {
     if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     int size = sqlite3_column_bytes(stmt_, column);
-    return text ? std::string(text, size) : std::string();
+    return text ? std::string_view(text, size) : std::string_view();
 }
 
 int64_t SqliteStatement::columnInt64(int column) const {

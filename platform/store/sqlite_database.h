@@ -29,10 +29,13 @@ class SqliteStatement {
     void bindText(int index, const std::optional<std::string>& value);
     void bindText(int index, std::optional<std::string>&& value) = delete;  // would dangle
     void bindText(int index, std::string_view value);
+    void bindText(int index, std::optional<std::string_view> value);
     void bindInt64(int index, int64_t value);
     // Steps once: true with a row, false when done. A failure sets *failed (when given) to SQLite's code.
     bool step(int* failed);
     std::optional<std::string> columnText(int column) const;
+    // The same text without a copy, valid until the statement steps again or is reset.
+    std::optional<std::string_view> columnView(int column) const;
     int64_t columnInt64(int column) const;
     // Makes the statement ready to run again (clears bindings).
     void reset();
