@@ -6,7 +6,7 @@
 #include "common/app_links.h"
 #include "common/toast_helper.h"
 #include "platform/device/camera.h"
-#include "platform/device/picker/image_picker_controller.h"
+#include "platform/picker/image_picker_controller.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/image_view.h"

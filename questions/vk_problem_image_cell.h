@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/picker/photo_browser.h"
+#include "platform/picker/photo_browser.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/scroll_view.h"
 #include "questions/vk_problem_header_cell.h"

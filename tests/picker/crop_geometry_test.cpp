@@ -1,6 +1,6 @@
 // The crop step's geometry and cutting, on exact numbers.
 
-#include "platform/device/picker/crop_geometry.h"
+#include "platform/picker/crop_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/device/picker/crop_view_controller.h"
-#include "platform/device/picker/image_picker_controller.h"
-#include "platform/device/picker/picker_screens.h"
+#include "platform/picker/crop_view_controller.h"
+#include "platform/picker/image_picker_controller.h"
+#include "platform/picker/picker_screens.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/label.h"
 #include "tests/picker/picker_fixture.h"

@@ -1,7 +1,7 @@
 // The photo browser: opening at an index with a zoom from the photo's view, paging with titles and
 // descriptions, closing by a tap.
 
-#include "platform/device/picker/photo_browser.h"
+#include "platform/picker/photo_browser.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/device/picker/crop_geometry.h"
 #include "platform/image/image.h"
+#include "platform/picker/crop_geometry.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/device/photo_library.h"
-#include "platform/device/picker/image_picker_controller.h"
+#include "platform/picker/image_picker_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"

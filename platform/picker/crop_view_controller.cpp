@@ -1,4 +1,4 @@
-#include "platform/device/picker/crop_view_controller.h"
+#include "platform/picker/crop_view_controller.h"
 
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"

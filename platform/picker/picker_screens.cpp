@@ -1,4 +1,4 @@
-#include "platform/device/picker/picker_screens.h"
+#include "platform/picker/picker_screens.h"
 
 #include "platform/device/camera.h"
 #include "platform/foundation/dispatch.h"

@@ -1,4 +1,4 @@
-#include "platform/device/picker/photo_browser.h"
+#include "platform/picker/photo_browser.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "platform/device/picker/image_picker_controller.h"
+#include "platform/picker/image_picker_controller.h"
 
 #include "platform/device/camera.h"
-#include "platform/device/picker/crop_view_controller.h"
-#include "platform/device/picker/picker_screens.h"
+#include "platform/picker/crop_view_controller.h"
+#include "platform/picker/picker_screens.h"
 
 namespace platform {
 namespace {

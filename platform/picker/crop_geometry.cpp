@@ -1,4 +1,4 @@
-#include "platform/device/picker/crop_geometry.h"
+#include "platform/picker/crop_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/device/picker/crop_geometry.h"
+#include "platform/picker/crop_geometry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
