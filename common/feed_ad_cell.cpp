@@ -42,7 +42,7 @@ bool deleteStoredAdRows(RequestManager& manager, const char* entity, const char*
     if (!rows) return false;
     for (const auto& row : *rows)
         if (isAdvertisementKind(row->valueForKey(kindKey))) context->deleteObject(row);
-    return context->save();
+    return context->save().ok();
 }
 
 }  // namespace

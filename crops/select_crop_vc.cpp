@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "crops/circle_navigation.h"
 #include "crops/crop_classify_child_list_cell.h"
@@ -370,7 +371,8 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop,
                 row->setName(crop->name);
                 row->setImageName(crop->Imgurls);
                 row->setCropId(cropId);
-                (void)context->save();  // a failed save leaves the row pending for the next save
+                // A failed save leaves the row pending for the next save.
+                std::ignore = context->save();
             }
             self.hideToastLater();
         },
@@ -389,7 +391,8 @@ void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
                     for (const auto& row : objectsAs<MainInterfaceListModel>(*rows)) {
                         if (row->cropId() != cropId) continue;
                         context->deleteObject(row);
-                        (void)context->save();  // each deletion is saved on its own
+                        // Each deletion is saved on its own.
+                        std::ignore = context->save();
                     }
                 }
             }

@@ -3,6 +3,8 @@
 
 #include "questions/emergency_vc.h"
 
+#include <tuple>
+
 #include "articles/article_list_cells.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/console.h"
@@ -144,9 +146,8 @@ void EmergencyVC::startFRCDoreloadData(bool reload) {
     // 3.-4. The fetch, run once: the new controller's own fetch tells whether it works.
     if (!managedObjectContext_) return;
     auto controller = FetchedResultsController::create(StoreReads::questionList(), managedObjectContext_);
-    Error error;
-    if (!controller->performFetch(&error)) {
-        consoleLog(error.description);
+    if (auto fetched = controller->performFetch(); !fetched) {
+        consoleLog(fetched.error().description);
         return;
     }
     // 5.-6. Installed only in question mode.
@@ -304,7 +305,7 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
     row->setReadCount(std::to_string(count + 1));
     requestManager_->setArticleID(row->articleID());
     // A failed save keeps the new count pending; the next save writes it.
-    (void)managedObjectContext_->save();
+    std::ignore = managedObjectContext_->save();
     openScene("articleInfo");
 }
 

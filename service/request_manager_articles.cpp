@@ -1,6 +1,8 @@
 // The article feed of the ask-expert tab: pages of articles stored as ArticleModel rows, the
 // recommended-expert row, and collecting an article.
 
+#include <tuple>
+
 #include "platform/foundation/settings.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
@@ -143,7 +145,8 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
                 row->setContenKey(storedText(expert, "Scoresp"));
                 row->setBestReplay(storedText(expert, "zan"));
                 row->setTimeText(expertArticleTime());
-                (void)context()->save();
+                // A failed save leaves the row pending; a later save writes it.
+                std::ignore = context()->save();
             }
             if (block) block(true);
         },

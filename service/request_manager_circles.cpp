@@ -2,6 +2,8 @@
 // crop circle, the three lists of the circle chooser, adding a common circle, the home grid's
 // followed crops (MainInterfaceListModel rows) and the home banner advertisements.
 
+#include <tuple>
+
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -67,7 +69,8 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                     row->setCropID(storedText(item, "ID"));
                     row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
                     row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
-                    (void)context()->save();
+                    // A failed save leaves the row pending; a later save writes it.
+                    std::ignore = context()->save();
                 }
                 if (block) block(true);
             });

@@ -1,6 +1,8 @@
 // Earning articles: the list of sponsored articles a user shares for income (cached in the store),
 // the user's share statistics, and the application to become a traffic owner.
 
+#include <tuple>
+
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
@@ -69,7 +71,8 @@ void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& lis
         row->setIsTop(storedText(article, "TopFlag"));
         row->setPhotoStr(photoStr);
         row->setArticleType(earningArticleType(photoStr));
-        (void)context()->save();
+        // A failed save leaves the row pending; a later save writes it.
+        std::ignore = context()->save();
     }
 }
 

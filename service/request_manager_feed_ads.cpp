@@ -1,6 +1,8 @@
 // Advertisements inside the feeds: one stored as a row of the question or article feed, the
 // advertisement answer of a question or article, the article-detail advertisement, and dismissing one.
 
+#include <tuple>
+
 #include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
@@ -36,7 +38,8 @@ void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
     row->setAdress1(storedText(ad, "link"));
     row->setText1(storedText(ad, "ProductName"));
     row->setName1(storedText(ad, "abs"));
-    (void)context()->save();
+    // A failed save leaves the row pending; a later save writes it.
+    std::ignore = context()->save();
 }
 
 void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
@@ -51,7 +54,8 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
     row->setAdress(storedText(ad, "link"));
     row->setTextTitle(storedText(ad, "ProductName"));
     row->setTextArticle(storedText(ad, "abs"));
-    (void)context()->save();
+    // A failed save leaves the row pending; a later save writes it.
+    std::ignore = context()->save();
 }
 
 void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions,

@@ -4,6 +4,8 @@
 // YES at once. A reply that is no readable page (a refusal, not JSON, entries that are no list)
 // reports NO and changes nothing.
 
+#include <tuple>
+
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -117,7 +119,8 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
         row->setName(storedText(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
-        (void)m.context()->save();
+        // A failed save leaves the row pending; a later save writes it.
+        std::ignore = m.context()->save();
     }
 }
 
@@ -276,7 +279,8 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
         row->setName(storedText(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        (void)context()->save();
+        // A failed save leaves the row pending; a later save writes it.
+        std::ignore = context()->save();
     }
 }
 
@@ -294,7 +298,8 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
         row->setName(storedText(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        (void)context()->save();
+        // A failed save leaves the row pending; a later save writes it.
+        std::ignore = context()->save();
     }
 }
 
@@ -312,7 +317,8 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
         if (std::string_view(kind.messageType) == "note") row->setReplyText(storedText(item, "ReplyContent"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        (void)context()->save();
+        // A failed save leaves the row pending; a later save writes it.
+        std::ignore = context()->save();
     }
 }
 
@@ -326,6 +332,7 @@ void RequestManager::insertInviteListArr(const platform::Json& items) {
         row->setMessage(std::string("邀请我回答问题"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        (void)context()->save();
+        // A failed save leaves the row pending; a later save writes it.
+        std::ignore = context()->save();
     }
 }

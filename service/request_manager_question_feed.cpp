@@ -2,6 +2,8 @@
 // being sent, one question opened by id, the check that an open question still exists, the
 // recommended-expert row, and following a question's author.
 
+#include <tuple>
+
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
@@ -181,7 +183,8 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
         }
         auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
         fillQuestionRow(*row, element, Source::feed);
-        (void)context()->save();  // each row on its own; a failed save is not reported
+        // Each row on its own; a failed save is not reported.
+        std::ignore = context()->save();
     }
 }
 

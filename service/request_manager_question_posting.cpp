@@ -3,6 +3,8 @@
 
 #include "service/request_manager_question_posting.h"
 
+#include <tuple>
+
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -70,7 +72,8 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
             // The draft stays for another try; the row shows that this try failed.
             if (self && isInStore(row)) {
                 row->setOtherKey1(kQuestionSendFailedMark);
-                (void)self->context()->save();
+                // The mark shows either way; a failed save leaves it pending for a later save.
+                std::ignore = self->context()->save();
             }
             if (block) block(false);
         };
@@ -162,7 +165,7 @@ void RequestManager::QuestionPosting::finishPendingQuestionRow(RequestManager& m
         row->setPhotoStr1(photos);
         row->setQuestionID(questionID);
     }
-    report(m.context()->save());
+    report(m.context()->save().ok());
 }
 
 void RequestManager::changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(

@@ -36,7 +36,7 @@ bool deleteRows(const RequestManager::Context& context, const FetchRequest& requ
     if (!rows) return false;
     for (const auto& row : *rows)
         if (!only || only(*row)) context->deleteObject(row);
-    return context->save();
+    return context->save().ok();
 }
 
 // Applies `change` to every fetched row, or to the last one only, then saves.
@@ -50,7 +50,7 @@ bool changeRows(const RequestManager::Context& context, const FetchRequest& requ
     } else {
         for (const auto& row : *rows) change(*row);
     }
-    return context->save();
+    return context->save().ok();
 }
 
 void report(const RequestManager::BlockHandleIsSuccess& block, bool saved) {

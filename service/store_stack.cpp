@@ -5,6 +5,16 @@
 #include "platform/store/store_error.h"
 #include "service/store_entities.h"
 
+namespace {
+
+// The text of the error under the store's saved-data error (empty when there is none).
+std::string underlyingText(const platform::Error& error) {
+    auto it = error.userInfo.find(platform::kUnderlyingErrorKey);
+    return it == error.userInfo.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
 StoreStack::StoreStack(std::filesystem::path storeFile, std::filesystem::path modelFile)
     : storeFile_(std::move(storeFile)), modelFile_(std::move(modelFile)) {}
 
@@ -18,14 +28,13 @@ std::filesystem::path StoreStack::defaultModelFile() {
 
 std::shared_ptr<const platform::ManagedObjectModel> StoreStack::managedObjectModel() {
     if (model_) return model_;
-    platform::Error error;
-    auto model = platform::ManagedObjectModel::fromFile(modelFile_.string(), &error);
+    auto model = platform::ManagedObjectModel::fromFile(modelFile_.string());
     if (!model) {
-        error_ = error;
+        error_ = model.error();
         return nullptr;
     }
-    registerYunZhiTangClasses(*model);
-    model_ = std::move(model);
+    registerYunZhiTangClasses(**model);
+    model_ = *std::move(model);
     return model_;
 }
 
@@ -33,20 +42,20 @@ std::shared_ptr<platform::ManagedObjectContext> StoreStack::managedObjectContext
     if (context_) return context_;
     auto model = managedObjectModel();
     if (!model) return nullptr;
-    platform::Error error;
-    context_ = platform::ManagedObjectContext::openSQLiteStore(model, storeFile_.string(), &error);
-    if (!context_ && moveDamagedFileAside()) {
+    auto opened = platform::ManagedObjectContext::openSQLiteStore(model, storeFile_.string());
+    if (!opened && moveDamagedFileAside()) {
         platform::consoleLog("the local store " + storeFile_.string() + " could not be used (" +
-                             error.userInfo[platform::kUnderlyingErrorKey] + "): moved aside to " +
-                             storeFile_.string() + kDamagedSuffix + "; a new, empty store takes its place");
-        context_ = platform::ManagedObjectContext::openSQLiteStore(model, storeFile_.string(), &error);
+                             underlyingText(opened.error()) + "): moved aside to " + storeFile_.string() +
+                             kDamagedSuffix + "; a new, empty store takes its place");
+        opened = platform::ManagedObjectContext::openSQLiteStore(model, storeFile_.string());
     }
-    if (context_) {
+    if (opened) {
+        context_ = *std::move(opened);
         error_.reset();
     } else {
-        error_ = error;
+        error_ = opened.error();
         platform::consoleLog("the local store " + storeFile_.string() +
-                             " cannot be opened: " + error.userInfo[platform::kUnderlyingErrorKey]);
+                             " cannot be opened: " + underlyingText(opened.error()));
     }
     return context_;
 }
@@ -67,7 +76,7 @@ bool StoreStack::moveDamagedFileAside() {
     return true;
 }
 
-bool StoreStack::saveContext(platform::Error* error) {
-    if (!context_ || !context_->hasChanges()) return true;
-    return context_->save(error);
+platform::Result<void> StoreStack::saveContext() {
+    if (!context_ || !context_->hasChanges()) return {};
+    return context_->save();
 }

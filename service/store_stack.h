@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/foundation/error.h"
+#include "platform/foundation/result.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/store/managed_object_model.h"
 
@@ -34,7 +34,7 @@ class StoreStack {
     const std::optional<platform::Error>& error() const { return error_; }
 
     // Saves the context when it has unsaved changes; a failed save leaves them pending.
-    bool saveContext(platform::Error* error = nullptr);
+    platform::Result<void> saveContext();
 
     // The suffix of a damaged store file moved aside.
     static constexpr const char* kDamagedSuffix = ".damaged";

@@ -363,8 +363,8 @@ std::shared_ptr<ManagedObjectContext> AppDelegate::managedObjectContext() {
 
 bool AppDelegate::saveContext() {
     if (!store_) return true;
-    Error error;
-    if (store_->saveContext(&error)) return true;
-    consoleLog("the store could not be saved: " + error.description);
+    const auto saved = store_->saveContext();
+    if (saved) return true;
+    consoleLog("the store could not be saved: " + saved.error().description);
     return false;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
@@ -100,7 +101,8 @@ struct TabFixture {
         const auto rows = context->executeFetchRequest(FetchRequest("ListModel"));
         if (rows)
             for (const auto& row : *rows) context->deleteObject(row);
-        (void)context->save();
+        // A clear that fails leaves more than one page of rows behind: the "rows" counter shows it.
+        std::ignore = context->save();
     }
 };
 

@@ -58,10 +58,9 @@ void fillRow(platform::ManagedObject& row, std::mt19937& random) {
 }
 
 std::shared_ptr<platform::ManagedObjectContext> openContext(const std::string& path) {
-    platform::Error error;
-    auto context = platform::ManagedObjectContext::openSQLiteStore(benchModel(), path, &error);
-    if (!context) throw std::runtime_error(error.userInfo[platform::kUnderlyingErrorKey]);
-    return context;
+    auto context = platform::ManagedObjectContext::openSQLiteStore(benchModel(), path);
+    if (!context) throw std::runtime_error(context.error().userInfo.at(platform::kUnderlyingErrorKey));
+    return *std::move(context);
 }
 
 void BM_InsertRowsInOneSave(benchmark::State& state) {

@@ -41,33 +41,32 @@ std::shared_ptr<FetchedResultsController> FetchedResultsController::create(
     return controller;
 }
 
-bool FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& rows,
-                                         std::vector<FetchedResultsSectionInfo>& sections, Error* error) {
+Result<void> FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& rows,
+                                                 std::vector<FetchedResultsSectionInfo>& sections) {
     auto entity = context_->managedObjectModel().entity(request_.entityName);
-    if (entity && sectionKey_ && !entity->attributeIndex(*sectionKey_)) {
-        setError(error, Error(kStoreErrorDomain, kStoreErrorUnknownAttribute,
-                              "entity \"" + entity->name() + "\" has no attribute \"" + *sectionKey_ + "\""));
-        return false;
-    }
+    if (entity && sectionKey_ && !entity->attributeIndex(*sectionKey_))
+        return Error(StoreErrorCode::UnknownAttribute,
+                     "entity \"" + entity->name() + "\" has no attribute \"" + *sectionKey_ + "\"");
     rows.clear();
     sections.clear();
     if (byRuns && entity && !sectionKey_ && !context_->hasPendingChanges(*entity)) {
-        size_t count = 0;
-        if (!context_->countStoredRows(request_, count, error)) return false;
+        auto count = context_->countStoredRows(request_);
+        if (!count) return count.error();
         entity_ = entity;
-        rows.assign(count, Row{kUnreadKey, nullptr});
-        sections.push_back({"", 0, count});
-        return true;
+        rows.assign(*count, Row{kUnreadKey, nullptr});
+        sections.push_back({"", 0, *count});
+        return {};
     }
-    std::vector<ManagedObjectContext::ResultRow> result;
     // Sections need every row's section value: only then are the objects made at once.
-    if (!context_->fetchResult(request_, sectionKey_.has_value(), result, error)) return false;
+    auto fetched = context_->fetchResult(request_, sectionKey_.has_value());
+    if (!fetched) return fetched.error();
+    auto& result = *fetched;
     entity_ = entity;
     rows.reserve(result.size());
     if (!sectionKey_) {
         for (auto& r : result) rows.push_back({r.key, std::move(r.object)});
         sections.push_back({"", 0, rows.size()});
-        return true;
+        return {};
     }
     // Objects of one section value stay together, sections in the order of their first object.
     std::unordered_map<std::string, size_t> sectionByName;
@@ -86,17 +85,14 @@ bool FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& rows,
         sections[s].count = grouped[s].size();
         for (auto& row : grouped[s]) rows.push_back(std::move(row));
     }
-    return true;
+    return {};
 }
 
-bool FetchedResultsController::performFetch(Error* error) {
-    if (!context_) {
-        setError(error, Error(kStoreErrorDomain, kStoreErrorNoStore, "the controller has no context"));
-        return false;
-    }
+Result<void> FetchedResultsController::performFetch() {
+    if (!context_) return Error(StoreErrorCode::NoStore, "the controller has no context");
     std::vector<Row> rows;
     std::vector<FetchedResultsSectionInfo> sections;
-    if (!fetchRows(true, rows, sections, error)) return false;
+    if (auto fetched = fetchRows(true, rows, sections); !fetched) return fetched;
     rows_ = std::move(rows);
     sections_ = std::move(sections);
     unreadKeys_ = std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.key == kUnreadKey; });
@@ -107,13 +103,15 @@ bool FetchedResultsController::performFetch(Error* error) {
         context_->registerController(shared_from_this());
         registered_ = true;
     }
-    return true;
+    return {};
 }
 
 void FetchedResultsController::readKeys(size_t position) const {
     const size_t first = position - position % kKeyRun;
-    std::vector<int64_t> keys;
-    if (!context_->fetchStoredKeys(request_, first, kKeyRun, keys, nullptr)) return;
+    // A file that cannot be read leaves the keys unread: their rows have no object.
+    const auto read = context_->fetchStoredKeys(request_, first, kKeyRun);
+    if (!read) return;
+    const std::vector<int64_t>& keys = *read;
     for (size_t i = 0; i < keys.size() && first + i < rows_.size(); ++i) {
         Row& row = rows_[first + i];
         if (row.key != kUnreadKey) continue;
@@ -124,8 +122,9 @@ void FetchedResultsController::readKeys(size_t position) const {
 
 void FetchedResultsController::readAllKeys() const {
     if (unreadKeys_ == 0) return;
-    std::vector<int64_t> keys;
-    if (!context_->fetchStoredKeys(request_, 0, 0, keys, nullptr)) return;
+    const auto read = context_->fetchStoredKeys(request_, 0, 0);
+    if (!read) return;
+    const std::vector<int64_t>& keys = *read;
     for (size_t i = 0; i < keys.size() && i < rows_.size(); ++i) {
         Row& row = rows_[i];
         if (row.key != kUnreadKey) continue;
@@ -215,7 +214,7 @@ void FetchedResultsController::contextDidSave(const SaveReport& report) {
     // The old result was read whole before the save; the new one is, to tell the changes.
     std::vector<Row> newRows;
     std::vector<FetchedResultsSectionInfo> newSections;
-    if (!fetchRows(false, newRows, newSections, nullptr)) return;
+    if (!fetchRows(false, newRows, newSections)) return;
 
     auto self = shared_from_this();  // the delegate may let go of the controller while it is told
     const std::vector<Row> oldRows = std::move(rows_);

@@ -29,8 +29,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/foundation/error.h"
 #include "platform/foundation/index_path.h"
+#include "platform/foundation/result.h"
 #include "platform/store/fetch_request.h"
 #include "platform/store/managed_object.h"
 
@@ -80,8 +80,8 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     }
     std::shared_ptr<FetchedResultsControllerDelegate> delegate() const { return delegate_.lock(); }
 
-    // Runs the fetch. On failure: false, an error, and the previous result kept.
-    bool performFetch(Error* error = nullptr);
+    // Runs the fetch. On failure: the error, and the previous result kept.
+    Result<void> performFetch();
 
     // Empty before the first successful performFetch().
     const std::vector<FetchedResultsSectionInfo>& sections() const { return sections_; }
@@ -121,8 +121,8 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
                          const std::vector<std::shared_ptr<ManagedObject>>& deleted);
     void contextDidSave(const SaveReport& report);
     // `byRuns`: only count the rows when the entity has no unsaved change; keys come later.
-    bool fetchRows(bool byRuns, std::vector<Row>& rows, std::vector<FetchedResultsSectionInfo>& sections,
-                   Error* error);
+    Result<void> fetchRows(bool byRuns, std::vector<Row>& rows,
+                           std::vector<FetchedResultsSectionInfo>& sections);
     // Reads the keys of the run holding `position`, or of every row not read yet.
     void readKeys(size_t position) const;
     void readAllKeys() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_set>
 
 #include "platform/foundation/main_thread.h"
@@ -19,32 +20,26 @@ struct ResolvedRequest {
     std::vector<std::pair<size_t, bool>> sorts;  // position, ascending
 };
 
-bool resolve(const ManagedObjectModel& model, const FetchRequest& request, ResolvedRequest& out,
-             Error* error) {
+Result<ResolvedRequest> resolve(const ManagedObjectModel& model, const FetchRequest& request) {
+    ResolvedRequest out;
     out.entity = model.entity(request.entityName);
-    if (!out.entity) {
-        setError(error, Error(kStoreErrorDomain, kStoreErrorUnknownEntity,
-                              "no entity named \"" + request.entityName + "\""));
-        return false;
-    }
-    auto position = [&](const std::string& key) {
-        auto index = out.entity->attributeIndex(key);
-        if (!index)
-            setError(error, Error(kStoreErrorDomain, kStoreErrorUnknownAttribute,
-                                  "entity \"" + out.entity->name() + "\" has no attribute \"" + key + "\""));
-        return index;
+    if (!out.entity)
+        return Error(StoreErrorCode::UnknownEntity, "no entity named \"" + request.entityName + "\"");
+    auto unknown = [&](const std::string& key) {
+        return Error(StoreErrorCode::UnknownAttribute,
+                     "entity \"" + out.entity->name() + "\" has no attribute \"" + key + "\"");
     };
     for (const auto& c : request.predicate.comparisons()) {
-        auto index = position(c.key);
-        if (!index) return false;
+        auto index = out.entity->attributeIndex(c.key);
+        if (!index) return unknown(c.key);
         out.comparisons.emplace_back(*index, &c.value);
     }
     for (const auto& s : request.sortDescriptors) {
-        auto index = position(s.key);
-        if (!index) return false;
+        auto index = out.entity->attributeIndex(s.key);
+        if (!index) return unknown(s.key);
         out.sorts.emplace_back(*index, s.ascending);
     }
-    return true;
+    return out;
 }
 
 }  // namespace
@@ -63,9 +58,11 @@ std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
     return std::shared_ptr<ManagedObjectContext>(new ManagedObjectContext(std::move(coordinator)));
 }
 
-std::shared_ptr<ManagedObjectContext> ManagedObjectContext::openSQLiteStore(
-    std::shared_ptr<const ManagedObjectModel> model, const std::string& path, Error* error) {
-    return create(PersistentStoreCoordinator::addSQLiteStore(std::move(model), path, error));
+Result<std::shared_ptr<ManagedObjectContext>> ManagedObjectContext::openSQLiteStore(
+    std::shared_ptr<const ManagedObjectModel> model, const std::string& path) {
+    auto store = PersistentStoreCoordinator::addSQLiteStore(std::move(model), path);
+    if (!store) return store.error();
+    return create(std::move(*store));
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string_view entityName) {
@@ -147,14 +144,15 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(const EntityDe
 void ManagedObjectContext::fulfillFault(const ManagedObject& object) {
     assertMainThread(__PRETTY_FUNCTION__);
     // A row that is no longer in the file, or a file that cannot be read, leaves the values absent.
-    store_->selectRow(*object.entity_, object.rowKey_, object.values_, nullptr);
+    std::ignore = store_->selectRow(*object.entity_, object.rowKey_, object.values_);
 }
 
-bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects, std::vector<ResultRow>& out,
-                                       Error* error) {
+Result<std::vector<ManagedObjectContext::ResultRow>> ManagedObjectContext::fetchResult(
+    const FetchRequest& request, bool objects) {
     assertMainThread(__PRETTY_FUNCTION__);
-    ResolvedRequest r;
-    if (!resolve(managedObjectModel(), request, r, error)) return false;
+    auto resolved = resolve(managedObjectModel(), request);
+    if (!resolved) return resolved.error();
+    const ResolvedRequest& r = *resolved;
     const EntityDescription& entity = *r.entity;
     const auto matches = [&](const ManagedObject& o) {
         for (const auto& [index, value] : r.comparisons)
@@ -203,12 +201,11 @@ bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects
     query.sorts = r.sorts;
     query.everyColumn = objects;
     if (request.fetchLimit > 0) query.limit = request.fetchLimit + skipped.size();
-    out.clear();
+    std::vector<ResultRow> out;
     size_t next = 0;
     auto& registered = registered_[entity.index()];
-    const bool ok = store_->selectRows(
-        entity, query,
-        [&](const PersistentStoreCoordinator::StoredRow& row) {
+    const auto read =
+        store_->selectRows(entity, query, [&](const PersistentStoreCoordinator::StoredRow& row) {
             const int64_t key = row.key();
             if (!skipped.empty() && skipped.count(key)) return true;
             while (next < pending.size() && pendingFirst(*pending[next], row))
@@ -232,15 +229,11 @@ bool ManagedObjectContext::fetchResult(const FetchRequest& request, bool objects
             }
             out.push_back(std::move(result));
             return request.fetchLimit == 0 || out.size() < request.fetchLimit;
-        },
-        error);
-    if (!ok) {
-        out.clear();
-        return false;
-    }
+        });
+    if (!read) return read.error();
     while (next < pending.size()) out.push_back(rowOf(pending[next++]));
     if (request.fetchLimit > 0 && out.size() > request.fetchLimit) out.resize(request.fetchLimit);
-    return true;
+    return out;
 }
 
 bool ManagedObjectContext::hasPendingChanges(const EntityDescription& entity) const {
@@ -250,10 +243,11 @@ bool ManagedObjectContext::hasPendingChanges(const EntityDescription& entity) co
     return false;
 }
 
-bool ManagedObjectContext::countStoredRows(const FetchRequest& request, size_t& count, Error* error) {
+Result<size_t> ManagedObjectContext::countStoredRows(const FetchRequest& request) {
     assertMainThread(__PRETTY_FUNCTION__);
-    ResolvedRequest r;
-    if (!resolve(managedObjectModel(), request, r, error)) return false;
+    auto resolved = resolve(managedObjectModel(), request);
+    if (!resolved) return resolved.error();
+    const ResolvedRequest& r = *resolved;
     // Only a save changes the file's rows, so a count holds until then (a list rebuilt without a
     // change counts nothing again).
     std::string filter;
@@ -263,23 +257,28 @@ bool ManagedObjectContext::countStoredRows(const FetchRequest& request, size_t& 
         filter += ';';
     }
     auto& counts = storedCounts_[r.entity->index()];
+    size_t count = 0;
     if (auto it = counts.find(filter); it != counts.end()) {
         count = it->second;
     } else {
-        if (!store_->countRows(*r.entity, request.predicate, count, error)) return false;
+        auto counted = store_->countRows(*r.entity, request.predicate);
+        if (!counted) return counted.error();
+        count = *counted;
         counts.emplace(std::move(filter), count);
     }
     if (request.fetchLimit > 0) count = std::min(count, request.fetchLimit);
-    return true;
+    return count;
 }
 
-bool ManagedObjectContext::fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit,
-                                           std::vector<int64_t>& keys, Error* error) {
+Result<std::vector<int64_t>> ManagedObjectContext::fetchStoredKeys(const FetchRequest& request, size_t offset,
+                                                                   size_t limit) {
     assertMainThread(__PRETTY_FUNCTION__);
-    ResolvedRequest r;
-    if (!resolve(managedObjectModel(), request, r, error)) return false;
+    auto resolved = resolve(managedObjectModel(), request);
+    if (!resolved) return resolved.error();
+    const ResolvedRequest& r = *resolved;
+    std::vector<int64_t> keys;
     if (request.fetchLimit > 0) {
-        if (offset >= request.fetchLimit) return true;
+        if (offset >= request.fetchLimit) return keys;
         limit = limit == 0 ? request.fetchLimit - offset : std::min(limit, request.fetchLimit - offset);
     }
     PersistentStoreCoordinator::RowQuery query;
@@ -287,34 +286,34 @@ bool ManagedObjectContext::fetchStoredKeys(const FetchRequest& request, size_t o
     query.sorts = r.sorts;
     query.limit = limit;
     query.offset = offset;
-    return store_->selectRows(
-        *r.entity, query,
-        [&](const PersistentStoreCoordinator::StoredRow& row) {
-            keys.push_back(row.key());
-            return true;
-        },
-        error);
+    auto read = store_->selectRows(*r.entity, query, [&](const PersistentStoreCoordinator::StoredRow& row) {
+        keys.push_back(row.key());
+        return true;
+    });
+    if (!read) return read.error();
+    return keys;
 }
 
-std::optional<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(
-    const FetchRequest& request, Error* error) {
+Result<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
     assertMainThread(__PRETTY_FUNCTION__);
-    std::vector<ResultRow> rows;
-    if (!fetchResult(request, true, rows, error)) return std::nullopt;
+    auto rows = fetchResult(request, true);
+    if (!rows) return rows.error();
     Objects objects;
-    objects.reserve(rows.size());
-    for (auto& row : rows) objects.push_back(std::move(row.object));
+    objects.reserve(rows->size());
+    for (auto& row : *rows) objects.push_back(std::move(row.object));
     return objects;
 }
 
-bool ManagedObjectContext::save(Error* error) {
+Result<void> ManagedObjectContext::save() {
     assertMainThread(__PRETTY_FUNCTION__);
     const bool failing = failNextSave_;
     failNextSave_ = false;
-    const Error testFailure(kStoreErrorDomain, kStoreErrorSaveFailedForTesting, "the save was made to fail");
+    const auto testFailure = [] {
+        return Error(StoreErrorCode::SaveFailedForTesting, "the save was made to fail");
+    };
     if (!hasChanges()) {
-        if (failing) setError(error, testFailure);
-        return !failing;
+        if (failing) return testFailure();
+        return {};
     }
 
     // Rows about to go keep their values for whoever still holds them. Controllers that read their
@@ -329,28 +328,28 @@ bool ManagedObjectContext::save(Error* error) {
     for (const auto& weak : std::vector(controllers_))
         if (auto controller = weak.lock()) controller->contextWillSave(touched, deleted_);
 
-    if (!store_->beginTransaction(error)) return false;
+    if (auto begun = store_->beginTransaction(); !begun) return begun;
     std::vector<int64_t> newKeys;
     newKeys.reserve(inserted_.size());
-    bool written = true;
-    for (const auto& o : deleted_)
-        if (!(written = store_->deleteRow(*o->entity_, o->rowKey_, error))) break;
-    if (written)
+    // The writes in order (deletes, changes, inserts) up to the first that fails; then the test's
+    // failure, then the commit. Any failure rolls the whole transaction back.
+    Result<void> written = [&]() -> Result<void> {
+        for (const auto& o : deleted_)
+            if (auto removed = store_->deleteRow(*o->entity_, o->rowKey_); !removed) return removed;
         for (const auto& o : updated_)
-            if (!(written = store_->updateRow(*o->entity_, o->rowKey_, o->values_, error))) break;
-    if (written)
+            if (auto changed = store_->updateRow(*o->entity_, o->rowKey_, o->values_); !changed)
+                return changed;
         for (const auto& o : inserted_) {
-            int64_t key = 0;
-            if (!(written = store_->insertRow(*o->entity_, o->values_, &key, error))) break;
-            newKeys.push_back(key);
+            auto key = store_->insertRow(*o->entity_, o->values_);
+            if (!key) return key.error();
+            newKeys.push_back(*key);
         }
-    if (written && failing) {
-        setError(error, testFailure);
-        written = false;
-    }
-    if (!written || !store_->commitTransaction(error)) {
+        if (failing) return testFailure();
+        return store_->commitTransaction();
+    }();
+    if (!written) {
         store_->rollbackTransaction();
-        return false;
+        return written;
     }
 
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
@@ -397,7 +396,7 @@ bool ManagedObjectContext::save(Error* error) {
     auto controllers = controllers_;
     for (const auto& weak : controllers)
         if (auto controller = weak.lock()) controller->contextDidSave(report);
-    return true;
+    return {};
 }
 
 void ManagedObjectContext::registerController(const std::shared_ptr<FetchedResultsController>& controller) {

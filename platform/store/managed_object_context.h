@@ -3,22 +3,21 @@
 // inserts, changes and deletes, answers fetches with those pending changes applied, and writes them
 // to the store in one transaction on save.
 //
-//   Error error;
-//   auto context = ManagedObjectContext::openSQLiteStore(model, documents + "/YunZhiTang.sqlite", &error);
-//   if (!context) { /* error: "YOUR_ERROR_DOMAIN" 9999 */ }
+//   auto opened = ManagedObjectContext::openSQLiteStore(model, documents + "/YunZhiTang.sqlite");
+//   if (!opened) { /* opened.error(): "YOUR_ERROR_DOMAIN" 9999 */ }
+//   auto context = *opened;
 //   auto row = context->insertNewObject("ListModel");
 //   row->setValue_forKey("text", "type1");
-//   if (!context->save(&error)) { /* changes stay pending */ }
+//   if (auto saved = context->save(); !saved) { /* saved.error(); changes stay pending */ }
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/foundation/error.h"
+#include "platform/foundation/result.h"
 #include "platform/store/fetch_request.h"
 #include "platform/store/managed_object.h"
 #include "platform/store/managed_object_model.h"
@@ -34,10 +33,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
 
     static std::shared_ptr<ManagedObjectContext> create(
         std::shared_ptr<PersistentStoreCoordinator> coordinator);
-    // Opens the store file and makes a context on it; nullptr and the 9999 error when the store
-    // cannot be added (see PersistentStoreCoordinator::addSQLiteStore).
-    static std::shared_ptr<ManagedObjectContext> openSQLiteStore(
-        std::shared_ptr<const ManagedObjectModel> model, const std::string& path, Error* error);
+    // Opens the store file and makes a context on it; the 9999 error when the store cannot be added
+    // (see PersistentStoreCoordinator::addSQLiteStore).
+    static Result<std::shared_ptr<ManagedObjectContext>> openSQLiteStore(
+        std::shared_ptr<const ManagedObjectModel> model, const std::string& path);
     ~ManagedObjectContext();
 
     const std::shared_ptr<PersistentStoreCoordinator>& persistentStoreCoordinator() const { return store_; }
@@ -63,15 +62,15 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     const Objects& deletedObjects() const { return deleted_; }
 
     // The matching objects, pending changes applied: unsaved inserts and changes count, objects
-    // marked deleted never appear. nullopt and an error for an unknown entity or attribute, or when
-    // the file cannot be read. The file sorts and limits the stored rows (through a fetch index of
+    // marked deleted never appear. An error for an unknown entity or attribute, or when the file
+    // cannot be read. The file sorts and limits the stored rows (through a fetch index of
     // the model when one fits); rows that already have an object are not read again.
-    std::optional<Objects> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    Result<Objects> executeFetchRequest(const FetchRequest& request);
 
-    // Writes every pending change in one transaction. On failure: false, an error, nothing written
-    // and every change still pending. Fetched-results controllers with a delegate hear of the
-    // changes after a successful save.
-    [[nodiscard]] bool save(Error* error = nullptr);
+    // Writes every pending change in one transaction. On failure: the error, nothing written and
+    // every change still pending. Fetched-results controllers with a delegate hear of the changes
+    // after a successful save.
+    Result<void> save();
 
     // The next call to save() fails (after running its writes, which are rolled back).
     void failNextSaveForTesting() { failNextSave_ = true; }
@@ -89,14 +88,13 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // The request's result in order, pending changes applied. With `objects`, every row comes with
     // its object (values read in the same query for rows that have no live object); without, stored
     // rows come as keys only.
-    bool fetchResult(const FetchRequest& request, bool objects, std::vector<ResultRow>& out, Error* error);
+    Result<std::vector<ResultRow>> fetchResult(const FetchRequest& request, bool objects);
     // Whether the entity has inserts, changes or deletes not saved yet.
     bool hasPendingChanges(const EntityDescription& entity) const;
     // The number of stored rows that match the request (fetch limit applied), and the keys of a run of
     // them in the request's order, as the file holds them (pending changes not applied).
-    bool countStoredRows(const FetchRequest& request, size_t& count, Error* error);
-    bool fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit, std::vector<int64_t>& keys,
-                         Error* error);
+    Result<size_t> countStoredRows(const FetchRequest& request);
+    Result<std::vector<int64_t>> fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit);
     // The object of a stored row: its live object, else a new fault.
     std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, int64_t key);
     void fulfillFault(const ManagedObject& object);

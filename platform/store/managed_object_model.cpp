@@ -91,7 +91,7 @@ std::variant<std::vector<FetchIndex>, std::string> parseIndexes(
 }
 
 Error modelError(const std::string& text) {
-    return Error(kStoreErrorDomain, kStoreErrorInvalidModel, text);
+    return Error(StoreErrorCode::InvalidModel, text);
 }
 
 }  // namespace
@@ -127,48 +127,34 @@ std::shared_ptr<const EntityDescription> ManagedObjectModel::entity(std::string_
     return nullptr;
 }
 
-std::shared_ptr<ManagedObjectModel> ManagedObjectModel::fromJson(std::string_view text, Error* error) {
+Result<std::shared_ptr<ManagedObjectModel>> ManagedObjectModel::fromJson(std::string_view text) {
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        setError(error, modelError("the model description is not a JSON object"));
-        return nullptr;
-    }
+    if (doc.is_discarded() || !doc.is_object())
+        return modelError("the model description is not a JSON object");
     std::string modelName;
     if (auto it = doc.find("name"); it != doc.end()) {
-        if (!it->is_string()) {
-            setError(error, modelError("the model's \"name\" is not text"));
-            return nullptr;
-        }
+        if (!it->is_string()) return modelError("the model's \"name\" is not text");
         modelName = it->get<std::string>();
     }
     auto entities = doc.find("entities");
-    if (entities == doc.end() || !entities->is_array()) {
-        setError(error, modelError("the model has no \"entities\" list"));
-        return nullptr;
-    }
+    if (entities == doc.end() || !entities->is_array())
+        return modelError("the model has no \"entities\" list");
     auto model = std::make_shared<ManagedObjectModel>(modelName);
     for (const auto& e : *entities) {
         auto name = e.is_object() ? e.find("name") : e.end();
         auto attrs = e.is_object() ? e.find("attributes") : e.end();
-        if (!e.is_object() || name == e.end() || !name->is_string() || attrs == e.end() ||
-            !attrs->is_array()) {
-            setError(error, modelError("an entity needs a \"name\" text and an \"attributes\" list"));
-            return nullptr;
-        }
+        if (!e.is_object() || name == e.end() || !name->is_string() || attrs == e.end() || !attrs->is_array())
+            return modelError("an entity needs a \"name\" text and an \"attributes\" list");
         std::vector<std::string> attributes;
         for (const auto& a : *attrs) {
-            if (!a.is_string()) {
-                setError(error, modelError("entity \"" + name->get<std::string>() +
-                                           "\" has an attribute name that is not text"));
-                return nullptr;
-            }
+            if (!a.is_string())
+                return modelError("entity \"" + name->get<std::string>() +
+                                  "\" has an attribute name that is not text");
             attributes.push_back(a.get<std::string>());
         }
         if (auto problem = entityProblem(model->entities_, name->get<std::string>(), attributes);
-            !problem.empty()) {
-            setError(error, modelError(problem));
-            return nullptr;
-        }
+            !problem.empty())
+            return modelError(problem);
         std::vector<std::vector<std::string>> indexes;
         if (auto list = e.find("indexes"); list != e.end()) {
             bool wellFormed = list->is_array();
@@ -181,31 +167,23 @@ std::shared_ptr<ManagedObjectModel> ManagedObjectModel::fromJson(std::string_vie
                     if (wellFormed) indexes.back().push_back(entry.get<std::string>());
                 }
             }
-            if (!wellFormed) {
-                setError(error, modelError("the \"indexes\" of entity \"" + name->get<std::string>() +
-                                           "\" are not lists of attribute texts"));
-                return nullptr;
-            }
+            if (!wellFormed)
+                return modelError("the \"indexes\" of entity \"" + name->get<std::string>() +
+                                  "\" are not lists of attribute texts");
         }
         auto parsed = parseIndexes(name->get<std::string>(), attributes, indexes);
-        if (auto* problem = std::get_if<std::string>(&parsed)) {
-            setError(error, modelError(*problem));
-            return nullptr;
-        }
+        if (auto* problem = std::get_if<std::string>(&parsed)) return modelError(*problem);
         model->addEntity(name->get<std::string>(), std::move(attributes), indexes);
     }
     return model;
 }
 
-std::shared_ptr<ManagedObjectModel> ManagedObjectModel::fromFile(const std::string& path, Error* error) {
+Result<std::shared_ptr<ManagedObjectModel>> ManagedObjectModel::fromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        setError(error, modelError("cannot read the model file " + path));
-        return nullptr;
-    }
+    if (!in) return modelError("cannot read the model file " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    return fromJson(text.str(), error);
+    return fromJson(text.str());
 }
 
 }  // namespace platform

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/error.h"
+#include "platform/foundation/result.h"
 
 namespace platform {
 
@@ -71,9 +71,10 @@ class ManagedObjectModel {
   public:
     explicit ManagedObjectModel(std::string name = {}) : name_(std::move(name)) {}
 
-    // Reads a model description (format above). On a malformed one: nullptr and an error.
-    static std::shared_ptr<ManagedObjectModel> fromJson(std::string_view text, Error* error = nullptr);
-    static std::shared_ptr<ManagedObjectModel> fromFile(const std::string& path, Error* error = nullptr);
+    // Reads a model description (format above); a malformed or unreadable one is an
+    // StoreErrorCode::InvalidModel error.
+    static Result<std::shared_ptr<ManagedObjectModel>> fromJson(std::string_view text);
+    static Result<std::shared_ptr<ManagedObjectModel>> fromFile(const std::string& path);
 
     // Builds a model in code. Indexes are written as in the file ("timeText1 DESC"). Throws
     // std::invalid_argument for a bad or repeated name, or an index naming no attribute.

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/store/sqlite_database.h"
 #include "platform/store/store_error.h"
@@ -41,6 +42,15 @@ std::string fetchIndexName(const EntityDescription& entity, const FetchIndex& in
     return name;
 }
 
+// Makes a statement ready for its next run after stepping it; SQLite's error (read before the reset)
+// when a step failed with `failed`.
+Result<void> finishStatement(const SqliteDatabase& db, SqliteStatement& stmt, int failed) {
+    Result<void> result;
+    if (failed) result = db.lastError();
+    stmt.reset();
+    return result;
+}
+
 Error storeOpenError(const Error& underlying) {
     Error e(kStoreOpenErrorDomain, kStoreOpenErrorCode, kStoreOpenErrorDescription);
     e.userInfo[kErrorDescriptionKey] = kStoreOpenErrorDescription;
@@ -53,77 +63,67 @@ Error storeOpenError(const Error& underlying) {
 
 }  // namespace
 
-std::shared_ptr<PersistentStoreCoordinator> PersistentStoreCoordinator::addSQLiteStore(
-    std::shared_ptr<const ManagedObjectModel> model, const std::string& path, Error* error) {
+Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::addSQLiteStore(
+    std::shared_ptr<const ManagedObjectModel> model, const std::string& path) {
+    if (!model) return storeOpenError(Error(StoreErrorCode::InvalidModel, "no object model"));
     std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
     store->model_ = std::move(model);
     store->path_ = path;
-    if (store->model_) store->statements_.resize(store->model_->entities().size());
-    Error underlying;
-    if (!store->model_) {
-        underlying = Error(kStoreErrorDomain, kStoreErrorInvalidModel, "no object model");
-    } else if ((store->db_ = SqliteDatabase::open(path, &underlying)) && store->prepareFile(&underlying) &&
-               store->matchSchema(&underlying)) {
-        return store;
-    }
-    setError(error, storeOpenError(underlying));
-    return nullptr;
+    store->statements_.resize(store->model_->entities().size());
+    auto db = SqliteDatabase::open(path);
+    if (!db) return storeOpenError(db.error());
+    store->db_ = std::move(*db);
+    if (auto prepared = store->prepareFile(); !prepared) return storeOpenError(prepared.error());
+    if (auto matched = store->matchSchema(); !matched) return storeOpenError(matched.error());
+    return store;
 }
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
-bool PersistentStoreCoordinator::prepareFile(Error* error) {
+Result<void> PersistentStoreCoordinator::prepareFile() {
     // Reading the schema first makes a file that is not a database fail here, before anything
     // could be written to it.
-    auto probe = db_->cached("SELECT count(*) FROM sqlite_master", error);
-    if (!probe) return false;
+    auto probeQuery = db_->cached("SELECT count(*) FROM sqlite_master");
+    if (!probeQuery) return probeQuery.error();
+    SqliteStatement& probe = **probeQuery;
     int failed = 0;
-    probe->step(&failed);
-    probe->reset();
-    if (failed) {
-        setError(error, db_->lastError());
-        return false;
-    }
+    probe.step(&failed);
+    probe.reset();
+    if (failed) return db_->lastError();
     // A damaged file may still open and list its tables: its pages are checked before it is used.
-    auto check = db_->cached("PRAGMA quick_check(1)", error);
-    if (!check) return false;
+    auto checkQuery = db_->cached("PRAGMA quick_check(1)");
+    if (!checkQuery) return checkQuery.error();
+    SqliteStatement& check = **checkQuery;
     std::optional<std::string> verdict;
-    if (check->step(&failed)) verdict = check->columnText(0);
-    check->reset();
-    if (failed) {
-        setError(error, db_->lastError());
-        return false;
-    }
-    if (verdict != "ok") {
-        setError(error, Error(kStoreErrorDomain, kStoreErrorDamagedFile,
-                              "the store file fails its integrity check: " + verdict.value_or("no answer")));
-        return false;
-    }
-    return true;
+    if (check.step(&failed)) verdict = check.columnText(0);
+    check.reset();
+    if (failed) return db_->lastError();
+    if (verdict != "ok")
+        return Error(StoreErrorCode::DamagedFile,
+                     "the store file fails its integrity check: " + verdict.value_or("no answer"));
+    return {};
 }
 
-bool PersistentStoreCoordinator::matchSchema(Error* error) {
+Result<void> PersistentStoreCoordinator::matchSchema() {
     // First only read: a file whose tables cannot hold the model is reported and left untouched.
     std::vector<std::string> changes;
-    auto columnsOf = db_->cached("SELECT name, type, pk FROM pragma_table_info(?1)", error);
-    if (!columnsOf) return false;
+    auto columnsQuery = db_->cached("SELECT name, type, pk FROM pragma_table_info(?1)");
+    if (!columnsQuery) return columnsQuery.error();
+    SqliteStatement& columnsOf = **columnsQuery;
     for (const auto& entity : model_->entities()) {
         std::set<std::string> columns;
         bool keyUsable = false;
-        columnsOf->bindText(1, std::string_view(entity->name()));
+        columnsOf.bindText(1, std::string_view(entity->name()));
         int failed = 0;
-        while (columnsOf->step(&failed)) {
-            auto name = columnsOf->columnText(0).value_or("");
+        while (columnsOf.step(&failed)) {
+            auto name = columnsOf.columnText(0).value_or("");
             if (name == ManagedObjectModel::kRowKeyColumn)
                 keyUsable =
-                    columnsOf->columnText(1).value_or("") == "INTEGER" && columnsOf->columnInt64(2) == 1;
+                    columnsOf.columnText(1).value_or("") == "INTEGER" && columnsOf.columnInt64(2) == 1;
             columns.insert(std::move(name));
         }
-        columnsOf->reset();
-        if (failed) {
-            setError(error, db_->lastError());
-            return false;
-        }
+        columnsOf.reset();
+        if (failed) return db_->lastError();
         if (columns.empty()) {
             std::string sql = "CREATE TABLE " + quotedIdentifier(entity->name()) + " (" +
                               quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
@@ -131,12 +131,10 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
             changes.push_back(sql + ")");
             continue;
         }
-        if (!keyUsable) {
-            setError(error, Error(kStoreErrorDomain, kStoreErrorIncompatibleSchema,
-                                  "table \"" + entity->name() + "\" has no integer row key " +
-                                      ManagedObjectModel::kRowKeyColumn));
-            return false;
-        }
+        if (!keyUsable)
+            return Error(StoreErrorCode::IncompatibleSchema, "table \"" + entity->name() +
+                                                                 "\" has no integer row key " +
+                                                                 ManagedObjectModel::kRowKeyColumn);
         // Attributes added to the model since the file was written become new, empty columns.
         for (const auto& a : entity->attributes())
             if (!columns.count(a))
@@ -144,33 +142,33 @@ bool PersistentStoreCoordinator::matchSchema(Error* error) {
                                   quotedIdentifier(a) + " TEXT");
     }
 
-    if (!addMissingIndexes(changes, error)) return false;
+    if (auto indexed = addMissingIndexes(changes); !indexed) return indexed;
 
-    if (!db_->exec("PRAGMA journal_mode=WAL", error) || !db_->exec("PRAGMA synchronous=NORMAL", error))
-        return false;
-    if (changes.empty()) return true;
-    if (!db_->exec("BEGIN IMMEDIATE", error)) return false;
+    if (auto wal = db_->exec("PRAGMA journal_mode=WAL"); !wal) return wal;
+    if (auto synchronous = db_->exec("PRAGMA synchronous=NORMAL"); !synchronous) return synchronous;
+    if (changes.empty()) return {};
+    if (auto begun = db_->exec("BEGIN IMMEDIATE"); !begun) return begun;
     for (const auto& sql : changes)
-        if (!db_->exec(sql, error)) {
-            db_->exec("ROLLBACK", nullptr);
-            return false;
+        if (auto changed = db_->exec(sql); !changed) {
+            // The change's error is the one to report; a failed rollback adds nothing to it.
+            std::ignore = db_->exec("ROLLBACK");
+            return changed;
         }
-    if (db_->exec("COMMIT", error)) return true;
-    db_->exec("ROLLBACK", nullptr);
-    return false;
+    auto committed = db_->exec("COMMIT");
+    // As above: the commit's error is reported.
+    if (!committed) std::ignore = db_->exec("ROLLBACK");
+    return committed;
 }
 
-bool PersistentStoreCoordinator::addMissingIndexes(std::vector<std::string>& changes, Error* error) {
+Result<void> PersistentStoreCoordinator::addMissingIndexes(std::vector<std::string>& changes) {
     std::set<std::string> present;
-    auto indexes = db_->cached("SELECT name FROM sqlite_master WHERE type = 'index'", error);
-    if (!indexes) return false;
+    auto indexesQuery = db_->cached("SELECT name FROM sqlite_master WHERE type = 'index'");
+    if (!indexesQuery) return indexesQuery.error();
+    SqliteStatement& indexes = **indexesQuery;
     int failed = 0;
-    while (indexes->step(&failed)) present.insert(indexes->columnText(0).value_or(""));
-    indexes->reset();
-    if (failed) {
-        setError(error, db_->lastError());
-        return false;
-    }
+    while (indexes.step(&failed)) present.insert(indexes.columnText(0).value_or(""));
+    indexes.reset();
+    if (failed) return db_->lastError();
     for (const auto& entity : model_->entities())
         for (const auto& index : entity->indexes()) {
             const std::string name = fetchIndexName(*entity, index);
@@ -182,7 +180,7 @@ bool PersistentStoreCoordinator::addMissingIndexes(std::vector<std::string>& cha
                        (index[i].ascending ? " ASC" : " DESC");
             changes.push_back(sql + ")");
         }
-    return true;
+    return {};
 }
 
 int64_t PersistentStoreCoordinator::StoredRow::key() const {
@@ -201,9 +199,8 @@ std::optional<std::string_view> PersistentStoreCoordinator::StoredRow::view(size
     return statement_.columnView(column);
 }
 
-bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const RowQuery& query,
-                                            const std::function<bool(const StoredRow&)>& visit,
-                                            Error* error) {
+Result<void> PersistentStoreCoordinator::selectRows(const EntityDescription& entity, const RowQuery& query,
+                                                    const std::function<bool(const StoredRow&)>& visit) {
     // The key, then every attribute or only the sort keys; the columns are read only when asked for.
     std::vector<int> columns(entity.attributes().size(), -1);
     std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
@@ -231,45 +228,47 @@ bool PersistentStoreCoordinator::selectRows(const EntityDescription& entity, con
     if (window)
         sql += " LIMIT ?" + std::to_string(limitParameter) + " OFFSET ?" + std::to_string(limitParameter + 1);
 
-    auto stmt = db_->cached(sql, error);
-    if (!stmt) return false;
-    if (query.predicate) bindComparisons(*stmt, *query.predicate);
+    auto cached = db_->cached(sql);
+    if (!cached) return cached.error();
+    SqliteStatement& stmt = **cached;
+    if (query.predicate) bindComparisons(stmt, *query.predicate);
     if (window) {
-        stmt->bindInt64(limitParameter, query.limit > 0 ? static_cast<int64_t>(query.limit) : -1);
-        stmt->bindInt64(limitParameter + 1, static_cast<int64_t>(query.offset));
+        stmt.bindInt64(limitParameter, query.limit > 0 ? static_cast<int64_t>(query.limit) : -1);
+        stmt.bindInt64(limitParameter + 1, static_cast<int64_t>(query.offset));
     }
     int failed = 0;
-    const StoredRow row(*stmt, columns);
-    while (stmt->step(&failed))
+    const StoredRow row(stmt, columns);
+    while (stmt.step(&failed))
         if (!visit(row)) break;
-    if (failed) setError(error, db_->lastError());
-    stmt->reset();
-    return !failed;
+    return finishStatement(*db_, stmt, failed);
 }
 
-bool PersistentStoreCoordinator::countRows(const EntityDescription& entity, const Predicate& predicate,
-                                           size_t& count, Error* error) {
+Result<size_t> PersistentStoreCoordinator::countRows(const EntityDescription& entity,
+                                                     const Predicate& predicate) {
     int parameter = 0;
-    auto stmt = db_->cached(
-        "SELECT count(*) FROM " + quotedIdentifier(entity.name()) + whereClause(predicate, parameter), error);
-    if (!stmt) return false;
-    bindComparisons(*stmt, predicate);
+    auto cached = db_->cached("SELECT count(*) FROM " + quotedIdentifier(entity.name()) +
+                              whereClause(predicate, parameter));
+    if (!cached) return cached.error();
+    SqliteStatement& stmt = **cached;
+    bindComparisons(stmt, predicate);
     int failed = 0;
-    if (stmt->step(&failed)) count = static_cast<size_t>(stmt->columnInt64(0));
-    if (failed) setError(error, db_->lastError());
-    stmt->reset();
-    return !failed;
+    size_t count = 0;
+    if (stmt.step(&failed)) count = static_cast<size_t>(stmt.columnInt64(0));
+    if (auto done = finishStatement(*db_, stmt, failed); !done) return done.error();
+    return count;
 }
 
-bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int64_t key, RowValues& values,
-                                           Error* error) {
+Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int64_t key,
+                                                   RowValues& values) {
     auto& stmt = statementsFor(entity).selectOne;
     if (!stmt) {
         std::string sql = "SELECT " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn);
         for (const auto& a : entity.attributes()) sql += ", " + quotedIdentifier(a);
         sql += " FROM " + quotedIdentifier(entity.name()) + " WHERE " +
                quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1";
-        if (!(stmt = db_->cached(sql, error))) return false;
+        auto cached = db_->cached(sql);
+        if (!cached) return cached.error();
+        stmt = *cached;
     }
     stmt->bindInt64(1, key);
     int failed = 0;
@@ -278,23 +277,23 @@ bool PersistentStoreCoordinator::selectRow(const EntityDescription& entity, int6
         values.reset(entity.attributes().size());
         for (size_t i = 0; i < values.size(); ++i) values.set(i, stmt->columnView(static_cast<int>(i + 1)));
     }
-    if (failed) setError(error, db_->lastError());
-    stmt->reset();
+    if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
     return found;
 }
 
-bool PersistentStoreCoordinator::beginTransaction(Error* error) {
-    return db_->exec("BEGIN IMMEDIATE", error);
+Result<void> PersistentStoreCoordinator::beginTransaction() {
+    return db_->exec("BEGIN IMMEDIATE");
 }
-bool PersistentStoreCoordinator::commitTransaction(Error* error) {
-    return db_->exec("COMMIT", error);
+Result<void> PersistentStoreCoordinator::commitTransaction() {
+    return db_->exec("COMMIT");
 }
 void PersistentStoreCoordinator::rollbackTransaction() {
-    db_->exec("ROLLBACK", nullptr);
+    // Called after a failure that is the one reported; nothing more can be done if SQLite refuses.
+    std::ignore = db_->exec("ROLLBACK");
 }
 
-bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity, const RowValues& values,
-                                           int64_t* key, Error* error) {
+Result<int64_t> PersistentStoreCoordinator::insertRow(const EntityDescription& entity,
+                                                      const RowValues& values) {
     auto& stmt = statementsFor(entity).insert;
     if (!stmt) {
         std::string columns, params;
@@ -303,24 +302,22 @@ bool PersistentStoreCoordinator::insertRow(const EntityDescription& entity, cons
             params += (i ? ", ?" : "?") + std::to_string(i + 1);
         }
         const std::string table = quotedIdentifier(entity.name());
-        stmt = db_->cached(columns.empty()
-                               ? "INSERT INTO " + table + " DEFAULT VALUES"
-                               : "INSERT INTO " + table + " (" + columns + ") VALUES (" + params + ")",
-                           error);
-        if (!stmt) return false;
+        auto cached = db_->cached(columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                                  : "INSERT INTO " + table + " (" + columns + ") VALUES (" +
+                                                        params + ")");
+        if (!cached) return cached.error();
+        stmt = *cached;
     }
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
     int failed = 0;
     stmt->step(&failed);
-    if (failed) setError(error, db_->lastError());
-    stmt->reset();
-    if (!failed) *key = db_->lastInsertRowId();
-    return !failed;
+    if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
+    return db_->lastInsertRowId();
 }
 
-bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int64_t key,
-                                           const RowValues& values, Error* error) {
-    if (entity.attributes().empty()) return true;
+Result<void> PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int64_t key,
+                                                   const RowValues& values) {
+    if (entity.attributes().empty()) return {};
     const int keyParameter = static_cast<int>(entity.attributes().size()) + 1;
     auto& stmt = statementsFor(entity).update;
     if (!stmt) {
@@ -330,31 +327,29 @@ bool PersistentStoreCoordinator::updateRow(const EntityDescription& entity, int6
                 (i ? ", " : "") + quotedIdentifier(entity.attributes()[i]) + " = ?" + std::to_string(i + 1);
         sql += " WHERE " + quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?" +
                std::to_string(keyParameter);
-        if (!(stmt = db_->cached(sql, error))) return false;
+        auto cached = db_->cached(sql);
+        if (!cached) return cached.error();
+        stmt = *cached;
     }
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
     stmt->bindInt64(keyParameter, key);
     int failed = 0;
     stmt->step(&failed);
-    if (failed) setError(error, db_->lastError());
-    stmt->reset();
-    return !failed;
+    return finishStatement(*db_, *stmt, failed);
 }
 
-bool PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key, Error* error) {
+Result<void> PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key) {
     auto& stmt = statementsFor(entity).remove;
     if (!stmt) {
-        stmt = db_->cached("DELETE FROM " + quotedIdentifier(entity.name()) + " WHERE " +
-                               quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1",
-                           error);
-        if (!stmt) return false;
+        auto cached = db_->cached("DELETE FROM " + quotedIdentifier(entity.name()) + " WHERE " +
+                                  quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " = ?1");
+        if (!cached) return cached.error();
+        stmt = *cached;
     }
     stmt->bindInt64(1, key);
     int failed = 0;
     stmt->step(&failed);
-    if (failed) setError(error, db_->lastError());
-    stmt->reset();
-    return !failed;
+    return finishStatement(*db_, *stmt, failed);
 }
 
 }  // namespace platform

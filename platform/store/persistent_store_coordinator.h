@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/error.h"
+#include "platform/foundation/result.h"
 #include "platform/store/fetch_request.h"
 #include "platform/store/managed_object_model.h"
 #include "platform/store/row_values.h"
@@ -24,11 +24,10 @@ class PersistentStoreCoordinator {
   public:
     // Opens (or creates) the SQLite store at `path`. When the file cannot serve as the store (not
     // SQLite, unreadable, failing SQLite's quick integrity check, a table that cannot hold its
-    // entity): nullptr and the error with domain
-    // "YOUR_ERROR_DOMAIN", code 9999, the description and failure reason of the app's saved-data
-    // failure, and SQLite's own error under kUnderlyingError*Key.
-    static std::shared_ptr<PersistentStoreCoordinator> addSQLiteStore(
-        std::shared_ptr<const ManagedObjectModel> model, const std::string& path, Error* error);
+    // entity): the error with domain "YOUR_ERROR_DOMAIN", code 9999, the description and failure
+    // reason of the app's saved-data failure, and SQLite's own error under kUnderlyingError*Key.
+    static Result<std::shared_ptr<PersistentStoreCoordinator>> addSQLiteStore(
+        std::shared_ptr<const ManagedObjectModel> model, const std::string& path);
     ~PersistentStoreCoordinator();
 
     const std::shared_ptr<const ManagedObjectModel>& managedObjectModel() const { return model_; }
@@ -62,24 +61,26 @@ class PersistentStoreCoordinator {
     // Visits the entity's stored rows whose stored values satisfy the predicate, in the order of the
     // sort keys (values compare as text, absent first when ascending), rows that tie in the order of
     // their keys. The visitor returns false to stop.
-    bool selectRows(const EntityDescription& entity, const RowQuery& query,
-                    const std::function<bool(const StoredRow&)>& visit, Error* error);
+    Result<void> selectRows(const EntityDescription& entity, const RowQuery& query,
+                            const std::function<bool(const StoredRow&)>& visit);
     // How many stored rows satisfy the predicate (names already resolved).
-    bool countRows(const EntityDescription& entity, const Predicate& predicate, size_t& count, Error* error);
-    // The stored values of one row; false (values untouched) when the row is not in the file.
-    bool selectRow(const EntityDescription& entity, int64_t key, RowValues& values, Error* error);
-    bool beginTransaction(Error* error);
-    bool commitTransaction(Error* error);
+    Result<size_t> countRows(const EntityDescription& entity, const Predicate& predicate);
+    // Reads the stored values of one row into `values`: true when read, false (values untouched)
+    // when the row is not in the file.
+    Result<bool> selectRow(const EntityDescription& entity, int64_t key, RowValues& values);
+    Result<void> beginTransaction();
+    Result<void> commitTransaction();
     void rollbackTransaction();
-    bool insertRow(const EntityDescription& entity, const RowValues& values, int64_t* key, Error* error);
-    bool updateRow(const EntityDescription& entity, int64_t key, const RowValues& values, Error* error);
-    bool deleteRow(const EntityDescription& entity, int64_t key, Error* error);
+    // Stores a new row; its key.
+    Result<int64_t> insertRow(const EntityDescription& entity, const RowValues& values);
+    Result<void> updateRow(const EntityDescription& entity, int64_t key, const RowValues& values);
+    Result<void> deleteRow(const EntityDescription& entity, int64_t key);
 
   private:
     PersistentStoreCoordinator() = default;
-    bool prepareFile(Error* error);
-    bool matchSchema(Error* error);
-    bool addMissingIndexes(std::vector<std::string>& changes, Error* error);
+    Result<void> prepareFile();
+    Result<void> matchSchema();
+    Result<void> addMissingIndexes(std::vector<std::string>& changes);
 
     // Statements of one entity, prepared on first use and kept with the connection.
     struct EntityStatements {

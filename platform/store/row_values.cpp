@@ -47,8 +47,8 @@ bool RowValues::set(size_t index, Value value) {
         return true;
     }
     // The text may live in this buffer, which append() can move: copy it out first then.
-    const bool inside = !bytes_.empty() && value->data() >= bytes_.data() &&
-                        value->data() < bytes_.data() + bytes_.size();
+    const bool inside =
+        !bytes_.empty() && value->data() >= bytes_.data() && value->data() < bytes_.data() + bytes_.size();
     const std::string copy = inside ? std::string(*value) : std::string();
     const std::string_view text = inside ? std::string_view(copy) : *value;
     unused_ += old;

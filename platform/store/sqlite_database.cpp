@@ -63,7 +63,7 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Error* error) {
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& path) {
     // A new store file is private to the user (SQLite would make it world-readable); its journal
     // files take the file's permissions. An existing file keeps its own.
     if (!path.empty() && path != ":memory:") {
@@ -76,10 +76,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Er
     int rc = sqlite3_open_v2(path.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        Error e(kSQLiteErrorDomain, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        Error e = sqliteError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        setError(error, std::move(e));
-        return nullptr;
+        return e;
     }
     sqlite3_extended_result_codes(db, 1);
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
@@ -90,26 +89,23 @@ SqliteDatabase::~SqliteDatabase() {
     sqlite3_close_v2(db_);
 }
 
-bool SqliteDatabase::exec(const std::string& sql, Error* error) {
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    setError(error, lastError());
-    return false;
+Result<void> SqliteDatabase::exec(const std::string& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return {};
+    return lastError();
 }
 
-SqliteStatement* SqliteDatabase::cached(const std::string& sql, Error* error) {
+Result<SqliteStatement*> SqliteDatabase::cached(const std::string& sql) {
     if (auto it = statements_.find(sql); it != statements_.end()) return it->second.get();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           nullptr) != SQLITE_OK) {
-        setError(error, lastError());
-        return nullptr;
-    }
+                           nullptr) != SQLITE_OK)
+        return lastError();
     return statements_.emplace(sql, std::make_unique<SqliteStatement>(stmt)).first->second.get();
 }
 
 Error SqliteDatabase::lastError(int code) const {
-    if (code == 0) return Error(kSQLiteErrorDomain, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
-    return Error(kSQLiteErrorDomain, code, sqlite3_errstr(code));
+    if (code == 0) return sqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+    return sqliteError(code, sqlite3_errstr(code));
 }
 
 int64_t SqliteDatabase::lastInsertRowId() const {

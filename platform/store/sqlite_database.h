@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/foundation/error.h"
+#include "platform/foundation/result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,14 +46,14 @@ class SqliteStatement {
 
 class SqliteDatabase {
   public:
-    // Opens or creates the file. nullptr with an error (domain "SQLite") when SQLite refuses it.
-    static std::unique_ptr<SqliteDatabase> open(const std::string& path, Error* error);
+    // Opens or creates the file; an error (domain "SQLite") when SQLite refuses it.
+    static Result<std::unique_ptr<SqliteDatabase>> open(const std::string& path);
     ~SqliteDatabase();
 
     // Runs SQL without parameters or results (pragmas, schema, transactions).
-    bool exec(const std::string& sql, Error* error);
-    // A statement kept for the life of the connection, prepared on first use.
-    SqliteStatement* cached(const std::string& sql, Error* error);
+    Result<void> exec(const std::string& sql);
+    // A statement kept for the life of the connection, prepared on first use (never null).
+    Result<SqliteStatement*> cached(const std::string& sql);
     // The error for SQLite's last failure on this connection, or for an explicit result code.
     Error lastError(int code = 0) const;
     int64_t lastInsertRowId() const;

@@ -9,18 +9,25 @@ namespace platform {
 
 // Failures of the store itself (model, fetch, save).
 inline constexpr const char* kStoreErrorDomain = "platform.store";
-// Failures reported by SQLite; the code is SQLite's extended result code.
-inline constexpr const char* kSQLiteErrorDomain = "SQLite";
-
-enum StoreErrorCode : long {
-    kStoreErrorInvalidModel = 1,        // a model description that cannot be used
-    kStoreErrorUnknownEntity = 2,       // a fetch names an entity the model does not have
-    kStoreErrorUnknownAttribute = 3,    // a predicate or sort names an attribute the entity does not have
-    kStoreErrorIncompatibleSchema = 4,  // a table in the file that cannot hold the entity's rows
-    kStoreErrorSaveFailedForTesting = 5,
-    kStoreErrorNoStore = 6,      // the context's store was closed
-    kStoreErrorDamagedFile = 7,  // a store file that fails SQLite's integrity check
+enum class StoreErrorCode : long {
+    InvalidModel = 1,        // a model description that cannot be used
+    UnknownEntity = 2,       // a fetch names an entity the model does not have
+    UnknownAttribute = 3,    // a predicate or sort names an attribute the entity does not have
+    IncompatibleSchema = 4,  // a table in the file that cannot hold the entity's rows
+    SaveFailedForTesting = 5,
+    NoStore = 6,      // the context's store was closed
+    DamagedFile = 7,  // a store file that fails SQLite's integrity check
 };
+constexpr const char* errorDomain(StoreErrorCode) {
+    return kStoreErrorDomain;
+}
+
+// Failures reported by SQLite; the code is SQLite's extended result code (SQLite's own numbers, not
+// a code of ours).
+inline constexpr const char* kSQLiteErrorDomain = "SQLite";
+inline Error sqliteError(int code, std::string description) {
+    return Error(kSQLiteErrorDomain, code, std::move(description));
+}
 
 // The error the app reports when its store cannot be added (the platform's error goes under it).
 inline constexpr const char* kStoreOpenErrorDomain = "YOUR_ERROR_DOMAIN";
@@ -35,9 +42,5 @@ inline constexpr const char* kErrorFailureReasonKey = "NSLocalizedFailureReasonE
 inline constexpr const char* kUnderlyingErrorKey = "NSUnderlyingError";
 inline constexpr const char* kUnderlyingErrorDomainKey = "NSUnderlyingErrorDomain";
 inline constexpr const char* kUnderlyingErrorCodeKey = "NSUnderlyingErrorCode";
-
-inline void setError(Error* out, Error error) {
-    if (out) *out = std::move(error);
-}
 
 }  // namespace platform

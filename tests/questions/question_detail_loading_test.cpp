@@ -159,11 +159,10 @@ TEST_F(QuestionDetailLoadingTest, OnlyAWellFormedRefusalMeansTheQuestionIsGone) 
         ui().advance(0.2);
         EXPECT_EQ(top() == detail, !c.deleted);
         EXPECT_EQ(SomeEssentialWords::shareWords()->isSelfDeleteSomeThing(), c.deleted);
-        Error error;
         FetchRequest fetch(ListModel::kEntityName);
         fetch.predicate = Predicate::where("questionID", "1101");
-        const auto stored = context_->executeFetchRequest(fetch, &error);
-        ASSERT_TRUE(stored);
+        const auto stored = context_->executeFetchRequest(fetch);
+        ASSERT_TRUE(stored) << stored.error().description;
         EXPECT_EQ(stored->empty(), c.deleted);
         nav_->popToRootViewControllerAnimated(false);
         ui().advance(2);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/store/store_error.h"
@@ -44,8 +46,8 @@ TEST_F(ContextTest, FetchFiltersAndSortsByTwoKeysBeforeAndAfterSaveAndReopen) {
     fillQuestions(*context);
     EXPECT_THAT(column(fetch(*context, cropList("7")), "text"), ElementsAre("q5", "q2", "q4", "q1"));
 
-    platform::Error error;
-    ASSERT_TRUE(context->save(&error)) << error.description;
+    const auto saved = context->save();
+    ASSERT_TRUE(saved) << saved.error().description;
     EXPECT_FALSE(context->hasChanges());
     EXPECT_THAT(column(fetch(*context, cropList("7")), "text"), ElementsAre("q5", "q2", "q4", "q1"));
 
@@ -227,7 +229,7 @@ TEST_F(ContextTest, FetchNamingUnknownEntityOrAttributeFails) {
     struct Case {
         const char* name;
         FetchRequest request;
-        long code;
+        platform::StoreErrorCode code;
     };
     FetchRequest unknownEntity("Nothing");
     FetchRequest unknownFilter("Question");
@@ -235,15 +237,15 @@ TEST_F(ContextTest, FetchNamingUnknownEntityOrAttributeFails) {
     FetchRequest unknownSort("Question");
     unknownSort.sortDescriptors = {{"when", true}};
     const Case cases[] = {
-        {"entity", unknownEntity, platform::kStoreErrorUnknownEntity},
-        {"filter", unknownFilter, platform::kStoreErrorUnknownAttribute},
-        {"sort", unknownSort, platform::kStoreErrorUnknownAttribute},
+        {"entity", unknownEntity, platform::StoreErrorCode::UnknownEntity},
+        {"filter", unknownFilter, platform::StoreErrorCode::UnknownAttribute},
+        {"sort", unknownSort, platform::StoreErrorCode::UnknownAttribute},
     };
     for (const auto& c : cases) {
-        platform::Error error;
-        EXPECT_FALSE(context->executeFetchRequest(c.request, &error)) << c.name;
-        EXPECT_EQ(error.domain, platform::kStoreErrorDomain) << c.name;
-        EXPECT_EQ(error.code, c.code) << c.name;
+        const auto fetched = context->executeFetchRequest(c.request);
+        ASSERT_FALSE(fetched) << c.name;
+        EXPECT_EQ(fetched.error().domain, platform::kStoreErrorDomain) << c.name;
+        EXPECT_TRUE(fetched.error().is(c.code)) << c.name << ": " << fetched.error().code;
     }
     EXPECT_THROW(context->insertNewObject("Nothing"), std::invalid_argument);
     auto row = context->insertNewObject("Question");
@@ -287,13 +289,15 @@ TEST_F(ContextThreadTest, SavesAndFetchesReportACallFromAnotherThread) {
     auto context = open();
     ASSERT_TRUE(context);
     insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
-    EXPECT_TRUE(testsupport::mentions(testsupport::mainThreadViolationsOf([&] { (void)context->save(); }),
-                                      "ManagedObjectContext::save"));
+    // Only the thread check is looked at here; what the calls return is not.
+    EXPECT_TRUE(
+        testsupport::mentions(testsupport::mainThreadViolationsOf([&] { std::ignore = context->save(); }),
+                              "ManagedObjectContext::save"));
     FetchRequest request("Crop");
     EXPECT_TRUE(testsupport::mentions(
-        testsupport::mainThreadViolationsOf([&] { (void)context->executeFetchRequest(request); }),
+        testsupport::mainThreadViolationsOf([&] { std::ignore = context->executeFetchRequest(request); }),
         "ManagedObjectContext::executeFetchRequest"));
-    EXPECT_TRUE(testsupport::mainThreadViolationsOf([&] { (void)context->save(); }, false).empty());
+    EXPECT_TRUE(testsupport::mainThreadViolationsOf([&] { std::ignore = context->save(); }, false).empty());
     EXPECT_EQ(column(fetch(*context, request), "name"), std::vector<std::string>{"玉米"});
 }
 

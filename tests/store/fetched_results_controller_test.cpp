@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/store/store_error.h"
 #include "tests/store/store_fixture.h"
 
 using platform::FetchedResultsChangeType;
@@ -143,7 +144,10 @@ TEST_F(FetchedResultsControllerTest, SectionsBeforeAndAfterTheFirstFetch) {
     auto sectioned = FetchedResultsController::create(request, context_, std::string("kind"));
     ASSERT_TRUE(sectioned->performFetch());
     EXPECT_TRUE(sectioned->sections().empty());
-    EXPECT_FALSE(FetchedResultsController::create(request, context_, std::string("nothing"))->performFetch());
+    const auto unknownKey =
+        FetchedResultsController::create(request, context_, std::string("nothing"))->performFetch();
+    ASSERT_FALSE(unknownKey);
+    EXPECT_TRUE(unknownKey.error().is(platform::StoreErrorCode::UnknownAttribute));
 }
 
 TEST_F(FetchedResultsControllerTest, SaveReportsInsertAndDeleteAtTheirPaths) {

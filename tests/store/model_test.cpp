@@ -20,9 +20,9 @@ TEST(ModelTest, ReadsEntitiesAndAttributesInOrderFromAFile) {
     std::ofstream(path) << R"({"name": "YunZhiTang", "entities": [
         {"name": "ListModel", "attributes": ["type1", "questionID", "isConcemed"]},
         {"name": "CropModel", "attributes": []}]})";
-    platform::Error error;
-    auto model = ManagedObjectModel::fromFile(path, &error);
-    ASSERT_TRUE(model) << error.description;
+    const auto read = ManagedObjectModel::fromFile(path);
+    ASSERT_TRUE(read) << read.error().description;
+    const auto& model = *read;
     EXPECT_EQ(model->name(), "YunZhiTang");
     ASSERT_EQ(model->entities().size(), 2u);
     auto list = model->entity("ListModel");
@@ -56,15 +56,15 @@ TEST(ModelTest, MalformedDescriptionsAreRejectedWithAReason) {
         {R"({"entities": [{"name": "A", "attributes": ["Z_PK"]}]})", "invalid attribute name"},
     };
     for (const auto& c : cases) {
-        platform::Error error;
-        EXPECT_FALSE(ManagedObjectModel::fromJson(c.text, &error)) << c.text;
-        EXPECT_EQ(error.domain, platform::kStoreErrorDomain) << c.text;
-        EXPECT_EQ(error.code, platform::kStoreErrorInvalidModel) << c.text;
-        EXPECT_THAT(error.description, ::testing::HasSubstr(c.reason)) << c.text;
+        const auto model = ManagedObjectModel::fromJson(c.text);
+        ASSERT_FALSE(model) << c.text;
+        EXPECT_EQ(model.error().domain, platform::kStoreErrorDomain) << c.text;
+        EXPECT_TRUE(model.error().is(platform::StoreErrorCode::InvalidModel)) << c.text;
+        EXPECT_THAT(model.error().description, ::testing::HasSubstr(c.reason)) << c.text;
     }
-    platform::Error missing;
-    EXPECT_FALSE(ManagedObjectModel::fromFile("/nonexistent/Model.json", &missing));
-    EXPECT_EQ(missing.code, platform::kStoreErrorInvalidModel);
+    const auto missing = ManagedObjectModel::fromFile("/nonexistent/Model.json");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().is(platform::StoreErrorCode::InvalidModel));
 }
 
 TEST(ModelTest, ModelBuiltInCodeRefusesBadNames) {

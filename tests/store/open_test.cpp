@@ -131,9 +131,9 @@ TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
         const bool wasFile = std::filesystem::is_regular_file(path_);
         const std::string before = wasFile ? readFile() : "";
 
-        platform::Error error;
-        auto context = ManagedObjectContext::openSQLiteStore(model_, path_, &error);
-        EXPECT_FALSE(context);
+        const auto opened = ManagedObjectContext::openSQLiteStore(model_, path_);
+        ASSERT_FALSE(opened);
+        platform::Error error = opened.error();
         EXPECT_EQ(error.domain, "YOUR_ERROR_DOMAIN");
         EXPECT_EQ(error.code, 9999);
         EXPECT_EQ(error.description, "Failed to initialize the application's saved data");
@@ -162,8 +162,9 @@ TEST_F(OpenTest, AStoreThatPassesItsIntegrityCheckOpens) {
 
 TEST_F(OpenTest, NotADatabaseNamesSqliteAsTheUnderlyingError) {
     writeFile("this is not a database, but long enough to look like a header.........................");
-    platform::Error error;
-    EXPECT_FALSE(ManagedObjectContext::openSQLiteStore(model_, path_, &error));
+    const auto opened = ManagedObjectContext::openSQLiteStore(model_, path_);
+    ASSERT_FALSE(opened);
+    platform::Error error = opened.error();
     EXPECT_EQ(error.userInfo[platform::kUnderlyingErrorDomainKey], platform::kSQLiteErrorDomain);
     EXPECT_EQ(error.userInfo[platform::kUnderlyingErrorCodeKey], std::to_string(SQLITE_NOTADB));
 }

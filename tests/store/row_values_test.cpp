@@ -1,14 +1,14 @@
 // A row's values kept in one buffer: every change keeps the other values, an absent value stays apart
 // from an empty one, and a value set from the row itself survives the buffer moving.
 
+#include "platform/store/row_values.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
-
-#include "platform/store/row_values.h"
 
 using platform::RowValues;
 
@@ -17,7 +17,8 @@ namespace {
 // The values as texts, "-" for absent, to compare whole rows at once.
 std::vector<std::string> shown(const RowValues& row) {
     std::vector<std::string> out;
-    for (size_t i = 0; i < row.size(); ++i) out.push_back(row.at(i) ? "[" + std::string(*row.at(i)) + "]" : "-");
+    for (size_t i = 0; i < row.size(); ++i)
+        out.push_back(row.at(i) ? "[" + std::string(*row.at(i)) + "]" : "-");
     return out;
 }
 
@@ -103,8 +104,12 @@ TEST(RowValuesTest, AbsentSortsFirstAndTextsCompareByByte) {
         int order;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, 0}, {std::nullopt, "", -1}, {"", std::nullopt, 1},
-        {"a", "b", -1},                  {"b", "a", 1},          {"ab", "a", 1},
+        {std::nullopt, std::nullopt, 0},
+        {std::nullopt, "", -1},
+        {"", std::nullopt, 1},
+        {"a", "b", -1},
+        {"b", "a", 1},
+        {"ab", "a", 1},
         {"\xe5\xb0\x8f", "z", 1},  // bytes of a UTF-8 character sort above ASCII
     };
     for (const auto& c : cases) EXPECT_EQ(platform::compareRowValues(c.a, c.b), c.order);

@@ -41,10 +41,10 @@ TEST_F(SaveFailureTest, FailedSaveKeepsInsertsChangesAndDeletesForTheNextSave) {
     context->deleteObject(removed);
     insert(*context, "Question", {{"text", "new"}});
     context->failNextSaveForTesting();
-    platform::Error error;
-    EXPECT_FALSE(context->save(&error));
-    EXPECT_EQ(error.domain, platform::kStoreErrorDomain);
-    EXPECT_EQ(error.code, platform::kStoreErrorSaveFailedForTesting);
+    const auto failed = context->save();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().domain, platform::kStoreErrorDomain);
+    EXPECT_TRUE(failed.error().is(platform::StoreErrorCode::SaveFailedForTesting));
 
     EXPECT_TRUE(context->hasChanges());
     EXPECT_TRUE(changed->isUpdated());
@@ -53,7 +53,8 @@ TEST_F(SaveFailureTest, FailedSaveKeepsInsertsChangesAndDeletesForTheNextSave) {
                 ElementsAre("kept", "after", "new"));
     EXPECT_THAT(storedTexts(), ElementsAre("kept", "before", "removed"));
 
-    ASSERT_TRUE(context->save(&error)) << error.description;
+    const auto saved = context->save();
+    ASSERT_TRUE(saved) << saved.error().description;
     EXPECT_FALSE(context->hasChanges());
     EXPECT_THAT(storedTexts(), ElementsAre("kept", "after", "new"));
 }
@@ -62,7 +63,9 @@ TEST_F(SaveFailureTest, HookFailsTheNextSaveEvenWithoutChangesAndOnlyOnce) {
     auto context = open();
     ASSERT_TRUE(context);
     context->failNextSaveForTesting();
-    EXPECT_FALSE(context->save());
+    const auto failed = context->save();
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().is(platform::StoreErrorCode::SaveFailedForTesting));
     EXPECT_TRUE(context->save());
 }
 
@@ -73,15 +76,18 @@ TEST_F(SaveFailureTest, WriteFailingHalfwayRollsBackTheWholeSave) {
     insert(*context, "Crop", {{"name", "玉米"}});
     // The second insert of the save fails: the first must not stay written.
     execBehindTheBack("DROP TABLE \"Crop\"");
-    platform::Error error;
-    EXPECT_FALSE(context->save(&error));
-    EXPECT_EQ(error.domain, platform::kSQLiteErrorDomain);
-    EXPECT_THAT(error.description, ::testing::HasSubstr("Crop"));
+    const auto failed = context->save();
+    ASSERT_FALSE(failed);
+    // SQLite's own error of the failed write, not one of the rollback that followed it.
+    EXPECT_EQ(failed.error().domain, platform::kSQLiteErrorDomain);
+    EXPECT_EQ(failed.error().code, SQLITE_ERROR);
+    EXPECT_THAT(failed.error().description, ::testing::HasSubstr("Crop"));
     EXPECT_EQ(context->insertedObjects().size(), 2u);
 
     EXPECT_THAT(storedTexts(), ::testing::IsEmpty());  // opening it again brings the table back
 
-    ASSERT_TRUE(context->save(&error)) << error.description;
+    const auto saved = context->save();
+    ASSERT_TRUE(saved) << saved.error().description;
     EXPECT_THAT(storedTexts(), ElementsAre("q"));
 }
 
@@ -94,14 +100,16 @@ TEST_F(SaveFailureTest, RetryAfterARealFailureWritesEverything) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    platform::Error error;
-    EXPECT_FALSE(context->save(&error));
-    EXPECT_EQ(error.domain, platform::kSQLiteErrorDomain);
+    const auto failed = context->save();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().domain, platform::kSQLiteErrorDomain);
+    EXPECT_EQ(failed.error().code, SQLITE_BUSY);  // SQLite's extended code, as SQLite gives it
     EXPECT_TRUE(context->hasChanges());
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    ASSERT_TRUE(context->save(&error)) << error.description;
+    const auto saved = context->save();
+    ASSERT_TRUE(saved) << saved.error().description;
     EXPECT_FALSE(crop->isInserted());
     auto other = open();
     ASSERT_TRUE(other);

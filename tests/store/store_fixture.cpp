@@ -10,10 +10,12 @@ std::shared_ptr<platform::ManagedObjectModel> makeModel() {
 }
 
 std::shared_ptr<platform::ManagedObjectContext> StoreTest::open() {
-    platform::Error error;
-    auto context = platform::ManagedObjectContext::openSQLiteStore(model_, path_, &error);
-    if (!context) ADD_FAILURE() << "store did not open: " << error.description;
-    return context;
+    auto context = platform::ManagedObjectContext::openSQLiteStore(model_, path_);
+    if (!context) {
+        ADD_FAILURE() << "store did not open: " << context.error().description;
+        return nullptr;
+    }
+    return *context;
 }
 
 std::shared_ptr<platform::ManagedObject> StoreTest::insert(platform::ManagedObjectContext& context,
@@ -25,13 +27,12 @@ std::shared_ptr<platform::ManagedObject> StoreTest::insert(platform::ManagedObje
 
 std::vector<std::shared_ptr<platform::ManagedObject>> StoreTest::fetch(
     platform::ManagedObjectContext& context, const platform::FetchRequest& request) {
-    platform::Error error;
-    auto result = context.executeFetchRequest(request, &error);
+    auto result = context.executeFetchRequest(request);
     if (!result) {
-        ADD_FAILURE() << "fetch failed: " << error.description;
+        ADD_FAILURE() << "fetch failed: " << result.error().description;
         return {};
     }
-    return *result;
+    return *std::move(result);
 }
 
 std::vector<std::string> column(const std::vector<std::shared_ptr<platform::ManagedObject>>& objects,

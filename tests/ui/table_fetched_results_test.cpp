@@ -38,9 +38,9 @@ class TableFetchedResultsTest : public testsupport::LoopTest {
         LoopTest::SetUp();
         auto model = std::make_shared<ManagedObjectModel>("Notes");
         model->addEntity("Note", {"kind", "time", "text"});
-        Error error;
-        context = ManagedObjectContext::openSQLiteStore(model, (dir / "notes.sqlite").string(), &error);
-        ASSERT_NE(context, nullptr) << error.description;
+        auto opened = ManagedObjectContext::openSQLiteStore(model, (dir / "notes.sqlite").string());
+        ASSERT_TRUE(opened) << opened.error().description;
+        context = *opened;
         table = View::create<TableView>(Rect(0, 0, 320, 480));
         table->registerCellClass<NoteCell>("note");
         list = std::make_shared<NoteList>();
