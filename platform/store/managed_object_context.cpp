@@ -187,7 +187,7 @@ Result<std::vector<ManagedObjectContext::ResultRow>> ManagedObjectContext::fetch
     // A pending object goes before a stored row when it sorts before the row's stored values.
     const auto pendingFirst = [&](const ManagedObject& o, const PersistentStoreCoordinator::StoredRow& row) {
         for (const auto& [index, ascending] : r.sorts) {
-            int c = compareRowValues(o.values().at(index), row.view(index));
+            int c = compareRowValues(o.values().at(index), row.value(index));
             if (c != 0) return ascending ? c < 0 : c > 0;
         }
         return o.ordinal() < row.key();
@@ -220,7 +220,7 @@ Result<std::vector<ManagedObjectContext::ResultRow>> ManagedObjectContext::fetch
                     object->entity_ = r.entity;
                     object->context_ = weak_from_this();
                     object->values_.reset(entity.attributes().size());
-                    for (size_t i = 0; i < object->values_.size(); ++i) object->values_.set(i, row.view(i));
+                    for (size_t i = 0; i < object->values_.size(); ++i) object->values_.set(i, row.value(i));
                     object->state_ = ManagedObject::State::Persistent;
                     object->rowKey_ = key;
                     slot = object;

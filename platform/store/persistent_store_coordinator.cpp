@@ -31,7 +31,7 @@ std::string whereClause(const Predicate& predicate, int& parameter) {
 void bindComparisons(SqliteStatement& stmt, const Predicate& predicate) {
     int parameter = 0;
     for (const auto& c : predicate.comparisons())
-        if (c.value) stmt.bindText(++parameter, c.value);
+        if (c.value) stmt.bindText(++parameter, std::string_view(*c.value));
 }
 
 // The name of a fetch index in the file: its entity and attributes, each marked with its direction.
@@ -187,13 +187,7 @@ int64_t PersistentStoreCoordinator::StoredRow::key() const {
     return statement_.columnInt64(0);
 }
 
-std::optional<std::string> PersistentStoreCoordinator::StoredRow::value(size_t attribute) const {
-    const int column = attribute < columns_.size() ? columns_[attribute] : -1;
-    if (column < 0) throw std::logic_error("the query did not read that attribute");
-    return statement_.columnText(column);
-}
-
-std::optional<std::string_view> PersistentStoreCoordinator::StoredRow::view(size_t attribute) const {
+std::optional<std::string_view> PersistentStoreCoordinator::StoredRow::value(size_t attribute) const {
     const int column = attribute < columns_.size() ? columns_[attribute] : -1;
     if (column < 0) throw std::logic_error("the query did not read that attribute");
     return statement_.columnView(column);

@@ -39,10 +39,8 @@ class PersistentStoreCoordinator {
       public:
         int64_t key() const;
         // The stored value of an attribute (by position): any attribute when the query read every
-        // column, else only the sort keys.
-        std::optional<std::string> value(size_t attribute) const;
-        // The same without a copy, valid while the query visits this row.
-        std::optional<std::string_view> view(size_t attribute) const;
+        // column, else only the sort keys. The text is valid while the query visits this row.
+        std::optional<std::string_view> value(size_t attribute) const;
 
       private:
         friend class PersistentStoreCoordinator;

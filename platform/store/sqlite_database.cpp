@@ -12,13 +12,6 @@ SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
 }
 
-void SqliteStatement::bindText(int index, const std::optional<std::string>& value) {
-    if (value)
-        bindText(index, std::string_view(*value));
-    else
-        sqlite3_bind_null(stmt_, index);
-}
-
 void SqliteStatement::bindText(int index, std::optional<std::string_view> value) {
     if (value)
         bindText(index, *value);

@@ -26,10 +26,9 @@ class SqliteStatement {
 
     // Parameters count from 1. nullopt binds NULL. The text is not copied: it must outlive the
     // statement's run, up to reset().
-    void bindText(int index, const std::optional<std::string>& value);
-    void bindText(int index, std::optional<std::string>&& value) = delete;  // would dangle
     void bindText(int index, std::string_view value);
     void bindText(int index, std::optional<std::string_view> value);
+    void bindText(int index, std::optional<std::string>&& value) = delete;  // would dangle
     void bindInt64(int index, int64_t value);
     // Steps once: true with a row, false when done. A failure sets *failed (when given) to SQLite's code.
     bool step(int* failed);
