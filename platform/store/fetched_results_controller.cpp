@@ -44,7 +44,8 @@ std::shared_ptr<FetchedResultsController> FetchedResultsController::create(
 Result<void> FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& rows,
                                                  std::vector<FetchedResultsSectionInfo>& sections) {
     auto entity = context_->managedObjectModel().entity(request_.entityName);
-    if (entity && sectionKey_ && !entity->attributeIndex(*sectionKey_))
+    const auto sectionIndex = entity && sectionKey_ ? entity->attributeIndex(*sectionKey_) : std::nullopt;
+    if (entity && sectionKey_ && !sectionIndex)
         return Error(StoreErrorCode::UnknownAttribute,
                      "entity \"" + entity->name() + "\" has no attribute \"" + *sectionKey_ + "\"");
     rows.clear();
@@ -72,7 +73,7 @@ Result<void> FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& 
     std::unordered_map<std::string, size_t> sectionByName;
     std::vector<std::vector<Row>> grouped;
     for (auto& r : result) {
-        std::string name = r.object->valueForKey(*sectionKey_).value_or("");
+        std::string name(r.object->valueAt(*sectionIndex).value_or(""));
         auto [it, added] = sectionByName.emplace(name, grouped.size());
         if (added) {
             grouped.emplace_back();
@@ -97,8 +98,6 @@ Result<void> FetchedResultsController::performFetch() {
     sections_ = std::move(sections);
     unreadKeys_ = std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.key == kUnreadKey; });
     allObjects_.clear();
-    allObjectsMade_ = false;
-    fetched_ = true;
     if (!registered_) {
         context_->registerController(shared_from_this());
         registered_ = true;
@@ -106,10 +105,9 @@ Result<void> FetchedResultsController::performFetch() {
     return {};
 }
 
-void FetchedResultsController::readKeys(size_t position) const {
-    const size_t first = position - position % kKeyRun;
+void FetchedResultsController::readKeys(size_t first, size_t limit) const {
     // A file that cannot be read leaves the keys unread: their rows have no object.
-    const auto read = context_->fetchStoredKeys(request_, first, kKeyRun);
+    const auto read = context_->fetchStoredKeys(request_, first, limit);
     if (!read) return;
     const std::vector<int64_t>& keys = *read;
     for (size_t i = 0; i < keys.size() && first + i < rows_.size(); ++i) {
@@ -121,21 +119,12 @@ void FetchedResultsController::readKeys(size_t position) const {
 }
 
 void FetchedResultsController::readAllKeys() const {
-    if (unreadKeys_ == 0) return;
-    const auto read = context_->fetchStoredKeys(request_, 0, 0);
-    if (!read) return;
-    const std::vector<int64_t>& keys = *read;
-    for (size_t i = 0; i < keys.size() && i < rows_.size(); ++i) {
-        Row& row = rows_[i];
-        if (row.key != kUnreadKey) continue;
-        row.key = keys[i];
-        --unreadKeys_;
-    }
+    if (unreadKeys_ > 0) readKeys(0, 0);
 }
 
 void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTouched,
                                                const std::vector<std::shared_ptr<ManagedObject>>& deleted) {
-    if (!fetched_ || !entity_ || !entityTouched[entity_->index()]) return;
+    if (!entity_ || !entityTouched[entity_->index()]) return;
     readAllKeys();
     // A row the save deletes keeps its object here, values and all, as a fetched row does.
     std::unordered_map<int64_t, const std::shared_ptr<ManagedObject>*> going;
@@ -150,7 +139,7 @@ void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTo
 const std::shared_ptr<ManagedObject>& FetchedResultsController::objectAt(size_t position) const {
     static const std::shared_ptr<ManagedObject> none;
     const Row& row = rows_[position];
-    if (row.key == kUnreadKey) readKeys(position);
+    if (row.key == kUnreadKey) readKeys(position - position % kKeyRun, kKeyRun);
     if (row.key == kUnreadKey) return none;  // the file could not be read
     if (!row.object) row.object = context_->objectForRow(*entity_, row.key);
     return row.object;
@@ -165,12 +154,12 @@ IndexPath FetchedResultsController::indexPathAt(const std::vector<FetchedResults
 }
 
 const std::vector<std::shared_ptr<ManagedObject>>& FetchedResultsController::fetchedObjects() const {
-    if (!allObjectsMade_) {
+    // Cleared whenever the rows change, so a list of another length is one still to be made.
+    if (allObjects_.size() != rows_.size()) {
         readAllKeys();
         allObjects_.clear();
         allObjects_.reserve(rows_.size());
         for (size_t p = 0; p < rows_.size(); ++p) allObjects_.push_back(objectAt(p));
-        allObjectsMade_ = true;
     }
     return allObjects_;
 }
@@ -208,7 +197,7 @@ std::optional<IndexPath> FetchedResultsController::indexPathForObject(
 
 void FetchedResultsController::contextDidSave(const SaveReport& report) {
     auto delegate = delegate_.lock();
-    if (!fetched_ || !delegate || !entity_) return;
+    if (!delegate || !entity_) return;
     const size_t e = entity_->index();
     if (!report.entityTouched[e]) return;
     // The old result was read whole before the save; the new one is, to tell the changes.
@@ -223,7 +212,6 @@ void FetchedResultsController::contextDidSave(const SaveReport& report) {
     sections_ = std::move(newSections);
     unreadKeys_ = 0;
     allObjects_.clear();
-    allObjectsMade_ = false;
 
     // Where each old row is now. A row is its key; an object unsaved when fetched is its object (its
     // key since the save, when the save inserted it). A key the save deleted is gone, even when a row

@@ -97,11 +97,13 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
 
   private:
     friend class ManagedObjectContext;
-    // What a save wrote, by entity index: the keys of updated rows and the deleted objects by their
-    // keys (inserted rows are told apart by the new fetch).
+    // What a save wrote, by entity index: the entities it changed, the keys of updated rows and the
+    // deleted objects by their keys (inserted rows are told apart by the new fetch).
     struct SaveReport {
-        explicit SaveReport(size_t entities)
-            : entityTouched(entities, false), updated(entities), deleted(entities) {}
+        explicit SaveReport(std::vector<bool> touched)
+            : entityTouched(std::move(touched)),
+              updated(entityTouched.size()),
+              deleted(entityTouched.size()) {}
         std::vector<bool> entityTouched;
         std::vector<std::unordered_set<int64_t>> updated;
         std::vector<std::unordered_map<int64_t, std::shared_ptr<ManagedObject>>> deleted;
@@ -123,24 +125,23 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // `byRuns`: only count the rows when the entity has no unsaved change; keys come later.
     Result<void> fetchRows(bool byRuns, std::vector<Row>& rows,
                            std::vector<FetchedResultsSectionInfo>& sections);
-    // Reads the keys of the run holding `position`, or of every row not read yet.
-    void readKeys(size_t position) const;
+    // Reads the keys of `limit` rows from `first` (0: every row from there), or of every row when
+    // some are not read yet.
+    void readKeys(size_t first, size_t limit) const;
     void readAllKeys() const;
     const std::shared_ptr<ManagedObject>& objectAt(size_t position) const;
     IndexPath indexPathAt(const std::vector<FetchedResultsSectionInfo>& sections, size_t position) const;
 
     FetchRequest request_;
     std::shared_ptr<ManagedObjectContext> context_;
-    std::shared_ptr<const EntityDescription> entity_;  // of the last successful fetch
+    std::shared_ptr<const EntityDescription> entity_;  // of the last successful fetch; none before one
     std::optional<std::string> sectionKey_;
     std::weak_ptr<FetchedResultsControllerDelegate> delegate_;
-    bool fetched_ = false;
     bool registered_ = false;
     std::vector<FetchedResultsSectionInfo> sections_;
     mutable std::vector<Row> rows_;
     mutable size_t unreadKeys_ = 0;                                   // rows whose keys are still to be read
     mutable std::vector<std::shared_ptr<ManagedObject>> allObjects_;  // fetchedObjects(), once asked for
-    mutable bool allObjectsMade_ = false;
 };
 
 }  // namespace platform

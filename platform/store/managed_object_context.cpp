@@ -126,17 +126,21 @@ void ManagedObjectContext::objectWillDie(const ManagedObject& object) {
     if (it != rows.end() && it->second.expired()) rows.erase(it);
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(const EntityDescription& entity,
-                                                                  int64_t key) {
-    auto& registered = registered_[entity.index()];
-    auto& slot = registered[key];
+std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(
+    const EntityDescription& entity, int64_t key, const PersistentStoreCoordinator::StoredRow* row) {
+    auto& slot = registered_[entity.index()][key];
     if (auto live = slot.lock()) return live;
     auto object = entity.makeObject();
     object->entity_ = managedObjectModel().entities()[entity.index()];
     object->context_ = weak_from_this();
     object->state_ = ManagedObject::State::Persistent;
     object->rowKey_ = key;
-    object->fault_ = true;
+    if (row) {
+        object->values_.reset(entity.attributes().size());
+        for (size_t i = 0; i < object->values_.size(); ++i) object->values_.set(i, row->value(i));
+    } else {
+        object->fault_ = true;
+    }
     slot = object;
     return object;
 }
@@ -203,31 +207,14 @@ Result<std::vector<ManagedObjectContext::ResultRow>> ManagedObjectContext::fetch
     if (request.fetchLimit > 0) query.limit = request.fetchLimit + skipped.size();
     std::vector<ResultRow> out;
     size_t next = 0;
-    auto& registered = registered_[entity.index()];
     const auto read =
         store_->selectRows(entity, query, [&](const PersistentStoreCoordinator::StoredRow& row) {
             const int64_t key = row.key();
             if (!skipped.empty() && skipped.count(key)) return true;
             while (next < pending.size() && pendingFirst(*pending[next], row))
                 out.push_back(rowOf(pending[next++]));
-            ResultRow result{key, nullptr};
-            if (objects) {
-                auto& slot = registered[key];
-                result.object = slot.lock();
-                if (!result.object) {
-                    // A row without a live object is made from the values this query read.
-                    auto object = entity.makeObject();
-                    object->entity_ = r.entity;
-                    object->context_ = weak_from_this();
-                    object->values_.reset(entity.attributes().size());
-                    for (size_t i = 0; i < object->values_.size(); ++i) object->values_.set(i, row.value(i));
-                    object->state_ = ManagedObject::State::Persistent;
-                    object->rowKey_ = key;
-                    slot = object;
-                    result.object = std::move(object);
-                }
-            }
-            out.push_back(std::move(result));
+            // A row without a live object is made from the values this query read.
+            out.push_back(ResultRow{key, objects ? objectForRow(entity, key, &row) : nullptr});
             return request.fetchLimit == 0 || out.size() < request.fetchLimit;
         });
     if (!read) return read.error();
@@ -354,9 +341,9 @@ Result<void> ManagedObjectContext::save() {
 
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
-    FetchedResultsController::SaveReport report(registered_.size());
     for (size_t e = 0; e < touched.size(); ++e)
         if (touched[e]) storedCounts_[e].clear();
+    FetchedResultsController::SaveReport report(std::move(touched));
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();
     updated_.clear();
@@ -366,13 +353,11 @@ Result<void> ManagedObjectContext::save() {
         o->state_ = ManagedObject::State::Detached;
         registered_[e].erase(o->rowKey_);
         report.deleted[e].emplace(o->rowKey_, o);
-        report.entityTouched[e] = true;
     }
     for (const auto& o : updated) {
         const size_t e = o->entity_->index();
         o->updated_ = false;
         report.updated[e].insert(o->rowKey_);
-        report.entityTouched[e] = true;
     }
     if (!inserted.empty()) {
         // Most saves insert rows of one entity: its table of live rows grows once.
@@ -389,7 +374,6 @@ Result<void> ManagedObjectContext::save() {
         o.state_ = ManagedObject::State::Persistent;
         o.rowKey_ = newKeys[i];
         registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
-        report.entityTouched[e] = true;
     }
 
     std::erase_if(controllers_, [](const auto& c) { return c.expired(); });

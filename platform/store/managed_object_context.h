@@ -95,8 +95,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // them in the request's order, as the file holds them (pending changes not applied).
     Result<size_t> countStoredRows(const FetchRequest& request);
     Result<std::vector<int64_t>> fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit);
-    // The object of a stored row: its live object, else a new fault.
-    std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, int64_t key);
+    // The object of a stored row: its live object, else a new one that takes its values from `row`
+    // when given (a query that read every column), else a new fault.
+    std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, int64_t key,
+                                                const PersistentStoreCoordinator::StoredRow* row = nullptr);
     void fulfillFault(const ManagedObject& object);
 
     explicit ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> store);

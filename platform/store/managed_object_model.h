@@ -40,7 +40,6 @@ class ManagedObject;
 struct IndexedAttribute {
     size_t attribute = 0;
     bool ascending = true;
-    friend bool operator==(const IndexedAttribute&, const IndexedAttribute&) = default;
 };
 using FetchIndex = std::vector<IndexedAttribute>;
 

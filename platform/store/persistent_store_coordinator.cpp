@@ -88,16 +88,14 @@ Result<void> PersistentStoreCoordinator::prepareFile() {
     SqliteStatement& probe = **probeQuery;
     int failed = 0;
     probe.step(&failed);
-    probe.reset();
-    if (failed) return db_->lastError();
+    if (auto probed = finishStatement(*db_, probe, failed); !probed) return probed;
     // A damaged file may still open and list its tables: its pages are checked before it is used.
     auto checkQuery = db_->cached("PRAGMA quick_check(1)");
     if (!checkQuery) return checkQuery.error();
     SqliteStatement& check = **checkQuery;
     std::optional<std::string> verdict;
     if (check.step(&failed)) verdict = check.columnText(0);
-    check.reset();
-    if (failed) return db_->lastError();
+    if (auto checked = finishStatement(*db_, check, failed); !checked) return checked;
     if (verdict != "ok")
         return Error(StoreErrorCode::DamagedFile,
                      "the store file fails its integrity check: " + verdict.value_or("no answer"));
@@ -122,8 +120,7 @@ Result<void> PersistentStoreCoordinator::matchSchema() {
                     columnsOf.columnText(1).value_or("") == "INTEGER" && columnsOf.columnInt64(2) == 1;
             columns.insert(std::move(name));
         }
-        columnsOf.reset();
-        if (failed) return db_->lastError();
+        if (auto listed = finishStatement(*db_, columnsOf, failed); !listed) return listed;
         if (columns.empty()) {
             std::string sql = "CREATE TABLE " + quotedIdentifier(entity->name()) + " (" +
                               quotedIdentifier(ManagedObjectModel::kRowKeyColumn) + " INTEGER PRIMARY KEY";
@@ -167,8 +164,7 @@ Result<void> PersistentStoreCoordinator::addMissingIndexes(std::vector<std::stri
     SqliteStatement& indexes = **indexesQuery;
     int failed = 0;
     while (indexes.step(&failed)) present.insert(indexes.columnText(0).value_or(""));
-    indexes.reset();
-    if (failed) return db_->lastError();
+    if (auto listed = finishStatement(*db_, indexes, failed); !listed) return listed;
     for (const auto& entity : model_->entities())
         for (const auto& index : entity->indexes()) {
             const std::string name = fetchIndexName(*entity, index);

@@ -1,5 +1,6 @@
 #include "platform/store/row_values.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace platform {
@@ -12,7 +13,8 @@ constexpr size_t kFirstRowBytes = 256;
 void RowValues::reset(size_t count, size_t bytes) {
     slots_.assign(count, Slot{});
     bytes_.clear();
-    if (bytes > 0) bytes_.reserve(bytes);
+    // A known size still starts at the first buffer's size, so the first value does not move it.
+    if (bytes > 0) bytes_.reserve(std::max(bytes, kFirstRowBytes));
     unused_ = 0;
 }
 
