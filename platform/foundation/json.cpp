@@ -147,12 +147,20 @@ std::string storedText(const Json& obj, std::string_view key) {
 }
 
 std::string shownText(const Json* value) {
-    if (!value || value->is_null()) return {};
-    return describe(*value);
+    return optionalText(value).value_or(std::string());
 }
 
 std::string shownText(const Json& obj, std::string_view key) {
     return shownText(member(obj, key));
+}
+
+std::optional<std::string> optionalText(const Json* value) {
+    if (!value || value->is_null()) return std::nullopt;
+    return describe(*value);
+}
+
+std::optional<std::string> optionalText(const Json& obj, std::string_view key) {
+    return optionalText(member(obj, key));
 }
 
 const Json* member(const Json& obj, std::string_view key) {
