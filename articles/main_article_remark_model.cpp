@@ -9,8 +9,9 @@ std::shared_ptr<MainArticleRemarkModel> MainArticleRemarkModel::modelWithRecord(
     const Json* user = platform::member(record, "user");
     model->iCount = platform::storedText(record, "iCount");
     model->content = platform::optionalText(record, "Content");
+    // A null name reads as its "%@" text, kNullText; a missing one stays unset.
     if (const Json* name = platform::member(user, "identitiesName"))
-        model->identitiesName = name->is_null() ? std::string(kNullText) : platform::describe(*name);
+        model->identitiesName = platform::describe(*name);
     const Json* identity = platform::member(user, "identities");
     model->identity = identity ? platform::integerValue(platform::describe(*identity)) : 0;
     model->province = platform::optionalText(platform::member(user, "Province"));

@@ -134,12 +134,8 @@ std::string describe(const Json& value) {
     }
 }
 
-std::string describe(const Json* value) {
-    return value ? describe(*value) : "(null)";
-}
-
 std::string storedText(const Json* value) {
-    return describe(value);
+    return value ? describe(*value) : "(null)";
 }
 
 std::string storedText(const Json& obj, std::string_view key) {

@@ -33,8 +33,6 @@ std::string writeJson(const Json& value, bool pretty = true);
 // form (1.5 -> "1.5", 12.0 -> "12"), true/false "1"/"0", null "<null>". Arrays and objects get the
 // phone's multi-line description: "(\n    1,\n    2\n)" and "{\n    key = value;\n}".
 std::string describe(const Json& value);
-// The same for a value that may be absent: nullptr gives "(null)".
-std::string describe(const Json* value);
 
 // A reply value read as text, one of three ways:
 // - as stored: describe() of the value, "(null)" when it is absent (nullptr, obj no object or without
