@@ -77,9 +77,7 @@ void VKArticleInfoTableViewCell::thanksToperson() {
     const bool impliesLike = fieldText("iszancai") == "0";
     const std::optional<std::string> articleID = fieldText("ID");
     const Json* author = platform::member(model_, "user");
-    const Json* authorID = platform::member(author, "ID");
-    const std::optional<std::string> authorText =
-        authorID && !authorID->is_null() ? std::optional(platform::describe(*authorID)) : std::nullopt;
+    const std::optional<std::string> authorText = platform::optionalText(platform::member(author, "ID"));
 
     // The avatar and the thanked image come only with the server's yes; the like a thank implies is
     // sent after it, and the stored row counts the like once the server has taken it.

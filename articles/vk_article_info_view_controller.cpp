@@ -5,6 +5,7 @@
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/ad_browser.h"
+#include "common/emergency_scene.h"
 #include "common/feed_ad_cell.h"
 #include "common/jump_view_controller.h"
 #include "common/toast_helper.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/storyboard.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -336,8 +336,7 @@ void VKArticleInfoViewController::editArticle() {
     editManager_->setArticleTitle(platform::shownText(articleInfoDic_, "title"));
     editManager_->setArticleInfoHTML(platform::shownText(articleInfoDic_, "contents"));
     editManager_->setArticleInfoDic(articleInfoDic_);
-    auto storyboard = platform::Storyboard::named("Emergency");
-    if (storyboard) pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier("newArt"));
+    pushEmergencyScene(*this, "newArt");
 }
 
 void VKArticleInfoViewController::popToSuperViewController() {

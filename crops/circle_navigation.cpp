@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "common/emergency_scene.h"
 #include "common/personal_center_vc.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/storyboard.h"
 
 using namespace platform;
 
@@ -17,9 +17,7 @@ void pushLoginPage(ViewControllerBase& from) {
 }
 
 void openEmergencyScene(ViewControllerBase& from, const std::string& identifier) {
-    auto storyboard = Storyboard::named("Emergency");
-    if (!storyboard) return;
-    from.pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
+    pushEmergencyScene(from, identifier);
 }
 
 long long codeAsInteger(const std::optional<Json>& reply) {

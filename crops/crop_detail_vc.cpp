@@ -44,12 +44,6 @@ constexpr const char* kAdBigPicIdentifier = "kAdBigPicIdenfiter";
 constexpr const char* kGroupBackground = "#EBEBF1";
 constexpr double kRowMargin = 10;
 
-// The text of a JSON value as the phone reads it for a length: text as it is, anything else empty.
-std::string linkText(const Json& ad) {
-    const Json* link = member(ad, "link");
-    return link && link->is_string() ? link->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 CropDetailVC::~CropDetailVC() = default;
@@ -393,7 +387,7 @@ void CropDetailVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath
 void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
     // 1. A usable link: text of 4 characters or more, and a web address (no other scheme is opened
     // from a server's record).
-    const std::string link = linkText(*row.ad);
+    const std::string link = platform::stringMember(*row.ad, "link");
     if (utf16Length(link) < 4 || !platform::url::isWebAddress(link)) return;
     auto page = ViewControllerBase::create<AdBrowser>();
     page->setHtmlString(link);

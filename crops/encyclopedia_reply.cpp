@@ -16,14 +16,8 @@ void getJson(const std::string& url, const Parameters& params,
         [](const Error&) {});
 }
 
-std::optional<std::string> valueOf(const Json& object, std::string_view key) {
-    const Json* value = member(object, key);
-    if (!value || value->is_null()) return std::nullopt;
-    return describe(*value);
-}
-
 std::optional<std::string> decodedValueOf(const Json& object, std::string_view key) {
-    auto text = valueOf(object, key);
+    auto text = platform::optionalText(object, key);
     if (!text) return text;
     return percentDecode(*text).value_or(*text);
 }

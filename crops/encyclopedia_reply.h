@@ -18,10 +18,9 @@ namespace encyclopedia {
 void getJson(const std::string& url, const platform::Parameters& params,
              std::function<void(const platform::Json& reply)> onReply);
 
-// The text of `object[key]` as the reply has it (a text as is, a number in digits); unset when the
-// element is no object, lacks the key or holds null there.
-std::optional<std::string> valueOf(const platform::Json& object, std::string_view key);
-// The same, percent-decoded; a text that does not decode stays as it came.
+// The text of `object[key]` as the reply has it (platform::optionalText: unset when the element is no
+// object, lacks the key or holds null there), percent-decoded; a text that does not decode stays as
+// it came.
 std::optional<std::string> decodedValueOf(const platform::Json& object, std::string_view key);
 
 }  // namespace encyclopedia

@@ -4,7 +4,6 @@
 
 using namespace platform;
 using encyclopedia::decodedValueOf;
-using encyclopedia::valueOf;
 
 namespace {
 
@@ -27,7 +26,7 @@ Entries entriesOf(const Json* list, Fill fill) {
 // `key` of the first element of the array `Photos`, unset when the array is empty or absent.
 std::optional<std::string> firstPhoto(const Json& object, std::string_view key) {
     const Json* first = element(member(object, "Photos"), 0);
-    return first ? valueOf(*first, key) : std::nullopt;
+    return first ? platform::optionalText(*first, key) : std::nullopt;
 }
 
 const Json& orNull(const Json* value) {
@@ -77,64 +76,64 @@ Entries MenuDetailPicModel::modelTransformationOfDiseaseWithResponseObj(const Js
     return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
         const Json& dis = orNull(member(element, "Dis"));
         entry.name = decodedValueOf(dis, "Name");
-        entry.sysptom = valueOf(dis, "Symptom");
+        entry.sysptom = platform::optionalText(dis, "Symptom");
         entry.imageUrl = firstPhoto(element, "PhotoPath");
-        entry.imageCount = valueOf(dis, "ImageCount");
-        entry.diseaseId = valueOf(dis, "ID");
+        entry.imageCount = platform::optionalText(dis, "ImageCount");
+        entry.diseaseId = platform::optionalText(dis, "ID");
     });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfWeedWithResponseObj(const Json& responseObj) {
     return entriesOf(memberPath(responseObj, {"datas", "ds"}),
                      [](const Json& element, MenuDetailPicModel& entry) {
-                         entry.name = valueOf(element, "WeedName");
-                         entry.sysptom = valueOf(element, "Pathogen");
-                         entry.imageUrl = valueOf(element, "path");
-                         entry.imageCount = valueOf(element, "PhotoCount");
-                         entry.diseaseId = valueOf(element, "SolutionID");
+                         entry.name = platform::optionalText(element, "WeedName");
+                         entry.sysptom = platform::optionalText(element, "Pathogen");
+                         entry.imageUrl = platform::optionalText(element, "path");
+                         entry.imageCount = platform::optionalText(element, "PhotoCount");
+                         entry.diseaseId = platform::optionalText(element, "SolutionID");
                      });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfFertilizWithResponseObj(const Json& responseObj) {
     return entriesOf(memberPath(responseObj, {"datas", "ds"}),
                      [](const Json& element, MenuDetailPicModel& entry) {
-                         entry.name = valueOf(element, "Name");
-                         entry.sysptom = valueOf(element, "varGrowth");
-                         entry.imageUrl = valueOf(element, "ImaUrl");
-                         entry.imageCount = valueOf(element, "PhotoCount");
-                         entry.diseaseId = valueOf(element, "ID");
+                         entry.name = platform::optionalText(element, "Name");
+                         entry.sysptom = platform::optionalText(element, "varGrowth");
+                         entry.imageUrl = platform::optionalText(element, "ImaUrl");
+                         entry.imageCount = platform::optionalText(element, "PhotoCount");
+                         entry.diseaseId = platform::optionalText(element, "ID");
                      });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfSoilSolutionWithResponseObj(const Json& responseObj) {
     return entriesOf(memberPath(responseObj, {"datas", "ds"}),
                      [](const Json& element, MenuDetailPicModel& entry) {
-                         entry.name = valueOf(element, "Name");
-                         entry.sysptom = valueOf(element, "Point");
-                         entry.imageUrl = valueOf(element, "path");
-                         entry.diseaseId = valueOf(element, "ID");
-                         entry.solutionId = valueOf(element, "SolutionID");
-                         entry.vadId = valueOf(element, "vadID");
+                         entry.name = platform::optionalText(element, "Name");
+                         entry.sysptom = platform::optionalText(element, "Point");
+                         entry.imageUrl = platform::optionalText(element, "path");
+                         entry.diseaseId = platform::optionalText(element, "ID");
+                         entry.solutionId = platform::optionalText(element, "SolutionID");
+                         entry.vadId = platform::optionalText(element, "vadID");
                      });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfDifficultDisWithResponseObj(const Json& responseObj) {
     return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
-        entry.name = valueOf(element, "Name");
-        entry.sysptom = valueOf(element, "abs");
-        entry.imageUrl = valueOf(element, "path");
-        entry.imageCount = valueOf(element, "PhotoCount");
-        entry.diseaseId = valueOf(element, "ID");
+        entry.name = platform::optionalText(element, "Name");
+        entry.sysptom = platform::optionalText(element, "abs");
+        entry.imageUrl = platform::optionalText(element, "path");
+        entry.imageCount = platform::optionalText(element, "PhotoCount");
+        entry.diseaseId = platform::optionalText(element, "ID");
     });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfCropvarWithResponseObj(const Json& responseObj) {
     return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
         const Json& info = orNull(member(element, "VarInfo"));
-        entry.name = valueOf(info, "Name");
-        entry.sysptom = valueOf(info, "varFeature");
+        entry.name = platform::optionalText(info, "Name");
+        entry.sysptom = platform::optionalText(info, "varFeature");
         entry.imageUrl = firstPhoto(element, "ImaUrl");
-        entry.imageCount = valueOf(info, "ImageCount");
-        entry.diseaseId = valueOf(info, "varID");
+        entry.imageCount = platform::optionalText(info, "ImageCount");
+        entry.diseaseId = platform::optionalText(info, "varID");
     });
 }

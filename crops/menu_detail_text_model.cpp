@@ -5,7 +5,6 @@
 
 using namespace platform;
 using encyclopedia::decodedValueOf;
-using encyclopedia::valueOf;
 
 namespace {
 
@@ -75,35 +74,35 @@ MenuDetailTextModel::Transformation MenuDetailTextModel::transformationForTag(in
 
 std::optional<TextEntries> MenuDetailTextModel::modelTransformationWithResponseObj(const Json& responseObj) {
     return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
-        entry.name = valueOf(element, "Name");
-        auto pid = valueOf(element, "Pid");
-        entry.diseaseId = pid ? pid : valueOf(element, "ID");
+        entry.name = platform::optionalText(element, "Name");
+        auto pid = platform::optionalText(element, "Pid");
+        entry.diseaseId = pid ? pid : platform::optionalText(element, "ID");
     });
 }
 
 std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfSolutionWithResponseObj(
     const Json& responseObj) {
     return textEntriesOf(responseObj, datasDsList, [](const Json& element, MenuDetailTextModel& entry) {
-        entry.name = valueOf(element, "Name");
-        entry.diseaseId = valueOf(element, "ID");
-        entry.solutionID = valueOf(element, "SolutionID");
-        entry.vadId = valueOf(element, "vadID");
+        entry.name = platform::optionalText(element, "Name");
+        entry.diseaseId = platform::optionalText(element, "ID");
+        entry.solutionID = platform::optionalText(element, "SolutionID");
+        entry.vadId = platform::optionalText(element, "vadID");
     });
 }
 
 std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfGrowWithResponseObj(
     const Json& responseObj) {
     return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
-        entry.name = valueOf(element, "Name");
-        entry.diseaseId = valueOf(element, "VarID");
+        entry.name = platform::optionalText(element, "Name");
+        entry.diseaseId = platform::optionalText(element, "VarID");
     });
 }
 
 std::optional<TextEntries> MenuDetailTextModel::modelTransformationOfDifficuteWithResponseObj(
     const Json& responseObj) {
     return textEntriesOf(responseObj, datasList, [](const Json& element, MenuDetailTextModel& entry) {
-        entry.name = valueOf(element, "title");
-        entry.diseaseId = valueOf(element, "ID");
+        entry.name = platform::optionalText(element, "title");
+        entry.diseaseId = platform::optionalText(element, "ID");
         entry.imageUrl = decodedValueOf(element, "photo");
         if (const Json* keyWords = member(element, "keyWord"); keyWords && keyWords->is_array())
             for (const Json& keyWord : *keyWords)

@@ -1,7 +1,6 @@
 #include "crops/pesticide_list_detail_view.h"
 
 #include "crops/detail_view_layout.h"
-#include "crops/query_result_models.h"
 #include "platform/ui/screen.h"
 #include "service/wns_utils.h"
 
@@ -11,14 +10,14 @@ std::shared_ptr<PesticideListDetailModel> PesticideListDetailModel::WithObjectTo
     static const Json empty = Json::object();
     const Json& d = datas && datas->is_object() ? *datas : empty;
     auto m = std::make_shared<PesticideListDetailModel>();
-    m->pesticideName = replyString(d, "Name");
-    m->otherName = replyString(d, "OtherName");
-    m->chmName = replyString(d, "ChmName");
-    m->phyChemProperty = replyString(d, "PhyChemProperty");
-    m->poisonRate = replyString(d, "poisonRate");
-    m->useFeature = replyString(d, "UseFeature");
-    m->appTec = replyString(d, "AppTec");
-    m->note = replyString(d, "Note");
+    m->pesticideName = platform::stringMember(d, "Name");
+    m->otherName = platform::stringMember(d, "OtherName");
+    m->chmName = platform::stringMember(d, "ChmName");
+    m->phyChemProperty = platform::stringMember(d, "PhyChemProperty");
+    m->poisonRate = platform::stringMember(d, "poisonRate");
+    m->useFeature = platform::stringMember(d, "UseFeature");
+    m->appTec = platform::stringMember(d, "AppTec");
+    m->note = platform::stringMember(d, "Note");
     return m;
 }
 

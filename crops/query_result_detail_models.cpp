@@ -1,6 +1,5 @@
 #include "crops/query_result_detail_models.h"
 
-#include "crops/query_result_models.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/text_measurer.h"
 
@@ -36,10 +35,10 @@ QueryPesticdeResultDetailModel::Converted QueryPesticdeResultDetailModel::modelT
         for (const Json& use : *uses) {
             if (!use.is_object()) continue;
             auto row = std::make_shared<QueryPesticdeResultDetailModel>();
-            row->cropName = replyString(use, "Crop");
-            row->controlObject = replyString(use, "ControlObject");
-            row->dosage = replyString(use, "Dosage");
-            row->method = replyString(use, "Method");
+            row->cropName = platform::stringMember(use, "Crop");
+            row->controlObject = platform::stringMember(use, "ControlObject");
+            row->dosage = platform::stringMember(use, "Dosage");
+            row->method = platform::stringMember(use, "Method");
             const double dosageHeight = getCellHeightWithContent(optionalString(use, "Dosage"));
             const double methodHeight = getCellHeightWithContent(optionalString(use, "Method"));
             row->cellHeight = dosageHeight > methodHeight ? dosageHeight : methodHeight;
@@ -50,19 +49,19 @@ QueryPesticdeResultDetailModel::Converted QueryPesticdeResultDetailModel::modelT
     }
     auto main = std::make_shared<QueryPesticdeResultDetailModel>();
     main->restuleId = platform::shownText(d, "ID");
-    main->registerid = replyString(d, "registerid");
-    main->productionname = replyString(d, "productionname");
-    main->toxicity = replyString(d, "Toxicity");
-    main->mainContent = replyString(d, "mainContent");
-    main->content = replyString(d, "content");
-    main->startDate = replyString(d, "StartDate");
-    main->endDate = replyString(d, "EndDate");
-    main->dosageForm = replyString(d, "DosageForm");
-    main->zhu = replyString(d, "zhu2");
-    main->companyname = replyString(d, "companyname");
-    main->firstAid = replyString(d, "FirstAid");
-    main->performance = replyString(d, "Performance");
-    main->note = replyString(d, "Note");
+    main->registerid = platform::stringMember(d, "registerid");
+    main->productionname = platform::stringMember(d, "productionname");
+    main->toxicity = platform::stringMember(d, "Toxicity");
+    main->mainContent = platform::stringMember(d, "mainContent");
+    main->content = platform::stringMember(d, "content");
+    main->startDate = platform::stringMember(d, "StartDate");
+    main->endDate = platform::stringMember(d, "EndDate");
+    main->dosageForm = platform::stringMember(d, "DosageForm");
+    main->zhu = platform::stringMember(d, "zhu2");
+    main->companyname = platform::stringMember(d, "companyname");
+    main->firstAid = platform::stringMember(d, "FirstAid");
+    main->performance = platform::stringMember(d, "Performance");
+    main->note = platform::stringMember(d, "Note");
     out.DataModel = std::move(main);
     return out;
 }
@@ -72,14 +71,14 @@ QueryFertilizResultDetailModel::modelTransformationWithResponseObj(const Json* d
     const Json& d = objectOr(datas);
     auto m = std::make_shared<QueryFertilizResultDetailModel>();
     m->reslutId = platform::shownText(d, "ID");
-    m->registerId = replyString(d, "register");
-    m->registerNO = replyString(d, "registerid");
-    m->companyname = replyString(d, "companyname");
-    m->productionname = replyString(d, "productionname");
-    m->productionshape = replyString(d, "productionshape");
-    m->technologystandard = replyString(d, "technologystandard");
-    m->cropfit = replyString(d, "cropfit");
-    m->strainName = replyString(d, "StrainName");
+    m->registerId = platform::stringMember(d, "register");
+    m->registerNO = platform::stringMember(d, "registerid");
+    m->companyname = platform::stringMember(d, "companyname");
+    m->productionname = platform::stringMember(d, "productionname");
+    m->productionshape = platform::stringMember(d, "productionshape");
+    m->technologystandard = platform::stringMember(d, "technologystandard");
+    m->cropfit = platform::stringMember(d, "cropfit");
+    m->strainName = platform::stringMember(d, "StrainName");
     m->flag = platform::shownText(d, "flag");
     return m;
 }
@@ -89,13 +88,13 @@ std::shared_ptr<QuerySeedResultDetailModel> QuerySeedResultDetailModel::modelTra
     const Json& d = objectOr(datas);
     auto m = std::make_shared<QuerySeedResultDetailModel>();
     m->resultId = platform::shownText(d, "ID");
-    m->cropName = replyString(d, "CropName");
-    m->breedName = replyString(d, "BreedName");
-    m->auditNo = replyString(d, "AuditNo");
-    m->entName = replyString(d, "EntName");
-    m->IsTrans = replyString(d, "IsTrans");
-    m->fitArea = replyString(d, "FitArea");
-    m->yieldFeatures = replyString(d, "YieldFeatures");
-    m->features = replyString(d, "Features");
+    m->cropName = platform::stringMember(d, "CropName");
+    m->breedName = platform::stringMember(d, "BreedName");
+    m->auditNo = platform::stringMember(d, "AuditNo");
+    m->entName = platform::stringMember(d, "EntName");
+    m->IsTrans = platform::stringMember(d, "IsTrans");
+    m->fitArea = platform::stringMember(d, "FitArea");
+    m->yieldFeatures = platform::stringMember(d, "YieldFeatures");
+    m->features = platform::stringMember(d, "Features");
     return m;
 }

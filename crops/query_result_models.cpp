@@ -2,11 +2,6 @@
 
 using platform::Json;
 
-std::string replyString(const Json& object, const char* key) {
-    const Json* value = platform::member(object, key);
-    return value && value->is_string() ? value->get<std::string>() : std::string();
-}
-
 namespace {
 
 template <class Model, class Fill>
@@ -29,10 +24,10 @@ std::vector<std::shared_ptr<QueryPesticideResultModel>> QueryPesticideResultMode
     return recordsOf<QueryPesticideResultModel>(array, [](QueryPesticideResultModel& m, const Json& o) {
         m.companynameId = platform::shownText(o, "ID");
         m.registerId = platform::shownText(o, "registerid");
-        m.productionname = replyString(o, "productionname");
-        m.content = replyString(o, "content");
-        m.companyname = replyString(o, "companyname");
-        m.mainContent = replyString(o, "mainContent");
+        m.productionname = platform::stringMember(o, "productionname");
+        m.content = platform::stringMember(o, "content");
+        m.companyname = platform::stringMember(o, "companyname");
+        m.mainContent = platform::stringMember(o, "mainContent");
     });
 }
 
@@ -41,9 +36,9 @@ std::vector<std::shared_ptr<QueryFeiliaoResultModel>> QueryFeiliaoResultModel::W
     return recordsOf<QueryFeiliaoResultModel>(array, [](QueryFeiliaoResultModel& m, const Json& o) {
         m.resultId = platform::shownText(o, "ID");
         m.registerDate = platform::shownText(o, "register");
-        m.registerId = replyString(o, "registerid");
-        m.companyname = replyString(o, "companyname");
-        m.productionname = replyString(o, "productionname");
+        m.registerId = platform::stringMember(o, "registerid");
+        m.companyname = platform::stringMember(o, "companyname");
+        m.productionname = platform::stringMember(o, "productionname");
     });
 }
 
@@ -51,8 +46,8 @@ std::vector<std::shared_ptr<QuerySeedResultModel>> QuerySeedResultModel::WithObj
     const Json* array) {
     return recordsOf<QuerySeedResultModel>(array, [](QuerySeedResultModel& m, const Json& o) {
         m.resultId = platform::shownText(o, "ID");
-        m.entName = replyString(o, "EntName");
-        m.auditNo = replyString(o, "AuditNo");
+        m.entName = platform::stringMember(o, "EntName");
+        m.auditNo = platform::stringMember(o, "AuditNo");
         m.breedName = platform::shownText(o, "BreedName");
     });
 }

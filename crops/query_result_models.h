@@ -45,6 +45,3 @@ class QuerySeedResultModel {
 
     static std::vector<std::shared_ptr<QuerySeedResultModel>> WithObjectTomodel(const platform::Json* array);
 };
-
-// A reply member read as text: a string as it stands, anything else (a number, missing) empty.
-std::string replyString(const platform::Json& object, const char* key);

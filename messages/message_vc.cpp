@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/app_links.h"
+#include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
 #include "common/quiet_refresh_header.h"
 #include "common/toast_helper.h"
@@ -571,8 +572,7 @@ void MessageVC::markChatRead(const std::shared_ptr<ManagedObject>& object, bool 
 }
 
 void MessageVC::jumpToQuestionInfo() {
-    auto storyboard = Storyboard::named("Emergency");
-    if (storyboard) pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier("answers"));
+    pushEmergencyScene(*this, "answers");
 }
 
 void MessageVC::inputAnAlert() {

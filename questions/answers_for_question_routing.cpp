@@ -3,6 +3,7 @@
 // packet and the invitation of experts; the share button and its sheet; the circle's follow switch.
 
 #include "common/ad_browser.h"
+#include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/small_controls.h"
-#include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "questions/answers_for_question.h"
 #include "questions/vk_problem_header_cell.h"
@@ -25,8 +25,6 @@
 using namespace platform;
 
 namespace {
-
-const char* const kStoryboard = "Emergency";
 
 // The share-page host's pages live under "/v1".
 std::string pagesBase() {
@@ -193,11 +191,8 @@ void AnswersForQuestion::popSubController() {
 }
 
 void AnswersForQuestion::openScene(const std::string& identifier) {
-    auto storyboard = Storyboard::named(kStoryboard);
-    if (!storyboard) return;
     // The scene takes the question from the hand-over: this screen's.
-    question_.makeCurrent();
-    pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
+    pushEmergencyScene(*this, identifier, [this] { question_.makeCurrent(); });
 }
 
 // --- share ---

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "articles/article_list_cells.h"
+#include "common/emergency_scene.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
@@ -30,8 +31,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr const char* kEmergencyStoryboard = "Emergency";
 
 // A row kind names a cell only when it has at least two characters.
 bool isRowKind(const std::optional<std::string>& kind) {
@@ -317,9 +316,7 @@ void EmergencyVC::didSelectedRowWith(int64_t row) {
 // --- opening screens ---
 
 void EmergencyVC::openScene(const std::string& identifier) {
-    auto storyboard = Storyboard::named(kEmergencyStoryboard);
-    if (!storyboard) return;
-    pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
+    pushEmergencyScene(*this, identifier);
 }
 
 void EmergencyVC::toast(const std::string& text) {

@@ -7,13 +7,6 @@
 
 namespace {
 
-// A value kept as it came: none when absent or null, otherwise its stored text.
-std::optional<std::string> valueOrNone(const platform::Json& element, std::string_view key) {
-    const platform::Json* value = platform::member(element, key);
-    if (!value || value->is_null()) return std::nullopt;
-    return storedText(value);
-}
-
 // The full address of a head picture; none without a path, which cannot make an address.
 std::optional<std::string> headImageAddress(const platform::Json& element) {
     const platform::Json* path = platform::member(element, "HeadImage");
@@ -28,7 +21,7 @@ int64_t amountFen(const platform::Json& element) {
 // The fields a received and a sent red packet share.
 std::shared_ptr<VKPackedLIstModel> redPacketRow(const platform::Json& element) {
     auto row = std::make_shared<VKPackedLIstModel>();
-    row->setUserName(valueOrNone(element, "NickName"));
+    row->setUserName(platform::optionalText(element, "NickName"));
     row->setUserID(storedText(element, "FUserID"));
     row->setUserIdentitiesID(storedText(element, "Identities"));
     row->setUserIconStr(headImageAddress(element));

@@ -173,11 +173,7 @@ void AppDelegate::storeDeviceToken(const std::string& tokenBytes) {
 }
 
 void AppDelegate::didReceiveRemoteNotification(Application&, const Json& payload) {
-    std::optional<std::string> type;
-    if (payload.is_object()) {
-        if (auto it = payload.find("type"); it != payload.end() && !it->is_null()) type = describe(*it);
-    }
-    handlePush(type, writeJson(payload, false));
+    handlePush(platform::optionalText(payload, "type"), writeJson(payload, false));
 }
 
 void AppDelegate::handlePush(const std::optional<std::string>& type, const std::string& payloadText) {

@@ -1,8 +1,8 @@
 #include "wallet/wallet_support.h"
 
+#include "common/emergency_scene.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "service/money_amount.h"
 #include "service/stored_text.h"
@@ -31,9 +31,7 @@ void setWhiteBarTitle(ViewControllerBase& screen) {
 }
 
 void pushScene(ViewControllerBase& screen, const std::string& identifier) {
-    auto storyboard = Storyboard::named("Emergency");
-    if (!storyboard) return;
-    screen.pushHidingBottomBar(storyboard->instantiateViewControllerWithIdentifier(identifier));
+    pushEmergencyScene(screen, identifier);
 }
 
 WalletInfo readWalletInfo(const Json& reply) {

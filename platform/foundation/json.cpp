@@ -134,12 +134,8 @@ std::string describe(const Json& value) {
     }
 }
 
-std::string describe(const Json* value) {
-    return value ? describe(*value) : "(null)";
-}
-
 std::string storedText(const Json* value) {
-    return describe(value);
+    return value ? describe(*value) : "(null)";
 }
 
 std::string storedText(const Json& obj, std::string_view key) {
@@ -147,12 +143,20 @@ std::string storedText(const Json& obj, std::string_view key) {
 }
 
 std::string shownText(const Json* value) {
-    if (!value || value->is_null()) return {};
-    return describe(*value);
+    return optionalText(value).value_or(std::string());
 }
 
 std::string shownText(const Json& obj, std::string_view key) {
     return shownText(member(obj, key));
+}
+
+std::optional<std::string> optionalText(const Json* value) {
+    if (!value || value->is_null()) return std::nullopt;
+    return describe(*value);
+}
+
+std::optional<std::string> optionalText(const Json& obj, std::string_view key) {
+    return optionalText(member(obj, key));
 }
 
 const Json* member(const Json& obj, std::string_view key) {

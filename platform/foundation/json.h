@@ -33,18 +33,20 @@ std::string writeJson(const Json& value, bool pretty = true);
 // form (1.5 -> "1.5", 12.0 -> "12"), true/false "1"/"0", null "<null>". Arrays and objects get the
 // phone's multi-line description: "(\n    1,\n    2\n)" and "{\n    key = value;\n}".
 std::string describe(const Json& value);
-// The same for a value that may be absent: nullptr gives "(null)".
-std::string describe(const Json* value);
 
-// A reply value read as text, one of two ways:
+// A reply value read as text, one of three ways:
 // - as stored: describe() of the value, "(null)" when it is absent (nullptr, obj no object or without
 //   the member) and "<null>" when it is JSON null: the form kept in store rows and records;
 // - as shown: the same text, but empty when the value is absent or JSON null: the form a screen shows
-//   or sends on.
+//   or sends on;
+// - as optional: the same text, but no value at all when the value is absent or JSON null: the form
+//   of a model field that tells "not sent" from "sent empty".
 std::string storedText(const Json* value);
 std::string storedText(const Json& obj, std::string_view key);
 std::string shownText(const Json* value);
 std::string shownText(const Json& obj, std::string_view key);
+std::optional<std::string> optionalText(const Json* value);
+std::optional<std::string> optionalText(const Json& obj, std::string_view key);
 
 // --- safe access: a missing member or a wrong type gives null / the fallback, never an exception ---
 

@@ -143,7 +143,7 @@ bool ViewControllerBase::pushHidingBottomBar(const std::shared_ptr<ViewControlle
 
 bool ViewControllerBase::isOnTop() const {
     auto nav = navigationController();
-    return nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this;
+    return nav && nav->topViewController().get() == this;
 }
 
 std::shared_ptr<TabBarController> ViewControllerBase::tabBarController() const {

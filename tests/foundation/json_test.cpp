@@ -33,6 +33,19 @@ TEST(JsonTest, ShownTextIsEmptyForAbsentAndNullValues) {
     EXPECT_EQ(shownText(nullptr), "");
 }
 
+// A model field: the same text, but no value (not an empty one) for an absent or null value.
+TEST(JsonTest, OptionalTextHasNoValueForAbsentAndNullValues) {
+    auto reply = parseJson(R"({"int":12,"nil":null,"text":"玉米","empty":"","yes":true,"list":[1]})");
+    ASSERT_TRUE(reply);
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"int", "12"}, {"nil", std::nullopt}, {"missing", std::nullopt}, {"text", "玉米"},
+        {"empty", ""}, {"yes", "1"},          {"list", "(\n    1\n)"},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(optionalText(*reply, key), expected) << key;
+    EXPECT_EQ(optionalText(Json::array({1, 2}), "int"), std::nullopt);
+    EXPECT_EQ(optionalText(nullptr), std::nullopt);
+}
+
 TEST(JsonTest, ParsingAcceptsTopLevelFragmentsAndRejectsGarbage) {
     EXPECT_EQ(parseJson(R"("done")"), Json("done"));
     EXPECT_EQ(parseJson("200"), Json(200));
