@@ -13,28 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/common/bench_ratios.h"
+#include "bench/common/bench_screen.h"
 #include "messages/message_vc.h"
 #include "messages/messages_scenes.h"
-#include "platform/foundation/app_folders.h"
-#include "platform/foundation/console.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/net/reachability.h"
-#include "platform/store/managed_object_context.h"
-#include "platform/ui/application.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/storyboard.h"
-#include "platform/ui/window.h"
 #include "questions/emergency_vc.h"
-#include "service/request_manager.h"
-#include "service/shared_state_testing.h"
-#include "service/store_entities.h"
-#include "service/store_stack.h"
 
 namespace {
 
@@ -50,85 +36,44 @@ std::string timeText(int i, char separator) {
     return text;
 }
 
-// A fresh app home and store, offline, with a 375 × 667 window; the screen under test goes in it.
-struct StoreFixture {
-    std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("yzt-bench-lists-" + std::to_string(::getpid()));
-    std::unique_ptr<StoreStack> stack;
-    std::shared_ptr<ManagedObjectContext> context;
-    std::shared_ptr<Window> window;
-
-    StoreFixture() {
-        std::filesystem::remove_all(home);
-        AppFolders::setHome(home);
-        RunLoop::main().adoptCurrentThread();
-        setConsoleSink([](const std::string&) {});
-        Reachability::shared().forceStatus(Reachability::Status::NotReachable);
-        Screen::setSize({375, 667});
-        stack = std::make_unique<StoreStack>();
-        context = stack->managedObjectContext();
-        RequestManager::setContextProvider([c = context] { return c; });
-    }
-    ~StoreFixture() {
-        window.reset();
-        Application::shared().reset();
-        RunLoop::main().runUntilIdle();
-        Storyboard::removeAll();
-        resetServiceSharedStateForTesting();
-        context.reset();
-        stack.reset();
-        Reachability::shared().forceStatus(Reachability::Status::Unknown);
-        setConsoleSink(nullptr);
-        AppFolders::resetHome();
-        std::filesystem::remove_all(home);
-    }
-    void show(const std::shared_ptr<ViewControllerBase>& root) {
-        window = View::create<Window>(Screen::bounds());
-        window->setRootViewController(ViewControllerBase::create<NavigationController>(root));
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-        RunLoop::main().runUntilIdle();
-    }
+// The shared bench screen, with questions and chats to store.
+struct StoreFixture : benchscreen::ScreenBench {
+    StoreFixture() : ScreenBench("lists") {}
 
     // Questions as the feed stores them: one in fifty pinned, the times spread over a year.
     void storeQuestions(int count, size_t longTextBytes = 0) {
-        for (int i = 0; i < count; ++i) {
-            auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
-            row->setType1(std::string("text"));
-            row->setQuestionID(std::to_string(10000 + i));
-            row->setCropID(std::to_string(1 + i % 8));
-            row->setName1("种植户" + std::to_string(i));
-            row->setIcon1(std::string());
-            row->setPersonID1(std::to_string(500 + i % 97));
-            row->setIdentities1(std::to_string(i % 3));
-            row->setIdentitiesName(std::string("农户"));
-            row->setAdress1(std::string("山东 寿光"));
-            row->setText1(kQuestion);
-            row->setPhotoStr1(std::string());
-            row->setTimeText1(timeText(i, 'T'));
-            row->setContenKey1(std::string(i % 50 == 0 ? "1" : "0"));
-            row->setReplayCount1(std::to_string(i % 9));
-            row->setIsAnswer(std::string("0"));
-            row->setIsConcemed(std::string("0"));
-            row->setBestReplay1(std::string("0"));
-            row->setAttribute1(std::string("0"));
-        }
+        for (int i = 0; i < count; ++i)
+            benchscreen::insertQuestion(*context, {.questionID = std::to_string(10000 + i),
+                                                   .cropID = std::to_string(1 + i % 8),
+                                                   .name = "种植户" + std::to_string(i),
+                                                   .icon = std::string(),
+                                                   .personID = std::to_string(500 + i % 97),
+                                                   .identities = std::to_string(i % 3),
+                                                   .identitiesName = "农户",
+                                                   .address = "山东 寿光",
+                                                   .text = kQuestion,
+                                                   .photoStr = std::string(),
+                                                   .timeText = timeText(i, 'T'),
+                                                   .pinned = i % 50 == 0 ? "1" : "0",
+                                                   .replyCount = std::to_string(i % 9),
+                                                   .isAnswer = "0",
+                                                   .isConcerned = "0",
+                                                   .bestReply = "0",
+                                                   .attribute = "0"});
         if (longTextBytes > 0) {
             // The newest pinned question holds the long text: it is the list's first row.
-            auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
-            row->setType1(std::string("text"));
-            row->setQuestionID("99999");
-            row->setName1(std::string("种植户"));
-            row->setIdentities1(std::string("0"));
-            row->setAdress1(std::string("山东 寿光"));
             std::string text;
             text.reserve(longTextBytes + kQuestion.size());
             while (text.size() < longTextBytes) text += kQuestion;
-            row->setText1(std::move(text));
-            row->setTimeText1(std::string("2017-01-01T00:00:00"));
-            row->setContenKey1(std::string("1"));
-            row->setReplayCount1(std::string("0"));
-            row->setIsConcemed(std::string("0"));
+            benchscreen::insertQuestion(*context, {.questionID = "99999",
+                                                   .name = "种植户",
+                                                   .identities = "0",
+                                                   .address = "山东 寿光",
+                                                   .text = std::move(text),
+                                                   .timeText = "2017-01-01T00:00:00",
+                                                   .pinned = "1",
+                                                   .replyCount = "0",
+                                                   .isConcerned = "0"});
         }
         if (!context->save()) throw std::runtime_error("the questions could not be stored");
     }

@@ -14,22 +14,10 @@
 #include <sstream>
 #include <tuple>
 
+#include "bench/common/bench_screen.h"
 #include "platform/foundation/app_folders.h"
-#include "platform/foundation/console.h"
 #include "platform/foundation/json.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
-#include "platform/net/reachability.h"
-#include "platform/store/managed_object_context.h"
-#include "platform/ui/application.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/window.h"
 #include "questions/emergency_vc.h"
-#include "service/request_manager.h"
-#include "service/some_essential_words.h"
-#include "service/store_stack.h"
-#include "service/user.h"
 
 namespace {
 
@@ -59,43 +47,13 @@ std::string feedPageBytes() {
 }
 
 // The tab on screen over a fresh store file, offline (no request leaves).
-struct TabFixture {
-    std::filesystem::path home = std::filesystem::temp_directory_path() / "yzt-bench-questions";
-    std::unique_ptr<StoreStack> stack;
-    std::shared_ptr<ManagedObjectContext> context;
+struct TabFixture : benchscreen::ScreenBench {
     std::shared_ptr<EmergencyVC> tab;
-    std::shared_ptr<Window> window;
 
-    TabFixture() {
-        std::filesystem::remove_all(home);
-        AppFolders::setHome(home);
-        RunLoop::main().adoptCurrentThread();
-        setConsoleSink([](const std::string&) {});
-        Reachability::shared().forceStatus(Reachability::Status::NotReachable);
-        Screen::setSize({375, 667});
-        stack = std::make_unique<StoreStack>();
-        context = stack->managedObjectContext();
-        RequestManager::setContextProvider([c = context] { return c; });
+    TabFixture() : ScreenBench("questions") {
         tab = ViewControllerBase::create<EmergencyVC>();
-        window = View::create<Window>(Screen::bounds());
-        window->setRootViewController(ViewControllerBase::create<NavigationController>(tab));
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-    }
-    ~TabFixture() {
-        tab.reset();
-        window.reset();
-        Application::shared().reset();
-        RequestManager::resetSharedForTesting();
-        RequestManager::setContextProvider(nullptr);
-        User::resetSharedForTesting();
-        SomeEssentialWords::resetSharedForTesting();
-        context.reset();
-        stack.reset();
-        Reachability::shared().forceStatus(Reachability::Status::Unknown);
-        setConsoleSink(nullptr);
-        AppFolders::resetHome();
-        std::filesystem::remove_all(home);
+        // Laid out without running the loop: nothing that showing the tab queued runs before the rounds.
+        show(tab, false);
     }
     void clearQuestions() {
         const auto rows = context->executeFetchRequest(FetchRequest("ListModel"));

@@ -12,76 +12,34 @@
 #include <string>
 
 #include "bench/common/bench_ratios.h"
-#include "platform/foundation/app_folders.h"
-#include "platform/foundation/console.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/net/reachability.h"
+#include "bench/common/bench_screen.h"
 #include "platform/render/render.h"
-#include "platform/ui/application.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/window.h"
 #include "questions/emergency_vc.h"
-#include "service/request_manager.h"
-#include "service/shared_state_testing.h"
-#include "service/store_entities.h"
-#include "service/store_stack.h"
 
 namespace {
 
 using namespace platform;
 
-struct ScreenFixture {
-    std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("yzt-bench-render-" + std::to_string(::getpid()));
-    std::unique_ptr<StoreStack> stack;
-    std::shared_ptr<Window> window;
-
-    ScreenFixture() {
-        std::filesystem::remove_all(home);
-        AppFolders::setHome(home);
-        RunLoop::main().adoptCurrentThread();
-        setConsoleSink([](const std::string&) {});
-        Reachability::shared().forceStatus(Reachability::Status::NotReachable);
-        Screen::setSize({375, 667});
-        stack = std::make_unique<StoreStack>();
-        auto context = stack->managedObjectContext();
-        RequestManager::setContextProvider([context] { return context; });
+// The tab over a screen of stored questions.
+struct ScreenFixture : benchscreen::ScreenBench {
+    ScreenFixture() : ScreenBench("render") {
         const char* texts[] = {
             "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，连着阴天扩散很快，这是霜霉病吗？",
             "小麦刚抽穗，穗子上爬满绿色小虫子，是蚜虫吗？现在打药会不会影响扬花？",
             "番茄果实上有褐色凹陷斑点，从果脐那里开始烂，是脐腐病还是早疫病？"};
-        for (int i = 0; i < 12; ++i) {
-            auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
-            row->setType1(std::string("text"));
-            row->setName1("种植户" + std::to_string(i));
-            row->setIdentities1(std::to_string(i % 3));
-            row->setIdentitiesName(std::string("农户"));
-            row->setAdress1(std::string("山东 寿光"));
-            row->setText1(std::string(texts[i % 3]));
-            row->setTimeText1("2016-05-" + std::to_string(10 + i) + "T08:00:00");
-            row->setContenKey1(std::string("0"));
-            row->setReplayCount1(std::to_string(i));
-            row->setIsConcemed(std::string("0"));
-        }
+        for (int i = 0; i < 12; ++i)
+            benchscreen::insertQuestion(*context,
+                                        {.name = "种植户" + std::to_string(i),
+                                         .identities = std::to_string(i % 3),
+                                         .identitiesName = "农户",
+                                         .address = "山东 寿光",
+                                         .text = texts[i % 3],
+                                         .timeText = "2016-05-" + std::to_string(10 + i) + "T08:00:00",
+                                         .pinned = "0",
+                                         .replyCount = std::to_string(i),
+                                         .isConcerned = "0"});
         if (!context->save()) throw std::runtime_error("the questions could not be stored");
-        window = View::create<Window>(Screen::bounds());
-        window->setRootViewController(
-            ViewControllerBase::create<NavigationController>(ViewControllerBase::create<EmergencyVC>()));
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-        RunLoop::main().runUntilIdle();
-    }
-    ~ScreenFixture() {
-        window.reset();
-        Application::shared().reset();
-        RunLoop::main().runUntilIdle();
-        resetServiceSharedStateForTesting();
-        stack.reset();
-        Reachability::shared().forceStatus(Reachability::Status::Unknown);
-        setConsoleSink(nullptr);
-        AppFolders::resetHome();
-        std::filesystem::remove_all(home);
+        show(ViewControllerBase::create<EmergencyVC>());
     }
     ImagePtr draw() {
         RenderOptions options;

@@ -44,17 +44,27 @@ class BenchDir {
     std::filesystem::path path_;
 };
 
-// A row as the question list stores it: a pin mark, a server time and Chinese text fields.
-void fillRow(platform::ManagedObject& row, std::mt19937& random) {
-    const auto& attributes = row.entity().attributes();
-    row.setValueAt(0, random() % 5 == 0 ? "1" : "0");
-    char time[32];
+// The values of a row as the question list stores it, in attribute order: a pin mark, a server time
+// and Chinese text fields. Every draw is sequenced (the time's fields seconds first), so a seed
+// always gives the same rows.
+std::vector<std::string> rowValues(std::mt19937& random) {
+    std::vector<std::string> values;
+    values.reserve(kAttributes);
+    values.push_back(random() % 5 == 0 ? "1" : "0");
     auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
-    snprintf(time, sizeof time, "2016-%02u-%02uT%02u:%02u:%02u", 1 + pick(12), 1 + pick(28), pick(24),
-             pick(60), pick(60));
-    row.setValueAt(1, std::string(time));
-    for (size_t i = 2; i < attributes.size(); ++i)
-        row.setValueAt(i, "小麦霜霉病防治 " + attributes[i] + " " + std::to_string(random()));
+    const unsigned second = pick(60), minute = pick(60), hour = pick(24), day = 1 + pick(28),
+                   month = 1 + pick(12);
+    char time[32];
+    snprintf(time, sizeof time, "2016-%02u-%02uT%02u:%02u:%02u", month, day, hour, minute, second);
+    values.emplace_back(time);
+    for (int c = 2; c < kAttributes; ++c)
+        values.push_back("小麦霜霉病防治 field" + std::to_string(c) + " " + std::to_string(random()));
+    return values;
+}
+
+void fillRow(platform::ManagedObject& row, std::mt19937& random) {
+    const auto values = rowValues(random);
+    for (size_t c = 0; c < values.size(); ++c) row.setValueAt(c, values[c]);
 }
 
 std::shared_ptr<platform::ManagedObjectContext> openContext(const std::string& path) {
@@ -108,17 +118,9 @@ BENCHMARK(BM_FetchSortedByTwoKeys)->Unit(benchmark::kMillisecond);
 // The texts of kRows rows, made once: both sides of the warm-heap pair write the same values.
 std::vector<std::vector<std::string>> rowTexts() {
     std::mt19937 random(3);
-    std::vector<std::vector<std::string>> rows(kRows);
-    for (int r = 0; r < kRows; ++r) {
-        char time[32];
-        snprintf(time, sizeof time, "2016-%02u-%02uT%02u:%02u:%02u", 1 + unsigned(random() % 12),
-                 1 + unsigned(random() % 28), unsigned(random() % 24), unsigned(random() % 60),
-                 unsigned(random() % 60));
-        rows[r].push_back(random() % 5 == 0 ? "1" : "0");
-        rows[r].push_back(time);
-        for (int c = 2; c < kAttributes; ++c)
-            rows[r].push_back("小麦霜霉病防治 field" + std::to_string(c) + " " + std::to_string(random()));
-    }
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(kRows);
+    for (int r = 0; r < kRows; ++r) rows.push_back(rowValues(random));
     return rows;
 }
 

@@ -12,7 +12,6 @@
 #include "common/vk_text_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/keyboard.h"

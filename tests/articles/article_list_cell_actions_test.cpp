@@ -5,7 +5,6 @@
 
 #include "articles/vk_article_image_cell.h"
 #include "articles/vk_article_text_cell.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/alert_controller.h"
 #include "service/store_entities.h"
 #include "service/user.h"

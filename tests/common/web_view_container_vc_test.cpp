@@ -9,7 +9,6 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/net/http_client.h"
 #include "platform/picker/image_picker_controller.h"
 #include "platform/picker/photo_browser.h"
 #include "platform/ui/alert_controller.h"

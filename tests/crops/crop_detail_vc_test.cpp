@@ -20,7 +20,6 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/image/image.h"
-#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/collection_view_cell.h"
 #include "platform/ui/progress_overlay.h"

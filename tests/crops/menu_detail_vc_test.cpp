@@ -11,7 +11,6 @@
 #include "crops_fixture.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/storyboard.h"
 

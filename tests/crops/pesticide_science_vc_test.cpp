@@ -5,7 +5,6 @@
 
 #include "common/jump_view_controller.h"
 #include "crops_fixture.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text/text_measurer.h"
 

@@ -11,7 +11,6 @@
 #include "crops/query_result_vc.h"
 #include "crops/seed_result_detail_view.h"
 #include "crops_fixture.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/text/text_measurer.h"
 
 using namespace platform;

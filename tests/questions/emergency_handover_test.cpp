@@ -10,7 +10,6 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/settings.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "questions/ask_view_cell.h"

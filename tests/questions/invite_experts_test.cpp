@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/net/http_client.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/vk_expert_list_view_cell.h"
 #include "questions/vk_invit_expert_view_controller.h"

@@ -1,7 +1,6 @@
 #include "tests/service/service_fixture.h"
 
 #include "platform/device/location.h"
-#include "platform/net/http_client.h"
 #include "service/request_manager.h"
 #include "service/shared_state_testing.h"
 #include "service/some_essential_words.h"
@@ -26,9 +25,8 @@ void ServiceTest::resetSharedObjects() {
 }
 
 void ServiceTest::settleRequests() {
-    const auto& http = platform::HttpClient::shared();
     do {
-        ASSERT_TRUE(runUntil([&] { return http.inFlightCount() == 0; }, 30)) << "requests never answered";
+        ASSERT_TRUE(runUntil(allRequestsAnswered, 30)) << "requests never answered";
         loop().runUntilIdle();
-    } while (http.inFlightCount() != 0);
+    } while (!allRequestsAnswered());
 }

@@ -209,7 +209,7 @@ PangoContext* sharedPangoContext() {
     return slot.context;
 }
 
-void warmUpTextEngine() {
+void TextMeasurer::warmUpInBackground() {
     SharedContextSlot& slot = sharedContextSlot();
     if (slot.context || slot.warming.valid()) return;
     slot.warming = std::async(std::launch::async, [] {

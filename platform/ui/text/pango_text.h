@@ -20,12 +20,6 @@ using PangoLayoutPtr = std::unique_ptr<PangoLayout, PangoObjectDeleter>;
 // Main thread; the first call waits for a warm-up that is still running.
 PangoContext* sharedPangoContext();
 
-// Starts making the shared context on a worker thread: fontconfig's set-up and the app's own faces
-// (the system font, regular and bold) are loaded there while the process does other work, instead of
-// on the main thread at the first text it lays out. Call at the start of the process, on the main
-// thread; later calls, and calls once the context exists, do nothing.
-void warmUpTextEngine();
-
 PangoLayoutPtr makePangoLayout(const AttributedString& text, const TextLayoutOptions& options);
 
 // How far right of x = 0 a layout from makePangoLayout is to be drawn: the part of the paragraph's

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/ui/text/pango_measurer.h"
-#include "platform/ui/text/pango_text.h"
 
 namespace platform {
 
@@ -37,10 +36,6 @@ TextMeasurer& TextMeasurer::shared() {
 
 void TextMeasurer::setShared(std::shared_ptr<TextMeasurer> measurer) {
     installedMeasurer() = std::move(measurer);
-}
-
-void TextMeasurer::warmUpInBackground() {
-    warmUpTextEngine();
 }
 
 Size TextMeasurer::boundingSize(const std::string& text, const Font& font, double width) {

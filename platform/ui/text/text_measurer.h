@@ -75,8 +75,10 @@ class TextMeasurer {
     static TextMeasurer& shared();
     // Installs a measurer; nullptr goes back to Pango.
     static void setShared(std::shared_ptr<TextMeasurer> measurer);
-    // Has the Pango measurer's fonts found and loaded on a worker thread while the process starts up,
-    // instead of on the main thread at the first text it lays out. Call once, first thing.
+    // Starts making Pango's shared context on a worker thread: fontconfig's set-up and the app's own
+    // faces (the system font, regular and bold) are loaded there while the process starts up, instead
+    // of on the main thread at the first text it lays out. Call first thing, on the main thread; later
+    // calls, and calls once the context exists, do nothing.
     static void warmUpInBackground();
 
     // Full layout, with character boxes for hit testing.
