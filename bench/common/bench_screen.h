@@ -81,13 +81,14 @@ struct ScreenBench {
 // The fields of a question row; a field left out stays unset in the store. The type is always
 // "text".
 struct QuestionFields {
-    std::optional<std::string> questionID{}, cropID{}, name{}, icon{}, personID{}, identities{}, identitiesName{},
-        address{}, text{}, photoStr{}, timeText{}, pinned{}, replyCount{}, isAnswer{}, isConcerned{}, bestReply{},
-        attribute{};
+    std::optional<std::string> questionID{}, cropID{}, name{}, icon{}, personID{}, identities{},
+        identitiesName{}, address{}, text{}, photoStr{}, timeText{}, pinned{}, replyCount{}, isAnswer{},
+        isConcerned{}, bestReply{}, attribute{};
 };
 
 // Inserts a question row (not saved).
-inline std::shared_ptr<ListModel> insertQuestion(platform::ManagedObjectContext& context, QuestionFields fields) {
+inline std::shared_ptr<ListModel> insertQuestion(platform::ManagedObjectContext& context,
+                                                 QuestionFields fields) {
     auto row = context.insertNewObject<ListModel>(ListModel::kEntityName);
     row->setType1(std::string("text"));
     auto set = [&](void (ListModel::*setter)(std::optional<std::string>), std::optional<std::string>& v) {
