@@ -8,6 +8,7 @@
 #include "common/emergency_scene.h"
 #include "common/feed_ad_cell.h"
 #include "common/jump_view_controller.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "common/vk_ad_small_image_table_view_cell.h"
 #include "common/vk_ad_table_view_cell.h"
@@ -131,21 +132,16 @@ void VKArticleInfoViewController::observeNotifications() {
     auto& center = NotificationCenter::defaultCenter();
     const auto weak = weakAs<VKArticleInfoViewController>();
     // Every row notification acts only while this screen is on top of its stack.
-    const auto onTop = [&](const char* name,
-                           std::function<void(VKArticleInfoViewController&, const Notification&)> act) {
-        observers_.push_back(center.addObserver(name, [weak, act](const Notification& note) {
-            auto self = weak.lock();
-            if (self && self->isOnTop()) act(*self, note);
-        }));
+    const auto onTop = [&](const char* name, auto handler) {
+        observers_.push_back(observeForScreen(name, weak, WhileScreen::onTop, handler));
     };
-    onTop("takeThisArticle", [](auto& self, const Notification&) { self.takeThisArticle(); });
-    onTop("editArticle", [](auto& self, const Notification&) { self.editArticle(); });
-    onTop("popToSuperViewController",
-          [](auto& self, const Notification&) { self.popToSuperViewController(); });
-    onTop("likeThisAricleNew", [](auto& self, const Notification&) { self.liakeThisArticke(); });
-    onTop("jumpToLookThisPerson", [](auto& self, const Notification& n) { self.jumpToLookThisPerson(n); });
-    onTop("deleAdModel", [](auto& self, const Notification& n) { self.deleAdModel(n); });
-    onTop("deleteArticleAnswer", [](auto& self, const Notification& n) { self.deleteArticleAnswer(n); });
+    onTop("takeThisArticle", &VKArticleInfoViewController::takeThisArticle);
+    onTop("editArticle", &VKArticleInfoViewController::editArticle);
+    onTop("popToSuperViewController", &VKArticleInfoViewController::popToSuperViewController);
+    onTop("likeThisAricleNew", &VKArticleInfoViewController::liakeThisArticke);
+    onTop("jumpToLookThisPerson", &VKArticleInfoViewController::jumpToLookThisPerson);
+    onTop("deleAdModel", &VKArticleInfoViewController::deleAdModel);
+    onTop("deleteArticleAnswer", &VKArticleInfoViewController::deleteArticleAnswer);
     // The console line is written whatever the screen's place; the handler checks it before opening.
     observers_.push_back(center.addObserver("jumpToAdView", [weak](const Notification& note) {
         if (auto self = weak.lock()) self->jumpToAdView(note);

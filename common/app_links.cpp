@@ -12,11 +12,6 @@ AppLinks::WindowSource& windowSource() {
     return source;
 }
 
-AppLinks::TabBarControllerSource& tabBarControllerSource() {
-    static AppLinks::TabBarControllerSource source;
-    return source;
-}
-
 }  // namespace
 
 std::optional<AppLinks::Context> AppLinks::storeContext() {
@@ -29,19 +24,10 @@ std::shared_ptr<platform::Window> AppLinks::window() {
     return source ? source() : nullptr;
 }
 
-std::shared_ptr<platform::TabBarController> AppLinks::tabBarController() {
-    const auto& source = tabBarControllerSource();
-    return source ? source() : nullptr;
-}
-
 void AppLinks::setStoreContextSource(ContextSource source) {
     storeContextSource() = std::move(source);
 }
 
 void AppLinks::setWindowSource(WindowSource source) {
     windowSource() = std::move(source);
-}
-
-void AppLinks::setTabBarControllerSource(TabBarControllerSource source) {
-    tabBarControllerSource() = std::move(source);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the screens and helpers below the composition root take from it: the app's store context,
-// its window and the window's tab bar controller. The application delegate sets the sources at
+// What the screens and helpers below the composition root take from it: the app's store context and
+// its window (the tab bar controller comes from VKUnreadMessagesManager). The application delegate
+// sets the sources at
 // launch; before that, or in a program that has no application delegate of the app, each gives
 // nothing. Main thread only.
 
@@ -10,7 +11,6 @@
 
 namespace platform {
 class ManagedObjectContext;
-class TabBarController;
 class Window;
 }  // namespace platform
 
@@ -19,18 +19,14 @@ class AppLinks {
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
     using ContextSource = std::function<std::optional<Context>()>;
     using WindowSource = std::function<std::shared_ptr<platform::Window>()>;
-    using TabBarControllerSource = std::function<std::shared_ptr<platform::TabBarController>()>;
 
     // The application delegate's store context (itself none when the store could not be opened);
     // nullopt without an application delegate of the app.
     static std::optional<Context> storeContext();
     // The application delegate's window, or none.
     static std::shared_ptr<platform::Window> window();
-    // The window's tab bar controller, or none.
-    static std::shared_ptr<platform::TabBarController> tabBarController();
 
     // Where each comes from; an empty source gives nothing again (tests).
     static void setStoreContextSource(ContextSource source);
     static void setWindowSource(WindowSource source);
-    static void setTabBarControllerSource(TabBarControllerSource source);
 };

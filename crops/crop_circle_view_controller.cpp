@@ -5,6 +5,7 @@
 #include "common/custom_back_normal_foot.h"
 #include "common/jump_view_controller.h"
 #include "common/quiet_refresh_header.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
 #include "crops/crop_header_table_view_cell.h"
@@ -264,21 +265,15 @@ void CropCircleViewController::jumpToAskQuestionVC() {
 
 void CropCircleViewController::observeNotifications() {
     std::weak_ptr<CropCircleViewController> weak = weakAs<CropCircleViewController>();
-    auto& center = NotificationCenter::defaultCenter();
     // `onTop` handlers act only while the feed is the last screen of its stack.
-    auto observe = [&](const char* name, void (CropCircleViewController::*handler)(const Notification&),
-                       bool onTop) {
-        observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
-            auto self = weak.lock();
-            if (!self || (onTop && !self->isOnTop())) return;
-            ((*self).*handler)(note);
-        }));
+    auto observe = [&](const char* name, auto handler, WhileScreen when) {
+        observers_.push_back(observeForScreen(name, weak, when, handler));
     };
-    observe("reload", &CropCircleViewController::reloadCoreData, false);
-    observe("jumpToUserInfo", &CropCircleViewController::jumpToUserInfo, true);
-    observe("jumpToQuetionInfo", &CropCircleViewController::jumpToQuetionInfo, true);
-    observe("jumpToAdView", &CropCircleViewController::jumpToAdView, true);
-    observe("changeCropCircle", &CropCircleViewController::changeCropCircle, true);
+    observe("reload", &CropCircleViewController::reloadCoreData, WhileScreen::alive);
+    observe("jumpToUserInfo", &CropCircleViewController::jumpToUserInfo, WhileScreen::onTop);
+    observe("jumpToQuetionInfo", &CropCircleViewController::jumpToQuetionInfo, WhileScreen::onTop);
+    observe("jumpToAdView", &CropCircleViewController::jumpToAdView, WhileScreen::onTop);
+    observe("changeCropCircle", &CropCircleViewController::changeCropCircle, WhileScreen::onTop);
 }
 
 void CropCircleViewController::reloadCoreData(const Notification& note) {

@@ -5,6 +5,7 @@
 #include "common/ad_browser.h"
 #include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
+#include "common/screen_observer.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"
@@ -46,41 +47,29 @@ Json jsonOf(const UserInfo& info) {
 void AnswersForQuestion::observeNotifications() {
     if (!observers_.empty()) return;
     const auto weak = weakAs<AnswersForQuestion>();
-    auto& center = NotificationCenter::defaultCenter();
     // Whom a handler acts in: every screen of this kind, the one on top, or the one the notification
     // is for (on top, or showing the cell that sent it).
     enum class Acts { always, onTop, forThisScreen };
-    auto observe = [&](const char* name, Acts acts,
-                       void (AnswersForQuestion::*handler)(const Notification&)) {
-        observers_.push_back(center.addObserver(name, [weak, acts, handler](const Notification& note) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (acts == Acts::onTop && !self->isOnTop()) return;
-            if (acts == Acts::forThisScreen && !self->isForThisScreen(note)) return;
-            ((*self).*handler)(note);
-        }));
-    };
-    auto observePlain = [&](const char* name, Acts acts, void (AnswersForQuestion::*handler)()) {
-        observers_.push_back(center.addObserver(name, [weak, acts, handler](const Notification& note) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (acts == Acts::onTop && !self->isOnTop()) return;
-            if (acts == Acts::forThisScreen && !self->isForThisScreen(note)) return;
-            ((*self).*handler)();
-        }));
+    auto observe = [&](const char* name, Acts acts, auto handler) {
+        const auto when = acts == Acts::onTop ? WhileScreen::onTop : WhileScreen::alive;
+        observers_.push_back(observeForScreen(
+            name, weak, when, [acts, handler](AnswersForQuestion& self, const Notification& note) {
+                if (acts == Acts::forThisScreen && !self.isForThisScreen(note)) return;
+                callScreenHandler(self, handler, note);
+            }));
     };
     observe(Keyboard::kWillChangeFrameNotification, Acts::always,
             &AnswersForQuestion::keyBoardWillChangeFrame);
     observe("answer", Acts::forThisScreen, &AnswersForQuestion::answerQuestionWithdic);
     observe("deleteAnswer", Acts::forThisScreen, &AnswersForQuestion::deleteTableViewRowWithNote);
-    observePlain("jumpToRedPacket", Acts::onTop, &AnswersForQuestion::jumpToRedPacket);
+    observe("jumpToRedPacket", Acts::onTop, &AnswersForQuestion::jumpToRedPacket);
     observe("jumpToBinghai", Acts::forThisScreen, &AnswersForQuestion::jumpToBinghai);
-    observePlain("popSubController", Acts::forThisScreen, &AnswersForQuestion::popSubController);
+    observe("popSubController", Acts::forThisScreen, &AnswersForQuestion::popSubController);
     observe("jumpToUserInfoAnswer", Acts::forThisScreen, &AnswersForQuestion::jumpToUserInfoAnswer);
     observe("SendFormulaMessage", Acts::always, &AnswersForQuestion::SendFormulaMessage);
     observe("jumpToAdView", Acts::onTop, &AnswersForQuestion::jumpToAdView);
-    observePlain("inviteExpertToAnswerThisQuestion", Acts::forThisScreen,
-                 &AnswersForQuestion::inviteExpertToAnswerThisQuestion);
+    observe("inviteExpertToAnswerThisQuestion", Acts::forThisScreen,
+            &AnswersForQuestion::inviteExpertToAnswerThisQuestion);
     observe("deleAdModel", Acts::onTop, &AnswersForQuestion::deleAdModel);
 }
 

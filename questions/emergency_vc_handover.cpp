@@ -6,6 +6,7 @@
 
 #include "common/ad_browser.h"
 #include "common/jump_view_controller.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
@@ -177,29 +178,20 @@ void EmergencyVC::observeNotifications() {
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     auto& center = NotificationCenter::defaultCenter();
     // Each handler reaches the tab weakly; `onTop` handlers act only while no screen covers the tab.
-    auto observe = [&](const char* name, void (EmergencyVC::*handler)(const Notification&), bool onTop) {
-        observers_.push_back(center.addObserver(name, [weak, handler, onTop](const Notification& note) {
-            auto self = weak.lock();
-            if (!self || (onTop && !self->isOnTop())) return;
-            ((*self).*handler)(note);
-        }));
+    auto observe = [&](const char* name, auto handler, WhileScreen when) {
+        observers_.push_back(observeForScreen(name, weak, when, handler));
     };
-    auto observePlain = [&](const char* name, void (EmergencyVC::*handler)()) {
-        observers_.push_back(center.addObserver(name, [weak, handler](const Notification&) {
-            if (auto self = weak.lock()) ((*self).*handler)();
-        }));
-    };
-    observe("reload", &EmergencyVC::reloadtableView, false);
-    observe("askView", &EmergencyVC::askVIewPressWithNote, false);
-    observePlain("changeExpert", &EmergencyVC::changeExpert);
-    observePlain("changeArticleExpert", &EmergencyVC::changeArticleExpert);
-    observe("jumpToUserInfo", &EmergencyVC::jumpToUserInfo, true);
-    observe("share", &EmergencyVC::questShare, false);
-    observe("takeThisArt", &EmergencyVC::takeThisArt, true);
-    observe("jumpToEditArticle", &EmergencyVC::jumpToEditArticle, false);
-    observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, true);
-    observe("jumpToAdView", &EmergencyVC::jumpToAdView, true);
-    observe("changeCropCircle", &EmergencyVC::changeCropCircle, true);
+    observe("reload", &EmergencyVC::reloadtableView, WhileScreen::alive);
+    observe("askView", &EmergencyVC::askVIewPressWithNote, WhileScreen::alive);
+    observe("changeExpert", &EmergencyVC::changeExpert, WhileScreen::alive);
+    observe("changeArticleExpert", &EmergencyVC::changeArticleExpert, WhileScreen::alive);
+    observe("jumpToUserInfo", &EmergencyVC::jumpToUserInfo, WhileScreen::onTop);
+    observe("share", &EmergencyVC::questShare, WhileScreen::alive);
+    observe("takeThisArt", &EmergencyVC::takeThisArt, WhileScreen::onTop);
+    observe("jumpToEditArticle", &EmergencyVC::jumpToEditArticle, WhileScreen::alive);
+    observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, WhileScreen::onTop);
+    observe("jumpToAdView", &EmergencyVC::jumpToAdView, WhileScreen::onTop);
+    observe("changeCropCircle", &EmergencyVC::changeCropCircle, WhileScreen::onTop);
     // The list checks the network itself when it loads; a change alone does nothing here.
     observers_.push_back(center.addObserver("netWorkDidConnect", [](const Notification&) {}));
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/app_links.h"
 #include "common/toast_helper.h"
 #include "platform/device/camera.h"
 #include "platform/picker/image_picker_controller.h"
@@ -20,6 +19,7 @@
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
+#include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -422,7 +422,7 @@ void VKAskQuetionViewController::askQuestion(Control&) {
 void VKAskQuetionViewController::afterSending() {
     auto nav = navigationController();
     if (!nav) return;
-    auto tabs = AppLinks::tabBarController();
+    auto tabs = VKUnreadMessagesManager::tabBarController();
     const auto& stack = nav->viewControllers();
     if (!stack.empty() && stack.front()->className() == "PublishViewController") {
         // Reached from the modal publish menu: the ask tab comes forward and the menu goes.

@@ -27,6 +27,8 @@ class VKUnreadMessagesManager {
     // one the badges and dots are not shown; the counters still change.
     static void setTabBarControllerProvider(
         std::function<std::shared_ptr<platform::TabBarController>()> provider);
+    // The shared tab bar controller from the provider, or none without one.
+    static std::shared_ptr<platform::TabBarController> tabBarController();
 
     // --- totals, read from and written to the user defaults at once (a missing key reads 0) ---
     // A total never goes below 0: a lower value is stored, and read, as 0.

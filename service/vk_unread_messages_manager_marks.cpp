@@ -29,15 +29,6 @@ std::function<std::shared_ptr<platform::TabBarController>()>& provider() {
     return p;
 }
 
-std::shared_ptr<platform::TabBarController> tabBarController() {
-    std::function<std::shared_ptr<platform::TabBarController>()> p;
-    {
-        std::lock_guard<std::mutex> lock(tabBarProviderMutex());
-        p = provider();
-    }
-    return p ? p() : nullptr;
-}
-
 // The view with `tag` among the views of the messages tab and of the controllers it holds, without
 // making any of them load: the dots exist only once the messages screen has built its views.
 std::shared_ptr<platform::View> dotIn(const std::shared_ptr<platform::ViewControllerBase>& tab, int tag) {
@@ -56,6 +47,15 @@ void VKUnreadMessagesManager::setTabBarControllerProvider(
     std::function<std::shared_ptr<platform::TabBarController>()> p) {
     std::lock_guard<std::mutex> lock(tabBarProviderMutex());
     provider() = std::move(p);
+}
+
+std::shared_ptr<platform::TabBarController> VKUnreadMessagesManager::tabBarController() {
+    std::function<std::shared_ptr<platform::TabBarController>()> p;
+    {
+        std::lock_guard<std::mutex> lock(tabBarProviderMutex());
+        p = provider();
+    }
+    return p ? p() : nullptr;
 }
 
 void VKUnreadMessagesManager::cleanUnReadMessage() {

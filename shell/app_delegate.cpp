@@ -88,7 +88,8 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     VKUnreadMessagesManager::setTabBarControllerProvider([] {
         return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager());
     });
-    // The screens and helpers below take the store context, the window and the tab bar from here.
+    // The screens and helpers below take the store context and the window from here, and the tab bar
+    // from the provider above.
     AppLinks::setStoreContextSource([]() -> std::optional<AppLinks::Context> {
         auto delegate = AppDelegate::current();
         if (!delegate) return std::nullopt;
@@ -97,9 +98,6 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     AppLinks::setWindowSource([] {
         auto delegate = AppDelegate::current();
         return delegate ? delegate->window() : nullptr;
-    });
-    AppLinks::setTabBarControllerSource([] {
-        return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager());
     });
 
     // A question or article that the last run was still sending is not sent by anyone now: its row

@@ -2,6 +2,7 @@
 
 #include "platform/ui/storyboard.h"
 #include "questions/questions_scenes.h"
+#include "service/vk_unread_messages_manager.h"
 
 using namespace platform;
 
@@ -26,7 +27,7 @@ void EmergencyTest::TearDown() {
     nav_.reset();
     tabs_.reset();
     Reachability::shared().forceStatus(Reachability::Status::Unknown);
-    AppLinks::setTabBarControllerSource(nullptr);
+    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
     AppScreenTest::TearDown();
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "common/app_links.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/tab_bar_controller.h"
