@@ -53,6 +53,11 @@ bool takePayResult() {
     return true;
 }
 
+void endWaits() {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    waiting() = Waiting();
+}
+
 void forgetForTesting() {
     waiting() = Waiting();
 }

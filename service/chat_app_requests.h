@@ -24,6 +24,10 @@ void paymentHandedOver();
 // Whether a payment result is waited for. True once per payment handed over: the wait ends.
 bool takePayResult();
 
+// The sign-in the waits were made under has ended: nothing waits any more, so that no result
+// acts for a later sign-in (an authorisation binding its wallet, a cancel of the old order).
+void endWaits();
+
 // Nothing waits any more (tests start so).
 void forgetForTesting();
 

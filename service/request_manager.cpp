@@ -3,12 +3,14 @@
 #include <mutex>
 
 #include "platform/foundation/user_defaults.h"
+#include "service/chat_app_requests.h"
 #include "service/shared_instance.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/vk_location_manager.h"
 #include "service/vk_unread_messages_manager.h"
+#include "service/vk_wallet_manager.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ void RequestManager::init() {
 void RequestManager::saveUid() {
     if (!uid_ && unReadMessagesManager_) unReadMessagesManager_->cleanUnReadMessage();
     auto& defaults = platform::UserDefaults::standard();
+    // The sign-in kept under "uid" ends here (a sign-out, a key the server refused, another
+    // sign-in): a chat-app result that answers a request made under it, or its wallet's balance,
+    // must not act for the next one.
+    if (defaults.stringForKey("uid") != uid_) {
+        chatrequests::endWaits();
+        VKWalletManager::shareWalletManager()->forgetAccount();
+    }
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
     defaults.synchronize();

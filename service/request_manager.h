@@ -71,6 +71,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     // Stores `uid` under "uid" and `UID` under "UID" in the user defaults (an absent value removes
     // its key) and writes them at once. Without a login key it first clears the unread counters.
+    // A key other than the one stored before ends that sign-in: what waited for it or was read for
+    // it ends with it (the chat app's authorisation and payment waits, the wallet's balance and flags).
     void saveUid();
 
     // "0分钟前", "5分钟前", "3小时前", "2天前", "1月前", "1年前": how long ago `date` (seconds since

@@ -83,7 +83,13 @@ void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelS
     GET(
         apiURL("ashx/ad/ad_Material.ashx?action=sharetj&key=%@", {uid()}), {},
         [info, block](const ServiceReply& reply) {
-            // The statistics of the first element; an empty record when there is none.
+            // A refusal (or a reply that is no JSON object) is no statistics: the header keeps what it
+            // showed. A passing reply gives the statistics of the first element; an empty record when
+            // there is none.
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
             const platform::Json* first = platform::element(reply.datas(), 0);
             platform::Json record = first && first->is_object() ? *first : platform::Json::object();
             deliver(info, std::optional<platform::Json>(std::move(record)), block, true);
@@ -108,10 +114,13 @@ void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockH
     GET(
         apiURL("ashx/ad/ad_Material.ashx?action=applystatus&key=%@", {uid()}), {},
         [info, block](const ServiceReply& reply) {
+            // A refusal carries no state: handed on, its `datas` would read as a rejected application.
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
             // The state is the reply's `datas`; the caller reads it.
-            std::optional<platform::Json> whole;
-            if (reply.json()) whole = *reply.json();
-            deliver(info, std::move(whole), block, true);
+            deliver(info, std::optional<platform::Json>(*reply.object()), block, true);
         },
         replyblocks::noOnFailure(block));
 }

@@ -10,3 +10,9 @@ std::shared_ptr<VKWalletManager> VKWalletManager::shareWalletManager() {
 void VKWalletManager::resetSharedForTesting() {
     sharedInstanceOf<VKWalletManager>().reset();
 }
+
+void VKWalletManager::forgetAccount() {
+    walletMoney_.reset();
+    isSetPWD_ = false;
+    isBindWX_ = false;
+}

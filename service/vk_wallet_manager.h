@@ -43,6 +43,10 @@ class VKWalletManager {
     bool isSetPWD() const { return isSetPWD_; }
     void setIsSetPWD(bool v) { isSetPWD_ = v; }
 
+    // The signed-in account is gone: its balance is no longer known and its flags go back to how the
+    // app starts, until the next wallet information reply.
+    void forgetAccount();
+
   private:
     VKWalletManager() = default;
 

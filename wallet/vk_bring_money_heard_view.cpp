@@ -7,7 +7,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "service/request_manager.h"
-#include "service/stored_text.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -79,9 +79,11 @@ void VKBringMoneyHeardView::awakeFromNib() {
 }
 
 void VKBringMoneyHeardView::setCountsWithDic(const Json& dic) {
-    if (auto b = aricleCount()) b->setTitle(::storedText(dic, "wz"));
-    if (auto b = readCount()) b->setTitle(::storedText(dic, "yuedu"));
-    if (auto b = moneyCount()) b->setTitle(::storedText(dic, "shouru"));
+    // Each total as the server writes it; one it does not send (or sends as null) is 0.
+    auto total = [&dic](const char* key) { return shown::text(member(dic, key), "0"); };
+    if (auto b = aricleCount()) b->setTitle(total("wz"));
+    if (auto b = readCount()) b->setTitle(total("yuedu"));
+    if (auto b = moneyCount()) b->setTitle(total("shouru"));
 }
 
 void VKBringMoneyHeardView::setBossStateWithStr(const std::string& state) {

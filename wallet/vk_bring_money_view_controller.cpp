@@ -121,8 +121,12 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
     requestManager_->requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(
         [weak](const std::optional<Json>& reply) {
             auto self = weak.lock();
-            if (self && reply && self->heardView_)
-                self->heardView_->setBossStateWithStr(::storedText(*reply, "datas"));
+            if (!self || !reply || !self->heardView_) return;
+            // Only a state the server wrote (a text or a number) sets the button; a reply without one
+            // leaves it as it was rather than reading as a rejected application.
+            const Json* datas = member(*reply, "datas");
+            if (datas && (datas->is_string() || datas->is_number()))
+                self->heardView_->setBossStateWithStr(::storedText(datas));
         },
         nullptr);
 }

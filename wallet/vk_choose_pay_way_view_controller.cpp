@@ -1,5 +1,6 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
@@ -88,7 +89,7 @@ void VKChoosePayWayViewController::layOut() {
     walletLabel_ = View::create<Label>(Rect(15, 11, W - 50, 22));
     walletLabel_->setFont(Font::systemFont(14));
     walletLabel_->setTextColor(Color::gray());
-    walletLabel_->setText("岚禾钱包余额 ￥0.00");
+    walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
     third->addSubview(walletLabel_);
 
     send_ = View::create<Button>(Rect(20, third->frame().maxY() + 30, W - 40, 44));
@@ -104,8 +105,7 @@ void VKChoosePayWayViewController::viewWillAppear(bool animated) {
     wallet::setWhiteBarTitle(*this);
     toExpert_->setText("送红包 - " + walletManager_->toUserName().value_or("") + "专家");
     moneyCount_->setText(yuanText(wallet::fenOfText(walletManager_->moneyCount())) + "元");
-    if (walletManager_->walletMoney())
-        walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
+    walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
 }
 
 void VKChoosePayWayViewController::setBoard() {
@@ -139,27 +139,35 @@ void VKChoosePayWayViewController::sendPacket() {
     }
     orderRunning_ = true;
     send_->setEnabled(false);
-    auto self = sharedAs<VKChoosePayWayViewController>();
+    // The order's answer belongs to this screen while it is shown: once the user has left it (or a
+    // screen lies over it), a late answer opens no password sheet, starts no payment and says
+    // nothing; the order stays unpaid on the server, as one whose payment does not start.
+    auto weak = weakAs<VKChoosePayWayViewController>();
+    auto orderEnded = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->orderRunning_ = false;
+        self->send_->setEnabled(true);
+    };
     const auto& question = requestManager_->model();
     requestManager_
         ->requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
             walletManager_->toUserID(), wallet::fenOfText(walletManager_->moneyCount()),
             walletManager_->toExpertText().value_or(""), question ? question->questionID() : std::nullopt,
             walletManager_->replyID(),
-            [self](const std::optional<Json>& datas) {
-                self->orderRunning_ = false;
-                self->send_->setEnabled(true);
-                self->onHeartOrderCreated(datas);
+            [orderEnded, whileShown = replyForScreen(weak, WhileScreen::onTop,
+                                                     &VKChoosePayWayViewController::onHeartOrderCreated)](
+                const std::optional<Json>& datas) {
+                orderEnded();
+                whileShown(datas);
             },
-            [self](bool) {
-                self->orderRunning_ = false;
-                self->send_->setEnabled(true);
-            },
+            [orderEnded](bool) { orderEnded(); },
             // A refused order ("余额不足") says why, in the server's words, as the withdrawal does.
-            [self](const std::string& message) {
-                const std::string said = shown::text(std::optional<std::string>(message));
-                ToastHelper::showError_toView(said.empty() ? kOrderRefused : said, self->view());
-            });
+            replyForScreen(
+                weak, WhileScreen::onTop, [](VKChoosePayWayViewController& self, const std::string& message) {
+                    const std::string said = shown::text(std::optional<std::string>(message));
+                    ToastHelper::showError_toView(said.empty() ? kOrderRefused : said, self.view());
+                }));
 }
 
 void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas) {

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kWrongAmount = "请输入正确金额！";
 constexpr const char* kPayNotStarted = "微信支付启动失败！";
+constexpr const char* kBalanceNotChecked = "未能核对钱包余额，请返回钱包刷新后再试！";
 
 struct ModeTexts {
     const char* name;
@@ -85,7 +86,7 @@ void VKReChargeOrCashViewController::layOut() {
     walletLabel_ = View::create<Label>(Rect(15, 105, W - 30, 24));
     walletLabel_->setFont(Font::systemFont(14));
     walletLabel_->setTextColor(Color::gray());
-    walletLabel_->setText("岚禾钱包余额 ￥0.00");
+    walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
     panel->addSubview(walletLabel_);
 
     reCahargeOrCashButton_ = View::create<Button>(Rect(20, panel->frame().maxY() + 30, W - 40, 44));
@@ -98,8 +99,7 @@ void VKReChargeOrCashViewController::layOut() {
 
 void VKReChargeOrCashViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
-    if (walletManager_->walletMoney())
-        walletLabel_->setText("岚禾钱包余额 " + *walletManager_->walletMoney());
+    walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
     wallet::setWhiteBarTitle(*this);
 }
 
@@ -201,8 +201,14 @@ void VKReChargeOrCashViewController::withdraw() {
     }
     auto fen = typedFen();
     if (!fen) return;
-    // The same fen are checked against the balance and sent.
-    if (*fen > wallet::balanceFen(walletManager_->walletMoney())) {
+    // The same fen are checked against the balance and sent. No balance known (the wallet's
+    // information did not come) is no verdict on the amount: the user is told it could not be checked.
+    const auto balance = wallet::balanceFen(walletManager_->walletMoney());
+    if (!balance) {
+        ToastHelper::showError_toView(kBalanceNotChecked, view());
+        return;
+    }
+    if (*fen > *balance) {
         ToastHelper::showError_toView("岚禾钱包余额不足！", view());
         return;
     }

@@ -16,7 +16,6 @@ namespace {
 constexpr double kRulePanelSeconds = 0.5;
 // The balance label until a balance has arrived: no amount, so that nobody reads a missing balance as
 // an empty wallet.
-constexpr const char* kBalanceNotLoaded = "--";
 constexpr const char* kBalanceFailed = "余额获取失败，请稍后再试";
 constexpr double kRulePanelHideAfter = 0.6;
 
@@ -90,7 +89,7 @@ void VKWalletsViewController::layOut() {
     head->addSubview(
         label(Rect(20, 30, W - 40, 20), "钱包余额（元）", 15, Color::white(), TextAlignment::Center));
     moneyLabel_ =
-        label(Rect(20, 65, W - 40, 45), kBalanceNotLoaded, 36, Color::white(), TextAlignment::Center);
+        label(Rect(20, 65, W - 40, 45), wallet::kBalanceUnknown, 36, Color::white(), TextAlignment::Center);
     head->addSubview(moneyLabel_);
 
     auto rules = View::create<Button>(Rect(W - 100, 130, 90, 30));

@@ -48,8 +48,16 @@ std::string walletMoneyText(int64_t fen) {
     return "￥" + yuanText(fen);
 }
 
-int64_t balanceFen(const std::optional<std::string>& walletMoney) {
-    if (!walletMoney) return 0;
+std::string shownBalance(const std::optional<std::string>& walletMoney) {
+    return walletMoney ? *walletMoney : kBalanceUnknown;
+}
+
+std::string balanceLine(const std::optional<std::string>& walletMoney) {
+    return "岚禾钱包余额 " + shownBalance(walletMoney);
+}
+
+std::optional<int64_t> balanceFen(const std::optional<std::string>& walletMoney) {
+    if (!walletMoney) return std::nullopt;
     std::string yuan = *walletMoney;
     const std::string sign = "￥";
     for (size_t at = yuan.find(sign); at != std::string::npos; at = yuan.find(sign))
@@ -57,7 +65,7 @@ int64_t balanceFen(const std::optional<std::string>& walletMoney) {
     // A negative balance ("-2.50") is read with its sign: it covers no withdrawal.
     const bool negative = !yuan.empty() && yuan.front() == '-';
     auto fen = fenFromYuanText(negative ? std::string_view(yuan).substr(1) : std::string_view(yuan));
-    if (!fen) return 0;
+    if (!fen) return std::nullopt;
     return negative ? -*fen : *fen;
 }
 

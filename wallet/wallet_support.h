@@ -42,8 +42,17 @@ WalletInfo readWalletInfo(const platform::Json& reply);
 
 // The balance as the screens show and keep it: "￥" and the yuan with two decimals.
 std::string walletMoneyText(int64_t fen);
-// The fen of a balance text kept in VKWalletManager ("￥12.34" -> 1234); 0 when none or unreadable.
-int64_t balanceFen(const std::optional<std::string>& walletMoney);
+// The balance kept in VKWalletManager is none until a wallet information reply gives it (and again
+// after a sign-out). Every screen shows such a balance as "--" and checks nothing against it.
+constexpr const char* kBalanceUnknown = "--";
+// The balance as a screen shows it: the kept text, or "--" when none is known.
+std::string shownBalance(const std::optional<std::string>& walletMoney);
+// The balance line of the recharge, withdrawal and payment screens ("岚禾钱包余额 ￥12.34", or with
+// "--").
+std::string balanceLine(const std::optional<std::string>& walletMoney);
+// The fen of a balance text kept in VKWalletManager ("￥12.34" -> 1234); none when no balance is
+// known or the text cannot be read.
+std::optional<int64_t> balanceFen(const std::optional<std::string>& walletMoney);
 
 // An amount in fen kept as decimal text ("280"); 0 when it is none.
 int64_t fenOfText(const std::optional<std::string>& fenText);

@@ -179,12 +179,12 @@ TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecordOrAnEmptyOne) {
     } cases[] = {
         {R"({"code":200,"datas":[{"wz":12,"yuedu":3580,"shouru":"45.60"},{"wz":1}]})",
          R"({"wz":12,"yuedu":3580,"shouru":"45.60"})"},
-        {R"({"code":"-1","datas":[{"wz":"0","yuedu":"0","shouru":"0"}]})",
+        {R"({"code":"200","datas":[{"wz":"0","yuedu":"0","shouru":"0"}]})",
          R"({"wz":"0","yuedu":"0","shouru":"0"})"},
+        {R"({"code":200})", "{}"},
         {R"({"code":200,"datas":[]})", "{}"},
         {R"({"code":200,"datas":{"wz":1}})", "{}"},
         {R"({"code":200,"datas":["x"]})", "{}"},
-        {"服务器忙", "{}"},
     };
     for (const auto& c : cases) {
         server().setReply(kEarningMaterial, "sharetj", c.body);
@@ -210,6 +210,32 @@ TEST_F(EarningArticlesTest, ApplicationStateHandsOnTheWholeReply) {
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     EXPECT_EQ(*calls.payloads[0], platform::Json::parse(R"({"code":200,"datas":0})"));
     EXPECT_EQ(server().requestsTo(kEarningMaterial, "applystatus").at(0).method, "GET");
+}
+
+TEST_F(EarningArticlesTest, ARefusedOrUnreadableStatisticsOrStateIsAFailureNotData) {
+    // Handed on, a refusal's missing members would show as "(null)" and its state as a rejection.
+    const char* bodies[] = {
+        R"({"code":"-1","message":"未登录","datas":[{"wz":"0","yuedu":"0","shouru":"0"}]})",
+        R"({"code":"500","datas":"-1"})",
+        R"({"message":"没有 code"})",
+        "服务器忙",
+        R"([{"code":200}])",
+    };
+    for (const char* body : bodies) {
+        server().setReply(kEarningMaterial, "sharetj", body);
+        server().setReply(kEarningMaterial, "applystatus", body);
+        WalletCalls stats, state;
+        manager().requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(stats.payload(),
+                                                                                    stats.flag());
+        manager().requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(state.payload(),
+                                                                                          state.flag());
+        for (auto* calls : {&stats, &state}) {
+            waitFor(*calls);
+            loop().runUntilIdle();
+            EXPECT_EQ(calls->order, "f") << body;
+            EXPECT_EQ(calls->flags, std::vector<bool>{false}) << body;
+        }
+    }
 }
 
 TEST_F(EarningArticlesTest, StatisticsStateAndApplicationSayNoWithoutAReply) {

@@ -282,6 +282,45 @@ TEST_F(AppDelegateTest, AnAuthorisationResultBindsOnlyWithTheStateOfTheRequestWa
     EXPECT_EQ(bindings(), 1u);
 }
 
+TEST_F(AppDelegateTest, ChatAppWaitsAndTheWalletsBalanceEndWithTheSignIn) {
+    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+    signedInBeforeLaunch();
+    server().setReply(kWallet, "bindwx", R"({"code":"200"})");
+    launch();
+    auto wallet = VKWalletManager::shareWalletManager();
+    wallet->setWalletMoney(std::string("￥128.50"));
+    wallet->setIsBindWX(true);
+    wallet->setIsSetPWD(true);
+    paymentUnderWay();
+    ASSERT_TRUE(chatrequests::sendAuthRequest());
+    const std::string state = std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).state;
+
+    // The user signs out, and another account signs in.
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::nullopt);
+    manager->saveUid();
+    EXPECT_FALSE(wallet->walletMoney()) << "the old account's balance is no longer known";
+    EXPECT_FALSE(wallet->isBindWX());
+    EXPECT_FALSE(wallet->isSetPWD());
+    manager->setUid(std::string("7d2e4b9a10"));
+    manager->saveUid();
+
+    // Any app may open the callback URL: neither the cancel of the old order nor the first account's
+    // authorisation acts for the new sign-in.
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("auth-code-1"), state));
+    settle();
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+    EXPECT_EQ(server().requestsTo(kWallet, "bindwx").size(), 0u);
+    EXPECT_FALSE(wallet->isBindWX());
+
+    // The new sign-in's own requests are waited for as before.
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    ASSERT_TRUE(runUntil([&] { return ordersSent("cancel") == 1; }));
+}
+
 TEST_F(AppDelegateTest, ShareResultsShowTheirHints) {
     const struct {
         int code;

@@ -506,6 +506,53 @@ TEST_F(EarningArticlesTest, TheHeaderShowsTheTotalsAndTheApplicationStateOfEachA
     EXPECT_EQ(header->requestToBoss()->currentTitle(), "正在审核中");
 }
 
+TEST_F(EarningArticlesTest, ARefusalLeavesTheHeaderAsItWasAndOnlyARealStateSetsTheButton) {
+    auto screen = openList();
+    auto header = screen->heardView();
+    ASSERT_TRUE(header);
+    auto shown = [&] {
+        return header->aricleCount()->currentTitle() + "|" + header->readCount()->currentTitle() + "|" +
+               header->moneyCount()->currentTitle() + "|" + header->requestToBoss()->currentTitle();
+    };
+    auto reappear = [&] {
+        tapRules(*screen);
+        settle();
+        goBack();
+    };
+    const std::string first = "12|3580|45.60|申请流量主";
+    ASSERT_EQ(shown(), first);
+
+    // Refusals, and a passing reply that writes no state: nothing changes, nothing reads "(null)".
+    const struct {
+        const char* sharetj;
+        const char* applystatus;
+    } unchanged[] = {
+        {R"({"code":"-1","message":"未登录"})", R"({"code":"-1","message":"未登录"})"},
+        {R"({"code":"500","datas":[]})", R"({"code":"500","datas":"2"})"},
+        {"服务器忙", R"({"code":200})"},
+        {"服务器忙", R"({"code":200,"datas":null})"},
+        {"服务器忙", R"({"code":200,"datas":{"state":1}})"},
+    };
+    for (const auto& c : unchanged) {
+        server().setReply(kMaterial, "sharetj", c.sharetj);
+        server().setReply(kMaterial, "applystatus", c.applystatus);
+        reappear();
+        EXPECT_EQ(shown(), first) << c.sharetj << " " << c.applystatus;
+        EXPECT_TRUE(header->requestToBoss()->isEnabled());
+    }
+
+    // A passing reply without statistics shows 0; a state the server wrote sets the button.
+    server().setReply(kMaterial, "sharetj", R"({"code":200,"datas":[]})");
+    server().setReply(kMaterial, "applystatus", R"({"code":"200","datas":"2"})");
+    reappear();
+    EXPECT_EQ(shown(), "0|0|0|未通过申请");
+    server().setReply(kMaterial, "sharetj", R"({"code":200,"datas":[{"wz":3,"yuedu":null}]})");
+    server().setReply(kMaterial, "applystatus", R"({"code":200,"datas":1})");
+    reappear();
+    EXPECT_EQ(shown(), "3|0|0|已成为流量主");
+    EXPECT_FALSE(header->requestToBoss()->isEnabled());
+}
+
 TEST_F(EarningArticlesTest, LongTotalsReadWholeEachInItsOwnThirdOnASmallPhone) {
     Screen::setSize({320, 568});
     VKBringMoneyHeardView::registerNib();

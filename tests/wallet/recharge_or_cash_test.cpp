@@ -240,3 +240,32 @@ TEST_F(RechargeOrCashTest, ARefusalOrNoReplyHidesTheIndicatorAndShowsAnError) {
         ui().advance(1);
     }
 }
+
+TEST_F(RechargeOrCashTest, WithNoBalanceKnownTheScreensShowDashesAndAWithdrawalIsNotCalledTooLarge) {
+    // No wallet information came (offline, refused, or signed out since): no balance is known.
+    wallet().setIsSetPWD(true);
+    wallet().setIsBindWX(true);
+    wallet().setWalletMoney(std::nullopt);
+    for (bool recharge : {true, false}) {
+        auto screen = openMode(recharge);
+        EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 --") << recharge;
+    }
+    auto screen = openMode(false);
+    for (const char* amount : {"0.01", "99999"}) {
+        screen->moneyTextView()->setText(amount);
+        press(screen);
+        EXPECT_FALSE(shows("岚禾钱包余额不足！")) << amount;
+        EXPECT_EQ(toastIcon("未能核对钱包余额，请返回钱包刷新后再试！"), "error.png") << amount;
+        EXPECT_FALSE(sheet()) << "no withdrawal against an unknown balance";
+        ui().advance(1);
+    }
+    EXPECT_EQ(orderRequests(), 0u);
+
+    // Once a balance is known, the screen shows it and checks against it.
+    wallet().setWalletMoney(std::string("￥12.34"));
+    screen = openMode(false);
+    EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥12.34");
+    screen->moneyTextView()->setText("12.34");
+    press(screen);
+    EXPECT_TRUE(sheet());
+}

@@ -287,3 +287,57 @@ TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
         ui().advance(1);
     }
 }
+
+TEST_F(RedPacketTest, AnOrderAnsweredAfterTheUserLeftOpensNoSheetAndPaysNothing) {
+    // The user leaves by the back button, or another screen comes over the payment, while the order
+    // is on its way: its late answer must not act on the screen the user now sees.
+    const struct {
+        const char* what;
+        bool walletChosen;
+        bool popped;
+        sampleserver::Reply heart;
+    } cases[] = {
+        {"wallet, popped", true, true, {200, ""}},
+        {"wallet, covered", true, false, {200, ""}},
+        {"WeChat, popped", false, true, {200, ""}},
+        {"WeChat, covered", false, false, {200, ""}},
+        {"refused, popped", true, true, {200, R"({"code":"-1","message":"余额不足"})"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.heart.body.empty()) server().setNextReply(kOrder, "heart", c.heart);
+        UserDefaults::standard().setObject_forKey(std::string("CZ201605110009"), "paySN");
+        wallet().setIsSetPWD(true);
+        auto screen = openPayWay();
+        if (c.walletChosen) ui().tap(screen->chooseWalletButton());
+        server().holdReplies(true);
+        ui().tap(screen->send());
+        ASSERT_TRUE(server().waitForHeld(1));
+        auto cover = ViewControllerBase::create<ViewControllerBase>();
+        if (c.popped)
+            nav_->popViewControllerAnimated(false);
+        else
+            nav_->pushViewController(cover, false);
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(sent(kOrder, "heart").size(), 1u);
+        EXPECT_FALSE(sheet());
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_TRUE(sent(kOrder, "pay").empty());
+        EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+        EXPECT_EQ(UserDefaults::standard().stringForKey("paySN"), "CZ201605110009")
+            << "the order the chat app may still answer for stays the one kept";
+        EXPECT_FALSE(shows("正在启动微信！"));
+        EXPECT_FALSE(shows("余额不足"));
+        EXPECT_TRUE(screen->send()->isEnabled()) << "back on the screen, the user may send again";
+        server().clearRequests();
+        ChatApp::clearSentRequests();
+        ui().advance(1);
+    }
+}
+
+TEST_F(RedPacketTest, ThePaymentShowsDashesWhileNoBalanceIsKnown) {
+    wallet().setWalletMoney(std::nullopt);
+    auto screen = openPayWay("1800");
+    EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 --");
+}
