@@ -1,7 +1,7 @@
 #pragma once
 // The view tree: a rectangle with a place in its superview, appearance, subviews, layout, hit testing
 // and gesture recognisers. Views live in shared_ptr; a view holds its subviews strongly and its
-// superview weakly.
+// superview by a plain pointer, which the superview clears when it lets the view go.
 //
 //   auto card = View::create<View>(Rect(10, 10, 300, 80));
 //   card->setBackgroundColor(Color::white());
