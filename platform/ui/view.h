@@ -65,6 +65,13 @@ class View : public Responder {
     static std::shared_ptr<T> create(Args&&... args) {
         return std::make_shared<T>(std::forward<Args>(args)...);
     }
+    // A view as its nib would give it: made, then its own `awakeFromNib()` set-up.
+    template <class T, class... Args>
+    static std::shared_ptr<T> fromNib(Args&&... args) {
+        auto view = create<T>(std::forward<Args>(args)...);
+        view->awakeFromNib();
+        return view;
+    }
 
     View();
     explicit View(const Rect& frame);
