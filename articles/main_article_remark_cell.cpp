@@ -40,9 +40,7 @@ void MainArticleRemarkCell::registerNib() {
 }
 
 std::shared_ptr<MainArticleRemarkCell> MainArticleRemarkCell::create() {
-    auto cell = View::create<MainArticleRemarkCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<MainArticleRemarkCell>();
 }
 
 // The layout file's views: grey address and age, white badge texts, a multi-line text.

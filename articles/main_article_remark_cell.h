@@ -22,6 +22,7 @@ class MainArticleRemarkCell : public platform::TableViewCell {
     // Registers the nib with the cell's factory.
     static void registerNib();
     static std::shared_ptr<MainArticleRemarkCell> create();
+    void awakeFromNib();
 
     MainArticleRemarkCell();
     std::string className() const override { return "MainArticleRemarkCell"; }
@@ -47,8 +48,6 @@ class MainArticleRemarkCell : public platform::TableViewCell {
     std::optional<double> layoutContentForWidth(double width) override;
 
   private:
-    void awakeFromNib();
-
     std::shared_ptr<platform::ImageView> userFace_;
     std::shared_ptr<platform::Label> Name_, status_, address_, creatDate_, content_, identitiesName_;
     std::shared_ptr<platform::View> bottomLine_;

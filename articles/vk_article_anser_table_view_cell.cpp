@@ -36,9 +36,7 @@ constexpr double kSmallestLikeCountScale = 0.6;
 }  // namespace
 
 std::shared_ptr<VKArticleAnserTableViewCell> VKArticleAnserTableViewCell::create() {
-    auto cell = std::make_shared<VKArticleAnserTableViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleAnserTableViewCell>();
 }
 
 VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()

@@ -24,6 +24,7 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     static constexpr long kDeleteAlertTag = 1000;
 
     static std::shared_ptr<VKArticleAnserTableViewCell> create();
+    void awakeFromNib();
     VKArticleAnserTableViewCell();
     std::string className() const override { return "VKArticleAnserTableViewCell"; }
 
@@ -57,7 +58,6 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     std::optional<double> layoutContentForWidth(double width) override;
 
   private:
-    void awakeFromNib();
     std::string fieldText(std::string_view key) const;
     std::string userText(std::string_view key) const;
     bool mayDelete() const;

@@ -8,9 +8,7 @@ using cell_helpers::ScreenWidth;
 using platform::Font;
 
 std::shared_ptr<VKArticleExpertCell> VKArticleExpertCell::create() {
-    auto cell = std::make_shared<VKArticleExpertCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleExpertCell>();
 }
 
 VKArticleExpertCell::VKArticleExpertCell() : ExpertRowCell(kReuseIdentifier, "changeArticleExpert") {}

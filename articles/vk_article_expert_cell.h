@@ -21,11 +21,11 @@ class VKArticleExpertCell : public ExpertRowCell {
     static constexpr const char* kReuseIdentifier = "artexpert";
     static constexpr const char* kNibName = "VKArticleExpertCell";
     static std::shared_ptr<VKArticleExpertCell> create();
+    void awakeFromNib() override;
     VKArticleExpertCell();
     std::string className() const override { return "VKArticleExpertCell"; }
 
     void setArticleCellInfoWithModel(const std::shared_ptr<ArticleModel>& model);
 
   protected:
-    void awakeFromNib() override;
 };

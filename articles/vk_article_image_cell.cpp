@@ -9,9 +9,7 @@
 using Width = cell_helpers::ScreenWidth;
 
 std::shared_ptr<VKArticleImageCell> VKArticleImageCell::create() {
-    auto cell = std::make_shared<VKArticleImageCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleImageCell>();
 }
 
 VKArticleImageCell::VKArticleImageCell() : VKArticleListCell(kReuseIdentifier) {

@@ -50,9 +50,7 @@ double heightOf(const std::shared_ptr<Label>& label, double width) {
 }  // namespace
 
 std::shared_ptr<VKArticleInfoTableViewCell> VKArticleInfoTableViewCell::create() {
-    auto cell = std::make_shared<VKArticleInfoTableViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleInfoTableViewCell>();
 }
 
 VKArticleInfoTableViewCell::VKArticleInfoTableViewCell()

@@ -41,6 +41,7 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     static constexpr size_t kAvatarsBeforeMore = 30;
 
     static std::shared_ptr<VKArticleInfoTableViewCell> create();
+    void awakeFromNib();
     VKArticleInfoTableViewCell();
     ~VKArticleInfoTableViewCell() override;
     std::string className() const override { return "VKArticleInfoTableViewCell"; }
@@ -116,7 +117,6 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     std::optional<double> layoutContentForWidth(double width) override;
 
   private:
-    void awakeFromNib();
     // The avatar size by screen width: 24, 28 or 30 points.
     static double avatarSize();
     // The avatars of the first `shown` thankers.

@@ -109,10 +109,10 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
 
     std::optional<double> layoutContentForWidth(double width) override;
 
-  protected:
     // Set-up once the cell is owned by a shared_ptr: widths, corner radii, shared objects, observer.
     void awakeFromNib();
 
+  protected:
     // --- what a member supplies ---
     // The refusal shown when a confirmed article is to be edited.
     virtual std::string confirmedEditText() const { return "文章已经过系统编辑确认，无需继续编辑！"; }

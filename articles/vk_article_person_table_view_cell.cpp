@@ -45,9 +45,7 @@ std::string VKArticlePersonTableViewCell::addressText(std::string_view province,
 }
 
 std::shared_ptr<VKArticlePersonTableViewCell> VKArticlePersonTableViewCell::create() {
-    auto cell = std::make_shared<VKArticlePersonTableViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticlePersonTableViewCell>();
 }
 
 VKArticlePersonTableViewCell::VKArticlePersonTableViewCell()

@@ -20,6 +20,7 @@ class VKArticlePersonTableViewCell : public platform::TableViewCell {
   public:
     static constexpr const char* kReuseIdentifier = "personInfo";
     static std::shared_ptr<VKArticlePersonTableViewCell> create();
+    void awakeFromNib();
     VKArticlePersonTableViewCell();
     std::string className() const override { return "VKArticlePersonTableViewCell"; }
 
@@ -48,7 +49,6 @@ class VKArticlePersonTableViewCell : public platform::TableViewCell {
     std::optional<double> layoutContentForWidth(double width) override;
 
   private:
-    void awakeFromNib();
     std::string fieldText(std::string_view key) const;
 
     std::shared_ptr<platform::Button> userIconButton_, concernButton_;

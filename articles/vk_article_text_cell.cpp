@@ -6,9 +6,7 @@
 #include "common/cell_helpers.h"
 
 std::shared_ptr<VKArticleTextCell> VKArticleTextCell::create() {
-    auto cell = std::make_shared<VKArticleTextCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleTextCell>();
 }
 
 VKArticleTextCell::VKArticleTextCell() : VKArticleListCell(kReuseIdentifier) {

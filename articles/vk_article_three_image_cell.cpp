@@ -5,9 +5,7 @@
 #include "common/cell_helpers.h"
 
 std::shared_ptr<VKArticleThreeImageCell> VKArticleThreeImageCell::create() {
-    auto cell = std::make_shared<VKArticleThreeImageCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleThreeImageCell>();
 }
 
 VKArticleThreeImageCell::VKArticleThreeImageCell() : VKArticleListCell(kReuseIdentifier) {

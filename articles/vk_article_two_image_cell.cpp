@@ -5,9 +5,7 @@
 #include "common/cell_helpers.h"
 
 std::shared_ptr<VKArticleTwoImageCell> VKArticleTwoImageCell::create() {
-    auto cell = std::make_shared<VKArticleTwoImageCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKArticleTwoImageCell>();
 }
 
 VKArticleTwoImageCell::VKArticleTwoImageCell() : VKArticleListCell(kReuseIdentifier) {

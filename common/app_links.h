@@ -1,9 +1,8 @@
 #pragma once
 // What the screens and helpers below the composition root take from it: the app's store context and
-// its window (the tab bar controller comes from VKUnreadMessagesManager). The application delegate
-// sets the sources at
-// launch; before that, or in a program that has no application delegate of the app, each gives
-// nothing. Main thread only.
+// its window. The application delegate sets the sources at launch; before that, or in a program that
+// has no application delegate of the app, each gives nothing. The tab bar controller is not here:
+// VKUnreadMessagesManager::tabBarController() gives it. Main thread only.
 
 #include <functional>
 #include <memory>

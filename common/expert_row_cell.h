@@ -61,12 +61,13 @@ class ExpertRowCell : public platform::TableViewCell {
     void touchesEnded(const platform::Touch& touch) override;
     std::optional<double> layoutContentForWidth(double width) override;
 
-  protected:
-    // `changeNotification`: what change and follow post ("changeExpert", "changeArticleExpert").
-    ExpertRowCell(const char* reuseIdentifier, const char* changeNotification);
     // The layout's set-up: actions, the 36-point avatar on the phone widths, rounded corners, the
     // hidden change button, the shared RequestManager.
     virtual void awakeFromNib();
+
+  protected:
+    // `changeNotification`: what change and follow post ("changeExpert", "changeArticleExpert").
+    ExpertRowCell(const char* reuseIdentifier, const char* changeNotification);
 
     // The row as the cell shows it, every value text.
     struct Expert {

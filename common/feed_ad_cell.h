@@ -36,6 +36,10 @@ class FeedADCell : public platform::TableViewCell {
     const std::shared_ptr<platform::Button>& ignoreButton() const { return ignoreButton_; }
     const Row& model() const { return model_; }
 
+    // The layout's set-up: ignore button corners, fonts by screen width, the RequestManager, the
+    // "hiddinMoreView" observer, the picture button's image cleared.
+    virtual void awakeFromNib();
+
     // Fillers: the row is kept in `model`, then the picture and the texts are shown.
     void setCellInfoWithModel(const std::shared_ptr<ListModel>& model);
     void setArticleCellInfoWithModel(const std::shared_ptr<ArticleModel>& model);
@@ -56,9 +60,6 @@ class FeedADCell : public platform::TableViewCell {
 
   protected:
     explicit FeedADCell(const char* reuseIdentifier);
-    // The layout's set-up: ignore button corners, fonts by screen width, the RequestManager, the
-    // "hiddinMoreView" observer, the picture button's image cleared.
-    virtual void awakeFromNib();
 
     // --- what a member supplies ---
     // The address the picture loads from.

@@ -17,9 +17,7 @@ constexpr double kSmallAdPictureRatio = 0.75;
 }  // namespace
 
 std::shared_ptr<VKADSmallImageTableViewCell> VKADSmallImageTableViewCell::create() {
-    auto cell = std::make_shared<VKADSmallImageTableViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKADSmallImageTableViewCell>();
 }
 
 VKADSmallImageTableViewCell::VKADSmallImageTableViewCell() : FeedADCell(kReuseIdentifier) {

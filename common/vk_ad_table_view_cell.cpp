@@ -11,9 +11,7 @@ constexpr double kAdPictureRatio = 352.0 / 702.0;
 }  // namespace
 
 std::shared_ptr<VKADTableViewCell> VKADTableViewCell::create() {
-    auto cell = std::make_shared<VKADTableViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKADTableViewCell>();
 }
 
 VKADTableViewCell::VKADTableViewCell() : FeedADCell(kReuseIdentifier) {

@@ -32,8 +32,9 @@ class CropHeaderTableViewCell : public platform::TableViewCell {
     const std::shared_ptr<platform::Label>& cropCoverCount() const { return cropCoverCount_; }
     double iconWidth() const { return kIconWidth; }
 
-  private:
     void awakeFromNib();
+
+  private:
     std::shared_ptr<platform::ImageView> cropIMageV_;
     std::shared_ptr<platform::Label> cropName_;
     std::shared_ptr<platform::Label> cropCoverCount_;

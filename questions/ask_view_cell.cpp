@@ -21,9 +21,7 @@ void setTitle(Button& button, const std::string& title, const std::string& image
 }  // namespace
 
 std::shared_ptr<AskViewCell> AskViewCell::create() {
-    auto header = View::create<AskViewCell>();
-    header->awakeFromNib();
-    return header;
+    return platform::View::fromNib<AskViewCell>();
 }
 
 void AskViewCell::layoutForWidth(double width) {

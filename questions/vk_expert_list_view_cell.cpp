@@ -33,9 +33,7 @@ std::string capped(const std::optional<std::string>& count, const char* unit) {
 }  // namespace
 
 std::shared_ptr<VKExpertListViewCell> VKExpertListViewCell::create() {
-    auto cell = std::make_shared<VKExpertListViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKExpertListViewCell>();
 }
 
 VKExpertListViewCell::VKExpertListViewCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {

@@ -21,6 +21,7 @@ class VKExpertListViewCell : public platform::TableViewCell {
     static constexpr const char* kReuseIdentifier = "inviteExpert";
 
     static std::shared_ptr<VKExpertListViewCell> create();
+    void awakeFromNib();
     VKExpertListViewCell();
     std::string className() const override { return "VKExpertListViewCell"; }
 
@@ -39,9 +40,6 @@ class VKExpertListViewCell : public platform::TableViewCell {
     void invite();
 
     std::optional<double> layoutContentForWidth(double width) override;
-
-  protected:
-    void awakeFromNib();
 
   private:
     // "已邀请" on grey, and no further taps: the expert has the invitation.

@@ -7,9 +7,7 @@
 using platform::Font;
 
 std::shared_ptr<VKExpertViewCell> VKExpertViewCell::create() {
-    auto cell = std::make_shared<VKExpertViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKExpertViewCell>();
 }
 
 VKExpertViewCell::VKExpertViewCell() : ExpertRowCell(kReuseIdentifier, "changeExpert") {}

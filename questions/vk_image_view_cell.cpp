@@ -3,9 +3,7 @@
 #include <algorithm>
 
 std::shared_ptr<VKImageViewCell> VKImageViewCell::create() {
-    auto cell = std::make_shared<VKImageViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKImageViewCell>();
 }
 
 VKImageViewCell::VKImageViewCell() : VKQuestionListCell(kReuseIdentifier) {

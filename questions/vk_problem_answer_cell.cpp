@@ -110,9 +110,7 @@ std::string taggedText(const std::string& plain, const std::vector<TextRange>& r
 }  // namespace
 
 std::shared_ptr<VKProblemAnswerCell> VKProblemAnswerCell::create() {
-    auto cell = std::make_shared<VKProblemAnswerCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKProblemAnswerCell>();
 }
 
 VKProblemAnswerCell::VKProblemAnswerCell()

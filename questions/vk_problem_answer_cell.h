@@ -48,6 +48,8 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
 
     // The prototype, awake.
     static std::shared_ptr<VKProblemAnswerCell> create();
+    // One-time set-up once the cell is owned by a shared_ptr.
+    void awakeFromNib();
     VKProblemAnswerCell();
     ~VKProblemAnswerCell() override;
     std::string className() const override { return "VKProblemAnswerCell"; }
@@ -113,10 +115,6 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     void hiddinMoreView();
 
     std::optional<double> layoutContentForWidth(double width) override;
-
-  protected:
-    // One-time set-up once the cell is owned by a shared_ptr.
-    void awakeFromNib();
 
   private:
     // The answer text as attributed text (see the .cpp for the three cases).

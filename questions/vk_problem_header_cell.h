@@ -83,10 +83,11 @@ class VKProblemHeaderCell : public platform::TableViewCell, public platform::Ale
 
     std::optional<double> layoutContentForWidth(double width) override;
 
-  protected:
-    explicit VKProblemHeaderCell(const std::string& reuseIdentifier);
     // One-time set-up once the cell is owned by a shared_ptr.
     virtual void awakeFromNib();
+
+  protected:
+    explicit VKProblemHeaderCell(const std::string& reuseIdentifier);
     // Where the stamp's centre goes when it is first made.
     virtual platform::Point stampCenter() const = 0;
     // The photos between the text and the banner (none on the text cell); returns their bottom.

@@ -13,9 +13,7 @@
 using namespace platform;
 
 std::shared_ptr<VKProblemImageCell> VKProblemImageCell::create() {
-    auto cell = std::make_shared<VKProblemImageCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKProblemImageCell>();
 }
 
 VKProblemImageCell::VKProblemImageCell() : VKProblemHeaderCell(kReuseIdentifier) {

@@ -18,6 +18,7 @@ class VKProblemImageCell : public VKProblemHeaderCell, public platform::ScrollVi
     static constexpr const char* kReuseIdentifier = "image";
 
     static std::shared_ptr<VKProblemImageCell> create();
+    void awakeFromNib() override;
     VKProblemImageCell();
     std::string className() const override { return "VKProblemImageCell"; }
 
@@ -42,7 +43,6 @@ class VKProblemImageCell : public VKProblemHeaderCell, public platform::ScrollVi
     void tapHandle(platform::GestureRecognizer& recognizer);
 
   protected:
-    void awakeFromNib() override;
     // Below the photos, over the text's centre line.
     platform::Point stampCenter() const override;
     double layoutPhotos(double top, double width) override;

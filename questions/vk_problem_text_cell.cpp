@@ -1,9 +1,7 @@
 #include "questions/vk_problem_text_cell.h"
 
 std::shared_ptr<VKProblemTextCell> VKProblemTextCell::create() {
-    auto cell = std::make_shared<VKProblemTextCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKProblemTextCell>();
 }
 
 platform::Point VKProblemTextCell::stampCenter() const {

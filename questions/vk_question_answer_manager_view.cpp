@@ -7,9 +7,7 @@ using platform::Color;
 using platform::Rect;
 
 std::shared_ptr<VKQuestionAnswerManagerView> VKQuestionAnswerManagerView::create() {
-    auto panel = std::make_shared<VKQuestionAnswerManagerView>();
-    panel->awakeFromNib();
-    return panel;
+    return platform::View::fromNib<VKQuestionAnswerManagerView>();
 }
 
 VKQuestionAnswerManagerView::VKQuestionAnswerManagerView() : View(Rect(0, 0, 240, 40)) {

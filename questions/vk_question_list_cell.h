@@ -107,9 +107,10 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     void touchesEnded(const platform::Touch& touch) override;
     std::optional<double> layoutContentForWidth(double width) override;
 
-  protected:
     // Set-up once the cell is owned by a shared_ptr: builds the views, wires the actions.
     void awakeFromNib();
+
+  protected:
     // The look and the shared objects (avatar width, corner radii, isCover, observers).
     void setCornerRadiues();
 

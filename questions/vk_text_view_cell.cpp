@@ -1,9 +1,7 @@
 #include "questions/vk_text_view_cell.h"
 
 std::shared_ptr<VKTextViewCell> VKTextViewCell::create() {
-    auto cell = std::make_shared<VKTextViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKTextViewCell>();
 }
 
 VKTextViewCell::VKTextViewCell() : VKQuestionListCell(kReuseIdentifier) {}

@@ -6,9 +6,7 @@
 #include "platform/ui/text/font.h"
 
 std::shared_ptr<VKThreeImageViewViewCell> VKThreeImageViewViewCell::create() {
-    auto cell = std::make_shared<VKThreeImageViewViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKThreeImageViewViewCell>();
 }
 
 VKThreeImageViewViewCell::VKThreeImageViewViewCell() : VKQuestionListCell(kReuseIdentifier) {

@@ -1,9 +1,7 @@
 #include "questions/vk_two_image_view_view_cell.h"
 
 std::shared_ptr<VKTwoImageViewViewCell> VKTwoImageViewViewCell::create() {
-    auto cell = std::make_shared<VKTwoImageViewViewCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKTwoImageViewViewCell>();
 }
 
 VKTwoImageViewViewCell::VKTwoImageViewViewCell() : VKQuestionListCell(kReuseIdentifier) {

@@ -18,9 +18,7 @@ const Color kFollowedGrey = Color::rgba(228 / 255.0, 228 / 255.0, 228 / 255.0, 1
 }  // namespace
 
 std::shared_ptr<VKWantKnowCell> VKWantKnowCell::create() {
-    auto cell = std::make_shared<VKWantKnowCell>();
-    cell->awakeFromNib();
-    return cell;
+    return platform::View::fromNib<VKWantKnowCell>();
 }
 
 VKWantKnowCell::VKWantKnowCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {

@@ -17,6 +17,7 @@ class VKWantKnowCell : public platform::TableViewCell {
     static constexpr const char* kReuseIdentifier = "want";
 
     static std::shared_ptr<VKWantKnowCell> create();
+    void awakeFromNib();
     VKWantKnowCell();
     std::string className() const override { return "VKWantKnowCell"; }
 
@@ -39,9 +40,6 @@ class VKWantKnowCell : public platform::TableViewCell {
     std::string want() const { return isCover_ ? "0" : "1"; }
 
     void layoutSubviews() override;
-
-  protected:
-    void awakeFromNib();
 
   private:
     void showWant(bool followed);

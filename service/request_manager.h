@@ -1,7 +1,8 @@
 #pragma once
 // The app's one service object. Screens, cells and managers reach the API server through its
-// operations and hand state to one another through its properties. Everything runs on the main
-// thread: operations are called there and their replies come back there.
+// operations and hand state to one another through its properties. Its state, the store and every
+// block are touched on the main thread only: an operation called from another thread moves itself
+// there first (service/main_thread_entry.h), and replies come back there.
 //
 // Adding an operation: declare it in the "Operations" section below and define it in a .cpp file of
 // its own area (request_manager_question_feed.cpp, ...). Build its URL with apiURL(), send it with GET(),

@@ -1,6 +1,6 @@
 #pragma once
 // The wallet's scenes of the storyboard "Emergency".
 
-// Registers "wallets", "ReChargeOrCash", "setPass", "redPacket", "payWay", "bnbn", "BringMoney" and
-// "guize", and the earning header's nib.
+// Registers the wallet's scenes of "Emergency" (wallet_scenes.cpp lists them) and the earning
+// header's nib.
 void registerWalletScenes();

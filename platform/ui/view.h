@@ -1,7 +1,7 @@
 #pragma once
 // The view tree: a rectangle with a place in its superview, appearance, subviews, layout, hit testing
 // and gesture recognisers. Views live in shared_ptr; a view holds its subviews strongly and its
-// superview weakly.
+// superview by a plain pointer, which the superview clears when it lets the view go.
 //
 //   auto card = View::create<View>(Rect(10, 10, 300, 80));
 //   card->setBackgroundColor(Color::white());
@@ -64,6 +64,13 @@ class View : public Responder {
     template <class T = View, class... Args>
     static std::shared_ptr<T> create(Args&&... args) {
         return std::make_shared<T>(std::forward<Args>(args)...);
+    }
+    // A view as its nib would give it: made, then its own `awakeFromNib()` set-up.
+    template <class T, class... Args>
+    static std::shared_ptr<T> fromNib(Args&&... args) {
+        auto view = create<T>(std::forward<Args>(args)...);
+        view->awakeFromNib();
+        return view;
     }
 
     View();
