@@ -119,7 +119,8 @@ void Runner::cmdHoldStore(const std::string& arg) {
     std::optional<double> seconds;
     if (!arg.empty()) {
         seconds = parseNumber(arg);
-        if (!seconds || *seconds <= 0) return fail("hold-store takes no argument or SECONDS, not \"" + arg + "\"");
+        if (!seconds || *seconds <= 0)
+            return fail("hold-store takes no argument or SECONDS, not \"" + arg + "\"");
     }
     auto holder = StoreHolder::start(platform::AppFolders::documents() / "YunZhiTang.sqlite", seconds);
     if (!holder) return fail("hold-store: " + holder.error().description);
