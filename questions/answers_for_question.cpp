@@ -156,6 +156,8 @@ void AnswersForQuestion::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     // The screen on top owns the hand-over: its cells read it.
     question_.makeCurrent();
+    // A reply to this question that did not go waits in the bar.
+    takeBackUnsentReply();
     if (auto nav = navigationController()) {
         nav->navigationBar()->setTitleColor(Color::white());
         nav->navigationBar()->setTitleFont(Font::systemFont(18));
@@ -375,9 +377,17 @@ void AnswersForQuestion::writeBackAnswerCount() {
     // Before any list came (still loading, or every load failed) the list is no count: the stored
     // one stays.
     if (!requestManager_ || !answersLoaded_) return;
+    // A reply still on its way may yet be refused: the stored count takes only what the server has
+    // taken (the list reloads after the answer and writes again when the screen next disappears).
+    const auto unanswered =
+        static_cast<size_t>(std::count_if(array_.begin(), array_.end(), [&](const auto& row) {
+            return std::find(unansweredReplies_.begin(), unansweredReplies_.end(), row) !=
+                   unansweredReplies_.end();
+        }));
     auto own = question_.handOver();
     requestManager_->changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(
-        question_.questionID(), std::to_string(answerCount()), [](bool) {});
+        question_.questionID(), std::to_string(answerCount() - std::min(unanswered, answerCount())),
+        [](bool) {});
 }
 
 // --- table ---

@@ -175,6 +175,9 @@ class AnswersForQuestion : public ChirdViewController,
     void insertLocalReply(const std::shared_ptr<AnswerModel>& row);
     // Takes the local row of a reply the server did not take out of the list again.
     void removeLocalReply(const std::shared_ptr<AnswerModel>& row);
+    // Puts a reply to this question that the server did not take back into an empty bar
+    // (UnsentReplies: its answer may have come while another screen, or none of this question, showed).
+    void takeBackUnsentReply();
     void toast(const std::string& text);
 
     QuestionHandOver question_;
@@ -186,6 +189,9 @@ class AnswersForQuestion : public ChirdViewController,
     int64_t indexPag_ = 1;
     // A list of answers came from the server: until then the list says nothing about the count.
     bool answersLoaded_ = false;
+    // Local rows of replies whose post has not been answered yet: not answers (yet) for the count
+    // written back.
+    std::vector<std::shared_ptr<AnswerModel>> unansweredReplies_;
 
     std::shared_ptr<platform::View> backView_, space_;
     std::shared_ptr<VKSuperTextView> textView_;

@@ -14,6 +14,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "questions/answers_for_question.h"
+#include "questions/unsent_replies.h"
 #include "questions/vk_more_view_key_board.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
@@ -237,23 +238,30 @@ void AnswersForQuestion::pressMessage() {
                              {"District", locationManager_ ? locationManager_->countyName() : std::string()},
                              {"ToUserID", toUserID}};
     const auto weak = weakAs<AnswersForQuestion>();
+    unansweredReplies_.push_back(row);
+    // The reply belongs to its question and its writer, not to this screen, which may be gone or
+    // under another one when the answer comes.
+    const auto writerID = user_->userID();
+    const auto questionID = question_.questionID();
+    const UnsentReplies::Reply unsent{typed, toUserID, toUserName};
     // One reply at a time: the send button waits for the answer.
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
         form,
-        platform::busyUntilHandled(*pressBtn_, [weak, row, typed, toUserID, toUserName](bool isSuccess) {
+        platform::busyUntilHandled(*pressBtn_, [weak, row, writerID, questionID, unsent](bool isSuccess) {
+            // A reply that did not go: said over whatever screen is on top, and its text waits for
+            // this question's reply bar.
+            if (!isSuccess) {
+                UnsentReplies::shared().keep(writerID, questionID, unsent);
+                ToastHelper::showError_toView("回复失败，请重试", nullptr);
+            }
             auto self = weak.lock();
             if (!self) return;
-            // A reply that did not go: its row goes at once (the reload below may fail too), and
-            // the user gets the text back to send again.
+            auto& unanswered = self->unansweredReplies_;
+            unanswered.erase(std::remove(unanswered.begin(), unanswered.end(), row), unanswered.end());
+            // Its row goes at once (the reload below may fail too), and the text comes back.
             if (!isSuccess) {
                 self->removeLocalReply(row);
-                self->toast("回复失败，请重试");
-                if (self->textView_->text().empty()) {
-                    self->textView_->setText(typed);
-                    self->toUserID_ = toUserID;
-                    self->toUserName_ = toUserName;
-                    self->textViewDidChange(*self->textView_);
-                }
+                self->takeBackUnsentReply();
             }
             // 8. The server's list takes the local row's place.
             self->reloadTableVIewData();
@@ -281,6 +289,17 @@ void AnswersForQuestion::removeLocalReply(const std::shared_ptr<AnswerModel>& ro
     if (at == array_.end()) return;
     array_.erase(at);
     tableView_->reloadData();
+}
+
+void AnswersForQuestion::takeBackUnsentReply() {
+    // A bar with text in it is the user's now: the kept reply waits for the next time it is empty.
+    if (!textView_ || !user_ || !textView_->text().empty()) return;
+    auto reply = UnsentReplies::shared().take(user_->userID(), question_.questionID());
+    if (!reply) return;
+    textView_->setText(reply->text);
+    toUserID_ = reply->toUserID;
+    toUserName_ = reply->toUserName;
+    textViewDidChange(*textView_);
 }
 
 void AnswersForQuestion::hidInputView() {

@@ -42,6 +42,13 @@ void VKWantKnowCell::awakeFromNib() {
     wantKnowBTN_->setClipsToBounds(true);
     wantKnowBTN_->addTarget(weakAs<VKWantKnowCell>(), ControlEvent::TouchUpInside,
                             &VKWantKnowCell::wanToKnowIT);
+    const auto weak = weakAs<VKWantKnowCell>();
+    wantObserver_ = NotificationCenter::defaultCenter().addObserver(
+        kWantChangedNotification, [weak](const Notification& note) {
+            auto self = weak.lock();
+            if (self && self->questionID_ && note.text("questionID") == *self->questionID_)
+                self->showFollowState(note.text("want") == "1");
+        });
 }
 
 void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count,
@@ -84,20 +91,28 @@ void VKWantKnowCell::wanToKnowIT() {
                                                  {{"sender", NotificationValue(sharedAs<View>())}});
         return;
     }
-    // 3.-5. Follow or stop following, then keep the new state in the question's stored rows.
+    // 3.-5. Follow or stop following. The answer belongs to the question, not to this row (the list
+    // may reload and build another row while the request is out): its stored rows take the new
+    // state, and every row showing the question shows it.
     const bool cover = isCover_;
-    const auto weak = weakAs<VKWantKnowCell>();
+    const auto questionID = questionID_;
     // One change at a time: the button waits for the answer.
     manager->postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
         questionID_, cover, cropID_,
-        platform::busyUntilHandled(*wantKnowBTN_, [weak, cover, manager](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self || !isSuccess) return;
-            self->showWant(cover);
-            self->isCover_ = !cover;
-            manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(
-                self->questionID_, self->want(), [](bool) {});
+        platform::busyUntilHandled(*wantKnowBTN_, [questionID, cover, manager](bool isSuccess) {
+            // 6. A failure changes nothing.
+            if (!isSuccess) return;
+            const std::string want = cover ? "1" : "0";
+            manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, want,
+                                                                                          [](bool) {});
+            NotificationCenter::defaultCenter().post(
+                kWantChangedNotification, {{"questionID", questionID.value_or("")}, {"want", want}});
         }));
+}
+
+void VKWantKnowCell::showFollowState(bool followed) {
+    showWant(followed);
+    isCover_ = !followed;
 }
 
 void VKWantKnowCell::layoutSubviews() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view_cell.h"
@@ -41,12 +42,20 @@ class VKWantKnowCell : public platform::TableViewCell {
 
     void layoutSubviews() override;
 
+    // Posted when the server took a follow or stop of a question: {`questionID`, `want`: "1"
+    // followed, "0" not}. Every row showing that question then shows it, also one built after the
+    // tap (the list reloaded while the request was out).
+    static constexpr const char* kWantChangedNotification = "VKWantKnowCellWantDidChange";
+
   private:
     void showWant(bool followed);
+    // The button as the question's follow state says: followed, or not.
+    void showFollowState(bool followed);
 
     std::shared_ptr<platform::Label> answerLabel_;
     std::shared_ptr<platform::Button> wantKnowBTN_;
     std::shared_ptr<platform::View> topLine_;
     std::optional<std::string> cropID_, questionID_, isAnswer_, isSelfQuestion_;
     bool isCover_ = false;
+    platform::ObserverToken wantObserver_;
 };

@@ -15,8 +15,9 @@ std::string underlyingText(const platform::Error& error) {
 
 }  // namespace
 
-StoreStack::StoreStack(std::filesystem::path storeFile, std::filesystem::path modelFile)
-    : storeFile_(std::move(storeFile)), modelFile_(std::move(modelFile)) {}
+StoreStack::StoreStack(std::filesystem::path storeFile, std::filesystem::path modelFile,
+                       std::chrono::milliseconds busyTimeout)
+    : storeFile_(std::move(storeFile)), modelFile_(std::move(modelFile)), busyTimeout_(busyTimeout) {}
 
 std::filesystem::path StoreStack::defaultStoreFile() {
     return platform::AppFolders::documents() / "YunZhiTang.sqlite";
@@ -39,41 +40,71 @@ std::shared_ptr<const platform::ManagedObjectModel> StoreStack::managedObjectMod
 }
 
 std::shared_ptr<platform::ManagedObjectContext> StoreStack::managedObjectContext() {
+    using platform::PersistentStoreCoordinator;
     if (context_) return context_;
     auto model = managedObjectModel();
     if (!model) return nullptr;
-    auto opened = platform::ManagedObjectContext::openSQLiteStore(model, storeFile_.string());
-    if (!opened && moveDamagedFileAside()) {
-        platform::consoleLog("the local store " + storeFile_.string() + " could not be used (" +
-                             underlyingText(opened.error()) + "): moved aside to " + storeFile_.string() +
-                             kDamagedSuffix + "; a new, empty store takes its place");
-        opened = platform::ManagedObjectContext::openSQLiteStore(model, storeFile_.string());
+    const std::string file = storeFile_.string();
+    auto opened = platform::ManagedObjectContext::openSQLiteStore(model, file, busyTimeout_);
+    if (!opened) {
+        switch (PersistentStoreCoordinator::openFailureOf(opened.error())) {
+            case PersistentStoreCoordinator::OpenFailure::Damaged:
+                if (auto aside = moveDamagedFileAside()) {
+                    platform::consoleLog("the local store " + file + " could not be used (" +
+                                         underlyingText(opened.error()) + "): moved aside to " +
+                                         aside->string() + "; a new, empty store takes its place");
+                    opened = platform::ManagedObjectContext::openSQLiteStore(model, file, busyTimeout_);
+                }
+                break;
+            case PersistentStoreCoordinator::OpenFailure::Locked:
+                // Another holder has the file: its rows are intact and stay for the next launch.
+                platform::consoleLog("the local store " + file + " is in use by another program (" +
+                                     underlyingText(opened.error()) + ", waited " +
+                                     std::to_string(busyTimeout_.count()) +
+                                     " ms): left as it is; this run keeps its data in memory only");
+                opened = platform::ManagedObjectContext::openSQLiteStore(model, ":memory:", busyTimeout_);
+                inMemory_ = opened.ok();
+                break;
+            case PersistentStoreCoordinator::OpenFailure::Other:
+                break;
+        }
     }
     if (opened) {
         context_ = *std::move(opened);
         error_.reset();
     } else {
         error_ = opened.error();
-        platform::consoleLog("the local store " + storeFile_.string() +
+        platform::consoleLog("the local store " + file +
                              " cannot be opened: " + underlyingText(opened.error()));
     }
     return context_;
 }
 
-bool StoreStack::moveDamagedFileAside() {
+std::optional<std::filesystem::path> StoreStack::moveDamagedFileAside() {
     std::error_code ec;
-    if (!std::filesystem::exists(storeFile_, ec)) return false;
+    if (!std::filesystem::exists(storeFile_, ec)) return std::nullopt;
+    const char* const parts[] = {"", "-wal", "-shm", "-journal"};
+    // The first suffix that none of the files would take from an earlier copy: ".damaged", then
+    // ".damaged.2", ".damaged.3", …
+    std::string suffix;
+    for (int copy = 1;; ++copy) {
+        suffix = std::string(kDamagedSuffix) + (copy == 1 ? "" : "." + std::to_string(copy));
+        bool taken = false;
+        for (const char* part : parts)
+            taken = taken || std::filesystem::exists(storeFile_.string() + part + suffix, ec);
+        if (!taken) break;
+    }
     // The journal files go with it: SQLite would otherwise replay them into the new store.
-    for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+    for (const char* part : parts) {
         const std::filesystem::path from = storeFile_.string() + part;
         if (!std::filesystem::exists(from, ec)) continue;
-        const std::filesystem::path to = from.string() + kDamagedSuffix;
+        const std::filesystem::path to = from.string() + suffix;
         std::filesystem::rename(from, to, ec);
-        if (ec && *part == '\0') return false;
+        if (ec && *part == '\0') return std::nullopt;
         // A journal that cannot be moved must not stay beside the new store.
         if (ec) std::filesystem::remove(from, ec);
     }
-    return true;
+    return storeFile_.string() + suffix;
 }
 
 platform::Result<void> StoreStack::saveContext() {

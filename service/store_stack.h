@@ -4,11 +4,20 @@
 // and one main-queue context. The application delegate owns one; RequestManager takes its context.
 // Each accessor makes its object on first use and keeps it.
 //
-// The store is a cache of the server's lists: a store file that cannot be opened or fails its
-// integrity check is moved aside (kept beside it with the suffix ".damaged", with its journal files)
-// and a new, empty store takes its place, said on the console. Only when that fails too is there no
-// context; error() then holds the "YOUR_ERROR_DOMAIN" 9999 error, and the process goes on.
+// The store is a cache of the server's lists, but it also holds what only it holds (posts that
+// failed). So the file is judged before anything is done to it, and the console says what was done:
+// - damaged (not a database, corrupt, failing its integrity check, tables that cannot hold the
+//   model): moved aside with its journal files, beside it with the suffix ".damaged" (".damaged.2",
+//   ".damaged.3", … when earlier copies are there: none is ever replaced), and a new, empty store
+//   takes its place;
+// - locked by another holder (a backup reading it, a second copy of the app on the same home) for
+//   longer than the busy timeout: left as it is, and this run keeps its data in a store in memory
+//   (the file's rows come back at the next launch);
+// - anything else (no folder, no access): left as it is.
+// Only when no store can be had is there no context; error() then holds the "YOUR_ERROR_DOMAIN"
+// 9999 error, and the process goes on.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,8 +29,10 @@
 class StoreStack {
   public:
     // The store file and model resource of the app; tests may point elsewhere.
-    explicit StoreStack(std::filesystem::path storeFile = defaultStoreFile(),
-                        std::filesystem::path modelFile = defaultModelFile());
+    explicit StoreStack(
+        std::filesystem::path storeFile = defaultStoreFile(),
+        std::filesystem::path modelFile = defaultModelFile(),
+        std::chrono::milliseconds busyTimeout = platform::PersistentStoreCoordinator::kDefaultBusyTimeout);
 
     static std::filesystem::path defaultStoreFile();  // <Documents>/YunZhiTang.sqlite
     static std::filesystem::path defaultModelFile();  // <resources>/model/YunZhiTang.json
@@ -32,6 +43,8 @@ class StoreStack {
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
     // Why there is no model or context.
     const std::optional<platform::Error>& error() const { return error_; }
+    // The context keeps its data in memory only, for this run: the file was locked.
+    bool isInMemory() const { return inMemory_; }
 
     // Saves the context when it has unsaved changes; a failed save leaves them pending.
     platform::Result<void> saveContext();
@@ -40,11 +53,14 @@ class StoreStack {
     static constexpr const char* kDamagedSuffix = ".damaged";
 
   private:
-    // Moves the store file and its journal files aside; false when the file stays where it was.
-    bool moveDamagedFileAside();
+    // Moves the store file and its journal files aside under the first suffix no earlier copy
+    // uses; the new name of the store file, or none when it stays where it was.
+    std::optional<std::filesystem::path> moveDamagedFileAside();
 
     std::filesystem::path storeFile_;
     std::filesystem::path modelFile_;
+    std::chrono::milliseconds busyTimeout_;
+    bool inMemory_ = false;
     std::shared_ptr<const platform::ManagedObjectModel> model_;
     std::shared_ptr<platform::ManagedObjectContext> context_;
     std::optional<platform::Error> error_;

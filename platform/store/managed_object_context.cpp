@@ -59,8 +59,9 @@ std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
 }
 
 Result<std::shared_ptr<ManagedObjectContext>> ManagedObjectContext::openSQLiteStore(
-    std::shared_ptr<const ManagedObjectModel> model, const std::string& path) {
-    auto store = PersistentStoreCoordinator::addSQLiteStore(std::move(model), path);
+    std::shared_ptr<const ManagedObjectModel> model, const std::string& path,
+    std::chrono::milliseconds busyTimeout) {
+    auto store = PersistentStoreCoordinator::addSQLiteStore(std::move(model), path, busyTimeout);
     if (!store) return store.error();
     return create(std::move(*store));
 }

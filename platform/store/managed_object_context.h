@@ -10,6 +10,7 @@
 //   row->setValue_forKey("text", "type1");
 //   if (auto saved = context->save(); !saved) { /* saved.error(); changes stay pending */ }
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +37,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // Opens the store file and makes a context on it; the 9999 error when the store cannot be added
     // (see PersistentStoreCoordinator::addSQLiteStore).
     static Result<std::shared_ptr<ManagedObjectContext>> openSQLiteStore(
-        std::shared_ptr<const ManagedObjectModel> model, const std::string& path);
+        std::shared_ptr<const ManagedObjectModel> model, const std::string& path,
+        std::chrono::milliseconds busyTimeout = PersistentStoreCoordinator::kDefaultBusyTimeout);
     ~ManagedObjectContext();
 
     const std::shared_ptr<PersistentStoreCoordinator>& persistentStoreCoordinator() const { return store_; }

@@ -1,5 +1,7 @@
 #include "platform/store/persistent_store_coordinator.h"
 
+#include <sqlite3.h>
+
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -64,13 +66,14 @@ Error storeOpenError(const Error& underlying) {
 }  // namespace
 
 Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::addSQLiteStore(
-    std::shared_ptr<const ManagedObjectModel> model, const std::string& path) {
+    std::shared_ptr<const ManagedObjectModel> model, const std::string& path,
+    std::chrono::milliseconds busyTimeout) {
     if (!model) return storeOpenError(Error(StoreErrorCode::InvalidModel, "no object model"));
     std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
     store->model_ = std::move(model);
     store->path_ = path;
     store->statements_.resize(store->model_->entities().size());
-    auto db = SqliteDatabase::open(path);
+    auto db = SqliteDatabase::open(path, busyTimeout);
     if (!db) return storeOpenError(db.error());
     store->db_ = std::move(*db);
     if (auto prepared = store->prepareFile(); !prepared) return storeOpenError(prepared.error());
@@ -79,6 +82,38 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
 }
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+PersistentStoreCoordinator::OpenFailure PersistentStoreCoordinator::openFailureOf(const Error& error) {
+    auto text = [&](const char* key) {
+        auto it = error.userInfo.find(key);
+        return it == error.userInfo.end() ? std::string() : it->second;
+    };
+    const std::string domain = text(kUnderlyingErrorDomainKey);
+    const std::string codeText = text(kUnderlyingErrorCodeKey);
+    long code = 0;
+    try {
+        code = codeText.empty() ? 0 : std::stol(codeText);
+    } catch (const std::exception&) {
+        return OpenFailure::Other;
+    }
+    if (domain == kStoreErrorDomain)
+        return code == static_cast<long>(StoreErrorCode::DamagedFile) ||
+                       code == static_cast<long>(StoreErrorCode::IncompatibleSchema)
+                   ? OpenFailure::Damaged
+                   : OpenFailure::Other;
+    if (domain != kSQLiteErrorDomain) return OpenFailure::Other;
+    // Extended result codes keep the primary code in their low byte.
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return OpenFailure::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenFailure::Locked;
+        default:
+            return OpenFailure::Other;
+    }
+}
 
 Result<void> PersistentStoreCoordinator::prepareFile() {
     // Reading the schema first makes a file that is not a database fail here, before anything

@@ -3,6 +3,7 @@
 // follow the model. Opening adds missing tables, columns and fetch indexes; it never drops or
 // changes data. The connection belongs to the context's thread: it runs without SQLite's own locks.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,12 +23,28 @@ class SqliteStatement;
 
 class PersistentStoreCoordinator {
   public:
-    // Opens (or creates) the SQLite store at `path`. When the file cannot serve as the store (not
-    // SQLite, unreadable, failing SQLite's quick integrity check, a table that cannot hold its
-    // entity): the error with domain "YOUR_ERROR_DOMAIN", code 9999, the description and failure
-    // reason of the app's saved-data failure, and SQLite's own error under kUnderlyingError*Key.
+    // How long a statement waits for a lock that another connection or process holds on the file
+    // (a backup reading it, a second copy of the program) before it fails as "database is locked".
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{4000};
+
+    // Opens (or creates) the SQLite store at `path` (":memory:": a store that lives only as long
+    // as the coordinator). When the file cannot serve as the store (not SQLite, unreadable, failing
+    // SQLite's quick integrity check, a table that cannot hold its entity, still locked by another
+    // holder after `busyTimeout`): the error with domain "YOUR_ERROR_DOMAIN", code 9999, the
+    // description and failure reason of the app's saved-data failure, and SQLite's own error under
+    // kUnderlyingError*Key. openFailureOf() tells these apart.
     static Result<std::shared_ptr<PersistentStoreCoordinator>> addSQLiteStore(
-        std::shared_ptr<const ManagedObjectModel> model, const std::string& path);
+        std::shared_ptr<const ManagedObjectModel> model, const std::string& path,
+        std::chrono::milliseconds busyTimeout = kDefaultBusyTimeout);
+
+    // What an error of addSQLiteStore says about the file.
+    enum class OpenFailure {
+        Damaged,  // not a database, corrupt, failing its integrity check, or tables that cannot hold
+                  // the model's rows: the file itself cannot serve
+        Locked,   // another holder kept the file locked for the whole wait; the file may be intact
+        Other,    // anything else (no such folder, no access, disk full): the file was not judged
+    };
+    static OpenFailure openFailureOf(const Error& error);
     ~PersistentStoreCoordinator();
 
     const std::shared_ptr<const ManagedObjectModel>& managedObjectModel() const { return model_; }

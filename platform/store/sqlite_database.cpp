@@ -56,7 +56,8 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& path) {
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& path,
+                                                             std::chrono::milliseconds busyTimeout) {
     // A new store file is private to the user (SQLite would make it world-readable); its journal
     // files take the file's permissions. An existing file keeps its own.
     if (!path.empty() && path != ":memory:") {
@@ -74,6 +75,7 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& 
         return e;
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 

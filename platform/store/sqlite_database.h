@@ -3,6 +3,7 @@
 // bound parameter; names are quoted with quoteIdentifier(). A connection is used from one thread at a
 // time (it is opened without SQLite's own locking).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,8 +46,11 @@ class SqliteStatement {
 
 class SqliteDatabase {
   public:
-    // Opens or creates the file; an error (domain "SQLite") when SQLite refuses it.
-    static Result<std::unique_ptr<SqliteDatabase>> open(const std::string& path);
+    // Opens or creates the file; an error (domain "SQLite") when SQLite refuses it. While another
+    // connection or process holds a lock on the file, a statement waits up to `busyTimeout` for it
+    // before it fails with SQLITE_BUSY ("database is locked").
+    static Result<std::unique_ptr<SqliteDatabase>> open(const std::string& path,
+                                                        std::chrono::milliseconds busyTimeout);
     ~SqliteDatabase();
 
     // Runs SQL without parameters or results (pragmas, schema, transactions).

@@ -2,11 +2,13 @@
 
 #include "platform/ui/storyboard.h"
 #include "questions/questions_scenes.h"
+#include "questions/unsent_replies.h"
 
 using namespace platform;
 
 void QuestionDetailTest::SetUp() {
     AppScreenTest::SetUp();
+    UnsentReplies::shared().clear();
     useBundledData();
     registerQuestionsScenes();
     root_ = ViewControllerBase::create<ViewControllerBase>();
@@ -17,6 +19,7 @@ void QuestionDetailTest::SetUp() {
 void QuestionDetailTest::TearDown() {
     nav_.reset();
     root_.reset();
+    UnsentReplies::shared().clear();
     AppScreenTest::TearDown();
 }
 

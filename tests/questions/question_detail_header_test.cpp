@@ -180,6 +180,53 @@ TEST_F(QuestionDetailHeaderTest, WantToKnowFollowsTheQuestionAndTurnsGrey) {
               std::optional<std::string>("已关注问题"));
 }
 
+TEST_F(QuestionDetailHeaderTest, AFollowAnsweredAfterTheListReloadedReachesTheRowShownNow) {
+    signIn();
+    auto row = storeQuestion("1101");
+    auto detail = open(row);
+    settle();
+    std::weak_ptr<VKWantKnowCell> tapped = want(detail);
+    ASSERT_TRUE(tapped.lock());
+    server().holdReplies(true);
+    ui().tap(tapped.lock()->wantKnowBTN());
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The list reloads while the request is out (a pull, the advertisement coming late): the row
+    // that sent it is dropped and another one shows the question.
+    detail->tableView()->reloadData();
+    ui().runUntilIdle();
+    auto shown = want(detail);
+    ASSERT_TRUE(shown);
+    ASSERT_NE(shown, tapped.lock());
+    EXPECT_TRUE(tapped.expired());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(shown->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("已关注问题"));
+    EXPECT_FALSE(shown->isCover()) << "a second tap stops following";
+    EXPECT_EQ(row->isAnswer(), "1");
+    EXPECT_FALSE(context_->hasChanges()) << "the new state is saved";
+}
+
+TEST_F(QuestionDetailHeaderTest, AFollowAnsweredAfterTheUserLeftIsStoredAndShownNextTime) {
+    signIn();
+    auto row = storeQuestion("1101");
+    auto detail = open(row);
+    settle();
+    server().holdReplies(true);
+    ui().tap(want(detail)->wantKnowBTN());
+    ASSERT_TRUE(server().waitForHeld(1));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    detail.reset();
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(row->isAnswer(), "1");
+    auto again = open(row);
+    settle();
+    EXPECT_EQ(want(again)->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("已关注问题"));
+}
+
 TEST_F(QuestionDetailHeaderTest, WantRowFillByFlag) {
     auto cell = VKWantKnowCell::create();
     cell->setLabelTextWithStr_IsAnswer("-3", std::string("1"));

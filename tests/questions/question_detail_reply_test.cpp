@@ -189,6 +189,87 @@ TEST_F(QuestionDetailReplyTest, AFailedReplyWhoseReloadFailsTooLeavesNoRowAndNoR
     EXPECT_EQ(question->replayCount1(), "2");
 }
 
+TEST_F(QuestionDetailReplyTest, AReplyRefusedAfterTheUserLeftIsSaidAndItsTextWaitsInThatQuestionsBar) {
+    auto detail = openSignedIn();
+    const auto question = manager().model();
+    NotificationCenter::defaultCenter().post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    type(detail, "药名是什么？");
+    server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
+    server().holdReplies(true);
+    ui().tap(detail->pressBtn());
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The user leaves before the answer: the count written back leaves out the reply on its way.
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(question->replayCount1(), "2");
+    std::weak_ptr<AnswersForQuestion> gone = detail;
+    detail.reset();
+    ASSERT_TRUE(gone.expired()) << "the screen is gone when the answer comes";
+
+    server().holdReplies(false);
+    settle();
+    EXPECT_TRUE(showsText("回复失败，请重试")) << "said over the screen the user is on";
+    EXPECT_EQ(question->replayCount1(), "2");
+
+    // Another question's bar stays empty; this question's bar has the text and its answerer back.
+    auto other = open(storeQuestion("1102"));
+    settle();
+    EXPECT_EQ(other->textView()->text(), "");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    auto again = open(question);
+    settle();
+    EXPECT_EQ(again->textView()->text(), "药名是什么？");
+    EXPECT_EQ(again->toUserID(), "20001");
+    EXPECT_EQ(again->toUserName(), "张卫东");
+}
+
+TEST_F(QuestionDetailReplyTest, AReplyRefusedUnderAnotherScreenIsSaidOnTopAndComesBackToItsBar) {
+    auto detail = openSignedIn();
+    type(detail, "同问，怎么防？");
+    server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
+    server().holdReplies(true);
+    ui().tap(detail->pressBtn());
+    ASSERT_TRUE(server().waitForHeld(1));
+    auto above = ViewControllerBase::create<ViewControllerBase>();
+    nav_->pushViewController(above, false);
+    ui().runUntilIdle();
+    server().holdReplies(false);
+    settle();
+    ASSERT_EQ(top(), above);
+    EXPECT_TRUE(showsText("回复失败，请重试"));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(detail->textView()->text(), "同问，怎么防？");
+}
+
+TEST_F(QuestionDetailReplyTest, AnUnsentReplyIsShownOnlyToTheAccountThatWroteIt) {
+    auto detail = openSignedIn();
+    type(detail, "药名是什么？");
+    server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
+    server().holdReplies(true);
+    ui().tap(detail->pressBtn());
+    ASSERT_TRUE(server().waitForHeld(1));
+    const auto question = manager().model();
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    detail.reset();
+    server().holdReplies(false);
+    settle();
+
+    // Another account on the same phone opens the question: not its text.
+    User::shareUserInfo()->setUserID(std::string("30020"));
+    auto theirs = open(question);
+    settle();
+    EXPECT_EQ(theirs->textView()->text(), "");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    User::shareUserInfo()->setUserID(std::string("30019"));
+    auto mine = open(question);
+    settle();
+    EXPECT_EQ(mine->textView()->text(), "药名是什么？");
+}
+
 TEST_F(QuestionDetailReplyTest, LocalRowGoesBeforeTheAdvertisementAndTheNoDataRow) {
     auto detail = openSignedIn();
     detail->loadMoreData();  // [answer, answer, advertisement, no data]

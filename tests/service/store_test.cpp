@@ -159,6 +159,78 @@ TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndANewOneTakesItsPlace) {
     EXPECT_EQ(reopened.managedObjectContext()->executeFetchRequest(StoreReads::questionList())->size(), 1u);
 }
 
+TEST_F(StoreTest, ASecondDamagedStoreNeverReplacesAnEarlierCopy) {
+    const auto file = platform::AppFolders::documents() / "YunZhiTang.sqlite";
+    std::filesystem::create_directories(file.parent_path());
+    const std::string first = "the first damaged store", second = "the second damaged store",
+                      third = "the third damaged store";
+    std::ofstream(file.string() + ".damaged") << first;
+    // Only the journal of an earlier copy is left: its name is taken as well.
+    std::ofstream(file.string() + "-wal.damaged.2") << "the journal of an earlier copy";
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::vector<std::string> lines;
+    auto previous = platform::setConsoleSink([&](const std::string& line) { lines.push_back(line); });
+    for (const auto& text : {second, third}) {
+        std::ofstream(file) << text;
+        StoreStack stack;
+        EXPECT_TRUE(stack.managedObjectContext());
+    }
+    platform::setConsoleSink(previous);
+    EXPECT_EQ(read(file.string() + ".damaged"), first);
+    EXPECT_EQ(read(file.string() + "-wal.damaged.2"), "the journal of an earlier copy");
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged.2"));
+    EXPECT_EQ(read(file.string() + ".damaged.3"), second);
+    EXPECT_EQ(read(file.string() + ".damaged.4"), third);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(file.string() + ".damaged.4"), std::string::npos) << lines[1];
+}
+
+TEST_F(StoreTest, AStoreLockedByAnotherHolderIsLeftAsItIsAndTheRunKeepsItsDataInMemory) {
+    // A backup or a second copy of the app holds the file past the wait: the file and its rows stay
+    // for the next launch, nothing is moved aside, and this run still has a store.
+    const auto file = platform::AppFolders::documents() / "YunZhiTang.sqlite";
+    {
+        StoreStack stack;
+        auto context = stack.managedObjectContext();
+        ASSERT_TRUE(context);
+        insertQuestions(*context, {{"kept", "0", "2016-05-01T08:00:00", "3"}});
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    std::vector<std::string> lines;
+    auto previous = platform::setConsoleSink([&](const std::string& line) { lines.push_back(line); });
+    StoreStack locked(StoreStack::defaultStoreFile(), StoreStack::defaultModelFile(),
+                      std::chrono::milliseconds(100));
+    auto context = locked.managedObjectContext();
+    platform::setConsoleSink(previous);
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(locked.isInMemory());
+    EXPECT_FALSE(locked.error());
+    EXPECT_TRUE(context->executeFetchRequest(StoreReads::questionList())->empty());
+    insertQuestions(*context, {{"this run", "0", "2016-05-02T08:00:00", "3"}});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("in use by another program"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("database is locked"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("left as it is"), std::string::npos) << lines[0];
+    sqlite3_close(holder);
+
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().string().find(StoreStack::kDamagedSuffix), std::string::npos) << entry.path();
+    StoreStack next;
+    auto reopened = next.managedObjectContext();
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(next.isInMemory());
+    EXPECT_EQ(ids(*reopened->executeFetchRequest(StoreReads::questionList())),
+              std::vector<std::string>{"kept"});
+}
+
 TEST_F(StoreTest, AStoreThatCannotBeMadeGivesNoContextAndThe9999Error) {
     // Its folder is a file: nothing can be opened there, and nothing is moved.
     std::ofstream(temp_ / "Documents-file") << "x";

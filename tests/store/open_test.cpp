@@ -4,14 +4,17 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/store/store_error.h"
 #include "tests/store/store_fixture.h"
 
 using platform::FetchRequest;
 using platform::ManagedObjectContext;
+using platform::PersistentStoreCoordinator;
 using storetest::column;
 using ::testing::ElementsAre;
 
@@ -36,6 +39,27 @@ class OpenTest : public storetest::StoreTest {
         std::ifstream in(path_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+};
+
+// Another holder of the store file (as a backup or a second copy of the program would be): its own
+// connection, holding the file locked until released.
+class FileLockHolder {
+  public:
+    explicit FileLockHolder(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        locked_ = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                               nullptr) == SQLITE_OK;
+    }
+    ~FileLockHolder() { release(); }
+    bool locked() const { return locked_; }
+    void release() {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
 };
 
 TEST_F(OpenTest, ANewStoreAndItsLogArePrivateToTheUser) {
@@ -89,14 +113,18 @@ TEST_F(OpenTest, AddedAttributesAndEntitiesJoinAnExistingFile) {
 }
 
 TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
+    using Failure = PersistentStoreCoordinator::OpenFailure;
     struct Case {
         const char* name;
         std::function<void()> prepare;
+        // What the error says about the file: only a damaged one may be put aside.
+        Failure failure;
     };
     const Case cases[] = {
-        {"not a database", [this] { writeFile(std::string(4096, 'x') + "YunZhiTang"); }},
-        {"a folder", [this] { std::filesystem::create_directory(path_); }},
-        {"missing folder", [this] { path_ = (dir_ / "no-such-dir" / "store.sqlite").string(); }},
+        {"not a database", [this] { writeFile(std::string(4096, 'x') + "YunZhiTang"); }, Failure::Damaged},
+        {"a folder", [this] { std::filesystem::create_directory(path_); }, Failure::Other},
+        {"missing folder", [this] { path_ = (dir_ / "no-such-dir" / "store.sqlite").string(); },
+         Failure::Other},
         {"damaged pages",
          [this] {
              // A real SQLite file whose table pages are overwritten: it still opens and lists its
@@ -113,14 +141,16 @@ TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
              std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
              file.seekp(3 * 1024);
              file << std::string(4 * 1024, '\xA5');
-         }},
+         },
+         Failure::Damaged},
         {"table without row key",
          [this] {
              sqlite3* db = nullptr;
              sqlite3_open(path_.c_str(), &db);
              sqlite3_exec(db, "CREATE TABLE \"Question\" (\"text\" TEXT)", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-         }},
+         },
+         Failure::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +172,7 @@ TEST_F(OpenTest, FileThatCannotServeGivesNoContextAndTheSavedDataError) {
         EXPECT_EQ(error.userInfo[platform::kErrorFailureReasonKey],
                   "There was an error creating or loading the application's saved data.");
         EXPECT_FALSE(error.userInfo[platform::kUnderlyingErrorKey].empty());
+        EXPECT_EQ(PersistentStoreCoordinator::openFailureOf(error), c.failure);
         if (wasFile) {
             EXPECT_TRUE(readFile() == before) << "the file was changed";
         }
@@ -167,6 +198,47 @@ TEST_F(OpenTest, NotADatabaseNamesSqliteAsTheUnderlyingError) {
     platform::Error error = opened.error();
     EXPECT_EQ(error.userInfo[platform::kUnderlyingErrorDomainKey], platform::kSQLiteErrorDomain);
     EXPECT_EQ(error.userInfo[platform::kUnderlyingErrorCodeKey], std::to_string(SQLITE_NOTADB));
+}
+
+TEST_F(OpenTest, AFileLockedPastTheWaitIsReportedAsLockedAndLeftAsItIs) {
+    {
+        auto context = open();
+        ASSERT_TRUE(context);
+        insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
+        ASSERT_TRUE(context->save());
+    }
+    const std::string before = readFile();
+    FileLockHolder holder(path_);
+    ASSERT_TRUE(holder.locked());
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto opened = ManagedObjectContext::openSQLiteStore(model_, path_, std::chrono::milliseconds(150));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, 9999);
+    EXPECT_EQ(PersistentStoreCoordinator::openFailureOf(opened.error()),
+              PersistentStoreCoordinator::OpenFailure::Locked);
+    EXPECT_GE(waited, std::chrono::milliseconds(150)) << "the lock is waited for before giving up";
+    EXPECT_EQ(readFile(), before);
+}
+
+TEST_F(OpenTest, ALockLetGoWithinTheWaitOpensTheStore) {
+    {
+        auto context = open();
+        ASSERT_TRUE(context);
+        insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
+        ASSERT_TRUE(context->save());
+    }
+    FileLockHolder holder(path_);
+    ASSERT_TRUE(holder.locked());
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        holder.release();
+    });
+    const auto opened = ManagedObjectContext::openSQLiteStore(model_, path_, std::chrono::seconds(10));
+    letGo.join();
+    ASSERT_TRUE(opened) << opened.error().description;
+    EXPECT_THAT(column(fetch(**opened, FetchRequest("Crop")), "name"), ElementsAre("玉米"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/ui/text/text_measurer.h"
 #include "tools/yzt/runner.h"
+#include "tools/yzt/store_holder.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The runner started again as a second process that holds the app's store (hold-store).
+    if (argc >= 2 && std::string_view(argv[1]) == "--hold-store")
+        return yzt::StoreHolder::holdMain(argc - 2, argv + 2);
     // The fonts load on a worker while the runner reads its script and starts the sample server.
     platform::TextMeasurer::warmUpInBackground();
     yzt::RunnerOptions options;

@@ -32,6 +32,7 @@
 #include "tools/yzt/app_entry.h"
 #include "tools/yzt/command_line.h"
 #include "tools/yzt/screen_commands.h"
+#include "tools/yzt/store_holder.h"
 #include "tools/yzt/target.h"
 
 namespace yzt {
@@ -74,8 +75,9 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
-    static const char* const setup[] = {"screen",   "clock", "defaults", "defaults-remove", "photo",
-                                        "document", "reply", "hold",     "offline",         "online"};
+    static const char* const setup[] = {"screen",  "clock",    "defaults",   "defaults-remove",
+                                        "photo",   "document", "reply",      "hold",
+                                        "offline", "online",   "hold-store", "release-store"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -251,6 +253,8 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"photo", [&] { cmdPhoto(arg); }},
         {"document", [&] { cmdDocument(arg); }},
         {"clock", [&] { cmdClock(arg); }},
+        {"hold-store", [&] { cmdHoldStore(arg); }},
+        {"release-store", [&] { cmdReleaseStore(); }},
         {"background",
          [&] {
              app_->background();

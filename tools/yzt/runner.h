@@ -43,6 +43,7 @@ class Window;
 namespace yzt {
 
 class AppUnderTest;
+class StoreHolder;
 
 struct RunnerOptions {
     // Screenshots go here (created when needed).
@@ -121,12 +122,16 @@ class Runner {
     void cmdPhoto(const std::string& arg);
     void cmdDocument(const std::string& arg);
     void cmdClock(const std::string& arg);
+    // Another process holding the store file locked (store_holder.cpp).
+    void cmdHoldStore(const std::string& arg);
+    void cmdReleaseStore();
 
     RunnerOptions options_;
     std::ostream& out_;
     std::unique_ptr<sampleserver::SampleServer> server_;
     std::unique_ptr<AppUnderTest> app_;
     std::shared_ptr<platform::ManualClock> clock_;
+    std::unique_ptr<StoreHolder> storeHolder_;
     bool launched_ = false;
     bool terminated_ = false;
     int failures_ = 0;
