@@ -91,10 +91,9 @@ void UIImageViewSD::imageWithUrlStr_phImage(platform::ImageView& view, const std
     view.setImageWithURL(*url, placeholder);
 }
 
-void UIImageViewSD::imageWithUrlStr_phImage_progressBlock_completedBlock(platform::ImageView& view,
-                                                                         const std::optional<std::string>& url,
-                                                                         const std::string& placeholder,
-                                                                         Progress progress, Completed completed) {
+void UIImageViewSD::imageWithUrlStr_phImage_progressBlock_completedBlock(
+    platform::ImageView& view, const std::optional<std::string>& url, const std::string& placeholder,
+    Progress progress, Completed completed) {
     if (!url) return;
     platform::ImageLoadOptions options;
     options.retryFailed = true;

@@ -54,8 +54,8 @@ void UIViewControllerHUD::setHUD(ViewControllerBase& controller, std::shared_ptr
     keptHuds()[&controller] = KeptHud{std::move(owner), std::move(hud)};
 }
 
-void UIViewControllerHUD::showHudInView_hint(ViewControllerBase& controller, const std::shared_ptr<View>& view,
-                                             const std::string& hint) {
+void UIViewControllerHUD::showHudInView_hint(ViewControllerBase& controller,
+                                             const std::shared_ptr<View>& view, const std::string& hint) {
     if (!view) return;
     auto hud = View::create<ProgressOverlay>(view);
     hud->setLabelText(hint);

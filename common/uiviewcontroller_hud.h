@@ -25,7 +25,8 @@ struct UIViewControllerHUD {
 
     // The overlay kept for the screen (none until one is set or shown).
     static std::shared_ptr<platform::ProgressOverlay> HUD(const platform::ViewControllerBase& controller);
-    static void setHUD(platform::ViewControllerBase& controller, std::shared_ptr<platform::ProgressOverlay> hud);
+    static void setHUD(platform::ViewControllerBase& controller,
+                       std::shared_ptr<platform::ProgressOverlay> hud);
 
     // A new overlay with the text as its label, added to `view`, shown animated and kept as the HUD.
     static void showHudInView_hint(platform::ViewControllerBase& controller,
@@ -34,7 +35,8 @@ struct UIViewControllerHUD {
     // centre (200 points on a 568-point-high screen, 150 on any other), hiding itself after 2 s.
     static void showHint(platform::ViewControllerBase& controller, const std::string& hint);
     // The same, moved down by `yOffset` more points.
-    static void showHint_yOffset(platform::ViewControllerBase& controller, const std::string& hint, float yOffset);
+    static void showHint_yOffset(platform::ViewControllerBase& controller, const std::string& hint,
+                                 float yOffset);
     // Hides the kept overlay, animated.
     static void hideHud(platform::ViewControllerBase& controller);
 };

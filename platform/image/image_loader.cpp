@@ -234,7 +234,9 @@ class ImageLoader::Impl {
             job->url, {},
             [this, job, epoch](const HttpResponse& response) { onDownloaded(job, response.body, epoch); },
             [this, job, epoch](const Error& error) { onDownloadFailed(job, error, epoch); },
-            [this, job, epoch](int64_t received, int64_t expected) { onProgress(job, received, expected, epoch); });
+            [this, job, epoch](int64_t received, int64_t expected) {
+                onProgress(job, received, expected, epoch);
+            });
     }
 
     // Tells every request still waiting on the download how far it is.
@@ -243,7 +245,8 @@ class ImageLoader::Impl {
         std::vector<std::pair<ImageLoadProgress, std::string>> told;
         for (uint64_t id : job->waiters) {
             auto it = requests_.find(id);
-            if (it != requests_.end() && it->second.progress) told.emplace_back(it->second.progress, it->second.url);
+            if (it != requests_.end() && it->second.progress)
+                told.emplace_back(it->second.progress, it->second.url);
         }
         // Handlers may start or cancel loads; nothing of ours is touched after this point.
         for (const auto& [progress, url] : told) progress(received, expected, url);
@@ -343,7 +346,8 @@ ImageLoader::ImageLoader() : impl_(std::make_unique<Impl>()) {}
 ImageLoader::~ImageLoader() = default;
 
 std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageLoadOptions options,
-                                                  ImageLoadCompletion completion, ImageLoadProgress progress) {
+                                                  ImageLoadCompletion completion,
+                                                  ImageLoadProgress progress) {
     assertMainThread(__PRETTY_FUNCTION__);
     return std::make_shared<ImageLoadToken>(
         impl_->start(url, options, std::move(completion), nullptr, std::move(progress)));

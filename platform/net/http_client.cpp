@@ -563,7 +563,8 @@ std::shared_ptr<HttpRequestHandle> HttpClient::get(const std::string& address, c
     auto transfer = std::make_shared<Transfer>();
     transfer->kind = Transfer::Get;
     transfer->url = url::appendQuery(address, query);
-    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail), std::move(progress));
+    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail),
+                  std::move(progress));
 }
 
 std::shared_ptr<HttpRequestHandle> HttpClient::postForm(const std::string& address, const Parameters& form,

@@ -88,7 +88,8 @@ std::array<NinePartSpan, 3> ninePartSpans(int pixels, double scale, double capSt
         start *= shrink;
         end *= shrink;
     }
-    NinePartSpan middle{startPixels, pixels - startPixels - endPixels, destAt + start, destSize - start - end};
+    NinePartSpan middle{startPixels, pixels - startPixels - endPixels, destAt + start,
+                        destSize - start - end};
     if (middle.length == 0) {
         middle.from = std::clamp(startPixels - 1, 0, pixels - 1);
         middle.length = 1;
@@ -102,8 +103,8 @@ std::array<NinePartSpan, 3> ninePartSpans(int pixels, double scale, double capSt
 void drawImagePart(cairo_t* cr, cairo_surface_t* surface, const NinePartSpan& column, const NinePartSpan& row,
                    double alpha) {
     if (column.length <= 0 || row.length <= 0 || column.size <= 0 || row.size <= 0) return;
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(surface, column.from, row.from, column.length,
-                                                               row.length);
+    cairo_surface_t* part =
+        cairo_surface_create_for_rectangle(surface, column.from, row.from, column.length, row.length);
     cairo_save(cr);
     cairo_rectangle(cr, column.at, row.at, column.size, row.size);
     cairo_clip(cr);

@@ -35,7 +35,8 @@ class ImageSurfaces {
 };
 
 // Draws the image stretched into `dest` (points), a resizable image by its caps, at `alpha`.
-void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest, double alpha = 1);
+void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest,
+               double alpha = 1);
 
 // Draws attributed text laid out as the Pango measurer lays it out, its top-left at `origin`;
 // characters without a colour of their own take `defaultColor`. Attachments draw their images.

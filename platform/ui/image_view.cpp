@@ -36,7 +36,10 @@ void ImageView::endFade() {
 
 double ImageView::imageOpacity() const {
     if (!fading_) return 1;
-    return std::clamp((RunLoop::main().now() - fadeStart_) / kFadeDuration, 0.0, 1.0);
+    // Done within a microsecond of its end, so that clock steps adding up to the duration end it.
+    const double elapsed = RunLoop::main().now() - fadeStart_;
+    if (elapsed >= kFadeDuration - 1e-6) return 1;
+    return std::clamp(elapsed / kFadeDuration, 0.0, 1.0);
 }
 
 ImagePtr ImageView::fadingFromImage() const {

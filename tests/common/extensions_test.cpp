@@ -153,7 +153,9 @@ TEST_F(ExtensionsTest, PicturesFromTheServerReachImageViewsAndButtonStates) {
     // The download told how far it was, the last time all of it, and nothing after the result.
     ASSERT_FALSE(progress.empty());
     EXPECT_GT(progress.back().first, 0);
-    if (progress.back().second >= 0) EXPECT_EQ(progress.back().first, progress.back().second);
+    if (progress.back().second >= 0) {
+        EXPECT_EQ(progress.back().first, progress.back().second);
+    }
     EXPECT_FALSE(progressAfterCompletion);
     ASSERT_TRUE(button->imageForState(ControlStateSelected));
     EXPECT_FALSE(button->imageForState(ControlStateSelected)->isMissingPlaceholder());

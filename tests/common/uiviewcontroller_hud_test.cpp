@@ -53,7 +53,7 @@ TEST_F(UIViewControllerHUDTest, HudInViewIsKeptUntilHideHudTakesItAway) {
     EXPECT_EQ(hud->superview(), view);
     EXPECT_TRUE(hud->isShowing());
     EXPECT_EQ(hud->labelText(), "正在提交");
-    EXPECT_NO_THROW(ui().find(testing::Query::text("正在提交")));
+    EXPECT_NO_THROW(ui().find(platform::testing::Query::text("正在提交")));
 
     // It stays as long as nobody hides it.
     advance(30);
@@ -63,7 +63,7 @@ TEST_F(UIViewControllerHUDTest, HudInViewIsKeptUntilHideHudTakesItAway) {
     EXPECT_FALSE(hud->isShowing());
     advance(ProgressOverlay::kAnimationDuration + 0.01);
     EXPECT_FALSE(hud->superview());
-    EXPECT_TRUE(ui().findAll(testing::Query::text("正在提交")).empty());
+    EXPECT_TRUE(ui().findAll(platform::testing::Query::text("正在提交")).empty());
 }
 
 TEST_F(UIViewControllerHUDTest, HintShowsTheTextAloneBelowTheCentreForTwoSeconds) {
@@ -82,7 +82,7 @@ TEST_F(UIViewControllerHUDTest, HintShowsTheTextAloneBelowTheCentreForTwoSeconds
     auto button = View::create<Button>(controller->view()->bounds());
     controller->view()->addSubview(button);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screen.height << " " << c.extra);
+        SCOPED_TRACE(::testing::Message() << c.screen.height << " " << c.extra);
         // The offset follows the screen's height at the time of the call.
         Screen::setSize(c.screen);
         if (c.extra == 0)

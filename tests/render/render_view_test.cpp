@@ -250,7 +250,8 @@ ImagePtr ninePartSample(int scale) {
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 5 * scale; ++y)
         for (int x = 0; x < 5 * scale; ++x)
-            pixels.insert(pixels.end(), {static_cast<uint8_t>(level(x)), static_cast<uint8_t>(level(y)), 0, 255});
+            pixels.insert(pixels.end(),
+                          {static_cast<uint8_t>(level(x)), static_cast<uint8_t>(level(y)), 0, 255});
     return Image::fromPixels(5 * scale, 5 * scale, pixels, scale)->resizableWithCapInsets({2, 2, 2, 2});
 }
 
