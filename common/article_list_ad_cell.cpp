@@ -75,11 +75,12 @@ void ArticleListAdCell::showDelView() {
 void ArticleListAdCell::fillRecord(const platform::Json& dic, platform::ImageView& picture) {
     // 1. A panel left open goes.
     adView_->setHidden(true);
-    // 2. The cover, a full address; the picture shows while it arrives.
+    // 2. The cover, a full address; the picture shows while it arrives and fades in.
     const platform::Json* cover = platform::member(dic, "cover");
     if (cover && !cover->is_null()) {
         platform::ImageLoadOptions options;
         options.progressive = true;
+        options.fadeIn = true;
         picture.setImageWithURL(platform::describe(*cover), "defaultSmall.jpg", options);
     }
     // 3.-4. The record, and its product name as the title.

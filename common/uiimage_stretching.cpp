@@ -5,7 +5,7 @@
 
 platform::ImagePtr UIImageStretching::StretchingImage(const std::string& name) {
     if (!platform::Image::hasNamed(name)) return nullptr;
-    return platform::Image::named(name);
+    return platform::Image::named(name)->resizableWithCapInsets({1, 1, 1, 1});
 }
 
 platform::Rect UIImageStretching::scaledAndCroppedDrawRect(platform::Size size, platform::Size source) {

@@ -7,8 +7,8 @@
 #include "platform/ui/geometry.h"
 
 struct UIImageStretching {
-    // The named app image, its middle stretched (the platform stretches images whole); none when
-    // the name has no image.
+    // The named app image made resizable with caps of 1 point on each side: drawn at any size its
+    // edges stay sharp and its middle is stretched; none when the name has no image.
     static platform::ImagePtr StretchingImage(const std::string& name);
     // Where the source is drawn inside a target of `size`: scaled by the larger factor, the overflow
     // cut equally from both sides (x or y negative); the source's own rectangle when the sizes match.

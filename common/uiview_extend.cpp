@@ -91,10 +91,9 @@ void UIImageViewSD::imageWithUrlStr_phImage(platform::ImageView& view, const std
     view.setImageWithURL(*url, placeholder);
 }
 
-void UIImageViewSD::imageWithUrlStr_phImage_completedBlock(platform::ImageView& view,
-                                                           const std::optional<std::string>& url,
-                                                           const std::string& placeholder,
-                                                           Completed completed) {
+void UIImageViewSD::imageWithUrlStr_phImage_progressBlock_completedBlock(
+    platform::ImageView& view, const std::optional<std::string>& url, const std::string& placeholder,
+    Progress progress, Completed completed) {
     if (!url) return;
     platform::ImageLoadOptions options;
     options.retryFailed = true;
@@ -103,7 +102,8 @@ void UIImageViewSD::imageWithUrlStr_phImage_completedBlock(platform::ImageView& 
         *url, placeholder, options,
         [completed = std::move(completed)](ImagePtr image, const std::optional<platform::Error>& error) {
             if (completed) completed(std::move(image), error);
-        });
+        },
+        std::move(progress));
 }
 
 void UIButtonSD::imageWithUrlStr_phImage(platform::Button& button, const std::optional<std::string>& url,

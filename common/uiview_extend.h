@@ -50,10 +50,14 @@ struct UIImageViewSD {
     // an absent address.
     static void imageWithUrlStr_phImage(platform::ImageView& view, const std::optional<std::string>& url,
                                         const std::string& placeholder);
-    // The same, asking again for an address that failed before, at low priority, with the result told.
-    static void imageWithUrlStr_phImage_completedBlock(platform::ImageView& view,
-                                                       const std::optional<std::string>& url,
-                                                       const std::string& placeholder, Completed completed);
+    // Bytes received so far and the announced length (-1 when unknown).
+    using Progress = std::function<void(int64_t received, int64_t expected)>;
+    // The same, asking again for an address that failed before, at low priority, with the download's
+    // progress and the result told.
+    static void imageWithUrlStr_phImage_progressBlock_completedBlock(platform::ImageView& view,
+                                                                     const std::optional<std::string>& url,
+                                                                     const std::string& placeholder,
+                                                                     Progress progress, Completed completed);
 };
 
 struct UIButtonSD {

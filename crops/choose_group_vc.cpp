@@ -9,6 +9,7 @@
 #include "crops/select_group_cell.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/render/render.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -288,4 +289,71 @@ void ChooseGroupVC::addCommondGroup(Control& sender) {
             if (auto self = weak.lock())
                 ToastHelper::showError_toView("网络故障", self->view());  // the request failed
         }));
+}
+
+// --- reordering ---
+
+void ChooseGroupVC::longPress(GestureRecognizer& gesture) {
+    switch (gesture.state()) {
+        case GestureState::Began:
+            gestureRecognizeBegan(gesture);
+            break;
+        case GestureState::Changed:
+            gestureRecognizeChanged(gesture);
+            break;
+        case GestureState::Ended:
+        case GestureState::Cancelled:
+            gestureRecognizeCancelOrEnd(gesture);
+            break;
+        default:
+            break;
+    }
+}
+
+void ChooseGroupVC::gestureRecognizeBegan(GestureRecognizer& gesture) {
+    if (!groupCollectionView_) return;
+    const auto indexPath =
+        groupCollectionView_->indexPathForItemAtPoint(gesture.locationInView(groupCollectionView_));
+    if (!indexPath) return;
+    auto tile = groupCollectionView_->cellForItemAtIndexPath(*indexPath);
+    if (!tile) return;
+    RenderOptions options;
+    options.scale = Screen::scale();
+    auto snapshot = View::create<ImageView>(tile->frame());
+    snapshot->setImage(renderView(*tile, options));
+    tile->setHidden(true);
+    if (dragSnapshot_) dragSnapshot_->removeFromSuperview();
+    dragSnapshot_ = snapshot;
+    groupCollectionView_->addSubview(snapshot);
+}
+
+void ChooseGroupVC::gestureRecognizeChanged(GestureRecognizer&) {}
+
+void ChooseGroupVC::gestureRecognizeCancelOrEnd(GestureRecognizer&) {}
+
+double ChooseGroupVC::reorderingItemAlpha(CollectionView&) const {
+    return kReorderingItemAlpha;
+}
+
+bool ChooseGroupVC::collectionView_canMoveItemAtIndexPath(CollectionView&, const IndexPath&) const {
+    return true;
+}
+
+bool ChooseGroupVC::collectionView_itemAtIndexPath_canMoveToIndexPath(CollectionView&, const IndexPath&,
+                                                                      const IndexPath&) const {
+    return true;
+}
+
+void ChooseGroupVC::collectionView_itemAtIndexPath_willMoveToIndexPath(CollectionView&, const IndexPath& from,
+                                                                       const IndexPath& to) {
+    const size_t source = from.row, target = to.row;
+    if (source >= dataSouce_.size() || target >= dataSouce_.size() || source == target) return;
+    auto circle = dataSouce_[source];
+    dataSouce_.erase(dataSouce_.begin() + static_cast<std::ptrdiff_t>(source));
+    dataSouce_.insert(dataSouce_.begin() + static_cast<std::ptrdiff_t>(target), std::move(circle));
+}
+
+void ChooseGroupVC::collectionView_layout_didEndDraggingItemAtIndexPath(CollectionView& collectionView,
+                                                                        const IndexPath&) {
+    collectionView.reloadData();
 }

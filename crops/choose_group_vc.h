@@ -13,6 +13,7 @@
 #include "crops/choose_group_model.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/collection_view_layout.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/small_controls.h"
 #include "platform/ui/table_view.h"
 
@@ -74,8 +75,34 @@ class ChooseGroupVC : public ChirdViewController,
     void collectionView_didSelectItemAtIndexPath(platform::CollectionView& collectionView,
                                                  const platform::IndexPath& indexPath) override;
 
+    // --- reordering the grid by dragging (no gesture is attached and the grid's layout never asks) ---
+    static constexpr double kReorderingItemAlpha = 0.3;
+    // Began → gestureRecognizeBegan, Changed → gestureRecognizeChanged, Ended or Cancelled →
+    // gestureRecognizeCancelOrEnd; other states do nothing.
+    void longPress(platform::GestureRecognizer& gesture);
+    // The tile under the touch hides and a picture of it lies over its place in the grid.
+    void gestureRecognizeBegan(platform::GestureRecognizer& gesture);
+    void gestureRecognizeChanged(platform::GestureRecognizer& gesture);
+    void gestureRecognizeCancelOrEnd(platform::GestureRecognizer& gesture);
+    double reorderingItemAlpha(platform::CollectionView& collectionView) const;
+    bool collectionView_canMoveItemAtIndexPath(platform::CollectionView& collectionView,
+                                               const platform::IndexPath& indexPath) const;
+    bool collectionView_itemAtIndexPath_canMoveToIndexPath(platform::CollectionView& collectionView,
+                                                           const platform::IndexPath& from,
+                                                           const platform::IndexPath& to) const;
+    // The circle moves in dataSouce from its old place to the new one.
+    void collectionView_itemAtIndexPath_willMoveToIndexPath(platform::CollectionView& collectionView,
+                                                            const platform::IndexPath& from,
+                                                            const platform::IndexPath& to);
+    // The end of a drag reloads the grid.
+    void collectionView_layout_didEndDraggingItemAtIndexPath(platform::CollectionView& collectionView,
+                                                             const platform::IndexPath& indexPath);
+    // The picture laid over a dragged tile (none before a drag began).
+    const std::shared_ptr<platform::View>& dragSnapshot() const { return dragSnapshot_; }
+
   private:
     void chooseCircle(const std::string& cropId);
+    std::shared_ptr<platform::View> dragSnapshot_;
 
     std::vector<std::shared_ptr<ChooseGroupCommodCropList>> dataSouce_;
     std::vector<std::string> cropIdArr_;

@@ -23,6 +23,7 @@ double byScreenWidth(double at320, double at375, double at414, double other) {
 ImageLoadOptions progressiveLoad() {
     ImageLoadOptions options;
     options.progressive = true;
+    options.fadeIn = true;
     return options;
 }
 }  // namespace fruitdetail

@@ -1,5 +1,6 @@
 #include "platform/image/image.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -34,6 +35,17 @@ Rgba Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+ImagePtr Image::resizableWithCapInsets(CapInsets insets) const {
+    auto clamp = [](double value, double limit) { return std::clamp(value, 0.0, limit); };
+    auto copy = std::make_shared<Image>(Key{}, width_, height_, pixels_, scale_, name_);
+    copy->capInsets_.top = clamp(insets.top, height());
+    copy->capInsets_.bottom = clamp(insets.bottom, height() - copy->capInsets_.top);
+    copy->capInsets_.left = clamp(insets.left, width());
+    copy->capInsets_.right = clamp(insets.right, width() - copy->capInsets_.left);
+    copy->missingPlaceholder_ = missingPlaceholder_;
+    return copy;
 }
 
 bool Image::hasAlpha() const {

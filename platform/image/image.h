@@ -18,6 +18,14 @@ namespace platform {
 class Image;
 using ImagePtr = std::shared_ptr<const Image>;
 
+// The edges of a resizable image, in points, that keep their size when it is drawn larger or
+// smaller; the part between them is stretched.
+struct CapInsets {
+    double top = 0, left = 0, bottom = 0, right = 0;
+    bool isZero() const { return top <= 0 && left <= 0 && bottom <= 0 && right <= 0; }
+    friend bool operator==(const CapInsets&, const CapInsets&) = default;
+};
+
 // One pixel, straight (not premultiplied) alpha.
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -67,6 +75,10 @@ class Image {
     ImagePtr aspectFillSquare(int side) const { return aspectFill(side, side); }
     // Aspect fit: scaled by the smaller factor and centred in width x height; the rest is clear.
     ImagePtr fittedInside(int width, int height) const;
+    // The same picture (pixels, scale, name) made resizable: drawn into any rectangle, its edges
+    // keep their size and only its middle is stretched (nine parts, never tiled). Insets are clamped
+    // to the image and to non-negative values.
+    ImagePtr resizableWithCapInsets(CapInsets insets) const;
 
     // --- reading ---
     int pixelWidth() const { return width_; }
@@ -79,6 +91,9 @@ class Image {
     Rgba pixelAt(int x, int y) const;
     bool hasAlpha() const;
     const std::string& name() const { return name_; }
+    // Zero for an image drawn stretched whole.
+    const CapInsets& capInsets() const { return capInsets_; }
+    bool isResizable() const { return !capInsets_.isZero(); }
     // True for the stand-in that named() returns for a name with no resource.
     bool isMissingPlaceholder() const { return missingPlaceholder_; }
 
@@ -115,6 +130,7 @@ class Image {
     double scale_;
     std::vector<uint8_t> pixels_;
     std::string name_;
+    CapInsets capInsets_;
     bool missingPlaceholder_ = false;
 };
 

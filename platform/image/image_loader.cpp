@@ -30,6 +30,7 @@ class ImageLoader::Impl {
         ImageLoadOptions options;
         ImageLoadCompletion completion;
         const void* target = nullptr;
+        ImageLoadProgress progress;
     };
 
     // One URL being fetched for one or more requests.
@@ -46,7 +47,7 @@ class ImageLoader::Impl {
 
     // Starts a request; returns its id, or 0 when it completed at once.
     uint64_t start(const std::string& url, ImageLoadOptions options, ImageLoadCompletion completion,
-                   const void* target) {
+                   const void* target, ImageLoadProgress progress = {}) {
         if (!url.empty()) lastOptions_[url] = options;
         if (url.empty()) {
             complete(completion, nullptr, Error(ImageLoaderErrorCode::EmptyURL, "no image address"),
@@ -65,7 +66,7 @@ class ImageLoader::Impl {
         }
 
         const uint64_t id = nextId_++;
-        requests_[id] = Request{url, options, std::move(completion), target};
+        requests_[id] = Request{url, options, std::move(completion), target, std::move(progress)};
         JobPtr& job = jobs_[url];
         if (!job) {
             job = std::make_shared<Job>();
@@ -106,13 +107,13 @@ class ImageLoader::Impl {
     }
 
     void loadForTarget(const void* target, const std::string& url, ImageLoadOptions options,
-                       ImageLoadCompletion completion) {
+                       ImageLoadCompletion completion, ImageLoadProgress progress) {
         if (!target) {
-            start(url, options, std::move(completion), nullptr);
+            start(url, options, std::move(completion), nullptr, std::move(progress));
             return;
         }
         cancelTarget(target);
-        const uint64_t id = start(url, options, std::move(completion), target);
+        const uint64_t id = start(url, options, std::move(completion), target, std::move(progress));
         if (id != 0 && requests_.count(id)) targets_[target] = id;
     }
 
@@ -232,7 +233,23 @@ class ImageLoader::Impl {
         job->download = HttpClient::shared().get(
             job->url, {},
             [this, job, epoch](const HttpResponse& response) { onDownloaded(job, response.body, epoch); },
-            [this, job, epoch](const Error& error) { onDownloadFailed(job, error, epoch); });
+            [this, job, epoch](const Error& error) { onDownloadFailed(job, error, epoch); },
+            [this, job, epoch](int64_t received, int64_t expected) {
+                onProgress(job, received, expected, epoch);
+            });
+    }
+
+    // Tells every request still waiting on the download how far it is.
+    void onProgress(const JobPtr& job, int64_t received, int64_t expected, uint64_t epoch) {
+        if (!isCurrent(job, epoch)) return;
+        std::vector<std::pair<ImageLoadProgress, std::string>> told;
+        for (uint64_t id : job->waiters) {
+            auto it = requests_.find(id);
+            if (it != requests_.end() && it->second.progress)
+                told.emplace_back(it->second.progress, it->second.url);
+        }
+        // Handlers may start or cancel loads; nothing of ours is touched after this point.
+        for (const auto& [progress, url] : told) progress(received, expected, url);
     }
 
     void onDownloaded(const JobPtr& job, const std::string& bytes, uint64_t epoch) {
@@ -329,15 +346,17 @@ ImageLoader::ImageLoader() : impl_(std::make_unique<Impl>()) {}
 ImageLoader::~ImageLoader() = default;
 
 std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageLoadOptions options,
-                                                  ImageLoadCompletion completion) {
+                                                  ImageLoadCompletion completion,
+                                                  ImageLoadProgress progress) {
     assertMainThread(__PRETTY_FUNCTION__);
-    return std::make_shared<ImageLoadToken>(impl_->start(url, options, std::move(completion), nullptr));
+    return std::make_shared<ImageLoadToken>(
+        impl_->start(url, options, std::move(completion), nullptr, std::move(progress)));
 }
 
 void ImageLoader::load(const void* target, const std::string& url, ImageLoadOptions options,
-                       ImageLoadCompletion completion) {
+                       ImageLoadCompletion completion, ImageLoadProgress progress) {
     assertMainThread(__PRETTY_FUNCTION__);
-    impl_->loadForTarget(target, url, options, std::move(completion));
+    impl_->loadForTarget(target, url, options, std::move(completion), std::move(progress));
 }
 
 void ImageLoader::cancel(const void* target) {

@@ -42,9 +42,11 @@ struct ImageLoadOptions {
     bool lowPriority = false;
     // Start ahead of every waiting normal and low-priority load (wins over lowPriority).
     bool highPriority = false;
-    // Show the picture while it arrives. Kept with the load (lastOptions); downloads here arrive
-    // whole, so the picture still shows once, when complete.
+    // Show the picture while it arrives. Kept with the load (lastOptions); the picture shows once,
+    // when complete (progress is told as the bytes arrive).
     bool progressive = false;
+    // An image view fades a picture that was not in memory in (ImageView::kFadeDuration).
+    bool fadeIn = false;
 
     bool operator==(const ImageLoadOptions&) const = default;
 };
@@ -53,6 +55,9 @@ struct ImageLoadOptions {
 // (None: downloaded now).
 using ImageLoadCompletion = std::function<void(ImagePtr image, const std::optional<Error>& error,
                                                ImageCacheType from, const std::string& url)>;
+// Told as a download's bytes arrive: those received so far and the announced length (-1 when
+// unknown). Only a load that downloads reports progress, always before its completion.
+using ImageLoadProgress = std::function<void(int64_t received, int64_t expected, const std::string& url)>;
 
 // Cancels its load when asked; dropping it changes nothing.
 class ImageLoadToken {
@@ -71,11 +76,11 @@ class ImageLoader {
     static ImageLoader& shared();
 
     std::shared_ptr<ImageLoadToken> load(const std::string& url, ImageLoadOptions options,
-                                         ImageLoadCompletion completion);
+                                         ImageLoadCompletion completion, ImageLoadProgress progress = {});
     // A load on behalf of `target` (any key, usually the view): it replaces the target's earlier
     // load, whose completion then never runs. A view cancels its load when it goes away.
     void load(const void* target, const std::string& url, ImageLoadOptions options,
-              ImageLoadCompletion completion);
+              ImageLoadCompletion completion, ImageLoadProgress progress = {});
     void cancel(const void* target);
     bool isLoading(const void* target) const;
 

@@ -101,7 +101,10 @@ struct Transfer {
     std::mutex mutex;
     HttpSuccess ok;
     HttpFailure fail;
+    HttpProgress progress;
     bool cancelled = false;
+    // Lets a progress report posted to the main loop find the transfer, if it is still there.
+    std::weak_ptr<Transfer> self;
 
     std::atomic<bool> cancelRequested{false};
 
@@ -110,7 +113,38 @@ struct Transfer {
         // A body past the cap stops the transfer: curl then reports a write error.
         if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;
         transfer->response.body.append(data, size * count);
+        transfer->reportProgress();
         return size * count;
+    }
+
+    // I/O thread: posts the bytes received so far to the progress handler of a successful reply.
+    void reportProgress() {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299) return;
+        {
+            std::lock_guard lock(mutex);
+            if (cancelled || !progress) return;
+        }
+        int64_t expected = -1;
+        auto length = response.headers.find("content-length");
+        if (length != response.headers.end() && !response.headers.count("content-encoding")) {
+            char* end = nullptr;
+            const long long announced = std::strtoll(length->second.c_str(), &end, 10);
+            if (end && *end == 0 && announced >= 0) expected = announced;
+        }
+        const auto received = static_cast<int64_t>(response.body.size());
+        dispatchMain([weak = self, received, expected] {
+            auto transfer = weak.lock();
+            if (!transfer) return;
+            HttpProgress handler;
+            {
+                std::lock_guard lock(transfer->mutex);
+                if (transfer->cancelled) return;
+                handler = transfer->progress;
+            }
+            if (handler) handler(received, expected);
+        });
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -209,6 +243,7 @@ class HttpClient::Impl {
         if (fail) *fail = std::move(transfer.fail);
         transfer.ok = nullptr;
         transfer.fail = nullptr;
+        transfer.progress = nullptr;
         --inFlight;
         return true;
     }
@@ -502,12 +537,14 @@ namespace {
 
 std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeoutSeconds,
                                           std::shared_ptr<Transfer> transfer, HttpSuccess ok,
-                                          HttpFailure fail) {
+                                          HttpFailure fail, HttpProgress progress = {}) {
     transfer->url = url::escapeUnsafe(transfer->url);
     transfer->timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000));
     transfer->maxBodyBytes = impl.maxReplyBytes;
     transfer->ok = std::move(ok);
     transfer->fail = std::move(fail);
+    transfer->progress = std::move(progress);
+    transfer->self = transfer;
     auto handle = std::make_shared<TransferHandle>(transfer, &impl);
     ++impl.inFlight;
     if (impl.offline)
@@ -522,11 +559,12 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
 }  // namespace
 
 std::shared_ptr<HttpRequestHandle> HttpClient::get(const std::string& address, const Parameters& query,
-                                                   HttpSuccess ok, HttpFailure fail) {
+                                                   HttpSuccess ok, HttpFailure fail, HttpProgress progress) {
     auto transfer = std::make_shared<Transfer>();
     transfer->kind = Transfer::Get;
     transfer->url = url::appendQuery(address, query);
-    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail));
+    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail),
+                  std::move(progress));
 }
 
 std::shared_ptr<HttpRequestHandle> HttpClient::postForm(const std::string& address, const Parameters& form,

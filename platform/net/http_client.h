@@ -39,6 +39,10 @@ struct HttpResponse {
 
 using HttpSuccess = std::function<void(const HttpResponse&)>;
 using HttpFailure = std::function<void(const Error&)>;
+// Told on the main thread as a successful reply's body arrives: the bytes received so far and the
+// length the server announced (-1 when it announced none, or sent the body compressed). Every call
+// comes before the success handler; none comes after a cancel.
+using HttpProgress = std::function<void(int64_t received, int64_t expected)>;
 
 // Error domain of failures: code is the HTTP status (status errors) or -1 (transport errors).
 inline constexpr const char* kHttpErrorDomain = "HTTPClientErrorDomain";
@@ -60,7 +64,7 @@ class HttpClient {
     // GET url?query (query appended with "?" or "&" when url has a query already; UTF-8
     // percent-encoded as query components).
     std::shared_ptr<HttpRequestHandle> get(const std::string& url, const Parameters& query, HttpSuccess ok,
-                                           HttpFailure fail);
+                                           HttpFailure fail, HttpProgress progress = {});
     // POST with an application/x-www-form-urlencoded body (may be empty).
     std::shared_ptr<HttpRequestHandle> postForm(const std::string& url, const Parameters& form,
                                                 HttpSuccess ok, HttpFailure fail);

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -65,9 +66,79 @@ cairo_surface_t* ImageSurfaces::surfaceFor(const ImagePtr& image) {
     return surface;
 }
 
-void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest) {
+namespace {
+
+// One stretch of a resizable image along one axis: where it lies in the source (pixels) and where
+// it is drawn (points).
+struct NinePartSpan {
+    int from = 0, length = 0;
+    double at = 0, size = 0;
+};
+
+// The three spans of one axis: the two caps at their own size (shrunk alike when the destination
+// is shorter than both together) and the middle stretched over the rest. A middle of no pixels is
+// drawn from the pixel next to the first cap.
+std::array<NinePartSpan, 3> ninePartSpans(int pixels, double scale, double capStart, double capEnd,
+                                          double destAt, double destSize) {
+    const int startPixels = std::clamp(static_cast<int>(std::lround(capStart * scale)), 0, pixels);
+    const int endPixels = std::clamp(static_cast<int>(std::lround(capEnd * scale)), 0, pixels - startPixels);
+    double start = capStart, end = capEnd;
+    if (start + end > destSize && start + end > 0) {
+        const double shrink = destSize / (start + end);
+        start *= shrink;
+        end *= shrink;
+    }
+    NinePartSpan middle{startPixels, pixels - startPixels - endPixels, destAt + start,
+                        destSize - start - end};
+    if (middle.length == 0) {
+        middle.from = std::clamp(startPixels - 1, 0, pixels - 1);
+        middle.length = 1;
+    }
+    return {NinePartSpan{0, startPixels, destAt, start}, middle,
+            NinePartSpan{pixels - endPixels, endPixels, destAt + destSize - end, end}};
+}
+
+// Draws the source pixels of `column` x `row` into their destination, scaled to fit it exactly;
+// the pixels around them never bleed in.
+void drawImagePart(cairo_t* cr, cairo_surface_t* surface, const NinePartSpan& column, const NinePartSpan& row,
+                   double alpha) {
+    if (column.length <= 0 || row.length <= 0 || column.size <= 0 || row.size <= 0) return;
+    cairo_surface_t* part =
+        cairo_surface_create_for_rectangle(surface, column.from, row.from, column.length, row.length);
+    cairo_save(cr);
+    cairo_rectangle(cr, column.at, row.at, column.size, row.size);
+    cairo_clip(cr);
+    cairo_translate(cr, column.at, row.at);
+    cairo_scale(cr, column.size / column.length, row.size / row.length);
+    cairo_set_source_surface(cr, part, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(part);
+}
+
+// A resizable image: its caps at their own size, its middle stretched (never tiled).
+void drawNinePartImage(cairo_t* cr, cairo_surface_t* surface, const Image& image, const Rect& dest,
+                       double alpha) {
+    const CapInsets& caps = image.capInsets();
+    const auto columns =
+        ninePartSpans(image.pixelWidth(), image.scale(), caps.left, caps.right, dest.minX(), dest.width());
+    const auto rows =
+        ninePartSpans(image.pixelHeight(), image.scale(), caps.top, caps.bottom, dest.minY(), dest.height());
+    for (const NinePartSpan& row : rows)
+        for (const NinePartSpan& column : columns) drawImagePart(cr, surface, column, row, alpha);
+}
+
+}  // namespace
+
+void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest, double alpha) {
     cairo_surface_t* surface = surfaces.surfaceFor(image);
-    if (!surface || dest.isEmpty()) return;
+    if (!surface || dest.isEmpty() || alpha <= 0) return;
+    if (image->isResizable()) {
+        drawNinePartImage(cr, surface, *image, dest, alpha);
+        return;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, dest.minX(), dest.minY(), dest.width(), dest.height());
     cairo_clip(cr);
@@ -76,7 +147,7 @@ void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, cons
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 

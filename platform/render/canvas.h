@@ -34,8 +34,9 @@ class ImageSurfaces {
     std::unordered_map<const Image*, std::pair<ImagePtr, cairo_surface_t*>> surfaces_;
 };
 
-// Draws the image stretched into `dest` (points).
-void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest);
+// Draws the image stretched into `dest` (points), a resizable image by its caps, at `alpha`.
+void drawImage(cairo_t* cr, ImageSurfaces& surfaces, const ImagePtr& image, const Rect& dest,
+               double alpha = 1);
 
 // Draws attributed text laid out as the Pango measurer lays it out, its top-left at `origin`;
 // characters without a colour of their own take `defaultColor`. Attachments draw their images.

@@ -46,10 +46,16 @@ void paintLabel(cairo_t* cr, ImageSurfaces& surfaces, const Label& label) {
 }
 
 void paintImageView(cairo_t* cr, ImageSurfaces& surfaces, const ImageView& view) {
+    auto place = [&](const ImagePtr& image) {
+        return placeContent(Size(image->width(), image->height()), view.bounds(), view.contentMode());
+    };
     const ImagePtr image = view.displayedImage();
     if (!image) return;
-    drawImage(cr, surfaces, image,
-              placeContent(Size(image->width(), image->height()), view.bounds(), view.contentMode()));
+    // A picture fading in: what showed before, and the picture over it as far as the fade has come.
+    const double opacity = image == view.image() ? view.imageOpacity() : 1;
+    if (opacity < 1)
+        if (const ImagePtr before = view.fadingFromImage()) drawImage(cr, surfaces, before, place(before));
+    drawImage(cr, surfaces, image, place(image), opacity);
 }
 
 void paintButton(cairo_t* cr, ImageSurfaces& surfaces, const Button& button) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/run_loop.h"
+
 namespace platform {
 
 ImageView::ImageView() {
@@ -24,6 +26,24 @@ ImageView::~ImageView() {
 void ImageView::cancelLoad() {
     if (loading_) ImageLoader::shared().cancel(this);
     loading_ = false;
+    endFade();
+}
+
+void ImageView::endFade() {
+    fading_ = false;
+    fadeFrom_.reset();
+}
+
+double ImageView::imageOpacity() const {
+    if (!fading_) return 1;
+    // Done within a microsecond of its end, so that clock steps adding up to the duration end it.
+    const double elapsed = RunLoop::main().now() - fadeStart_;
+    if (elapsed >= kFadeDuration - 1e-6) return 1;
+    return std::clamp(elapsed / kFadeDuration, 0.0, 1.0);
+}
+
+ImagePtr ImageView::fadingFromImage() const {
+    return imageOpacity() < 1 ? fadeFrom_ : nullptr;
 }
 
 std::string ImageView::describe() const {
@@ -56,7 +76,7 @@ std::string ImageView::imageName() const {
 }
 
 void ImageView::setImageWithURL(const std::string& url, const std::string& placeholderName,
-                                ImageLoadOptions options, LoadCompletion completion) {
+                                ImageLoadOptions options, LoadCompletion completion, LoadProgress progress) {
     cancelLoad();
     image_ = placeholderName.empty() ? nullptr : Image::named(placeholderName);
     name_ = placeholderName;
@@ -67,18 +87,32 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
     }
     loading_ = true;
     std::weak_ptr<Responder> weak = weak_from_this();
-    ImageLoader::shared().load(this, url, options,
-                               [weak, completion](ImagePtr image, const std::optional<Error>& error,
-                                                  ImageCacheType, const std::string& loadedURL) {
-                                   auto self = std::static_pointer_cast<ImageView>(weak.lock());
-                                   if (!self) return;
-                                   self->loading_ = false;
-                                   if (image) {
-                                       self->image_ = image;
-                                       self->name_ = loadedURL;
-                                   }
-                                   if (completion) completion(image, error);
-                               });
+    const bool fadeIn = options.fadeIn;
+    ImageLoadProgress told;
+    if (progress)
+        told = [weak, progress](int64_t received, int64_t expected, const std::string&) {
+            if (weak.lock()) progress(received, expected);
+        };
+    ImageLoader::shared().load(
+        this, url, options,
+        [weak, completion, fadeIn](ImagePtr image, const std::optional<Error>& error, ImageCacheType from,
+                                   const std::string& loadedURL) {
+            auto self = std::static_pointer_cast<ImageView>(weak.lock());
+            if (!self) return;
+            self->loading_ = false;
+            if (image) {
+                // A picture from memory shows at once; one from the disk or the network fades in.
+                if (fadeIn && from != ImageCacheType::Memory) {
+                    self->fading_ = true;
+                    self->fadeFrom_ = self->image_;
+                    self->fadeStart_ = RunLoop::main().now();
+                }
+                self->image_ = image;
+                self->name_ = loadedURL;
+            }
+            if (completion) completion(image, error);
+        },
+        std::move(told));
 }
 
 Size ImageView::sizeThatFits(Size) const {

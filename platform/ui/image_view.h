@@ -4,8 +4,11 @@
 //   avatar->setImageWithURL(url + "@1e_1c_100w_100h", "loading.png");
 //
 // setImageWithURL shows the placeholder at once and the loaded image when it arrives (on the main
-// loop); a later call or a new image replaces an earlier load, whose result is then dropped.
+// loop); a later call or a new image replaces an earlier load, whose result is then dropped. With
+// the option fadeIn, a picture that was not in memory fades in over what showed before in
+// kFadeDuration seconds on the run loop's clock.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +23,9 @@ namespace platform {
 class ImageView : public View {
   public:
     using LoadCompletion = std::function<void(ImagePtr image, const std::optional<Error>& error)>;
+    // Bytes received so far and the announced length (-1 when unknown), as a download runs.
+    using LoadProgress = std::function<void(int64_t received, int64_t expected)>;
+    static constexpr double kFadeDuration = 0.2;
 
     ImageView();
     explicit ImageView(const Rect& frame);
@@ -46,9 +52,15 @@ class ImageView : public View {
     // Shows `placeholderName` (none when empty) and loads `url` through the shared loader. An empty
     // address leaves the placeholder.
     void setImageWithURL(const std::string& url, const std::string& placeholderName = {},
-                         ImageLoadOptions options = {}, LoadCompletion completion = {});
+                         ImageLoadOptions options = {}, LoadCompletion completion = {},
+                         LoadProgress progress = {});
     // The address of the last load asked for ("" when none).
     const std::string& imageURL() const { return url_; }
+
+    // How far a fade-in is: 0 as the picture arrives, 1 once it has faded in (and without a fade).
+    double imageOpacity() const;
+    // While a fade-in runs, what showed before the picture (the placeholder), else null.
+    ImagePtr fadingFromImage() const;
 
     // The image's size in points (zero without an image).
     Size sizeThatFits(Size size) const override;
@@ -57,7 +69,12 @@ class ImageView : public View {
 
   private:
     void cancelLoad();
+    void endFade();
     ImagePtr image_;
+    // A fade-in: from what showed before, since fadeStart_ on the run loop's clock.
+    bool fading_ = false;
+    ImagePtr fadeFrom_;
+    double fadeStart_ = 0;
     ImagePtr highlightedImage_;
     std::string name_;
     std::string url_;

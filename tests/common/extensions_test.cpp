@@ -131,8 +131,15 @@ TEST_F(ExtensionsTest, PicturesFromTheServerReachImageViewsAndButtonStates) {
     std::string address = url("/static/resource/default.png");
     auto view = View::create<ImageView>();
     std::optional<bool> viewLoaded;
-    UIImageViewSD::imageWithUrlStr_phImage_completedBlock(
-        *view, address, "userDefaut", [&](ImagePtr image, auto& error) { viewLoaded = image && !error; });
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    bool progressAfterCompletion = false;
+    UIImageViewSD::imageWithUrlStr_phImage_progressBlock_completedBlock(
+        *view, address, "userDefaut",
+        [&](int64_t received, int64_t expected) {
+            progress.emplace_back(received, expected);
+            progressAfterCompletion = progressAfterCompletion || viewLoaded.has_value();
+        },
+        [&](ImagePtr image, auto& error) { viewLoaded = image && !error; });
     EXPECT_EQ(view->imageName(), "userDefaut") << "the placeholder while loading";
     auto button = View::create<Button>();
     std::optional<bool> buttonLoaded;
@@ -143,13 +150,20 @@ TEST_F(ExtensionsTest, PicturesFromTheServerReachImageViewsAndButtonStates) {
     EXPECT_TRUE(*viewLoaded);
     EXPECT_TRUE(*buttonLoaded);
     EXPECT_EQ(view->imageURL(), address);
+    // The download told how far it was, the last time all of it, and nothing after the result.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_GT(progress.back().first, 0);
+    if (progress.back().second >= 0) {
+        EXPECT_EQ(progress.back().first, progress.back().second);
+    }
+    EXPECT_FALSE(progressAfterCompletion);
     ASSERT_TRUE(button->imageForState(ControlStateSelected));
     EXPECT_FALSE(button->imageForState(ControlStateSelected)->isMissingPlaceholder());
 
     std::optional<bool> missing;
     auto other = View::create<ImageView>();
-    UIImageViewSD::imageWithUrlStr_phImage_completedBlock(
-        *other, url("/static/no/such.png"), "",
+    UIImageViewSD::imageWithUrlStr_phImage_progressBlock_completedBlock(
+        *other, url("/static/no/such.png"), "", {},
         [&](ImagePtr image, auto& error) { missing = !image && error; });
     ASSERT_TRUE(runUntil([&] { return missing.has_value(); }));
     EXPECT_TRUE(*missing);

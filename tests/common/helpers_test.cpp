@@ -244,6 +244,13 @@ TEST(UIImageStretchingTest, WideSourceIsDrawnFiftyPointsLeftSoTheCentreSquareRem
     EXPECT_EQ(same->pixelAt(199, 0), (Rgba{0, 0, 255, 255}));
 }
 
+TEST(UIImageStretchingTest, NamedImageGetsCapsOfOnePointOnEachSide) {
+    auto image = UIImageStretching::StretchingImage("telephoneIcon");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->capInsets(), (platform::CapInsets{1, 1, 1, 1}));
+    EXPECT_EQ(image->rgba(), platform::Image::named("telephoneIcon")->rgba());
+}
+
 TEST(UIImageStretchingTest, NameWithoutImageGivesNoImage) {
     EXPECT_EQ(UIImageStretching::StretchingImage("no-such-image-here"), nullptr);
 }

@@ -199,3 +199,62 @@ TEST_F(ChooseGroupVCTest, AddReplies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChooseGroupVCTest, ALongPressOnATileLaysItsPictureOverItAndTheDragHandlersReorder) {
+    open();
+    auto grid = vc_->groupCollectionView();
+    // The screen attaches no gesture itself; this one calls it as a reordering layout would.
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    press->addTarget(vc_, [](ChooseGroupVC& vc, GestureRecognizer& gesture) { vc.longPress(gesture); });
+    grid->addGestureRecognizer(press);
+    auto tile = grid->cellForItemAtIndexPath(IndexPath(0, 1));
+    ASSERT_TRUE(tile);
+    Touch touch;
+    touch.windowLocation = tile->convertPointTo(Point(tile->bounds().midX(), tile->bounds().midY()), nullptr);
+    touch.previousLocation = touch.windowLocation;
+    touch.view = tile;
+    touch.timestamp = loop().now();
+    press->touchesBegan(touch);
+    EXPECT_FALSE(vc_->dragSnapshot());
+    advance(press->minimumPressDuration() + 0.01);
+    ASSERT_TRUE(vc_->dragSnapshot()) << "the press began a drag";
+    EXPECT_TRUE(tile->isHidden());
+    EXPECT_EQ(vc_->dragSnapshot()->superview(), grid);
+    EXPECT_EQ(vc_->dragSnapshot()->frame(), tile->frame());
+    auto picture = std::dynamic_pointer_cast<ImageView>(vc_->dragSnapshot());
+    ASSERT_TRUE(picture && picture->image());
+    EXPECT_EQ(picture->image()->width(), tile->frame().width());
+    press->touchesEnded(touch);
+    EXPECT_TRUE(tile->isHidden()) << "moves and the end change nothing by themselves";
+
+    EXPECT_DOUBLE_EQ(vc_->reorderingItemAlpha(*grid), 0.3);
+    EXPECT_TRUE(vc_->collectionView_canMoveItemAtIndexPath(*grid, IndexPath(0, 2)));
+    EXPECT_TRUE(
+        vc_->collectionView_itemAtIndexPath_canMoveToIndexPath(*grid, IndexPath(0, 2), IndexPath(0, 0)));
+    // Circles 1, 2, 3: the third moves to the front, then the front one to the end.
+    vc_->collectionView_itemAtIndexPath_willMoveToIndexPath(*grid, IndexPath(0, 2), IndexPath(0, 0));
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& circle : vc_->dataSouce()) out.push_back(circle->cropId);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::string>{"3", "1", "2"}));
+    vc_->collectionView_itemAtIndexPath_willMoveToIndexPath(*grid, IndexPath(0, 0), IndexPath(0, 2));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3"}));
+    vc_->collectionView_itemAtIndexPath_willMoveToIndexPath(*grid, IndexPath(0, 0), IndexPath(0, 7));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3"})) << "a place past the grid moves nothing";
+
+    // The end of the drag reloads the grid in the new order.
+    vc_->collectionView_itemAtIndexPath_willMoveToIndexPath(*grid, IndexPath(0, 1), IndexPath(0, 0));
+    vc_->collectionView_layout_didEndDraggingItemAtIndexPath(*grid, IndexPath(0, 0));
+    ui().runUntilIdle();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"2", "1", "3"}));
+    const auto& shown = vc_->cropIdArr();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end()),
+              (std::vector<std::string>{"2", "1", "3"}));
+}
+
+}  // namespace

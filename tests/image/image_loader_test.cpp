@@ -135,6 +135,61 @@ TEST_F(ImageLoaderTest, SecondLoadFromMemoryThirdFromDiskWithoutRequests) {
     EXPECT_EQ(server().requestCount(), 2u);
 }
 
+TEST_F(ImageLoaderTest, ADownloadTellsItsProgressToEveryWaiterBeforeItCompletes) {
+    // Noise, so that it stays large enough as a PNG to arrive in several pieces.
+    std::vector<uint8_t> noise(300 * 200 * 4);
+    uint32_t seed = 12345;
+    for (auto& byte : noise) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    const std::string bytes = Image::fromPixels(300, 200, noise)->encodePNG();
+    ASSERT_GT(bytes.size(), 100000u);
+    serve("/img/field.png", bytes);
+    const std::string url = this->url("/img/field.png");
+
+    struct Told {
+        std::vector<std::pair<int64_t, int64_t>> progress;
+        bool progressAfterCompletion = false;
+        Outcome out;
+    } first, second;
+    auto progressInto = [](Told& told) {
+        return [&told](int64_t received, int64_t expected, const std::string&) {
+            told.progress.emplace_back(received, expected);
+            if (told.out.done) told.progressAfterCompletion = true;
+        };
+    };
+    loader().load(url, {}, into(first.out), progressInto(first));
+    loader().load(url, {}, into(second.out), progressInto(second));
+    ASSERT_TRUE(runUntil([&] { return first.out.done && second.out.done; }));
+    ASSERT_TRUE(first.out.image) << (first.out.error ? first.out.error->description : "");
+    EXPECT_EQ(requestsFor("/img/field.png"), 1u);
+    for (Told* told : {&first, &second}) {
+        ASSERT_GE(told->progress.size(), 2u) << "bytes told as they arrive, not once";
+        EXPECT_FALSE(told->progressAfterCompletion);
+        for (size_t i = 1; i < told->progress.size(); ++i)
+            EXPECT_GT(told->progress[i].first, told->progress[i - 1].first);
+        EXPECT_EQ(told->progress.back().first, static_cast<int64_t>(bytes.size()));
+        const int64_t expected = told->progress.back().second;
+        EXPECT_TRUE(expected == static_cast<int64_t>(bytes.size()) || expected == -1) << expected;
+    }
+    EXPECT_EQ(first.progress, second.progress);
+
+    // A picture already in memory downloads nothing and tells no progress.
+    Told third;
+    loader().load(url, {}, into(third.out), progressInto(third));
+    EXPECT_TRUE(third.out.done);
+    EXPECT_TRUE(third.progress.empty());
+}
+
+TEST_F(ImageLoaderTest, AFailedDownloadTellsNoProgressOfItsErrorPage) {
+    server().setReply("/img/gone.png", "", sampleserver::Reply{404, std::string(50000, 'x'), "text/html"});
+    std::vector<int64_t> told;
+    Outcome out;
+    loader().load(this->url("/img/gone.png"), {}, into(out),
+                  [&](int64_t received, int64_t, const std::string&) { told.push_back(received); });
+    ASSERT_TRUE(runUntil([&] { return out.done; }));
+    EXPECT_TRUE(out.error);
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(ImageLoaderTest, TheDiskCacheFolderIsPrivateWhateverTheUmask) {
     writeDataFile("static/img/leaf.png", imagetest::gradient(8, 8)->encodePNG());
     const mode_t old = ::umask(022);

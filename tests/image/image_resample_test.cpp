@@ -160,4 +160,27 @@ TEST(ImageResample, RefusesEmptyOrHugeTargets) {
     EXPECT_FALSE(src->scaledTo(Image::kMaxSide + 1, 1));
 }
 
+TEST(ImageResample, ResizableCopyKeepsThePictureAndClampsItsCaps) {
+    ImagePtr src = Image::fromPixels(4, 6, std::vector<uint8_t>(4 * 6 * 4, 200), 2.0, "field");  // 2 × 3 pt
+    struct Case {
+        platform::CapInsets asked, kept;
+    } cases[] = {
+        {{1, 1, 1, 1}, {1, 1, 1, 1}},
+        // Past the picture: the first cap takes what there is, the second the rest.
+        {{5, 3, 5, 3}, {3, 2, 0, 0}},
+        {{-1, 0.5, 2, -4}, {0, 0.5, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        ImagePtr resizable = src->resizableWithCapInsets(c.asked);
+        ASSERT_TRUE(resizable);
+        EXPECT_EQ(resizable->capInsets(), c.kept);
+        EXPECT_EQ(resizable->rgba(), src->rgba());
+        EXPECT_EQ(resizable->scale(), 2.0);
+        EXPECT_EQ(resizable->name(), "field");
+    }
+    EXPECT_FALSE(src->isResizable());
+    EXPECT_TRUE(src->resizableWithCapInsets({1, 1, 1, 1})->isResizable());
+    EXPECT_FALSE(src->resizableWithCapInsets({})->isResizable());
+}
+
 }  // namespace

@@ -189,3 +189,26 @@ TEST_F(QuestionDetailRoutingTest, ShareSendsTheQuestionsPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuestionDetailRoutingTest, TheFollowSwitchFollowsOrLeavesTheQuestionsCircle) {
+    signIn();
+    auto detail = openWithAnswers(1);
+    // The screen makes no switch of its own; a switch wired to the action sends its state.
+    auto toggle = View::create<Switch>();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        toggle->setOn(on);
+        detail->doCoverThisCrop(*toggle);
+        settle();
+    }
+    auto added = server().requestsTo("/ashx/bbs_UserCrop.ashx", "add");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].form, (Parameters{{"ID", "4"}}));
+    auto removed = server().requestsTo("/ashx/bbs_UserCrop.ashx", "delete");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].param("ID"), "4");
+}
+
+}  // namespace

@@ -240,6 +240,61 @@ TEST_F(RenderTest, ImagesArePlacedByTheContentMode) {
     }
 }
 
+// A 5 × 5 point picture whose red tells its column's part and green its row's: 255 on the outer
+// point, 128 on the inner point of each 2-point cap, 0 in the middle point.
+ImagePtr ninePartSample(int scale) {
+    auto level = [scale](int pixel) {
+        const int point = pixel / scale;
+        return point == 0 || point == 4 ? 255 : point == 1 || point == 3 ? 128 : 0;
+    };
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 5 * scale; ++y)
+        for (int x = 0; x < 5 * scale; ++x)
+            pixels.insert(pixels.end(),
+                          {static_cast<uint8_t>(level(x)), static_cast<uint8_t>(level(y)), 0, 255});
+    return Image::fromPixels(5 * scale, 5 * scale, pixels, scale)->resizableWithCapInsets({2, 2, 2, 2});
+}
+
+TEST_F(RenderTest, ResizableImageKeepsItsCapsAndStretchesItsMiddle) {
+    // Drawn into 25 × 25 points: the caps stay 2 points wide at each edge, and the one middle point
+    // covers the 21 between them (a tiled middle would repeat the caps, a whole stretch widen them).
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        auto root = box(Rect(0, 0, 25, 25), std::nullopt);
+        auto view = View::create<ImageView>(Rect(0, 0, 25, 25));
+        view->setImage(ninePartSample(scale));
+        root->addSubview(view);
+        ImagePtr shot = shoot(*root, scale);
+        auto expected = [scale](int pixel) {
+            const int point = pixel / scale;
+            return point == 0 || point == 24 ? 255 : point == 1 || point == 23 ? 128 : 0;
+        };
+        for (int y = 0; y < 25 * scale; ++y)
+            for (int x = 0; x < 25 * scale; ++x) {
+                const Rgba p = shot->pixelAt(x, y);
+                ASSERT_EQ(p, rgba(expected(x), expected(y), 0)) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(RenderTest, ResizableImageSmallerThanItsCapsShrinksThemAlike) {
+    // 3 × 3 points for caps of 2 + 2: each cap gets 1.5 points and no middle shows.
+    auto root = box(Rect(0, 0, 3, 3), std::nullopt);
+    auto view = View::create<ImageView>(Rect(0, 0, 3, 3));
+    view->setImage(ninePartSample(1));
+    root->addSubview(view);
+    ImagePtr shot = shoot(*root);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const Rgba p = shot->pixelAt(x, y);
+            EXPECT_GE(p.r, 128) << x << "," << y;
+            EXPECT_GE(p.g, 128) << x << "," << y;
+        }
+    // The outer points still lie at the outer pixels.
+    EXPECT_GT(shot->pixelAt(0, 0).r, shot->pixelAt(1, 0).r);
+    EXPECT_GT(shot->pixelAt(2, 2).g, shot->pixelAt(2, 1).g);
+}
+
 TEST_F(RenderTest, TranslucentImagePixelsBlendOverWhatIsBelow) {
     auto root = box(Rect(0, 0, 10, 10), Color::blue());
     auto view = View::create<ImageView>(Rect(0, 0, 10, 10));
