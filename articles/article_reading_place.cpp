@@ -46,7 +46,12 @@ void reloadKeepingReadingPlace(TableView& table) {
     std::optional<IndexPath> anchor;
     double intoAnchor = 0;
     if (const auto shown = table.indexPathsForVisibleRows(); !shown.empty()) {
-        anchor = shown.front();
+        // The first row that begins on screen is the one being read; the end of the row above it
+        // may still show. A row taller than the screen is the anchor itself.
+        const auto begins = std::find_if(shown.begin(), shown.end(), [&](const IndexPath& p) {
+            return table.rectForRowAtIndexPath(p).minY() >= offset;
+        });
+        anchor = begins != shown.end() ? *begins : shown.front();
         intoAnchor = offset - table.rectForRowAtIndexPath(*anchor).minY();
     }
     // 2. The new data.

@@ -35,13 +35,16 @@ class ArticleReadingPlaceTest : public ArticleInfoTest {
         Json comments = Json::array();
         for (int n = 0; n < 12; ++n) {
             std::string text = "第" + std::to_string(n + 1) + "条评论";
-            if (n % 2) text += "：连阴天后三天内必须用药，烯酰吗啉和霜脲·锰锌可以轮换用，避免抗药性，下部叶片先摘。";
-            comments.push_back({{"ID", 6000 - n},
-                                {"Content", text},
-                                {"CommentDate", "2016-05-12T10:02:33"},
-                                {"zan", n},
-                                {"iszancai", "0"},
-                                {"user", {{"ID", 30112}, {"NickName", "种菜的老李"}, {"Province", "河北省"}, {"City", "邯郸市"}}}});
+            if (n % 2)
+                text += "：连阴天后三天内必须用药，烯酰吗啉和霜脲·锰锌可以轮换用，避免抗药性，下部叶片先摘。";
+            comments.push_back(
+                {{"ID", 6000 - n},
+                 {"Content", text},
+                 {"CommentDate", "2016-05-12T10:02:33"},
+                 {"zan", n},
+                 {"iszancai", "0"},
+                 {"user",
+                  {{"ID", 30112}, {"NickName", "种菜的老李"}, {"Province", "河北省"}, {"City", "邯郸市"}}}});
         }
         server().setReply(kCommentRoute, "list", Json{{"code", 200}, {"datas", comments}}.dump());
     }
@@ -70,7 +73,8 @@ class ArticleReadingPlaceTest : public ArticleInfoTest {
 
     // Where a row starts on screen (its top less the offset), and what the comment row says.
     double onScreen(const IndexPath& p) {
-        return screen_->tableView()->rectForRowAtIndexPath(p).minY() - screen_->tableView()->contentOffset().y;
+        return screen_->tableView()->rectForRowAtIndexPath(p).minY() -
+               screen_->tableView()->contentOffset().y;
     }
     std::string commentAt(size_t row) {
         auto cell = std::dynamic_pointer_cast<VKArticleAnserTableViewCell>(
@@ -210,11 +214,13 @@ TEST_F(ArticleReadingPlaceTest, OpenedPartsStayOpenAndTheReaderInsideThem) {
     ASSERT_TRUE(screen);
     auto table = screen->tableView();
     for (int tap = 0; tap < 2; ++tap) {
-        auto row = std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(ui().scrollToRow(table, IndexPath(0, 1)));
+        auto row =
+            std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(ui().scrollToRow(table, IndexPath(0, 1)));
         ASSERT_TRUE(row && row->bodyParts()->moreButton());
         // The reader reads down to the button and presses it.
         const auto& more = row->bodyParts()->moreButton();
-        table->setContentOffset({0, table->rectForRowAtIndexPath(IndexPath(0, 1)).minY() + more->frame().minY() - 200});
+        table->setContentOffset(
+            {0, table->rectForRowAtIndexPath(IndexPath(0, 1)).minY() + more->frame().minY() - 200});
         ui().runUntilIdle();
         more->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
         ui().runUntilIdle();
