@@ -1,5 +1,6 @@
 #include "articles/article_body_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/html_attachments.h"
@@ -90,6 +91,11 @@ void ArticleBodyParts::showNextPart() {
     if (labels_.size() >= parts_.size()) return;
     showPart(labels_.size());
     if (changed_) changed_();
+    if (opened_) opened_(labels_.size());
+}
+
+void ArticleBodyParts::showParts(size_t count) {
+    while (labels_.size() < std::min(count, parts_.size())) showPart(labels_.size());
 }
 
 double ArticleBodyParts::heightOf(size_t part, double width) {

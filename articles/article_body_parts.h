@@ -43,8 +43,13 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
               std::function<void()> changed);
     // No body: the label shows empty plain text.
     void clear();
-    // Adds the next part below the last one shown (the button's action).
+    // Adds the next part below the last one shown (the button's action); tells `opened`.
     void showNextPart();
+    // Shows the first `count` parts (as many as the body has), the ones already shown kept: the
+    // parts a reader had opened, shown again after the body was filled anew. Tells no one.
+    void showParts(size_t count);
+    // Runs with the number of parts shown each time the reader opens another one.
+    void setOpened(std::function<void(size_t)> opened) { opened_ = std::move(opened); }
 
     // Frames the parts shown (and the button, when more is left) from (x, y) at `width`, each as tall
     // as its text; returns the bottom (y when the body is empty).
@@ -72,6 +77,7 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     platform::HtmlPartLimits limits_;
     platform::HtmlImportOptions options_;
     std::function<void()> changed_;
+    std::function<void(size_t)> opened_;
     std::vector<platform::HtmlImport> parts_;
     std::vector<std::shared_ptr<platform::Label>> labels_;
     std::vector<Measured> measured_;

@@ -3,6 +3,7 @@
 // after the login key has been checked; the banner "评论成功！"; and the bar and table making room
 // for the keyboard.
 
+#include "articles/article_reading_place.h"
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
@@ -104,7 +105,8 @@ void MainArticleDetailVC::loadRemarkData() {
                 for (auto& model :
                      MainArticleRemarkModel::modelTransformationWithResponseObj(datas.value_or(Json())))
                     self->dataSouce_.push_back(std::move(model));
-                self->remarkList_->reloadData();
+                // The reader stays on the remark they were reading (a page after a post, or the next one).
+                reloadKeepingReadingPlace(*self->remarkList_);
                 endLoading();
             },
             [endLoading](const platform::Error&) { endLoading(); });

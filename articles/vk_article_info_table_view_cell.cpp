@@ -210,6 +210,12 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     setNeedsLayout();
 }
 
+void VKArticleInfoTableViewCell::setOpenedBodyParts(size_t opened, std::function<void(size_t)> didOpen) {
+    bodyParts_->showParts(opened);
+    bodyParts_->setOpened(std::move(didOpen));
+    setNeedsLayout();
+}
+
 void VKArticleInfoTableViewCell::setLikeNames() {
     const auto& row = manager_->articleModel();
     const std::string likeNames = row ? row->likeNames().value_or("") : "";

@@ -9,6 +9,7 @@
 //       table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, indexPath));
 //   cell->setCellInfo(articleInfoDic);
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,10 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     // Shows every thanker.
     void loadMoreThanksButtons();
     void hideMoreButtons();
+    // The parts of the body the reader has opened with "继续阅读", a count the screen keeps across
+    // reloads: shows as many after setCellInfo, and tells `didOpen` the new count each time the
+    // reader opens another part.
+    void setOpenedBodyParts(size_t opened, std::function<void(size_t)> didOpen);
 
     // --- actions ---
     void moreButtonsToView();

@@ -1,5 +1,6 @@
 #include "articles/vk_article_info_view_controller.h"
 
+#include "articles/article_reading_place.h"
 #include "articles/vk_article_anser_table_view_cell.h"
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
@@ -120,7 +121,7 @@ void VKArticleInfoViewController::viewWillAppear(bool animated) {
     loadArticleInfo();
     const auto weak = weakAs<VKArticleInfoViewController>();
     requestArticleAnswerListDoAricleInfoReload([weak] {
-        if (auto self = weak.lock()) self->tableView_->reloadData();
+        if (auto self = weak.lock()) self->reloadTable();
     });
     if (auto nav = navigationController()) {
         nav->navigationBar()->setTitleColor(platform::Color::white());
@@ -212,11 +213,18 @@ void VKArticleInfoViewController::showArticle(const Json& article) {
     // 3. The collect state.
     collection_ = platform::shownText(article, "isanswer") == "1";
     footView_->setLikeArticleButtonChange(collection_);
-    // 4. The table shows it.
+    // 4. The table shows it. The screen becomes its source once: setting it again would reload the
+    //    table without keeping the reader's place.
     const auto self = sharedAs<VKArticleInfoViewController>();
-    tableView_->setDelegate(self);
-    tableView_->setDataSource(self);
-    tableView_->reloadData();
+    if (tableView_->dataSource().lock().get() != static_cast<platform::TableViewDataSource*>(this)) {
+        tableView_->setDelegate(self);
+        tableView_->setDataSource(self);
+    }
+    reloadTable();
+}
+
+void VKArticleInfoViewController::reloadTable() {
+    reloadKeepingReadingPlace(*tableView_);
 }
 
 void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(
@@ -237,7 +245,7 @@ void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(
                             auto screen = weak.lock();
                             if (!screen || ads.empty()) return;
                             screen->adArr_ = {ads.front()};
-                            screen->tableView_->reloadData();
+                            screen->reloadTable();
                         },
                         nullptr);
                 if (completion) completion();
@@ -269,6 +277,11 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
         auto body = std::static_pointer_cast<VKArticleInfoTableViewCell>(
             table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, p));
         body->setCellInfo(articleInfoDic_);
+        // The parts the reader opened stay open when the row is filled again.
+        const auto weak = weakAs<VKArticleInfoViewController>();
+        body->setOpenedBodyParts(openedBodyParts_, [weak](size_t opened) {
+            if (auto self = weak.lock()) self->openedBodyParts_ = opened;
+        });
         cell = body;
     } else if (p.section == kArticleSection) {
         auto ad = std::dynamic_pointer_cast<FeedADCell>(
@@ -368,7 +381,7 @@ void VKArticleInfoViewController::deleAdModel(const Notification&) {
     adArr_.clear();
     tableView_->deleteRowsAtIndexPaths({IndexPath(kArticleSection, kAdRow)},
                                        platform::TableViewRowAnimation::Left);
-    tableView_->reloadData();
+    reloadTable();
 }
 
 void VKArticleInfoViewController::deleteArticleAnswer(const Notification& note) {
@@ -379,7 +392,7 @@ void VKArticleInfoViewController::deleteArticleAnswer(const Notification& note) 
     dataSource_.erase(dataSource_.begin() + row);
     tableView_->deleteRowsAtIndexPaths({IndexPath(kCommentSection, static_cast<size_t>(row))},
                                        platform::TableViewRowAnimation::Left);
-    tableView_->reloadData();
+    reloadTable();
 }
 
 void VKArticleInfoViewController::liakeThisArticke() {
@@ -409,7 +422,7 @@ void VKArticleInfoViewController::liakeThisArticke() {
                     screen->collection_ = collect;
                     // The body row's panel follows the new state.
                     screen->articleInfoDic_["isanswer"] = collect ? "1" : "0";
-                    if (screen->articleLoaded_) screen->tableView_->reloadData();
+                    if (screen->articleLoaded_) screen->reloadTable();
                 }));
         });
 }

@@ -53,6 +53,9 @@ class VKArticleInfoViewController : public ChirdViewController,
     bool collection() const { return collection_; }
     // Whether the article has arrived (share is possible from then on).
     bool articleLoaded() const { return articleLoaded_; }
+    // Parts of the body the reader has opened with "继续阅读" (1: only the first); they stay open
+    // through every reload of the table.
+    size_t openedBodyParts() const { return openedBodyParts_; }
 
     // --- reply bar ---
     const std::shared_ptr<platform::View>& inputView() const { return inputView_; }
@@ -125,6 +128,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     void popLater();
     void showArticle(const platform::Json& article);
     bool showsAd() const;
+    // Every reload of the table: new rows, the reader's place and opened body parts kept.
+    void reloadTable();
     // The body row's collect button, when the row is shown.
     std::shared_ptr<platform::Control> bodyCollectButton();
 
@@ -139,6 +144,7 @@ class VKArticleInfoViewController : public ChirdViewController,
     std::shared_ptr<platform::Button> shareButton_;
     bool collection_ = false;
     bool articleLoaded_ = false;
+    size_t openedBodyParts_ = 1;
 
     std::shared_ptr<platform::View> inputView_;
     std::shared_ptr<VKSuperTextView> textView_;

@@ -173,7 +173,7 @@ void VKArticleInfoViewController::pressMessage() {
                 self->textViewDidChange(*self->textView_);
             }
             self->requestArticleAnswerListDoAricleInfoReload([weak] {
-                if (auto screen = weak.lock()) screen->tableView_->reloadData();
+                if (auto screen = weak.lock()) screen->reloadTable();
             });
         }));
     textView_->resignFirstResponder();

@@ -603,23 +603,26 @@ void VKNewArticleViewController::keyBoardWillChangeFrame(const Notification& not
     const Rect end = view()->convertRectFrom(rectFromString(note.text(Keyboard::kFrameEndKey)), nullptr);
     const double H = view()->height();
     auto root = view();
-    if (note.name == Keyboard::kWillShowNotification && end.height() > 220) {
+    // The bar goes right above any keyboard, whatever its height (at 320 points wide it is 216 high,
+    // and "插入图片" and "发布" would be under it while the user types): it rises by as much of the
+    // keyboard as covers the screen's view, which is all of it unless the view ends above the screen's
+    // bottom (over a tab bar).
+    const double covered = std::max(0.0, H - end.minY());
+    if (note.name == Keyboard::kWillShowNotification && covered > 0) {
         const double D = ViewWillChangeDistance();
-        const double keyboard = end.height();
-        View::animate(0.15, [root, D, keyboard, this] {
+        View::animate(0.15, [root, D, covered, this] {
             for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -D));
-            buttomView_->setTransform(Transform::translation(0, -keyboard));
+            buttomView_->setTransform(Transform::translation(0, -covered));
         });
-        textViewToButtomDistance_->setConstant(keyboard - D + 50);
+        textViewToButtomDistance_->setConstant(covered - D + 50);
         if (articleTextView_->contentSize().height < articleTextView_->height() + 10)
             articleTextView_->setContentSize({0, articleTextView_->height() + 10});
         view()->setNeedsLayout();
     } else if (note.name == Keyboard::kWillHideNotification) {
         // Back to where the content was; never further down (a screen over the tab bar ends above
         // the hidden keyboard's top, which would leave a band above the slots).
-        const double shift = std::max(0.0, H - end.minY());
-        View::animate(0.15, [root, shift] {
-            for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -shift));
+        View::animate(0.15, [root, covered] {
+            for (const auto& sub : root->subviews()) sub->setTransform(Transform::translation(0, -covered));
         });
         textViewToButtomDistance_->setConstant(50);
         view()->setNeedsLayout();

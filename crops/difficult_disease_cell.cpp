@@ -14,6 +14,8 @@ using namespace platform;
 
 namespace {
 constexpr const char* kBackground = "#EBEBF1";
+// Room between a keyword and the edges of its green chip.
+constexpr double kKeywordChipPadding = 6;
 }  // namespace
 
 std::shared_ptr<DifficultDiseaseCell> DifficultDiseaseCell::initWithFrame(const Rect& frame) {
@@ -77,9 +79,12 @@ void DifficultDiseaseCell::layoutSubviews() {
     const double top = titleLabel_->frame().maxY() + (titleLabel_->height() > 25 ? 1 : 17);
     double left = pImageView_->frame().maxX() + 10;
     for (const auto& keyword : {descriptionLabel_, secondDescription_, thirdDescription_}) {
-        const double textWidth =
-            keyword->text().empty() ? 0 : std::ceil(keyword->sizeThatFits(Size(0, 18)).width);
-        keyword->setFrame(Rect(left, top, std::max(0.0, textWidth), 18));
+        // A chip holds its word with room on both sides; no word, no chip.
+        const double chipWidth =
+            keyword->text().empty()
+                ? 0
+                : std::ceil(keyword->sizeThatFits(Size(0, 18)).width) + 2 * kKeywordChipPadding;
+        keyword->setFrame(Rect(left, top, chipWidth, 18));
         left = keyword->frame().maxX() + 10;
     }
 

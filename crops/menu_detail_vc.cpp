@@ -218,7 +218,8 @@ std::shared_ptr<View> MenuDetailVC::creatTableViewHeadView() {
 void MenuDetailVC::initCollectionView() {
     if (!collectionTextView_) {
         const double W = Screen::width(), H = Screen::height();
-        auto layout = std::make_shared<CollectionViewFlowLayout>();
+        // Lines packed from the left at the item spacing: a short last line stays in the columns.
+        auto layout = std::make_shared<platform::CollectionViewLeftAlignedLayout>();
         layout->setScrollDirection(CollectionViewScrollDirection::Vertical);
         layout->setHeaderReferenceSize(Size(W, 8));
         collectionTextView_ = View::create<CollectionView>(Rect(0, 50, W, H - 114), layout);
@@ -389,7 +390,10 @@ Size MenuDetailVC::collectionView_layout_sizeForItemAtIndexPath(CollectionView& 
 
 double MenuDetailVC::collectionView_layout_minimumInteritemSpacingForSectionAtIndex(
     CollectionView& collectionView, CollectionViewFlowLayout& layout, size_t section) {
-    return 0;
+    // Three names and two gaps of 10 fill a row exactly; the left-aligned lines then put the names of
+    // a short last row under those above (with no spacing the full rows spread their spare 20 points
+    // and the last row did not).
+    return changeStyle_ ? 0 : 10;
 }
 
 double MenuDetailVC::collectionView_layout_minimumLineSpacingForSectionAtIndex(

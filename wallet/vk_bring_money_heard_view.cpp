@@ -17,6 +17,8 @@ namespace {
 // The nib's captions under the three counts.
 constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收入"};
 constexpr double kSmallestTotalScale = 0.5;
+// Room kept on each side of a total inside its third, so that two long totals never touch.
+constexpr double kTotalSideRoom = 6;
 
 }  // namespace
 
@@ -43,6 +45,7 @@ void VKBringMoneyHeardView::loadNibContent() {
         // A long total shrinks inside its third of the header instead of running into the next one.
         count->titleLabel()->setAdjustsFontSizeToFitWidth(true);
         count->titleLabel()->setMinimumScaleFactor(kSmallestTotalScale);
+        count->setContentEdgeInsets(EdgeInsets(0, kTotalSideRoom, 0, kTotalSideRoom));
         addSubview(count);
         counts[i] = count;
         auto caption = View::create<Label>(Rect(i * column, 56, column, 18));

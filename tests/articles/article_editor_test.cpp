@@ -431,6 +431,34 @@ TEST_F(ArticleEditorTest, TheKeyboardMovesTheContentByTheDistanceForTheWidth) {
     EXPECT_DOUBLE_EQ(editor_->ViewWillChangeDistance(), 177.75);
 }
 
+// At every width the bar with "插入图片" and "发布" sits right above the keyboard while the user types
+// (at 320 points the keyboard is only 216 high), and the body ends above the bar.
+TEST_F(ArticleEditorTest, TheBarStaysAboveTheKeyboardAtEveryWidth) {
+    for (const Size screen : {Size{320, 568}, Size{375, 667}, Size{414, 736}}) {
+        openEditor(screen);
+        auto inWindow = [](const std::shared_ptr<View>& v) { return v->convertRectTo(v->bounds(), nullptr); };
+        const Rect resting = inWindow(editor_->buttomView());
+        for (const auto& field : {std::shared_ptr<View>(editor_->titleFild()),
+                                  std::shared_ptr<View>(editor_->articleTextView())}) {
+            ui().advance(1);  // two taps, not a double tap
+            ui().tap(field);
+            ui().runUntilIdle();
+            ASSERT_TRUE(Keyboard::isVisible()) << screen.width;
+            EXPECT_TRUE(field->isFirstResponder()) << screen.width;
+            const Rect bar = inWindow(editor_->buttomView());
+            EXPECT_DOUBLE_EQ(bar.maxY(), Keyboard::frame().minY()) << screen.width;
+            EXPECT_TRUE(ui().isVisible(*editor_->pressArticleButton())) << screen.width;
+            EXPECT_TRUE(ui().isVisible(*editor_->chooseImageButton())) << screen.width;
+        }
+        EXPECT_LE(inWindow(editor_->articleTextView()).maxY(), inWindow(editor_->buttomView()).minY())
+            << screen.width;
+        editor_->handleSingleTap();
+        ui().runUntilIdle();
+        EXPECT_FALSE(Keyboard::isVisible());
+        EXPECT_EQ(inWindow(editor_->buttomView()), resting) << screen.width;
+    }
+}
+
 TEST_F(ArticleEditorTest, ReturnInTheTitleOrATapOutsideTheFieldsClosesTheKeyboardAndBringsTheCoversBack) {
     openEditor();
     auto cover = editor_->firstCoverButton();

@@ -192,6 +192,26 @@ TEST_F(ArticleListCellsTest, IdentityBadgeAndNameByCodeAndNameLength) {
     EXPECT_EQ(chief->dizhu()->backgroundColor(), platform::Color::gray());
 }
 
+// A place whose province and city are the same is stored as the province and one space ("北京市 "):
+// the address line shows it whole at every width, in every kind of row, and the time follows it.
+TEST_F(ArticleListCellsTest, AnAddressEndingInASpaceShowsWhole) {
+    int order = 0;
+    for (const char* kind : {"arttext", "artimage", "artimage2", "artimage3"})
+        storeRow(order++, article(kind, {{"adress", "北京市 "}}));
+    for (const double width : {320.0, 375.0, 414.0}) {
+        showRows(width);
+        for (size_t row = 0; row < 4; ++row) {
+            auto cell = cellAt<VKArticleListCell>(row);
+            ASSERT_TRUE(cell);
+            const auto& place = cell->adress();
+            const auto layout = place->textLayout();
+            EXPECT_FALSE(layout.truncated) << width << " row " << row << ": not cut to 北京…";
+            EXPECT_EQ(place->text(), "北京市 ");
+            EXPECT_LE(place->frame().maxX(), cell->time()->frame().minX()) << width;
+        }
+    }
+}
+
 // --- tags, counts, moderator button ---
 
 TEST_F(ArticleListCellsTest, RowThreeCarriesTags203And303And403AndItsCounts) {

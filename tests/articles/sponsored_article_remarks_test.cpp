@@ -586,3 +586,27 @@ TEST_F(SponsoredRemarksTest, WithoutAHandedOverCountTheCaptionNamesNoNumber) {
 }
 
 }  // namespace
+
+// The next page, or page 1 again after a post, fills the list anew: the remark the reader had on
+// screen stays where it was, with the remarks above it at their measured heights.
+TEST_F(SponsoredRemarksTest, ANewPageLeavesTheReaderOnTheRemarkTheyRead) {
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    auto footer = manualFooter(*screen);
+    ASSERT_TRUE(footer);
+    auto table = screen->remarkList();
+    const platform::IndexPath read{0, 7};
+    // The reader reads down to it: every row above has been on screen.
+    for (size_t row = 0; row <= read.row; ++row) ui().scrollToRow(table, {0, row});
+    table->setContentOffset({0, table->rectForRowAtIndexPath(read).minY() - 20});
+    ui().runUntilIdle();
+    const std::string remark = screen->dataSouce().at(7)->remarkId.value_or("");
+    const double above = table->rectForRowAtIndexPath(read).minY();
+
+    footer->beginRefreshing();
+    settle();
+    ASSERT_EQ(screen->dataSouce().size(), 13u);
+    EXPECT_EQ(screen->dataSouce().at(7)->remarkId.value_or(""), remark);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(read).minY(), above) << "the rows above keep their heights";
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(read).minY() - table->contentOffset().y, 20);
+}

@@ -332,6 +332,10 @@ TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) 
     EXPECT_EQ(many->secondDescription()->frame().minX(), many->descriptionLabel()->frame().maxX() + 10);
     EXPECT_EQ(many->descriptionLabel()->frame().minX(), 100);
     EXPECT_EQ(many->descriptionLabel()->height(), 18);
+    // Each word sits inside its chip with room on both sides.
+    for (const auto& keyword :
+         {many->descriptionLabel(), many->secondDescription(), many->thirdDescription()})
+        EXPECT_GE(keyword->width(), keyword->sizeThatFits({0, 18}).width + 12) << keyword->text();
 
     // A finger on a tile's title opens the case's page.
     signIn();
@@ -367,6 +371,27 @@ TEST_F(MenuDetailVCTest, OtherTopicsShowThreeColumnsOfNames) {
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->borderWidth(), 1);
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->borderColor(), Color::rgb255(0xEB, 0xEB, 0xF1));
     EXPECT_FALSE(ui().exists(Query::className("DifficultDiseaseCell")));
+}
+
+// A last row of one or two names keeps the columns of the full rows above it, at every width.
+TEST_F(MenuDetailVCTest, AShortLastRowOfNamesStandsInTheColumns) {
+    server().setReply(
+        "/api/pub/cropdisease.ashx", "list",
+        R"({"datas":[{"ID":1,"Name":"晚疫病"},{"ID":2,"Name":"灰霉病"},{"ID":3,"Name":"叶霉病"},)"
+        R"({"ID":4,"Name":"早疫病"},{"ID":5,"Name":"青枯病"}]})");
+    for (const double width : {320.0, 375.0, 414.0}) {
+        open(0, {width, width == 320 ? 568.0 : width == 375 ? 667.0 : 736.0});
+        tapTab(11);
+        auto grid = vc_->collectionTextView();
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->numberOfItemsInSection(0), 5u);
+        auto at = [&](size_t i) { return grid->layoutAttributesForItemAtIndexPath({0, i})->frame; };
+        EXPECT_EQ(at(0).minX(), 5) << width;
+        EXPECT_DOUBLE_EQ(at(2).maxX(), width - 5) << width;
+        EXPECT_DOUBLE_EQ(at(3).minX(), at(0).minX()) << width;
+        EXPECT_DOUBLE_EQ(at(4).minX(), at(1).minX()) << width << ": no hole between the last two names";
+        EXPECT_DOUBLE_EQ(at(1).minX() - at(0).maxX(), at(4).minX() - at(3).maxX()) << width;
+    }
 }
 
 TEST_F(MenuDetailVCTest, TabTwelveAsksForTheAliases) {

@@ -560,16 +560,22 @@ TEST_F(EarningArticlesTest, LongTotalsReadWholeEachInItsOwnThirdOnASmallPhone) {
         std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
     ASSERT_TRUE(header);
     header->setCountsWithDic(Json{{"wz", 123456}, {"yuedu", 12345678}, {"shouru", "123456.78"}});
-    double lastRight = 0;
+    double lastRight = 0, lastTextRight = -100;
     for (const auto& count : {header->aricleCount(), header->readCount(), header->moneyCount()}) {
         SCOPED_TRACE(count->currentTitle());
         count->layoutIfNeeded();
         const auto title = count->titleLabel();
-        EXPECT_FALSE(title->textLayout().truncated) << "every digit shows";
+        const auto layout = title->textLayout();
+        EXPECT_FALSE(layout.truncated) << "every digit shows";
         const Rect shown = title->convertRectTo(title->bounds(), header.get());
         EXPECT_GE(shown.minX() + 1e-6, lastRight) << "not into the total before it";
         EXPECT_LE(shown.maxX(), count->frame().maxX() + 1e-6);
         lastRight = count->frame().maxX();
+        // The digits drawn keep clear of the digits of the total before them.
+        ASSERT_EQ(layout.lines.size(), 1u);
+        const double textLeft = shown.minX() + layout.lines[0].rect.minX();
+        EXPECT_GE(textLeft - lastTextRight, 10) << "apart from the total before it";
+        lastTextRight = textLeft + layout.lines[0].rect.width();
     }
     Screen::setSize({375, 667});
 }
