@@ -31,6 +31,8 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
         overlay->setMode(ProgressOverlayMode::Text);
     }
     overlay->setRemoveFromSuperViewOnHide(true);
+    // A toast on a view too small for it (a list row) shows whole, over the views around it.
+    overlay->keepWholeInWindow();
     overlay->hide(true, seconds);
 }
 

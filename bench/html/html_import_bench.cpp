@@ -1,10 +1,13 @@
 // A 20 kB article body (Chinese paragraphs, a few font sizes, ten sized pictures) imported from HTML
-// and laid out at the article cell's width: the work of opening an article.
+// and laid out at the article cell's width: the work of opening an article. And a 500 kB body that
+// is one tag of distinct attributes, parsed as an article body (imported) and as a page whose title
+// the web view reads, against an ordinary 500 kB body of short paragraphs (goal: ≤ 100 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "platform/html/html_document.h"
 #include "platform/ui/text/html_import.h"
 #include "platform/ui/text/text.h"
 
@@ -54,6 +57,36 @@ void BM_ImportArticle20kB(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(importHTML(body).text.length());
 }
 BENCHMARK(BM_ImportArticle20kB)->Unit(benchmark::kMillisecond);
+
+// One <div> holding attributes a0="" a1="" … up to 500 kB, and some text.
+std::string makeTagOfAttributes() {
+    std::string body = "<div";
+    for (size_t i = 0; body.size() < 500 * 1000; ++i) body += " a" + std::to_string(i) + "=\"\"";
+    return body + ">玉米大斑病</div>";
+}
+
+// Short paragraphs up to 500 kB.
+std::string makeOrdinary500kB() {
+    std::string body;
+    while (body.size() < 500 * 1000) body += "<p class=\"c\">玉米大斑病<b>及时喷药</b></p>";
+    return body;
+}
+
+void BM_ParseTagOfAttributes500kB(benchmark::State& state) {
+    const std::string body = state.range(0) ? makeTagOfAttributes() : makeOrdinary500kB();
+    for (auto _ : state) {
+        const HtmlDocument document(body);
+        benchmark::DoNotOptimize(document.root());
+    }
+    state.counters["bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseTagOfAttributes500kB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportTagOfAttributes500kB(benchmark::State& state) {
+    const std::string body = state.range(0) ? makeTagOfAttributes() : makeOrdinary500kB();
+    for (auto _ : state) benchmark::DoNotOptimize(importHTML(body).text.length());
+}
+BENCHMARK(BM_ImportTagOfAttributes500kB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

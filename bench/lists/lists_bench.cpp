@@ -5,7 +5,9 @@
 // - the messages tab's chat list (`MessageVC::startFirstFRCDoReloadData`) over 100, 1,000 and
 //   10,000 stored chat rows;
 // - a question page whose top row holds a 5 MB question text, against the same page with ordinary
-//   texts.
+//   texts;
+// - a notices page (the messages tab's notes list) whose newest notice holds a 5 MB answer text,
+//   against the same page with ordinary answers.
 // Each list's reference is its own 100-row figure (a visible page should cost the same whatever the
 // store holds); the ratios are printed after the table. The "after a save" variants rebuild right
 // after a save changed the list's rows, so nothing known of the list before is used again.
@@ -76,6 +78,31 @@ struct StoreFixture : benchscreen::ScreenBench {
                                                    .isConcerned = "0"});
         }
         if (!context->save()) throw std::runtime_error("the questions could not be stored");
+    }
+
+    // Notices of answers, the newest one's answer `longAnswerBytes` long (ordinary when 0).
+    void storeNotices(int count, size_t longAnswerBytes) {
+        for (int i = 0; i < count; ++i) {
+            auto row = context->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+            row->setMessageType(std::string("note"));
+            row->setOtherKey1(std::to_string(80000 + i));
+            row->setName("专家" + std::to_string(i));
+            row->setHeadImage(std::string());
+            row->setMessage(std::string("回答了我的提问"));
+            row->setOtherKey3(std::to_string(i % 3));
+            row->setTime(timeText(i, ' '));
+            row->setText(kQuestion);
+            row->setImage(std::string());
+            std::string answer = "叶片背面有霉层就是霜霉病，先摘除病叶，再喷烯酰吗啉，隔七天一次。";
+            if (i == count - 1 && longAnswerBytes > 0) {
+                // The newest notice: the list's first row.
+                row->setTime(std::string("2017-01-01 00:00:00"));
+                answer.reserve(longAnswerBytes + kQuestion.size());
+                while (answer.size() < longAnswerBytes) answer += kQuestion;
+            }
+            row->setReplyText(std::move(answer));
+        }
+        if (!context->save()) throw std::runtime_error("the notices could not be stored");
     }
 
     void storeChats(int count) {
@@ -201,6 +228,25 @@ void BM_QuestionPageWithLongText(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionPageWithLongText)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A notices page of 20 rows; with an argument, the newest notice's answer has that many megabytes.
+void BM_NoticesPageWithLongAnswer(benchmark::State& state) {
+    StoreFixture f;
+    registerMessagesScenes();
+    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
+    f.storeNotices(20, static_cast<size_t>(state.range(0)) * 1024 * 1024);
+    auto screen = ViewControllerBase::create<MessageVC>();
+    f.show(screen);
+    auto table = screen->secondTableView();
+    for (auto _ : state) {
+        screen->startSecondFRCDoreloadData(true);
+        table->layoutIfNeeded();
+        benchmark::DoNotOptimize(table->visibleCells().size());
+    }
+    state.counters["rows"] = static_cast<double>(table->numberOfRowsInSection(0));
+    state.counters["cells"] = static_cast<double>(table->visibleCells().size());
+}
+BENCHMARK(BM_NoticesPageWithLongAnswer)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,5 +262,7 @@ int main(int argc, char** argv) {
                                  "BM_ChatListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
                                 {"BM_QuestionPageWithLongText/5/iterations:3",
                                  "BM_QuestionPageWithLongText/0/iterations:3", "5 MB page ≤ 50 ms"},
+                                {"BM_NoticesPageWithLongAnswer/5/iterations:3",
+                                 "BM_NoticesPageWithLongAnswer/0/iterations:3", "5 MB page ≤ 50 ms"},
                             });
 }

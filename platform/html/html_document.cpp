@@ -104,6 +104,40 @@ std::string_view cutAt(std::string_view s, size_t max) {
     return s.substr(0, n);
 }
 
+// The tag (from its '<' to one past its '>') with at most `max` attributes: the attributes past
+// them are left out and the tag is closed after the last one kept. Attributes are read as the
+// parser's tokenizer reads them: a name runs to white space, '/', '>' or '=' (a first '=' belongs
+// to it); a value follows an '=', in quotes or up to white space or '>'.
+std::string_view keepAttributes(std::string_view tag, size_t max, bool* cut) {
+    size_t i = 1;
+    if (i < tag.size() && tag[i] == '/') ++i;
+    while (i < tag.size() && !isTagSpace(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;  // the name
+    size_t count = 0;
+    while (i < tag.size()) {
+        while (i < tag.size() && (isTagSpace(tag[i]) || tag[i] == '/')) ++i;
+        if (i >= tag.size() || tag[i] == '>') break;
+        if (++count > max) {
+            *cut = true;
+            return tag.substr(0, i);
+        }
+        size_t k = i + 1;  // a first '=' is part of the name
+        while (k < tag.size() && !isTagSpace(tag[k]) && tag[k] != '/' && tag[k] != '>' && tag[k] != '=') ++k;
+        while (k < tag.size() && isTagSpace(tag[k])) ++k;
+        if (k < tag.size() && tag[k] == '=') {
+            ++k;
+            while (k < tag.size() && isTagSpace(tag[k])) ++k;
+            if (k < tag.size() && (tag[k] == '"' || tag[k] == '\'')) {
+                const size_t close = tag.find(tag[k], k + 1);
+                k = close == std::string_view::npos ? tag.size() : close + 1;
+            } else {
+                while (k < tag.size() && !isTagSpace(tag[k]) && tag[k] != '>') ++k;
+            }
+        }
+        i = k;
+    }
+    return tag;
+}
+
 }  // namespace
 
 std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, HtmlBounding* report) {
@@ -135,6 +169,15 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
 
     std::string out;
     out.reserve(in.size());
+    // A tag with its attributes bounded; one cut short is closed where the cut is.
+    auto appendTag = [&](std::string_view tag) {
+        bool cut = false;
+        const std::string_view kept = keepAttributes(tag, limits.maxAttributes, &cut);
+        out.append(kept);
+        if (!cut) return;
+        done.attributes = true;
+        out.push_back('>');
+    };
     size_t i = 0;
     auto appendText = [&](std::string_view text) {
         if (text.empty()) return;
@@ -191,7 +234,7 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
                 elements += kMisnestedEndTagElements;
             }
             mayHaveClosed = true;
-            out.append(tag);
+            appendTag(tag);
             continue;
         }
         if (!isAsciiAlpha(in[nameStart])) {  // <!doctype …>, <? …>
@@ -203,7 +246,8 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
             reopen();
             ++elements;
             const size_t close = findEndTag(in, end, name);
-            out.append(in.substr(lt, close - lt));
+            appendTag(tag);
+            out.append(in.substr(end, close - end));
             i = close;
             continue;
         }
@@ -224,7 +268,7 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
         // An <a> or <nobr> inside one of its kind first closes that one the way a misnested end tag does.
         if ((name == "a" || name == "nobr") && std::find(open.begin(), open.end(), name) != open.end())
             elements += kMisnestedEndTagElements;
-        out.append(tag);
+        appendTag(tag);
         if (isVoid(name) || twin) continue;
         open.push_back(name);
         if (isFormatting(name)) ++formattingOpen;

@@ -11,7 +11,10 @@
 //    each block clones at most maxFormatting of them;
 //  - the elements the parser may create are counted from above (each start tag, its implied parents,
 //    and every clone the parser may make where it reopens formatting elements); once that count
-//    passes maxElements, every further tag is left out and only text follows.
+//    passes maxElements, every further tag is left out and only text follows;
+//  - a tag keeps its first maxAttributes attributes, the rest are left out: the parser compares each
+//    attribute's name with those of every earlier one of its tag, so one tag of many attributes
+//    would cost time growing with the square of their number.
 // No parse error is kept. Whoever parses outside HTML goes through here.
 
 #include <cstddef>
@@ -28,6 +31,7 @@ struct HtmlLimits {
     size_t maxDepth = 128;
     size_t maxFormatting = 12;
     size_t maxElements = 256 * 1024;
+    size_t maxAttributes = 64;
     // Parse errors gumbo keeps (each holds a copy of the open-element stack).
     int maxErrors = 0;
 };
@@ -38,6 +42,7 @@ struct HtmlBounding {
     bool deep = false;        // start tags left out past maxDepth
     bool formatting = false;  // formatting start tags left out past maxFormatting
     bool elements = false;    // tags left out past maxElements
+    bool attributes = false;  // attributes left out past maxAttributes
     bool tagsLeftOut() const { return deep || formatting || elements; }
 };
 
@@ -55,6 +60,8 @@ class HtmlDocument {
     bool truncated() const { return bounding_.cut; }
     bool tooDeep() const { return bounding_.deep; }
     bool tagsLeftOut() const { return bounding_.tagsLeftOut(); }
+    // Whether attributes were left out past maxAttributes.
+    bool attributesLeftOut() const { return bounding_.attributes; }
 
   private:
     // The report comes first: the bounded source is made (and fills it) as source_ is initialised.

@@ -37,6 +37,7 @@ class CollectionViewCell : public CollectionReusableView {
   public:
     using CollectionReusableView::CollectionReusableView;
     std::string className() const override { return "CollectionViewCell"; }
+    bool isListRow() const override { return true; }
 
     // Made on first use; it fills the cell.
     std::shared_ptr<View> contentView();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 
 namespace platform {
@@ -36,12 +37,14 @@ const std::string& Label::text() const {
 void Label::setText(std::string text) {
     text_ = std::move(text);
     attributedText_.reset();
+    rowHead_.reset();
     setNeedsLayout();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->string() : std::string();
+    rowHead_.reset();
     setNeedsLayout();
 }
 
@@ -66,10 +69,16 @@ void Label::setMinimumScaleFactor(double f) {
 }
 
 AttributedString Label::textAtScale(double scale) const {
+    const bool head = showsRowHead();
+    if (head && !rowHead_) {
+        rowHead_ = attributedText_ ? attributedText_->substring({0, kMostListRowUnits})
+                                   : AttributedString(utf16SubstringTo(text_, kMostListRowUnits));
+    }
     if (attributedText_) {
-        if (scale == 1) return *attributedText_;
-        AttributedString scaled = *attributedText_;
-        for (const auto& run : attributedText_->runs()) {
+        const AttributedString& source = head ? *rowHead_ : *attributedText_;
+        if (scale == 1) return source;
+        AttributedString scaled = source;
+        for (const auto& run : source.runs()) {
             if (!run.attributes.font) continue;
             TextAttributes smaller;
             smaller.font = run.attributes.font->withSize(run.attributes.font->pointSize() * scale);
@@ -80,13 +89,35 @@ AttributedString Label::textAtScale(double scale) const {
     TextAttributes attrs;
     attrs.font = scale == 1 ? font_ : font_.withSize(font_.pointSize() * scale);
     attrs.foregroundColor = textColor_;
-    return AttributedString(text_, attrs);
+    return AttributedString(head ? rowHead_->string() : text_, attrs);
+}
+
+bool Label::inListRow() const {
+    for (auto up = superview(); up; up = up->superview())
+        if (up->isListRow()) return true;
+    return false;
+}
+
+bool Label::showsRowHead() const {
+    if (numberOfLines_ > 0) return false;
+    // UTF-8 takes at least one byte and at most three per UTF-16 unit: most texts need no count.
+    const std::string& all = text();
+    if (all.size() <= kMostListRowUnits) return false;
+    if (all.size() <= 3 * kMostListRowUnits && utf16Length(all) <= kMostListRowUnits) return false;
+    return inListRow();
+}
+
+size_t Label::effectiveNumberOfLines() const {
+    if (numberOfLines_ > 0) return static_cast<size_t>(numberOfLines_);
+    if (!showsRowHead()) return 0;
+    // A line is at least as high as the font's size.
+    return static_cast<size_t>(std::ceil(Screen::height() / std::max(1.0, font_.pointSize())));
 }
 
 TextLayoutOptions Label::optionsAtScale(double width, double scale) const {
     TextLayoutOptions o;
     o.width = width > 0 ? width : TextLayoutOptions::kUnlimited;
-    o.maximumNumberOfLines = static_cast<size_t>(numberOfLines_);
+    o.maximumNumberOfLines = effectiveNumberOfLines();
     o.font = scale == 1 ? font_ : font_.withSize(font_.pointSize() * scale);
     o.alignment = alignment_;
     o.lineBreakMode = lineBreakMode_;

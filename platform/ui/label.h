@@ -5,6 +5,12 @@
 // text is left out), and a one-line label that adjusts its font size to the width draws text too
 // wide for its bounds in a smaller font, down to minimumScaleFactor of each font's size, before it
 // truncates it.
+//
+// A label inside a list row (a table or collection cell) that sets no line limit of its own shows
+// its text whole up to kMostListRowUnits UTF-16 units (the size of an article body's part, which a
+// row lays out in bounded time); a longer text, which only comes from outside, shows as many lines
+// as fill the screen's height and ends in "…". So no row costs more than the lines it can show,
+// however long a text it is given.
 
 #include <optional>
 #include <string>
@@ -47,6 +53,12 @@ class Label : public View {
     // 0: as many as the text needs. Default 1.
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int n);
+    // The longest text a label in a list row without a line limit of its own shows whole.
+    static constexpr size_t kMostListRowUnits = 8000;
+    // The line limit the label lays out with: numberOfLines, or inside a list row without one and
+    // with a text longer than kMostListRowUnits, the lines of its font that fill the screen's
+    // height (0: none).
+    size_t effectiveNumberOfLines() const;
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
     bool isEnabled() const { return enabled_; }
@@ -77,10 +89,16 @@ class Label : public View {
   private:
     // The text and options at a given share of the font sizes, without the bounds' line limit.
     AttributedString textAtScale(double scale) const;
+    // Whether the label is in a list row and its text longer than kMostListRowUnits: then only the
+    // text's first kMostListRowUnits units are laid out (they fill more lines than are shown).
+    bool showsRowHead() const;
+    bool inListRow() const;
     TextLayoutOptions optionsAtScale(double width, double scale) const;
 
     std::string text_;
     std::optional<AttributedString> attributedText_;
+    // The head of a text longer than a list row shows, made once per text.
+    mutable std::optional<AttributedString> rowHead_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     std::optional<Color> highlightedTextColor_;

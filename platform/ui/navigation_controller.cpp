@@ -171,6 +171,17 @@ std::vector<std::shared_ptr<ViewControllerBase>> NavigationController::childrenF
     return {top};
 }
 
+void NavigationController::placeShownChildViews() {
+    auto root = viewIfLoaded();
+    auto top = topViewController();
+    if (!root || !top) return;
+    // The top screen may have let its view go while this stack was off screen: view() loads it again.
+    auto topView = top->view();
+    if (topView->superview() == root) return;
+    topView->setFrame(contentFrame());
+    root->insertSubviewBelow(topView, bar_);
+}
+
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
     return bar_;
 }

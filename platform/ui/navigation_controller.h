@@ -133,6 +133,7 @@ class NavigationController : public ViewControllerBase {
 
   protected:
     std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const override;
+    void placeShownChildViews() override;
 
   private:
     // Moves from the current stack to `stack`, with the appearance calls of a push or pop.

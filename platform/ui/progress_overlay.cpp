@@ -191,6 +191,30 @@ void ProgressOverlay::layoutSubviews() {
     }
 }
 
+void ProgressOverlay::keepWholeInWindow() {
+    auto host = superview();
+    auto window = host ? host->window() : nullptr;
+    if (!host || !window || host.get() == static_cast<View*>(window.get())) return;
+    setNeedsLayout();
+    layoutIfNeeded();
+    const Size box = bezel_->size();
+    const Rect area = bounds();
+    if (box.width <= area.width() && box.height <= area.height()) return;
+    const Rect over = host->convertRectTo(host->bounds(), window.get());
+    const Rect room = window->bounds();
+    const double w = std::min(room.width(), std::max(over.width(), box.width));
+    const double h = std::min(room.height(), std::max(over.height(), box.height));
+    const double x = std::clamp(over.midX() - w / 2, room.minX(), room.maxX() - w);
+    const double y = std::clamp(over.midY() - h / 2, room.minY(), room.maxY() - h);
+    auto keep = sharedAs<ProgressOverlay>();
+    removeFromSuperview();
+    setAutoresizingMask(AutoresizingNone);
+    setFrame(Rect(x, y, w, h));
+    window->addSubview(keep);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
 // --- showing and hiding ---
 
 void ProgressOverlay::cancelDelayedHide() {

@@ -81,6 +81,11 @@ class ProgressOverlay : public View {
 
     // Shows the overlay; cancels a pending delayed hide.
     void show(bool animated);
+    // For an overlay whose box is larger than the view it was added to (a toast on a small row): it
+    // moves to that view's window, over the view's rectangle grown to hold the box and kept inside
+    // the window, so the box shows whole and above the views next to its host. Nothing happens when
+    // the box fits or the host is in no window. Call once its texts and views are set.
+    void keepWholeInWindow();
     // Hides the overlay now.
     void hide(bool animated);
     // Hides the overlay `delay` seconds from now on the main loop's clock (at once when 0 or less). A

@@ -150,4 +150,8 @@ void notifyRefreshContentSizeChanged(ScrollView& scrollView) {
     for (auto& c : componentsOf<RefreshComponent>(scrollView)) c->scrollViewContentSizeDidChange();
 }
 
+void notifyRefreshContentInsetChanged(ScrollView& scrollView) {
+    for (auto& c : componentsOf<RefreshComponent>(scrollView)) c->scrollViewContentInsetDidChange();
+}
+
 }  // namespace platform

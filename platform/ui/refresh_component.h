@@ -91,6 +91,8 @@ class RefreshComponent : public View, public ScrollViewDelegate {
     virtual void scrollViewContentSizeDidChange();
     // The finger left the scroll view.
     virtual void scrollViewDidEndDraggingHook() {}
+    // The scroll view's content inset changed (the scroll view tells it).
+    virtual void scrollViewContentInsetDidChange() {}
 
     void layoutSubviews() override;
     void scrollViewDidScroll(ScrollView& scrollView) override;
@@ -127,5 +129,7 @@ void setRefreshFooter(ScrollView& scrollView, std::shared_ptr<RefreshFooter> foo
 std::shared_ptr<RefreshFooter> refreshFooter(const ScrollView& scrollView);
 // Tells the scroll view's refresh components that its content size changed.
 void notifyRefreshContentSizeChanged(ScrollView& scrollView);
+// Tells the scroll view's refresh components that its content inset changed.
+void notifyRefreshContentInsetChanged(ScrollView& scrollView);
 
 }  // namespace platform

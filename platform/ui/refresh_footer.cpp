@@ -120,23 +120,36 @@ void RefreshBackFooter::setState(RefreshState state) {
         if (!sv->isDragging() && sv->contentOffset().y > bottom)
             sv->setContentOffset(Point(sv->contentOffset().x, bottom));
     } else if (state == RefreshState::Refreshing) {
-        setOriginalInset(sv->contentInset());
-        const EdgeInsets original = scrollViewOriginalInset();
-        const double visible = sv->height() - original.top - original.bottom;
-        const double beyond = sv->contentSize().height - visible;
-        // Room for the footer below the content, and for the gap when the content is short.
-        double bottom = height() + original.bottom;
-        if (beyond < 0) bottom -= beyond;
-        EdgeInsets inset = sv->contentInset();
-        lastBottomDelta_ = bottom - inset.bottom;
-        inset.bottom = bottom;
         const double target = happenOffsetY() + height();
         View::animate(0.25, [&] {
-            sv->setContentInset(inset);
+            holdRoomForRefreshing(*sv);
             if (!sv->isDragging()) sv->setContentOffset(Point(sv->contentOffset().x, target));
         });
         executeRefreshingCallback();
     }
+}
+
+EdgeInsets RefreshBackFooter::holdRoomForRefreshing(ScrollView& sv) {
+    setOriginalInset(sv.contentInset());
+    const EdgeInsets original = scrollViewOriginalInset();
+    const double visible = sv.height() - original.top - original.bottom;
+    const double beyond = sv.contentSize().height - visible;
+    // Room for the footer below the content, and for the gap when the content is short.
+    double bottom = height() + original.bottom;
+    if (beyond < 0) bottom -= beyond;
+    EdgeInsets inset = original;
+    lastBottomDelta_ = bottom - original.bottom;
+    inset.bottom = bottom;
+    holdingInset_ = true;
+    sv.setContentInset(inset);
+    holdingInset_ = false;
+    return inset;
+}
+
+void RefreshBackFooter::scrollViewContentInsetDidChange() {
+    RefreshFooter::scrollViewContentInsetDidChange();
+    if (holdingInset_ || state() != RefreshState::Refreshing) return;
+    if (auto sv = scrollView()) holdRoomForRefreshing(*sv);
 }
 
 // --- RefreshBackStateFooter ---

@@ -42,13 +42,21 @@ class RefreshBackFooter : public RefreshFooter {
     void scrollViewContentOffsetDidChange() override;
     void scrollViewDidEndDraggingHook() override;
     void setState(RefreshState state) override;
+    // While refreshing, an inset the list sets becomes the one to go back to, and the footer's room
+    // goes on top of it again: the footer stays in view until the refresh ends.
+    void scrollViewContentInsetDidChange() override;
 
   protected:
     // The content offset at which the footer starts to come into view.
     double happenOffsetY() const;
 
   private:
+    // Takes the scroll view's inset as the one to go back to and adds the footer's room below the
+    // content to it; returns the inset in force.
+    EdgeInsets holdRoomForRefreshing(ScrollView& sv);
+
     double lastBottomDelta_ = 0;  // what refreshing added to the bottom inset
+    bool holdingInset_ = false;   // the footer is setting the inset itself
 };
 
 class RefreshBackStateFooter : public RefreshBackFooter {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/refresh_component.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -104,6 +105,7 @@ void ScrollView::setContentInset(const EdgeInsets& insets) {
     if (contentInset_ == insets) return;
     contentInset_ = insets;
     setNeedsLayout();
+    notifyRefreshContentInsetChanged(*this);
 }
 
 void ScrollView::setBounds(const Rect& b) {

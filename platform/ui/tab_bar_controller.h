@@ -58,6 +58,7 @@ class TabBarController : public ViewControllerBase {
 
   protected:
     std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const override;
+    void placeShownChildViews() override { showSelectedView(); }
 
   private:
     void layoutContent();

@@ -54,6 +54,7 @@ class TableViewCell : public View {
                            std::string reuseIdentifier = {});
     ~TableViewCell() override;
     std::string className() const override { return "TableViewCell"; }
+    bool isListRow() const override { return true; }
 
     TableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }

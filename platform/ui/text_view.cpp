@@ -264,7 +264,15 @@ bool TextView::replaceText(TextRange range, const std::string& replacement) {
     updateContentSize();
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
     postNotification(kTextDidChangeNotification);
+    if (editing_) scrollCaretToVisible();
     return true;
+}
+
+void TextView::scrollCaretToVisible() {
+    const Rect caret = caretRect();
+    const double top = std::max(0.0, caret.minY() - containerInset_.top);
+    const double bottom = caret.maxY() + containerInset_.bottom;
+    scrollRectToVisible(Rect(caret.minX(), top, caret.width(), bottom - top), false);
 }
 
 bool TextView::insertText(const std::string& text) {

@@ -5,6 +5,9 @@
 // the view). setText() changes the text quietly. Its content size follows the text: the text
 // measured in the width inside textContainerInset and the line padding, plus the insets.
 //
+// While editing, each change scrolls the text inside the view (after the delegate's didChange, which
+// may resize the view) so that the caret's line shows whole, with the inset below it.
+//
 // A tap places the caret at the tapped character (the nearest position; below the text, its end) and
 // starts editing; a long press on an attachment asks the delegate. The caret's rectangle comes from
 // caretRectForPosition(), which a subclass may change; the renderer draws it while editing.
@@ -107,6 +110,8 @@ class TextView : public ScrollView, public TextInputTraits {
     virtual Rect caretRectForPosition(size_t position) const;
     // The caret of the selection's end.
     Rect caretRect() const { return caretRectForPosition(selection_.end()); }
+    // Scrolls the least amount that shows the caret's line whole, with the text's insets around it.
+    void scrollCaretToVisible();
 
   protected:
     void didMoveToWindow() override;

@@ -81,6 +81,8 @@ class View : public Responder {
     virtual std::string className() const { return "View"; }
     // Text this view adds to the tree dump (label text, button title, image name); empty by default.
     virtual std::string describe() const { return {}; }
+    // A row of a list (a table or collection cell): text measured inside it is bounded (see Label).
+    virtual bool isListRow() const { return false; }
 
     // --- geometry ---
     Rect frame() const;

@@ -168,6 +168,7 @@ void ViewControllerBase::beginAppearanceTransition(bool appearing, bool animated
         appearState_ = AppearState::Appearing;
         lastAppearanceAnimated_ = animated;
         loadViewIfNeeded();
+        placeShownChildViews();
         viewWillAppear(animated);
     } else {
         if (appearState_ == AppearState::Disappeared || appearState_ == AppearState::Disappearing) return;

@@ -155,6 +155,10 @@ class ViewControllerBase : public Responder {
     virtual std::vector<std::shared_ptr<ViewControllerBase>> childrenForAppearance() const {
         return children_;
     }
+    // Called as this controller starts to appear, before its children do: a container puts the views
+    // of the children it shows back in its own view, loading again any that a child let go (a memory
+    // warning) while it was off screen.
+    virtual void placeShownChildViews() {}
     // Containers set their children's links.
     // Adds or removes a child without the containment hooks (containers call the hooks themselves).
     void adoptChild(std::shared_ptr<ViewControllerBase> child);

@@ -45,9 +45,11 @@ TEST_F(FootTest, EndingALoadKeepsTheBottomInsetAndFadesTheSpinnerInFourTenths) {
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(footer->arrowView()->isHidden());
     EXPECT_TRUE(footer->loadingView()->isAnimating());
-    EXPECT_EQ(list->contentInset(), EdgeInsets(0, 0, 67, 0));
+    // While it loads, the footer's own room goes on top of the list's 67 points, so it stays in view.
+    EXPECT_EQ(list->contentInset(), EdgeInsets(0, 0, 67 + RefreshFooter::kHeight, 0));
 
     footer->endRefreshing();
+    EXPECT_EQ(list->contentInset(), EdgeInsets(0, 0, 67, 0));
     EXPECT_EQ(footer->state(), RefreshState::Idle);
     EXPECT_NEAR(std::fabs(arrowAngle()), M_PI, 1e-5);  // turned at once
     EXPECT_EQ(footer->loadingView()->alpha(), 0);

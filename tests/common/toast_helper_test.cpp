@@ -108,4 +108,31 @@ TEST_F(ToastHelperTest, EachCallMakesItsOwnOverlay) {
     EXPECT_EQ(ProgressOverlay::overlaysFor(window_).size(), 2u);
 }
 
+// A toast on a view too small for its box (a list row) shows whole: it moves to the window, over the
+// row and kept inside the window, above the rows next to it; it still hides itself.
+TEST_F(ToastHelperTest, AToastOnASmallRowShowsWholeInTheWindow) {
+    auto root = window_->rootViewController()->view();
+    for (double top : {300.0, 0.0, 640.0}) {
+        SCOPED_TRACE(top);
+        auto row = View::create(Rect(0, top, 375, 27));
+        root->addSubview(row);
+        auto below = View::create(Rect(0, top + 27, 375, 60));
+        root->addSubview(below);
+        ToastHelper::showError_toView("未登录", row);
+        EXPECT_EQ(overlayOn(row), nullptr);
+        auto overlay = overlayOn(window_);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->labelText(), "未登录");
+        const Rect box = overlay->bezelView()->convertRectTo(overlay->bezelView()->bounds(), window_.get());
+        EXPECT_GT(box.height(), 27) << "larger than the row";
+        EXPECT_TRUE(window_->bounds().contains(box)) << "inside the window";
+        EXPECT_TRUE(overlay->bounds().contains(overlay->bezelView()->frame())) << "inside its overlay";
+        if (top == 300) EXPECT_NEAR(box.midY(), 300 + 13.5, 0.5) << "over the row";
+        advance(ToastHelper::kToastSeconds + ProgressOverlay::kAnimationDuration + 0.1);
+        EXPECT_EQ(overlayOn(window_), nullptr);
+        row->removeFromSuperview();
+        below->removeFromSuperview();
+    }
+}
+
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/ui/collection_view_cell.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
 #include "tests/support/loop_fixture.h"
@@ -128,6 +133,46 @@ TEST_F(TableCellTest, OneLayoutForAWidthGivesBothTheFramesAndTheHeight) {
         EXPECT_DOUBLE_EQ(fit.height, s.height);
         EXPECT_DOUBLE_EQ(cell->body()->frame().maxY() + 10, s.height) << "the frames are those of the height";
         EXPECT_DOUBLE_EQ(cell->body()->width(), cell->contentView()->width() - 20);
+    }
+}
+
+// A label without a line limit in a list row shows a text up to 8,000 UTF-16 units whole; a longer
+// one, which only comes from outside, shows the lines that fill the screen and ends in "…", in a
+// table's or a collection's cell alike. Outside a row the same label shows it all.
+TEST_F(TableCellTest, ALabelInARowShowsAtMostAScreenfulOfAVeryLongText) {
+    auto text = [](size_t units) { return std::string(units, 'a'); };  // 10 points wide at 20 points
+    struct Case {
+        const char* where;
+        size_t units;
+        bool bounded;
+    };
+    for (const Case& c : {Case{"table row, ordinary", 8000, false}, Case{"table row, long", 200000, true},
+                          Case{"collection row, long", 200000, true}, Case{"no row, long", 200000, false}}) {
+        SCOPED_TRACE(c.where);
+        auto label = View::create<Label>();
+        label->setFont(Font::systemFont(20));
+        label->setNumberOfLines(0);
+        std::shared_ptr<View> row;
+        if (std::string(c.where).rfind("table", 0) == 0) {
+            auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+            cell->contentView()->addSubview(label);
+            row = cell;
+        } else if (std::string(c.where).rfind("collection", 0) == 0) {
+            row = View::create<CollectionViewCell>(Rect(0, 0, 300, 50));
+            row->addSubview(label);
+        }
+        label->setText(text(c.units));
+        const double lineHeight = TextMeasurer::shared().lineHeight(label->font());
+        const double lines = std::round(label->sizeThatFits(Size(300, 0)).height / lineHeight);
+        const double all = std::ceil(static_cast<double>(c.units) / 30);  // 30 to a 300-point line
+        if (c.bounded) {
+            EXPECT_EQ(lines, std::ceil(Screen::height() / 20)) << "a screenful";
+            label->setFrame(Rect(0, 0, 300, lines * lineHeight));
+            EXPECT_TRUE(
+                TextMeasurer::shared().layout(label->displayedText(), label->layoutOptions(300)).truncated);
+        } else {
+            EXPECT_EQ(lines, all);
+        }
     }
 }
 

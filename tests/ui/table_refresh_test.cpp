@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
@@ -187,6 +188,47 @@ TEST_F(TableRefreshTest, BackFooterRefreshesWhenPulledPastTheEndAndSnapsBack) {
     EXPECT_EQ(offsetY(), 2200 + 67 - 480);
     footer->resetNoMoreData();
     EXPECT_EQ(footer->state(), RefreshState::Idle);
+}
+
+// A list that keeps its own bottom inset (set again as the footer starts loading, as the app's footer
+// does) still shows the footer while it loads: its room goes on top of that inset until the end.
+TEST_F(TableRefreshTest, BackFooterStaysInViewWhileLoadingWhenTheListSetsItsInsetAgain) {
+    struct InsetKeepingFooter : RefreshBackStateFooter {
+        void setState(RefreshState state) override {
+            RefreshBackStateFooter::setState(state);
+            if (auto list = scrollView()) list->setContentInset(EdgeInsets(0, 0, 67, 0));
+        }
+    };
+    table->setContentInset(EdgeInsets(0, 0, 67, 0));
+    auto footer = View::create<InsetKeepingFooter>();
+    footer->setIgnoredScrollViewContentInsetBottom(67);
+    footer->setRefreshingTarget(loader, &Loader::loadMore);
+    footer->setTitle("正在加载", RefreshState::Refreshing);
+    setRefreshFooter(*table, footer);
+    auto inView = [&] {
+        const Rect shown = table->bounds();
+        return footer->frame().minY() >= shown.minY() && footer->frame().maxY() <= shown.maxY() + 0.01;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> start;
+    };
+    const double end = 1320 + 67 - 480;
+    for (const Case& c : {Case{"pulled up and let go", [&] { table->drag(Point(0, -80)); }},
+                          Case{"tapped", [&] { footer->beginRefreshing(); }}}) {
+        SCOPED_TRACE(c.how);
+        table->setContentOffset(Point(0, end));
+        c.start();
+        ASSERT_EQ(footer->state(), RefreshState::Refreshing);
+        EXPECT_EQ(footer->stateLabel()->text(), "正在加载");
+        EXPECT_TRUE(inView()) << "footer " << footer->frame().minY() << " offset " << offsetY();
+        // A drag that ends inside the list while it loads leaves the footer reachable.
+        table->drag(Point(0, -40));
+        EXPECT_TRUE(inView());
+        footer->endRefreshing();
+        EXPECT_EQ(table->contentInset().bottom, 67) << "the list's own inset again";
+        loop().runUntilIdle();
+    }
 }
 
 TEST_F(TableRefreshTest, BackFooterOfAShortListShowsBelowTheScreen) {

@@ -139,4 +139,38 @@ TEST_F(TextViewTest, TheCaretRectangleFollowsThePositionAndASubclassReshapesIt) 
     EXPECT_EQ(empty->caretRect(), Rect(5, 8, 2, 12)) << "an empty view holds one line for the caret";
 }
 
+// Typing past the view's height (a view that grows with its text up to a limit, as reply bars do)
+// keeps the caret's line in view; deleting back up brings the earlier lines back.
+TEST_F(TextViewTest, TypingPastTheHeightScrollsTheTextSoTheCaretStaysInView) {
+    struct GrowsToALimit : TextViewDelegate {
+        void textViewDidChange(TextView& view) override {
+            Rect f = view.frame();
+            f.size.height = std::min(64.0, view.sizeThatFits(Size(f.width(), 0)).height);
+            view.setFrame(f);
+        }
+    };
+    auto grows = std::make_shared<GrowsToALimit>();
+    view_->setDelegate(grows);
+    view_->setFrame(Rect(0, 100, 200, 28));
+    ASSERT_TRUE(view_->becomeFirstResponder());
+    auto caretShown = [&] {
+        const Rect caret = view_->caretRect();
+        const Rect shown = view_->bounds();
+        return caret.minY() >= shown.minY() && caret.maxY() <= shown.maxY();
+    };
+    for (int line = 1; line <= 12; ++line) {
+        view_->typeText("line " + std::to_string(line) + (line < 12 ? "\n" : ""));
+        EXPECT_TRUE(caretShown()) << "line " << line << ": caret " << view_->caretRect().minY()
+                                  << ", shown from " << view_->bounds().minY();
+    }
+    EXPECT_EQ(view_->frame().height(), 64) << "grown to its limit";
+    EXPECT_EQ(view_->contentOffset().y, view_->contentSize().height - 64)
+        << "the last line and the inset below";
+    // In the middle of the text, the caret's line is shown again.
+    view_->setSelectedRange({0, 0});
+    view_->insertText("x");
+    EXPECT_TRUE(caretShown());
+    EXPECT_EQ(view_->contentOffset().y, 0);
+}
+
 }  // namespace

@@ -280,6 +280,60 @@ TEST_F(ViewControllerTest, UnloadedViewLoadsAgainAndDidLoadRunsAgain) {
     EXPECT_EQ(b->viewIfLoaded(), shown);
 }
 
+// A screen that lets its view go while off screen (as on a memory warning) gets it back, loaded
+// again with its own set-up, in its place the next time it shows: a tab's root, a screen pushed in a
+// tab, a screen under a pushed one, and a screen under a full-screen presentation.
+TEST_F(ViewControllerTest, ViewLetGoOffScreenIsLoadedAgainAndPutBackWhenItsScreenShowsNext) {
+    auto a = make("A"), b = make("B"), o = make("O"), m = make("M");
+    auto nav = ViewControllerBase::create<NavigationController>(a);
+    auto otherNav = ViewControllerBase::create<NavigationController>(o);
+    auto tabs = ViewControllerBase::create<TabBarController>();
+    tabs->addChildViewController(nav);
+    tabs->addChildViewController(otherNav);
+    auto window = showWindow(tabs);
+    auto shownIn = [&](const std::shared_ptr<RecordingController>& c) {
+        auto v = c->viewIfLoaded();
+        return v && v->window() == window && v->superview() == nav->view() &&
+               v->frame() == Rect(0, NavigationBar::kHeight, 375, 667 - NavigationBar::kHeight - 49);
+    };
+    auto letGo = [&](const std::shared_ptr<RecordingController>& c) {
+        c->unloadView();
+        ASSERT_FALSE(c->isViewLoaded());
+        take();
+    };
+
+    // The tab's root, while another tab shows.
+    tabs->setSelectedIndex(1);
+    letGo(a);
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(shownIn(a));
+    EXPECT_EQ(take(), (Log{"O.viewWillDisappear", "A.viewDidLoad", "A.viewWillAppear", "O.viewDidDisappear",
+                           "A.viewDidAppear"}));
+
+    // A pushed screen, while another tab shows.
+    nav->pushViewController(b, false);
+    tabs->setSelectedIndex(1);
+    letGo(b);
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(shownIn(b));
+    EXPECT_EQ(take(), (Log{"O.viewWillDisappear", "B.viewDidLoad", "B.viewWillAppear", "O.viewDidDisappear",
+                           "B.viewDidAppear"}));
+
+    // The screen under the pushed one, popped to.
+    letGo(a);
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(shownIn(a));
+
+    // Under a full-screen presentation.
+    a->present(m, false);
+    ASSERT_EQ(a->viewIfLoaded()->window(), nullptr);
+    letGo(a);
+    m->dismiss(false);
+    EXPECT_TRUE(shownIn(a));
+    EXPECT_EQ(take(), (Log{"M.viewWillDisappear", "A.viewDidLoad", "A.viewWillAppear", "M.viewDidDisappear",
+                           "A.viewDidAppear"}));
+}
+
 TEST_F(ViewControllerTest, TabBarStaysHiddenOverAPushedScreenAfterATabSwitchWhenThePusherClearedItsFlag) {
     auto a = make("A"), other = make("O"), b = make("B");
     auto nav = ViewControllerBase::create<NavigationController>(a);

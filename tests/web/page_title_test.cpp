@@ -245,4 +245,56 @@ TEST(PageTitleLimits, FormattingElementsPastTheCapAreLeftOutWithTheirTextKept) {
     EXPECT_TRUE(done.tagsLeftOut());
 }
 
+// A tag keeps its first maxAttributes attributes: the parser compares each attribute's name with
+// every earlier one of its tag, so a 500 kB tag of distinct attributes took minutes.
+TEST(PageTitleLimits, AttributesPastTheCapAreLeftOutAndTheTagClosed) {
+    const HtmlLimits limits{.maxAttributes = 2};
+    const struct {
+        const char* html;
+        const char* bounded;
+        bool attributes;
+    } cases[] = {
+        {"<p a=1 b=2>x</p>", "<p a=1 b=2>x</p>", false},
+        {"<p a=1 b=2 c=3>x</p>", "<p a=1 b=2 >x</p>", true},
+        {"<p a='1 c=3 >' b=\"2\" c d>x", "<p a='1 c=3 >' b=\"2\" >x", true},  // quoted values hold anything
+        {"<img/a/b/c src=x>", "<img/a/b/>", true},
+        {"<p a = 1 b= 2 c =3>x", "<p a = 1 b= 2 >x", true},
+        {"<p =a b c>x", "<p =a b >x", true},  // a first '=' belongs to the name
+        {"</p a b c>x", "</p a b >x", true},  // end tags too: the parser reads their attributes
+        {"<script a b c>'<p a b c>'</script>", "<script a b >'<p a b c>'</script>", true},
+        {"<p a b c", "<p a b >", true},
+    };
+    for (const auto& c : cases) {
+        platform::HtmlBounding done;
+        EXPECT_EQ(platform::boundHtmlInput(c.html, limits, &done), c.bounded) << c.html;
+        EXPECT_EQ(done.attributes, c.attributes) << c.html;
+        EXPECT_FALSE(done.tagsLeftOut()) << c.html;
+    }
+
+    // A page that is one tag of distinct attributes within the input cap: the title still reads, the
+    // element keeps the first 64 attributes and the text after it stays.
+    std::string page = "<title>农资</title><div";
+    for (size_t i = 0; page.size() < HtmlLimits{}.maxInputBytes - 100; ++i)
+        page += " a" + std::to_string(i) + "=1";
+    page += ">正文</div>";
+    EXPECT_EQ(platform::pageTitleOfHTML(page), "农资");
+    const HtmlDocument document(page);
+    EXPECT_TRUE(document.attributesLeftOut());
+    const GumboNode* div = nullptr;
+    std::vector<const GumboNode*> todo{document.root()};
+    while (!todo.empty() && !div) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) continue;
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_DIV) div = node;
+        const GumboVector& children =
+            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+        for (unsigned k = 0; k < children.length; ++k)
+            todo.push_back(static_cast<const GumboNode*>(children.data[k]));
+    }
+    ASSERT_NE(div, nullptr);
+    EXPECT_EQ(div->v.element.attributes.length, HtmlLimits{}.maxAttributes);
+    EXPECT_NE(countTree(document.root()).text.find("正文"), std::string::npos);
+}
+
 }  // namespace
