@@ -20,7 +20,8 @@ constexpr char kArticleKind = 'a';
 // A user id names its folder only when it cannot reach outside it.
 bool isPlainWord(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
-    return std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 // "q-12" → 12; anything else → none.
@@ -127,7 +128,8 @@ std::string PostDrafts::write(const std::string& account, char kind, const Json&
     const uint64_t n = existing.empty() ? 1 : draftNumber(existing.back()).value_or(0) + 1;
     const fs::path file = folder / (std::string(1, kind) + "-" + std::to_string(n) + ".json");
     for (size_t i = 0; i < pictures.size(); ++i)
-        if (pictures[i] && !platform::writeFileAtomically(pictureFile(file, i), pictures[i]->encodePNG(), 0600))
+        if (pictures[i] &&
+            !platform::writeFileAtomically(pictureFile(file, i), pictures[i]->encodePNG(), 0600))
             return {};
     if (!platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600)) return {};
     const std::string id = (folder.filename() / file.stem()).string();
@@ -138,7 +140,8 @@ std::string PostDrafts::write(const std::string& account, char kind, const Json&
 std::string PostDrafts::keepQuestion(const QuestionDraft& draft) {
     Json pictures = Json::array();
     for (size_t i = 0; i < draft.pictures.size(); ++i) pictures.push_back(i);
-    Json fields = {{"account", draft.account}, {"sending", true}, {"text", draft.text}, {"pictures", pictures}};
+    Json fields = {
+        {"account", draft.account}, {"sending", true}, {"text", draft.text}, {"pictures", pictures}};
     if (draft.cropID) fields["cropID"] = *draft.cropID;
     return write(draft.account, kQuestionKind, fields, draft.pictures);
 }
@@ -163,8 +166,12 @@ std::string PostDrafts::keepArticle(const ArticleDraft& draft) {
         else
             body.push_back({{"picture", pictureIndex(std::get<platform::ImagePtr>(item))}});
     }
-    Json fields = {{"account", draft.account}, {"sending", true},    {"title", draft.title},
-                   {"text", draft.text},       {"covers", covers},   {"body", body},
+    Json fields = {{"account", draft.account},
+                   {"sending", true},
+                   {"title", draft.title},
+                   {"text", draft.text},
+                   {"covers", covers},
+                   {"body", body},
                    {"placeHolderText", draft.placeHolderText}};
     if (draft.articleID) fields["articleID"] = *draft.articleID;
     return write(draft.account, kArticleKind, fields, pictures);

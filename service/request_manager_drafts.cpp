@@ -7,7 +7,8 @@
 #include "service/user.h"
 
 PostDrafts& RequestManager::postDrafts() {
-    if (!postDrafts_) postDrafts_ = std::make_unique<PostDrafts>(platform::AppFolders::documents() / "Drafts");
+    if (!postDrafts_)
+        postDrafts_ = std::make_unique<PostDrafts>(platform::AppFolders::documents() / "Drafts");
     return *postDrafts_;
 }
 
