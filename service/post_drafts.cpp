@@ -231,25 +231,22 @@ bool PostDrafts::hasQuestion(const std::string& account, const std::string& text
     return false;
 }
 
-bool PostDrafts::hasArticleReEdit(const std::string& account, const std::string& articleID) const {
-    for (const auto& file : draftFiles(account, kArticleKind)) {
-        auto fields = readDraft(file);
-        if (fields && textOf(*fields, "account") == account && textOf(*fields, "articleID") == articleID)
-            return true;
-    }
-    return false;
-}
-
 size_t PostDrafts::takeBackEarlierRun(const std::string& account) {
     size_t questions = 0;
     std::error_code error;
     for (const auto& folder : fs::directory_iterator(folder_, error)) {
-        for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
-            const fs::path& file = entry.path();
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder.path(), error)) files.push_back(entry.path());
+        for (const fs::path& file : files) {
             if (!draftNumber(file)) continue;
             auto fields = readDraft(file);
             const Json* sending = fields ? platform::member(*fields, "sending") : nullptr;
             if (!sending || !sending->is_boolean() || !sending->get<bool>()) continue;
+            // A re-edit stays as its article's row, showing the edits; no screen reopens its draft.
+            if (file.filename().string().front() == kArticleKind && textOf(*fields, "articleID")) {
+                discard((folder.path().filename() / file.stem()).string());
+                continue;
+            }
             (*fields)["sending"] = false;
             std::ignore = platform::writeFileAtomically(file, platform::writeJson(*fields, false), 0600);
             if (file.filename().string().front() == kQuestionKind && textOf(*fields, "account") == account)

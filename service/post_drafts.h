@@ -63,11 +63,9 @@ class PostDrafts {
     std::optional<KeptDraft<ArticleDraft>> newestNewArticle(const std::string& account) const;
     // Whether the account keeps a question draft of that text.
     bool hasQuestion(const std::string& account, const std::string& text) const;
-    // Whether a kept draft re-edits that article.
-    bool hasArticleReEdit(const std::string& account, const std::string& articleID) const;
 
-    // At launch: the drafts that an earlier run was still sending become kept drafts. Returns how
-    // many of them are questions of `account`.
+    // At launch: the drafts that an earlier run was still sending become kept drafts (a re-edit's
+    // goes: its article's row keeps the edits). Returns how many of them are questions of `account`.
     size_t takeBackEarlierRun(const std::string& account);
 
     // The folder of an account's drafts (its name is the id when that is a plain word, else a digest).

@@ -352,7 +352,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
     PostDrafts& postDrafts();
-    // The signed-in account's user id ("" when nobody is signed in: no draft is kept or shown).
+    // The signed-in account's user id: its profile's, else the sign-in's "UID" ("" when nobody is
+    // signed in: no draft is kept or shown).
     std::string draftAccount() const;
     // The newest question draft the signed-in account kept (a refused post, or one a kill cut off).
     std::optional<KeptDraft<QuestionDraft>> keptQuestionDraft();

@@ -2,6 +2,7 @@
 // as it starts and shown only to the account that wrote them.
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/user_defaults.h"
 #include "service/request_manager.h"
 #include "service/request_manager_question_posting.h"
 #include "service/user.h"
@@ -13,8 +14,11 @@ PostDrafts& RequestManager::postDrafts() {
 }
 
 std::string RequestManager::draftAccount() const {
-    if (!uid() || !user()) return {};
-    return user()->userID().value_or("");
+    if (!uid()) return {};
+    // The signed-in user's profile id, else the id the sign-in reply gave (kept in the defaults).
+    if (user() && user()->userID() && !user()->userID()->empty()) return *user()->userID();
+    if (UID() && !UID()->empty()) return *UID();
+    return platform::UserDefaults::standard().stringForKey("UID").value_or("");
 }
 
 std::optional<KeptDraft<QuestionDraft>> RequestManager::keptQuestionDraft() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/foundation/app_folders.h"
 #include "platform/image/image.h"
@@ -418,6 +419,8 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
         draft.title = "草莓的种法";
         draft.covers = {{cover, "bbs/c1.png"}, {picture, std::nullopt}};
         ASSERT_FALSE(earlierRun.keepArticle(draft).empty());
+        draft.articleID = "1208";  // a re-edit: its row stays as the article
+        ASSERT_FALSE(earlierRun.keepArticle(draft).empty());
     }
     insertRow<ListModel>(
         {{"name1", "L"}, {"otherKey1", "-1"}, {"personID1", "501"}, {"text1", "大棚草莓白粉病"}});
@@ -437,6 +440,11 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
     EXPECT_EQ(article->draft.covers[0].image->width(), 4);
     EXPECT_FALSE(article->draft.covers[1].path);
     EXPECT_EQ(article->draft.covers[1].image->width(), 3);
+    size_t drafts = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(platform::AppFolders::documents() / "Drafts" / "501"))
+        drafts += entry.path().extension() == ".json";
+    EXPECT_EQ(drafts, 2u) << "the re-edit's draft went with the launch";
 
     // Another account sees none of it, signed out nobody does; the writer gets it back.
     User::shareUserInfo()->setUserID("777");
