@@ -74,9 +74,6 @@ void VKNewArticleViewController::viewDidLoad() {
     // An article still being posted reads the shared cover list: this editor leaves it alone and
     // goes again as soon as it is on screen.
     refused_ = words_->isSendArticleInfo();
-    // The covers of a new article whose post failed, as that post had them (taken before the list
-    // is emptied for this editor).
-    const PictureList keptCovers = words_->articleUpLoadImageArr();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
 
@@ -109,7 +106,7 @@ void VKNewArticleViewController::viewDidLoad() {
         if (editManager_->isReEditArticle())
             setEditArticleInfo();
         else
-            takeKeptDraft(keptCovers);
+            takeKeptDraft();
     }
     // 7. No edge-swipe back while the editor is on the stack (it would drop the draft).
     if (auto nav = navigationController()) {
@@ -407,15 +404,17 @@ void VKNewArticleViewController::takePickedTextImages() {
 
 // --- the draft of a new article whose post failed ---
 
-void VKNewArticleViewController::takeKeptDraft(const PictureList& keptCovers) {
-    // A draft is kept while its texts are: a post that went through, or a re-edit, drops them.
-    if (!words_->articleTitle() && !words_->articleText()) return;
-    titleFild_->setText(words_->articleTitle().value_or(""));
+void VKNewArticleViewController::takeKeptDraft() {
+    // The newest new article the signed-in account kept (a refused post, or one a kill cut off).
+    auto kept = requsetManager_->keptArticleDraft();
+    if (!kept) return;
+    const ArticleDraft& draft = kept->draft;
+    keptDraftID_ = kept->id;
+    titleFild_->setText(draft.title);
 
     // The body: each picture character takes the next kept body picture.
-    const PictureList pictures = words_->articleTextImageArr().value_or(PictureList{});
     const std::string marker = AttributedString::kAttachmentCharacter;
-    const std::string plain = words_->articleText().value_or("");
+    const std::string& plain = draft.text;
     const double width = articleTextView_->width();
     AttributedString body;
     size_t next = 0;
@@ -426,7 +425,7 @@ void VKNewArticleViewController::takeKeptDraft(const PictureList& keptCovers) {
             std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
         from = at + marker.size();
-        const PictureItem* item = next < pictures.size() ? &pictures[next++] : nullptr;
+        const PictureItem* item = next < draft.bodyPictures.size() ? &draft.bodyPictures[next++] : nullptr;
         const ImagePtr* image = item ? std::get_if<ImagePtr>(item) : nullptr;
         if (!image || !*image) continue;
         TextAttachment attachment;
@@ -439,18 +438,11 @@ void VKNewArticleViewController::takeKeptDraft(const PictureList& keptCovers) {
     styleBody(body, 15, withPictures ? 7 : 5);
     articleTextView_->setAttributedText(body);
 
-    // The covers in slot order: the picture, and the path its upload gave when it had gone up.
-    const ImageList coverImages = words_->articleCoverImageArr().value_or(ImageList{});
+    // The covers in slot order, each with its own picture and the path its upload gave.
     covers_.clear();
-    for (size_t i = 0; i < std::max(coverImages.size(), keptCovers.size()) && covers_.size() < 3; ++i) {
-        CoverSlot slot{nextSlotId_++, i < coverImages.size() ? coverImages[i] : nullptr, {}, std::nullopt};
-        if (i < keptCovers.size()) {
-            if (const auto* path = std::get_if<std::string>(&keptCovers[i]))
-                slot.path = *path;
-            else if (!slot.image)
-                slot.image = std::get<ImagePtr>(keptCovers[i]);
-        }
-        if (slot.image || slot.path) covers_.push_back(std::move(slot));
+    for (const auto& cover : draft.covers) {
+        if (covers_.size() >= 3) break;
+        covers_.push_back(CoverSlot{nextSlotId_++, cover.image, {}, cover.path});
     }
     syncUploadList();
     setCoverImage();

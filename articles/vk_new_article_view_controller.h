@@ -116,8 +116,9 @@ class VKNewArticleViewController : public ChirdViewController,
 
     // --- steps ---
     void setEditArticleInfo();
-    // A new article's draft that its failed post left (title, body with its pictures, covers).
-    void takeKeptDraft(const PictureList& keptCovers);
+    // The new article the signed-in account kept (title, body with its pictures, covers with their
+    // paths); publishing uses it up.
+    void takeKeptDraft();
     void setCoverImageWithURLArr();
     void setCoverImage();
     void setDeleCoverImageButtons();
@@ -161,6 +162,7 @@ class VKNewArticleViewController : public ChirdViewController,
     bool DidChooseCoverImage_ = false;
     bool DidChooseTextImage_ = false;
     int64_t TexvViewEditLocation_ = 0;
+    std::string keptDraftID_;
     // Opened while an earlier article is still being posted: it leaves again without touching it.
     bool refused_ = false;
     bool left_ = false;  // gone from its stack

@@ -2,6 +2,7 @@
 // in the same order, the hand-over for the background post, the local pending row, and leaving.
 
 #include <cstdio>
+#include <utility>
 
 #include "articles/vk_new_article_view_controller.h"
 #include "common/toast_helper.h"
@@ -106,7 +107,11 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     view()->endEditing(true);
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
     auto leave = [weak](bool) {
-        if (auto self = weak.lock()) self->popToNiMeiController();
+        auto self = weak.lock();
+        if (!self) return;
+        // The post keeps its own copy now: the kept draft this editor showed is used up.
+        self->requsetManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
+        self->popToNiMeiController();
     };
     if (editManager_->isReEditArticle())
         requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(editManager_->articleID(),

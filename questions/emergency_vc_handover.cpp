@@ -109,15 +109,12 @@ void EmergencyVC::postQuestion() {
         auto self = weak.lock();
         if (!self) return;
         if (isSuccess) {
-            // The draft is used up.
-            self->words_->setQuestinText(std::nullopt);
             self->startFRCDoreloadData(true);
             return;
         }
-        // The draft stays for the next compose screen, pictures included; the row shows the failure
-        // until the first page replaces it. The toast stays its full time: the lists coming back
-        // hide only a waiting indicator.
-        self->words_->setIsChooseImage(!self->words_->imagesArr().empty());
+        // The post kept its draft, pictures included, for its writer's next compose screen; the row
+        // shows the failure until the first page replaces it. The toast stays its full time: the
+        // lists coming back hide only a waiting indicator.
         self->startFRCDoreloadData(true);
         self->toast("问题发送失败，请重新提问");
         self->tableViewReloadData();
@@ -150,9 +147,9 @@ void EmergencyVC::postArticle() {
 }
 
 void EmergencyVC::articlePostFailed() {
-    // A new article's title, body and covers stay for the next editor; a re-edit is opened again
-    // from the article, so its draft goes.
-    if (editManager_->isReEditArticle()) dropArticleDraft();
+    // The post kept a new article's title, body and covers for its writer's next editor (a re-edit
+    // is opened again from the article): the shared draft goes either way.
+    dropArticleDraft();
     // The failure is said (the lists coming back hide only a waiting indicator, not this toast), its
     // row goes (its mark would say "uploading" for ever), and the first page comes again.
     toast("文章发送失败，请重新发表");

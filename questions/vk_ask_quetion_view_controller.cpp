@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/toast_helper.h"
 #include "platform/device/camera.h"
@@ -62,10 +63,16 @@ void VKAskQuetionViewController::viewDidLoad() {
     askQ_->setCornerRadius(askQ_->height() / 2);
     askQ_->setClipsToBounds(true);
     textView_->setFont(Font::named("Arial", font()));
-    // A draft that a failed post kept comes back with its text.
-    if (const auto& kept = words_->questinText(); kept && !kept->empty()) {
-        textView_->setText(*kept);
+    // A draft the signed-in account kept (a refused post, or one a kill cut off) comes back with its
+    // text and pictures; anything else starts empty.
+    if (auto kept = requestManager_->keptQuestionDraft()) {
+        keptDraftID_ = kept->id;
+        textView_->setText(kept->draft.text);
         textViewDidChange(*textView_);
+        if (!kept->draft.pictures.empty()) {
+            words_->setImagesArr(kept->draft.pictures);
+            words_->setIsChooseImage(true);
+        }
     }
 }
 
@@ -160,6 +167,7 @@ void VKAskQuetionViewController::callBack() {
     words_->setIsChooseImage(false);
     // A kept draft goes with the screen the user left.
     words_->setQuestinText(std::nullopt);
+    requestManager_->discardKeptDraft(std::exchange(keptDraftID_, std::string()));
     imagesArr_.clear();
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
@@ -415,7 +423,11 @@ void VKAskQuetionViewController::askQuestion(Control&) {
     words_->setQuestinText(text);
     std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
     requestManager_->insertOneListModelBlockHandleIsSuccess([weak](bool) {
-        if (auto self = weak.lock()) self->afterSending();
+        auto self = weak.lock();
+        if (!self) return;
+        // The post keeps its own copy now: the kept draft this screen showed is used up.
+        self->requestManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
+        self->afterSending();
     });
 }
 

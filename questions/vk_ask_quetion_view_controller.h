@@ -2,8 +2,10 @@
 // VKAskQuetionViewController: the compose screen of a question (scene "askQ", titled "提出问题"): a
 // text and up to six photos from the camera or the library, in a grid of tiles ending with a camera
 // tile, and a full-screen preview to delete a photo. Sending does not reach the server: the screen
-// leaves the draft in SomeEssentialWords, raises `isPostQuestion`, has RequestManager store the
-// pending row and goes back to the ask-expert tab, which starts the background post.
+// leaves the draft in SomeEssentialWords, raises `isPostQuestion` and has RequestManager store the
+// pending row, which hands the text, photos and circle over to the post (the shared draft empties);
+// then it goes back to the ask-expert tab, which starts the background post. It opens empty, or
+// with the draft the signed-in account kept.
 
 #include <memory>
 #include <string>
@@ -108,4 +110,6 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     std::shared_ptr<platform::View> buttomView_;
     std::shared_ptr<platform::Button> imageVCountBTN_;
     platform::ObserverToken keyboardObserver_;
+    // The kept draft the screen shows, if any: sending or leaving uses it up.
+    std::string keptDraftID_;
 };

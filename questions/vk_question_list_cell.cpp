@@ -200,7 +200,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
         photoURLStrArr_.clear();
         if (views > 0) {
             setImagesWithPhotosArr_IsStr({}, false);
-            picturesDidFill(false, words_->imagesArr().size());
+            picturesDidFill(false, manager_->picturesOfQuestionBeingSent(model).size());
         }
     } else {
         photoURLStrArr_ = platform::split(shown::text(model->photoStr1()), "*");
@@ -306,8 +306,8 @@ void VKQuestionListCell::setimageView_ForUrlStr_IsStr_ImageIndex(const std::shar
         view->setImageWithURL(*urlStr + photoSuffix(), "loading.png", options);
         return;
     }
-    // The draft's pictures; gone ones (the draft was cleared) leave the placeholder.
-    const auto& drafts = words_->imagesArr();
+    // The pictures of the post that owns the row; none (the post ended) leaves the placeholder.
+    const ImageList drafts = manager_->picturesOfQuestionBeingSent(model_);
     if (index < drafts.size() && drafts[index])
         view->setImage(drafts[index]);
     else

@@ -24,6 +24,7 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
 #include "platform/net/http_client.h"
+#include "service/post_drafts.h"
 #include "service/posting_types.h"
 #include "service/service_reply.h"
 
@@ -342,12 +343,29 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                               BlockHandleIsSuccess block);
 
     // At launch: the own posts that an earlier run was still sending when it ended, which nothing
-    // will send now. Question rows still marked as being sent are marked failed; pending article
-    // rows go (they never outlive a run). The text of the newest of each becomes the draft of the
-    // next compose screen (question text) or editor (a new article's title and text), unless a draft
-    // is kept already. Their pictures lived in the earlier run only. Returns whether the store took
-    // the change (true with nothing to change).
+    // will send now. Their drafts (kept on disk since each post started) become kept drafts of their
+    // accounts. Question rows still marked as being sent are marked failed; a new article's pending
+    // row goes, a re-edited article's row stays as the article, showing the edits it was sent with.
+    // A pending row without a kept draft (a store of an older version) leaves its text as one.
+    // Returns whether the store took the change (true with nothing to change).
     bool takeBackPostsOfEarlierRun();
+    // How many questions of the signed-in account the last takeBackPostsOfEarlierRun() found unsent.
+    size_t questionsNotSentByEarlierRun() const { return questionsNotSent_; }
+
+    // --- drafts kept for their writers (request_manager_drafts.cpp) ---
+    // Drafts on disk in the app home's Documents/Drafts, by account.
+    PostDrafts& postDrafts();
+    // The signed-in account's user id: its profile's, else the sign-in's "UID" ("" when nobody is
+    // signed in: no draft is kept or shown).
+    std::string draftAccount() const;
+    // The newest question draft the signed-in account kept (a refused post, or one a kill cut off).
+    std::optional<KeptDraft<QuestionDraft>> keptQuestionDraft();
+    // The newest new article the signed-in account kept.
+    std::optional<KeptDraft<ArticleDraft>> keptArticleDraft();
+    // The user sent or left a kept draft a screen showed.
+    void discardKeptDraft(const std::string& id);
+    // The pictures of the question post that owns this pending row (none when no post of this run does).
+    ImageList picturesOfQuestionBeingSent(const std::shared_ptr<ListModel>& row) const;
 
     // --- end of accounts … store maintenance ---
 
@@ -644,6 +662,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     struct MessageLists;     // request_manager_message_lists.cpp
     std::shared_ptr<QuestionPosting> questionPosting_;
     std::shared_ptr<ArticlePost> articlePost_;
+    std::unique_ptr<PostDrafts> postDrafts_;
+    size_t questionsNotSent_ = 0;
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

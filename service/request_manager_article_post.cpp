@@ -1,6 +1,8 @@
 // The background post of an article written in the editor: its row while it is being sent, the
 // picture uploads, the form with the cover and picture lists, and the row once the server took it.
 
+#include <algorithm>
+
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
@@ -46,20 +48,61 @@ bool isStored(const std::shared_ptr<ArticleModel>& row) {
 
 struct RequestManager::ArticlePost {
     using Row = std::optional<std::shared_ptr<ArticleModel>>;
-    // The row the last article hand-over marked: unset when none was made, null when it found no row.
-    Row handedOverArticleRow;
+    // The article handed over last: its row (unset when none was marked, null when it found no row),
+    // what it sends (taken at the hand-over, covers with their paths) and its kept draft's id.
+    struct Post {
+        Row row;
+        ArticleDraft draft;
+        std::string draftID;
+    };
+    std::optional<Post> handedOver;
 
     // The instance's article-post state, made on first use.
     static ArticlePost& of(RequestManager& m) {
         if (!m.articlePost_) m.articlePost_ = std::make_shared<ArticlePost>();
         return *m.articlePost_;
     }
-    static void postArticleForRow(RequestManager& m, Row row, BlockHandleIsSuccess block);
+    // The article as the editor handed it over to SomeEssentialWords and VKEditArticleManager.
+    static ArticleDraft draftOfWords(RequestManager& m);
+    static void handOver(RequestManager& m, Row row);
+    static void postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
+                                  BlockHandleIsSuccess block);
     static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
                                 BlockHandleIsSuccess block);
     static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
                                         BlockHandleIsSuccess block);
 };
+
+ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m) {
+    const SomeEssentialWords& words = *m.words();
+    ArticleDraft draft;
+    draft.account = m.draftAccount();
+    if (m.editManager()->isReEditArticle()) draft.articleID = m.editManager()->articleID().value_or("");
+    draft.title = words.articleTitle().value_or("");
+    draft.text = words.articleText().value_or("");
+    draft.placeHolderText = words.articlePleaceHolderText().value_or("");
+    // The editor writes both cover lists from its slots at once, in slot order.
+    const ImageList images = words.articleCoverImageArr().value_or(ImageList{});
+    const PictureList& uploads = words.articleUpLoadImageArr();
+    for (size_t i = 0; i < std::max(images.size(), uploads.size()); ++i) {
+        ArticleCover cover{i < images.size() ? images[i] : nullptr, std::nullopt};
+        if (i < uploads.size()) {
+            if (const auto* path = std::get_if<std::string>(&uploads[i]))
+                cover.path = *path;
+            else
+                cover.image = std::get<platform::ImagePtr>(uploads[i]);
+        }
+        draft.covers.push_back(std::move(cover));
+    }
+    draft.bodyPictures = words.articleTextImageArr().value_or(PictureList{});
+    return draft;
+}
+
+void RequestManager::ArticlePost::handOver(RequestManager& m, Row row) {
+    Post post{std::move(row), draftOfWords(m), {}};
+    if (!post.draft.account.empty()) post.draftID = m.postDrafts().keepArticle(post.draft);
+    of(m).handedOver = std::move(post);
+}
 
 void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleModelBlockHandelSuccess(block));
@@ -88,7 +131,7 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
         context()->deleteObject(row);
         return;
     }
-    ArticlePost::of(*this).handedOverArticleRow = row;
+    ArticlePost::handOver(*this, row);
     if (block) block(true);
 }
 
@@ -111,7 +154,7 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
         row->setType(articleKindForCovers(draftCoverCount(*words())));
     }
     if (!context()->save()) return;
-    ArticlePost::of(*this).handedOverArticleRow = row;
+    ArticlePost::handOver(*this, row);
     if (block) block(true);
 }
 
@@ -121,33 +164,49 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
             coverBlock, textBlock, result));
-    // The draft as it stands now: pictures chosen or changed later belong to the next post.
-    const PictureList covers = words()->articleUpLoadImageArr();
-    const PictureList bodyPictures = words()->articleTextImageArr().value_or(PictureList{});
-    PictureList pictures = covers;
-    pictures.insert(pictures.end(), bodyPictures.begin(), bodyPictures.end());
-    const size_t coverCount = covers.size();
-    auto row = std::move(ArticlePost::of(*this).handedOverArticleRow);
-    ArticlePost::of(*this).handedOverArticleRow.reset();
+    // The article handed over last is this post's, as the editor showed it at "发布"; without one,
+    // the draft as it stands now.
+    auto& slot = ArticlePost::of(*this).handedOver;
+    if (!slot) ArticlePost::handOver(*this, std::nullopt);
+    auto post = std::make_shared<const ArticlePost::Post>(std::move(*slot));
+    slot.reset();
+    PictureList pictures;
+    for (const auto& cover : post->draft.covers) {
+        if (cover.path)
+            pictures.emplace_back(*cover.path);
+        else
+            pictures.emplace_back(cover.image);
+    }
+    const size_t coverCount = pictures.size();
+    pictures.insert(pictures.end(), post->draft.bodyPictures.begin(), post->draft.bodyPictures.end());
 
     platform::dispatchMain(
-        [weak = weak_from_this(), pictures, coverCount, row, coverBlock, textBlock, result] {
+        [weak = weak_from_this(), pictures, coverCount, post, coverBlock, textBlock, result] {
             auto self = weak.lock();
             if (!self) return;
             self->coverImageInfo().clear();
             self->textImageInfo().clear();
-            // One report, whatever number of uploads fail.
+            // One report, whatever number of uploads fail. A new article's draft stays for its
+            // writer when the post fails; a re-edit is opened again from its article.
             auto reported = std::make_shared<bool>(false);
-            auto report = [reported, result](bool ok) {
+            auto report = [weak, post, reported, result](bool ok) {
                 if (*reported) return;
                 *reported = true;
+                if (auto self = weak.lock()) {
+                    if (ok || !post->draft.articleID)
+                        self->postDrafts().postEnded(post->draftID, ok);
+                    else
+                        self->postDrafts().discard(post->draftID);
+                }
                 if (result) result(ok);
             };
             self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
                 pictures,
-                [weak, coverCount, row, coverBlock, textBlock, report](const std::string& joined) {
+                [weak, coverCount, post, coverBlock, textBlock, report](const std::string& joined) {
                     auto self = weak.lock();
                     if (!self) return;
+                    // An article goes out only under the name of the account that wrote it.
+                    if (self->draftAccount() != post->draft.account) return report(false);
                     const std::vector<std::string> paths =
                         joined.empty() ? std::vector<std::string>{} : platform::split(joined, ",");
                     const size_t covers = std::min(coverCount, paths.size());
@@ -161,7 +220,7 @@ void RequestManager::
                         self->textImageInfo().push_back(
                             pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
                     if (textBlock) textBlock(true);
-                    ArticlePost::postArticleForRow(*self, row, report);
+                    ArticlePost::postArticleForRow(*self, post->row, post->draft, report);
                 },
                 [report](bool uploaded) {
                     // Success goes on in the paths block; only a failed upload ends the post here.
@@ -172,21 +231,21 @@ void RequestManager::
 
 void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleBlockHandelSuccess(block));
-    ArticlePost::postArticleForRow(*this, std::nullopt, std::move(block));
+    ArticlePost::postArticleForRow(*this, std::nullopt, ArticlePost::draftOfWords(*this), std::move(block));
 }
 
-void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, BlockHandleIsSuccess block) {
+void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
+                                                    BlockHandleIsSuccess block) {
     m.setJsCoverImageStr(platform::writeJson(platform::Json(m.coverImageInfo()), true));
     m.setJsTextImageStr(platform::writeJson(platform::Json(m.textImageInfo()), true));
-    const std::string id =
-        m.editManager()->isReEditArticle() ? m.editManager()->articleID().value_or("") : "0";
-    std::string abs = m.words()->articleText().value_or("");
+    const std::string id = draft.articleID.value_or("0");
+    std::string abs = draft.text;
     for (const char* gone : {"\r", "\n", " "}) abs = platform::replaceAll(abs, gone, "");
     const platform::Json article = {{"ID", id},
                                     {"type", "1"},
-                                    {"title", m.words()->articleTitle().value_or("")},
+                                    {"title", draft.title},
                                     {"abs", abs},
-                                    {"contentsEdit", m.words()->articlePleaceHolderText().value_or("")}};
+                                    {"contentsEdit", draft.placeHolderText}};
     const platform::Parameters form = {{"data", platform::writeJson(article, true)},
                                        {"photo", *m.jsTextImageStr()},
                                        {"cover", *m.jsCoverImageStr()}};

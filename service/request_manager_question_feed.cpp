@@ -203,6 +203,9 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     const std::string time = platform::utf16ReplaceAt(me.postQuestionTime(), 10, "T");
     row->setTimeText1(time);
     setExpertQuestionTime(time);
+    // What the screen showed at "发送" belongs to this post from here on: the compose state empties,
+    // so a compose screen opened meanwhile starts empty and nothing it does reaches this post.
+    QuestionDraft draft{draftAccount(), words()->questinText().value_or(""), words()->imagesArr(), cropID()};
     row->setText1(words()->questinText());
     row->setIsAnswer("-1");
     row->setIsConcemed("-1");
@@ -211,9 +214,12 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     row->setPhotoStr1("");
     row->setIdentitiesName("");
     row->setCropID(cropID());
-    row->setType1(kindForPhotoCount(words()->imagesArr().size()));
+    row->setType1(kindForPhotoCount(draft.pictures.size()));
     if (!context()->save()) return;
-    QuestionPosting::of(*this).handedOverQuestionRow = row;
+    QuestionPosting::handOver(*this, row, std::move(draft));
+    words()->setQuestinText(std::nullopt);
+    words()->imagesArr().clear();
+    words()->setIsChooseImage(false);
     if (block) block(true);
 }
 

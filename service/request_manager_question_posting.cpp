@@ -53,53 +53,75 @@ RequestManager::QuestionPosting& RequestManager::QuestionPosting::of(RequestMana
     return *m.questionPosting_;
 }
 
+void RequestManager::QuestionPosting::handOver(RequestManager& m, std::shared_ptr<ListModel> row,
+                                               QuestionDraft draft) {
+    Post post{std::move(row), std::move(draft), {}};
+    if (!post.draft.account.empty()) post.draftID = m.postDrafts().keepQuestion(post.draft);
+    of(m).posts.push_back(post);
+    of(m).handedOver.push_back(std::move(post));
+}
+
+void RequestManager::QuestionPosting::ended(RequestManager& m, const Post& post, bool sent) {
+    auto& posts = of(m).posts;
+    std::erase_if(posts, [&](const Post& p) { return p.row == post.row && p.draftID == post.draftID; });
+    m.postDrafts().postEnded(post.draftID, sent);
+}
+
 void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block));
-    // The row that the compose screen handed over belongs to this post, and so do the pictures
-    // chosen now, whatever a compose screen opened meanwhile does to the draft.
-    std::shared_ptr<ListModel> row = std::exchange(QuestionPosting::of(*this).handedOverQuestionRow, nullptr);
-    PictureList pictures(words()->imagesArr().begin(), words()->imagesArr().end());
+    // The oldest question handed over is this post's: its row, and what its screen showed when
+    // "发送" was tapped. Without one (nothing was handed over) the compose state as it stands now.
+    auto& queue = QuestionPosting::of(*this).handedOver;
+    if (queue.empty())
+        QuestionPosting::handOver(*this, nullptr,
+                                  QuestionDraft{draftAccount(), words()->questinText().value_or(""),
+                                                words()->imagesArr(), cropID()});
+    auto post = std::make_shared<const QuestionPosting::Post>(std::move(queue.front()));
+    queue.pop_front();
+    const PictureList pictures(post->draft.pictures.begin(), post->draft.pictures.end());
 
-    platform::dispatchMain([weak = weak_from_this(), row, pictures, block] {
+    platform::dispatchMain([weak = weak_from_this(), post, pictures, block] {
         auto self = weak.lock();
         if (!self) return;
         // Completes the post exactly once.
         auto done = std::make_shared<bool>(false);
-        auto fail = [weak, row, block, done] {
+        auto fail = [weak, post, block, done] {
             if (*done) return;
             *done = true;
             auto self = weak.lock();
-            // The draft stays for another try; the row shows that this try failed.
-            if (self && isInStore(row)) {
-                row->setOtherKey1(kQuestionSendFailedMark);
-                // The mark shows either way; a failed save leaves it pending for a later save.
-                std::ignore = self->context()->save();
+            const auto& row = post->row;
+            // The draft stays for its writer's next try; the row shows that this try failed.
+            if (self) {
+                QuestionPosting::ended(*self, *post, false);
+                if (isInStore(row)) {
+                    row->setOtherKey1(kQuestionSendFailedMark);
+                    // The mark shows either way; a failed save leaves it pending for a later save.
+                    std::ignore = self->context()->save();
+                }
             }
             if (block) block(false);
         };
-        auto accepted = [weak, block, done](bool saved) {
+        auto accepted = [weak, post, block, done](bool saved) {
             if (*done) return;
             *done = true;
-            if (auto self = weak.lock()) {
-                self->words()->setIsPostQuestion(false);
-                self->words()->setIsChooseImage(false);
-                self->words()->imagesArr().clear();
-            }
+            if (auto self = weak.lock()) QuestionPosting::ended(*self, *post, true);
             if (block) block(saved);
         };
 
         self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
             pictures,
-            [weak, row, fail, accepted](const std::string& paths) {
+            [weak, post, fail, accepted](const std::string& paths) {
                 auto self = weak.lock();
                 if (!self) return;
+                // A question goes out only under the name of the account that wrote it.
+                if (self->draftAccount() != post->draft.account) return fail();
                 const User& me = *self->user();
                 // Every member is text; one that has no value goes out empty.
                 platform::Json question = {
-                    {"CropID", self->cropID().value_or("")},
+                    {"CropID", post->draft.cropID.value_or("")},
                     {"tmpid", "123"},
                     {"photolist", paths},
-                    {"CardContent", self->words()->questinText().value_or("")},
+                    {"CardContent", post->draft.text},
                     {"ClassID", "0"},
                     {"Province", me.provience().value_or("")},
                     {"City", me.city().value_or("")},
@@ -114,7 +136,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 platform::Parameters form = {{"data", platform::writeJson(question, true)},
                                              {"action", "add2andr"}};
                 self->addKey(form);
-                QuestionPosting::postQuestionForm(*self, form, row, accepted, fail);
+                QuestionPosting::postQuestionForm(*self, form, post->row, accepted, fail);
             },
             [fail](bool uploaded) {
                 if (!uploaded) fail();

@@ -2,18 +2,32 @@
 // Private to service/: the background question post's own state and helpers, shared by the
 // question feed (which hands the pending row over) and the post itself.
 
+#include <deque>
 #include <functional>
 #include <memory>
 
+#include "service/post_drafts.h"
 #include "service/request_manager.h"
 
 struct RequestManager::QuestionPosting {
-    // The pending row that insertOneListModel…() saved last, taken by the next background post so
-    // that each post finishes its own row.
-    std::shared_ptr<ListModel> handedOverQuestionRow;
+    // One question from "发送" to its end: its pending row, what it sends (taken when it was handed
+    // over, so no screen changes it afterwards) and its kept draft's id.
+    struct Post {
+        std::shared_ptr<ListModel> row;
+        QuestionDraft draft;
+        std::string draftID;
+    };
+    // Handed over by insertOneListModel…(), oldest first, each taken by the next background post.
+    std::deque<Post> handedOver;
+    // Handed over or being sent: the list shows a pending row with its own post's pictures.
+    std::vector<Post> posts;
 
     // The instance's question-post state, made on first use.
     static QuestionPosting& of(RequestManager& m);
+    // Hands a question over: its draft goes to disk for its account and the post is queued.
+    static void handOver(RequestManager& m, std::shared_ptr<ListModel> row, QuestionDraft draft);
+    // The post ended: its draft goes (sent) or stays for its account (refused).
+    static void ended(RequestManager& m, const Post& post, bool sent);
     // Finishes one given pending row (or, with none, the newest one) and saves.
     static void finishPendingQuestionRow(RequestManager& m, const std::shared_ptr<ListModel>& row,
                                          const Text& photos, const Text& questionID,

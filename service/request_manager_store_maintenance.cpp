@@ -8,7 +8,6 @@
 #include "service/main_thread_entry.h"
 #include "service/question_post_marks.h"
 #include "service/request_manager.h"
-#include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 
@@ -281,36 +280,51 @@ void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandle
 }
 
 bool RequestManager::takeBackPostsOfEarlierRun() {
+    // The drafts of the posts that were out stay with their accounts as kept drafts.
+    questionsNotSent_ = postDrafts().takeBackEarlierRun(draftAccount());
     if (!context()) return true;
-    SomeEssentialWords& draft = *words();
     bool changed = false;
+    // A pending row that no draft stands for (an older store) leaves its text as one, for its writer.
+    auto keepRowText = [&](QuestionDraft draft) {
+        if (draft.account.empty() || draft.text.empty() ||
+            postDrafts().hasQuestion(draft.account, draft.text))
+            return;
+        postDrafts().postEnded(postDrafts().keepQuestion(draft), false);
+        if (draft.account == draftAccount()) ++questionsNotSent_;
+    };
 
-    // Questions: sorted oldest first, so the last is the newest.
     auto questions = context()->executeFetchRequest(
         rowsOf(ListModel::kEntityName, Predicate::where("otherKey1", kQuestionSendingMark), "timeText1"));
     if (!questions) return false;
     for (const auto& object : *questions) {
         auto row = std::static_pointer_cast<ListModel>(object);
-        if (!draft.questinText() && object == questions->back() && row->text1() && !row->text1()->empty())
-            draft.setQuestinText(row->text1());
+        keepRowText(
+            QuestionDraft{row->personID1().value_or(""), row->text1().value_or(""), {}, row->cropID()});
         row->setOtherKey1(std::string(kQuestionSendFailedMark));
         changed = true;
     }
 
-    // Articles: a new article's row carries the id "0"; a re-edited one's row keeps its article's id.
+    // Articles: a new article's row carries the id "0" and goes (its draft is kept); a re-edited
+    // one's row keeps its article's id and stays as that article, showing the edits it was sent with.
     auto articles = context()->executeFetchRequest(
         rowsOf(ArticleModel::kEntityName, Predicate::where("frompersonID", "1"), "timeText"));
     if (!articles) return false;
-    std::shared_ptr<ArticleModel> newest;
     for (const auto& object : *articles) {
         auto row = std::static_pointer_cast<ArticleModel>(object);
-        if (row->articleID() == "0") newest = row;
-        context()->deleteObject(object);
         changed = true;
-    }
-    if (newest && !draft.articleTitle() && !draft.articleText()) {
-        draft.setArticleTitle(newest->textTitle());
-        draft.setArticleText(newest->textArticle());
+        if (row->articleID() != "0") {
+            row->setFrompersonID(std::nullopt);
+            continue;
+        }
+        const std::string account = row->personID().value_or("");
+        if (!account.empty() && !postDrafts().newestNewArticle(account)) {
+            ArticleDraft draft;
+            draft.account = account;
+            draft.title = row->textTitle().value_or("");
+            draft.text = row->textArticle().value_or("");
+            postDrafts().postEnded(postDrafts().keepArticle(draft), false);
+        }
+        context()->deleteObject(object);
     }
     return !changed || context()->save();
 }

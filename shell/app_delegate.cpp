@@ -101,7 +101,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     });
 
     // A question or article that the last run was still sending is not sent by anyone now: its row
-    // stops saying so, and its text waits in the next compose screen or editor.
+    // stops saying so, and its draft waits for its writer in the next compose screen or editor.
     if (!RequestManager::shareWithMessagesManager()->takeBackPostsOfEarlierRun())
         consoleLog("the posts an earlier run was sending could not be taken back");
     unReadMessagesManager_ = VKUnreadMessagesManager::shareUnreadMessageManager();
@@ -109,6 +109,9 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");
     regiterNotification(app);
     addNavAndTabBar();
+    // Said once, at launch: the question itself waits in the next compose screen.
+    if (RequestManager::shareWithMessagesManager()->questionsNotSentByEarlierRun() > 0 && window_)
+        ToastHelper::showError_toView("上次的问题未发送成功，请重新提问", window_);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;

@@ -212,6 +212,28 @@ class HttpClient::Impl {
     std::atomic<bool> offline{false};
     std::atomic<long> inFlight{0};
 
+    // Every transfer started, for cancelAll(); ended ones drop out as it walks them.
+    void track(const std::shared_ptr<Transfer>& transfer) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(live_, [](const std::weak_ptr<Transfer>& t) { return t.expired(); });
+        live_.push_back(transfer);
+    }
+
+    void cancelAll() {
+        std::vector<std::weak_ptr<Transfer>> live;
+        {
+            std::lock_guard lock(mutex_);
+            live.swap(live_);
+        }
+        for (const auto& weak : live) {
+            auto transfer = weak.lock();
+            if (!transfer) continue;
+            HttpSuccess ok;
+            HttpFailure fail;
+            if (takeHandlers(*transfer, &ok, &fail)) requestCancel(transfer);
+        }
+    }
+
     void setRefusalObserver(RefusalObserver observer) {
         std::lock_guard lock(observerMutex_);
         observer_ = std::move(observer);
@@ -455,6 +477,7 @@ class HttpClient::Impl {
     std::mutex mutex_;
     bool stopping_ = false;
     std::deque<std::shared_ptr<Transfer>> incoming_, cancels_;
+    std::vector<std::weak_ptr<Transfer>> live_;
     // I/O thread only.
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
     std::vector<CURL*> idle_;
@@ -533,6 +556,10 @@ long HttpClient::inFlightCount() const {
     return impl_->inFlight;
 }
 
+void HttpClient::cancelAll() {
+    impl_->cancelAll();
+}
+
 namespace {
 
 std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeoutSeconds,
@@ -547,6 +574,7 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
     transfer->self = transfer;
     auto handle = std::make_shared<TransferHandle>(transfer, &impl);
     ++impl.inFlight;
+    impl.track(transfer);
     if (impl.offline)
         impl.refuse(std::move(transfer), "offline");
     else if (!HttpClient::isAllowedHost(transfer->url))

@@ -96,6 +96,9 @@ class HttpClient {
 
     // Requests started whose handlers have not run yet and were not cancelled.
     long inFlightCount() const;
+    // Cancels every request in flight: none of their handlers runs (what a killed process leaves
+    // behind; the runner's relaunch). Main thread.
+    void cancelAll();
 
     class Impl;
 

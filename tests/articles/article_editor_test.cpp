@@ -17,6 +17,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 #include "service/some_essential_words.h"
+#include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/vk_unread_messages_manager.h"
 #include "shell/custom_tab_bar_controller.h"
@@ -569,6 +570,7 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
 
 TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraft) {
     manager().setUid(std::string("sample-login-key-10001"));
+    User::shareUserInfo()->setUserID("10001");
     server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"标题重复"})");
     openEditor();
     pickCovers({photo(4), photo(6)});
@@ -598,6 +600,50 @@ TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraf
     ASSERT_EQ(next->coverSlots().size(), 2u);
     EXPECT_EQ(next->coverSlots()[1].image->width(), 6);
     EXPECT_EQ(words().articleUpLoadImageArr().size(), 2u);
+}
+
+TEST_F(ArticleEditorTest, AKeptDraftKeepsItsOwnCoversAfterAnotherArticleWasOpenedForEditing) {
+    manager().setUid(std::string("sample-login-key-10001"));
+    User::shareUserInfo()->setUserID("10001");
+    server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"标题重复"})");
+    openEditor();
+    pickCovers({photo(5)});
+    writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    ui().tap(editor_->pressArticleButton());
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    waitUntil([&] { return !words().isSendArticleInfo(); });
+    ui().runUntilIdle();
+    std::optional<std::string> ownPath;
+    {
+        auto kept = manager().keptArticleDraft();
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->draft.covers.size(), 1u);
+        ownPath = kept->draft.covers[0].path;
+    }
+
+    // One of the user's own articles is opened for editing and left.
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    edit->setIsReEditArticle(true);
+    edit->setArticleID(std::string("1208"));
+    edit->setArticleTitle(std::string("黄瓜霜霉病"));
+    edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/tomato-fruit-spots.png"}}});
+    auto reEdit = Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt");
+    nav_->pushViewController(reEdit, false);
+    ui().runUntilIdle();
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    edit->setIsReEditArticle(false);
+
+    auto next = std::dynamic_pointer_cast<VKNewArticleViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
+    nav_->pushViewController(next, false);
+    ui().runUntilIdle();
+    ASSERT_EQ(next->coverSlots().size(), 1u);
+    EXPECT_EQ(next->coverSlots()[0].image->width(), 5);
+    EXPECT_EQ(next->coverSlots()[0].path, ownPath)
+        << "its picture with its own path, not the other article's";
+    EXPECT_NE(next->coverSlots()[0].path, "upload/bbs/tomato-fruit-spots.png");
 }
 
 TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) {

@@ -9,6 +9,7 @@
 #include "service/question_post_marks.h"
 #include "service/some_essential_words.h"
 #include "service/store_reads.h"
+#include "service/user.h"
 #include "tests/questions/emergency_fixture.h"
 
 using namespace platform;
@@ -151,7 +152,9 @@ TEST_F(AskQuestionTest, SendingStoresThePendingRowAndGoesBackToTheTab) {
     ui().tap(screen_->askQ());
     auto words = SomeEssentialWords::shareWords();
     EXPECT_TRUE(words->isPostQuestion() || tab_->fetchedResultsController());
-    EXPECT_EQ(words->questinText(), "  ");
+    // The post owns the text and photos now: the next compose screen starts empty.
+    EXPECT_FALSE(words->questinText());
+    EXPECT_TRUE(words->imagesArr().empty());
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
     auto rows = context_->executeFetchRequest(StoreReads::questionList());
     ASSERT_TRUE(rows);
@@ -159,6 +162,7 @@ TEST_F(AskQuestionTest, SendingStoresThePendingRowAndGoesBackToTheTab) {
     auto row = std::dynamic_pointer_cast<ListModel>(rows->front());
     EXPECT_EQ(row->type1(), "image2");
     EXPECT_EQ(row->cropID(), "4");
+    EXPECT_EQ(row->text1(), "  ");
 }
 
 TEST_F(AskQuestionTest, LeavingWithoutSendingDropsTheDraft) {
@@ -173,12 +177,40 @@ TEST_F(AskQuestionTest, LeavingWithoutSendingDropsTheDraft) {
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
 }
 
-TEST_F(AskQuestionTest, AKeptDraftComesBackWithItsText) {
-    SomeEssentialWords::shareWords()->setQuestinText(std::string("番茄裂果"));
-    compose(1);
+TEST_F(AskQuestionTest, AKeptDraftComesBackWithItsTextAndPhotosToItsWriterOnly) {
+    // A refused post of account 501 kept its draft.
+    auto& drafts = manager().postDrafts();
+    drafts.postEnded(drafts.keepQuestion({"501", "番茄裂果", {photo()}, std::string("4")}), false);
+    User::shareUserInfo()->setUserID("501");
+    manager().setUid(std::string("key-501"));
+    compose(0);
     EXPECT_EQ(screen_->textView()->text(), "番茄裂果");
     EXPECT_TRUE(screen_->holderLabel()->isHidden());
-    EXPECT_EQ(tiles().size(), 2u);
+    EXPECT_EQ(tiles().size(), 2u) << "its photo and the camera tile";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+
+    // Another account's compose screen starts empty.
+    SomeEssentialWords::shareWords()->imagesArr().clear();
+    SomeEssentialWords::shareWords()->setIsChooseImage(false);
+    User::shareUserInfo()->setUserID("777");
+    manager().setUid(std::string("key-777"));
+    compose(0);
+    EXPECT_EQ(screen_->textView()->text(), "");
+    EXPECT_TRUE(tiles().empty());
+    EXPECT_TRUE(manager().postDrafts().newestQuestion("501")) << "still kept for its writer";
+}
+
+TEST_F(AskQuestionTest, LeavingAKeptDraftWithBackDiscardsIt) {
+    auto& drafts = manager().postDrafts();
+    drafts.postEnded(drafts.keepQuestion({"501", "番茄裂果", {}, std::nullopt}), false);
+    User::shareUserInfo()->setUserID("501");
+    manager().setUid(std::string("key-501"));
+    compose(0);
+    EXPECT_EQ(screen_->textView()->text(), "番茄裂果");
+    screen_->callBack();
+    ui().runUntilIdle();
+    EXPECT_FALSE(manager().keptQuestionDraft());
 }
 
 TEST_F(AskQuestionTest, TheAddButtonOffersCameraLibraryAndCancel) {

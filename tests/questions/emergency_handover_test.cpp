@@ -111,6 +111,7 @@ TEST_F(EmergencyHandoverTest, AWrittenQuestionIsShownAndPostedWhenTheTabAppears)
 
 TEST_F(EmergencyHandoverTest, ARefusedQuestionSaysSoAndKeepsTheDraft) {
     manager().setUid(std::string("key-1"));
+    User::shareUserInfo()->setUserID("301");
     auto words = SomeEssentialWords::shareWords();
     words->setQuestinText(std::string("番茄裂果"));
     words->imagesArr().push_back(Image::fromPixels(2, 2, std::vector<uint8_t>(16, 200), 1));
@@ -132,9 +133,11 @@ TEST_F(EmergencyHandoverTest, ARefusedQuestionSaysSoAndKeepsTheDraft) {
     auto rows = objectsAs<ListModel>(tab_->fetchedResultsController()->fetchedObjects());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NE(rows.front()->otherKey1(), "-1") << "the row no longer looks as if it were sending";
-    EXPECT_EQ(words->questinText(), "番茄裂果");
-    EXPECT_EQ(words->imagesArr().size(), 1u);
-    EXPECT_TRUE(words->isChooseImage()) << "the next compose screen shows the kept pictures";
+    // The post kept its draft, pictures included, for its writer's next compose screen.
+    auto kept = manager().keptQuestionDraft();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.text, "番茄裂果");
+    EXPECT_EQ(kept->draft.pictures.size(), 1u);
 }
 
 TEST_F(EmergencyHandoverTest, TheRefusalToastOutlastsTheFirstPageThatFollows) {

@@ -90,23 +90,35 @@ TEST_F(QuestionCellsTest, ThreePictureCellShowsThreePicturesAndCountsTheRest) {
     EXPECT_TRUE(cell->imageCountLabel()->isHidden());
 }
 
-TEST_F(QuestionCellsTest, RowBeingSentShowsTheDraftsPicturesOrPlaceholdersOnceTheyAreGone) {
+TEST_F(QuestionCellsTest, RowBeingSentShowsItsPostsPicturesOrPlaceholdersOnceTheyAreGone) {
+    // The compose screen hands its question over; its row shows the post's pictures, whatever the
+    // next compose screen puts into the shared draft.
     auto words = SomeEssentialWords::shareWords();
-    words->setImagesArr({drawnPicture(), drawnPicture(), drawnPicture(), drawnPicture()});
-    storeRow(0, with(question("", "image3"), {{"otherKey1", "-1"}, {"isConcemed", "-1"}}));
+    const ImageList pictures = {drawnPicture(), drawnPicture(), drawnPicture(), drawnPicture()};
+    words->setImagesArr(pictures);
+    words->setQuestinText(std::string("四张图的问题"));
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->insertOneListModelBlockHandleIsSuccess([](bool) {});
+    words->setImagesArr({drawnPicture()});
+    auto stored = storeRow(0, with(question("", "image3"), {{"otherKey1", "-1"}, {"isConcemed", "-1"}}));
     showRows();
 
     auto cell = cellAt<VKThreeImageViewViewCell>(0);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->firstImageView()->image(), words->imagesArr()[0]);
-    EXPECT_EQ(cell->thirdImageView()->image(), words->imagesArr()[2]);
+    auto rows = context_->executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+    std::shared_ptr<ListModel> handedOver;
+    for (const auto& row : objectsAs<ListModel>(*rows))
+        if (row->text1() == "四张图的问题") handedOver = row;
+    ASSERT_TRUE(handedOver);
+    cell->setCellInfoWithModel(handedOver);
+    EXPECT_EQ(cell->firstImageView()->image(), pictures[0]);
+    EXPECT_EQ(cell->thirdImageView()->image(), pictures[2]);
     EXPECT_EQ(cell->thirdImageView()->imageURL(), "");
     EXPECT_EQ(cell->imageCountLabel()->text(), "4 图");
     EXPECT_TRUE(cell->followBTN()->isHidden());
 
-    // The post finished and cleared the draft before the list was rebuilt.
-    words->imagesArr().clear();
-    cell->setCellInfoWithModel(host_->rows[0]);
+    // The row no post owns (the post ended) shows placeholders.
+    cell->setCellInfoWithModel(stored);
     for (const auto& view : {cell->firstImageView(), cell->secoundImageView(), cell->thirdImageView()})
         EXPECT_EQ(view->imageName(), "loading.png");
     EXPECT_TRUE(cell->imageCountLabel()->isHidden());

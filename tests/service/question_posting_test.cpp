@@ -99,7 +99,7 @@ TEST_F(QuestionPostingTest, AQuestionWithoutPicturesPostsItsFormAndFinishesItsRo
     EXPECT_EQ(row->questionID(), "3001");
     EXPECT_EQ(row->photoStr1(), "");
     EXPECT_EQ(row->type1(), "text");
-    EXPECT_FALSE(words().isPostQuestion());
+    EXPECT_FALSE(manager().keptQuestionDraft()) << "a question the server took keeps no draft";
 }
 
 TEST_F(QuestionPostingTest, PicturesFinishingInTheOrderThreeOneTwoKeepTheirOrder) {
@@ -190,7 +190,6 @@ TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
         if (c.form) server().setReply(kPostingCard, "add2andr", *c.form);
         const std::string text = std::string("问题 ") + c.name;
         handOver(text, c.pictures);
-        auto pictures = words().imagesArr();
 
         FlagCalls posted;
         manager().postTherdQuestionBlockHandelSuccess(posted.block());
@@ -198,9 +197,15 @@ TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
         settle(c.requests);
         EXPECT_EQ(posted.flags, std::vector<bool>{false}) << c.name;
         EXPECT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), c.form ? 1u : 0u) << c.name;
-        EXPECT_EQ(words().questinText(), text) << c.name;
-        EXPECT_EQ(words().imagesArr(), pictures) << c.name;
-        EXPECT_EQ(words().isChooseImage(), c.pictures > 0) << c.name;
+        // The draft stays with its writer, pictures included; the compose state stays empty.
+        auto kept = manager().keptQuestionDraft();
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(kept->draft.text, text) << c.name;
+        EXPECT_EQ(kept->draft.pictures.size(), c.pictures) << c.name;
+        EXPECT_EQ(kept->draft.account, "501") << c.name;
+        manager().discardKeptDraft(kept->id);
+        EXPECT_FALSE(words().questinText()) << c.name;
+        EXPECT_TRUE(words().imagesArr().empty()) << c.name;
         auto row = storedRowWithText(text);
         ASSERT_TRUE(row) << c.name;
         EXPECT_EQ(row->otherKey1(), kQuestionSendFailedMark) << c.name;
@@ -213,8 +218,10 @@ TEST_F(QuestionPostingTest, AbsentDraftValuesAreSentAsEmptyText) {
     User::shareUserInfo()->setProvience(std::nullopt);
     User::shareUserInfo()->setCity(std::nullopt);
     VKLocationManager::shareLocaion()->setCounty(std::nullopt);
-    handOver("没有定位的问题", 0);
     words().setQuestinText(std::nullopt);
+    FlagCalls inserted;
+    manager().insertOneListModelBlockHandleIsSuccess(inserted.block());
+    ASSERT_EQ(inserted.flags, std::vector<bool>{true});
     server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":5001}})");
     FlagCalls posted;
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
@@ -222,6 +229,86 @@ TEST_F(QuestionPostingTest, AbsentDraftValuesAreSentAsEmptyText) {
     Json sent = postedQuestion();
     for (const char* member : {"CropID", "CardContent", "Province", "City", "District"})
         EXPECT_EQ(sent[member], "") << member;
+}
+
+TEST_F(QuestionPostingTest, AHandedOverQuestionSendsWhatItsScreenShowedWhateverAnotherScreenDoes) {
+    handOver("第一个问题：辣椒落花", 1);
+    // The compose state empties at once: a compose screen opened now starts empty.
+    EXPECT_FALSE(words().questinText());
+    EXPECT_TRUE(words().imagesArr().empty());
+    EXPECT_FALSE(words().isChooseImage());
+    server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/l1.png"})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":6001}})");
+    server().holdReplies(true);
+    FlagCalls posted;
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(1));
+    // Meanwhile another circle's compose screen opens, takes a photo and is left with "返回".
+    manager().setCropID("9");
+    words().imagesArr().push_back(platform::Image::filled(2, 2, {9, 9, 9, 255}));
+    words().setQuestinText(std::nullopt);
+    words().imagesArr().clear();
+    server().holdReplies(false);
+    waitForCall(posted);
+    EXPECT_EQ(posted.flags, std::vector<bool>{true});
+    EXPECT_EQ(server().requestsTo(kPostingUpload, "app1").size(), 1u);
+    Json sent = postedQuestion();
+    EXPECT_EQ(sent["CardContent"], "第一个问题：辣椒落花");
+    EXPECT_EQ(sent["CropID"], "3");
+    EXPECT_EQ(sent["photolist"], "bbs/l1.png");
+    EXPECT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), 1u);
+}
+
+TEST_F(QuestionPostingTest, ASecondQuestionKeepsItsPhotoWhenTheFirstPostEnds) {
+    handOver("第一个问题：茄子裂果", 1);
+    server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/q.png"})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":6101}})");
+    server().holdReplies(true);
+    FlagCalls first;
+    manager().postTherdQuestionBlockHandelSuccess(first.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The second question's screen shows its photo in its grid while the first goes out.
+    const auto second = platform::Image::filled(5, 5, {1, 2, 3, 255});
+    words().imagesArr().push_back(second);
+    words().setIsChooseImage(true);
+    server().holdReplies(false);
+    waitForCall(first);
+    ASSERT_EQ(words().imagesArr().size(), 1u) << "the first post's end leaves the second screen's photo";
+    EXPECT_EQ(words().imagesArr()[0], second);
+    EXPECT_TRUE(words().isChooseImage());
+
+    words().setQuestinText(std::string("第二个问题：西瓜蔓枯"));
+    FlagCalls inserted, posted;
+    manager().insertOneListModelBlockHandleIsSuccess(inserted.block());
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    waitForCall(posted);
+    EXPECT_EQ(server().requestsTo(kPostingUpload, "app1").size(), 2u)
+        << "the second question sends its photo";
+    EXPECT_EQ(postedQuestion(1)["photolist"], "bbs/q.png");
+}
+
+TEST_F(QuestionPostingTest, AQuestionGoesOutOnlyUnderItsWritersName) {
+    handOver("我的问题：葡萄霜霉病", 1);
+    server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/g.png"})");
+    server().holdReplies(true);
+    FlagCalls posted;
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The writer signs out and another account signs in while the photo goes up.
+    User::shareUserInfo()->setUserID("777");
+    signIn("key-other");
+    server().holdReplies(false);
+    waitForCall(posted);
+    EXPECT_EQ(posted.flags, std::vector<bool>{false});
+    EXPECT_TRUE(server().requestsTo(kPostingCard, "add2andr").empty());
+    EXPECT_FALSE(manager().keptQuestionDraft()) << "not shown to the other account";
+    User::shareUserInfo()->setUserID("501");
+    auto kept = manager().keptQuestionDraft();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.text, "我的问题：葡萄霜霉病");
 }
 
 TEST_F(QuestionPostingTest, TheStoreUpdateAloneFinishesTheNewestPendingRow) {

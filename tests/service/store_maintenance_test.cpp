@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
-#include "service/some_essential_words.h"
+#include "platform/foundation/app_folders.h"
+#include "platform/image/image.h"
+#include "service/post_drafts.h"
 #include "service/user.h"
 #include "tests/service/operations_fixture.h"
 
@@ -347,22 +350,27 @@ TEST_F(StoreMaintenanceTest, LikingMovesTheCountOfTheNewestRow) {
 }
 
 TEST_F(StoreMaintenanceTest, PostsAnEarlierRunWasSendingComeBackAsDrafts) {
-    auto& words = *SomeEssentialWords::shareWords();
+    User::shareUserInfo()->setUserID("501");
+    signIn();
     insertRow<ListModel>({{"name1", "old"},
                           {"otherKey1", "-1"},
+                          {"personID1", "501"},
                           {"text1", "苹果树烂根"},
                           {"timeText1", "2016-05-01T08:00:00"}});
     insertRow<ListModel>({{"name1", "new"},
                           {"otherKey1", "-1"},
+                          {"personID1", "501"},
                           {"text1", "黄瓜叶子 发黄"},
                           {"timeText1", "2016-05-02T08:00:00"}});
     insertRow<ListModel>({{"name1", "server"}, {"questionID", "1101"}, {"text1", "别人的问题"}});
     insertRow<ArticleModel>({{"name", "A1"},
                              {"articleID", "0"},
                              {"frompersonID", "1"},
+                             {"personID", "501"},
                              {"textTitle", "番茄晚疫病的防治"},
                              {"textArticle", "先通风降湿"}});
-    insertRow<ArticleModel>({{"name", "A2"}, {"articleID", "1208"}, {"frompersonID", "1"}});
+    insertRow<ArticleModel>(
+        {{"name", "A2"}, {"articleID", "1208"}, {"frompersonID", "1"}, {"textTitle", "改过的标题"}});
     insertRow<ArticleModel>({{"name", "A3"}, {"articleID", "1300"}});
 
     EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
@@ -373,30 +381,78 @@ TEST_F(StoreMaintenanceTest, PostsAnEarlierRunWasSendingComeBackAsDrafts) {
         const bool own = row->name1() != "server";
         EXPECT_EQ(row->otherKey1(), own ? std::optional<std::string>("-2") : std::nullopt) << *row->name1();
     }
-    EXPECT_EQ(storedTags(), (std::vector<std::string>{"A3", "new", "old", "server"}));
-    // The newest question's text is the next compose screen's draft; the new article's title and
-    // text are the next editor's.
-    EXPECT_EQ(words.questinText(), "黄瓜叶子 发黄");
-    EXPECT_EQ(words.articleTitle(), "番茄晚疫病的防治");
-    EXPECT_EQ(words.articleText(), "先通风降湿");
+    // The new article's row goes; the re-edited article stays as that article, with its edits.
+    EXPECT_EQ(storedTags(), (std::vector<std::string>{"A2", "A3", "new", "old", "server"}));
+    auto reEdited =
+        storedRows<ArticleModel>(ArticleModel::kEntityName, Predicate::where("articleID", "1208"));
+    ASSERT_EQ(reEdited.size(), 1u);
+    EXPECT_FALSE(reEdited[0]->frompersonID());
+    EXPECT_EQ(reEdited[0]->textTitle(), "改过的标题");
+    // Each question's text is kept for its writer, on disk, newest first; the user is told of both.
+    EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 2u);
+    auto kept = manager().keptQuestionDraft();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.text, "黄瓜叶子 发黄");
+    manager().discardKeptDraft(kept->id);
+    ASSERT_TRUE(manager().keptQuestionDraft());
+    EXPECT_EQ(manager().keptQuestionDraft()->draft.text, "苹果树烂根");
+    auto article = manager().keptArticleDraft();
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->draft.title, "番茄晚疫病的防治");
+    EXPECT_EQ(article->draft.text, "先通风降湿");
 
     // A second launch finds nothing more to take back.
-    words.setQuestinText(std::nullopt);
     EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
-    EXPECT_FALSE(words.questinText());
+    EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 0u);
 }
 
-TEST_F(StoreMaintenanceTest, ADraftKeptAlreadyIsNotReplaced) {
-    auto& words = *SomeEssentialWords::shareWords();
-    words.setQuestinText(std::string("已经写好的问题"));
-    words.setArticleTitle(std::string("已经写好的文章"));
-    insertRow<ListModel>({{"name1", "L"}, {"otherKey1", "-1"}, {"text1", "旧的问题"}});
-    insertRow<ArticleModel>(
-        {{"name", "A"}, {"articleID", "0"}, {"frompersonID", "1"}, {"textTitle", "旧的"}});
+TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
+    // What an earlier run wrote as its posts started: a question with a picture, a new article whose
+    // first cover went up and whose second did not.
+    const auto picture = platform::Image::filled(3, 2, {200, 30, 30, 255});
+    const auto cover = platform::Image::filled(4, 3, {30, 200, 30, 255});
+    {
+        PostDrafts earlierRun(platform::AppFolders::documents() / "Drafts");
+        ASSERT_FALSE(earlierRun.keepQuestion({"501", "大棚草莓白粉病", {picture}, "7"}).empty());
+        ArticleDraft draft;
+        draft.account = "501";
+        draft.title = "草莓的种法";
+        draft.covers = {{cover, "bbs/c1.png"}, {picture, std::nullopt}};
+        ASSERT_FALSE(earlierRun.keepArticle(draft).empty());
+        draft.articleID = "1208";  // a re-edit: its row stays as the article
+        ASSERT_FALSE(earlierRun.keepArticle(draft).empty());
+    }
+    insertRow<ListModel>(
+        {{"name1", "L"}, {"otherKey1", "-1"}, {"personID1", "501"}, {"text1", "大棚草莓白粉病"}});
+    User::shareUserInfo()->setUserID("501");
+    signIn();
     EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
-    EXPECT_EQ(words.questinText(), "已经写好的问题");
-    EXPECT_EQ(words.articleTitle(), "已经写好的文章");
-    EXPECT_FALSE(words.articleText());
-    EXPECT_EQ(storedRows<ListModel>(ListModel::kEntityName)[0]->otherKey1(), "-2");
-    EXPECT_TRUE(storedRows<ArticleModel>(ArticleModel::kEntityName).empty());
+    EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 1u) << "the row's draft is the one on disk";
+    auto kept = manager().keptQuestionDraft();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.cropID, "7");
+    ASSERT_EQ(kept->draft.pictures.size(), 1u);
+    EXPECT_EQ(kept->draft.pictures[0]->width(), 3);
+    auto article = manager().keptArticleDraft();
+    ASSERT_TRUE(article);
+    ASSERT_EQ(article->draft.covers.size(), 2u);
+    EXPECT_EQ(article->draft.covers[0].path, "bbs/c1.png");
+    EXPECT_EQ(article->draft.covers[0].image->width(), 4);
+    EXPECT_FALSE(article->draft.covers[1].path);
+    EXPECT_EQ(article->draft.covers[1].image->width(), 3);
+    size_t drafts = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(platform::AppFolders::documents() / "Drafts" / "501"))
+        drafts += entry.path().extension() == ".json";
+    EXPECT_EQ(drafts, 2u) << "the re-edit's draft went with the launch";
+
+    // Another account sees none of it, signed out nobody does; the writer gets it back.
+    User::shareUserInfo()->setUserID("777");
+    EXPECT_FALSE(manager().keptQuestionDraft());
+    EXPECT_FALSE(manager().keptArticleDraft());
+    manager().setUid(std::nullopt);
+    User::shareUserInfo()->setUserID("501");
+    EXPECT_FALSE(manager().keptQuestionDraft());
+    signIn();
+    EXPECT_TRUE(manager().keptQuestionDraft());
 }

@@ -444,7 +444,7 @@ TEST_F(AppDelegateTest, BackgroundDropsThePendingPostsAndOwnArticleRowsStillBein
     EXPECT_EQ(objectsAs<ArticleModel>(*rows)[0]->frompersonID(), "0");
 }
 
-TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndItsTextComesBack) {
+TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndItsWriterIsTold) {
     {
         // The store as the earlier run left it, ended while its question was being sent.
         StoreStack earlier;
@@ -453,17 +453,24 @@ TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndIts
         auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
         row->setOtherKey1(std::string("-1"));
         row->setText1(std::string("葡萄叶片有黄斑"));
+        row->setPersonID1(std::string("501"));
         row->setType1(std::string("text"));
         row->setContenKey1(std::string("1"));
         ASSERT_TRUE(context->save());
     }
+    signedInBeforeLaunch();
+    User::shareUserInfo()->setUserID("501");
+    User::shareUserInfo()->saveUserInfo();
     launch();
     auto context = delegate()->managedObjectContext();
     auto rows = context->executeFetchRequest(FetchRequest(ListModel::kEntityName));
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(objectsAs<ListModel>(*rows)[0]->otherKey1(), "-2");
-    EXPECT_EQ(SomeEssentialWords::shareWords()->questinText(), "葡萄叶片有黄斑");
+    EXPECT_EQ(toastText(), "上次的问题未发送成功，请重新提问");
+    auto kept = RequestManager::shareWithMessagesManager()->keptQuestionDraft();
+    ASSERT_TRUE(kept) << "kept on disk for its writer";
+    EXPECT_EQ(kept->draft.text, "葡萄叶片有黄斑");
 }
 
 TEST_F(AppDelegateTest, ReachabilityChangesPostNetWorkDidConnect) {

@@ -2,9 +2,19 @@
 
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/image/image_loader.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/application.h"
+#include "platform/ui/responder.h"
+#include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
+#include "platform/wechat/chat_app.h"
+#include "service/shared_state_testing.h"
+#include "service/vk_unread_messages_manager.h"
 #include "shell/app_delegate.h"
+#include "shell/custom_tab_bar_controller.h"
 
 namespace yzt {
 
@@ -24,6 +34,24 @@ class DelegateApp : public AppUnderTest {
     void background() override { Application::shared().enterBackground(); }
     void foreground() override { Application::shared().enterForeground(); }
     void terminate() override { Application::shared().terminate(); }
+    void kill() override {
+        // Nothing the killed process started answers it any more.
+        HttpClient::shared().cancelAll();
+        RunLoop::main().reset();
+        ImageLoader::shared().reset();
+        if (auto responder = Responder::currentFirstResponder()) responder->forceResignFirstResponder();
+        // Every shared object starts afresh in the next process, as the composition root makes it.
+        Application::shared().reset();
+        CustomTabBarController::resetSharedForTesting();
+        VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
+        resetServiceSharedStateForTesting();
+        PushNotifications::shared().reset();
+        ChatApp::reset();
+        Storyboard::removeAll();
+        delegate_.reset();
+        // The defaults as the files hold them (each turn of the loop wrote its changes).
+        UserDefaults::standard().reload();
+    }
     void memoryWarning() override { Application::shared().receiveMemoryWarning(); }
     std::shared_ptr<Window> window() override { return Application::shared().keyWindow(); }
 

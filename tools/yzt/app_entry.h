@@ -25,6 +25,10 @@ class AppUnderTest {
     virtual void background() = 0;
     virtual void foreground() = 0;
     virtual void terminate() = 0;
+    // Ends the app as a kill does: no lifecycle call, nothing saved; what the process held in memory
+    // (shared objects, screens, the store's unsaved changes, queued work and timers, requests in
+    // flight) is gone. Files in the app home stay. The object is spent afterwards.
+    virtual void kill() = 0;
     virtual void memoryWarning() = 0;
     // The window the app shows (the key window); null before launch or when it shows none.
     virtual std::shared_ptr<platform::Window> window() = 0;

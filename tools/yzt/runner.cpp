@@ -145,6 +145,22 @@ void Runner::ensureLaunched() {
     settle();
 }
 
+void Runner::relaunch() {
+    // What the killed app printed and asked for so far is reported before it goes.
+    reportEvents();
+    app_->kill();
+    app_.reset();
+    // Replies held for the killed app go to requests nobody waits for any more; holding itself stays
+    // on for the next app when the script asked for it.
+    if (server_)
+        for (size_t i = 0; i < server_->heldCount(); ++i)
+            if (server_->isWaiting(i)) server_->release(i);
+    overlays_.clear();
+    launched_ = false;
+    say("the app was killed; launching it again");
+    ensureLaunched();
+}
+
 std::shared_ptr<Window> Runner::window() {
     auto w = app_ ? app_->window() : nullptr;
     if (!w) fail("the app shows no window");
@@ -267,6 +283,11 @@ bool Runner::execute(const std::string& text, int lineNumber) {
          }},
     };
 
+    if (word == "relaunch") {
+        relaunch();
+        reportEvents();
+        return true;
+    }
     if (word == "terminate") {
         app_->terminate();
         settle();

@@ -76,6 +76,8 @@ class Runner {
     void fail(const std::string& message);
     void say(const std::string& message);
     void ensureLaunched();
+    // Ends the app as a kill does and launches a fresh one on the same home.
+    void relaunch();
     std::shared_ptr<platform::Window> window();
     // Runs the loop until no work is queued and no request is in flight but held ones.
     void settle();

@@ -1,0 +1,257 @@
+#include "service/post_drafts.h"
+
+#include <algorithm>
+#include <system_error>
+#include <tuple>
+
+#include "platform/foundation/console.h"
+#include "platform/foundation/digest.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/json.h"
+
+namespace fs = std::filesystem;
+using platform::Json;
+
+namespace {
+
+constexpr char kQuestionKind = 'q';
+constexpr char kArticleKind = 'a';
+
+// A user id names its folder only when it cannot reach outside it.
+bool isPlainWord(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+// "q-12" → 12; anything else → none.
+std::optional<uint64_t> draftNumber(const fs::path& file) {
+    const std::string stem = file.stem().string();
+    if (file.extension() != ".json" || stem.size() < 3 || stem[1] != '-') return std::nullopt;
+    uint64_t n = 0;
+    for (size_t i = 2; i < stem.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(stem[i]))) return std::nullopt;
+        n = n * 10 + static_cast<uint64_t>(stem[i] - '0');
+    }
+    return n;
+}
+
+fs::path pictureFile(const fs::path& draftFile, size_t index) {
+    return draftFile.parent_path() / (draftFile.stem().string() + "-" + std::to_string(index) + ".png");
+}
+
+platform::ImagePtr readPicture(const fs::path& draftFile, const Json* index) {
+    auto n = platform::integerOf(index);
+    if (!n || *n < 0) return nullptr;
+    return platform::Image::readFile(pictureFile(draftFile, static_cast<size_t>(*n)));
+}
+
+std::optional<std::string> textOf(const Json& fields, std::string_view key) {
+    const Json* value = platform::member(fields, key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<Json> readDraft(const fs::path& file) {
+    auto bytes = platform::readFile(file);
+    if (!bytes) return std::nullopt;
+    auto json = platform::parseJson(*bytes);
+    if (!json || !json->is_object()) return std::nullopt;
+    return json;
+}
+
+QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
+    QuestionDraft draft;
+    draft.account = textOf(fields, "account").value_or("");
+    draft.text = textOf(fields, "text").value_or("");
+    draft.cropID = textOf(fields, "cropID");
+    if (const Json* pictures = platform::member(fields, "pictures"); pictures && pictures->is_array())
+        for (const auto& index : *pictures)
+            if (auto image = readPicture(file, &index)) draft.pictures.push_back(image);
+    return draft;
+}
+
+ArticleDraft articleFrom(const fs::path& file, const Json& fields) {
+    ArticleDraft draft;
+    draft.account = textOf(fields, "account").value_or("");
+    draft.articleID = textOf(fields, "articleID");
+    draft.title = textOf(fields, "title").value_or("");
+    draft.text = textOf(fields, "text").value_or("");
+    draft.placeHolderText = textOf(fields, "placeHolderText").value_or("");
+    if (const Json* covers = platform::member(fields, "covers"); covers && covers->is_array())
+        for (const auto& cover : *covers) {
+            ArticleCover slot{readPicture(file, platform::member(cover, "picture")), textOf(cover, "path")};
+            // A cover whose picture file is gone and that never went up is lost.
+            if (slot.image || slot.path) draft.covers.push_back(std::move(slot));
+        }
+    if (const Json* body = platform::member(fields, "body"); body && body->is_array())
+        for (const auto& entry : *body) {
+            if (auto path = textOf(entry, "path"))
+                draft.bodyPictures.emplace_back(*path);
+            else
+                draft.bodyPictures.emplace_back(readPicture(file, platform::member(entry, "picture")));
+        }
+    return draft;
+}
+
+}  // namespace
+
+PostDrafts::PostDrafts(fs::path folder) : folder_(std::move(folder)) {}
+
+fs::path PostDrafts::accountFolder(const std::string& account) const {
+    return folder_ / (isPlainWord(account) ? account : "u" + platform::md5Hex(account));
+}
+
+fs::path PostDrafts::fileOf(const std::string& id) const {
+    return folder_ / (id + ".json");
+}
+
+std::vector<fs::path> PostDrafts::draftFiles(const std::string& account, char kind) const {
+    std::vector<std::pair<uint64_t, fs::path>> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(accountFolder(account), error)) {
+        const fs::path& file = entry.path();
+        const auto n = draftNumber(file);
+        if (n && (kind == 0 || file.filename().string().front() == kind)) found.emplace_back(*n, file);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> files;
+    for (auto& [n, file] : found) files.push_back(std::move(file));
+    return files;
+}
+
+std::string PostDrafts::write(const std::string& account, char kind, const Json& fields,
+                              const std::vector<platform::ImagePtr>& pictures) {
+    const fs::path folder = accountFolder(account);
+    if (!platform::createPrivateDirectories(folder)) return {};
+    const auto existing = draftFiles(account, 0);
+    const uint64_t n = existing.empty() ? 1 : draftNumber(existing.back()).value_or(0) + 1;
+    const fs::path file = folder / (std::string(1, kind) + "-" + std::to_string(n) + ".json");
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i] &&
+            !platform::writeFileAtomically(pictureFile(file, i), pictures[i]->encodePNG(), 0600))
+            return {};
+    if (!platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600)) return {};
+    const std::string id = (folder.filename() / file.stem()).string();
+    sending_.insert(id);
+    return id;
+}
+
+std::string PostDrafts::keepQuestion(const QuestionDraft& draft) {
+    Json pictures = Json::array();
+    for (size_t i = 0; i < draft.pictures.size(); ++i) pictures.push_back(i);
+    Json fields = {
+        {"account", draft.account}, {"sending", true}, {"text", draft.text}, {"pictures", pictures}};
+    if (draft.cropID) fields["cropID"] = *draft.cropID;
+    return write(draft.account, kQuestionKind, fields, draft.pictures);
+}
+
+std::string PostDrafts::keepArticle(const ArticleDraft& draft) {
+    std::vector<platform::ImagePtr> pictures;
+    auto pictureIndex = [&](const platform::ImagePtr& image) {
+        pictures.push_back(image);
+        return pictures.size() - 1;
+    };
+    Json covers = Json::array();
+    for (const auto& cover : draft.covers) {
+        Json slot = Json::object();
+        if (cover.image) slot["picture"] = pictureIndex(cover.image);
+        if (cover.path) slot["path"] = *cover.path;
+        covers.push_back(slot);
+    }
+    Json body = Json::array();
+    for (const auto& item : draft.bodyPictures) {
+        if (const auto* path = std::get_if<std::string>(&item))
+            body.push_back({{"path", *path}});
+        else
+            body.push_back({{"picture", pictureIndex(std::get<platform::ImagePtr>(item))}});
+    }
+    Json fields = {{"account", draft.account},
+                   {"sending", true},
+                   {"title", draft.title},
+                   {"text", draft.text},
+                   {"covers", covers},
+                   {"body", body},
+                   {"placeHolderText", draft.placeHolderText}};
+    if (draft.articleID) fields["articleID"] = *draft.articleID;
+    return write(draft.account, kArticleKind, fields, pictures);
+}
+
+void PostDrafts::postEnded(const std::string& id, bool sent) {
+    if (id.empty()) return;
+    sending_.erase(id);
+    if (sent) return discard(id);
+    const fs::path file = fileOf(id);
+    auto fields = readDraft(file);
+    if (!fields) return;
+    (*fields)["sending"] = false;
+    if (!platform::writeFileAtomically(file, platform::writeJson(*fields, false), 0600))
+        platform::consoleLog("a kept draft could not be written");
+}
+
+void PostDrafts::discard(const std::string& id) {
+    if (id.empty()) return;
+    sending_.erase(id);
+    const fs::path file = fileOf(id);
+    std::error_code error;
+    // The pictures first: a draft file never names a picture that is gone on purpose.
+    for (size_t i = 0; fs::exists(pictureFile(file, i), error); ++i) fs::remove(pictureFile(file, i), error);
+    fs::remove(file, error);
+}
+
+std::optional<KeptDraft<QuestionDraft>> PostDrafts::newestQuestion(const std::string& account) const {
+    const auto files = draftFiles(account, kQuestionKind);
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        const std::string id = (it->parent_path().filename() / it->stem()).string();
+        if (sending_.count(id)) continue;
+        auto fields = readDraft(*it);
+        if (!fields || textOf(*fields, "account") != account) continue;
+        return KeptDraft<QuestionDraft>{id, questionFrom(*it, *fields)};
+    }
+    return std::nullopt;
+}
+
+std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestNewArticle(const std::string& account) const {
+    const auto files = draftFiles(account, kArticleKind);
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        const std::string id = (it->parent_path().filename() / it->stem()).string();
+        if (sending_.count(id)) continue;
+        auto fields = readDraft(*it);
+        if (!fields || textOf(*fields, "account") != account || textOf(*fields, "articleID")) continue;
+        return KeptDraft<ArticleDraft>{id, articleFrom(*it, *fields)};
+    }
+    return std::nullopt;
+}
+
+bool PostDrafts::hasQuestion(const std::string& account, const std::string& text) const {
+    for (const auto& file : draftFiles(account, kQuestionKind)) {
+        auto fields = readDraft(file);
+        if (fields && textOf(*fields, "account") == account && textOf(*fields, "text") == text) return true;
+    }
+    return false;
+}
+
+size_t PostDrafts::takeBackEarlierRun(const std::string& account) {
+    size_t questions = 0;
+    std::error_code error;
+    for (const auto& folder : fs::directory_iterator(folder_, error)) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder.path(), error)) files.push_back(entry.path());
+        for (const fs::path& file : files) {
+            if (!draftNumber(file)) continue;
+            auto fields = readDraft(file);
+            const Json* sending = fields ? platform::member(*fields, "sending") : nullptr;
+            if (!sending || !sending->is_boolean() || !sending->get<bool>()) continue;
+            // A re-edit stays as its article's row, showing the edits; no screen reopens its draft.
+            if (file.filename().string().front() == kArticleKind && textOf(*fields, "articleID")) {
+                discard((folder.path().filename() / file.stem()).string());
+                continue;
+            }
+            (*fields)["sending"] = false;
+            std::ignore = platform::writeFileAtomically(file, platform::writeJson(*fields, false), 0600);
+            if (file.filename().string().front() == kQuestionKind && textOf(*fields, "account") == account)
+                ++questions;
+        }
+    }
+    return questions;
+}

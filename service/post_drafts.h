@@ -1,0 +1,82 @@
+#pragma once
+// What a user wrote for a post, as the post owns it from the moment it is handed over, and the
+// drafts kept on disk for each account (Documents/Drafts/<account>/). A post writes its draft when it
+// starts and removes it once the server took it, so a refused post, or one that a kill cut off,
+// leaves its draft for the account that wrote it, and for no other. Main thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/image/image.h"
+#include "service/posting_types.h"
+
+struct QuestionDraft {
+    std::string account;  // the writer's user id
+    std::string text;
+    ImageList pictures;
+    std::optional<std::string> cropID;
+};
+
+// A cover as its editor slot had it: the picture, and the path its upload gave, together.
+struct ArticleCover {
+    platform::ImagePtr image;
+    std::optional<std::string> path;
+};
+
+struct ArticleDraft {
+    std::string account;
+    std::optional<std::string> articleID;  // a re-edit: the article's id; a new article: none
+    std::string title;
+    std::string text;             // the body's plain text
+    std::string placeHolderText;  // the body with its numbered picture marks, as sent
+    std::vector<ArticleCover> covers;
+    PictureList bodyPictures;
+};
+
+template <typename Draft>
+struct KeptDraft {
+    std::string id;
+    Draft draft;
+};
+
+class PostDrafts {
+  public:
+    explicit PostDrafts(std::filesystem::path folder);
+
+    // A post starts: its draft goes to disk (marked as being sent) and stays out of every compose
+    // screen until the post ends. Returns the draft's id; empty when it could not be written (the
+    // post still goes; only the kept copy is missing).
+    std::string keepQuestion(const QuestionDraft& draft);
+    std::string keepArticle(const ArticleDraft& draft);
+    // The post ended: sent, its draft goes; refused, it stays as a kept draft of its account.
+    void postEnded(const std::string& id, bool sent);
+    // The user sent or left the kept draft a screen showed.
+    void discard(const std::string& id);
+
+    // The newest kept draft of the account that no post of this run is sending.
+    std::optional<KeptDraft<QuestionDraft>> newestQuestion(const std::string& account) const;
+    // The newest kept new article (a re-edit is opened again from its article).
+    std::optional<KeptDraft<ArticleDraft>> newestNewArticle(const std::string& account) const;
+    // Whether the account keeps a question draft of that text.
+    bool hasQuestion(const std::string& account, const std::string& text) const;
+
+    // At launch: the drafts that an earlier run was still sending become kept drafts (a re-edit's
+    // goes: its article's row keeps the edits). Returns how many of them are questions of `account`.
+    size_t takeBackEarlierRun(const std::string& account);
+
+    // The folder of an account's drafts (its name is the id when that is a plain word, else a digest).
+    std::filesystem::path accountFolder(const std::string& account) const;
+
+  private:
+    std::string write(const std::string& account, char kind, const platform::Json& fields,
+                      const std::vector<platform::ImagePtr>& pictures);
+    std::vector<std::filesystem::path> draftFiles(const std::string& account, char kind) const;
+    std::filesystem::path fileOf(const std::string& id) const;
+
+    std::filesystem::path folder_;
+    std::set<std::string> sending_;  // ids of the posts of this run that are still out
+};

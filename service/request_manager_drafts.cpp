@@ -1,0 +1,45 @@
+// The drafts kept for their writers: one folder per account in the app home, written by each post
+// as it starts and shown only to the account that wrote them.
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/user_defaults.h"
+#include "service/request_manager.h"
+#include "service/request_manager_question_posting.h"
+#include "service/user.h"
+
+PostDrafts& RequestManager::postDrafts() {
+    if (!postDrafts_)
+        postDrafts_ = std::make_unique<PostDrafts>(platform::AppFolders::documents() / "Drafts");
+    return *postDrafts_;
+}
+
+std::string RequestManager::draftAccount() const {
+    if (!uid()) return {};
+    // The signed-in user's profile id, else the id the sign-in reply gave (kept in the defaults).
+    if (user() && user()->userID() && !user()->userID()->empty()) return *user()->userID();
+    if (UID() && !UID()->empty()) return *UID();
+    return platform::UserDefaults::standard().stringForKey("UID").value_or("");
+}
+
+std::optional<KeptDraft<QuestionDraft>> RequestManager::keptQuestionDraft() {
+    const std::string account = draftAccount();
+    if (account.empty()) return std::nullopt;
+    return postDrafts().newestQuestion(account);
+}
+
+std::optional<KeptDraft<ArticleDraft>> RequestManager::keptArticleDraft() {
+    const std::string account = draftAccount();
+    if (account.empty()) return std::nullopt;
+    return postDrafts().newestNewArticle(account);
+}
+
+void RequestManager::discardKeptDraft(const std::string& id) {
+    postDrafts().discard(id);
+}
+
+ImageList RequestManager::picturesOfQuestionBeingSent(const std::shared_ptr<ListModel>& row) const {
+    if (!row || !questionPosting_) return {};
+    for (const auto& post : questionPosting_->posts)
+        if (post.row == row) return post.draft.pictures;
+    return {};
+}
