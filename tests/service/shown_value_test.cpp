@@ -130,3 +130,14 @@ TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
     for (const auto& c : jsonCases)
         EXPECT_EQ(shown::text(platform::member(reply, c.key), "-"), c.shown) << c.key;
 }
+
+TEST(ShownValueTest, ATextFieldKeepsNoDescriptionOfAValueWithoutText) {
+    const Json reply = Json::parse(
+        R"({"s": "叶片发黄", "n": 12, "f": 1.5, "z": null, "b": true, "a": [1, 2], "o": {"x": [1, 2]}})");
+    struct Case {
+        const char* key;
+        const char* stored;
+    } cases[] = {{"s", "叶片发黄"}, {"n", "12"}, {"f", "1.5"}, {"z", "<null>"},
+                 {"b", ""},         {"a", ""},   {"o", ""},    {"missing", "(null)"}};
+    for (const auto& c : cases) EXPECT_EQ(storedTextField(reply, c.key), c.stored) << c.key;
+}
