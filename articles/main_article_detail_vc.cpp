@@ -18,6 +18,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 using platform::Json;
@@ -321,7 +322,7 @@ std::string MainArticleDetailVC::htmlForImport(std::string_view body, double scr
 platform::HtmlImport MainArticleDetailVC::transformhtmlString(const Json& body) {
     const double width = platform::Screen::width();
     platform::HtmlImport imported = platform::importHTML(
-        htmlForImport(platform::describe(body), width), VKArticleInfoTableViewCell::bodyImportOptions(width));
+        htmlForImport(shown::text(&body), width), VKArticleInfoTableViewCell::bodyImportOptions(width));
     // Only the line spacing: the body label gives the colour.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};

@@ -345,7 +345,9 @@ std::optional<double> VKArticleInfoTableViewCell::layoutContentForWidth(double w
     articleCreatTime_->setFrame(Rect(kInfoMargin, y, timeWidth, 16));
     vorkelLabel_->setFrame(
         Rect(kInfoMargin + timeWidth + 10, y, cell_helpers::fittingWidth(vorkelLabel_, 100), 16));
-    articleReadCount_->setFrame(Rect(width - kInfoMargin - 100, y, 100, 16));
+    // At least 100 wide, and as wide as a long count needs (right-aligned, it grows to the left).
+    const double readWidth = std::max(100.0, cell_helpers::fittingWidth(articleReadCount_, inner * 0.6));
+    articleReadCount_->setFrame(Rect(width - kInfoMargin - readWidth, y, readWidth, 16));
     y += 16 + 15;
 
     // Each part's height is measured once for its text and width (this runs for the table's fitting

@@ -7,6 +7,7 @@
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 namespace {
@@ -84,7 +85,7 @@ platform::HtmlImport VKArticleInfoTableViewCell::transformhtmlString(const platf
     const double width = platform::Screen::width();
     // 10. The restricted import.
     platform::HtmlImport imported =
-        platform::importHTML(htmlForImport(platform::describe(body), width), bodyImportOptions(width));
+        platform::importHTML(htmlForImport(shown::text(&body), width), bodyImportOptions(width));
     // 11. Line spacing and colour over the whole text.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};

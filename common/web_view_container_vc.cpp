@@ -222,9 +222,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         auto cropName = UserDefaults::standard().stringForKey("CropName");
         if (cropName) execCallback(asker, callbackId, *cropName);
     } else if (name == "SaveImgToDevice") {
-        callbackId_ = callbackId;
-        callbackFrame_ = asker;
-        saveImageToDevice(url.value_or(""));
+        saveImageToDevice(url.value_or(""), {asker, callbackId});
     } else if (name == "VKArticleInfoViewController") {
         auto articleID = textOf(body, "id");
         if (!articleID) return;
@@ -239,9 +237,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     } else if (name == "AnswersForQuestion") {
         questionCheck(body);
     } else if (name == "invokeNativeAlert") {
-        callbackId_ = callbackId;
-        callbackFrame_ = asker;
-        showAlert(textOf(body, "message").value_or(""));
+        showAlert(textOf(body, "message").value_or(""), {asker, callbackId});
     } else if (name == "CropCircleViewController") {
         auto cropID = textOf(body, "cropID");
         if (!cropID) return;
@@ -487,10 +483,10 @@ void WebViewContainerVC::uploadImageWith_callBackId_url(const std::shared_ptr<We
         });
 }
 
-void WebViewContainerVC::saveImageToDevice(const std::string& url) {
+void WebViewContainerVC::saveImageToDevice(const std::string& url, const BridgeAsk& ask) {
     auto weak = weakAs<WebViewContainerVC>();
-    auto failed = [weak] {
-        if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(true);
+    auto failed = [weak, ask] {
+        if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(true, ask);
     };
     if (!isWebAddress(url)) {
         failed();
@@ -498,33 +494,37 @@ void WebViewContainerVC::saveImageToDevice(const std::string& url) {
     }
     HttpClient::shared().get(
         url, {},
-        [weak](const HttpResponse& response) {
+        [weak, ask](const HttpResponse& response) {
             if (!weak.lock()) return;
             AssetsLibrary().writeImageDataToSavedPhotosAlbum(
-                response.body, [weak](const std::optional<std::string>&, const Error* error) {
+                response.body, [weak, ask](const std::optional<std::string>&, const Error* error) {
                     if (auto self = weak.lock())
-                        self->image_didFinishSavingWithError_contextInfo(error != nullptr);
+                        self->image_didFinishSavingWithError_contextInfo(error != nullptr, ask);
                 });
         },
         [failed](const Error&) { failed(); });
 }
 
-void WebViewContainerVC::image_didFinishSavingWithError_contextInfo(bool failed) {
-    execCallback(callbackFrame_, callbackId_, failed ? "false" : "true");
+void WebViewContainerVC::image_didFinishSavingWithError_contextInfo(bool failed, const BridgeAsk& ask) {
+    execCallback(ask.frame, ask.callbackId, failed ? "false" : "true");
 }
 
 // --- alerts ---
 
-void WebViewContainerVC::showAlert(const std::string& message) {
+void WebViewContainerVC::showAlert(const std::string& message, const BridgeAsk& ask) {
     auto alert = AlertController::create(std::nullopt, message, AlertStyle::Alert);
     auto weak = weakAs<WebViewContainerVC>();
-    alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel, [weak](AlertAction&) {
-        if (auto self = weak.lock()) self->execCallback(self->callbackFrame_, self->callbackId_, "true");
-    }));
-    alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive, [weak](AlertAction&) {
-        if (auto self = weak.lock()) self->execCallback(self->callbackFrame_, self->callbackId_, "false");
-    }));
+    auto answer = [weak, ask](const char* value) {
+        return [weak, ask, value](AlertAction&) {
+            if (auto self = weak.lock()) self->execCallback(ask.frame, ask.callbackId, value);
+        };
+    };
+    alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel, answer("true")));
+    alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive, answer("false")));
     present(alert, true);
+    // Another alert (or picker) is on screen: the user never sees this one, so it is refused now and
+    // the answer to the one on screen stays with its own page.
+    if (!alert->presentingViewController()) execCallback(ask.frame, ask.callbackId, "false");
 }
 
 void WebViewContainerVC::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
@@ -534,6 +534,8 @@ void WebViewContainerVC::webView_runJavaScriptAlertPanelWithMessage_initiatedByF
         if (completionHandler) completionHandler();
     }));
     present(alert, true);
+    // Not shown (another alert is on screen): the page's alert ends at once rather than never.
+    if (!alert->presentingViewController() && completionHandler) completionHandler();
 }
 
 // --- photo browser ---

@@ -52,9 +52,6 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     // Full path of the picture file last written.
     const std::string& imagePath() const { return imagePath_; }
     void setImagePath(std::string v) { imagePath_ = std::move(v); }
-    // Callback id of the pending save-to-album or alert reply.
-    const std::string& callbackId() const { return callbackId_; }
-    void setCallbackId(std::string v) { callbackId_ = std::move(v); }
     // Crop of the last picture request: 0 circle, -1 none, else width ÷ height.
     double format() const { return format_; }
     void setFormat(double v) { format_ = v; }
@@ -81,8 +78,16 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
                                         const std::string& callBackId, const std::string& url,
                                         const platform::FrameInfo& frame);
-    void image_didFinishSavingWithError_contextInfo(bool failed);
-    void showAlert(const std::string& message);
+    // The page's ask that a save or an alert answers: the frame that asked and its callback id. Each
+    // ask carries its own, so an answer reaches only the page and callback it belongs to.
+    struct BridgeAsk {
+        platform::FrameInfo frame;
+        std::string callbackId;
+    };
+    void image_didFinishSavingWithError_contextInfo(bool failed, const BridgeAsk& ask);
+    // The alert answers "true" or "false" to `ask`; an alert that cannot be shown (another is on
+    // screen) answers "false" at once.
+    void showAlert(const std::string& message, const BridgeAsk& ask);
     void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
         platform::WebView& webView, const std::string& message, const platform::FrameInfo& frame,
         std::function<void()> completionHandler) override;
@@ -120,7 +125,7 @@ class WebViewContainerVC : public platform::ViewControllerBase,
   private:
     void backToSettingPersonInfo();
     void questionCheck(const platform::Json& body);
-    void saveImageToDevice(const std::string& url);
+    void saveImageToDevice(const std::string& url, const BridgeAsk& ask);
     void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image,
                     bool fromCamera);
     void cancelPick(platform::ImagePickerController& picker);
@@ -132,9 +137,6 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     platform::WebViewConfiguration configuration_;
     std::shared_ptr<platform::ImagePickerController> controller_;
     std::string imagePath_;
-    std::string callbackId_;
-    // The frame the pending save or alert reply goes to (it asked with callbackId_).
-    platform::FrameInfo callbackFrame_;
     double format_ = 0;
     // Set once a picture picked on this screen has been written in this run: only then does
     // "upLoadImage" send the file.

@@ -114,11 +114,12 @@ void VKInvitExpertViewController::requestExpertList() {
     auto own = question_.handOver();
     manager_->requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
         [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
-            if (auto self = weak.lock()) self->showList(experts);
+            if (auto self = weak.lock()) self->showList(experts, true);
         },
         [weak](bool isSuccess) {
-            // A list that does not come never leaves the waiting indicator up; the rows stay.
-            if (auto self = weak.lock(); self && !isSuccess) ProgressOverlay::hideAllFor(self->view(), true);
+            // The tab's list that does not come never leaves the waiting indicator up; the rows stay.
+            if (auto self = weak.lock(); self && !isSuccess && self->isAllExpertsTabActive())
+                ProgressOverlay::hideAllFor(self->view(), true);
         });
 }
 
@@ -127,15 +128,19 @@ void VKInvitExpertViewController::requestMyConcernExpertList() {
     auto own = question_.handOver();
     manager_->requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
         [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
-            if (auto self = weak.lock()) self->showList(experts);
+            if (auto self = weak.lock()) self->showList(experts, false);
         },
         [weak](bool isSuccess) {
-            // A list that does not come never leaves the waiting indicator up; the rows stay.
-            if (auto self = weak.lock(); self && !isSuccess) ProgressOverlay::hideAllFor(self->view(), true);
+            // The tab's list that does not come never leaves the waiting indicator up; the rows stay.
+            if (auto self = weak.lock(); self && !isSuccess && !self->isAllExpertsTabActive())
+                ProgressOverlay::hideAllFor(self->view(), true);
         });
 }
 
-void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
+void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts,
+                                           bool allExperts) {
+    // A list of the other tab (asked for before a switch) is not this tab's: dropped.
+    if (allExperts != isAllExpertsTabActive()) return;
     ProgressOverlay::hideAllFor(view(), true);
     expertListArr_ = experts;
     tableView_->reloadData();
@@ -153,7 +158,17 @@ void VKInvitExpertViewController::myConcern() {
     showTab(false);
 }
 
+bool VKInvitExpertViewController::isAllExpertsTabActive() const {
+    return !leftLine_->isHidden();
+}
+
 void VKInvitExpertViewController::showTab(bool allExperts) {
+    // Switching to the other tab takes the other tab's rows away at once: the tab shows only its own
+    // rows, and none until its list arrives.
+    if (allExperts != isAllExpertsTabActive()) {
+        expertListArr_.clear();
+        tableView_->reloadData();
+    }
     const auto active = WnsUtils::colorWithHexString(kActive),
                inactive = WnsUtils::colorWithHexString(kInactive);
     invitExpertButton_->setTitleColor(allExperts ? active : inactive);
@@ -163,10 +178,10 @@ void VKInvitExpertViewController::showTab(bool allExperts) {
 }
 
 void VKInvitExpertViewController::reReQuestList() {
-    if (leftLine_->isHidden())
-        requestMyConcernExpertList();
-    else
+    if (isAllExpertsTabActive())
         requestExpertList();
+    else
+        requestMyConcernExpertList();
 }
 
 size_t VKInvitExpertViewController::tableView_numberOfRowsInSection(TableView&, size_t) {

@@ -60,8 +60,10 @@ class VKInvitExpertViewController : public ChirdViewController,
   private:
     void buildHeader();
     void showTab(bool allExperts);
-    // The rows of the list that arrived last.
-    void showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts);
+    // The active tab is the one whose underline shows.
+    bool isAllExpertsTabActive() const;
+    // The rows of the active tab's list that arrived last; a list of the other tab is dropped.
+    void showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts, bool allExperts);
 
     QuestionHandOver question_;
     std::shared_ptr<RequestManager> manager_;

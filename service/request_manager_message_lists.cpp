@@ -86,14 +86,14 @@ NoticeTarget noticeTarget(const std::string& contentID) {
 }
 
 void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
-    row.setName(storedText(item, "NickName"));
+    row.setName(storedTextField(item, "NickName"));
     row.setPersonID(storedText(item, "UserID"));
     row.setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
     const NoticeTarget target = noticeTarget(storedText(item, "ContentID"));
     row.setQuestionID(target.questionID);
     row.setCropID(target.cropID);
     row.setTime(messageTimeText(storedText(item, "ReceiveDate")));
-    row.setText(storedText(item, "contents"));
+    row.setText(storedTextField(item, "contents"));
     row.setOtherKey1(storedText(item, "ID"));
     const std::string path = storedText(item, "path");
     row.setImage(platform::utf16Length(path) >= 11 ? staticResourceHost() + path : std::string());
@@ -109,14 +109,15 @@ namespace {
 void storeChatList(RequestManager& m, const platform::Json& items, bool withIdentity) {
     if (!m.context()) return;
     for (const auto& item : items) {
+        if (!item.is_object()) continue;  // an entry that is no message makes no row
         auto row = m.context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
         row->setMessageType(std::string("chat"));
         row->setOtherKey1(storedText(item, "idd"));
         row->setPersonID(storedText(item, "ID"));
         row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
-        row->setMessage(storedText(item, "message"));
-        row->setName(storedText(item, "NickName"));
+        row->setMessage(storedTextField(item, "message"));
+        row->setName(storedTextField(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
         // A failed save leaves the row pending; a later save writes it.
@@ -269,6 +270,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertZanListWithArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
+        if (!item.is_object()) continue;  // an entry that is no message makes no row
         auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
         row->setMessageType(std::string("zan"));
         row->setOtherKey1(storedText(item, "ID"));
@@ -276,7 +278,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
         row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
         row->setMessage(likeText(storedText(item, "type")));
-        row->setName(storedText(item, "NickName"));
+        row->setName(storedTextField(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
         // A failed save leaves the row pending; a later save writes it.
@@ -288,6 +290,7 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertConcernListWithArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
+        if (!item.is_object()) continue;  // an entry that is no message makes no row
         auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
         row->setMessageType(std::string("concern"));
         row->setOtherKey1(storedText(item, "ID"));
@@ -295,7 +298,7 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
         row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
         row->setMessage(std::string("关注了我"));
-        row->setName(storedText(item, "NickName"));
+        row->setName(storedTextField(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
         // A failed save leaves the row pending; a later save writes it.
@@ -309,12 +312,14 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertNoteListWithArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
+        if (!item.is_object()) continue;  // an entry that is no message makes no row
         auto row = context()->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
         fillNotice(*row, item);
         const NoticeKind kind = noticeKind(storedText(item, "type"));
         row->setMessageType(std::string(kind.messageType));
         if (kind.message) row->setMessage(std::string(kind.message));
-        if (std::string_view(kind.messageType) == "note") row->setReplyText(storedText(item, "ReplyContent"));
+        if (std::string_view(kind.messageType) == "note")
+            row->setReplyText(storedTextField(item, "ReplyContent"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
         // A failed save leaves the row pending; a later save writes it.
@@ -326,6 +331,7 @@ void RequestManager::insertInviteListArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertInviteListArr(items));
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
+        if (!item.is_object()) continue;  // an entry that is no message makes no row
         auto row = context()->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
         fillNotice(*row, item);
         row->setMessageType(std::string("invite"));

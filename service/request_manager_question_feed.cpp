@@ -70,7 +70,7 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setAdress1(shortAddressOrDefault(addressPart(platform::member(user, "Province")),
                                              addressPart(platform::member(user, "City")), false, 1));
     row.setReplayCount1(storedText(question, "ReplyCount"));
-    const std::string contents = storedText(question, "contents");
+    const std::string contents = storedTextField(question, "contents");
     row.setText1(source == Source::feed ? platform::replaceAll(contents, " ", "") : contents);
     row.setIsAnswer(storedText(question, "isanswer"));
     row.setIsConcemed(userText("IsConcemed"));
@@ -79,14 +79,14 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     row.setAttribute1(userText("ForbiddenFlag"));
     const Json* confirm = platform::member(question, "confirm");
     if (platform::utf16Length(storedText(confirm)) >= 7) {
-        row.setConfirm1(storedText(platform::member(confirm, "Name")));
+        row.setConfirm1(storedTextField(platform::member(confirm, "Name")));
         row.setOtherKey2(storedText(platform::member(confirm, "DiseaseID")) + "&" +
                          storedText(platform::member(confirm, "flag")));
-        row.setOtherKey3(storedText(platform::member(confirm, "contents")));
+        row.setOtherKey3(storedTextField(platform::member(confirm, "contents")));
     }
     row.setTimeText1(storedText(question, "CreateTime"));
     row.setIdentities1(userText("identities"));
-    row.setIdentitiesName(userText("identitiesName"));
+    row.setIdentitiesName(storedTextField(platform::member(user, "identitiesName")));
     row.setQuestionID(storedText(question, "ID"));
 
     std::vector<std::string> photos;

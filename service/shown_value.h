@@ -1,8 +1,9 @@
 #pragma once
 // What a row shows for a value from the server, kept as stored text (ListModel, AnswerModel, …) or read
 // from a reply: a count as a whole number that is never below 0, and a text that is never "(null)".
-// Every row that shows a count or a person's text goes through these, so a missing value or one of
-// the wrong type shows as 0 or empty (or the row's default), never as "NaN", "-1", "1e+308" or "(null)".
+// Every row that shows a count, a person's text, an amount or a time goes through these, so a missing
+// value or one of the wrong type shows as 0 or empty (or the row's default), never as "NaN", "-1",
+// "1e+308", "(null)", "<null>" or the description of a list or an object.
 //
 //   agree->setTitle("赞同 " + shown::countText(answer.agreeCount));            // "赞同 0" for "-5"
 //   fans->setText(shown::countText(expert.fansCount, 999) + "个粉丝");         // "999+个粉丝"
@@ -17,11 +18,13 @@
 
 namespace shown {
 
-// A count: the integer value of the text (leading white space, a sign, then the decimal digits; 0
-// without any: "12" 12, "3.7" 3, "1e+308" 1, "NaN" 0), and 0 when below 0. A missing value ("(null)",
-// "<null>", none) is 0.
+// A count is a whole number from 0 to 2^64 - 1: the number a text writes (leading white space, then
+// decimal digits, a fraction or an exponent: "12" 12, "3.7" 3, "1e+308" the top of the range, "NaN"
+// and "abc" 0), 0 when below 0, the top of the range past it. A missing value ("(null)", "<null>",
+// none) is 0. count() gives it within int64_t (for arithmetic); countText() writes it whole.
 int64_t count(const std::optional<std::string>& stored);
-// The same for a reply value: a number's whole part, a text's integer value; anything else is 0.
+// The same for a reply value: a number's whole part (an unsigned one up to 2^64 - 1 as it is), a
+// text's number; anything else (true/false, a list, an object) is 0.
 int64_t count(const platform::Json* value);
 
 // The count in decimal digits; above `cap`, the cap followed by "+" ("999+").
@@ -34,6 +37,17 @@ std::string text(const std::optional<std::string>& stored, std::string_view fall
 // else (absent, null, true/false, a list or an object). Stricter than platform::shownText, which
 // writes true/false, lists and objects in their stored form: this one is for a person's texts in a row.
 std::string text(const platform::Json* value, std::string_view fallback = {});
+
+// An amount of money in fen as a row shows it: yuan with two decimals, its sign that of the row's
+// direction and of the amount together, never two signs: Plus 100 "+1.00", Plus -100 "-1.00",
+// Minus 100 "-1.00", Minus -100 "+1.00", None -100 "-1.00".
+enum class AmountSign { None, Plus, Minus };
+std::string amountText(int64_t fen, AmountSign direction);
+
+// A server time as a row shows it: the text as it came when it is a server time
+// (service/server_time.h, "2016-05-03T12:34:56") or begins with a date ("2016-05-03", "2016-05-03T12:34");
+// none for anything else (null, a number, a text that is no time), so an unreadable time shows empty.
+std::optional<std::string> serverTimeText(const platform::Json* value);
 
 // Whether stored text stands for no value ("(null)", "<null>" or none).
 bool isMissing(const std::optional<std::string>& stored);

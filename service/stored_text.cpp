@@ -8,6 +8,15 @@ const std::vector<std::string> kAddressWords = {
     "地区",   "自治县", "柯尔克孜", "哈萨克", "香港",   "澳门",   "台湾",
 };
 
+std::string storedTextField(const platform::Json* value) {
+    if (value && (value->is_boolean() || value->is_structured())) return std::string();
+    return storedText(value);
+}
+
+std::string storedTextField(const platform::Json& obj, std::string_view key) {
+    return storedTextField(platform::member(obj, key));
+}
+
 std::string nickNameOrDefault(std::string_view name) {
     return name.empty() ? std::string(kDefaultNickName) : std::string(name);
 }

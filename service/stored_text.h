@@ -16,6 +16,12 @@ inline constexpr const char* kDefaultNickName = "岚禾网友";
 // writer goes through it, so a reply of an unexpected shape still stores a well-defined text.
 using platform::storedText;
 
+// A reply value where a row keeps a text it shows (a message, a question's text, a name): as
+// storedText(), but a value that holds no text (true/false, a list, an object) is kept as the empty
+// text, never as its description. Absent and null keep their stored forms "(null)" and "<null>".
+std::string storedTextField(const platform::Json* value);
+std::string storedTextField(const platform::Json& obj, std::string_view key);
+
 // The person's name, or the default nickname when the name is empty.
 std::string nickNameOrDefault(std::string_view name);
 

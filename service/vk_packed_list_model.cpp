@@ -3,6 +3,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "service/money_amount.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 
 namespace {
@@ -21,12 +22,14 @@ int64_t amountFen(const platform::Json& element) {
 // The fields a received and a sent red packet share.
 std::shared_ptr<VKPackedLIstModel> redPacketRow(const platform::Json& element) {
     auto row = std::make_shared<VKPackedLIstModel>();
-    row->setUserName(platform::optionalText(element, "NickName"));
+    row->setUserName(shown::text(platform::member(element, "NickName")));
     row->setUserID(storedText(element, "FUserID"));
     row->setUserIdentitiesID(storedText(element, "Identities"));
     row->setUserIconStr(headImageAddress(element));
     row->setPayTittle(storedText(element, "PayTitle"));
-    row->setPayTime(redPacketDateText(storedText(element, "SubTime")));
+    // An unreadable time shows no date.
+    const auto subTime = shown::serverTimeText(platform::member(element, "SubTime"));
+    row->setPayTime(subTime ? redPacketDateText(*subTime) : std::nullopt);
     return row;
 }
 
@@ -53,7 +56,7 @@ std::optional<std::string> redPacketDateText(const std::string& subTime) {
 VKPackedLIstModels receivedPacketRows(const platform::Json* datas) {
     return packedRowsOf(datas, [](const platform::Json& element) {
         auto row = redPacketRow(element);
-        row->setMoneyCount(yuanText(amountFen(element)) + "元");
+        row->setMoneyCount(shown::amountText(amountFen(element), shown::AmountSign::None) + "元");
         row->setModelType(std::string("recive"));
         return row;
     });
@@ -65,7 +68,7 @@ VKPackedLIstModels sentPacketRows(const platform::Json* datas) {
         const platform::Json* status = platform::member(element, "PayStatus");
         if (status && status->is_number() && status->get<double>() == 0) return nullptr;
         auto row = redPacketRow(element);
-        row->setMoneyCount("-" + yuanText(amountFen(element)) + "元");
+        row->setMoneyCount(shown::amountText(amountFen(element), shown::AmountSign::Minus) + "元");
         row->setIsPayFromWX(storedText(element, "PType"));
         row->setModelType(std::string("pay"));
         return row;
@@ -76,10 +79,12 @@ VKPackedLIstModels orderRows(const platform::Json* datas, const std::string& lis
     const bool recharges = listType == "2";
     return packedRowsOf(datas, [recharges](const platform::Json& element) {
         auto row = std::make_shared<VKPackedLIstModel>();
-        row->setMoneyCount((recharges ? "+" : "-") + yuanText(amountFen(element)) + "元");
+        row->setMoneyCount(shown::amountText(amountFen(element),
+                                             recharges ? shown::AmountSign::Plus : shown::AmountSign::Minus) +
+                           "元");
         row->setModelType(std::string(recharges ? "in" : "out"));
         row->setPayStatus(storedText(element, "IsSuccess"));
-        row->setPayTime(storedText(element, "SubTime"));
+        row->setPayTime(shown::serverTimeText(platform::member(element, "SubTime")));
         return row;
     });
 }

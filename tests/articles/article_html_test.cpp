@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "articles/main_article_detail_vc.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "platform/ui/screen.h"
 #include "tests/support/loop_fixture.h"
@@ -89,6 +90,15 @@ TEST_F(ArticleHtmlImportTest, TextGetsTheFontSizeLineSpacingAndColour) {
         EXPECT_EQ(run.attributes.paragraphStyle->lineSpacing, 7);
         EXPECT_EQ(run.attributes.foregroundColor, platform::colorFromHex("#444444"));
     }
+}
+
+TEST_F(ArticleHtmlImportTest, ABodyThatHoldsNoTextShowsNothing) {
+    for (const auto& body : {platform::Json::parse(R"({"x": [1, 2]})"), platform::Json::array({"段落"}),
+                             platform::Json(nullptr), platform::Json(true)}) {
+        EXPECT_EQ(Cell::transformhtmlString(body).text.string(), "") << body.dump();
+        EXPECT_EQ(MainArticleDetailVC::transformhtmlString(body).text.string(), "") << body.dump();
+    }
+    EXPECT_EQ(Cell::transformhtmlString(platform::Json(12)).text.string(), "12");
 }
 
 TEST_F(ArticleHtmlImportTest, PicturesLoadOnlyOverHttpAndHttpsAtTwiceTheWidth) {

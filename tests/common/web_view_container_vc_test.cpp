@@ -204,6 +204,75 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
     EXPECT_TRUE(scripts().empty());
 }
 
+// The answers evaluated in frames inside the page, each with the frame's address first.
+std::vector<std::string> frameScripts(const WebView& web) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < web.evaluatedScripts().size(); ++i)
+        if (!web.evaluatedScriptFrames()[i].isMainFrame)
+            out.push_back(web.evaluatedScriptFrames()[i].request.url + " " + web.evaluatedScripts()[i]);
+    return out;
+}
+
+TEST_F(BridgeTest, AnAlertsAnswerGoesOnlyToThePageThatAskedForIt) {
+    writeDataFile("pages/demo/user.html", "<html><head><title>圈子</title></head></html>");
+    showWebScreen();
+    waitUntil([&] { return !web_->webView()->isLoading(); });
+    auto webView = web_->webView();
+    const std::string framed = baseUrl() + "/v1/frame.html";
+
+    // The page's alert is on screen; a frame asks for one of its own: it is refused at once, and the
+    // alert on screen stays the page's.
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "page"}, {"message", "确认删除这张图片？"}});
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "frame"}, {"message", "确认支付？"}}, framed);
+    EXPECT_TRUE(ui().exists(Query::text("确认删除这张图片？")));
+    EXPECT_FALSE(ui().exists(Query::text("确认支付？")));
+    EXPECT_EQ(frameScripts(*webView),
+              std::vector<std::string>{framed + " kweb.execCallback('frame','false')"});
+    EXPECT_TRUE(mainFrameScripts(*webView).empty());
+
+    ui().advance(1);
+    ui().pressAlertAction("确定");
+    EXPECT_EQ(mainFrameScripts(*webView), std::vector<std::string>{"kweb.execCallback('page','true')"});
+    EXPECT_EQ(frameScripts(*webView).size(), 1u) << "the frame got no answer meant for the page";
+
+    // Once the alert is gone, the frame's next ask shows and its answer is its own.
+    webView->clearEvaluatedScripts();
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "frame2"}, {"message", "确认支付？"}}, framed);
+    ui().advance(1);
+    ui().pressAlertAction("取消");
+    EXPECT_EQ(frameScripts(*webView),
+              std::vector<std::string>{framed + " kweb.execCallback('frame2','false')"});
+    EXPECT_TRUE(mainFrameScripts(*webView).empty());
+}
+
+TEST_F(BridgeTest, EachPictureSaveAnswersItsOwnAskWhileAnAlertIsShown) {
+    writeDataFile("pages/demo/user.html", "<html><head><title>圈子</title></head></html>");
+    writeDataFile("static/pictures/leaf.png", Image::filled(4, 4, Rgba{10, 200, 30, 128})->encodePNG());
+    showWebScreen();
+    waitUntil([&] { return !web_->webView()->isLoading(); });
+    auto webView = web_->webView();
+    const std::string framed = baseUrl() + "/v1/frame.html";
+
+    // An alert of the page is waiting for the user; a frame saves a picture and the page saves one
+    // that cannot be read: each save answers its own ask, and the alert keeps its own.
+    post({{"name", "invokeNativeAlert"}, {"callbackId", "ask"}, {"message", "确认删除这张图片？"}});
+    post({{"name", "SaveImgToDevice"},
+          {"callbackId", "save1"},
+          {"url", baseUrl() + "/static/pictures/leaf.png"}},
+         framed);
+    post({{"name", "SaveImgToDevice"}, {"callbackId", "save2"}, {"url", "not an address"}});
+    waitUntil([&] { return frameScripts(*webView).size() == 1; });
+    EXPECT_EQ(frameScripts(*webView),
+              std::vector<std::string>{framed + " kweb.execCallback('save1','true')"});
+    EXPECT_EQ(mainFrameScripts(*webView), std::vector<std::string>{"kweb.execCallback('save2','false')"});
+
+    ui().advance(1);
+    ui().pressAlertAction("确定");
+    EXPECT_EQ(mainFrameScripts(*webView), (std::vector<std::string>{"kweb.execCallback('save2','false')",
+                                                                    "kweb.execCallback('ask','true')"}));
+    EXPECT_EQ(frameScripts(*webView).size(), 1u);
+}
+
 TEST_F(BridgeTest, OpenWebViewOpensOnlyHttpAndHttpsAddresses) {
     showWebScreen();
     for (const char* url :

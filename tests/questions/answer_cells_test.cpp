@@ -437,7 +437,7 @@ TEST_F(AnswerCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {
         const char* agree;
         const char* against;
     } cases[] = {
-        {Json::parse("1e308"), -5, " 赞同 1", " 反对 0"},
+        {Json::parse("1e308"), -5, " 赞同 18446744073709551615", " 反对 0"},
         {"NaN", "-1", " 赞同 0", " 反对 0"},
         {nullptr, Json::object(), " 赞同 0", " 反对 0"},
         {2.5, "12", " 赞同 2", " 反对 12"},

@@ -138,7 +138,7 @@ TEST_F(InviteExpertsTest, SignedOutAnInvitationIsNotSent) {
     EXPECT_TRUE(server().requestsTo(kCard, "invite").empty());
 }
 
-TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndKeepsTheRows) {
+TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndShowsNoOtherTabsRows) {
     signIn();
     auto invite = openFromQuestion();
     ASSERT_TRUE(invite);
@@ -150,14 +150,7 @@ TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndKee
     } cases[] = {{"server error", {500, "oops"}}, {"refused", {200, R"({"code":"500","datas":""})"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().setNextReply("/ashx/sys/sys_concern.ashx", "myexpert", c.reply);
-        server().holdReplies(true);  // the indicator shows while the list is on its way
-        ui().tap(invite->myConcernExpert());
-        EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
-        server().holdReplies(false);
-        settleReply();
-        EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
-        EXPECT_EQ(invite->expertListArr().size(), shown);
+        // Reloading the tab shown: its rows stay.
         server().setNextReply(kCard, "expert", c.reply);
         server().holdReplies(true);  // the indicator shows while the list is on its way
         ui().tap(invite->invitExpertButton());
@@ -166,7 +159,51 @@ TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndKee
         settleReply();
         EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
         EXPECT_EQ(invite->expertListArr().size(), shown);
+        EXPECT_EQ(invite->tableView()->numberOfRowsInSection(0), shown);
+        // Switching tab: the all-experts rows go at once, and the followed list that does not come
+        // leaves the tab empty rather than showing them under it.
+        server().setNextReply("/ashx/sys/sys_concern.ashx", "myexpert", c.reply);
+        server().holdReplies(true);
+        ui().tap(invite->myConcernExpert());
+        EXPECT_TRUE(ProgressOverlay::overlayFor(invite->view()));
+        EXPECT_TRUE(invite->expertListArr().empty());
+        server().holdReplies(false);
+        settleReply();
+        EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+        EXPECT_TRUE(invite->expertListArr().empty());
+        EXPECT_EQ(invite->tableView()->numberOfRowsInSection(0), 0u);
+        // Back on the all-experts tab, its list comes again.
+        ui().tap(invite->invitExpertButton());
+        settleReply();
+        EXPECT_EQ(invite->expertListArr().size(), shown);
     }
+}
+
+TEST_F(InviteExpertsTest, AListOfTheTabLeftBeforeItCameIsNotShown) {
+    signIn();
+    server().setReply(kCard, "expert",
+                      expertsReply(Json::array({expert(20001, "张卫东", 9, 1, 2, "2", 0),
+                                                expert(20002, "王淑芬", 8, 1, 2, "2", 0)})));
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    ASSERT_EQ(invite->expertListArr().size(), 2u);
+    // The followed tab, then back to all experts before either list came; the followed list arrives
+    // last.
+    server().holdReplies(true);
+    ui().tap(invite->myConcernExpert());
+    ASSERT_TRUE(server().waitForHeld(1));
+    server().setReply(kCard, "expert", expertsReply(Json::array({expert(20003, "李明", 9, 1, 2, "2", 0)})));
+    ui().tap(invite->invitExpertButton());
+    ASSERT_TRUE(server().waitForHeld(2));
+    server().release(1);
+    waitUntil([&] { return invite->expertListArr().size() == 1; });
+    server().release(0);
+    server().holdReplies(false);
+    settleReply();
+    EXPECT_FALSE(invite->leftLine()->isHidden());
+    ASSERT_EQ(invite->expertListArr().size(), 1u);
+    EXPECT_EQ(row(invite, 0)->name()->text(), "李明") << "the followed list is not the all-experts tab's";
+    EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
 }
 
 TEST_F(InviteExpertsTest, TheTabsSwitchListsAndColours) {

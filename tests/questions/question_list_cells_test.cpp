@@ -235,7 +235,8 @@ TEST_F(QuestionCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks)
     const struct {
         const char* replayCount;
         const char* shown;
-    } counts[] = {{"NaN", "0"}, {"-1", "0"}, {"1e+308", "1"}, {"(null)", "0"}, {"<null>", "0"}, {"7.9", "7"}};
+    } counts[] = {{"NaN", "0"},    {"-1", "0"},     {"1e+308", "18446744073709551615"},
+                  {"(null)", "0"}, {"<null>", "0"}, {"7.9", "7"}};
     for (size_t i = 0; i < std::size(counts); ++i)
         storeRow(static_cast<int>(i),
                  with(question(std::to_string(i + 1), "text"), {{"replayCount1", counts[i].replayCount},

@@ -195,6 +195,43 @@ TEST_F(MessageListsTest, ChatPageOneReplacesThePartnersAndLaterPagesComeWithoutI
     EXPECT_FALSE(rows[0]->adress());
 }
 
+TEST_F(MessageListsTest, EntriesThatAreNoMessagesMakeNoRowsAndObjectsNoText) {
+    signIn("key-4");
+    Json chat = {{"idd", 1},
+                 {"ID", 901},
+                 {"HeadImage", "h.png"},
+                 {"time", "2016-05-03T10:20:30"},
+                 {"message", {{"x", {1, 2}}}},
+                 {"NickName", true},
+                 {"UnReadMSG", 2}};
+    server().setReplyWhen(kChat, "listuser", "pagIndex", "1",
+                          {200, Json{{"datas", {{"ds", {"在吗", 7, nullptr, Json::array(), chat}}}}}.dump()});
+    BlockLog log;
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", b); }, log);
+    EXPECT_EQ(log.flags, std::vector<bool>{true});
+    auto rows = notes("chat");
+    ASSERT_EQ(rows.size(), 1u) << "only the object is a chat";
+    EXPECT_EQ(rows[0]->message(), "");
+    EXPECT_EQ(rows[0]->name(), "");
+    EXPECT_EQ(rows[0]->personID(), "901");
+
+    Json odd = notice(11, "1", "ID=1024&CropID=7");
+    odd["contents"] = {{"x", {1, 2}}};
+    odd["ReplyContent"] = Json::array({"是霜霉病"});
+    server().setReplyWhen(kListMessage, "list", "pagIndex", "1", {200, listReply({"通知", odd})});
+    BlockLog notes;
+    run(
+        [&](auto b) {
+            manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+        },
+        notes);
+    auto stored = notices();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->text(), "");
+    EXPECT_EQ(stored[0]->replyText(), "");
+    EXPECT_EQ(stored[0]->name(), "李专家");
+}
+
 TEST_F(MessageListsTest, ChatPageOneWhoseDeleteFailsReportsNo) {
     signIn();
     insertRow<NoteMessageModel>({{"messageType", "chat"}, {"otherKey1", "old"}});

@@ -183,6 +183,24 @@ TEST_F(QuestionFeedTest, QuestionRowsAreWrittenAsTheListShowsThem) {
     EXPECT_EQ(s->type1(), "image");
 }
 
+TEST_F(QuestionFeedTest, ValuesWithoutTextAreKeptAsEmptyTextsAndHugeCountsAsTheirDigits) {
+    Json odd = question(404, "2016-05-12T13:00:00");
+    odd["contents"] = {{"x", {1, 2}}};
+    odd["confirm"] = {
+        {"Name", Json::array({"番茄早疫病"})}, {"DiseaseID", 31}, {"flag", "zbbh"}, {"contents", false}};
+    odd["user"]["identitiesName"] = {{"name", "种植户"}};
+    odd["ReplyCount"] = 18446744073709551615ULL;
+    server().setReply(kFeedCard, "listios", page({odd}));
+    loadPage(1, "");
+    auto row = rowOf("404");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text1(), "");
+    EXPECT_EQ(row->confirm1(), "");
+    EXPECT_EQ(row->otherKey3(), "");
+    EXPECT_EQ(row->identitiesName(), "");
+    EXPECT_EQ(row->replayCount1(), "18446744073709551615");
+}
+
 TEST_F(QuestionFeedTest, AdvertisementsInTheFeedTakeTheirKindFromShowType) {
     struct Case {
         Json showType;

@@ -14,9 +14,13 @@ TEST(ShownValueTest, CountsFromStoredText) {
         std::optional<std::string> stored;
         int64_t count;
     } cases[] = {
-        {"12", 12},    {"0", 0},          {"-1", 0}, {"-5", 0},  {"NaN", 0},
-        {"1e+308", 1}, {"3.7", 3},        {" 7", 7}, {"8个", 8}, {"(null)", 0},
-        {"<null>", 0}, {std::nullopt, 0}, {"", 0},   {"abc", 0}, {"99999999999999999999999", INT64_MAX},
+        {"12", 12},      {"0", 0},      {"-1", 0},
+        {"-5", 0},       {"NaN", 0},    {"1e+308", INT64_MAX},
+        {"3.7", 3},      {" 7", 7},     {"8个", 8},
+        {"(null)", 0},   {"<null>", 0}, {std::nullopt, 0},
+        {"", 0},         {"abc", 0},    {"99999999999999999999999", INT64_MAX},
+        {"1.5e3", 1500}, {"-0.5", 0},   {"+4", 4},
+        {"inf", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(shown::count(c.stored), c.count) << c.stored.value_or("none");
 }
@@ -42,13 +46,65 @@ TEST(ShownValueTest, CountsFromReplyValuesAndTheirStoredForm) {
 
 TEST(ShownValueTest, CountTextWithAndWithoutACap) {
     EXPECT_EQ(shown::countText(std::optional<std::string>("-5")), "0");
-    EXPECT_EQ(shown::countText(std::optional<std::string>("1e+308")), "1");
+    // A number the text writes with an exponent is not cut at its first digit.
+    EXPECT_EQ(shown::countText(std::optional<std::string>("1e+308")), "18446744073709551615");
+    EXPECT_EQ(shown::countText(std::optional<std::string>("1e+308"), 999), "999+");
+    EXPECT_EQ(shown::countText(std::optional<std::string>("9223372036854775807")), "9223372036854775807");
     EXPECT_EQ(shown::countText(std::optional<std::string>("999"), 999), "999");
     EXPECT_EQ(shown::countText(std::optional<std::string>("1000"), 999), "999+");
     EXPECT_EQ(shown::countText(std::optional<std::string>("(null)"), 999), "0");
     const Json big = 1e308;
     EXPECT_EQ(shown::countText(&big, 999), "999+");
     EXPECT_EQ(shown::countText(static_cast<const Json*>(nullptr)), "0");
+}
+
+TEST(ShownValueTest, UnsignedReplyNumbersAreCountsAsTheyAre) {
+    // 2^63 .. 2^64 - 1 are unsigned in the reader, and as such never below 0.
+    const Json reply = Json::parse(
+        R"({"top": 18446744073709551615, "half": 9223372036854775808, "past": 18446744073709551616})");
+    EXPECT_EQ(shown::countText(platform::member(reply, "top")), "18446744073709551615");
+    EXPECT_EQ(shown::countText(platform::member(reply, "half")), "9223372036854775808");
+    EXPECT_EQ(shown::countText(platform::member(reply, "past")), "18446744073709551615");
+    EXPECT_EQ(shown::count(platform::member(reply, "half")), INT64_MAX);
+    EXPECT_EQ(shown::countText(platform::member(reply, "half"), 999), "999+");
+    // Their stored text reads the same.
+    EXPECT_EQ(shown::countText(std::optional<std::string>(storedText(platform::member(reply, "top")))),
+              "18446744073709551615");
+}
+
+TEST(ShownValueTest, AmountsCarryOneSignAndTimesAreReadableOrNone) {
+    struct Case {
+        int64_t fen;
+        shown::AmountSign sign;
+        const char* shown;
+    } cases[] = {
+        {100, shown::AmountSign::Plus, "+1.00"},
+        {-100, shown::AmountSign::Plus, "-1.00"},
+        {580, shown::AmountSign::Minus, "-5.80"},
+        {-100, shown::AmountSign::Minus, "+1.00"},
+        {-5, shown::AmountSign::None, "-0.05"},
+        {0, shown::AmountSign::Plus, "+0.00"},
+        {INT64_MIN, shown::AmountSign::Plus, "-92233720368547758.08"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown::amountText(c.fen, c.sign), c.shown) << c.fen;
+
+    const Json reply =
+        Json::parse(R"({"t": "2016-05-03T12:34:56.123", "d": "2016-05-03", "m": "2016-05-03T12:34",
+        "bad": "昨天 12:00", "month": "2016-13-03", "z": null, "n": 20160503, "o": {"x": 1}})");
+    struct TimeCase {
+        const char* key;
+        std::optional<std::string> shown;
+    } times[] = {{"t", "2016-05-03T12:34:56.123"},
+                 {"d", "2016-05-03"},
+                 {"m", "2016-05-03T12:34"},
+                 {"bad", std::nullopt},
+                 {"month", std::nullopt},
+                 {"z", std::nullopt},
+                 {"n", std::nullopt},
+                 {"o", std::nullopt},
+                 {"missing", std::nullopt}};
+    for (const auto& c : times)
+        EXPECT_EQ(shown::serverTimeText(platform::member(reply, c.key)), c.shown) << c.key;
 }
 
 TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
@@ -73,4 +129,15 @@ TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
                      {"a", "-"},    {"o", "-"}, {"missing", "-"}};
     for (const auto& c : jsonCases)
         EXPECT_EQ(shown::text(platform::member(reply, c.key), "-"), c.shown) << c.key;
+}
+
+TEST(ShownValueTest, ATextFieldKeepsNoDescriptionOfAValueWithoutText) {
+    const Json reply = Json::parse(
+        R"({"s": "叶片发黄", "n": 12, "f": 1.5, "z": null, "b": true, "a": [1, 2], "o": {"x": [1, 2]}})");
+    struct Case {
+        const char* key;
+        const char* stored;
+    } cases[] = {{"s", "叶片发黄"}, {"n", "12"}, {"f", "1.5"}, {"z", "<null>"},
+                 {"b", ""},         {"a", ""},   {"o", ""},    {"missing", "(null)"}};
+    for (const auto& c : cases) EXPECT_EQ(storedTextField(reply, c.key), c.stored) << c.key;
 }

@@ -154,6 +154,50 @@ TEST_F(WalletHistoryTest, RechargeAndWithdrawalRowsShowTheirResultAndTime) {
     EXPECT_EQ(refused->payInfo()->text(), "提现失败");
 }
 
+TEST_F(WalletHistoryTest, OddValuesShowNoPlaceholdersOneSignAndNoUnreadableTimes) {
+    // A null time, a time that is no time, negative amounts, a name that is an object.
+    server().setReply(
+        kOrder, "orderlist",
+        R"({"code":200,"datas":[)"
+        R"({"TotelMoney":-100,"IsSuccess":1,"SubTime":null},)"
+        R"({"TotelMoney":250,"IsSuccess":1,"SubTime":"昨天下午"},)"
+        R"({"TotelMoney":18446744073709551615,"IsSuccess":1,"SubTime":"2016-05-03T08:00:00"}]})");
+    server().setReply(kOrder, "heartin",
+                      R"({"code":200,"datas":[{"NickName":{"x":[1,2]},"FUserID":1,"TotelMoney":-50,)"
+                      R"("SubTime":"abcdefghijklmnop"}]})");
+    server().setReply(kOrder, "heartout",
+                      R"({"code":200,"datas":[{"NickName":"王建国","FUserID":1,"TotelMoney":-120,"PType":1,)"
+                      R"("SubTime":null}]})");
+    auto screen = openHistory();
+    auto received = cellAt<VKWalletPacketViewCell>(*screen, 0);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->moneyCount()->text(), "-0.50元");
+    EXPECT_EQ(received->packetFrom()->text(), "来自");
+    EXPECT_EQ(received->time()->text(), "");
+
+    ui().tap(screen->sendMoneyButton());
+    settle();
+    auto sent = cellAt<VKWalletPacketViewCell>(*screen, 0);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->moneyCount()->text(), "+1.20元");
+    EXPECT_EQ(sent->time()->text(), "");
+
+    ui().tap(screen->reChargeButton());
+    settle();
+    ASSERT_EQ(screen->dateSource().size(), 3u);
+    auto negative = cellAt<VKWalletPayViewCell>(*screen, 0);
+    auto unreadable = cellAt<VKWalletPayViewCell>(*screen, 1);
+    auto huge = cellAt<VKWalletPayViewCell>(*screen, 2);
+    ASSERT_TRUE(negative && unreadable && huge);
+    EXPECT_EQ(negative->moneyCount()->text(), "-1.00元");
+    EXPECT_EQ(negative->time()->text(), "");
+    EXPECT_EQ(unreadable->moneyCount()->text(), "+2.50元");
+    EXPECT_EQ(unreadable->time()->text(), "");
+    // An amount no fen count can hold is no amount: 0.
+    EXPECT_EQ(huge->moneyCount()->text(), "+0.00元");
+    EXPECT_EQ(huge->time()->text(), "2016-05-03 08:00:00");
+}
+
 TEST_F(WalletHistoryTest, PayTimesAreCutToTheSecondAndShortOnesShowAsTheyAre) {
     const struct {
         const char* in;
