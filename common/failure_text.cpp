@@ -14,3 +14,14 @@ void toastFailure(const RequestFailure& failure, const std::string& refusedText,
                   std::shared_ptr<platform::View> view) {
     ToastHelper::showError_toView(failureText(failure, refusedText), std::move(view));
 }
+
+std::optional<RequestFailure> listLoadFailure(const DataService::Result& result,
+                                              const std::optional<platform::Error>& error) {
+    // Offline nothing was sent: the data layer's answer of no reply looks like an empty list.
+    if (error || !HttpService::checkNetworkStatus()) return RequestFailure::noReply();
+    if (std::holds_alternative<DataService::Models>(result)) return std::nullopt;
+    // A reply the models read as no list (a refusal of theirs).
+    RequestFailure refused;
+    refused.kind = RequestFailure::Kind::Refused;
+    return refused;
+}

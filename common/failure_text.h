@@ -8,8 +8,11 @@
 //   });
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/foundation/error.h"
+#include "service/data_service.h"
 #include "service/request_failure.h"
 
 namespace platform {
@@ -27,3 +30,20 @@ std::string failureText(const RequestFailure& failure, const std::string& refuse
 // The failure's text as an error toast on the view (the key window when none).
 void toastFailure(const RequestFailure& failure, const std::string& refusedText,
                   std::shared_ptr<platform::View> view);
+
+// A list load of the second request path: its failure, or none when a list came (an empty one
+// too). Offline it fails, whatever the data layer answered; a reply that the models read as no
+// list is a refusal (without a message: the models keep none).
+std::optional<RequestFailure> listLoadFailure(const DataService::Result& result,
+                                              const std::optional<platform::Error>& error);
+
+// The data layer answers a load sent offline twice, at once: a block wrapped so that only the first
+// answer counts. Main thread only.
+template <class F>
+auto firstAnswerOnly(F block) {
+    return [answered = std::make_shared<bool>(false), block = std::move(block)](auto&&... args) mutable {
+        if (*answered) return;
+        *answered = true;
+        block(std::forward<decltype(args)>(args)...);
+    };
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/collection_view_layout.h"
 #include "platform/ui/small_controls.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 
 class RequestManager;
 
@@ -75,6 +76,11 @@ class ChooseGroupVC : public ChirdViewController,
                                                  const platform::IndexPath& indexPath) override;
 
   private:
+    // The failure block of this round's list loads: the first failure is said, as a toast, and as
+    // the word on a screen that shows nothing yet.
+    BlockHandleFailure sayingFailure();
+    unsigned loadRound_ = 0;
+    unsigned failedRound_ = 0;
     void chooseCircle(const std::string& cropId);
 
     std::vector<std::shared_ptr<ChooseGroupCommodCropList>> dataSouce_;

@@ -47,6 +47,10 @@ void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string&
         if (!transform) return;
         const Entries entries = transform(reply);
         if (auto delegate = self->delegate_.lock()) delegate->returnPicObjRefreshData(entries);
+    }, [weak, generation] {
+        auto self = weak.lock();
+        if (!self || generation != self->generation_) return;
+        if (auto delegate = self->delegate_.lock()) delegate->returnPicObjLoadFailed();
     });
 }
 

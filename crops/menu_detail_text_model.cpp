@@ -49,6 +49,10 @@ void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string
         if (!transform) return;
         const std::optional<TextEntries> entries = transform(reply);
         if (auto delegate = self->delegate_.lock()) delegate->returnTextObjRefreshData(entries);
+    }, [weak, generation] {
+        auto self = weak.lock();
+        if (!self || generation != self->generation_) return;
+        if (auto delegate = self->delegate_.lock()) delegate->returnTextObjLoadFailed();
     });
 }
 

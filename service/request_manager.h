@@ -419,10 +419,14 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                             BlockHandleIsSuccess block);
     void postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern, const Text& cropID,
                                                                   BlockHandleIsSuccess block);
-    void requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list);
-    void requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list);
+    // The circle chooser's lists. A refusal or a failed request calls nothing, or `failed` when given.
+    void requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
+                                                          BlockHandleFailure failed = {});
+    void requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list,
+                                                       BlockHandleFailure failed = {});
     // The classes as [{Name, ID}], in the server's order.
-    void requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list);
+    void requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
+                                                     BlockHandleFailure failed = {});
     void requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& circleID, const Text& name, BlockHandleIsSuccess success, BlockHandleWithfailure failure);
     // Replaces the home grid's rows with the reply's `datas`; the block runs later on the main queue
