@@ -185,10 +185,7 @@ void CropDetailVC::handleReply(const Reply& reply) {
     loadInFlight_ = false;
     // The next load asks for the following page only when this one came back (empty or not).
     if (!reply.failed) page_ += 1;
-    if (reply.failed)
-        sayLoadFailed(reply.failure);
-    else
-        hideFailureHint(*view());
+    if (!reply.failed) hideFailureHint(*view());
     // 4. A page with rows: add them.
     if (!reply.rows.empty()) return appendRows(reply.rows);
     // 5. Only a page that came back empty means no more data; after a failure the footer stays
@@ -198,6 +195,8 @@ void CropDetailVC::handleReply(const Reply& reply) {
         return hideIndicator();
     }
     appendRows({});
+    // Said once the waiting indicator has gone.
+    if (reply.failed) sayLoadFailed(reply.failure);
 }
 
 void CropDetailVC::sayLoadFailed(const RequestFailure& failure) {
