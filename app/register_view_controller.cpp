@@ -91,14 +91,15 @@ void RegisterViewController::securityCodeBtnClick() {
     auto busy = platform::holdBusy(*getSecurityCodeButton_);
     manager_->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(
         phone, serverType(),
-        platform::releasingAfter(busy,
-                                 [weak](bool ok) {
-                                     auto self = weak.lock();
-                                     if (!self || !ok) return;
-                                     UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(
-                                         self->getSecurityCodeButton_, 59, "获取短信验证码", "秒",
-                                         accountform::readyColor(), accountform::waitingColor());
-                                 }),
+        platform::releasingAfter(
+            busy,
+            [weak](bool ok) {
+                auto self = weak.lock();
+                if (!self || !ok) return;
+                UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(
+                    self->getSecurityCodeButton_, 59, "获取短信验证码", "秒", accountform::readyColor(),
+                    accountform::waitingColor());
+            }),
         // A refused registration code means the number is taken; a refused reset code says the
         // server's reason. Without a reply the user learns why no code comes.
         platform::releasingAfter(busy, [weak, registration](const RequestFailure& failure) {

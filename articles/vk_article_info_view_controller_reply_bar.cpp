@@ -168,16 +168,16 @@ void VKArticleInfoViewController::pressMessage() {
         typed,
         platform::releasingAfter(busy,
                                  [weak, typed](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self || !isSuccess) return;
-            // 3. Only the text that was sent leaves the field.
-            if (self->textView_->text() == typed) {
-                self->textView_->setText("");
-                self->textViewDidChange(*self->textView_);
-            }
-            self->requestArticleAnswerListDoAricleInfoReload([weak] {
-                if (auto screen = weak.lock()) screen->tableView_->reloadData();
-            });
+                                     auto self = weak.lock();
+                                     if (!self || !isSuccess) return;
+                                     // 3. Only the text that was sent leaves the field.
+                                     if (self->textView_->text() == typed) {
+                                         self->textView_->setText("");
+                                         self->textViewDidChange(*self->textView_);
+                                     }
+                                     self->requestArticleAnswerListDoAricleInfoReload([weak] {
+                                         if (auto screen = weak.lock()) screen->tableView_->reloadData();
+                                     });
                                  }),
         // Refused (the server's reason) or not sent: the text stays in the field for another try.
         platform::releasingAfter(busy, [weak](const RequestFailure& failure) {

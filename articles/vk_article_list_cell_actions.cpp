@@ -70,7 +70,8 @@ void VKArticleListCell::likeArticle() {
     const auto articleID = model_->articleID();
     const auto self = weakAs<VKArticleListCell>();
     manager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-        collect, model_->textTitle(), articleID, [self, collect, articleID](bool isSuccess) {
+        collect, model_->textTitle(), articleID,
+        [self, collect, articleID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(100)))
@@ -104,7 +105,8 @@ void VKArticleListCell::zanArticle() {
     const auto self = weakAs<VKArticleListCell>();
     // One request likes and unlikes: the server toggles.
     manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
-        model_->personID(), articleID, [self, likedBefore, articleID](bool isSuccess) {
+        model_->personID(), articleID,
+        [self, likedBefore, articleID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(103)))

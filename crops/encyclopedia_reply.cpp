@@ -6,8 +6,8 @@ using namespace platform;
 
 namespace encyclopedia {
 
-void getJson(const std::string& url, const Parameters& params,
-             std::function<void(const Json& reply)> onReply, std::function<void()> onFailure) {
+void getJson(const std::string& url, const Parameters& params, std::function<void(const Json& reply)> onReply,
+             std::function<void()> onFailure) {
     HttpClient::shared().get(
         url, params,
         [onReply = std::move(onReply), onFailure](const HttpResponse& response) {

@@ -109,20 +109,21 @@ void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<CropClassifyListModel>(
         api("/api/pub/crop.ashx"), {{"action", "list"}, {"clid", std::to_string(classId)}},
-        firstAnswerOnly([weak, classId](const DataService::Result& result, const std::optional<Error>& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->rightDataSouce_ = DataService::modelsAs<CropClassifyListModel>(result);
-            if (self->rightTableView_) self->rightTableView_->reloadData();
-            // The emptied crop list says why, and a tap there asks again.
-            if (!self->rightTableView_) return;
-            if (auto failure = listLoadFailure(result, error))
-                showLoadFailure(self->view(), self->rightTableView_->frame(), *failure, [weak, classId] {
-                    if (auto screen = weak.lock()) screen->rightTableViewRequestNet(classId);
-                });
-            else
-                hideFailureHint(*self->view());
-        }));
+        firstAnswerOnly(
+            [weak, classId](const DataService::Result& result, const std::optional<Error>& error) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->rightDataSouce_ = DataService::modelsAs<CropClassifyListModel>(result);
+                if (self->rightTableView_) self->rightTableView_->reloadData();
+                // The emptied crop list says why, and a tap there asks again.
+                if (!self->rightTableView_) return;
+                if (auto failure = listLoadFailure(result, error))
+                    showLoadFailure(self->view(), self->rightTableView_->frame(), *failure, [weak, classId] {
+                        if (auto screen = weak.lock()) screen->rightTableViewRequestNet(classId);
+                    });
+                else
+                    hideFailureHint(*self->view());
+            }));
 }
 
 void SelectCropVC::requestFollowedCropList(const Parameters& params) {

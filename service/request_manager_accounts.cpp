@@ -61,7 +61,8 @@ void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const s
                                                                          const std::string& type,
                                                                          BlockHandleIsSuccess block,
                                                                          BlockHandleFailure failed) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block, failed));
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block, failed));
     POST(apiURL("api/pub/login.ashx?action=getcode&type=%@", {type}), {{"tel", tel}},
          replyblocks::flagOrRefusal(CodeTest::text, block, failed),
          replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
@@ -126,31 +127,32 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
         requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block, profileNotLoaded, failed));
     platform::Parameters form = {{"tel", tel}, {"pwd", pwd}};
     addDevice(form, *user());
-    POST(apiURL("api/pub/login.ashx/?action=login"), form,
-         [this, block, profileNotLoaded, failed](const ServiceReply& reply) {
-             if (!reply.codeIsText200()) {
-                 if (failed)
-                     failed(RequestFailure::refusal(reply));
-                 else if (block)
-                     block(false);
-                 return;
-             }
-             setUid(reply.text("datas"));
-             setUID(reply.text("UID"));
-             saveUid();
-             Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
-                 if (!loaded) {
-                     // Signed in without a profile is no sign-in: drop the key so that the user can try
-                     // again, and tell the screen.
-                     setUid(std::nullopt);
-                     setUID(std::nullopt);
-                     saveUid();
-                     if (profileNotLoaded) return profileNotLoaded();
-                 }
-                 if (block) block(loaded);
-             });
-         },
-         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+    POST(
+        apiURL("api/pub/login.ashx/?action=login"), form,
+        [this, block, profileNotLoaded, failed](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (failed)
+                    failed(RequestFailure::refusal(reply));
+                else if (block)
+                    block(false);
+                return;
+            }
+            setUid(reply.text("datas"));
+            setUID(reply.text("UID"));
+            saveUid();
+            Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
+                if (!loaded) {
+                    // Signed in without a profile is no sign-in: drop the key so that the user can try
+                    // again, and tell the screen.
+                    setUid(std::nullopt);
+                    setUID(std::nullopt);
+                    saveUid();
+                    if (profileNotLoaded) return profileNotLoaded();
+                }
+                if (block) block(loaded);
+            });
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {
@@ -211,21 +213,22 @@ void RequestManager::requestManagerInfoWithCropID_BlockHandleIsSuccess(const Tex
 void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block,
                                                               BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestUserKeyCanUseBlockHandleIsSuccess(block, failed));
-    POST(apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
-         [this, block](const ServiceReply& reply) {
-             const platform::Json* datas = reply.datas();
-             bool rejected =
-                 reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
-             if (rejected) {
-                 setUid(std::nullopt);
-                 User& me = *user();
-                 me.setUserID(std::nullopt);
-                 me.setDoctorManager(std::nullopt);
-                 me.setRePlyManager(std::nullopt);
-                 me.saveUserInfo();
-                 saveUid();
-             }
-             if (block) block(!rejected);
-         },
-         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+    POST(
+        apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
+        [this, block](const ServiceReply& reply) {
+            const platform::Json* datas = reply.datas();
+            bool rejected =
+                reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
+            if (rejected) {
+                setUid(std::nullopt);
+                User& me = *user();
+                me.setUserID(std::nullopt);
+                me.setDoctorManager(std::nullopt);
+                me.setRePlyManager(std::nullopt);
+                me.saveUserInfo();
+                saveUid();
+            }
+            if (block) block(!rejected);
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }

@@ -134,22 +134,23 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
     GET(
-        apiURL("/ashx/bbs_Class.ashx?action=list"), params, [list, failed](const ServiceReply& reply) {
-        if (!reply.codeIsText200()) {
-            if (failed) failed(RequestFailure::refusal(reply));
-            return;
-        }
-        if (!list) return;
-        platform::Json classes = platform::Json::array();
-        if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
-            for (const auto& item : *datas) {
-                platform::Json entry = platform::Json::object();
-                for (const char* key : {"Name", "ID"})
-                    if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
-                classes.push_back(std::move(entry));
+        apiURL("/ashx/bbs_Class.ashx?action=list"), params,
+        [list, failed](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (failed) failed(RequestFailure::refusal(reply));
+                return;
             }
-        }
-        list(classes);
+            if (!list) return;
+            platform::Json classes = platform::Json::array();
+            if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
+                for (const auto& item : *datas) {
+                    platform::Json entry = platform::Json::object();
+                    for (const char* key : {"Name", "ID"})
+                        if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
+                    classes.push_back(std::move(entry));
+                }
+            }
+            list(classes);
         },
         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }

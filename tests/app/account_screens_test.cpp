@@ -527,7 +527,8 @@ TEST_F(AccountScreensTest, AResetThatFailsSaysWhyAndKeepsThePasswords) {
         const char* toast;
     } cases[] = {
         {"refused", Reply{200, R"({"code":-1})"}, false, "重设密码失败"},
-        {"refused with a reason", Reply{200, R"({"code":-1,"message":"验证码已过期"})"}, false, "验证码已过期"},
+        {"refused with a reason", Reply{200, R"({"code":-1,"message":"验证码已过期"})"}, false,
+         "验证码已过期"},
         {"HTTP 500", Reply{500, "oops"}, false, "网络失去连接"},
         {"offline", std::nullopt, true, "网络异常！"},
     };

@@ -268,7 +268,8 @@ TEST_F(ArticleActionsTest, ACollectOrLikeThatFailsSaysWhyAndChangesNothing) {
         server().clearReplies();
         if (c.reply) server().setReply(c.route, c.action, *c.reply);
         auto cell = cellAt<VKArticleTextCell>(0);
-        const std::string before = item(cell, c.tag)->titleForState(platform::ControlStateNormal).value_or("");
+        const std::string before =
+            item(cell, c.tag)->titleForState(platform::ControlStateNormal).value_or("");
         ui().tap(cell->moreButtons());
         ui().advance(0.31);
         {

@@ -26,7 +26,8 @@ class FailureHintTest : public LaunchTest {
     void SetUp() override {
         LaunchTest::SetUp();
         auto root = ViewControllerBase::create();
-        driver_ = std::make_unique<platform::testing::Driver>(platform::testing::Driver::launch(root, {320, 568}));
+        driver_ =
+            std::make_unique<platform::testing::Driver>(platform::testing::Driver::launch(root, {320, 568}));
         host_ = root->view();
     }
     void TearDown() override {
@@ -62,7 +63,8 @@ TEST_F(FailureHintTest, TheTextTellsOfflineNoReplyAndRefusalApart) {
     } cases[] = {
         {"offline, no reply", true, RequestFailure::noReply(), "网络异常！"},
         {"online, no reply", false, RequestFailure::noReply(), "网络失去连接"},
-        {"refused with a message", false, refusalOf(R"({"code":-1,"message":"内容含有敏感词"})"), "内容含有敏感词"},
+        {"refused with a message", false, refusalOf(R"({"code":-1,"message":"内容含有敏感词"})"),
+         "内容含有敏感词"},
         {"refused, message blank", false, refusalOf(R"({"code":-1,"message":"  "})"), "评论失败"},
         {"refused, message a number", false, refusalOf(R"({"code":-1,"message":3})"), "评论失败"},
         {"refused, message null", false, refusalOf(R"({"code":-1,"message":null})"), "评论失败"},

@@ -3,9 +3,9 @@
 
 #include "crops/choose_group_vc.h"
 
+#include "common/failure_hint.h"
 #include "crops/circle_scenes.h"
 #include "crops/select_group_cell.h"
-#include "common/failure_hint.h"
 #include "crops_fixture.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/storyboard.h"

@@ -4,13 +4,12 @@
 
 #include "crops/crop_detail_vc.h"
 
-#include "common/failure_hint.h"
-
 #include "articles/main_article_detail_vc.h"
 #include "common/ad_browser.h"
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/article_list_ad_pic_text_cell.h"
 #include "common/custom_back_normal_foot.h"
+#include "common/failure_hint.h"
 #include "common/item_btn_view.h"
 #include "crops/crop_page_scenes.h"
 #include "crops/fruit_detail_cell.h"

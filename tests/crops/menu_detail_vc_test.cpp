@@ -4,11 +4,11 @@
 
 #include "crops/menu_detail_vc.h"
 
+#include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
 #include "common/personal_center_vc.h"
 #include "crops/difficult_disease_cell.h"
 #include "crops/menu_detail_pic_text_cell.h"
-#include "common/failure_hint.h"
 #include "crops_fixture.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"

@@ -3,12 +3,12 @@
 
 #include "crops/pesticide_science_vc.h"
 
-#include "common/jump_view_controller.h"
 #include "common/failure_hint.h"
+#include "common/jump_view_controller.h"
 #include "crops_fixture.h"
-#include "tests/support/scoped_offline.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text/text_measurer.h"
+#include "tests/support/scoped_offline.h"
 
 using namespace platform;
 using platform::testing::Query;

@@ -3,16 +3,16 @@
 
 #include "crops/select_crop_vc.h"
 
+#include "common/failure_hint.h"
 #include "crops/circle_scenes.h"
 #include "crops/crop_classify_child_list_cell.h"
-#include "common/failure_hint.h"
 #include "crops_fixture.h"
-#include "tests/support/scoped_offline.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
+#include "tests/support/scoped_offline.h"
 
 using namespace platform;
 using platform::testing::Query;
