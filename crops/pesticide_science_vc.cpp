@@ -80,7 +80,7 @@ Rect PesticideScienceVC::typesFrame() const {
 }
 
 void PesticideScienceVC::initView() {
-    const double W = Screen::width(), H = Screen::height(), L = categoryWidth();
+    const double H = Screen::height(), L = categoryWidth();
 
     leftTabView_ = View::create<TableView>(Rect(0, 0, L, H), TableViewStyle::Plain);
     leftTabView_->setBackgroundColor(hex(kScienceBackground));
