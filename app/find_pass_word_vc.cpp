@@ -2,6 +2,7 @@
 
 #include "app/account_form.h"
 #include "app/login_view_controller.h"
+#include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -72,11 +73,19 @@ void FindPassWordVC::registerBtnClick() {
         // Both passwords go exactly as typed and compared.
         auto weak = weakAs<FindPassWordVC>();
         // One reset, one login screen: the button waits for the answer.
+        auto busy = platform::holdBusy(*resetBtn_);
         manager_->resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
             telephoneNumber_, first, telCode_, repeat,
-            platform::busyUntilHandled(*resetBtn_, [weak](bool ok) {
-                auto self = weak.lock();
-                if (self && ok) self->pushHidingBottomBar(ViewControllerBase::create<LoginViewController>());
+            platform::releasingAfter(busy,
+                                     [weak](bool ok) {
+                                         auto self = weak.lock();
+                                         if (self && ok)
+                                             self->pushHidingBottomBar(
+                                                 ViewControllerBase::create<LoginViewController>());
+                                     }),
+            // A refusal (a wrong or old code) or no reply: the passwords stay for another try.
+            platform::releasingAfter(busy, [weak](const RequestFailure& failure) {
+                if (auto self = weak.lock()) toastFailure(failure, "重设密码失败", self->view());
             }));
         return;
     }

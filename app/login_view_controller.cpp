@@ -3,6 +3,7 @@
 #include "app/account_form.h"
 #include "app/find_pass_word_vc.h"
 #include "app/register_view_controller.h"
+#include "common/failure_text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
@@ -118,8 +119,19 @@ void LoginViewController::loginButtonClick() {
                                      else
                                          self->showLoginFailure();
                                  }),
-        platform::releasingAfter(busy, [weak] {
-            if (auto self = weak.lock()) self->showProfileFailure();
+        platform::releasingAfter(busy,
+                                 [weak] {
+                                     if (auto self = weak.lock()) self->showProfileFailure();
+                                 }),
+        // A wrong number or password gets the alert; offline or without a reply the user learns why
+        // nothing happened and may tap again.
+        platform::releasingAfter(busy, [weak](const RequestFailure& failure) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failure.isRefusal())
+                self->showLoginFailure();
+            else
+                toastFailure(failure, std::string(), self->view());
         }));
 }
 

@@ -3,6 +3,7 @@
 #include "app/account_form.h"
 #include "app/find_pass_word_vc.h"
 #include "app/register_second_vc.h"
+#include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "common/uibutton_count_down.h"
 #include "platform/foundation/regex.h"
@@ -87,18 +88,27 @@ void RegisterViewController::securityCodeBtnClick() {
     auto weak = weakAs<RegisterViewController>();
     const bool registration = isRegistration();
     // One code request at a time: the button waits for the answer (then the countdown holds it).
+    auto busy = platform::holdBusy(*getSecurityCodeButton_);
     manager_->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(
         phone, serverType(),
-        platform::busyUntilHandled(*getSecurityCodeButton_, [weak, registration](bool ok) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (ok) {
+        platform::releasingAfter(
+            busy,
+            [weak](bool ok) {
+                auto self = weak.lock();
+                if (!self || !ok) return;
                 UIButtonCountDown::startWithTime_title_countDownTitle_mainColor_countColor(
                     self->getSecurityCodeButton_, 59, "获取短信验证码", "秒", accountform::readyColor(),
                     accountform::waitingColor());
-            } else if (registration) {
+            }),
+        // A refused registration code means the number is taken; a refused reset code says the
+        // server's reason. Without a reply the user learns why no code comes.
+        platform::releasingAfter(busy, [weak, registration](const RequestFailure& failure) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (registration && failure.isRefusal())
                 ToastHelper::showError_toView("该手机号码已经注册", self->view());
-            }
+            else
+                toastFailure(failure, "获取验证码失败", self->view());
         }));
 }
 

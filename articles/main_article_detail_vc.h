@@ -108,6 +108,8 @@ class MainArticleDetailVC : public ChirdViewController,
     static constexpr const char* kBannerText = "评论成功！";
     static constexpr const char* kPlaceholder = "说两句，分享一下";
     static constexpr const char* kKeyRejectedText = "登录失效";
+    // A remark the server refused without a reason of its own.
+    static constexpr const char* kRemarkRefusedText = "评论失败";
     const std::vector<std::shared_ptr<MainArticleRemarkModel>>& dataSouce() const { return dataSouce_; }
     const std::string& remarkId() const { return remarkId_; }
     bool isAccessRemark() const { return isAccessRemark_; }

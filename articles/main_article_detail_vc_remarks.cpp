@@ -7,6 +7,7 @@
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
+#include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/dispatch.h"
@@ -292,52 +293,76 @@ void MainArticleDetailVC::viewWillDisappear(bool animated) {
 // --- posting ---
 
 void MainArticleDetailVC::CommitRemark() {
-    // 1. Signed in only.
-    if (!requestManager_->uid()) return;
+    // 1. Signed in only: signed out the user is told, as every other signed-out action of the
+    //    articles tells it.
+    if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", view());
     // 2. The key must still be good. One remark a tap: "发表" stays busy through the key check and
     //    the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();
+    auto checking = platform::holdBusy(*pressButton_);
     requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(
-        platform::busyUntilHandled(*pressButton_, [weak](bool keyIsGood) {
-            auto self = weak.lock();
-            if (!self) return;
-            // 3. The service has cleared a rejected key.
-            if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
-            // 4. Nothing to post.
-            const std::string typed = self->textView_->text();
-            if (typed.empty()) return;
-            // 5. The remark; a failure changes nothing and the text stays. The screen's button stays
-            //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
-            auto posting = platform::holdBusy(*self->pressButton_);
-            self->requestManager_
-                ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
-                    typed, self->articleId_, std::string(kRemarkFlag),
-                    platform::releasingAfter(posting,
-                                             [weak](const std::optional<Json>& datas) {
-                                                 auto screen = weak.lock();
-                                                 if (!screen) return;
-                                                 // 6. Empty field, the new count, the banner, page 1 again
-                                                 // and no keyboard.
-                                                 screen->textView_->setText("");
-                                                 // The placeholder comes back even when the field had already
-                                                 // given up the keyboard.
-                                                 screen->textViewDidChange(*screen->textView_);
-                                                 if (datas && !datas->is_null())
-                                                     screen->remarkCount_.emplace(platform::describe(*datas));
-                                                 screen->remarkId_ = std::string("0");
-                                                 screen->isAccessRemark_ = true;
-                                                 screen->toastAnimation();
-                                                 platform::dispatchAfter(kBannerShownSeconds, [weak] {
-                                                     if (auto later = weak.lock())
-                                                         later->AccessHiddenToastLable();
-                                                 });
-                                                 // Page 1 is asked for before the keyboard goes: the table
-                                                 // laid out again for the keyboard shows its last row, which
-                                                 // would move the paging key off "0".
-                                                 screen->loadRemarkData();
-                                                 screen->keyboardHide();
-                                             }),
-                    platform::releasingAfter(posting, [](const platform::Error&) {}));
+        platform::releasingAfter(
+            checking,
+            [weak](bool keyIsGood) {
+                auto self = weak.lock();
+                if (!self) return;
+                // 3. The service has cleared a rejected key.
+                if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
+                // 4. Nothing to post.
+                const std::string typed = self->textView_->text();
+                if (typed.empty()) return;
+                // 5. The remark; a failure changes nothing but a toast saying it, and the text stays. The
+                // screen's button stays
+                //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
+                auto posting = platform::holdBusy(*self->pressButton_);
+                self->requestManager_
+                    ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
+                        typed, self->articleId_, std::string(kRemarkFlag),
+                        platform::releasingAfter(posting,
+                                                 [weak](const std::optional<Json>& datas) {
+                                                     auto screen = weak.lock();
+                                                     if (!screen) return;
+                                                     // 6. Empty field, the new count, the banner, page 1
+                                                     // again and no keyboard.
+                                                     screen->textView_->setText("");
+                                                     // The placeholder comes back even when the field had
+                                                     // already given up the keyboard.
+                                                     screen->textViewDidChange(*screen->textView_);
+                                                     if (datas && !datas->is_null())
+                                                         screen->remarkCount_.emplace(
+                                                             platform::describe(*datas));
+                                                     screen->remarkId_ = std::string("0");
+                                                     screen->isAccessRemark_ = true;
+                                                     screen->toastAnimation();
+                                                     platform::dispatchAfter(kBannerShownSeconds, [weak] {
+                                                         if (auto later = weak.lock())
+                                                             later->AccessHiddenToastLable();
+                                                     });
+                                                     // Page 1 is asked for before the keyboard goes: the
+                                                     // table laid out again for the keyboard shows its last
+                                                     // row, which would move the paging key off "0".
+                                                     screen->loadRemarkData();
+                                                     screen->keyboardHide();
+                                                 }),
+                        platform::releasingAfter(posting,
+                                                 [weak](const platform::Error& error) {
+                                                     // A reply under a login that has ended is no failure
+                                                     // of this remark to show: the user signed out.
+                                                     if (error.domain ==
+                                                         RequestManager::kLoginEndedErrorDomain)
+                                                         return;
+                                                     if (auto screen = weak.lock())
+                                                         toastFailure(RequestFailure::noReply(),
+                                                                      kRemarkRefusedText, screen->view());
+                                                 }),
+                        platform::releasingAfter(posting, [weak](const RequestFailure& failure) {
+                            if (auto screen = weak.lock())
+                                toastFailure(failure, kRemarkRefusedText, screen->view());
+                        }));
+            }),
+        // The check got no reply (offline, or a failed request): nothing was posted.
+        platform::releasingAfter(checking, [weak](const RequestFailure& failure) {
+            if (auto self = weak.lock()) toastFailure(failure, kRemarkRefusedText, self->view());
         }));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "articles/vk_article_info_view_controller.h"
+#include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
@@ -162,19 +163,25 @@ void VKArticleInfoViewController::pressMessage() {
     //    has taken it, so a comment that did not go through can be sent again.
     //    One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
+    auto busy = platform::holdBusy(*pressButton_);
     requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(
-        typed, platform::busyUntilHandled(*pressButton_, [weak, typed](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!isSuccess) return ToastHelper::showError_toView("评论失败，请稍后再试", self->view());
-            // 3. Only the text that was sent leaves the field.
-            if (self->textView_->text() == typed) {
-                self->textView_->setText("");
-                self->textViewDidChange(*self->textView_);
-            }
-            self->requestArticleAnswerListDoAricleInfoReload([weak] {
-                if (auto screen = weak.lock()) screen->reloadTable();
-            });
+        typed,
+        platform::releasingAfter(busy,
+                                 [weak, typed](bool isSuccess) {
+                                     auto self = weak.lock();
+                                     if (!self || !isSuccess) return;
+                                     // 3. Only the text that was sent leaves the field.
+                                     if (self->textView_->text() == typed) {
+                                         self->textView_->setText("");
+                                         self->textViewDidChange(*self->textView_);
+                                     }
+                                     self->requestArticleAnswerListDoAricleInfoReload([weak] {
+                                         if (auto screen = weak.lock()) screen->reloadTable();
+                                     });
+                                 }),
+        // Refused (the server's reason) or not sent: the text stays in the field for another try.
+        platform::releasingAfter(busy, [weak](const RequestFailure& failure) {
+            if (auto self = weak.lock()) toastFailure(failure, "评论失败，请稍后再试", self->view());
         }));
     textView_->resignFirstResponder();
     if (backButton_) {

@@ -27,6 +27,7 @@
 #include "platform/ui/text/font.h"
 
 class ArticleModel;
+struct RequestFailure;
 class RequestManager;
 class SomeEssentialWords;
 
@@ -142,6 +143,9 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::shared_ptr<platform::Label> tittle_, textL_;
 
   private:
+    // A collect or like that failed, said on the row (or the window once the row has gone).
+    static void toastMenuFailure(const std::weak_ptr<VKArticleListCell>& weak, const RequestFailure& failure,
+                                 const std::string& refusedText);
     void showsOwnPanel(bool own);
     void wireActions();
     // Drops the stored rows of the article and posts "reload" with the cell's row.

@@ -3,6 +3,7 @@
 
 #include "articles/vk_article_list_cell.h"
 #include "common/cell_helpers.h"
+#include "common/failure_text.h"
 #include "common/list_row_opener.h"
 #include "common/slide_out_panel.h"
 #include "common/toast_helper.h"
@@ -69,7 +70,8 @@ void VKArticleListCell::likeArticle() {
     const auto articleID = model_->articleID();
     const auto self = weakAs<VKArticleListCell>();
     manager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-        collect, model_->textTitle(), articleID, [self, collect, articleID](bool isSuccess) {
+        collect, model_->textTitle(), articleID,
+        [self, collect, articleID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(100)))
@@ -78,7 +80,17 @@ void VKArticleListCell::likeArticle() {
                 articleID, collect, [](bool saved) {
                     if (saved) NotificationCenter::defaultCenter().post("reload");
                 });
+        },
+        [self, collect](const RequestFailure& failure) {
+            toastMenuFailure(self, failure, collect ? "收藏失败" : "取消收藏失败");
         });
+}
+
+void VKArticleListCell::toastMenuFailure(const std::weak_ptr<VKArticleListCell>& weak,
+                                         const RequestFailure& failure, const std::string& refusedText) {
+    // The row may have gone meanwhile (scrolled away, reloaded): then the window shows it.
+    auto cell = weak.lock();
+    toastFailure(failure, refusedText, cell ? cell->contentView() : nullptr);
 }
 
 void VKArticleListCell::zanArticle() {
@@ -93,7 +105,8 @@ void VKArticleListCell::zanArticle() {
     const auto self = weakAs<VKArticleListCell>();
     // One request likes and unlikes: the server toggles.
     manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
-        model_->personID(), articleID, [self, likedBefore, articleID](bool isSuccess) {
+        model_->personID(), articleID,
+        [self, likedBefore, articleID](bool isSuccess) {
             auto cell = self.lock();
             if (!cell || !isSuccess) return;
             if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(103)))
@@ -102,6 +115,9 @@ void VKArticleListCell::zanArticle() {
                 articleID, !likedBefore, [](bool saved) {
                     if (saved) NotificationCenter::defaultCenter().post("reload");
                 });
+        },
+        [self, likedBefore](const RequestFailure& failure) {
+            toastMenuFailure(self, failure, likedBefore ? "取消点赞失败" : "点赞失败");
         });
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/failure_hint.h"
+#include "common/failure_text.h"
 #include "common/item_btn_view.h"
 #include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
@@ -52,7 +54,9 @@ void ChooseGroupVC::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     // 1. The navigation bar shows.
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-    // 2.-3. The user's circles and the first class's circles.
+    // 2.-3. The user's circles and the first class's circles; a new round of loads, whose first
+    //    failure is said once.
+    ++loadRound_;
     initData();
     requesGroupListData(kFirstClassId);
     // 4. Nothing chosen yet.
@@ -62,19 +66,45 @@ void ChooseGroupVC::viewWillAppear(bool animated) {
 
 // --- requests ---
 
+BlockHandleFailure ChooseGroupVC::sayingFailure() {
+    std::weak_ptr<ChooseGroupVC> weak = weakAs<ChooseGroupVC>();
+    return [weak, round = loadRound_](const RequestFailure& failure) {
+        auto self = weak.lock();
+        // One word a round: the three lists fail together when the network is down.
+        if (!self || self->failedRound_ == round) return;
+        self->failedRound_ = round;
+        // Lists already shown stay: the toast alone. A screen with nothing gets the word, and a tap
+        // loads the lists again as an appearance does.
+        if (!self->dataSouce_.empty() || !self->titleArr_.empty() || !self->groupList_.empty())
+            return toastFailure(failure, "加载失败", self->view());
+        showLoadFailure(self->view(), self->view()->bounds(), failure, [weak] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            ++screen->loadRound_;
+            screen->initData();
+            screen->requesGroupListData(kFirstClassId);
+        });
+    };
+}
+
 void ChooseGroupVC::initData() {
     auto weak = weakAs<ChooseGroupVC>();
     manager_->requestCommonGroupListWithKey_BlockHandelSuccess(
-        storedKey(), [weak](const std::optional<Json>& list) {
+        storedKey(),
+        [weak](const std::optional<Json>& list) {
             auto self = weak.lock();
             if (!self) return;
+            hideFailureHint(*self->view());
             self->dataSouce_ = ChooseGroupCommodCropList::WithObjectTomodel(list);
             if (self->groupCollectionView_) self->groupCollectionView_->reloadData();
-        });
+        },
+        sayingFailure());
     manager_->requestGroupTitleWithKey_BlockHandelSuccess(
-        storedKey(), [weak](const std::optional<Json>& list) {
+        storedKey(),
+        [weak](const std::optional<Json>& list) {
             auto self = weak.lock();
             if (!self) return;
+            hideFailureHint(*self->view());
             self->classIdArr_.clear();
             self->titleArr_.clear();
             if (list && list->is_array()) {
@@ -84,17 +114,22 @@ void ChooseGroupVC::initData() {
                 }
             }
             if (self->listTableView_) self->listTableView_->reloadData();
-        });
+        },
+        sayingFailure());
 }
 
 void ChooseGroupVC::requesGroupListData(const std::string& classId) {
     auto weak = weakAs<ChooseGroupVC>();
-    manager_->requestGroupListWithCropId_BlockHandelSuccess(classId, [weak](const std::optional<Json>& list) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->groupList_ = ChooseGroupModel::WithObjectTomodel(list);
-        if (self->listTableView_) self->listTableView_->reloadData();
-    });
+    manager_->requestGroupListWithCropId_BlockHandelSuccess(
+        classId,
+        [weak](const std::optional<Json>& list) {
+            auto self = weak.lock();
+            if (!self) return;
+            hideFailureHint(*self->view());
+            self->groupList_ = ChooseGroupModel::WithObjectTomodel(list);
+            if (self->listTableView_) self->listTableView_->reloadData();
+        },
+        sayingFailure());
 }
 
 // --- layout ---

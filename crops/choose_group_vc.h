@@ -16,6 +16,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/small_controls.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 
 class RequestManager;
 
@@ -101,6 +102,11 @@ class ChooseGroupVC : public ChirdViewController,
     const std::shared_ptr<platform::View>& dragSnapshot() const { return dragSnapshot_; }
 
   private:
+    // The failure block of this round's list loads: the first failure is said, as a toast, and as
+    // the word on a screen that shows nothing yet.
+    BlockHandleFailure sayingFailure();
+    unsigned loadRound_ = 0;
+    unsigned failedRound_ = 0;
     void chooseCircle(const std::string& cropId);
     std::shared_ptr<platform::View> dragSnapshot_;
 

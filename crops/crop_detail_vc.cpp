@@ -7,6 +7,8 @@
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/article_list_ad_pic_text_cell.h"
 #include "common/custom_back_normal_foot.h"
+#include "common/failure_hint.h"
+#include "common/failure_text.h"
 #include "common/item_btn_view.h"
 #include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
@@ -167,8 +169,9 @@ void CropDetailVC::initData() {
                 reply.generation = generation;
                 reply.cropId = crop;
                 reply.rows = DataService::modelsAs<CropDetailModel>(result);
-                reply.failed = error || !std::holds_alternative<DataService::Models>(result) ||
-                               std::this_thread::get_id() == caller;
+                const bool noReply = error || std::this_thread::get_id() == caller;
+                reply.failed = noReply || !std::holds_alternative<DataService::Models>(result);
+                if (reply.failed && !noReply) reply.failure.kind = RequestFailure::Kind::Refused;
                 dispatchMain([weak, reply] {
                     if (auto self = weak.lock()) self->handleReply(reply);
                 });
@@ -182,6 +185,7 @@ void CropDetailVC::handleReply(const Reply& reply) {
     loadInFlight_ = false;
     // The next load asks for the following page only when this one came back (empty or not).
     if (!reply.failed) page_ += 1;
+    if (!reply.failed) hideFailureHint(*view());
     // 4. A page with rows: add them.
     if (!reply.rows.empty()) return appendRows(reply.rows);
     // 5. Only a page that came back empty means no more data; after a failure the footer stays
@@ -191,6 +195,24 @@ void CropDetailVC::handleReply(const Reply& reply) {
         return hideIndicator();
     }
     appendRows({});
+    // Said once the waiting indicator has gone.
+    if (reply.failed) sayLoadFailed(reply.failure);
+}
+
+void CropDetailVC::sayLoadFailed(const RequestFailure& failure) {
+    // A later page: the toast, and the footer asks for the same page again. The first page: the
+    // list under the tiles says it too, and a tap there asks again.
+    if (!dataSouce_.empty()) return toastFailure(failure, "加载失败", view());
+    const auto header = tableView_->tableHeaderView();
+    const double top = header ? header->frame().height() : 0;
+    const Rect list = tableView_->frame();
+    std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
+    showLoadFailure(view(), Rect(0, top, list.width(), std::max(0.0, list.height() - top)), failure, [weak] {
+        auto self = weak.lock();
+        if (!self || self->loadInFlight_) return;
+        self->isShowChrysanthemum_ = true;
+        self->initData();
+    });
 }
 
 void CropDetailVC::appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows) {

@@ -18,6 +18,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 
 class CropDetailModel;
 class CustomBackNormalFoot;
@@ -118,9 +119,11 @@ class CropDetailVC : public ChirdViewController,
         std::optional<std::string> cropId;
         std::vector<std::shared_ptr<CropDetailModel>> rows;
         bool failed = false;
+        RequestFailure failure;  // when failed
     };
     void handleReply(const Reply& reply);
     // Step 4 of a load: append, reload, footer, indicator.
+    void sayLoadFailed(const RequestFailure& failure);
     void appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows);
     void endFooterRefreshing();
     void hideIndicator();

@@ -6,14 +6,19 @@ using namespace platform;
 
 namespace encyclopedia {
 
-void getJson(const std::string& url, const Parameters& params,
-             std::function<void(const Json& reply)> onReply) {
+void getJson(const std::string& url, const Parameters& params, std::function<void(const Json& reply)> onReply,
+             std::function<void()> onFailure) {
     HttpClient::shared().get(
         url, params,
-        [onReply = std::move(onReply)](const HttpResponse& response) {
-            if (auto reply = parseJson(response.body)) onReply(*reply);
+        [onReply = std::move(onReply), onFailure](const HttpResponse& response) {
+            if (auto reply = parseJson(response.body))
+                onReply(*reply);
+            else if (onFailure)
+                onFailure();
         },
-        [](const Error&) {});
+        [onFailure](const Error&) {
+            if (onFailure) onFailure();
+        });
 }
 
 std::optional<std::string> decodedValueOf(const Json& object, std::string_view key) {

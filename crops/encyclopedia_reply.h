@@ -14,9 +14,9 @@ namespace encyclopedia {
 
 // GET `url` with `params` in the query through the shared HTTP client, no login key. `onReply` gets
 // the parsed reply on the main thread; a transport failure, an HTTP error and a body that is not
-// JSON end the request silently.
+// JSON go to `onFailure` (when given) instead.
 void getJson(const std::string& url, const platform::Parameters& params,
-             std::function<void(const platform::Json& reply)> onReply);
+             std::function<void(const platform::Json& reply)> onReply, std::function<void()> onFailure = {});
 
 // The text of `object[key]` as the reply has it (platform::optionalText: unset when the element is no
 // object, lacks the key or holds null there), percent-decoded; a text that does not decode stays as

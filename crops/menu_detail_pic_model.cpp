@@ -40,14 +40,21 @@ void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string&
                                                               const Parameters& params, int btnTag) {
     const unsigned generation = ++generation_;
     std::weak_ptr<MenuDetailPicModel> weak = weak_from_this();
-    encyclopedia::getJson(url, params, [weak, generation, btnTag](const Json& reply) {
-        auto self = weak.lock();
-        if (!self || generation != self->generation_) return;
-        const Transformation transform = transformationForTag(btnTag);
-        if (!transform) return;
-        const Entries entries = transform(reply);
-        if (auto delegate = self->delegate_.lock()) delegate->returnPicObjRefreshData(entries);
-    });
+    encyclopedia::getJson(
+        url, params,
+        [weak, generation, btnTag](const Json& reply) {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_) return;
+            const Transformation transform = transformationForTag(btnTag);
+            if (!transform) return;
+            const Entries entries = transform(reply);
+            if (auto delegate = self->delegate_.lock()) delegate->returnPicObjRefreshData(entries);
+        },
+        [weak, generation] {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_) return;
+            if (auto delegate = self->delegate_.lock()) delegate->returnPicObjLoadFailed();
+        });
 }
 
 MenuDetailPicModel::Transformation MenuDetailPicModel::transformationForTag(int btnTag) {

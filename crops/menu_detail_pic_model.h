@@ -18,6 +18,8 @@ class MenuDetailPicModelDelegate {
   public:
     virtual ~MenuDetailPicModelDelegate() = default;
     virtual void returnPicObjRefreshData(const std::vector<std::shared_ptr<MenuDetailPicModel>>& entries) = 0;
+    // The latest load got no readable reply (offline, a failed request, a body that is not JSON).
+    virtual void returnPicObjLoadFailed() {}
 };
 
 class MenuDetailPicModel : public std::enable_shared_from_this<MenuDetailPicModel> {
@@ -40,7 +42,8 @@ class MenuDetailPicModel : public std::enable_shared_from_this<MenuDetailPicMode
     // GET `url` with `params` in the query; the reply's entries reach the delegate on the main
     // thread. Each request is stamped with a generation number: only the reply of the latest
     // request may reach the delegate, so a reply of a load replaced since is dropped. A tag without
-    // a transformation, a failure and a reply that is not JSON end with no call.
+    // a transformation ends with no call; a failure and a reply that is not JSON end with
+    // returnPicObjLoadFailed.
     void requestHttpDataWithUrl_params_btnTag(const std::string& url, const platform::Parameters& params,
                                               int btnTag);
     // The generation of the latest request (0 before the first).

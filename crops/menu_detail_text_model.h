@@ -20,6 +20,8 @@ class MenuDetailTextModelDelegate {
     // None (nullopt) when the reply held no usable entries: the text list empties.
     virtual void returnTextObjRefreshData(
         const std::optional<std::vector<std::shared_ptr<MenuDetailTextModel>>>& entries) = 0;
+    // The latest load got no readable reply (offline, a failed request, a body that is not JSON).
+    virtual void returnTextObjLoadFailed() {}
 };
 
 class MenuDetailTextModel : public std::enable_shared_from_this<MenuDetailTextModel> {

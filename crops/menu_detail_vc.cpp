@@ -1,5 +1,6 @@
 #include "crops/menu_detail_vc.h"
 
+#include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
 #include "crops/circle_navigation.h"
 #include "crops/difficult_disease_cell.h"
@@ -244,10 +245,14 @@ void MenuDetailVC::btnChangeEvent(Control& sender) {
         if (auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(tag)))
             button->setSelected(tag == tapped);
 
+    // The word of a failed list belongs to the list shown: another tab loads its own.
+    hideFailureHint(*view());
     if (tapped == kPictureTab) {
         if (btnTag_ == kDifficultCasesTopic) changeStyle_ = false;
         picTextView_->setHidden(false);
         if (collectionTextView_) collectionTextView_->setHidden(true);
+        // The pictures failed to load: coming back to them asks again.
+        if (picLoadFailed_) initDataOfPic();
     } else if (tapped == kNamesTab) {
         if (btnTag_ == kDifficultCasesTopic) changeStyle_ = true;
         picTextView_->setHidden(true);
@@ -341,8 +346,35 @@ void MenuDetailVC::tableView_didSelectRowAtIndexPath(TableView& tableView, const
 }
 
 void MenuDetailVC::returnPicObjRefreshData(const MenuDetailPicModel::Entries& entries) {
+    picLoadFailed_ = false;
     dataSouce_ = entries;
     if (picTextView_) picTextView_->reloadData();
+    if (picTextView_ && !picTextView_->isHidden()) hideFailureHint(*view());
+}
+
+void MenuDetailVC::returnPicObjLoadFailed() {
+    picLoadFailed_ = true;
+    // Entries already shown stay; only the pictures' own tab says so.
+    if (!picTextView_ || picTextView_->isHidden()) return;
+    std::weak_ptr<MenuDetailVC> weak = weakAs<MenuDetailVC>();
+    showLoadFailure(view(), picTextView_->frame(), RequestFailure::noReply(), [weak] {
+        if (auto self = weak.lock()) self->initDataOfPic();
+    });
+}
+
+void MenuDetailVC::returnTextObjLoadFailed() {
+    if (!collectionTextView_ || collectionTextView_->isHidden()) return;
+    std::weak_ptr<MenuDetailVC> weak = weakAs<MenuDetailVC>();
+    showLoadFailure(view(), collectionTextView_->frame(), RequestFailure::noReply(), [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        // The selected tab loads its list again, as a tap on it does.
+        const int n = static_cast<int>(self->titleTextArr_.size());
+        for (int tag = kFirstTabTag; tag <= n + 9; ++tag)
+            if (auto tab = std::dynamic_pointer_cast<Button>(self->view()->viewWithTag(tag));
+                tab && tab->isSelected())
+                return self->btnChangeEvent(*tab);
+    });
 }
 
 // --- text collection ---
@@ -424,6 +456,7 @@ void MenuDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView& colle
 }
 
 void MenuDetailVC::returnTextObjRefreshData(const std::optional<MenuDetailTextModel::Entries>& entries) {
+    if (collectionTextView_ && !collectionTextView_->isHidden()) hideFailureHint(*view());
     textDataSouce_.clear();
     if (entries) textDataSouce_.insert(textDataSouce_.end(), entries->begin(), entries->end());
     if (collectionTextView_) collectionTextView_->reloadData();

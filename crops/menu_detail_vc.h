@@ -129,6 +129,9 @@ class MenuDetailVC : public ChirdViewController,
     // --- loader delegates ---
     void returnPicObjRefreshData(const MenuDetailPicModel::Entries& entries) override;
     void returnTextObjRefreshData(const std::optional<MenuDetailTextModel::Entries>& entries) override;
+    // A list that did not load says so over itself; a tap there (or on its tab) asks again.
+    void returnPicObjLoadFailed() override;
+    void returnTextObjLoadFailed() override;
 
     // --- state ---
     const platform::Parameters& baseDic() const { return baseDic_; }
@@ -161,4 +164,6 @@ class MenuDetailVC : public ChirdViewController,
     std::shared_ptr<platform::CollectionView> collectionTextView_;
     bool changeStyle_ = false;
     std::shared_ptr<platform::CollectionReusableView> reusableView_;
+    // The latest picture load failed: the pictures' tab asks again when it is chosen.
+    bool picLoadFailed_ = false;
 };

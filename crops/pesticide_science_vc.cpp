@@ -1,5 +1,7 @@
 #include "crops/pesticide_science_vc.h"
 
+#include "common/failure_hint.h"
+#include "common/failure_text.h"
 #include "common/jump_view_controller.h"
 #include "crops/hex_color.h"
 #include "crops/share_page_address.h"
@@ -42,8 +44,9 @@ void PesticideScienceVC::viewDidLoad() {
     setTitle("农药百科");
     leftTitle_ = {"杀虫剂", "杀菌剂", "除草剂", "调节剂", "农药混剂"};
     selectName_ = leftTitle_[0];
-    initData(selectName_);
+    // The view first: a load that fails at once (offline) says so over it.
     initView();
+    initData(selectName_);
 }
 
 void PesticideScienceVC::viewWillAppear(bool animated) {
@@ -54,18 +57,30 @@ void PesticideScienceVC::initData(const std::string& name) {
     auto weak = weakAs<PesticideScienceVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<PesticideScienceModel>(
         Settings::shared().apiBaseAddress() + "/ashx/bk/bk_Pest.ashx", {{"action", "type"}, {"Name", name}},
-        [weak, name](const DataService::Result& result, const std::optional<Error>&) {
+        firstAnswerOnly([weak, name](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
             // A reply for a category the user has left since is dropped: the tiles always belong
             // to the category marked.
             if (!self || self->selectName_ != name) return;
             self->rightDataSouce_ = DataService::modelsAs<PesticideScienceModel>(result);
             if (self->rightCollectionView_) self->rightCollectionView_->reloadData();
-        });
+            // A failure is said, over the emptied tiles too; a tap there, or on a category, asks again.
+            if (auto failure = listLoadFailure(result, error))
+                showLoadFailure(self->view(), self->typesFrame(), *failure, [weak, name] {
+                    if (auto screen = weak.lock()) screen->initData(name);
+                });
+            else
+                hideFailureHint(*self->view());
+        }));
+}
+
+Rect PesticideScienceVC::typesFrame() const {
+    const double W = Screen::width(), H = Screen::height(), L = categoryWidth();
+    return Rect(L, 0, W - L, H - 60);
 }
 
 void PesticideScienceVC::initView() {
-    const double W = Screen::width(), H = Screen::height(), L = categoryWidth();
+    const double H = Screen::height(), L = categoryWidth();
 
     leftTabView_ = View::create<TableView>(Rect(0, 0, L, H), TableViewStyle::Plain);
     leftTabView_->setBackgroundColor(hex(kScienceBackground));
@@ -79,7 +94,7 @@ void PesticideScienceVC::initView() {
 
     auto layout = std::make_shared<CollectionViewLeftAlignedLayout>();
     layout->setScrollDirection(CollectionViewScrollDirection::Vertical);
-    rightCollectionView_ = View::create<CollectionView>(Rect(L, 0, W - L, H - 60), layout);
+    rightCollectionView_ = View::create<CollectionView>(typesFrame(), layout);
     rightCollectionView_->setBackgroundColor(Color::white());
     rightCollectionView_->setBounces(false);
     rightCollectionView_->setShowsVerticalScrollIndicator(false);

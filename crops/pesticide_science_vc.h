@@ -66,6 +66,8 @@ class PesticideScienceVC : public ChirdViewController,
     }
 
   private:
+    // Where the type tiles stand (and the word of a failed load).
+    platform::Rect typesFrame() const;
     std::vector<std::string> leftTitle_;
     std::string selectName_;
     std::vector<std::shared_ptr<PesticideScienceModel>> rightDataSouce_;

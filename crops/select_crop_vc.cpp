@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "common/failure_hint.h"
+#include "common/failure_text.h"
 #include "crops/circle_navigation.h"
 #include "crops/crop_classify_child_list_cell.h"
 #include "crops/hex_color.h"
@@ -54,13 +56,25 @@ void SelectCropVC::viewDidLoad() {
     // 1. The store's context and the title.
     managedObjectContext_ = RequestManager::shareWithMessagesManager()->context();
     setTitle("作物");
-    // 2. Online: load the crop classes.
-    if (HttpService::checkNetworkStatus()) {
-        rightDataSouce_.clear();
-        initData();
-    }
-    // 3. The two lists.
+    // 2. The two lists, first: a load that fails at once says so over them.
     initView();
+    // 3. Online: load the crop classes; offline the screen says so and a tap asks again.
+    loadCropClasses();
+}
+
+void SelectCropVC::loadCropClasses() {
+    if (!HttpService::checkNetworkStatus()) return sayClassesFailed(RequestFailure::noReply());
+    rightDataSouce_.clear();
+    initData();
+}
+
+void SelectCropVC::sayClassesFailed(const RequestFailure& failure) {
+    // Classes already shown stay; only an empty screen gets the word.
+    if (!dataSouce_.empty()) return toastFailure(failure, "加载失败", view());
+    std::weak_ptr<SelectCropVC> weak = weakAs<SelectCropVC>();
+    showLoadFailure(view(), view()->bounds(), failure, [weak] {
+        if (auto self = weak.lock()) self->loadCropClasses();
+    });
 }
 
 void SelectCropVC::viewWillAppear(bool animated) {
@@ -80,12 +94,14 @@ void SelectCropVC::initData() {
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
         api("/api/pub/cropclass.ashx"), {{"action", "list"}},
-        [weak](const DataService::Result& result, const std::optional<Error>& error) {
+        firstAnswerOnly([weak](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
-            if (!self || error) return;
+            if (!self) return;
+            if (auto failure = listLoadFailure(result, error)) return self->sayClassesFailed(*failure);
+            hideFailureHint(*self->view());
             self->dataSouce_ = DataService::modelsAs<CropListModel>(result);
             if (self->leftTableView_) self->leftTableView_->reloadData();
-        });
+        }));
 }
 
 void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
@@ -93,12 +109,21 @@ void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<CropClassifyListModel>(
         api("/api/pub/crop.ashx"), {{"action", "list"}, {"clid", std::to_string(classId)}},
-        [weak](const DataService::Result& result, const std::optional<Error>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->rightDataSouce_ = DataService::modelsAs<CropClassifyListModel>(result);
-            if (self->rightTableView_) self->rightTableView_->reloadData();
-        });
+        firstAnswerOnly(
+            [weak, classId](const DataService::Result& result, const std::optional<Error>& error) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->rightDataSouce_ = DataService::modelsAs<CropClassifyListModel>(result);
+                if (self->rightTableView_) self->rightTableView_->reloadData();
+                // The emptied crop list says why, and a tap there asks again.
+                if (!self->rightTableView_) return;
+                if (auto failure = listLoadFailure(result, error))
+                    showLoadFailure(self->view(), self->rightTableView_->frame(), *failure, [weak, classId] {
+                        if (auto screen = weak.lock()) screen->rightTableViewRequestNet(classId);
+                    });
+                else
+                    hideFailureHint(*self->view());
+            }));
 }
 
 void SelectCropVC::requestFollowedCropList(const Parameters& params) {

@@ -14,6 +14,7 @@
 #include "platform/net/url.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 #include "service/second_path_models.h"
 
 namespace platform {
@@ -51,6 +52,8 @@ class SelectCropVC : public ChirdViewController,
     void viewWillAppear(bool animated) override;
 
     void initData();
+    // The crop classes when online; offline the screen says so (a tap there asks again).
+    void loadCropClasses();
     void rightTableViewRequestNet(int64_t classId);
     void requestFollowedCropList(const platform::Parameters& params);
     void initView();
@@ -74,6 +77,7 @@ class SelectCropVC : public ChirdViewController,
                                                      const platform::IndexPath& indexPath) override;
 
   private:
+    void sayClassesFailed(const RequestFailure& failure);
     std::shared_ptr<platform::TableViewCell> classCell(size_t section);
     std::shared_ptr<platform::TableViewCell> cropCell(platform::TableView& tableView, size_t row);
     // The followed-crops request as every appearance and every follow or unfollow sends it.

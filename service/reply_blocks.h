@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/foundation/error.h"
+#include "service/request_failure.h"
 #include "service/service_reply.h"
 
 namespace replyblocks {
@@ -34,6 +35,31 @@ inline auto yesIf(CodeTest test, Flag block) {
 inline auto noOnFailure(Flag block) {
     return [block = std::move(block)](const platform::Error&) {
         if (block) block(false);
+    };
+}
+
+// Operations that tell their screen why they failed: YES on a reply that passes the test; a refusal
+// goes to `failed` with the server's message, or, when the caller gave no `failed`, to the flag
+// block as NO.
+inline auto flagOrRefusal(CodeTest test, Flag block, BlockHandleFailure failed) {
+    return [test, block = std::move(block), failed = std::move(failed)](const ServiceReply& reply) {
+        if (passes(reply, test)) {
+            if (block) block(true);
+        } else if (failed) {
+            failed(RequestFailure::refusal(reply));
+        } else if (block) {
+            block(false);
+        }
+    };
+}
+// On a transport failure: `failed` learns that no reply came; empty when `failed` is, so the
+// failure is dropped as before. A reply that arrives after the login it was sent under has ended
+// (`loginEndedDomain`) is no failure to show: the user has gone.
+inline std::function<void(const platform::Error&)> noReplyTo(BlockHandleFailure failed,
+                                                             const char* loginEndedDomain) {
+    if (!failed) return {};
+    return [failed = std::move(failed), loginEndedDomain](const platform::Error& error) {
+        if (error.domain != loginEndedDomain) failed(RequestFailure::noReply());
     };
 }
 

@@ -26,6 +26,7 @@
 #include "platform/net/http_client.h"
 #include "service/post_drafts.h"
 #include "service/posting_types.h"
+#include "service/request_failure.h"
 #include "service/service_reply.h"
 
 namespace platform {
@@ -162,14 +163,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- accounts (request_manager_accounts.cpp) ---
     // Each completes at most once. Passwords travel only as form fields and are never kept.
     // Registration reports NO also when no reply comes (its screen waits for it); the SMS code, code
-    // check, password reset and login stay silent then.
+    // check, password reset and login stay silent then, unless the caller gives `failed`: that block
+    // then gets every failure, a refusal (instead of NO) and a request that got no reply.
     void requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel, const std::string& type,
-                                                             BlockHandleIsSuccess block);
+                                                             BlockHandleIsSuccess block,
+                                                             BlockHandleFailure failed = {});
     void checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
         const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block);
     void resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
-        BlockHandleIsSuccess block);
+        BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     void requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
         const std::string& ident, const std::string& uname, BlockHandleIsSuccess block);
@@ -178,10 +181,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // took the phone number and password: only the profile did not come).
     void requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel, const std::string& pwd,
                                                       BlockHandleIsSuccess block,
-                                                      std::function<void()> profileNotLoaded = {});
+                                                      std::function<void()> profileNotLoaded = {},
+                                                      BlockHandleFailure failed = {});
     void requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
-    void requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // `failed`, when given, hears of a check that got no reply.
+    void requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block, BlockHandleFailure failed = {});
 
     // --- question feed (request_manager_question_feed.cpp) ---
     // One page of the feed of a circle, or of all circles for an empty (or absent) circle id.
@@ -384,8 +389,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleIsSuccess block);
     void insertArticleListWithAricleArr(const platform::Json& articles);
     void requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // With `failed`, a refusal goes there instead of NO, and so does a request without a reply.
     void postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-        bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block);
+        bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block,
+        BlockHandleFailure failed = {});
 
     // One user article: info, read count, comments, likes, delete, comment, thanks, reprint.
     void requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
@@ -393,14 +400,18 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void postReadArticleWithArticleId_BlockHandleIsSuccess(const Text& articleID, BlockHandleIsSuccess block);
     void requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
         const Text& lastID, const Text& articleID, BlockHandleDic list, BlockHandleIsSuccess block);
+    // With `failed`, a refusal goes there instead of NO, and so does a request without a reply.
     void postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID, const Text& articleID,
-                                                                   BlockHandleIsSuccess block);
+                                                                   BlockHandleIsSuccess block,
+                                                                   BlockHandleFailure failed = {});
     void postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(const Text& userID,
                                                                         const Text& answerID,
                                                                         BlockHandleIsSuccess block);
     void postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
                                                                  BlockHandleIsSuccess block);
-    void postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text, BlockHandleIsSuccess block);
+    // A refusal calls nothing, a failed request NO; with `failed`, both go there instead.
+    void postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text, BlockHandleIsSuccess block,
+                                                          BlockHandleFailure failed = {});
     void postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                      const std::string& words,
@@ -413,9 +424,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure);
     void
+    // A refusal calls nothing, or `refused` when given.
     requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
-        BlockHandleWithfailure failure);
+        BlockHandleWithfailure failure, BlockHandleFailure refused = {});
     void requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure);
 
@@ -428,10 +440,14 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                             BlockHandleIsSuccess block);
     void postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern, const Text& cropID,
                                                                   BlockHandleIsSuccess block);
-    void requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list);
-    void requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list);
+    // The circle chooser's lists. A refusal or a failed request calls nothing, or `failed` when given.
+    void requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
+                                                          BlockHandleFailure failed = {});
+    void requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list,
+                                                       BlockHandleFailure failed = {});
     // The classes as [{Name, ID}], in the server's order.
-    void requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list);
+    void requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
+                                                     BlockHandleFailure failed = {});
     void requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& circleID, const Text& name, BlockHandleIsSuccess success, BlockHandleWithfailure failure);
     // Replaces the home grid's rows with the reply's `datas`; the block runs later on the main queue

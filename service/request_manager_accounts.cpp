@@ -59,10 +59,13 @@ struct RequestManager::Accounts {
 
 void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel,
                                                                          const std::string& type,
-                                                                         BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block));
+                                                                         BlockHandleIsSuccess block,
+                                                                         BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block, failed));
     POST(apiURL("api/pub/login.ashx?action=getcode&type=%@", {type}), {{"tel", tel}},
-         flagOf(CodeTest::text, block));
+         replyblocks::flagOrRefusal(CodeTest::text, block, failed),
+         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
@@ -77,12 +80,14 @@ void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_
 void RequestManager::
     resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
-        BlockHandleIsSuccess block) {
+        BlockHandleIsSuccess block, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
-            tel, pwd, code, pwdTo, block));
+            tel, pwd, code, pwdTo, block, failed));
     POST(apiURL("/api/pub/login.ashx?action=findpwd"),
-         {{"tel", tel}, {"code", code}, {"pwd", pwd}, {"pwdto", pwdTo}}, flagOf(CodeTest::number, block));
+         {{"tel", tel}, {"code", code}, {"pwd", pwd}, {"pwdto", pwdTo}},
+         replyblocks::flagOrRefusal(CodeTest::number, block, failed),
+         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::
@@ -116,32 +121,38 @@ void RequestManager::
 void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel,
                                                                   const std::string& pwd,
                                                                   BlockHandleIsSuccess block,
-                                                                  std::function<void()> profileNotLoaded) {
+                                                                  std::function<void()> profileNotLoaded,
+                                                                  BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block, profileNotLoaded));
+        requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block, profileNotLoaded, failed));
     platform::Parameters form = {{"tel", tel}, {"pwd", pwd}};
     addDevice(form, *user());
-    POST(apiURL("api/pub/login.ashx/?action=login"), form,
-         [this, block, profileNotLoaded](const ServiceReply& reply) {
-             if (!reply.codeIsText200()) {
-                 if (block) block(false);
-                 return;
-             }
-             setUid(reply.text("datas"));
-             setUID(reply.text("UID"));
-             saveUid();
-             Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
-                 if (!loaded) {
-                     // Signed in without a profile is no sign-in: drop the key so that the user can try
-                     // again, and tell the screen.
-                     setUid(std::nullopt);
-                     setUID(std::nullopt);
-                     saveUid();
-                     if (profileNotLoaded) return profileNotLoaded();
-                 }
-                 if (block) block(loaded);
-             });
-         });
+    POST(
+        apiURL("api/pub/login.ashx/?action=login"), form,
+        [this, block, profileNotLoaded, failed](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (failed)
+                    failed(RequestFailure::refusal(reply));
+                else if (block)
+                    block(false);
+                return;
+            }
+            setUid(reply.text("datas"));
+            setUID(reply.text("UID"));
+            saveUid();
+            Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
+                if (!loaded) {
+                    // Signed in without a profile is no sign-in: drop the key so that the user can try
+                    // again, and tell the screen.
+                    setUid(std::nullopt);
+                    setUID(std::nullopt);
+                    saveUid();
+                    if (profileNotLoaded) return profileNotLoaded();
+                }
+                if (block) block(loaded);
+            });
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {
@@ -199,22 +210,25 @@ void RequestManager::requestManagerInfoWithCropID_BlockHandleIsSuccess(const Tex
     });
 }
 
-void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestUserKeyCanUseBlockHandleIsSuccess(block));
-    POST(apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
-         [this, block](const ServiceReply& reply) {
-             const platform::Json* datas = reply.datas();
-             bool rejected =
-                 reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
-             if (rejected) {
-                 setUid(std::nullopt);
-                 User& me = *user();
-                 me.setUserID(std::nullopt);
-                 me.setDoctorManager(std::nullopt);
-                 me.setRePlyManager(std::nullopt);
-                 me.saveUserInfo();
-                 saveUid();
-             }
-             if (block) block(!rejected);
-         });
+void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block,
+                                                              BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestUserKeyCanUseBlockHandleIsSuccess(block, failed));
+    POST(
+        apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
+        [this, block](const ServiceReply& reply) {
+            const platform::Json* datas = reply.datas();
+            bool rejected =
+                reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
+            if (rejected) {
+                setUid(std::nullopt);
+                User& me = *user();
+                me.setUserID(std::nullopt);
+                me.setDoctorManager(std::nullopt);
+                me.setRePlyManager(std::nullopt);
+                me.saveUserInfo();
+                saveUid();
+            }
+            if (block) block(!rejected);
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }

@@ -52,14 +52,14 @@ void RequestManager::
 
 void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID,
                                                                                const Text& articleID,
-                                                                               BlockHandleIsSuccess block) {
+                                                                               BlockHandleIsSuccess block,
+                                                                               BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block));
+        postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed));
     POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
-         [block](const ServiceReply& reply) {
-             if (block) block(reply.codeIsText200());
-         });
+         replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
+         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
@@ -83,18 +83,23 @@ void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(con
 }
 
 void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text,
-                                                                      BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block));
+                                                                      BlockHandleIsSuccess block,
+                                                                      BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block, failed));
     POST(
         apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
         {{"Content", text.value_or("")},
          {"CommentID", articleID().value_or("")},
          {"CommentFlag", "201"},
          {"targetID", "0"}},
-        [block](const ServiceReply& reply) {
-            if (reply.codeIsText200() && block) block(true);
+        [block, failed](const ServiceReply& reply) {
+            if (reply.codeIsText200()) {
+                if (block) block(true);
+            } else if (failed) {
+                failed(RequestFailure::refusal(reply));
+            }
         },
-        replyblocks::noOnFailure(block));
+        failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {

@@ -154,14 +154,14 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
 }
 
 void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-    bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block) {
+    bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
-            collect, title, articleID, block));
+            collect, title, articleID, block, failed));
     const char* pattern = "ashx/sys/sys_Favorites.ashx?action=%@&key=%@";
-    auto onReply = [block](const ServiceReply& reply) {
-        if (block) block(reply.codeIsText200());
-    };
+    auto onReply = replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed);
+    auto onFailure = replyblocks::noReplyTo(failed, kLoginEndedErrorDomain);
     const std::string id = articleID.value_or("");
     if (collect) {
         POST(apiURL(pattern, {std::string("add"), uid()}),
@@ -169,8 +169,9 @@ void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_Articl
               {"FavoriteUrl", "/pages/user/user-article.html?id=" + id},
               {"FavoriteID", id},
               {"FavoriteFlag", "201"}},
-             onReply);
+             onReply, onFailure);
     } else {
-        GET(apiURL(pattern, {std::string("delfav"), uid()}), {{"ID", id}, {"FavoriteFlag", "201"}}, onReply);
+        GET(apiURL(pattern, {std::string("delfav"), uid()}), {{"ID", id}, {"FavoriteFlag", "201"}}, onReply,
+            onFailure);
     }
 }

@@ -94,43 +94,65 @@ void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bo
         replyblocks::noOnFailure(block));
 }
 
-void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestCommonGroupListWithKey_BlockHandelSuccess(key, list));
+void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
+                                                                      BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestCommonGroupListWithKey_BlockHandelSuccess(key, list, failed));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
-    GET(apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params, [list](const ServiceReply& reply) {
-        if (!reply.codeIsText200() || !list) return;
-        list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
-    });
+    GET(
+        apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
+        [list, failed](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (failed) failed(RequestFailure::refusal(reply));
+                return;
+            }
+            if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
-void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestGroupListWithCropId_BlockHandelSuccess(classID, list));
+void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list,
+                                                                   BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestGroupListWithCropId_BlockHandelSuccess(classID, list, failed));
     platform::Parameters params;
     if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
-    GET(apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
-        [list](const ServiceReply& reply) {
-            if (reply.codeIsText200() && list) list(payloadOf(reply.datas()));
-        });
+    GET(
+        apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
+        [list, failed](const ServiceReply& reply) {
+            if (reply.codeIsText200()) {
+                if (list) list(payloadOf(reply.datas()));
+            } else if (failed) {
+                failed(RequestFailure::refusal(reply));
+            }
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
-void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestGroupTitleWithKey_BlockHandelSuccess(key, list));
+void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
+                                                                 BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestGroupTitleWithKey_BlockHandelSuccess(key, list, failed));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
-    GET(apiURL("/ashx/bbs_Class.ashx?action=list"), params, [list](const ServiceReply& reply) {
-        if (!reply.codeIsText200() || !list) return;
-        platform::Json classes = platform::Json::array();
-        if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
-            for (const auto& item : *datas) {
-                platform::Json entry = platform::Json::object();
-                for (const char* key : {"Name", "ID"})
-                    if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
-                classes.push_back(std::move(entry));
+    GET(
+        apiURL("/ashx/bbs_Class.ashx?action=list"), params,
+        [list, failed](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (failed) failed(RequestFailure::refusal(reply));
+                return;
             }
-        }
-        list(classes);
-    });
+            if (!list) return;
+            platform::Json classes = platform::Json::array();
+            if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
+                for (const auto& item : *datas) {
+                    platform::Json entry = platform::Json::object();
+                    for (const char* key : {"Name", "ID"})
+                        if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
+                    classes.push_back(std::move(entry));
+                }
+            }
+            list(classes);
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::

@@ -43,17 +43,21 @@ void RequestManager::
 void RequestManager::
     requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
-        BlockHandleWithfailure failure) {
+        BlockHandleWithfailure failure, BlockHandleFailure refused) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
-            content, articleID, commentFlag, success, failure));
+            content, articleID, commentFlag, success, failure, refused));
     POST(
         apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
         {{"Content", content.value_or("")},
          {"CommentID", articleID.value_or("")},
          {"CommentFlag", commentFlag.value_or("")}},
-        [success](const ServiceReply& reply) {
-            if (reply.codeIsNumber200() && success) success(payloadOf(reply.datas()));
+        [success, refused](const ServiceReply& reply) {
+            if (reply.codeIsNumber200()) {
+                if (success) success(payloadOf(reply.datas()));
+            } else if (refused) {
+                refused(RequestFailure::refusal(reply));
+            }
         },
         failure);
 }

@@ -16,6 +16,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
@@ -26,10 +27,12 @@
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/scoped_offline.h"
 
 using namespace platform;
 using platform::testing::Driver;
 using platform::testing::Query;
+using sampleserver::Reply;
 
 namespace {
 
@@ -177,6 +180,32 @@ TEST_F(AccountScreensTest, ALoginWhoseProfileFailsSaysSoAndKeepsThePassword) {
     EXPECT_EQ(top(), login);
 }
 
+TEST_F(AccountScreensTest, ASignInWithoutAReplySaysWhyAndTheButtonTakesTheNextTap) {
+    const struct {
+        const char* name;
+        bool offline;
+        const char* toast;
+    } cases[] = {{"offline", true, "网络异常！"}, {"HTTP 500", false, "网络失去连接"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kLogin, "login", Reply{500, "oops"});
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        auto login = open(ViewControllerBase::create<LoginViewController>());
+        ui->type(Query::text("请输入手机号码"), "13800000000");
+        ui->type(Query::text("请输入密码"), "secret1");
+        ui->tap(login->loginButton());
+        EXPECT_TRUE(runUntil([&] { return toastShows(c.toast); }));
+        EXPECT_FALSE(nav->presentedViewController()) << "no alert about a wrong password";
+        EXPECT_FALSE(platform::isBusy(*login->loginButton()));
+        EXPECT_EQ(login->passwordTextField()->text(), "secret1");
+        EXPECT_EQ(top(), login);
+        EXPECT_TRUE(refreshed.empty());
+        ui->advance(2);
+        ui.reset();
+    }
+}
+
 TEST_F(AccountScreensTest, ASignInThatCompletesAfterTheScreenWasLeftStillSignsIn) {
     auto login = open(ViewControllerBase::create<LoginViewController>());
     ui->type(Query::text("请输入手机号码"), "13800000000");
@@ -303,19 +332,29 @@ TEST_F(AccountScreensTest, TheCodeButtonCountsDownOnTheLoopClockAndComesBack) {
     EXPECT_EQ(button->currentTitle(), "获取短信验证码");
 }
 
-TEST_F(AccountScreensTest, ARefusedCodeRequestIsToldOnlyWhenRegistering) {
-    refuse("getcode");
-    for (const char* title : {"重设密码", "注册"}) {
+TEST_F(AccountScreensTest, ARefusedCodeRequestSaysWhy) {
+    // Registering, a refusal means the number is taken; resetting, the server's reason is told, or
+    // a short text when it gave none.
+    const struct {
+        const char* title;
+        const char* reply;
+        const char* toast;
+    } cases[] = {
+        {"注册", R"({"code":"500","datas":""})", "该手机号码已经注册"},
+        {"重设密码", R"({"code":"500","datas":""})", "获取验证码失败"},
+        {"重设密码", R"({"code":"500","message":"该手机号码未注册"})", "该手机号码未注册"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + c.reply);
+        refuse("getcode", c.reply);
         auto screen = ViewControllerBase::create<RegisterViewController>();
-        screen->setTitle(title);
+        screen->setTitle(c.title);
         open(screen);
-        server().clearRequests();
         ui->type(Query::text(" 请输入手机号码"), "13812345678");
         ui->tap(Query::text("获取短信验证码"));
-        ASSERT_TRUE(server().waitForRequests(1));
-        runUntil([&] { return toastShows("该手机号码已经注册"); }, 1);
-        EXPECT_EQ(toastShows("该手机号码已经注册"), std::string(title) == "注册") << title;
+        EXPECT_TRUE(runUntil([&] { return toastShows(c.toast); }));
         EXPECT_EQ(screen->getSecurityCodeButton()->currentTitle(), "获取短信验证码");
+        EXPECT_FALSE(platform::isBusy(*screen->getSecurityCodeButton()));
         ui->advance(2);
         ui.reset();
     }
@@ -478,6 +517,40 @@ TEST_F(AccountScreensTest, ResetChecksBothPasswordsAndSendsThemAsTyped) {
     EXPECT_EQ(sent(kLogin, "findpwd", "pwdto"), " abc12 ");
     EXPECT_EQ(sent(kLogin, "findpwd", "tel"), "13812345678");
     EXPECT_EQ(sent(kLogin, "findpwd", "code"), "4321");
+}
+
+TEST_F(AccountScreensTest, AResetThatFailsSaysWhyAndKeepsThePasswords) {
+    const struct {
+        const char* name;
+        std::optional<Reply> reply;
+        bool offline;
+        const char* toast;
+    } cases[] = {
+        {"refused", Reply{200, R"({"code":-1})"}, false, "重设密码失败"},
+        {"refused with a reason", Reply{200, R"({"code":-1,"message":"验证码已过期"})"}, false,
+         "验证码已过期"},
+        {"HTTP 500", Reply{500, "oops"}, false, "网络失去连接"},
+        {"offline", std::nullopt, true, "网络异常！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) server().setReply(kLogin, "findpwd", *c.reply);
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        auto screen = ViewControllerBase::create<FindPassWordVC>();
+        screen->setTelephoneNumber("13812345678");
+        screen->setTelCode("4321");
+        open(screen);
+        ui->type(screen->passWord(), "abc123");
+        ui->type(screen->passWordTo(), "abc123");
+        ui->tap(Query::text("确认重设"));
+        EXPECT_TRUE(runUntil([&] { return toastShows(c.toast); }));
+        EXPECT_EQ(top(), screen);
+        EXPECT_EQ(screen->passWord()->text(), "abc123");
+        EXPECT_FALSE(platform::isBusy(*screen->resetBtn()));
+        ui->advance(2);
+        ui.reset();
+    }
 }
 
 // --- profile completion ---

@@ -9,6 +9,7 @@
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "tests/articles/article_cells_fixture.h"
+#include "tests/support/scoped_offline.h"
 
 namespace {
 
@@ -235,6 +236,51 @@ TEST_F(ArticleActionsTest, LikeTogglesThroughOneRequestAndStoresTheOppositeOfThe
         char id[8];
         std::snprintf(id, sizeof id, "%04zu", i);
         EXPECT_EQ(stored(id)->isZanCai(), cases[i].stored);
+    }
+}
+
+TEST_F(ArticleActionsTest, ACollectOrLikeThatFailsSaysWhyAndChangesNothing) {
+    using platform::testing::Query;
+    const struct {
+        const char* name;
+        int tag;
+        bool offline;
+        const char* route;
+        const char* action;
+        std::optional<sampleserver::Reply> reply;
+        const char* toast;
+    } cases[] = {
+        {"collect offline", 100, true, "", "", std::nullopt, "网络异常！"},
+        {"like offline", 103, true, "", "", std::nullopt, "网络异常！"},
+        {"collect, HTTP 500", 100, false, "/ashx/sys/sys_Favorites.ashx", "add", sampleserver::Reply{500, ""},
+         "网络失去连接"},
+        {"like refused", 103, false, "/ashx/sys/sys_zan2cai.ashx", "zandt",
+         sampleserver::Reply{200, R"({"code":"500"})"}, "点赞失败"},
+        {"collect refused with a reason", 100, false, "/ashx/sys/sys_Favorites.ashx", "add",
+         sampleserver::Reply{200, R"({"code":"500","message":"已经收藏过了"})"}, "已经收藏过了"},
+    };
+    signIn(false);
+    storeRow(7, article("arttext"));
+    showRows();
+    PostedNotes posted{"reload"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearReplies();
+        if (c.reply) server().setReply(c.route, c.action, *c.reply);
+        auto cell = cellAt<VKArticleTextCell>(0);
+        const std::string before =
+            item(cell, c.tag)->titleForState(platform::ControlStateNormal).value_or("");
+        ui().tap(cell->moreButtons());
+        ui().advance(0.31);
+        {
+            std::optional<testsupport::ScopedOffline> offline;
+            if (c.offline) offline.emplace();
+            ui().tap(item(cell, c.tag));
+            EXPECT_TRUE(runUntil([&] { return ui().exists(Query::text(c.toast)); }));
+        }
+        EXPECT_EQ(item(cell, c.tag)->titleForState(platform::ControlStateNormal).value_or(""), before);
+        EXPECT_TRUE(posted.all.empty()) << "the store keeps the row as it was";
+        ui().advance(2);
     }
 }
 

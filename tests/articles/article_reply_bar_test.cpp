@@ -5,10 +5,12 @@
 
 #include "common/vk_super_text_view.h"
 #include "common/vk_text_view.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
 #include "tests/articles/article_info_fixture.h"
+#include "tests/support/scoped_offline.h"
 
 namespace {
 
@@ -118,16 +120,37 @@ TEST_F(ReplyBarTest, ACommentIsSentAsTypedAndTheListIsAskedForAgain) {
     EXPECT_FALSE(screen_->holderLabel()->isHidden());
 }
 
-TEST_F(ReplyBarTest, AFailedCommentKeepsTheTypedText) {
+TEST_F(ReplyBarTest, AFailedCommentSaysWhyAndKeepsTheTypedText) {
+    const struct {
+        const char* name;
+        std::optional<sampleserver::Reply> reply;
+        bool offline;
+        const char* toast;
+    } cases[] = {
+        {"HTTP 502", sampleserver::Reply{502, ""}, false, "网络失去连接"},
+        {"refused", sampleserver::Reply{200, R"({"code":"500","datas":""})"}, false, "评论失败，请稍后再试"},
+        {"refused with a reason", sampleserver::Reply{200, R"({"code":-3,"message":"您已被禁言"})"}, false,
+         "您已被禁言"},
+        {"offline", std::nullopt, true, "网络异常！"},
+    };
     signIn();
     ASSERT_TRUE(open("1208"));
-    server().setReply(kCommentRoute, "add", sampleserver::Reply{502, ""});
-    write("烯酰吗啉几天一次？");
-    ui().tap(screen_->pressButton());
-    settle();
-    EXPECT_TRUE(ui().exists(Query::text("评论失败，请稍后再试")));
-    EXPECT_EQ(screen_->textView()->text(), "烯酰吗啉几天一次？");
-    EXPECT_EQ(server().requestsTo(kCommentRoute, "list").size(), 1u) << "no reload after a failure";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) server().setReply(kCommentRoute, "add", *c.reply);
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        server().clearRequests();
+        write("烯酰吗啉几天一次？");
+        ui().tap(screen_->pressButton());
+        settle();
+        EXPECT_TRUE(ui().exists(Query::text(c.toast)));
+        EXPECT_EQ(screen_->textView()->text(), "烯酰吗啉几天一次？");
+        EXPECT_EQ(server().requestsTo(kCommentRoute, "list").size(), 0u) << "no reload after a failure";
+        EXPECT_FALSE(platform::isBusy(*screen_->pressButton()));
+        ui().advance(2);
+        screen_->textView()->setText("");
+    }
 }
 
 TEST_F(ReplyBarTest, SpacesOnlyAreNotSent) {

@@ -11,6 +11,7 @@
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/date_format.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/refresh_footer.h"
@@ -456,6 +457,7 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
         std::string typed;
         std::vector<std::string> sent;
         bool keyRejected;
+        const char* toast = nullptr;  // what the screen says, beside "登录失效"
     };
     const std::vector<Case> cases = {
         {"empty field", std::nullopt, std::nullopt, "", {"checklogin"}, false},
@@ -465,20 +467,41 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
          "写得好",
          {"checklogin"},
          true},
-        {"key check fails", sampleserver::Reply{503, ""}, std::nullopt, "写得好", {"checklogin"}, false},
+        {"key check fails",
+         sampleserver::Reply{503, ""},
+         std::nullopt,
+         "写得好",
+         {"checklogin"},
+         false,
+         "网络失去连接"},
         {"post refused",
          std::nullopt,
          sampleserver::Reply{200, R"({"code":-100,"datas":15})"},
          "写得好",
          {"checklogin", "add"},
-         false},
+         false,
+         "评论失败"},
+        {"post refused with a reason",
+         std::nullopt,
+         sampleserver::Reply{200, R"({"code":-1,"message":"评论内容违规"})"},
+         "写得好",
+         {"checklogin", "add"},
+         false,
+         "评论内容违规"},
         {"count as text",
          std::nullopt,
          sampleserver::Reply{200, R"({"code":"200","datas":15})"},
          "写得好",
          {"checklogin", "add"},
-         false},
-        {"post fails", std::nullopt, sampleserver::Reply{502, ""}, "写得好", {"checklogin", "add"}, false},
+         false,
+         "评论失败"},
+        {"post fails",
+         std::nullopt,
+         sampleserver::Reply{502, ""},
+         "写得好",
+         {"checklogin", "add"},
+         false,
+         "网络失去连接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,6 +517,9 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
         settle();
         EXPECT_EQ(arrivals({"checklogin", "add", "listbypage"}), c.sent);
         EXPECT_EQ(ui().exists(Query::text("登录失效")), c.keyRejected);
+        for (const char* toast : {"网络失去连接", "评论失败", "评论内容违规"})
+            EXPECT_EQ(ui().exists(Query::text(toast)), c.toast && std::string(c.toast) == toast) << toast;
+        EXPECT_FALSE(platform::isBusy(*screen->pressButton()));
         EXPECT_EQ(manager().uid().has_value(), !c.keyRejected) << "the service clears a rejected key";
         EXPECT_EQ(screen->textView()->text(), c.typed) << "the text stays";
         EXPECT_EQ(screen->remarkCount(), "10");
@@ -501,15 +527,18 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
         ui().advance(2);
     }
 
-    // Signed out: the button does nothing at all.
+    // Signed out: the button sends nothing and asks the user to sign in, as the articles' other
+    // signed-out actions do.
     manager().setUid(std::nullopt);
     auto screen = openSponsored();
     ASSERT_TRUE(screen);
     server().clearRequests();
     write(*screen, "写得好");
     ui().tap(screen->pressButton());
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
     settle();
     EXPECT_EQ(server().requestCount(), 0u);
+    EXPECT_EQ(screen->textView()->text(), "写得好");
 }
 
 TEST_F(SponsoredRemarksTest, TheInputStillTakesTextAfterTheSponsorPage) {

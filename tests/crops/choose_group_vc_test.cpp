@@ -3,6 +3,7 @@
 
 #include "crops/choose_group_vc.h"
 
+#include "common/failure_hint.h"
 #include "crops/circle_scenes.h"
 #include "crops/select_group_cell.h"
 #include "crops_fixture.h"
@@ -106,6 +107,22 @@ TEST_F(ChooseGroupVCTest, EachAppearanceAsksForTheCommonCirclesTheClassesAndClas
     waitUntil([&] { return server().requestsTo("/ashx/bbs_Class.ashx", "list").size() == 2 && settled(); });
     EXPECT_FALSE(server().requestsTo("/ashx/bbs_UserCrop.ashx", "list").back().param("key"));
     EXPECT_EQ(vc_->selectIndex(), 0);
+}
+
+TEST_F(ChooseGroupVCTest, ThreeListsFailingSayItOnceAndATapLoadsThemAgain) {
+    server().setEveryReply(sampleserver::Reply{500, "down"});
+    vc_ = ViewControllerBase::create<ChooseGroupVC>();
+    launch(vc_);
+    waitUntil(settled);
+    ui().runUntilIdle();
+    EXPECT_EQ(ui().findAll(Query::text("网络失去连接")).size(), 2u) << "one toast and the word";
+    ASSERT_TRUE(failureHintIn(*vc_->view()));
+    server().setEveryReply(std::nullopt);
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    waitUntil([&] { return !vc_->titleArr().empty() && !vc_->groupList().empty() && settled(); });
+    ui().runUntilIdle();
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
 }
 
 TEST_F(ChooseGroupVCTest, CommonCirclesShowAtMostFifteen) {

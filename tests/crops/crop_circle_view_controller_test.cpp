@@ -4,6 +4,7 @@
 
 #include "crops/crop_circle_view_controller.h"
 
+#include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
 #include "crops/circle_scenes.h"
 #include "crops/crop_header_table_view_cell.h"
@@ -234,6 +235,28 @@ TEST_F(CropCircleTest, AskingNeedsALoginAndReloadsPageOneOnReturn) {
     EXPECT_FALSE(vc_->doreRequestdata());
 }
 
+TEST_F(CropCircleTest, AFailedFirstLoadSaysSoOnTheEmptyFeedAndATapLoadsIt) {
+    server().setNextReply("/ashx/bbs_Card.ashx", "listios", sampleserver::Reply{500, "down"});
+    vc_ = std::dynamic_pointer_cast<CropCircleViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"));
+    launch(vc_);
+    waitUntil([&] { return pageRequests("1") == 1 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_TRUE(vc_->questions().empty());
+    EXPECT_FALSE(header()->isRefreshing());
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
+    auto hint = failureHintIn(*vc_->view());
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "网络失去连接");
+    // Nothing has been read from the store yet: the whole list is empty, and the word covers it.
+    EXPECT_EQ(hint->frame(), vc_->tableView()->frame());
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    waitUntil([&] { return vc_->questions().size() == 3 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
+}
+
 TEST_F(CropCircleTest, AFailedPageStopsItsControlAndSaysSo) {
     open();
     server().setNextReply("/ashx/bbs_Card.ashx", "listios", sampleserver::Reply{500, "down"});
@@ -241,7 +264,8 @@ TEST_F(CropCircleTest, AFailedPageStopsItsControlAndSaysSo) {
     waitUntil([&] { return pageRequests("1") == 2 && settled(); });
     ui().runUntilIdle();
     EXPECT_FALSE(header()->isRefreshing());
-    EXPECT_TRUE(ui().exists(Query::text("网络异常！")));
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
+    EXPECT_FALSE(failureHintIn(*vc_->view())) << "the questions shown stay; the toast alone says it";
     EXPECT_EQ(vc_->questions().size(), 3u);
     ui().advance(1);
 
@@ -250,7 +274,7 @@ TEST_F(CropCircleTest, AFailedPageStopsItsControlAndSaysSo) {
     waitUntil([&] { return pageRequests("2") == 1 && settled(); });
     ui().runUntilIdle();
     EXPECT_FALSE(footer()->isRefreshing());
-    EXPECT_TRUE(ui().exists(Query::text("网络异常！")));
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
     EXPECT_EQ(vc_->page(), 1);
     // The same page is asked again, and this time it arrives.
     ui().advance(1);

@@ -9,6 +9,7 @@
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/article_list_ad_pic_text_cell.h"
 #include "common/custom_back_normal_foot.h"
+#include "common/failure_hint.h"
 #include "common/item_btn_view.h"
 #include "crops/crop_page_scenes.h"
 #include "crops/fruit_detail_cell.h"
@@ -306,19 +307,29 @@ TEST_F(CropDetailVCTest, AReplyForTheCropThePageNoLongerShowsIsDropped) {
     EXPECT_EQ(vc->page(), 1);
 }
 
-TEST_F(CropDetailVCTest, OfflineTheListStaysEmptyAndALoadMoreAsksForNothing) {
+TEST_F(CropDetailVCTest, OfflineTheEmptyListSaysSoATapLoadsAndALoadMoreAsksForNothing) {
     writePage(1, page(1, 5));
     Reachability::shared().forceStatus(Reachability::Status::NotReachable);
     auto vc = open();
     EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 0u);
     EXPECT_EQ(vc->page(), 1) << "nothing came back";
-    EXPECT_FALSE(ProgressOverlay::overlayFor(vc->view()));
+    // The waiting overlay has gone; the failure shows as a toast and as the word under the tiles.
+    auto overlay = ProgressOverlay::overlayFor(vc->view());
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->mode(), ProgressOverlayMode::CustomView);
+    EXPECT_EQ(overlay->labelText(), "网络异常！");
+    auto hint = failureHintIn(*vc->view());
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "网络异常！");
+    EXPECT_NEAR(hint->frame().minY(), vc->tableView()->tableHeaderView()->frame().height(), 0.01)
+        << "the tiles stay free";
     EXPECT_FALSE(footerOf(*vc));
     EXPECT_TRUE(server().requestsTo(kList, "listappios").empty());
 
     Reachability::shared().forceStatus(Reachability::Status::Reachable);
-    vc->initData();
+    ui().tap(Query::text("点击重试"));
     settle(*vc);
+    EXPECT_FALSE(failureHintIn(*vc->view()));
     ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 5u);
     Reachability::shared().forceStatus(Reachability::Status::NotReachable);
     footerOf(*vc)->beginRefreshing();
@@ -329,6 +340,22 @@ TEST_F(CropDetailVCTest, OfflineTheListStaysEmptyAndALoadMoreAsksForNothing) {
 }
 
 // --- rows ---
+
+TEST_F(CropDetailVCTest, AFailedFirstPageSaysSoAndATapAsksForItAgain) {
+    writePage(1, page(1, 5));
+    server().setNextReply(kList, "listappios", sampleserver::Reply{500, "down"});
+    auto vc = open();
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 0u);
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
+    ASSERT_TRUE(failureHintIn(*vc->view()));
+    EXPECT_EQ(failureHintIn(*vc->view())->text(), "网络失去连接");
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    settle(*vc);
+    EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 5u);
+    EXPECT_FALSE(failureHintIn(*vc->view()));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1"}));
+}
 
 TEST_F(CropDetailVCTest, EachRowTakesTheCellAndHeightOfItsKind) {
     Json picCountNull = article(3, 0, 5);

@@ -4,6 +4,7 @@
 
 #include "crops/menu_detail_vc.h"
 
+#include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
 #include "common/personal_center_vc.h"
 #include "crops/difficult_disease_cell.h"
@@ -197,6 +198,34 @@ TEST_F(MenuDetailVCTest, OpeningLoadsBothListsWithTheTopicTablesParameters) {
         EXPECT_EQ(vc_->isDifficuteDisease(), c.position == 7);
         ui_.reset();
     }
+}
+
+TEST_F(MenuDetailVCTest, AFailedPictureListSaysSoAndATapOrItsTabLoadsItAgain) {
+    server().setReply("/api/pub/cropdisease.ashx", "cropdis", sampleserver::Reply{500, "down"});
+    open(0);
+    EXPECT_TRUE(vc_->dataSouce().empty());
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
+    auto hint = failureHintIn(*vc_->view());
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->frame(), vc_->picTextView()->frame()) << "the tabs stay free";
+    // Another tab takes the word away; the pictures' tab asks again.
+    ui().advance(1);
+    ui().tap(Query::text("病害学名"));
+    settle();
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
+    const size_t asked = server().requestsTo("/api/pub/cropdisease.ashx", "cropdis").size();
+    ui().tap(Query::text("看图识病"));
+    settle();
+    EXPECT_EQ(server().requestsTo("/api/pub/cropdisease.ashx", "cropdis").size(), asked + 1);
+    ASSERT_TRUE(failureHintIn(*vc_->view()));
+    // A tap on the word, once the server answers again.
+    server().setReply("/api/pub/cropdisease.ashx", "cropdis",
+                      R"({"datas":[{"Dis":{"ID":1,"Name":"晚疫病","Symptom":"叶"},"Photos":[]}]})");
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    settle();
+    EXPECT_EQ(vc_->dataSouce().size(), 1u);
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
 }
 
 TEST_F(MenuDetailVCTest, PictureRowsShowTheEntriesAndADiseaseObjectGivesNone) {

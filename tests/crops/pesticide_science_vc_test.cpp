@@ -3,10 +3,12 @@
 
 #include "crops/pesticide_science_vc.h"
 
+#include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
 #include "crops_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text/text_measurer.h"
+#include "tests/support/scoped_offline.h"
 
 using namespace platform;
 using platform::testing::Query;
@@ -150,6 +152,25 @@ TEST_F(PesticideScienceVCTest, AnEmptyOrFailedReplyLeavesTheCollectionEmpty) {
     ui().tap(categoryButton(2));
     waitUntil([&] { return typeRequests().size() == 4; });
     waitForTypes(0);
+}
+
+TEST_F(PesticideScienceVCTest, OfflineTheTypesSaySoAndATapThereLoadsThemOnline) {
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    {
+        testsupport::ScopedOffline offline;
+        open();
+        ui().runUntilIdle();
+        EXPECT_TRUE(ui().exists(Query::text("网络异常！")));
+        auto hint = failureHintIn(*vc_->view());
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(), "网络异常！");
+        EXPECT_EQ(hint->frame(), vc_->rightCollectionView()->frame()) << "the categories stay free";
+        EXPECT_TRUE(typeRequests().empty());
+    }
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    waitForTypes(2);
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
 }
 
 TEST_F(PesticideScienceVCTest, ATypeOpensTheListPageWithBothValuesEncoded) {

@@ -3,6 +3,7 @@
 
 #include "crops/select_crop_vc.h"
 
+#include "common/failure_hint.h"
 #include "crops/circle_scenes.h"
 #include "crops/crop_classify_child_list_cell.h"
 #include "crops_fixture.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
+#include "tests/support/scoped_offline.h"
 
 using namespace platform;
 using platform::testing::Query;
@@ -109,6 +111,22 @@ TEST_F(SelectCropVCTest, LoadsTheClassesThenTheCropsOfTheFixedClassFour) {
     EXPECT_EQ(server().requestsTo("/api/pub/crop.ashx", "list").back().param("clid"), "12");
     EXPECT_FALSE(first->isSelected());
     EXPECT_TRUE(ui().exists(Query::text("番茄").within(vc_->rightTableView())));
+}
+
+TEST_F(SelectCropVCTest, OpenedOfflineItSaysSoAndATapLoadsTheClassesOnline) {
+    {
+        testsupport::ScopedOffline offline;
+        open();
+        ui().runUntilIdle();
+        EXPECT_TRUE(vc_->dataSouce().empty());
+        ASSERT_TRUE(failureHintIn(*vc_->view()));
+        EXPECT_EQ(failureHintIn(*vc_->view())->text(), "网络异常！");
+    }
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    waitUntil([&] { return !vc_->dataSouce().empty() && allRequestsAnswered(); });
+    ui().runUntilIdle();
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
 }
 
 TEST_F(SelectCropVCTest, TheFollowButtonReadsItsWholeTitleOnEveryWidth) {

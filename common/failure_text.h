@@ -1,0 +1,49 @@
+#pragma once
+// What the app says when a request the user waits on fails: "网络异常！" while the network is down,
+// "网络失去连接" when no reply came (a failed transfer or an HTTP error status), and for a refusal the
+// server's `message`, or the screen's own short text ("评论失败") when it sent none.
+//
+//   manager->postReplay(text, ok, [weak](const RequestFailure& failure) {
+//       if (auto self = weak.lock()) toastFailure(failure, "评论失败", self->view());
+//   });
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/error.h"
+#include "service/data_service.h"
+#include "service/request_failure.h"
+
+namespace platform {
+class View;
+}
+
+namespace failuretext {
+inline constexpr const char* kOffline = "网络异常！";
+inline constexpr const char* kNoReply = "网络失去连接";
+}  // namespace failuretext
+
+// The text for the failure; the network's state is read now.
+std::string failureText(const RequestFailure& failure, const std::string& refusedText);
+
+// The failure's text as an error toast on the view (the key window when none).
+void toastFailure(const RequestFailure& failure, const std::string& refusedText,
+                  std::shared_ptr<platform::View> view);
+
+// A list load of the second request path: its failure, or none when a list came (an empty one
+// too). Offline it fails, whatever the data layer answered; a reply that the models read as no
+// list is a refusal (without a message: the models keep none).
+std::optional<RequestFailure> listLoadFailure(const DataService::Result& result,
+                                              const std::optional<platform::Error>& error);
+
+// The data layer answers a load sent offline twice, at once: a block wrapped so that only the first
+// answer counts. Main thread only.
+template <class F>
+auto firstAnswerOnly(F block) {
+    return [answered = std::make_shared<bool>(false), block = std::move(block)](auto&&... args) mutable {
+        if (*answered) return;
+        *answered = true;
+        block(std::forward<decltype(args)>(args)...);
+    };
+}

@@ -1,0 +1,141 @@
+// What a failed request says (offline, no reply, a refusal with or without the server's message),
+// and the word over an empty list whose tap tries again.
+
+#include "common/failure_hint.h"
+
+#include <gtest/gtest.h>
+
+#include "common/failure_text.h"
+#include "platform/ui/label.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/testing/driver.h"
+#include "service/service_reply.h"
+#include "tests/shell/launch_fixture.h"
+#include "tests/support/scoped_offline.h"
+
+using namespace platform;
+
+namespace {
+
+RequestFailure refusalOf(const std::string& body) {
+    return RequestFailure::refusal(ServiceReply(body));
+}
+
+class FailureHintTest : public LaunchTest {
+  protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        auto root = ViewControllerBase::create();
+        driver_ =
+            std::make_unique<platform::testing::Driver>(platform::testing::Driver::launch(root, {320, 568}));
+        host_ = root->view();
+    }
+    void TearDown() override {
+        driver_.reset();
+        LaunchTest::TearDown();
+    }
+    std::string overlayText() {
+        auto overlay = ProgressOverlay::overlayFor(host_);
+        return overlay ? overlay->labelText() : std::string();
+    }
+    std::vector<std::string> labelTexts(const View& view) {
+        std::vector<std::string> texts;
+        for (const auto& sub : view.subviews())
+            if (auto label = std::dynamic_pointer_cast<Label>(sub); label && !label->text().empty())
+                texts.push_back(label->text());  // the button's own title label is empty
+        return texts;
+    }
+    size_t hintsIn(const View& view) {
+        size_t n = 0;
+        for (const auto& sub : view.subviews()) n += sub->tag() == FailureHint::kTag;
+        return n;
+    }
+    std::unique_ptr<platform::testing::Driver> driver_;
+    std::shared_ptr<View> host_;
+};
+
+TEST_F(FailureHintTest, TheTextTellsOfflineNoReplyAndRefusalApart) {
+    const struct {
+        const char* name;
+        bool offline;
+        RequestFailure failure;
+        const char* expected;
+    } cases[] = {
+        {"offline, no reply", true, RequestFailure::noReply(), "网络异常！"},
+        {"online, no reply", false, RequestFailure::noReply(), "网络失去连接"},
+        {"refused with a message", false, refusalOf(R"({"code":-1,"message":"内容含有敏感词"})"),
+         "内容含有敏感词"},
+        {"refused, message blank", false, refusalOf(R"({"code":-1,"message":"  "})"), "评论失败"},
+        {"refused, message a number", false, refusalOf(R"({"code":-1,"message":3})"), "评论失败"},
+        {"refused, message null", false, refusalOf(R"({"code":-1,"message":null})"), "评论失败"},
+        {"refused, no JSON", false, refusalOf("<html>"), "评论失败"},
+    };
+    for (const auto& c : cases) {
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        EXPECT_EQ(failureText(c.failure, "评论失败"), c.expected) << c.name;
+    }
+}
+
+TEST_F(FailureHintTest, AListLoadFailsWithAnErrorOrOfflineAndNotWithAnEmptyList) {
+    const DataService::Result emptyList = DataService::Models{};
+    const DataService::Result none = std::monostate{};
+    EXPECT_FALSE(listLoadFailure(emptyList, std::nullopt)) << "an empty list is a list";
+    auto failed = listLoadFailure(emptyList, Error("HTTPClientErrorDomain", 500));
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->isRefusal());
+    auto refused = listLoadFailure(none, std::nullopt);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isRefusal());
+    testsupport::ScopedOffline offline;
+    // Offline the data layer answers with the conversion of no reply: an empty list.
+    auto offlineFailure = listLoadFailure(emptyList, std::nullopt);
+    ASSERT_TRUE(offlineFailure);
+    EXPECT_EQ(failureText(*offlineFailure, "加载失败"), "网络异常！");
+}
+
+TEST_F(FailureHintTest, OnlyTheFirstAnswerCounts) {
+    int calls = 0;
+    auto block = firstAnswerOnly([&calls](int) { ++calls; });
+    block(1);
+    block(2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FailureHintTest, TheHintShowsTheTextAndATapTriesAgainOnce) {
+    int retries = 0;
+    showFailureHint(host_, Rect(0, 100, 320, 300), "网络失去连接", [&retries] { ++retries; });
+    auto hint = failureHintIn(*host_);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->frame(), Rect(0, 100, 320, 300));
+    EXPECT_EQ(labelTexts(*hint), (std::vector<std::string>{"网络失去连接", "点击重试"}));
+    // Both lines lie inside the hint, where they can be read.
+    for (const auto& sub : hint->subviews()) {
+        EXPECT_GE(sub->frame().minY(), 0);
+        EXPECT_LE(sub->frame().maxY(), hint->bounds().height());
+    }
+    // Shown again: one hint, the new text, the new retry.
+    int otherRetries = 0;
+    showFailureHint(host_, Rect(0, 50, 320, 40), "网络异常！", [&otherRetries] { ++otherRetries; });
+    EXPECT_EQ(hintsIn(*host_), 1u);
+    EXPECT_EQ(failureHintIn(*host_)->text(), "网络异常！");
+    // A short area keeps both lines whole.
+    for (const auto& sub : failureHintIn(*host_)->subviews()) EXPECT_GE(sub->frame().minY(), 0);
+    driver_->tap(platform::testing::Query::text("点击重试"));
+    EXPECT_EQ(retries, 0);
+    EXPECT_EQ(otherRetries, 1);
+    EXPECT_FALSE(failureHintIn(*host_)) << "the tap takes the hint away";
+}
+
+TEST_F(FailureHintTest, ALoadFailureToastsAndShowsTheHint) {
+    int retries = 0;
+    showLoadFailure(host_, host_->bounds(), refusalOf(R"({"code":-1})"), [&retries] { ++retries; });
+    EXPECT_EQ(overlayText(), "加载失败");
+    ASSERT_TRUE(failureHintIn(*host_));
+    EXPECT_EQ(failureHintIn(*host_)->text(), "加载失败");
+    hideFailureHint(*host_);
+    EXPECT_FALSE(failureHintIn(*host_));
+    EXPECT_EQ(retries, 0);
+}
+
+}  // namespace
