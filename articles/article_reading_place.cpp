@@ -41,7 +41,7 @@ bool rowExists(TableView& table, const IndexPath& p) {
 }  // namespace
 
 void reloadKeepingReadingPlace(TableView& table) {
-    // 1. The place: the row at the top of the screen and how far into it the screen starts.
+    // The place: the row at the top of the screen and how far into it the screen starts.
     const double offset = table.contentOffset().y;
     std::optional<IndexPath> anchor;
     double intoAnchor = 0;
@@ -54,10 +54,10 @@ void reloadKeepingReadingPlace(TableView& table) {
         anchor = begins != shown.end() ? *begins : shown.front();
         intoAnchor = offset - table.rectForRowAtIndexPath(*anchor).minY();
     }
-    // 2. The new data.
+    // The new data.
     table.reloadData();
     if (anchor && !rowExists(table, *anchor)) anchor.reset();
-    // 3. The rows above the place measured again, then the place back at the top of the screen.
+    // The rows above the place measured again, then the place back at the top of the screen.
     measureRowsBeforePlace(table, anchor, offset);
     scrollReadingPlaceTo(table, anchor ? table.rectForRowAtIndexPath(*anchor).minY() + intoAnchor : offset);
 }

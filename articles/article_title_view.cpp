@@ -64,13 +64,13 @@ void ArticleTitleView::setPropertiesWithArticleTitle_withCreatDate_withRemarkCou
     const std::optional<std::string>&, const std::optional<std::string>& creatDate,
     const std::optional<std::string>& remarkCount, const std::optional<std::string>& from,
     const std::optional<std::string>& author) {
-    // 1.-3. The source (or the default), then the author after a space.
+    // The source (or the default), then the author after a space.
     std::string source = isGiven(from) ? *from : kDefaultSource;
     if (isGiven(author)) source += " " + *author;
     from_->setText(source);
-    // 4.-5. Date and minute.
+    // Date and minute.
     creatDate_->setText(creatDate ? dateAndMinute(*creatDate) : std::string());
-    // 6. The read count.
+    // The read count.
     remarkLable_->setText("阅读 " + remarkCount.value_or(""));
     setNeedsLayout();
 }

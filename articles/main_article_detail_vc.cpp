@@ -72,21 +72,21 @@ double MainArticleDetailVC::titleFontSize(double w) {
 void MainArticleDetailVC::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     requestManager_ = RequestManager::shareWithMessagesManager();
-    // 1. Title.
+    // Title.
     navigationItem()->setTitle(kTitle);
-    // 2. The sponsor row's panel asks for its removal.
+    // The sponsor row's panel asks for its removal.
     const auto weak = weakAs<MainArticleDetailVC>();
     observers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         kDeleteCurrentRow, [weak](const platform::Notification& note) {
             if (auto self = weak.lock()) self->deleAdView(note);
         }));
-    // 3. A tap anywhere ends editing of the remark.
+    // A tap anywhere ends editing of the remark.
     auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
         if (auto self = weak.lock()) self->keyboardHide();
     });
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
-    // 4. The share button.
+    // The share button.
     const double w = platform::Screen::width();
     auto share = View::create<platform::Button>(Rect(0, 0, 40, 30));
     share->setTitle("分享");
@@ -94,7 +94,7 @@ void MainArticleDetailVC::viewDidLoad() {
     share->titleLabel()->setFont(platform::Font::boldSystemFont(w == 320 ? 13 : w == 375 ? 14 : 15));
     share->addTarget(weak, platform::ControlEvent::TouchUpInside, &MainArticleDetailVC::rquestShare);
     navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(share));
-    // 5.-8. The table, the article, the first page of remarks and the remark input.
+    // The table, the article, the first page of remarks and the remark input.
     initViews();
     initData();
     loadRemarkData();
@@ -123,11 +123,11 @@ void MainArticleDetailVC::viewDidAppear(bool animated) {
 // --- loading the article ---
 
 void MainArticleDetailVC::initData() {
-    // 1. A bare spinner, and no touches until the reply.
+    // A bare spinner, and no touches until the reply.
     auto waiting = ToastHelper::showMessag_toView("", view());
     if (waiting && waiting->bezelView()) waiting->bezelView()->setBackgroundColor(platform::Color::clear());
     view()->setUserInteractionEnabled(false);
-    // 2. The request leaves from a worker; its replies come back on the main thread.
+    // The request leaves from a worker; its replies come back on the main thread.
     const auto weak = weakAs<MainArticleDetailVC>();
     const auto manager = requestManager_;
     const Text id = articleId_;
@@ -138,7 +138,7 @@ void MainArticleDetailVC::initData() {
                 auto self = weak.lock();
                 if (!self) return;
                 if (!datas || !datas->is_object()) return self->failLoading();
-                // 3. The header now, the sponsor block and the finish in a later turn.
+                // The header now, the sponsor block and the finish in a later turn.
                 self->buildHeader(*datas);
                 platform::dispatchMain([weak] {
                     auto screen = weak.lock();
@@ -168,24 +168,24 @@ void MainArticleDetailVC::failLoading() {
 
 void MainArticleDetailVC::buildHeader(const Json& datas) {
     const double W = platform::Screen::width(), m = viewM(W);
-    // 1. The sponsor record and the empty header.
+    // The sponsor record and the empty header.
     const Json* ad = platform::member(datas, "ad");
     adData_ = ad ? *ad : Json();
     headView_ = View::create<View>(Rect());
-    // 2. Title.
+    // Title.
     titleLabel_ = View::create<platform::Label>(Rect(m + 5, 25, W - 2 * m, 0));
     titleLabel_->setNumberOfLines(2);
     titleLabel_->setFont(platform::Font::boldSystemFont(titleFontSize(W)));
     titleLabel_->setText(articleTitle_.value_or(""));
     titleLabel_->sizeToFit();
     headView_->addSubview(titleLabel_);
-    // 3. Source, date and read count.
+    // Source, date and read count.
     articleTitleView_ =
         ArticleTitleView::initWithFrame(Rect(m, titleLabel_->frame().maxY() + kGap, W - 2 * m, 20));
     articleTitleView_->setPropertiesWithArticleTitle_withCreatDate_withRemarkCount_withFrom_withAuthor(
         articleTitle_, createDate_, readCount_, source_, author_);
     headView_->addSubview(articleTitleView_);
-    // 4. Cover: the first address only; none takes no height.
+    // Cover: the first address only; none takes no height.
     const std::string covers = platform::shownText(datas, "cover");
     coverImage_ = covers.substr(0, covers.find(','));
     const double coverHeight = coverImage_.empty() ? 0 : (W - 30) * 3 / 4;
@@ -193,7 +193,7 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
         Rect(m, articleTitleView_->frame().maxY() + kGap, W - 2 * m, coverHeight));
     if (!coverImage_.empty()) cover_->setImageWithURL(coverImage_);
     headView_->addSubview(cover_);
-    // 5. Body: sized to fit, part by part for a long body.
+    // Body: sized to fit, part by part for a long body.
     ArticleLable_ = View::create<platform::Label>(Rect(m, cover_->frame().maxY() + kGap, W - 2 * m, 0));
     ArticleLable_->setNumberOfLines(0);
     ArticleLable_->setTextColor(WnsUtils::colorWithHexString("444444"));
@@ -236,13 +236,13 @@ void MainArticleDetailVC::buildSponsorBlock() {
     const double scale = H / 667;
     const double bodyBottom = this->bodyBottom();
     const platform::Color rule = WnsUtils::colorWithHexString("#EBEBF1");
-    // 1.-2. The block and its band.
+    // The block and its band.
     adView_ = View::create<View>(Rect(0, bodyBottom + 10, W, 266 * scale + 10));
     headView_->addSubview(adView_);
     auto band = View::create<View>(Rect(0, 0, W, 10));
     band->setBackgroundColor(rule);
     adView_->addSubview(band);
-    // 3. "赞助商提供" between two rules.
+    // "赞助商提供" between two rules.
     const double ruleWidth = (W - 2 * m - 90) / 2, ruleY = 25 * scale + 10;
     auto left = View::create<View>(Rect(m, ruleY, ruleWidth, 1));
     left->setBackgroundColor(rule);
@@ -256,7 +256,7 @@ void MainArticleDetailVC::buildSponsorBlock() {
     auto right = View::create<View>(Rect(caption->frame().maxX(), ruleY, ruleWidth, 1));
     right->setBackgroundColor(rule);
     adView_->addSubview(right);
-    // 4.-6. The container with the sponsor's large row, shown as a plain picture; a tap opens the
+    // The container with the sponsor's large row, shown as a plain picture; a tap opens the
     // sponsor's page.
     auto container = View::create<View>(Rect(0, 40 * scale + 10, W, 235 * scale));
     auto row = ArticleListAdBigImageCell::initWithFrame(container->bounds());
@@ -269,7 +269,7 @@ void MainArticleDetailVC::buildSponsorBlock() {
             if (auto self = weak.lock()) self->intoAdView();
         }));
     adView_->addSubview(container);
-    // 7. The header ends below the block.
+    // The header ends below the block.
     headView_->setFrame(Rect(0, 0, W, bodyBottom + 266 * scale + 10));
 }
 

@@ -150,18 +150,18 @@ double MainArticleDetailVC::tableView_heightForHeaderInSection(platform::TableVi
 std::shared_ptr<View> MainArticleDetailVC::tableView_viewForHeaderInSection(platform::TableView&, size_t) {
     const double W = platform::Screen::width();
     const platform::Color band = hex("#EBEBF1");
-    // 1.-2. A white view with a grey band on top.
+    // A white view with a grey band on top.
     auto header = View::create<View>(Rect(0, 0, W - 30, kSectionHeaderHeight));
     header->setBackgroundColor(platform::Color::white());
     auto top = View::create<View>(Rect(0, 0, W, kBandHeight));
     top->setBackgroundColor(band);
     header->addSubview(top);
-    // 3. The icon.
+    // The icon.
     auto icon = View::create<platform::ImageView>(Rect(21, 0, 20, 20));
     icon->setImageNamed("热门回复");
     icon->setCenterY(header->height() / 2);
     header->addSubview(icon);
-    // 4. The caption. Without a count handed over or returned by a post, it names no number.
+    // The caption. Without a count handed over or returned by a post, it names no number.
     auto caption = View::create<platform::Label>(Rect(icon->frame().maxX() + 5, 0, 0, 0));
     caption->setText(remarkCount_ ? "热门评论 (" + shown::countText(remarkCount_) + ")"
                                   : std::string("热门评论"));
@@ -169,7 +169,7 @@ std::shared_ptr<View> MainArticleDetailVC::tableView_viewForHeaderInSection(plat
     caption->sizeToFit();
     caption->setCenterY(header->height() / 2);
     header->addSubview(caption);
-    // 5. A grey band below.
+    // A grey band below.
     auto bottom = View::create<View>(Rect(0, kSectionHeaderHeight - kBandHeight, W, kBandHeight));
     bottom->setBackgroundColor(band);
     header->addSubview(bottom);
@@ -182,13 +182,13 @@ std::shared_ptr<View> MainArticleDetailVC::tableView_viewForHeaderInSection(plat
 void MainArticleDetailVC::loadInputView() {
     const double W = platform::Screen::width(), H = platform::Screen::height();
     const platform::Font font = platform::Font::named(kInputFont, inputFontSize(W));
-    // 1. The bar. A tap on its free area starts no editing of its own.
+    // The bar. A tap on its free area starts no editing of its own.
     inputView1_ = View::create<VKSuperTextView>(Rect(0, H - kBarFromBottom, W, kBarHeight));
     inputView1_->setBackgroundColor(hex("eeeef0"));
     inputView1_->setEditable(false);
     inputView1_->setSelectable(false);
     view()->addSubview(inputView1_);
-    // 2. The field.
+    // The field.
     textView_ = View::create<platform::TextView>(Rect(15, 8, W - 85, kRemarkFieldHeight));
     textView_->setContentInset(platform::EdgeInsets(0, 3, 0, 0));
     textView_->setBorderWidth(1);
@@ -201,14 +201,14 @@ void MainArticleDetailVC::loadInputView() {
     // The runner's way to the field under its placeholder.
     textView_->setAccessibilityIdentifier("remarkText");
     inputView1_->addSubview(textView_);
-    // 3. The placeholder over the field, centred on it.
+    // The placeholder over the field, centred on it.
     holderLabel_ = View::create<platform::Label>(Rect(17, 10, 220, 20));
     holderLabel_->setText(kPlaceholder);
     holderLabel_->setCenter({holderLabel_->centerX() + 9, textView_->centerY()});
     holderLabel_->setFont(font);
     holderLabel_->setTextColor(hex("777777"));
     inputView1_->addSubview(holderLabel_);
-    // 4. The keyboard.
+    // The keyboard.
     const auto weak = weakAs<MainArticleDetailVC>();
     auto& center = platform::NotificationCenter::defaultCenter();
     observers_.push_back(center.addObserver(platform::Keyboard::kWillShowNotification,
@@ -219,7 +219,7 @@ void MainArticleDetailVC::loadInputView() {
                                             [weak](const platform::Notification& note) {
                                                 if (auto self = weak.lock()) self->keyboardWillHide(note);
                                             }));
-    // 5. The button.
+    // The button.
     pressButton_ = View::create<platform::Button>(Rect(W - 60, 25, 50, 30));
     pressButton_->setCenterY(textView_->centerY());
     pressButton_->setTitle("发表");
@@ -293,11 +293,11 @@ void MainArticleDetailVC::viewWillDisappear(bool animated) {
 // --- posting ---
 
 void MainArticleDetailVC::CommitRemark() {
-    // 1. Signed in only: signed out the user is told, as every other signed-out action of the
-    //    articles tells it.
+    // Signed in only: signed out the user is told, as every other signed-out action of the
+    // articles tells it.
     if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", view());
-    // 2. The key must still be good. One remark a tap: "发表" stays busy through the key check and
-    //    the post, until the last answer has been handled.
+    // The key must still be good. One remark a tap: "发表" stays busy through the key check and
+    // the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();
     auto checking = platform::holdBusy(*pressButton_);
     requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(
@@ -306,12 +306,12 @@ void MainArticleDetailVC::CommitRemark() {
             [weak](bool keyIsGood) {
                 auto self = weak.lock();
                 if (!self) return;
-                // 3. The service has cleared a rejected key.
+                // The service has cleared a rejected key.
                 if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
-                // 4. Nothing to post.
+                // Nothing to post.
                 const std::string typed = self->textView_->text();
                 if (typed.empty()) return;
-                // 5. The remark; a failure changes nothing but a toast saying it, and the text stays. The
+                // The remark; a failure changes nothing but a toast saying it, and the text stays. The
                 // screen's button stays
                 //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
                 auto posting = platform::holdBusy(*self->pressButton_);
@@ -322,7 +322,7 @@ void MainArticleDetailVC::CommitRemark() {
                                                  [weak](const std::optional<Json>& datas) {
                                                      auto screen = weak.lock();
                                                      if (!screen) return;
-                                                     // 6. Empty field, the new count, the banner, page 1
+                                                     // Empty field, the new count, the banner, page 1
                                                      // again and no keyboard.
                                                      screen->textView_->setText("");
                                                      // The placeholder comes back even when the field had

@@ -82,15 +82,15 @@ MainArticleRemarkCell::MainArticleRemarkCell()
 }
 
 void MainArticleRemarkCell::awakeFromNib() {
-    // 1. A round picture.
+    // A round picture.
     userFace_->setCornerRadius(kFaceSize / 2);
     userFace_->setClipsToBounds(true);
-    // 2. Rounded badges.
+    // Rounded badges.
     for (const auto& badge : {status_, identitiesName_}) {
         badge->setCornerRadius(2);
         badge->setClipsToBounds(true);
     }
-    // 3. Sizes by screen width.
+    // Sizes by screen width.
     const Width w = cell_helpers::screenWidth();
     const bool narrowOrMiddle = w == Width::narrow || w == Width::middle;
     Name_->setFont(Font::systemFont(narrowOrMiddle ? 13 : 14));
@@ -105,24 +105,24 @@ void MainArticleRemarkCell::awakeFromNib() {
 // --- filling ---
 
 void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel& model) {
-    // 1. Picture, without a size suffix; no address, no request.
+    // Picture, without a size suffix; no address, no request.
     const std::string head = model.headImage.value_or("");
     userFace_->setImageWithURL(
         head.empty() ? std::string() : platform::Settings::shared().staticResourceAddress() + head,
         "defaultSmall.jpg");
-    // 2. Nickname.
+    // Nickname.
     Name_->setText(shown::text(model.nickName));
-    // 3. The text, line-spaced.
+    // The text, line-spaced.
     const std::string text = shown::text(model.content);
     content_->setAttributedText(
         UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
             kTextLineSpace, text, static_cast<unsigned>(kTextFontSize), platform::utf16Length(text), ""));
-    // 4. Address, or the default name where there is none.
+    // Address, or the default name where there is none.
     const std::string place =
         replaceAddressWithProvience_withCity(shown::text(model.province), shown::text(model.city));
     address_->setText(place == " " ? std::string(kDefaultNickName) : place);
-    // 5. Badge. Identity 3 and unknown codes read nothing, so that a reused row never shows the badge
-    //    of the author it showed before.
+    // Badge. Identity 3 and unknown codes read nothing, so that a reused row never shows the badge
+    // of the author it showed before.
     switch (model.identity) {
         case 0:
             status_->setText("地主");
@@ -141,13 +141,13 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
             status_->setBackgroundColor(Color::white());
             break;
     }
-    // 6. Identity name: merchants and experts only; a null name hides it.
+    // Identity name: merchants and experts only; a null name hides it.
     const bool showsName = !model.identitiesNameIsNull() && (model.identity == 1 || model.identity == 2) &&
                            !model.identitiesName.value_or("").empty();
     identitiesName_->setText(showsName ? *model.identitiesName : std::string());
     identitiesName_->setBackgroundColor(WnsUtils::colorWithHexString(kRemarkGreen));
     identitiesName_->setHidden(!showsName);
-    // 7. Age.
+    // Age.
     creatDate_->setText(setTimeWithDateStr(model.crateTime));
     setNeedsLayout();
 }

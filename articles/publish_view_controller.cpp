@@ -58,7 +58,7 @@ void PublishViewController::initView() {
     const double H = Screen::height();
     auto& root = *view();
 
-    // 1.-2. The logo a seventh down the screen, the slogan under it, both centred.
+    // The logo a seventh down the screen, the slogan under it, both centred.
     auto logo = View::create<ImageView>(Image::named("publishLogo"));
     const Size logoSize = logo->image() ? Size{logo->image()->width(), logo->image()->height()} : Size{};
     logo->setFrame({0, H / 7, logoSize.width, logoSize.height});
@@ -71,7 +71,7 @@ void PublishViewController::initView() {
     slogan->setCenterX(root.width() / 2);
     root.addSubview(slogan);
 
-    // 3. Three 57-point buttons with four equal gaps, each with its title below.
+    // Three 57-point buttons with four equal gaps, each with its title below.
     const double gap = (W - 171) / 4;
     for (size_t i = 0; i < titleArr_.size(); ++i) {
         auto button = View::create<Button>(Rect{57.0 * i + (i + 1) * gap, H / 2, 57, 57});
@@ -89,7 +89,7 @@ void PublishViewController::initView() {
         root.addSubview(label);
     }
 
-    // 4.-6. The white bar at the bottom; the close button under the close image, both centred on it.
+    // The white bar at the bottom; the close button under the close image, both centred on it.
     auto bar = View::create<View>(Rect{0, H - 50, W, 50});
     bar->setBackgroundColor(Color::white());
     root.addSubview(bar);

@@ -43,7 +43,7 @@ void ReprintedArticlVC::setNavigationBar() {
 
 void ReprintedArticlVC::setUpView() {
     auto article = currentArticle();
-    // 1. The input.
+    // The input.
     textView_ = View::create<VKTextView>();
     textView_->setAccessibilityIdentifier("reprintTextView");
     textView_->setBounces(false);
@@ -51,25 +51,25 @@ void ReprintedArticlVC::setUpView() {
     textView_->setMyPlaceholder(std::string("这一刻的想法..."));
     textView_->setMyPlaceholderColor(Color::lightGray());
     view()->addSubview(textView_);
-    // 2. The card.
+    // The card.
     container_ = View::create<View>();
     container_->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
     view()->addSubview(container_);
-    // 3. The first picture of the article.
+    // The first picture of the article.
     placeholderImage_ = View::create<ImageView>();
     container_->addSubview(placeholderImage_);
     const auto photos = split(article ? article->photoStr().value_or("") : "", "*");
     const std::string first = photos.empty() ? std::string() : photos.front();
     sized_picture::load(*placeholderImage_, first, "@1e_1c_100w_100h");
     placeholderImage_->setClipsToBounds(true);
-    // 4. The title, two lines at most.
+    // The title, two lines at most.
     titleLable_ = View::create<Label>();
     titleLable_->setFont(Font::systemFont(14));
     titleLable_->setText(article ? article->textTitle().value_or("") : "");
     titleLable_->setNumberOfLines(2);
     titleLable_->setLineBreakMode(LineBreakMode::TruncatingTail);
     container_->addSubview(titleLable_);
-    // 5. The frames of the input and the card.
+    // The frames of the input and the card.
     makeConstraintInViews();
 }
 
@@ -86,15 +86,15 @@ void ReprintedArticlVC::cancleUpInsideEvent() {
 }
 
 void ReprintedArticlVC::sendUpInsideEvent() {
-    // 1. Waiting; one request at a time.
+    // Waiting; one request at a time.
     ToastHelper::showMessag_toView("请稍后", view());
     sendItem_->setEnabled(false);
-    // 2. The words as typed, an empty text included.
+    // The words as typed, an empty text included.
     auto article = currentArticle();
     std::weak_ptr<ReprintedArticlVC> weak = weakAs<ReprintedArticlVC>();
     RequestManager::shareWithMessagesManager()->postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(
         article ? article->articleID() : std::nullopt, textView_->text(), [weak](bool isSuccess) {
-            // 3. A screen that was left shows the result on the key window and pops nothing.
+            // A screen that was left shows the result on the key window and pops nothing.
             auto self = weak.lock();
             std::shared_ptr<View> shown = self ? self->view() : nullptr;
             if (self) ProgressOverlay::hideFor(shown, true);

@@ -88,15 +88,15 @@ VKArticleAnserTableViewCell::VKArticleAnserTableViewCell()
 }
 
 void VKArticleAnserTableViewCell::awakeFromNib() {
-    // 1. Rounded badges and delete button.
+    // Rounded badges and delete button.
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{personIdentities_, personIdentityName_,
                                                                       managerButton_}) {
         v->setCornerRadius(2);
         v->setClipsToBounds(true);
     }
-    // 2. The shared service object.
+    // The shared service object.
     requestManager_ = RequestManager::shareWithMessagesManager();
-    // 3. Fonts and sizes by screen width.
+    // Fonts and sizes by screen width.
     const Width w = cell_helpers::screenWidth();
     if (w != Width::other) {
         const bool wide = w == Width::wide;
@@ -109,7 +109,7 @@ void VKArticleAnserTableViewCell::awakeFromNib() {
         identitYWidth_->setConstant(wide ? 28 : 26);
         identitYnameWidth_->setConstant(wide ? 28 : 26);
     }
-    // 4. A round picture.
+    // A round picture.
     personIconButton_->setCornerRadius(iconWidth_->constant() / 2);
     personIconButton_->setClipsToBounds(true);
     const auto self = weakAs<VKArticleAnserTableViewCell>();
@@ -136,15 +136,15 @@ void VKArticleAnserTableViewCell::setSelfTag(long row) {
 }
 
 void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
-    // 1. The record.
+    // The record.
     model_ = comment.is_object() ? comment : Json::object();
-    // 2.-3. Picture (no size suffix) and name.
+    // Picture (no size suffix) and name.
     personIconButton_->setImageWithURL(
         platform::Settings::shared().staticResourceAddress() + userText("HeadImage"), "loading.png");
     personNameLabel_->setText(shown::text(platform::memberPath(model_, {"user", "NickName"})));
-    // 4. Delete button for a signed-in user with the right to delete articles.
+    // Delete button for a signed-in user with the right to delete articles.
     managerButton_->setHidden(!mayDelete());
-    // 5. Badges: the identity name beside the word when it has exactly two characters.
+    // Badges: the identity name beside the word when it has exactly two characters.
     const std::string code = userText("identities");
     const auto badge = identity_badge::badgeFor(code);
     const bool known = code == "0" || code == "1" || code == "2";
@@ -159,15 +159,15 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
         personIdentityName_->setHidden(true);
     }
     personIdentities_->setBackgroundColor(badge.colour);
-    // 6.-8. Like state, count, comment.
+    // Like state, count, comment.
     isCover_ = fieldText("iszancai") == "1";
     zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
     zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
     answerLabel_->setText(shown::text(platform::member(model_, "Content")));
-    // 9. Address.
+    // Address.
     personAdressLabel_->setText(
         VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
-    // 10. Relative time.
+    // Relative time.
     time_->setText(RequestManager::compareCurrentTime(serverTimeDate(fieldText("CommentDate"))));
     setNeedsLayout();
 }

@@ -46,7 +46,7 @@ void VKArticleExpertCell::setArticleCellInfoWithModel(const std::shared_ptr<Arti
         expert()->setFont(Font::systemFont(wide ? 11 : 10));
         if (wide) nameToButtomDisTance()->setConstant(4);
     }
-    // 1.-5. Id and name, avatar, badge, level / likes / fans, identity name.
+    // Id and name, avatar, badge, level / likes / fans, identity name.
     showExpert({model->personID(), model->name(), model->icon(), model->identities(), model->textArticle(),
                 model->contenKey(), model->bestReplay(), model->confirm()},
                "%@个赞");

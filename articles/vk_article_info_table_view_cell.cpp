@@ -109,16 +109,16 @@ VKArticleInfoTableViewCell::VKArticleInfoTableViewCell()
 VKArticleInfoTableViewCell::~VKArticleInfoTableViewCell() = default;
 
 void VKArticleInfoTableViewCell::awakeFromNib() {
-    // 1. The panel's corners; it starts hidden.
+    // The panel's corners; it starts hidden.
     moreButtonsView_->setCornerRadius(2);
     moreButtonsView_->setClipsToBounds(true);
     moreButtonsView_->setHidden(true);
-    // 2. Shared objects.
+    // Shared objects.
     manager_ = RequestManager::shareWithMessagesManager();
     user_ = User::shareUserInfo();
     thanksPersonArr_.clear();
     thanksLessPersonArr_.clear();
-    // 3. Observers.
+    // Observers.
     const auto self = weakAs<VKArticleInfoTableViewCell>();
     auto& center = NotificationCenter::defaultCenter();
     likeNamesObserver_ = center.addObserver("setLikeNames", [self](const platform::Notification&) {
@@ -132,7 +132,7 @@ void VKArticleInfoTableViewCell::awakeFromNib() {
     thanksButton_->addTarget(self, E::TouchUpInside, &VKArticleInfoTableViewCell::thanksToperson);
     zanArticleButton_->addTarget(self, E::TouchUpInside, &VKArticleInfoTableViewCell::zanThisArticle);
     takeThisArticleButton_->addTarget(self, E::TouchUpInside, &VKArticleInfoTableViewCell::takeThisArticle);
-    // 4. Fonts by screen width.
+    // Fonts by screen width.
     const Width w = cell_helpers::screenWidth();
     if (w == Width::other) return;
     const double small = w == Width::wide ? 13 : 12;
@@ -159,15 +159,15 @@ double VKArticleInfoTableViewCell::avatarSize() {
 // --- filling ---
 
 void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
-    // 1. The record.
+    // The record.
     model_ = article.is_object() ? article : Json::object();
-    // 2.-4. Title, time with two spaces between date and time, read count.
+    // Title, time with two spaces between date and time, read count.
     articleTitle_->setText(shown::text(platform::member(model_, "title")));
     const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
     const platform::Json* readCount = platform::member(model_, "readcount");
     articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");
-    // 5. The body; its pictures load into the label and lay the row out again when they arrive, and
+    // The body; its pictures load into the label and lay the row out again when they arrive, and
     // so does a further part of a long body.
     if (const Json* contents = platform::member(model_, "contents")) {
         const platform::HtmlImport body = transformhtmlString(*contents);
@@ -179,7 +179,7 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     } else {
         bodyParts_->clear();
     }
-    // 6.-7. The panel by the collect state.
+    // The panel by the collect state.
     const std::string isanswer = fieldText("isanswer");
     if (isanswer == "0") {
         zanArticleButton_->setTitle("收藏");
@@ -191,7 +191,7 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
         zanArticleButton_->setTitle("编辑");
     }
     takeThisArticleButton_->setTitle(isanswer == "0" || isanswer == "1" ? "转载" : "删除");
-    // 8. Thanks.
+    // Thanks.
     const std::string isThank = fieldText("IsThank");
     if (isThank == "0" || isThank == "-1") {
         isThanks_ = false;
@@ -200,11 +200,11 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
         isThanks_ = true;
         thanksButton_->setImageNamed("已感谢文章");
     }
-    // 9. The thankers.
+    // The thankers.
     thanksPersonArr_.clear();
     if (const Json* thankers = platform::member(model_, "ThankUser"); thankers && thankers->is_array())
         for (const Json& entry : *thankers) thanksPersonArr_.push_back(entry);
-    // 10. Avatars, then the collectors line.
+    // Avatars, then the collectors line.
     setThanksButtons();
     setLikeNames();
     setNeedsLayout();

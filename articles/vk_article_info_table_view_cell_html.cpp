@@ -36,18 +36,18 @@ VKArticleInfoTableViewCell::BodySizes VKArticleInfoTableViewCell::bodySizes(doub
 std::string VKArticleInfoTableViewCell::htmlForImport(std::string_view body, double screenWidth) {
     using platform::replaceAll;
     const BodySizes sizes = bodySizes(screenWidth);
-    // 1.-2. Breaks, paragraphs and tabs become line feeds.
+    // Breaks, paragraphs and tabs become line feeds.
     std::string text(body);
     for (const char* breakMark : {"<br/>", "<p>", "</p>", "\t"}) text = replaceAll(text, breakMark, "\n");
-    // 3. Blank lines collapse, at most ten times.
+    // Blank lines collapse, at most ten times.
     for (int pass = 0; pass < kBlankLinePasses && text.find("\n\n") != std::string::npos; ++pass)
         text = replaceAll(text, "\n\n", "\n");
-    // 4. At most three leading line feeds go.
+    // At most three leading line feeds go.
     for (int cut = 0; cut < kLeadingBreakCuts && !text.empty() && text.front() == '\n'; ++cut)
         text.erase(0, 1);
-    // 5. Each line feed becomes a paragraph gap.
+    // Each line feed becomes a paragraph gap.
     text = replaceAll(text, "\n", "<br/><br/>");
-    // 6. Pictures are limited to the width. Each match is rewritten where it stands, in the order found.
+    // Pictures are limited to the width. Each match is rewritten where it stands, in the order found.
     const std::string limit = std::to_string(sizes.widthLimit);
     const std::string closingForm = "style=\"max-width: " + limit + "px; height: auto !important;\"/>";
     const std::string attributeForm = "style=\"max-width: " + limit + "px; height: auto !important;\"";
@@ -64,11 +64,11 @@ std::string VKArticleInfoTableViewCell::htmlForImport(std::string_view body, dou
         rewritten.append(text, at, std::string::npos);
         text = std::move(rewritten);
     }
-    // 7. One trailing break goes.
+    // One trailing break goes.
     if (text.ends_with("<br/>")) text.erase(text.size() - 5);
-    // 8. One font size for the whole body.
+    // One font size for the whole body.
     text = platform::formatString("<font style='font-size: %fpx';>%@%@", {sizes.fontSize, text, "</font>"});
-    // 9. Pictures of twice the width limit from the static host.
+    // Pictures of twice the width limit from the static host.
     return replaceAll(text, "jpg", "jpg@" + std::to_string(sizes.suffixWidth) + "w");
 }
 
@@ -83,10 +83,10 @@ platform::HtmlImportOptions VKArticleInfoTableViewCell::bodyImportOptions(double
 
 platform::HtmlImport VKArticleInfoTableViewCell::transformhtmlString(const platform::Json& body) {
     const double width = platform::Screen::width();
-    // 10. The restricted import.
+    // The restricted import.
     platform::HtmlImport imported =
         platform::importHTML(htmlForImport(shown::text(&body), width), bodyImportOptions(width));
-    // 11. Line spacing and colour over the whole text.
+    // Line spacing and colour over the whole text.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};
     over.paragraphStyle->lineSpacing = kHtmlBodyLineSpacing;

@@ -65,12 +65,12 @@ VKArticleInfoViewController::~VKArticleInfoViewController() = default;
 // --- loading the screen ---
 
 void VKArticleInfoViewController::viewDidLoad() {
-    // 1. Base behaviour, title, shared objects.
+    // Base behaviour, title, shared objects.
     ChirdViewController::viewDidLoad();
     navigationItem()->setTitle("文章");
     requestManager_ = RequestManager::shareWithMessagesManager();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
-    // 2. Empty lists; the table sizes its rows itself.
+    // Empty lists; the table sizes its rows itself.
     dataSource_.clear();
     articleInfoDic_ = Json::object();
     adArr_.clear();
@@ -92,9 +92,9 @@ void VKArticleInfoViewController::viewDidLoad() {
     tableView_->registerCell(VKADSmallImageTableViewCell::kReuseIdentifier,
                              [] { return VKADSmallImageTableViewCell::create(); });
     view()->addSubview(tableView_);
-    // 3. The reply bar.
+    // The reply bar.
     loadInputView();
-    // 4. The bottom bar over it.
+    // The bottom bar over it.
     footView_ = VKArticleFootView::create(Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight));
     footView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleTopMargin);
     const auto weak = weakAs<VKArticleInfoViewController>();
@@ -102,13 +102,13 @@ void VKArticleInfoViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->actionWithFootViewAction(word);
     });
     view()->addSubview(footView_);
-    // 5. Observers.
+    // Observers.
     observeNotifications();
-    // 6. Share button.
+    // Share button.
     addShareBarButton();
-    // 7. One read.
+    // One read.
     requestManager_->postReadArticleWithArticleId_BlockHandleIsSuccess(requestManager_->articleID(), nullptr);
-    // 8. A tap on the view closes the rows' panels.
+    // A tap on the view closes the rows' panels.
     auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
         if (auto self = weak.lock()) self->hideMoreView();
     });
@@ -170,12 +170,12 @@ void VKArticleInfoViewController::popLater() {
 // --- the article ---
 
 void VKArticleInfoViewController::loadArticleInfo() {
-    // 1. A waiting indicator without text.
+    // A waiting indicator without text.
     auto waiting = ToastHelper::showMessag_toView("", view());
     if (waiting && waiting->bezelView()) waiting->bezelView()->setBackgroundColor(platform::Color::clear());
     const auto weak = weakAs<VKArticleInfoViewController>();
     const std::weak_ptr<platform::ProgressOverlay> weakWaiting = waiting;
-    // 2.-4. The article, then the completion.
+    // The article, then the completion.
     requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
         requestManager_->articleID(),
         [weak](const std::optional<Json>& dic) {
@@ -201,20 +201,20 @@ void VKArticleInfoViewController::loadArticleInfo() {
 }
 
 void VKArticleInfoViewController::showArticle(const Json& article) {
-    // 1. The record.
+    // The record.
     articleInfoDic_ = article;
     articleLoaded_ = true;
     if (shareButton_) shareButton_->setEnabled(true);
-    // 2. An article that is not the handed-over row is stored as a feed row, which becomes the row.
+    // An article that is not the handed-over row is stored as a feed row, which becomes the row.
     const std::string id = platform::shownText(article, "ID");
     const auto& row = requestManager_->articleModel();
     if (!row || row->articleID().value_or("") != id)
         requestManager_->insertArticleListWithAricleArr(Json::array({article}));
-    // 3. The collect state.
+    // The collect state.
     collection_ = platform::shownText(article, "isanswer") == "1";
     footView_->setLikeArticleButtonChange(collection_);
-    // 4. The table shows it. The screen becomes its source once: setting it again would reload the
-    //    table without keeping the reader's place.
+    // The table shows it. The screen becomes its source once: setting it again would reload the
+    // table without keeping the reader's place.
     const auto self = sharedAs<VKArticleInfoViewController>();
     if (tableView_->dataSource().lock().get() != static_cast<platform::TableViewDataSource*>(this)) {
         tableView_->setDelegate(self);
@@ -396,9 +396,9 @@ void VKArticleInfoViewController::deleteArticleAnswer(const Notification& note) 
 }
 
 void VKArticleInfoViewController::liakeThisArticke() {
-    // 1. Signed in only.
+    // Signed in only.
     if (!signedIn()) return ToastHelper::showError_toView("未登录", view());
-    // 2.-4. Collect or uncollect; the screen changes only with the server's yes.
+    // Collect or uncollect; the screen changes only with the server's yes.
     const bool collect = !collection_;
     const std::string id = platform::shownText(articleInfoDic_, "ID");
     const auto weak = weakAs<VKArticleInfoViewController>();

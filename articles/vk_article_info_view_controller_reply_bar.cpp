@@ -36,12 +36,12 @@ double VKArticleInfoViewController::font() const {
 void VKArticleInfoViewController::loadInputView() {
     const double W = platform::Screen::width();
     const double H = view()->bounds().height();
-    // 1. The bar.
+    // The bar.
     inputView_ = View::create<View>(Rect(0, H - kBarHeight, W, kBarHeight));
     inputView_->setBackgroundColor(WnsUtils::colorWithHexString("eeeef0"));
     inputView_->setAutoresizingMask(platform::FlexibleTopMargin);
     view()->addSubview(inputView_);
-    // 2. The text field.
+    // The text field.
     textView_ = View::create<VKSuperTextView>(Rect(15, 8, W - 85, kFieldHeight));
     textView_->setBorderColor(WnsUtils::colorWithHexString("cccdd0"));
     textView_->setBorderWidth(1);
@@ -54,14 +54,14 @@ void VKArticleInfoViewController::loadInputView() {
     // The runner's way to the field under its placeholder.
     textView_->setAccessibilityIdentifier("articleReplyText");
     inputView_->addSubview(textView_);
-    // 3. The placeholder, centred on the field's height.
+    // The placeholder, centred on the field's height.
     holderLabel_ = View::create<platform::Label>(Rect(17, 10, 220, 20));
     holderLabel_->setText("说两句，分享一下");
     holderLabel_->setCenter({holderLabel_->centerX() + 9, textView_->centerY()});
     holderLabel_->setFont(Font::named("Arial", font()));
     holderLabel_->setTextColor(WnsUtils::colorWithHexString("666666"));
     inputView_->addSubview(holderLabel_);
-    // 4. The send button.
+    // The send button.
     pressButton_ = View::create<platform::Button>(Rect(W - 60, 25, 50, 30));
     pressButton_->setTitleColor(WnsUtils::colorWithHexString("46bc62"));
     pressButton_->setCenterY(textView_->centerY());
@@ -77,12 +77,12 @@ void VKArticleInfoViewController::loadInputView() {
 }
 
 bool VKArticleInfoViewController::textViewShouldBeginEditing(platform::TextView&) {
-    // 1. Signed in only.
+    // Signed in only.
     if (!signedIn()) {
         ToastHelper::showError_toView("未登录", view());
         return false;
     }
-    // 2. One backdrop; the bar in front of it; no placeholder.
+    // One backdrop; the bar in front of it; no placeholder.
     if (!backButton_) {
         backButton_ = View::create<platform::Button>(view()->bounds());
         backButton_->setBackgroundColor(platform::Color(0, 0, 0, 0.5));
@@ -96,19 +96,19 @@ bool VKArticleInfoViewController::textViewShouldBeginEditing(platform::TextView&
 }
 
 void VKArticleInfoViewController::keyBoardWillChangeFrame(const platform::Notification& note) {
-    // 1. The keyboard's top in this view.
+    // The keyboard's top in this view.
     const Rect k = platform::Keyboard::frameFrom(note);
     const Rect inView = view()->convertRectFrom(k, static_cast<const View*>(nullptr));
     keyboardHeight_ = view()->frame().height() - inView.minY();
     const auto bar = inputView_;
     if (note.name == platform::Keyboard::kWillShowNotification) {
-        // 2., 4. Only a keyboard taller than 220 points lifts the bar.
+        // Only a keyboard taller than 220 points lifts the bar.
         if (k.height() <= kShortestKeyboard) return;
         const double lift = k.height();
         View::animate(kBarAnimationSeconds,
                       [bar, lift] { bar->setTransform(platform::Transform::translation(0, -lift)); });
     } else {
-        // 3. Hiding moves the bar by the height just computed.
+        // Hiding moves the bar by the height just computed.
         const double lift = keyboardHeight_;
         View::animate(kBarAnimationSeconds,
                       [bar, lift] { bar->setTransform(platform::Transform::translation(0, -lift)); });
@@ -118,9 +118,9 @@ void VKArticleInfoViewController::keyBoardWillChangeFrame(const platform::Notifi
 void VKArticleInfoViewController::textViewDidChange(platform::TextView& field) {
     const double W = platform::Screen::width();
     const double H = view()->bounds().height();
-    // 1. The placeholder while empty.
+    // The placeholder while empty.
     holderLabel_->setHidden(!field.text().empty());
-    // 2.-3. The field's height from the text's.
+    // The field's height from the text's.
     const double h = field.text().empty()
                          ? 0
                          : platform::TextMeasurer::shared()
@@ -128,7 +128,7 @@ void VKArticleInfoViewController::textViewDidChange(platform::TextView& field) {
                                .height;
     double t = h > 1 ? h + 20 : 64;
     if (t <= 40) t = kFieldHeight;
-    // 4.-6. Field, bar and centres.
+    // Field, bar and centres.
     textView_->setFrame(Rect(textView_->x(), textView_->y(), textView_->width(), t));
     // The frame is the bar's place on screen: a keyboard's lift (its transform) is taken out of it,
     // as the phone's frame setter does for a moved view.
@@ -153,15 +153,15 @@ bool VKArticleInfoViewController::textViewShouldChangeText(platform::TextView& f
 }
 
 void VKArticleInfoViewController::pressMessage() {
-    // 1. Spaces only: nothing to send.
+    // Spaces only: nothing to send.
     const std::string typed = textView_->text();
     if (platform::replaceAll(typed, " ", "").empty()) {
         ToastHelper::showError_toView("请输入回复内容", view());
         return;
     }
-    // 2. Sent as typed. The keyboard and the backdrop go at once; the text stays until the server
-    //    has taken it, so a comment that did not go through can be sent again.
-    //    One comment a tap: "发表" waits for the answer.
+    // Sent as typed. The keyboard and the backdrop go at once; the text stays until the server
+    // has taken it, so a comment that did not go through can be sent again.
+    // One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
     auto busy = platform::holdBusy(*pressButton_);
     requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(
@@ -170,7 +170,7 @@ void VKArticleInfoViewController::pressMessage() {
                                  [weak, typed](bool isSuccess) {
                                      auto self = weak.lock();
                                      if (!self || !isSuccess) return;
-                                     // 3. Only the text that was sent leaves the field.
+                                     // Only the text that was sent leaves the field.
                                      if (self->textView_->text() == typed) {
                                          self->textView_->setText("");
                                          self->textViewDidChange(*self->textView_);

@@ -141,12 +141,12 @@ VKArticleListCell::VKArticleListCell(const std::string& reuseIdentifier)
 VKArticleListCell::~VKArticleListCell() = default;
 
 void VKArticleListCell::awakeFromNib() {
-    // 1. Constants by screen width.
+    // Constants by screen width.
     const Width w = screenWidth();
     if (w != Width::other) iconWidth_->setConstant(36);
     if (w == Width::wide) adressLabelToTopDistance_->setConstant(4);
     awakeMemberConstants();
-    // 2.-4. Corner radii; the menu starts hidden.
+    // Corner radii; the menu starts hidden.
     icon_->setCornerRadius(iconWidth_->constant() / 2);
     icon_->setClipsToBounds(true);
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{dizhu_, shangjia_, moreButtonsView_}) {
@@ -154,17 +154,17 @@ void VKArticleListCell::awakeFromNib() {
         v->setClipsToBounds(true);
     }
     moreButtonsView_->setHidden(true);
-    // 5. Shared objects.
+    // Shared objects.
     manager_ = RequestManager::shareWithMessagesManager();
     words_ = SomeEssentialWords::shareWords();
-    // 6. The list's scrolling closes the menu.
+    // The list's scrolling closes the menu.
     const auto self = weakAs<VKArticleListCell>();
     hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
         "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
         });
     wireActions();
-    // 7. Empty pictures.
+    // Empty pictures.
     for (const auto& view : pictureViews()) view->setImage(nullptr);
     icon_->setImage(nullptr);
 }
@@ -186,11 +186,11 @@ Font VKArticleListCell::titleFont(bool narrow, bool wide) const {
 
 void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<ArticleModel>& model) {
     if (!model) return;
-    // 1. No pictures of the earlier row.
+    // No pictures of the earlier row.
     for (const auto& view : pictureViews()) view->setImage(nullptr);
     icon_->setImage(nullptr);
 
-    // 2. Fonts and constants by screen width.
+    // Fonts and constants by screen width.
     const Width w = screenWidth();
     if (w != Width::other) {
         const bool narrow = w == Width::narrow, wide = w == Width::wide;
@@ -205,7 +205,7 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
         if (!wide && setsBadgeWidthOnFill()) dizhuW_->setConstant(26);
     }
 
-    // 3.-8. The row, the author, the place and the time.
+    // The row, the author, the place and the time.
     model_ = model;
     icon_->setImageWithURL(sized_picture::address(shown::text(model->icon()), "@1e_1c_100w_100h"));
     name_->setText(shown::text(model->name()));
@@ -213,19 +213,19 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
     adress_->setText(shown::text(model->adress()));
     setTimeWithDateStr(model->timeText());
 
-    // 9. Title, then abstract without its line feeds.
+    // Title, then abstract without its line feeds.
     tittle_->setAttributedText(spaced(titleText(shown::text(model->textTitle()))));
     const std::string abstract = platform::replaceAll(shown::text(model->textArticle()), "\n", "");
     if (showsAbstract()) textL_->setAttributedText(spaced(AttributedString(abstract)));
 
-    // 10. Counts.
+    // Counts.
     answerCount_->setText("  " + shown::countText(model->replayCount()));
     seeCount_->setText("  " + shown::countText(model->readCount()));
 
-    // 11. The moderator button, for a signed-in moderator with the right to delete articles.
+    // The moderator button, for a signed-in moderator with the right to delete articles.
     concernButton_->setHidden(!(manager_->uid() && text(User::shareUserInfo()->articleDelete()) == "1"));
 
-    // 12. Collected-by line.
+    // Collected-by line.
     const std::string likeNames = text(model->likeNames());
     const bool hasLikeLine = !likeNames.empty();
     likeLabel_->setHidden(!hasLikeLine);
@@ -244,16 +244,16 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
     }
     setBottomConstants(hasLikeLine, !text(model->textArticle()).empty());
 
-    // 13. Own-article panel.
+    // Own-article panel.
     showsOwnPanel(text(model->isConcemed()) == "-1");
 
-    // 14. Menu titles.
+    // Menu titles.
     if (auto collect = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(100)))
         collect->setTitle(text(model->isAnswer()) == "1" ? "已收藏" : "收藏");
     if (auto like = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(103)))
         like->setTitle(text(model->isZanCai()) == "1" ? "已赞" : "赞");
 
-    // 15. Pictures: the draft's covers while the row is being sent, else the stored addresses.
+    // Pictures: the draft's covers while the row is being sent, else the stored addresses.
     const auto photos = platform::split(text(model->photoStr()), "*");
     const auto views = pictureViews();
     const bool pending = text(model->frompersonID()) == "1";

@@ -41,15 +41,15 @@ void VKArticleListCell::wireActions() {
 // --- the menu ---
 
 void VKArticleListCell::moreView(platform::Control& sender) {
-    // 1. A row still being sent has no menu.
+    // A row still being sent has no menu.
     if (model_ && text(model_->frompersonID()) == "1") {
         ToastHelper::showError_toView("文章正在上传，请稍后！", contentView());
         return;
     }
-    // 2. Only this cell's more button.
+    // Only this cell's more button.
     auto more = contentView()->viewWithTag(tag() + 200);
     if (!more || more->tag() != sender.tag()) return;
-    // 3. Out of its right edge or back into it; the button rests while the menu slides.
+    // Out of its right edge or back into it; the button rests while the menu slides.
     cell_helpers::slideFromRightEdge(moreButtonsView_, moreButtons_, kMenuSlideSeconds);
 }
 

@@ -79,11 +79,11 @@ VKArticlePersonTableViewCell::VKArticlePersonTableViewCell()
 }
 
 void VKArticlePersonTableViewCell::awakeFromNib() {
-    // 1. The badge's corners; the shared service object.
+    // The badge's corners; the shared service object.
     identities_->setCornerRadius(2);
     identities_->setClipsToBounds(true);
     manager_ = RequestManager::shareWithMessagesManager();
-    // 2. Sizes by screen width.
+    // Sizes by screen width.
     const Width w = cell_helpers::screenWidth();
     if (w != Width::other) {
         userNameLabel_->setFont(Font::systemFont(14));
@@ -95,7 +95,7 @@ void VKArticlePersonTableViewCell::awakeFromNib() {
         else
             identitiesWidth_->setConstant(26);
     }
-    // 3. A round avatar.
+    // A round avatar.
     userIconButton_->setCornerRadius(iconWidth_->constant() / 2);
     userIconButton_->setClipsToBounds(true);
     const auto self = weakAs<VKArticlePersonTableViewCell>();
@@ -110,10 +110,10 @@ std::string VKArticlePersonTableViewCell::fieldText(std::string_view key) const 
 }
 
 void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
-    // 1. The record and the author's id.
+    // The record and the author's id.
     model_ = author.is_object() ? author : Json::object();
     personID_ = fieldText("ID");
-    // 2. Follow state.
+    // Follow state.
     const std::string concerned = fieldText("IsConcemed");
     if (concerned == "-1") {
         concernButton_->setHidden(true);
@@ -127,12 +127,12 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
         concernButton_->setImageNamed("已关注.png");
         isCover_ = true;
     }
-    // 3. Avatar, without a size suffix.
+    // Avatar, without a size suffix.
     userIconButton_->setImageWithURL(
         platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"), "loading.png");
-    // 4. Name.
+    // Name.
     userNameLabel_->setText(shown::text(platform::member(model_, "NickName")));
-    // 5. Badge: the three known identities only.
+    // Badge: the three known identities only.
     const std::string code = fieldText("identities");
     if (code == "0" || code == "1" || code == "2") {
         identities_->setHidden(false);
@@ -144,7 +144,7 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
         identities_->setHidden(true);
         identitiesWidth_->setConstant(kHiddenBadgeWidth);
     }
-    // 6. Address; none without a province.
+    // Address; none without a province.
     if (!platform::member(model_, "Province"))
         adressLabel_->setText("");
     else

@@ -64,7 +64,7 @@ double VKNewArticleViewController::ViewWillChangeDistance() const {
 
 void VKNewArticleViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
-    // 1. The shared objects; no covers, no body pictures yet.
+    // The shared objects; no covers, no body pictures yet.
     requsetManager_ = RequestManager::shareWithMessagesManager();
     words_ = SomeEssentialWords::shareWords();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
@@ -77,7 +77,7 @@ void VKNewArticleViewController::viewDidLoad() {
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
 
-    // 2. The body: its delegate, the title, an empty styled text of 15 points.
+    // The body: its delegate, the title, an empty styled text of 15 points.
     articleTextView_->setDelegate(weakAs<VKNewArticleViewController>());
     setTitle("撰写文章");
     articleTextView_->setSelectable(true);
@@ -86,7 +86,7 @@ void VKNewArticleViewController::viewDidLoad() {
     articleTextView_->setAttributedText(empty);
     articleTextView_->setFont(Font::systemFont(15));
 
-    // 3. The keyboard.
+    // The keyboard.
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
     const char* names[3] = {Keyboard::kWillShowNotification, Keyboard::kWillHideNotification,
                             Keyboard::kDidShowNotification};
@@ -96,24 +96,24 @@ void VKNewArticleViewController::viewDidLoad() {
                 if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
             });
 
-    // 4. The delete badges.
+    // The delete badges.
     setDeleCoverImageButtons();
-    // 5. Room below the body's text.
+    // Room below the body's text.
     articleTextView_->setContentSize(
         {articleTextView_->contentSize().width, articleTextView_->height() + 10});
-    // 6. A sent article to re-edit, or the draft of a new article whose post failed.
+    // A sent article to re-edit, or the draft of a new article whose post failed.
     if (!refused_) {
         if (editManager_->isReEditArticle())
             setEditArticleInfo();
         else
             takeKeptDraft();
     }
-    // 7. No edge-swipe back while the editor is on the stack (it would drop the draft).
+    // No edge-swipe back while the editor is on the stack (it would drop the draft).
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setEnabled(false);
         swipeStack_ = nav;
     }
-    // 8. The body becomes editable on a tap only.
+    // The body becomes editable on a tap only.
     articleTextView_->setEditable(false);
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->addTarget(weak, [](VKNewArticleViewController& self, GestureRecognizer&) { self.tapTextView(); });
@@ -309,14 +309,14 @@ void VKNewArticleViewController::viewWillAppear(bool animated) {
 }
 
 void VKNewArticleViewController::takePickedCovers() {
-    // 1. The picked photos become new slots (three at most).
+    // The picked photos become new slots (three at most).
     for (const auto& image : words_->imagesArr()) {
         if (covers_.size() >= 3) break;
         covers_.push_back(CoverSlot{nextSlotId_++, image, {}, std::nullopt});
     }
     words_->imagesArr().clear();
     syncUploadList();
-    // 2.-4. Redraw, and send every cover's picture up again.
+    // Redraw, and send every cover's picture up again.
     setCoverImage();
     uploadCovers();
     DidChooseCoverImage_ = false;
@@ -375,7 +375,7 @@ void VKNewArticleViewController::styleBody(AttributedString& text, double size, 
 }
 
 void VKNewArticleViewController::takePickedTextImages() {
-    // 1.-2. A space, then each picture between newlines, as wide as the body.
+    // A space, then each picture between newlines, as wide as the body.
     AttributedString block(" ");
     const double width = articleTextView_->width();
     for (const auto& image : words_->imagesArr()) {
@@ -387,17 +387,17 @@ void VKNewArticleViewController::takePickedTextImages() {
         block.append(AttributedString::withAttachment(attachment));
         block.append("\n");
     }
-    // 3. At the caret, or at the end when the caret lies beyond the text.
+    // At the caret, or at the end when the caret lies beyond the text.
     AttributedString text = articleTextView_->attributedText().value_or(AttributedString{});
     const size_t at =
         TexvViewEditLocation_ >= 0 && static_cast<size_t>(TexvViewEditLocation_) <= text.length()
             ? static_cast<size_t>(TexvViewEditLocation_)
             : text.length();
     text.insert(at, block);
-    // 4. The whole body in 15 points with a line spacing of 7.
+    // The whole body in 15 points with a line spacing of 7.
     styleBody(text, 15, 7);
     articleTextView_->setAttributedText(text);
-    // 5. The picked pictures are in the body now: the picker's list empties.
+    // The picked pictures are in the body now: the picker's list empties.
     words_->imagesArr().clear();
     DidChooseTextImage_ = false;
 }
@@ -451,9 +451,9 @@ void VKNewArticleViewController::takeKeptDraft() {
 // --- a sent article to re-edit ---
 
 void VKNewArticleViewController::setEditArticleInfo() {
-    // 1. The title.
+    // The title.
     titleFild_->setText(editManager_->articleTitle().value_or(""));
-    // 2.-3. The body from its HTML, its pictures sized for this screen.
+    // The body from its HTML, its pictures sized for this screen.
     std::string html = editManager_->articleInfoHTML().value_or("");
     html = replaceAll(html, "@1e_1c_1000w", widthSuffix());
     html = replaceAll(html, "\n", "<br/>");
@@ -463,7 +463,7 @@ void VKNewArticleViewController::setEditArticleInfo() {
     HtmlImport imported = importHTML(html, options);
     styleBody(imported.text, 17, 5);
     bodyPictureLoads_ = showImportedHTML(articleTextView_, imported, options);
-    // 4. The covers in the article's order, three at most; each keeps its stored path.
+    // The covers in the article's order, three at most; each keeps its stored path.
     words_->articleUpLoadImageArr().clear();
     covers_.clear();
     const std::string base = Settings::shared().staticResourceAddress();
@@ -475,9 +475,9 @@ void VKNewArticleViewController::setEditArticleInfo() {
         covers_.push_back(CoverSlot{nextSlotId_++, nullptr, base + path + "@1e_1c_400w_300h", path});
     }
     syncUploadList();
-    // 5. The slots load their addresses.
+    // The slots load their addresses.
     setCoverImageWithURLArr();
-    // 6. The body takes the keyboard.
+    // The body takes the keyboard.
     articleTextView_->becomeFirstResponder();
 }
 

@@ -59,7 +59,7 @@ std::string importedPictureName(const std::string& address) {
 }  // namespace
 
 void VKNewArticleViewController::pressThisArticke(Control&) {
-    // 1. The checks, in order; the first that fails ends the press.
+    // The checks, in order; the first that fails ends the press.
     const std::string title = titleFild_->text();
     const AttributedString body =
         articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
@@ -69,11 +69,11 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     if (covers_.empty()) return ToastHelper::showError_toView("至少选择一张封面", view());
     if (body.length() < 10) return ToastHelper::showError_toView("输入文本内容太少！", view());
 
-    // 2.-4. The plain text, and the pictures in text order.
+    // The plain text, and the pictures in text order.
     placeHolderText_ = plain;
     if (!collectPictures()) return;
 
-    // 5. A mark directly before each picture; each mark shifts the later pictures by its length.
+    // A mark directly before each picture; each mark shifts the later pictures by its length.
     AttributedString marked(placeHolderText_);
     size_t inserted = 0;
     for (size_t i = 0; i < ImageLocationArr_.size(); ++i) {
@@ -84,7 +84,7 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     }
     placeHolderText_ = marked.string();
 
-    // 6. The hand-over.
+    // The hand-over.
     words_->setIsSendArticleInfo(true);
     ImageList covers;
     for (const auto& slot : covers_) covers.push_back(slot.image ? slot.image : Image::named("loading"));
@@ -94,7 +94,7 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     words_->setArticleText(plain);
     syncUploadList();
 
-    // 7. At most ten leading spaces or newlines go.
+    // At most ten leading spaces or newlines go.
     std::string trimmed = placeHolderText_;
     for (size_t pass = 0; pass < 10; ++pass) {
         if (utf16Length(trimmed) <= pass) continue;
@@ -103,7 +103,7 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     }
     words_->setArticlePleaceHolderText(trimmed);
 
-    // 8.-9. The keyboard goes; the row is stored, then the editor leaves.
+    // The keyboard goes; the row is stored, then the editor leaves.
     view()->endEditing(true);
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
     auto leave = [weak](bool) {

@@ -73,9 +73,9 @@ void ArticleListAdCell::showDelView() {
 }
 
 void ArticleListAdCell::fillRecord(const platform::Json& dic, platform::ImageView& picture) {
-    // 1. A panel left open goes.
+    // A panel left open goes.
     adView_->setHidden(true);
-    // 2. The cover, a full address; the picture shows while it arrives and fades in.
+    // The cover, a full address; the picture shows while it arrives and fades in.
     const platform::Json* cover = platform::member(dic, "cover");
     if (cover && !cover->is_null()) {
         platform::ImageLoadOptions options;
@@ -83,7 +83,7 @@ void ArticleListAdCell::fillRecord(const platform::Json& dic, platform::ImageVie
         options.fadeIn = true;
         picture.setImageWithURL(platform::describe(*cover), "defaultSmall.jpg", options);
     }
-    // 3.-4. The record, and its product name as the title.
+    // The record, and its product name as the title.
     adData_ = dic;
     titleLabel_->setText(platform::shownText(dic, "ProductName"));
 }

@@ -56,7 +56,7 @@ std::string ArticleListAdPicTextCell::shownAbstract(const std::string& abs) {
 
 void ArticleListAdPicTextCell::setValueWithDataDic(const platform::Json& dic) {
     fillRecord(dic, *picImage_);
-    // 5. The abstract, cut to the width's limit, line-spaced and coloured.
+    // The abstract, cut to the width's limit, line-spaced and coloured.
     desTextl_ = shownAbstract(platform::shownText(dic, "abs"));
     contextLabel_->setAttributedText(
         UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(

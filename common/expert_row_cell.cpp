@@ -118,18 +118,18 @@ void ExpertRowCell::setSelfTag(long tag) {
 }
 
 void ExpertRowCell::showExpert(const Expert& expert, const char* likesFormat) {
-    // 1. Id and nickname.
+    // Id and nickname.
     personID_ = expert.personID;
     name_->setText(shown::text(expert.name));
-    // 2. Avatar, without a placeholder.
+    // Avatar, without a placeholder.
     icon_->setImageWithURL(sized_picture::address(shown::text(expert.icon), "@1e_1c_100w_100h"));
-    // 3. Badge. A row before may have hidden the follow button; every code but "-1" shows it again.
+    // Badge. A row before may have hidden the follow button; every code but "-1" shows it again.
     setIdentitiesWithStr(expert.identities);
-    // 4. The three figures.
+    // The three figures.
     leval_->setText(shown::countText(expert.level) + "个水平");
     zan_->setText(platform::formatString(likesFormat, {shown::countText(expert.likes)}));
     fans_->setText(shown::countText(expert.fans) + "个粉丝");
-    // 5. Identity name; a reused row shows it again when this expert has one.
+    // Identity name; a reused row shows it again when this expert has one.
     const std::string identityName = shown::text(expert.identityName);
     if (platform::utf16Length(identityName) < 2) {
         identities_->setHidden(true);

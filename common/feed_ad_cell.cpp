@@ -82,10 +82,10 @@ void FeedADCell::awakeFromNib() {
     adButton_->addTarget(self, E::TouchUpInside, &FeedADCell::jumpToAd);
     moreButton_->addTarget(self, E::TouchUpInside, &FeedADCell::moreButtons);
     ignoreButton_->addTarget(self, E::TouchUpInside, &FeedADCell::ignore);
-    // 1. The ignore button's corners.
+    // The ignore button's corners.
     ignoreButton_->setCornerRadius(2);
     ignoreButton_->setClipsToBounds(true);
-    // 2. Fonts by screen width; any other width keeps the layout's.
+    // Fonts by screen width; any other width keeps the layout's.
     using cell_helpers::ScreenWidth;
     const ScreenWidth W = cell_helpers::screenWidth();
     if (W != ScreenWidth::other) {
@@ -94,14 +94,14 @@ void FeedADCell::awakeFromNib() {
                                                                       : 17));
         awakeMemberSizes(W == ScreenWidth::narrow, W == ScreenWidth::wide);
     }
-    // 3. The shared RequestManager.
+    // The shared RequestManager.
     requestManager_ = RequestManager::shareWithMessagesManager();
-    // 4. A scrolling list closes the ignore button.
+    // A scrolling list closes the ignore button.
     hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
         "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
         });
-    // 5. No picture yet.
+    // No picture yet.
     adButton_->imageView()->setImage(nullptr);
 }
 
@@ -191,11 +191,11 @@ void FeedADCell::moreButtons() {
 }
 
 void FeedADCell::ignore() {
-    // 1. The four keys.
+    // The four keys.
     const auto ad = fields();
     if (!ad) return;
     const platform::UserInfo info = adInfo(*ad);
-    // 2. The row goes here first: stored rows deleted before "reload", or the host told.
+    // The row goes here first: stored rows deleted before "reload", or the host told.
     auto& center = NotificationCenter::defaultCenter();
     if (std::holds_alternative<std::shared_ptr<ListModel>>(model_)) {
         if (deleteStoredAdRows(*requestManager_, ListModel::kEntityName, "questionID", "type1", ad->id))
@@ -206,7 +206,7 @@ void FeedADCell::ignore() {
     } else {
         center.post("deleAdModel", info);
     }
-    // 3. Then the server; its answer is not read.
+    // Then the server; its answer is not read.
     requestManager_->ignoreAdWithADID_BlockHandelSuccess(ad->id, [](bool) {});
 }
 

@@ -52,14 +52,14 @@ void ChooseGroupVC::viewDidLoad() {
 
 void ChooseGroupVC::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
-    // 1. The navigation bar shows.
+    // The navigation bar shows.
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-    // 2.-3. The user's circles and the first class's circles; a new round of loads, whose first
-    //    failure is said once.
+    // The user's circles and the first class's circles; a new round of loads, whose first
+    // failure is said once.
     ++loadRound_;
     initData();
     requesGroupListData(kFirstClassId);
-    // 4. Nothing chosen yet.
+    // Nothing chosen yet.
     selectIndex_ = 0;
     cropIdArr_.clear();
 }
@@ -283,18 +283,18 @@ void ChooseGroupVC::chooseCircle(const std::string& cropId) {
 void ChooseGroupVC::addCommondGroup(Control& sender) {
     const int row = sender.tag() - kAddButtonTag;
     if (row < 0 || static_cast<size_t>(row) >= groupList_.size()) return;
-    // 1. Adding needs a signed-in user: otherwise the login page.
+    // Adding needs a signed-in user: otherwise the login page.
     if (!manager_->uid()) return circlenav::pushLoginPage(*this);
-    // 2. The circle to add, as a common-circle row.
+    // The circle to add, as a common-circle row.
     const auto& circle = groupList_[static_cast<size_t>(row)];
     auto common = std::make_shared<ChooseGroupCommodCropList>();
     common->name = circle->name;
     common->cropId = circle->cropId;
     common->path = circle->imageUrl;
-    // 3. A circle already in the grid is not added twice.
+    // A circle already in the grid is not added twice.
     if (std::find(cropIdArr_.begin(), cropIdArr_.end(), common->cropId) != cropIdArr_.end())
         return ToastHelper::showError_toView("专区已经添加", view());
-    // 4. Ask the server to add it.
+    // Ask the server to add it.
     // One circle a tap: the button waits for the answer (or the failure).
     auto weak = weakAs<ChooseGroupVC>();
     auto busy = platform::holdBusy(sender);
@@ -306,7 +306,7 @@ void ChooseGroupVC::addCommondGroup(Control& sender) {
                 auto self = weak.lock();
                 if (!self) return;
                 if (!isSuccess) return circlenav::pushLoginPage(*self);  // refused (code -100): sign in again
-                // 5. The new circle takes the grid's first place; a full grid pushes its 15th out of
+                // The new circle takes the grid's first place; a full grid pushes its 15th out of
                 // view, and that circle may be added again.
                 if (self->dataSouce_.size() >= ChooseGroupCommodCropList::kMaxCount) {
                     std::erase(self->cropIdArr_,

@@ -38,12 +38,12 @@ CropCircleViewController::~CropCircleViewController() = default;
 void CropCircleViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     const double W = Screen::width(), H = Screen::height();
-    // 1. The shared manager, its store context and the title.
+    // The shared manager, its store context and the title.
     requestManager_ = RequestManager::shareWithMessagesManager();
     managedObjectContext_ = requestManager_->context();
     setTitle("圈子");
     cropDic_ = Json::object();
-    // 2. The crop's information for the header row.
+    // The crop's information for the header row.
     auto weak = weakAs<CropCircleViewController>();
     requestManager_->requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
         requestManager_->cropID(),
@@ -56,7 +56,7 @@ void CropCircleViewController::viewDidLoad() {
                 self->tableView_->reloadRowsAtIndexPaths({IndexPath(0, 0)}, TableViewRowAnimation::None);
         },
         [](bool) {});
-    // 3. The table of the scene.
+    // The table of the scene.
     tableView_ = View::create<TableView>(view()->bounds());
     tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     tableView_->setShowsVerticalScrollIndicator(false);
@@ -69,9 +69,9 @@ void CropCircleViewController::viewDidLoad() {
     tableView_->setDataSource(weakAs<CropCircleViewController>());
     tableView_->setDelegate(weakAs<CropCircleViewController>());
     view()->addSubview(tableView_);
-    // 4. The first page.
+    // The first page.
     page_ = 1;
-    // 5. The load-more footer.
+    // The load-more footer.
     auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<CropCircleViewController>(),
                                                                    &CropCircleViewController::loadMoreData);
     footer->setTitle("上拉显示下20条", RefreshState::Idle);
@@ -82,12 +82,12 @@ void CropCircleViewController::viewDidLoad() {
     tableView_->setContentInset(insets);
     footer->setIgnoredScrollViewContentInsetBottom(kBottomInset);
     setRefreshFooter(*tableView_, footer);
-    // 6. The pull-to-refresh header, refreshing at once: page 1.
+    // The pull-to-refresh header, refreshing at once: page 1.
     auto header =
         quietRefreshHeader(weakAs<CropCircleViewController>(), &CropCircleViewController::loadNewData);
     setRefreshHeader(*tableView_, header);
     header->beginRefreshing();
-    // 7. The ask button over the table, along the bottom of the screen (the view starts below the
+    // The ask button over the table, along the bottom of the screen (the view starts below the
     // navigation bar here, so the screen's bottom is the view's).
     askQuestionBTN_ = View::create<Button>(Rect(0, std::min(H, view()->height()) - 50, W, 50));
     askQuestionBTN_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
@@ -97,7 +97,7 @@ void CropCircleViewController::viewDidLoad() {
     askQuestionBTN_->addTarget(weakAs<CropCircleViewController>(), ControlEvent::TouchUpInside,
                                &CropCircleViewController::jumpToAskQuestionVC);
     view()->addSubview(askQuestionBTN_);
-    // 8. The notifications this screen listens to; no reload is pending yet.
+    // The notifications this screen listens to; no reload is pending yet.
     observeNotifications();
     doreRequestdata_ = false;
     doReloadData_ = false;

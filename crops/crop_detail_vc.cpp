@@ -74,12 +74,12 @@ void CropDetailVC::viewDidLoad() {
 }
 
 void CropDetailVC::initAccess() {
-    // 1. Title, white ground, the first page, the loading indicator on.
+    // Title, white ground, the first page, the loading indicator on.
     setTitle(titleName_);
     view()->setBackgroundColor(Color::white());
     page_ = 1;
     isShowChrysanthemum_ = true;
-    // 2. Drop an advertisement row when one of its cells asks to be removed.
+    // Drop an advertisement row when one of its cells asks to be removed.
     std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
     deleteObserver_ =
         NotificationCenter::defaultCenter().addObserver(kDeleteCurrentRow, [weak](const Notification& note) {
@@ -88,7 +88,7 @@ void CropDetailVC::initAccess() {
 }
 
 void CropDetailVC::initView() {
-    // 3. The list.
+    // The list.
     const double W = Screen::width(), H = Screen::height();
     tableView_ = View::create<TableView>(Rect(0, 0, W, H - 64), TableViewStyle::Plain);
     tableView_->setDelegate(weakAs<CropDetailVC>());
@@ -110,9 +110,9 @@ void CropDetailVC::accessSeparator() {
 
 std::shared_ptr<View> CropDetailVC::tableViewHead() {
     const double W = Screen::width(), H = Screen::height();
-    // 1. The grid's height.
+    // The grid's height.
     const double g = W == 320 ? 160 : W == 375 ? H * 140 / 568 : H * 145 / 568;
-    // 2. The grey ground, the grid 8 below its top, the grey band under the grid.
+    // The grey ground, the grid 8 below its top, the grey band under the grid.
     auto header = View::create<View>(Rect(0, 0, W, g + 16));
     auto ground = View::create<View>(Rect(0, 0, W, g));
     ground->setBackgroundColor(WnsUtils::colorWithHexString(kGroupBackground));
@@ -139,19 +139,19 @@ std::shared_ptr<View> CropDetailVC::tableViewHead() {
 // --- loading ---
 
 void CropDetailVC::initData() {
-    // 1. The page's parameters, with the user's key when signed in.
+    // The page's parameters, with the user's key when signed in.
     Parameters params = {{"action", "listappios"},
                          {"CropID", cropId_.value_or("")},
                          {"pagIndex", std::to_string(page_)},
                          {"pagsize", std::to_string(kPageSize)}};
     if (auto key = UserDefaults::standard().stringForKey("uid"); key && !key->empty())
         params.push_back({"key", *key});
-    // 2. The loading indicator on a clear bezel, unless the load came from a pull.
+    // The loading indicator on a clear bezel, unless the load came from a pull.
     if (isShowChrysanthemum_) {
         auto hud = ToastHelper::showMessag_toView("", view());
         if (hud && hud->bezelView()) hud->bezelView()->setBackgroundColor(Color::clear());
     }
-    // 3. The request leaves from a worker; its reply comes back to the main queue.
+    // The request leaves from a worker; its reply comes back to the main queue.
     const uint64_t generation = ++generation_;
     loadInFlight_ = true;
     const std::string url = Settings::shared().apiBaseAddress() + kListPath;
@@ -186,9 +186,9 @@ void CropDetailVC::handleReply(const Reply& reply) {
     // The next load asks for the following page only when this one came back (empty or not).
     if (!reply.failed) page_ += 1;
     if (!reply.failed) hideFailureHint(*view());
-    // 4. A page with rows: add them.
+    // A page with rows: add them.
     if (!reply.rows.empty()) return appendRows(reply.rows);
-    // 5. Only a page that came back empty means no more data; after a failure the footer stays
+    // Only a page that came back empty means no more data; after a failure the footer stays
     // ready to ask for the same page again.
     if (!reply.failed && dataSouce_.size() >= 21) {
         if (auto footer = refreshFooter(*tableView_)) footer->endRefreshingWithNoMoreData();
@@ -224,21 +224,21 @@ void CropDetailVC::appendRows(const std::vector<std::shared_ptr<CropDetailModel>
 }
 
 std::shared_ptr<CustomBackNormalFoot> CropDetailVC::createFooter() {
-    // 1. The footer that loads the next page.
+    // The footer that loads the next page.
     footer_ = CustomBackNormalFoot::footerWithRefreshingTarget(
         weakAs<CropDetailVC>(), [](CropDetailVC& vc) { vc.loadMoreTableViewData(LoadMoreSender::Footer); });
-    // 2. Its titles for each state.
+    // Its titles for each state.
     footer_->setTitle("上拉显示下20条", RefreshState::Idle);
     footer_->setTitle("释放显示下20条", RefreshState::Pulling);
     footer_->setTitle("正在加载", RefreshState::Refreshing);
     footer_->setTitle("已无更多数据", RefreshState::NoMoreData);
-    // 3. A tap on the footer loads the next page too.
+    // A tap on the footer loads the next page too.
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->addTarget(weakAs<CropDetailVC>(), [](CropDetailVC& vc, GestureRecognizer&) {
         vc.loadMoreTableViewData(LoadMoreSender::Tap);
     });
     footer_->addGestureRecognizer(tap);
-    // 4. Room under the list for the footer.
+    // Room under the list for the footer.
     tableView_->setContentInset(EdgeInsets(0, 0, kFooterInsetBottom, 0));
     footer_->setIgnoredScrollViewContentInsetBottom(kFooterInsetBottom);
     return footer_;
@@ -247,11 +247,11 @@ std::shared_ptr<CustomBackNormalFoot> CropDetailVC::createFooter() {
 void CropDetailVC::loadMoreTableViewData(LoadMoreSender sender) {
     // A page already on its way: this pull or tap is ignored; that page's reply ends the footer.
     if (loadInFlight_) return;
-    // 1. The indicator only for a tap, not for a pull.
+    // The indicator only for a tap, not for a pull.
     isShowChrysanthemum_ = sender == LoadMoreSender::Tap;
-    // 2. Offline: end the footer and ask nothing.
+    // Offline: end the footer and ask nothing.
     if (!HttpService::checkNetworkStatus()) return endFooterRefreshing();
-    // 3. `page` already names the page after the last one that came back.
+    // `page` already names the page after the last one that came back.
     initData();
 }
 
@@ -326,20 +326,20 @@ void CropDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView&, cons
     const auto& tiles = menuDataSouce();
     if (indexPath.row >= tiles.size()) return;
     const MenuModel& tile = *tiles[indexPath.row];
-    // 1. The web bridge hands this name to the topic's pages.
+    // The web bridge hands this name to the topic's pages.
     auto& defaults = UserDefaults::standard();
     defaults.setObject_forKey(titleName_, kCropNameKey);
     (void)defaults.synchronize();  // the value is in the defaults either way; durability is best effort
-    // 2. The topic screen of the tag 10 + n.
+    // The topic screen of the tag 10 + n.
     const std::string cropId = cropId_.value_or("");
     auto topic = ViewControllerBase::create<MenuDetailVC>();
     topic->setDiseaseName(tile.name);
     topic->setTitleName(titleName_ + tile.name);
     topic->setCropId(cropId);
     topic->setBtnTag(10 + static_cast<int>(indexPath.row));
-    // 3. The topic table's settings of that tag; a position beyond the table gets none.
+    // The topic table's settings of that tag; a position beyond the table gets none.
     MenuDetailVC::applyTopicTable(*topic, indexPath.row, cropId, titleName_);
-    // 4. Open the topic screen without the bottom bar.
+    // Open the topic screen without the bottom bar.
     pushHidingBottomBar(topic);
 }
 
@@ -407,7 +407,7 @@ void CropDetailVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath
 }
 
 void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
-    // 1. A usable link: text of 4 characters or more, and a web address (no other scheme is opened
+    // A usable link: text of 4 characters or more, and a web address (no other scheme is opened
     // from a server's record).
     const std::string link = platform::stringMember(*row.ad, "link");
     if (utf16Length(link) < 4 || !platform::url::isWebAddress(link)) return;
@@ -418,15 +418,15 @@ void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
 }
 
 void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath) {
-    // 1. One more read, kept in the row.
+    // One more read, kept in the row.
     row.readCount = std::to_string(static_cast<long long>(integerValue(row.readCount)) + 1);
-    // 2. The visible cell shows the new read count.
+    // The visible cell shows the new read count.
     auto cell = tableView_->cellForRowAtIndexPath(indexPath);
     if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell))
         one->remarkLabel()->setText(row.readCount + "阅");
     if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell))
         if (auto remark = three->remarkLabel()) remark->setText(row.readCount + "阅");
-    // 3. The article screen, given the row's values that it has.
+    // The article screen, given the row's values that it has.
     Json properties = Json::object();
     const auto put = [&](const char* key, const std::optional<std::string>& value) {
         if (value) properties[key] = *value;
@@ -450,13 +450,13 @@ void CropDetailVC::deleteCurrentItem(const Notification& note) {
         const auto it = note.userInfo.find(key);
         return it == note.userInfo.end() ? nullptr : it->second.object<View>();
     };
-    // 1. Only a removal posted from a list is ours to look at.
+    // Only a removal posted from a list is ours to look at.
     if (!std::dynamic_pointer_cast<TableView>(viewAt("baseClass"))) return;
-    // 2. A row of another screen's list is not looked for here.
+    // A row of another screen's list is not looked for here.
     const auto indexPath =
         tableView_->indexPathForCell(std::dynamic_pointer_cast<TableViewCell>(viewAt("CurrentCell")));
     if (!indexPath || indexPath->row >= dataSouce_.size()) return;
-    // 3. Remove the row and its data.
+    // Remove the row and its data.
     dataSouce_.erase(dataSouce_.begin() + static_cast<std::ptrdiff_t>(indexPath->row));
     tableView_->deleteRowsAtIndexPaths({*indexPath}, TableViewRowAnimation::Left);
 }

@@ -103,20 +103,20 @@ std::string FruitDetailCell::shownAbstract(const std::string& abs) {
 
 void FruitDetailCell::setValueWithDataModel(const CropDetailModel& model) {
     setUpAllSubViews();
-    // 1. The cover, a complete address. Without one a reused row shows the placeholder, not the
+    // The cover, a complete address. Without one a reused row shows the placeholder, not the
     // picture of the article it showed before.
     picImage_->setImageWithURL(model.cover.value_or(""), "defaultSmall.jpg", progressiveLoad());
-    // 2. The title on one line, clipped.
+    // The title on one line, clipped.
     titleLabel_->setLineBreakMode(LineBreakMode::Clipping);
     titleLabel_->setText(model.title.value_or(""));
-    // 3.-4. The abstract, cut to the limit and line-spaced.
+    // The abstract, cut to the limit and line-spaced.
     desTextl_ = shownAbstract(model.abs.value_or(""));
     contextLabel_->setText(desTextl_);
     contextLabel_->setAttributedText(
         UILabelAttributeText::addAttributedStringWithLineSpace_WithText_withFontSize_withLength_withType(
             5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)), utf16Length(desTextl_), ""));
     contextLabel_->setTextColor(WnsUtils::colorWithHexString("444444"));
-    // 5. The read count.
+    // The read count.
     remarkLabel_->setText(model.readCount + "阅");
     setNeedsLayout();
 }

@@ -81,9 +81,9 @@ void FruitDetailSecondCell::awakeFromNib() {
     if (!title_top_) loadNibContent();
     auto title = title_.lock();
     auto remark = remarkLabel_.lock();
-    // 1. The title is clipped at its end.
+    // The title is clipped at its end.
     title->setLineBreakMode(LineBreakMode::Clipping);
-    // 2. Sizes by screen width; NAN keeps the nib's constant.
+    // Sizes by screen width; NAN keeps the nib's constant.
     auto set = [](const std::shared_ptr<LayoutConstraint>& c, double value) {
         if (!std::isnan(value)) c->setConstant(value);
     };
@@ -93,12 +93,12 @@ void FruitDetailSecondCell::awakeFromNib() {
     for (const auto& c : {aspect_, second_aspect_, three_aspect_}) set(c, byScreenWidth(-10, NAN, NAN, NAN));
     title->setFont(Font::named("Helvetica", byScreenWidth(15, 16, 17, 16)));
     remark->setFont(Font::systemFont(byScreenWidth(11, 13, 13, 11)));
-    // 3. The read count in dark grey.
+    // The read count in dark grey.
     remark->setTextColor(WnsUtils::colorWithHexString("444444"));
 }
 
 void FruitDetailSecondCell::setValueWithDataModel(const CropDetailModel& model) {
-    // 1. The covers, complete addresses. A picture whose entry the list lacks loads nothing and
+    // The covers, complete addresses. A picture whose entry the list lacks loads nothing and
     // shows the placeholder, so a reused row keeps no picture of the article it showed before.
     const std::vector<std::string> covers = split(model.cover.value_or(""), ",");
     const std::shared_ptr<ImageView> views[] = {firstImage(), secondImage(), thirdImage()};
@@ -106,7 +106,7 @@ void FruitDetailSecondCell::setValueWithDataModel(const CropDetailModel& model) 
         if (views[i])
             views[i]->setImageWithURL(i < covers.size() ? covers[i] : std::string(), "defaultSmall.jpg",
                                       fruitdetail::progressiveLoad());
-    // 2.-3. The title and the read count.
+    // The title and the read count.
     if (auto title = title_.lock()) title->setText(model.title.value_or(""));
     if (auto remark = remarkLabel_.lock()) remark->setText(model.readCount + "阅");
     setNeedsLayout();

@@ -53,12 +53,12 @@ std::string idText(const std::optional<int64_t>& id) {
 
 void SelectCropVC::viewDidLoad() {
     ChirdViewController::viewDidLoad();
-    // 1. The store's context and the title.
+    // The store's context and the title.
     managedObjectContext_ = RequestManager::shareWithMessagesManager()->context();
     setTitle("作物");
-    // 2. The two lists, first: a load that fails at once says so over them.
+    // The two lists, first: a load that fails at once says so over them.
     initView();
-    // 3. Online: load the crop classes; offline the screen says so and a tap asks again.
+    // Online: load the crop classes; offline the screen says so and a tap asks again.
     loadCropClasses();
 }
 
@@ -263,9 +263,9 @@ std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     const auto& crop = rightDataSouce_[row];
     auto button = cell->addAndCancle();
-    // 1. The follow button is green until the crop turns out to be followed.
+    // The follow button is green until the crop turns out to be followed.
     button->setBackgroundColor(hex(kFollowGreen));
-    // 2. A followed crop shows the grey, selected button; any other the "+" one.
+    // A followed crop shows the grey, selected button; any other the "+" one.
     const bool followed =
         crop->cropId && std::find(cropIdArr_.begin(), cropIdArr_.end(), *crop->cropId) != cropIdArr_.end();
     if (followed) {
@@ -276,15 +276,15 @@ std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size
         button->setSelected(false);
         button->setImageNamed("+", ControlStateNormal);
     }
-    // 3. The crop's round picture.
+    // The crop's round picture.
     auto picture = cell->picImage();
     picture->setCornerRadius(picture->width() > 0 ? picture->width() / 2 : 28);
     picture->setClipsToBounds(true);
     picture->setImageWithURL(Settings::shared().staticResourceAddress() + crop->Imgurls.value_or(""),
                              "defaultSmall.jpg");
-    // 4. The crop's name.
+    // The crop's name.
     cell->cropName()->setText(crop->name.value_or(""));
-    // 5. The button's action, tag, titles and look.
+    // The button's action, tag, titles and look.
     button->removeAllActions();  // a reused row keeps one action
     button->addTarget(weakAs<SelectCropVC>(), ControlEvent::TouchUpInside, &SelectCropVC::rightBtnClick);
     button->setTag(kFollowButtonTag + static_cast<int>(row));
@@ -320,9 +320,9 @@ void SelectCropVC::rightBtnClick(Control& sender) {
     const auto crop = rightDataSouce_[static_cast<size_t>(index)];
     auto* button = dynamic_cast<Button*>(&sender);
     if (!button) return;
-    // 1. Following needs a signed-in user: otherwise the login page.
+    // Following needs a signed-in user: otherwise the login page.
     if (!RequestManager::shareWithMessagesManager()->uid()) return circlenav::pushLoginPage(*this);
-    // 2. The look flips before the server answers.
+    // The look flips before the server answers.
     if (button->isSelected()) {
         button->setImageNamed("+", ControlStateNormal);
         button->setSelected(false);
@@ -333,13 +333,13 @@ void SelectCropVC::rightBtnClick(Control& sender) {
     // One request a tap: the button waits until the answer (or the failure) has been handled.
     auto busy = platform::holdBusy(sender);
     if (button->isSelected()) {
-        // 3. Followed now: the button's picture and colour swap, and the follow is sent.
+        // Followed now: the button's picture and colour swap, and the follow is sent.
         button->setImageNamed("nil.jpg", ControlStateSelected);
         button->setBackgroundColor(button->backgroundColor() == hex(kFollowGreen) ? hex(kFollowedGrey)
                                                                                   : hex(kFollowGreen));
         follow(crop, busy);
     } else {
-        // 4. Unfollowed now: the unfollow is sent.
+        // Unfollowed now: the unfollow is sent.
         unfollow(crop, busy);
     }
 }

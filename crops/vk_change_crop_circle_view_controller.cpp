@@ -16,7 +16,7 @@ using namespace platform;
 
 void VKChangeCropCircleViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
-    // 1. The scene's grid: four circles to a row.
+    // The scene's grid: four circles to a row.
     setTitle("移帖");
     view()->setBackgroundColor(Color::white());
     const double W = Screen::width();
@@ -30,13 +30,13 @@ void VKChangeCropCircleViewController::viewDidLoad() {
     collectionView_->setBackgroundColor(Color::white());
     collectionView_->registerCellClass<VKCropCollectionViewCell>(VKCropCollectionViewCell::kReuseIdentifier);
     view()->addSubview(collectionView_);
-    // 2. The shared manager and its store context; the grid reads this screen.
+    // The shared manager and its store context; the grid reads this screen.
     requestManager_ = RequestManager::shareWithMessagesManager();
     managedObjectContext_ = requestManager_->context();
     cropListArr_.clear();
     collectionView_->setDataSource(weakAs<VKChangeCropCircleViewController>());
     collectionView_->setDelegate(weakAs<VKChangeCropCircleViewController>());
-    // 3. The stored circles, then the grid drawn again.
+    // The stored circles, then the grid drawn again.
     auto weak = weakAs<VKChangeCropCircleViewController>();
     stratCropListFRCBlockHandleIsSuccess([weak](bool isSuccess) {
         auto self = weak.lock();
@@ -47,12 +47,12 @@ void VKChangeCropCircleViewController::viewDidLoad() {
 void VKChangeCropCircleViewController::stratCropListFRCBlockHandleIsSuccess(
     const std::function<void(bool)>& block) {
     if (!managedObjectContext_) return;
-    // 1.-2. The stored crop circles.
+    // The stored crop circles.
     const FetchRequest request = StoreReads::cropCircles();
     auto rows = managedObjectContext_->executeFetchRequest(request);
     if (!rows) return;  // a failed fetch changes nothing
     cropListArr_ = objectsAs<CropModel>(*rows);
-    // 3. Watch the circles in the store.
+    // Watch the circles in the store.
     auto controller = FetchedResultsController::create(request, managedObjectContext_);
     if (controller->performFetch() && block) block(true);
 }
@@ -89,18 +89,18 @@ void VKChangeCropCircleViewController::collectionView_didSelectItemAtIndexPath(C
 
 void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long index) {
     if (index != 1) return;
-    // 1.-2. A waiting toast while the question moves.
+    // A waiting toast while the question moves.
     ToastHelper::showMessag_toView("正在转移", view());
     auto weak = weakAs<VKChangeCropCircleViewController>();
     requestManager_->postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
         requestManager_->needChangeQuestionID(), cropID_, [weak](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
-            // 3. The waiting toast goes.
+            // The waiting toast goes.
             ProgressOverlay::hideFor(self->view(), true);
-            // 4. A refusal or failure: say so.
+            // A refusal or failure: say so.
             if (!isSuccess) return ToastHelper::showError_toView("转移失败", self->view());
-            // 5. Moved: say so; opened from the question itself, go back.
+            // Moved: say so; opened from the question itself, go back.
             ToastHelper::showSuccess_toView("转移成功", self->view());
             auto nav = self->navigationController();
             if (nav && nav->viewControllers().size() < 3) return self->popLater();

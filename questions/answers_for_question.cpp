@@ -74,37 +74,37 @@ AnswersForQuestion::~AnswersForQuestion() = default;
 void AnswersForQuestion::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     view()->setBackgroundColor(WnsUtils::colorWithHexString("#EBEBF1"));
-    // 1. The table, with automatic row heights estimated at 200 points.
+    // The table, with automatic row heights estimated at 200 points.
     buildTable();
-    // 2. An empty list, no reply target, page 1.
+    // An empty list, no reply target, page 1.
     array_.clear();
     toUserID_.clear();
     indexPag_ = 1;
-    // 3. The pop gesture.
+    // The pop gesture.
     if (auto nav = navigationController()) nav->interactivePopGestureRecognizer()->setEnabled(true);
-    // 4. Title.
+    // Title.
     navigationItem()->setTitle("问题");
-    // 5. The shared objects.
+    // The shared objects.
     requestManager_ = RequestManager::shareWithMessagesManager();
     locationManager_ = requestManager_->locationManager();
     user_ = User::shareUserInfo();
-    // 6. Share.
+    // Share.
     addShareBarButton();
-    // 7. Data source and delegate.
+    // Data source and delegate.
     setDelegate();
-    // 8. Is the question still there?
+    // Is the question still there?
     checkDeleted();
-    // 9. Page 1.
+    // Page 1.
     reloadTableVIewData();
-    // 10.-11. Pull to refresh, load more.
+    // Pull to refresh, load more.
     attachRefreshControls();
-    // 12. The circle header.
+    // The circle header.
     requestCircleHeader();
-    // 13. The reply bar.
+    // The reply bar.
     initInPutBackView();
-    // 14. The notifications.
+    // The notifications.
     observeNotifications();
-    // 15. The more panel.
+    // The more panel.
     loadKeyBoard();
 }
 
@@ -206,17 +206,17 @@ void AnswersForQuestion::reloadTableVIewData() {
         [weak](std::vector<std::shared_ptr<AnswerModel>>& answers) {
             auto self = weak.lock();
             if (!self) return;
-            // 1. A copy of the rows: the service refills its list on the next load.
+            // A copy of the rows: the service refills its list on the next load.
             self->array_ = answers;
             self->answersLoaded_ = true;
-            // 2. The advertisement joins when it comes.
+            // The advertisement joins when it comes.
             self->requestManager_->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
                 [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
                     auto self = weak.lock();
                     if (self && !ads.empty()) self->appendAdvertisement(ads.front());
                 },
                 [](bool) {});
-            // 3. The answers show at once.
+            // The answers show at once.
             self->tableView_->reloadData();
         },
         [weak](bool isSuccess) {

@@ -111,12 +111,12 @@ void AnswersForQuestion::loadKeyBoard() {
 // --- editing ---
 
 bool AnswersForQuestion::textViewShouldBeginEditing(TextView&) {
-    // 1. Signed in only.
+    // Signed in only.
     if (!requestManager_->uid()) {
         toast("未登录");
         return false;
     }
-    // 2. The dim cover over the screen, the bar in front of it.
+    // The dim cover over the screen, the bar in front of it.
     if (!backButton_) {
         backButton_ = View::create<Button>(view()->bounds());
         backButton_->setBackgroundColor(Color::black());
@@ -126,7 +126,7 @@ bool AnswersForQuestion::textViewShouldBeginEditing(TextView&) {
         view()->addSubview(backButton_);
         view()->bringSubviewToFront(backView_);
     }
-    // 3. The system keyboard.
+    // The system keyboard.
     textView_->setInputView(nullptr);
     return true;
 }
@@ -142,13 +142,13 @@ void AnswersForQuestion::keyBoardWillChangeFrame(const Notification& note) {
 
 void AnswersForQuestion::textViewDidChange(TextView&) {
     const double W = Screen::width();
-    // 1.-2. The text's height, or 64 for an empty text.
+    // The text's height, or 64 for an empty text.
     const Size measured = NSStringExtension::sizeWithFont_andMaxSize(
         textView_->text(), Font::named("Arial", font()), Size(W - 130, 1000));
     const double h = measured.height <= 1 ? kEmptyTextHeight : measured.height + 20;
-    // 3.-5. The text view and the bar grow with it, up to 200 points of text.
+    // The text view and the bar grow with it, up to 200 points of text.
     if (h >= kTextViewHeight) layoutInputBar(std::min(h, kTextViewMaxHeight));
-    // 6. No sideways scrolling.
+    // No sideways scrolling.
     textView_->setContentSize(Size(0, textView_->contentSize().height));
 }
 
@@ -202,16 +202,16 @@ void AnswersForQuestion::answerQuestionWithPerson(const std::string& person) {
 // --- sending ---
 
 void AnswersForQuestion::pressMessage() {
-    // 1. Something to send.
+    // Something to send.
     const std::string typed = textView_->text();
     if (replaceAll(typed, " ", "").empty()) {
         toast("请输入回复内容");
         return;
     }
-    // 2. The content, addressed to the answerer when there is one.
+    // The content, addressed to the answerer when there is one.
     const std::string toUserID = toUserID_, toUserName = toUserName_;
     const std::string content = toUserID.empty() ? typed : formatString("回复@%@：", {toUserName}) + typed;
-    // 3.-5. The local row shows at once.
+    // The local row shows at once.
     auto row = std::make_shared<AnswerModel>();
     row->name = user_->name();
     row->iconStr = user_->icon();
@@ -230,7 +230,7 @@ void AnswersForQuestion::pressMessage() {
     row->isAnswerSomeOne = !toUserID.empty();
     insertLocalReply(row);
     tableView_->reloadData();
-    // 6. The form.
+    // The form.
     const Parameters form = {{"ID", question_.questionID().value_or("")},
                              {"content", content},
                              {"Province", user_->provience().value_or("")},
@@ -263,10 +263,10 @@ void AnswersForQuestion::pressMessage() {
                 self->removeLocalReply(row);
                 self->takeBackUnsentReply();
             }
-            // 8. The server's list takes the local row's place.
+            // The server's list takes the local row's place.
             self->reloadTableVIewData();
         }));
-    // 7. The bar is cleared at once.
+    // The bar is cleared at once.
     hidInputView();
 }
 
@@ -303,18 +303,18 @@ void AnswersForQuestion::takeBackUnsentReply() {
 }
 
 void AnswersForQuestion::hidInputView() {
-    // 1. The cover goes.
+    // The cover goes.
     if (backButton_) {
         backButton_->setHidden(true);
         backButton_->removeFromSuperview();
         backButton_.reset();
     }
-    // 2. An empty text, and the bar back to its size.
+    // An empty text, and the bar back to its size.
     textView_->setText("");
     textViewDidChange(*textView_);
-    // 3. Editing ends.
+    // Editing ends.
     textView_->resignFirstResponder();
-    // 4. No reply target.
+    // No reply target.
     toUserName_.clear();
     toUserID_.clear();
 }

@@ -58,20 +58,20 @@ void AskViewCell::layoutForWidth(double width) {
 void AskViewCell::awakeFromNib() {
     if (questionsBTN_) return;
     layoutForWidth(Screen::width());
-    // 1. Rounded tabs.
+    // Rounded tabs.
     for (const auto& button : {questionsBTN_, articlesBTN_, bringMoneyBTN_}) {
         button->setCornerRadius(3);
         button->setClipsToBounds(true);
     }
-    // 2. A round badge.
+    // A round badge.
     questionNewCountBage_->setCornerRadius(questionNewCountBage_->width() / 2);
     questionNewCountBage_->setClipsToBounds(true);
-    // 3. The titles' font by screen width.
+    // The titles' font by screen width.
     const double width = Screen::width();
     const double fontSize = (width == 320 || width == 375) ? 15 : 16;
     for (const auto& button : {questionsBTN_, articlesBTN_, bringMoneyBTN_})
         button->titleLabel()->setFont(Font::systemFont(fontSize));
-    // 4. Follow the tab's own switches and the new-question push.
+    // Follow the tab's own switches and the new-question push.
     std::weak_ptr<AskViewCell> weak = weakAs<AskViewCell>();
     auto& center = NotificationCenter::defaultCenter();
     selectArtObserver_ = center.addObserver("selectart", [weak](const Notification&) {
@@ -83,7 +83,7 @@ void AskViewCell::awakeFromNib() {
     badgeObserver_ = center.addObserver("showNewQustionBadge", [weak](const Notification&) {
         if (auto self = weak.lock()) self->showNewQustionBadge();
     });
-    // 5. The badge shows only while the new-question dot is up.
+    // The badge shows only while the new-question dot is up.
     questionNewCountBage_->setHidden(
         !VKUnreadMessagesManager::shareUnreadMessageManager()->isShowNewQuestionDote());
     selectQuectionBTN();

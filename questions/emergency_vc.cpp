@@ -77,7 +77,7 @@ EmergencyVC::~EmergencyVC() = default;
 // --- set-up ---
 
 void EmergencyVC::viewDidLoad() {
-    // 1. The base set-up and the title.
+    // The base set-up and the title.
     RootViewController::viewDidLoad();
     titleLabel_ = View::create<Label>(Rect(0, 0, 120, 44));
     titleLabel_->setText("问专家");
@@ -86,34 +86,34 @@ void EmergencyVC::viewDidLoad() {
     titleLabel_->setFont(Font::systemFont(18));
     navigationItem()->setTitleView(titleLabel_);
     view()->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
-    // 2. The shared objects.
+    // The shared objects.
     requestManager_ = RequestManager::shareWithMessagesManager();
     managedObjectContext_ = requestManager_->context();
     words_ = SomeEssentialWords::shareWords();
     user_ = User::shareUserInfo();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
-    // 3.-4. Empty crop lists, question mode.
+    // Empty crop lists, question mode.
     allCropArr_.clear();
     cropListArr_.clear();
     questionORarticle_ = true;
     reloadTableView_ = false;
-    // 5. The table.
+    // The table.
     buildTable();
-    // 6. First pages.
+    // First pages.
     page_ = 1;
     artticlePage_ = 1;
-    // 7. Refresh controls.
+    // Refresh controls.
     attachRefreshControls();
-    // 8. The cached questions at once.
+    // The cached questions at once.
     startFRCDoreloadData(true);
-    // 9. The crop strip from the store.
+    // The crop strip from the store.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     stratCropListFRCBlockHandleIsSuccess([weak](bool) {
         if (auto self = weak.lock()) self->initHeadView();
     });
-    // 10. The first page from the server.
+    // The first page from the server.
     if (HttpService::checkNetworkStatus()) tableViewReloadData();
-    // 11. The notifications of the list cells and other screens.
+    // The notifications of the list cells and other screens.
     observeNotifications();
 }
 
@@ -138,18 +138,18 @@ void EmergencyVC::setQuestionMode(bool questions) {
 // --- rebuilding the lists ---
 
 void EmergencyVC::startFRCDoreloadData(bool reload) {
-    // 1. Keep one recommended expert.
+    // Keep one recommended expert.
     startQuestionExpert();
-    // 2. The waiting indicator goes; a toast stays for its time.
+    // The waiting indicator goes; a toast stays for its time.
     ToastHelper::hideMessag_forView(view());
-    // 3.-4. The fetch, run once: the new controller's own fetch tells whether it works.
+    // The fetch, run once: the new controller's own fetch tells whether it works.
     if (!managedObjectContext_) return;
     auto controller = FetchedResultsController::create(StoreReads::questionList(), managedObjectContext_);
     if (auto fetched = controller->performFetch(); !fetched) {
         consoleLog(fetched.error().description);
         return;
     }
-    // 5.-6. Installed only in question mode.
+    // Installed only in question mode.
     if (!questionORarticle_) return;
     fetchedResultsController_ = controller;
     if (!reload) return;

@@ -42,23 +42,23 @@ void EmergencyVC::stratCropListFRCBlockHandleIsSuccess(const std::function<void(
 }
 
 void EmergencyVC::initHeadView() {
-    // 1. The old strip goes whole.
+    // The old strip goes whole.
     if (headView_) headView_->removeFromSuperview();
     headView_ = nullptr;
-    // 2.-3. The icon size for this width and the crops to show.
+    // The icon size for this width and the crops to show.
     const double W = Screen::width();
     const double S = iconSide(W);
     allCropArr_ = cropListArr_;
     const size_t n = allCropArr_.size();
     const double itemHeight = S + 28;
-    // 4. The white strip, the table's header view.
+    // The white strip, the table's header view.
     headView_ = View::create<View>(Rect(0, 0, W, 2 * itemHeight + 70));
     headView_->setBackgroundColor(Color::white());
-    // 5. The grey band at its top.
+    // The grey band at its top.
     auto band = View::create<View>(Rect(0, 0, W + 10, 10));
     band->setBackgroundColor(WnsUtils::colorWithHexString("EFEFF4"));
     headView_->addSubview(band);
-    // 6. The paged scroll view.
+    // The paged scroll view.
     const long pages = std::max<long>(1, static_cast<long>((n + kCropsPerPage - 1) / kCropsPerPage));
     cropScrollView_ = View::create<ScrollView>(Rect(0, 10, W, 2 * itemHeight + 30));
     cropScrollView_->setContentSize(Size(pages * W, 0));
@@ -66,7 +66,7 @@ void EmergencyVC::initHeadView() {
     cropScrollView_->setShowsHorizontalScrollIndicator(false);
     cropScrollView_->setDelegate(weakAs<EmergencyVC>());
     headView_->addSubview(cropScrollView_);
-    // 7. The page indicator.
+    // The page indicator.
     pageControl_ = View::create<PageControl>(Rect(0, 0, 100, 10));
     pageControl_->setCenter(Point(W / 2, 2 * itemHeight + 60));
     pageControl_->setNumberOfPages(pages);
@@ -74,7 +74,7 @@ void EmergencyVC::initHeadView() {
     pageControl_->setPageIndicatorTintColor(Color::lightGray());
     pageControl_->setCurrentPageIndicatorTintColor(Color::rgb255(70, 188, 98));
     headView_->addSubview(pageControl_);
-    // 8.-9. The items.
+    // The items.
     const double gap = (W - 5 * S - 50) / 4;
     for (size_t i = 0; i < n; ++i) {
         const auto& crop = allCropArr_[i];

@@ -56,9 +56,9 @@ void EmergencyVC::viewWillAppear(bool animated) {
 }
 
 void EmergencyVC::viewDidAppear(bool animated) {
-    // 1. The base screen's appearance first.
+    // The base screen's appearance first.
     RootViewController::viewDidAppear(animated);
-    // 2. The crops from the server, then the strip again.
+    // The crops from the server, then the strip again.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     if (HttpService::checkNetworkStatus()) {
         requestManager_->requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
@@ -70,17 +70,17 @@ void EmergencyVC::viewDidAppear(bool animated) {
                 });
             });
     }
-    // 3. Back from a crop circle: the questions again.
+    // Back from a crop circle: the questions again.
     if (reloadTableView_) {
         if (questionORarticle_ && !words_->isPostQuestion()) tableViewReloadData();
         reloadTableView_ = false;
     }
-    // 4. The moderator rights stay off until the next sign-in grants them.
+    // The moderator rights stay off until the next sign-in grants them.
     user_->setDoctorManager(std::string("0"));
     user_->setRePlyManager(std::string("0"));
     user_->setArticleDelete(std::string("0"));
     user_->saveUserInfo();
-    // 5. One hand-over per appearance.
+    // One hand-over per appearance.
     if (words_->isPostQuestion()) {
         postQuestion();
     } else if (words_->isSendArticleInfo()) {
@@ -97,13 +97,13 @@ void EmergencyVC::viewDidAppear(bool animated) {
 // --- hand-over of a written question or article ---
 
 void EmergencyVC::postQuestion() {
-    // 1.-3. The questions from the top, the pending row among the pinned ones.
+    // The questions from the top, the pending row among the pinned ones.
     if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
         scrollToTopPastHeader();
     setQuestionMode(true);
     NotificationCenter::defaultCenter().post("selectqt");
     startFRCDoreloadData(true);
-    // 4.-5. The post; the flag goes at once.
+    // The post; the flag goes at once.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     requestManager_->postTherdQuestionBlockHandelSuccess([weak](bool isSuccess) {
         auto self = weak.lock();

@@ -85,19 +85,19 @@ void EmergencyVC::loadNewData() {
 // --- first pages ---
 
 void EmergencyVC::tableViewReloadData() {
-    // 1. The new-question dot goes.
+    // The new-question dot goes.
     auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
     unread->setIsShowNewQuestionDote(false);
     unread->isShowDote(false);
-    // 2. Back to the first page.
+    // Back to the first page.
     page_ = 1;
-    // 3. A written question waits: the server's first page would replace its row.
+    // A written question waits: the server's first page would replace its row.
     if (words_->isPostQuestion()) {
         startFRCDoreloadData(true);
         endHeaderRefreshing();
         return;
     }
-    // 4.-6. Page 1, then the expert.
+    // Page 1, then the expert.
     QuestionDidUpLoad_ = true;
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(

@@ -70,14 +70,14 @@ void MarkupLabel::menuControllerHide() {
 }
 
 void MarkupLabel::handleTap(GestureRecognizer&) {
-    // 1. Grey while the menu is (about to be) up.
+    // Grey while the menu is (about to be) up.
     setBackgroundColor(WnsUtils::colorWithHexString(kMenuBackground));
-    // 2. Own the menu, so that its copy item copies this label.
+    // Own the menu, so that its copy item copies this label.
     becomeFirstResponder();
-    // 3. A press that goes on leaves the menu as it is.
+    // A press that goes on leaves the menu as it is.
     auto& menu = MenuController::shared();
     if (menu.isMenuVisible()) return;
-    // 4. "收藏" beside the copy item, pointing at the label.
+    // "收藏" beside the copy item, pointing at the label.
     std::weak_ptr<MarkupLabel> weak = weakAs<MarkupLabel>();
     menu.setMenuItems({{kShoucangTitle, [weak] {
                             if (auto self = weak.lock()) self->shoucangAction();

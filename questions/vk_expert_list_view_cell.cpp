@@ -78,28 +78,28 @@ void VKExpertListViewCell::awakeFromNib() {
 
 void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertModel>& model) {
     if (!model) return;
-    // 1. Fonts.
+    // Fonts.
     const Width w = cell_helpers::screenWidth();
     if (w != Width::other) {
         name_->setFont(Font::systemFont(w == Width::wide ? 14 : 13));
         for (const auto& label : {leval_, zan_, fans_, expert_, crops_}) label->setFont(Font::systemFont(11));
     }
-    // 2.-3. The expert.
+    // The expert.
     expertID_ = model->personID;
     name_->setText(shown::text(model->name));
     sized_picture::load(*icon_, model->iconImageUrlStr, "@1e_1c_100w_100h");
-    // 4. The counts.
+    // The counts.
     leval_->setText(capped(model->levalCount, "个水平"));
     zan_->setText(capped(model->zanCount, "个赞"));
     fans_->setText(capped(model->fansCount, "个粉丝"));
-    // 5. The crops.
+    // The crops.
     crops_->setText("擅长领域：" + shown::text(model->ExpertForCrops));
-    // 6. The badge, always shown.
+    // The badge, always shown.
     const auto badge = identity_badge::badgeFor(model->expert.value_or(""));
     expert_->setText(badge.title);
     expert_->setBackgroundColor(badge.colour);
     expert_->setHidden(false);
-    // 7. The invite button.
+    // The invite button.
     if (model->isInvited == "0") {
         inviteButton_->setTitle("邀请");
         inviteButton_->setBackgroundColor(WnsUtils::colorWithHexString("46BC62"));

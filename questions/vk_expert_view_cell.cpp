@@ -14,7 +14,7 @@ VKExpertViewCell::VKExpertViewCell() : ExpertRowCell(kReuseIdentifier, "changeEx
 
 void VKExpertViewCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
     if (!model) return;
-    // 1. Fonts and constraints by screen width.
+    // Fonts and constraints by screen width.
     using cell_helpers::ScreenWidth;
     const ScreenWidth W = cell_helpers::screenWidth();
     if (W != ScreenWidth::other) {
@@ -30,7 +30,7 @@ void VKExpertViewCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& mo
             nameToButtomDisTance()->setConstant(4);
         }
     }
-    // 2.-6. The expert.
+    // The expert.
     showExpert({model->personID1(), model->name1(), model->icon1(), model->identities1(), model->text1(),
                 model->replayCount1(), model->bestReplay1(), model->confirm1()},
                "%@个赞同");

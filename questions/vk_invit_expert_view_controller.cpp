@@ -28,23 +28,23 @@ VKInvitExpertViewController::VKInvitExpertViewController(QuestionHandOver questi
 VKInvitExpertViewController::~VKInvitExpertViewController() = default;
 
 void VKInvitExpertViewController::viewDidLoad() {
-    // 1. The base screen.
+    // The base screen.
     ChirdViewController::viewDidLoad();
     buildHeader();
-    // 2. The all-experts tab is the active one.
+    // The all-experts tab is the active one.
     myConcernExpert_->setTitleColor(WnsUtils::colorWithHexString(kInactive));
     rightLine_->setHidden(true);
-    // 3. Title.
+    // Title.
     navigationItem()->setTitle("邀请专家");
-    // 4. Tabs and underlines half the screen wide, less 10.
+    // Tabs and underlines half the screen wide, less 10.
     const double half = Screen::width() / 2 - 10;
     for (const auto& c : {lineWidth_, allExpertButtonWith_, lineWidh2_, myConcernExpertButtonWidth_})
         c->setConstant(half);
     heardView_->setNeedsLayout();
-    // 5. State.
+    // State.
     expertListArr_.clear();
     manager_ = RequestManager::shareWithMessagesManager();
-    // 6. The table.
+    // The table.
     tableView_ = View::create<TableView>(view()->bounds());
     tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -54,10 +54,10 @@ void VKInvitExpertViewController::viewDidLoad() {
     tableView_->setDataSource(weakAs<VKInvitExpertViewController>());
     tableView_->setDelegate(weakAs<VKInvitExpertViewController>());
     view()->addSubview(tableView_);
-    // 7.-8. The all-experts list, with a waiting indicator.
+    // The all-experts list, with a waiting indicator.
     ToastHelper::showMessag_toView("正在加载", view());
     requestExpertList();
-    // 9. A successful invitation reloads the active list.
+    // A successful invitation reloads the active list.
     const auto weak = weakAs<VKInvitExpertViewController>();
     reQuestListObserver_ =
         NotificationCenter::defaultCenter().addObserver("reQuestList", [weak](const Notification&) {

@@ -168,18 +168,18 @@ VKProblemAnswerCell::VKProblemAnswerCell()
 VKProblemAnswerCell::~VKProblemAnswerCell() = default;
 
 void VKProblemAnswerCell::awakeFromNib() {
-    // 1. and 2. The avatar: 36 wide on the phone's widths, round.
+    // The avatar: 36 wide on the phone's widths, round.
     if (screenWidth() != Width::other) iconWidth_->setConstant(36);
     icon_->setCornerRadius(iconWidth_->constant() / 2);
     icon_->setClipsToBounds(true);
-    // 3. Badge and moderator button.
+    // Badge and moderator button.
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{shangjia_, managerButton_}) {
         v->setCornerRadius(2);
         v->setClipsToBounds(true);
     }
-    // 4. The service object.
+    // The service object.
     manager_ = RequestManager::shareWithMessagesManager();
-    // 5. The answer label's collect handler and the keyword tap.
+    // The answer label's collect handler and the keyword tap.
     const auto self = weakAs<VKProblemAnswerCell>();
     text_->setShoucang([self] {
         if (auto cell = self.lock()) cell->collect();
@@ -187,7 +187,7 @@ void VKProblemAnswerCell::awakeFromNib() {
     text_->setTapAction(kHelpAction, [self](int64_t index) {
         if (auto cell = self.lock()) cell->tapblockWitthIndex(index);
     });
-    // 6. Scrolling the list closes the moderator panel.
+    // Scrolling the list closes the moderator panel.
     hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
         "hiddinMoreView", [self](const platform::Notification&) {
             if (auto cell = self.lock()) cell->hiddinMoreView();
@@ -209,7 +209,7 @@ void VKProblemAnswerCell::setSelfTag(long tag) {
 
 void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<AnswerModel>& model) {
     if (!model) return;
-    // 1. Sizes by screen width.
+    // Sizes by screen width.
     const Width w = screenWidth();
     if (w != Width::other) {
         const bool wide = w == Width::wide;
@@ -223,12 +223,12 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
         if (!wide) dishuW_->setConstant(26);
     }
 
-    // 2. The answer.
+    // The answer.
     model_ = model;
     // The moderator panel of the previous row closes.
     closeManagerView();
 
-    // 3. The avatar. The previous row's picture goes at once, so that a red packet never hands over
+    // The avatar. The previous row's picture goes at once, so that a red packet never hands over
     // another person's face; the loader drops a load that a later fill replaced.
     iconImage_.reset();
     const auto self = weakAs<VKProblemAnswerCell>();
@@ -240,31 +240,31 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
                                    cell->iconImage_ = std::move(image);
                            });
 
-    // 4. The answer text.
+    // The answer text.
     text_->setAttributedText(answerText(*model));
 
-    // 5. Name and place.
+    // Name and place.
     name_->setText(shown::text(model->name));
     adress_->setText(shown::text(model->adress));
 
-    // 6. Time.
+    // Time.
     setTimeWithDateStr(model->time);
 
-    // 7. Buttons from the recorded vote.
+    // Buttons from the recorded vote.
     setAgreeAndAgainstWithZancai(model->isZanCai);
 
-    // 8. The moderator button, for a signed-in user who may manage replies.
+    // The moderator button, for a signed-in user who may manage replies.
     managerButton_->setHidden(!manager_->uid() ||
                               cell_helpers::text(User::shareUserInfo()->rePlyManager()) != "1");
 
-    // 9. Identity badge.
+    // Identity badge.
     const std::string identity = cell_helpers::text(model->identities);
     const auto badge = identity_badge::badgeFor(identity);
     shangjia_->setText(badge.title);
     shangjia_->setBackgroundColor(badge.colour);
     shangjia_->setHidden(badge.isOther);
 
-    // 10. and 11. The red-packet button: its tag, and delete on the user's own answer.
+    // The red-packet button: its tag, and delete on the user's own answer.
     follwBTN_->setTag(tag() + 100);
     follwBTN_->setImageNamed(cell_helpers::text(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
     setNeedsLayout();
@@ -285,7 +285,7 @@ AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) cons
         return platform::attributedStringFromMarkup(tagged, styles).text;
     };
 
-    // 1. A reply to a person: "回复@name：…" with the name green wherever it occurs.
+    // A reply to a person: "回复@name：…" with the name green wherever it occurs.
     if (answer.isAnswerSomeOne) {
         // A text too short to hold the prefix, or without "@" before the colon, names nobody: it is
         // shown as the answer's own text, as a reply without a colon is.
@@ -301,9 +301,9 @@ AttributedString VKProblemAnswerCell::answerText(const AnswerModel& answer) cons
         }
         return convert(taggedText(own, {}, keywordRanges(own)), answerStyles(bodySize, false));
     }
-    // 2. No keywords: the text in the label's own font, no colours, no taps.
+    // No keywords: the text in the label's own font, no colours, no taps.
     if (answer.keyWords.empty()) return convert(platform::escapeMarkup(own), {});
-    // 3. Keywords marked.
+    // Keywords marked.
     return convert(taggedText(own, {}, keywordRanges(own)), answerStyles(bodySize, false));
 }
 

@@ -47,17 +47,17 @@ void VKProblemAnswerCell::againstHe() {
 
 void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAnswerToast) {
     if (!model_) return;
-    // 1. Signed in only.
+    // Signed in only.
     if (!manager_->uid()) {
         showToast("未登录", false);
         return;
     }
-    // 2. Never on the user's own answer.
+    // Never on the user's own answer.
     if (isOwnAnswer(*model_)) {
         showToast(ownAnswerToast, false);
         return;
     }
-    // 3. The request; 4. what the server accepted applies to this answer, whatever the cell shows then.
+    // The request; 4. what the server accepted applies to this answer, whatever the cell shows then.
     const auto self = weakAs<VKProblemAnswerCell>();
     const auto answer = model_;
     const int voted = flag == "1" ? 1 : 2;
@@ -100,21 +100,21 @@ void VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, 
 
 void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
     if (!model_) return;
-    // 1. Signed in only.
+    // Signed in only.
     if (!manager_->uid()) {
         showToast("未登录", false);
         return;
     }
-    // 2. Only the cell's own red-packet button.
+    // Only the cell's own red-packet button.
     const int buttonTag = tag() + 100;
     const auto button = contentView()->viewWithTag(buttonTag);
     if (!button || button->tag() != sender.tag()) return;
-    // 3. The user's own answer: ask before deleting it.
+    // The user's own answer: ask before deleting it.
     if (isOwnAnswer(*model_)) {
         showAlert("是否删除", "将会永久删除此条回复", kDeleteOwnAlertTag);
         return;
     }
-    // 4. Another user's answer: hand the red packet to the wallet.
+    // Another user's answer: hand the red packet to the wallet.
     auto wallet = VKWalletManager::shareWalletManager();
     wallet->setToUserID(model_->personID);
     wallet->setToUserIcon(iconImage_);
@@ -181,28 +181,28 @@ void VKProblemAnswerCell::collect() {
 // --- moderator panel ---
 
 void VKProblemAnswerCell::managerIT() {
-    // 1. A second press closes the open panel.
+    // A second press closes the open panel.
     if (managerView_) {
         closeManagerView();
         return;
     }
     if (!model_) return;
-    // 2. Titles from the answer's flags.
+    // Titles from the answer's flags.
     const std::vector<std::string> titles = {"删除", model_->isAllowAnswer ? "禁言" : "取消禁言",
                                              model_->isBeeInvite ? "取消推荐" : "推荐"};
-    // 3. and 4. The panel from its nib, centred on the screen, 20 points below the avatar's centre.
+    // The panel from its nib, centred on the screen, 20 points below the avatar's centre.
     managerView_ = std::dynamic_pointer_cast<VKQuestionAnswerManagerView>(
         platform::Nib::instantiate(VKQuestionAnswerManagerView::kNibName));
     if (!managerView_) return;
     managerView_->setFrame(Rect(0, 0, 240, 40));
     managerView_->setCenter({platform::Screen::width() / 2, icon_->centerY() + 20});
-    // 5. Titles and the taps.
+    // Titles and the taps.
     managerView_->setButtonstitleWithTitlesArr(titles);
     const auto self = weakAs<VKProblemAnswerCell>();
     managerView_->setDidTapButton([self](long index) {
         if (auto cell = self.lock()) cell->didTapManagerButtonIndex(index);
     });
-    // 6. Shown in the cell.
+    // Shown in the cell.
     contentView()->addSubview(managerView_);
 }
 

@@ -114,7 +114,7 @@ void VKProblemHeaderCell::awakeFromNib() {
     confirmSLV_->addTarget(self, E::TouchUpInside, &VKProblemHeaderCell::solutions);
 }
 
-// 1. Corner radii.
+// Corner radii.
 void VKProblemHeaderCell::setCornerradius() {
     if (screenWidth() != Width::other) iconWidth_->setConstant(36);
     icon_->setCornerRadius(iconWidth_->constant() / 2);
@@ -132,7 +132,7 @@ void VKProblemHeaderCell::setSelfTag(long tag) {
 
 void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
     if (!model) return;
-    // 2. Fonts and widths by screen width.
+    // Fonts and widths by screen width.
     const Width w = screenWidth();
     if (w != Width::other) {
         const bool wide = w == Width::wide;
@@ -144,7 +144,7 @@ void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>&
         if (!wide) dizhuW_->setConstant(26);
         concernWidth_->setConstant(w == Width::narrow ? 30 : w == Width::middle ? 34 : 38);
     }
-    // 3. The asker and the text.
+    // The asker and the text.
     model_ = model;
     sized_picture::load(*icon_, model->icon1(), "@1e_1c_100w_100h");
     name_->setText(shown::text(model->name1()));
@@ -158,7 +158,7 @@ void VKProblemHeaderCell::setCellInfoWithModel(const std::shared_ptr<ListModel>&
         text_->setAttributedText(AttributedString(replaceAll(*text, "\n", ""), attributes));
     }
     setTimeWithDateStr(model->timeText1());
-    // 4. The badge, then the follow button and the confirmed diagnosis.
+    // The badge, then the follow button and the confirmed diagnosis.
     fillIdentity();
     fillFollowAndConfirmation();
     setNeedsLayout();

@@ -56,24 +56,24 @@ int64_t VKProblemImageCell::photoCount() const {
 }
 
 void VKProblemImageCell::buildPhotoStrip() {
-    // 1. The addresses, each followed by "*".
+    // The addresses, each followed by "*".
     photosArr_ = split(model()->photoStr1().value_or(""), "*");
     const int64_t n = photoCount();
-    // 2. The strip is as wide as the screen and three quarters of that high.
+    // The strip is as wide as the screen and three quarters of that high.
     const double W = Screen::width();
     scrollViewHeight_->setConstant(0.75 * W);
     scrollViewWidth_->setConstant(W);
     Rect frame = scrollView_->frame();
     frame.size = Size(W, 0.75 * W);
     scrollView_->setFrame(frame);
-    // 3. One page a photo; the pictures of an earlier fill go.
+    // One page a photo; the pictures of an earlier fill go.
     const double w = scrollView_->frame().width();
     for (const auto& old : imageViews_) old->removeFromSuperview();
     imageViews_.clear();
     scrollView_->setContentSize(Size(w * static_cast<double>(n), 0));
     scrollView_->setContentOffset(Point(0, 0));
     scrollView_->setPagingEnabled(true);
-    // 4. The pictures.
+    // The pictures.
     if (photosArr_.size() != 1) {
         for (int64_t i = 0; i < n; ++i) {
             auto picture = View::create<ImageView>(
@@ -91,7 +91,7 @@ void VKProblemImageCell::buildPhotoStrip() {
             scrollView_->addSubview(picture);
         }
     }
-    // 5. The counter.
+    // The counter.
     imageIndexLabel_->setText(formatString("1 /%ld图", {n}));
     setNeedsLayout();
 }

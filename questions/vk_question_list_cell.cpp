@@ -160,13 +160,13 @@ void VKQuestionListCell::setSelfTag(long tag) {
 
 void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
     if (!model) return;
-    // 1. Clear the pictures and the avatar.
+    // Clear the pictures and the avatar.
     if (clearsImagesOnFill()) {
         for (const auto& view : pictureViews()) view->setImage(nullptr);
         icon_->setImage(nullptr);
     }
 
-    // 2. Fonts and constraints by screen width.
+    // Fonts and constraints by screen width.
     const Width w = screenWidth();
     if (w != Width::other) {
         const bool wide = w == Width::wide;
@@ -184,17 +184,17 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
         if (w == Width::narrow) iconToButtomDistance_->setConstant(8);
     }
 
-    // 3. The row, the name and the avatar.
+    // The row, the name and the avatar.
     model_ = model;
     nameLabel_->setText(shown::text(model->name1()));
     // Without a head picture the placeholder stays and nothing is asked for.
     const std::string avatar = shown::text(model->icon1());
     icon_->setImageWithURL(avatar.empty() ? std::string() : avatar + avatarSuffix(), "loading.png");
 
-    // 4. Time.
+    // Time.
     setTimeWithDateStr(model->timeText1());
 
-    // 5. Pictures: the draft's own while the row is being sent, else the stored addresses.
+    // Pictures: the draft's own while the row is being sent, else the stored addresses.
     const size_t views = pictureViews().size();
     if (text(model->otherKey1()) == "-1") {
         photoURLStrArr_.clear();
@@ -210,7 +210,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
         }
     }
 
-    // 6. The text without spaces and line ends, with a line spacing of 5.
+    // The text without spaces and line ends, with a line spacing of 5.
     std::string body = shown::text(model->text1());
     for (const char* gap : {" ", "\n", "\r"}) body = platform::replaceAll(body, gap, "");
     platform::TextAttributes spacing;
@@ -218,10 +218,10 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     spacing.paragraphStyle->lineSpacing = 5;
     textL_->setAttributedText(AttributedString(body, spacing));
 
-    // 7. Place.
+    // Place.
     locationLabel_->setText(shown::text(model->adress1()));
 
-    // 8. The bar's three titles, each after its icon.
+    // The bar's three titles, each after its icon.
     const double s = w == Width::narrow || w == Width::middle ? 14 : w == Width::wide ? 15 : 0;
     myAnswerBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         "我回答", "回复.png", Rect(0, -3, s, s)));
@@ -230,11 +230,11 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     answerButton_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         "已回答 " + shown::countText(model->replayCount1()), "已回答.png", Rect(0, -3, s - 1, s - 1)));
 
-    // 9. Moderator button; an open menu closes.
+    // Moderator button; an open menu closes.
     managerButton_->setHidden(text(user_->doctorManager()) != "1");
     closeManagerView();
 
-    // 10. Badge and identity name.
+    // Badge and identity name.
     const std::string identity = text(model->identities1());
     const auto badge = identity_badge::badgeFor(identity);
     dizhuLabel_->setText(badge.title);
@@ -252,17 +252,17 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     }
     shangjiaLabel_->setHidden(!nameShown);
 
-    // 11. The moderator button's gap follows the identity name.
+    // The moderator button's gap follows the identity name.
     managagerBTNLeftDistans_->setConstant(nameShown ? 5 : -28);
 
-    // 12. Follow button tag; its state comes from the row, so a reused cell never shows another row's.
+    // Follow button tag; its state comes from the row, so a reused cell never shows another row's.
     followBTN_->setTag(tag() + 100);
     const std::string concerned = text(model->isConcemed());
     followBTN_->setHidden(concerned == "-1");
     isCover_ = concerned == "1";
     followBTN_->setImageNamed(isCover_ ? "已关注.png" : "关注.png");
 
-    // 13. Stamp of a confirmed diagnosis.
+    // Stamp of a confirmed diagnosis.
     if (model->otherKey3() || model->confirm1()) {
         if (!confirmImageView_) {
             layoutContentForWidth(contentView()->width() > 0 ? contentView()->width() : Screen::width());
@@ -415,21 +415,21 @@ std::vector<VKQuestionListCell::Entry> VKQuestionListCell::managerEntries() cons
 }
 
 void VKQuestionListCell::managerIT() {
-    // 1. The entries the rights allow.
+    // The entries the rights allow.
     const auto entries = managerEntries();
-    // 2. The button toggles.
+    // The button toggles.
     if (managerView_) {
         closeManagerView();
         return;
     }
-    // 3. The strip from its nib, centred on the screen, 35 points below the button's centre.
+    // The strip from its nib, centred on the screen, 35 points below the button's centre.
     managerView_ =
         std::dynamic_pointer_cast<VKManagerView>(platform::Nib::instantiate(VKManagerView::kNibName));
     if (!managerView_) return;
     const double W = Screen::width();
     managerView_->setFrame(Rect(20, 0, W - 20, 50));
     managerView_->setCenter({W / 2, managerButton_->centerY() + 35});
-    // 4. Titles, then each position runs the entry it names.
+    // Titles, then each position runs the entry it names.
     std::vector<std::string> titles;
     std::vector<long> actions;
     for (const auto& e : entries) {

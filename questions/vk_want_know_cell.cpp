@@ -53,10 +53,10 @@ void VKWantKnowCell::awakeFromNib() {
 
 void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count,
                                                   const std::optional<std::string>& flag) {
-    // 1. The count, never below 0.
+    // The count, never below 0.
     const int64_t n = shown::count(std::optional<std::string>(count));
     answerLabel_->setText(formatString("回答 (%d)", {n}));
-    // 2.-5. The button by the want flag.
+    // The button by the want flag.
     isSelfQuestion_ = flag;
     if (flag == "0") {
         wantKnowBTN_->setHidden(false);
@@ -79,19 +79,19 @@ void VKWantKnowCell::showWant(bool followed) {
 
 void VKWantKnowCell::wanToKnowIT() {
     auto manager = RequestManager::shareWithMessagesManager();
-    // 1. Signed in only.
+    // Signed in only.
     if (!manager->uid()) {
         // Over the window: the key window.
         ToastHelper::showError_toView("未登录", nullptr);
         return;
     }
-    // 2. The user's own question: invite experts.
+    // The user's own question: invite experts.
     if (isSelfQuestion_ == "-1") {
         NotificationCenter::defaultCenter().post("inviteExpertToAnswerThisQuestion",
                                                  {{"sender", NotificationValue(sharedAs<View>())}});
         return;
     }
-    // 3.-5. Follow or stop following. The answer belongs to the question, not to this row (the list
+    // Follow or stop following. The answer belongs to the question, not to this row (the list
     // may reload and build another row while the request is out): its stored rows take the new
     // state, and every row showing the question shows it.
     const bool cover = isCover_;
@@ -100,7 +100,7 @@ void VKWantKnowCell::wanToKnowIT() {
     manager->postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
         questionID_, cover, cropID_,
         platform::busyUntilHandled(*wantKnowBTN_, [questionID, cover, manager](bool isSuccess) {
-            // 6. A failure changes nothing.
+            // A failure changes nothing.
             if (!isSuccess) return;
             const std::string want = cover ? "1" : "0";
             manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, want,

@@ -1,8 +1,9 @@
 #pragma once
-// The shared posting state: the question or article being written and handed to the background
-// post, the photo picker's settings and the images it hands back, and the flags that tell the
-// question tab what to do when it next comes on screen. Data only: nothing here talks to the server
-// or the store. Each launch starts afresh.
+// The shared posting state: the question or article the compose screen is writing, the photo
+// picker's settings and the images it hands back, and the flags that tell the question tab what to do
+// when it next comes on screen. A post takes its own copy at hand-over (service/post_drafts.h), so
+// nothing here is read by a post in flight. Data only: nothing here talks to the server or the store.
+// Each launch starts afresh.
 
 #include <cstdint>
 #include <memory>

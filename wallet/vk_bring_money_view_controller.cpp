@@ -36,7 +36,7 @@ std::string VKBringMoneyViewController::cellIdentifierOf(const std::optional<std
 
 void VKBringMoneyViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
-    // 1. The store and the table, rows sized by their content.
+    // The store and the table, rows sized by their content.
     if (auto context = AppLinks::storeContext()) managedObjectContext_ = *context;
     if (!managedObjectContext_) managedObjectContext_ = RequestManager::shareWithMessagesManager()->context();
     tableView_ = View::create<TableView>(view()->bounds(), TableViewStyle::Plain);
@@ -56,26 +56,26 @@ void VKBringMoneyViewController::viewDidLoad() {
     tableView_->registerCellClass<VKBringMoneyThreeImageViewCell>(
         VKBringMoneyThreeImageViewCell::kReuseIdentifier);
 
-    // 2. The title.
+    // The title.
     setTitle("招财进宝");
-    // 3. The shared manager; no followed crops yet.
+    // The shared manager; no followed crops yet.
     requestManager_ = RequestManager::shareWithMessagesManager();
     coverCropList_.clear();
-    // 4. The first page of every crop.
+    // The first page of every crop.
     requestArticleListWithCropID_Index("0", 1);
-    // 5. The rules button in the bar.
+    // The rules button in the bar.
     addRegulationClickEventItem();
-    // 6. The earning notifications.
+    // The earning notifications.
     auto weak = weakAs<VKBringMoneyViewController>();
     bringMoneyObserver_ =
         NotificationCenter::defaultCenter().addObserver("VKBringMoney", [weak](const Notification& note) {
             if (auto self = weak.lock()) self->VKBringMoneyWithNote(note);
         });
-    // 7. The header from its nib.
+    // The header from its nib.
     heardView_ =
         std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
     if (heardView_) tableView_->setTableHeaderView(heardView_);
-    // 8. The table reads this screen.
+    // The table reads this screen.
     tableView_->setDataSource(weak);
     tableView_->setDelegate(weak);
 }
@@ -106,11 +106,11 @@ void VKBringMoneyViewController::VKBringMoneyWithNote(const Notification&) {
 
 void VKBringMoneyViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
-    // 1. The followed crops and the menu.
+    // The followed crops and the menu.
     startCoverCropListFRC();
-    // 2. Room under the table for the bottom bar.
+    // Room under the table for the bottom bar.
     disTansToButtom_->setConstant(-50);
-    // 3.-4. The header's totals and application state.
+    // The header's totals and application state.
     auto weak = weakAs<VKBringMoneyViewController>();
     requestManager_->requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
         [weak](const std::optional<Json>& dic) {
@@ -151,9 +151,9 @@ void VKBringMoneyViewController::startCoverCropListFRC() {
 
 void VKBringMoneyViewController::initView() {
     const double W = Screen::width();
-    // 1. One menu entry per followed crop, and "全部".
+    // One menu entry per followed crop, and "全部".
     menuCount_ = static_cast<int64_t>(coverCropList_.size()) + 1;
-    // 2. The titles: "全部", then each followed crop.
+    // The titles: "全部", then each followed crop.
     auto style = std::make_shared<QHNavSliderMenuStyleModel>();
     style->menuTitles.push_back("全部");
     for (const auto& crop : coverCropList_) style->menuTitles.push_back(crop->name().value_or(""));
@@ -161,7 +161,7 @@ void VKBringMoneyViewController::initView() {
     style->sliderMenuTextColorForSelect = WnsUtils::colorWithHexString("#46BC62");
     style->titleLableFont = Font::systemFont(18);
     style->menuWidth = static_cast<float>(W / 5);
-    // 3. A new menu replaces the previous one, on the list's crop. A crop no longer followed takes
+    // A new menu replaces the previous one, on the list's crop. A crop no longer followed takes
     // the list back to every crop, with the menu on "全部".
     navSliderMenu_ = QHNavSliderMenu::initWithFrame_andStyleModel_andDelegate_showType(
         Rect(0, 0, W - 50, kSectionHeaderHeight), style, weakAs<VKBringMoneyViewController>(), menuType_);
@@ -173,7 +173,7 @@ void VKBringMoneyViewController::initView() {
         startFrcWithCropID("0");
         requestArticleList("0", 1, generation);
     }
-    // 4. The list draws again.
+    // The list draws again.
     tableView_->reloadData();
 }
 
@@ -193,7 +193,7 @@ std::optional<int64_t> VKBringMoneyViewController::rowOfCropID(const std::string
 // --- choosing a crop, loading and filtering ---
 
 void VKBringMoneyViewController::navSliderMenuDidSelectAtRow(int64_t row) {
-    // 1. 0.3 s later: the stored rows of the crop at once, then its first page. A later choice
+    // 0.3 s later: the stored rows of the crop at once, then its first page. A later choice
     // replaces this one, before or after it runs.
     const uint64_t generation = newGeneration();
     const std::string cropID = cropIDOfRow(row);
@@ -204,7 +204,7 @@ void VKBringMoneyViewController::navSliderMenuDidSelectAtRow(int64_t row) {
         self->startFrcWithCropID(cropID);
         self->requestArticleList(cropID, 1, generation);
     });
-    // 2. A list scrolled far down goes back to its first row at once.
+    // A list scrolled far down goes back to its first row at once.
     if (tableView_->contentOffset().y >= kScrollBackOffset && numberOfSectionsInTableView(*tableView_) > 0 &&
         tableView_numberOfRowsInSection(*tableView_, 0) > 0)
         tableView_->scrollToRowAtIndexPath(IndexPath(0, 0), TableViewScrollPosition::None, false);
@@ -229,10 +229,10 @@ void VKBringMoneyViewController::requestArticleList(const std::string& cropID, i
 
 void VKBringMoneyViewController::startFrcWithCropID(const std::string& cropID) {
     if (!managedObjectContext_) return;
-    // 1.-2. Pinned first, then newest; one crop, or every crop for "0".
+    // Pinned first, then newest; one crop, or every crop for "0".
     const FetchRequest request = StoreReads::earningArticles(cropID);
     auto controller = FetchedResultsController::create(request, managedObjectContext_);
-    // 3. A failed fetch leaves the list as it was.
+    // A failed fetch leaves the list as it was.
     if (!controller->performFetch()) return;
     fetchedResultsController_ = controller;
     cropID_ = cropID;
