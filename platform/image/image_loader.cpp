@@ -47,6 +47,8 @@ class ImageLoader::Impl {
         // The partial picture: bytes received when it was last decoded, and whether a decode runs.
         int64_t partialAt = 0;
         bool decodingPartial = false;
+        // The latest progress told.
+        int64_t received = 0, expected = -1;
     };
     using JobPtr = std::shared_ptr<Job>;
 
@@ -249,13 +251,15 @@ class ImageLoader::Impl {
     // Tells every request still waiting on the download how far it is.
     void onProgress(const JobPtr& job, int64_t received, int64_t expected, uint64_t epoch) {
         if (!isCurrent(job, epoch)) return;
+        job->received = received;
+        job->expected = expected;
         std::vector<std::pair<ImageLoadProgress, std::string>> told;
         for (uint64_t id : job->waiters) {
             auto it = requests_.find(id);
             if (it != requests_.end() && it->second.progress)
                 told.emplace_back(it->second.progress, it->second.url);
         }
-        decodePartial(job, received, expected, epoch);
+        decodePartial(job, epoch);
         // Handlers may start or cancel loads; nothing of ours is touched after this point.
         for (const auto& [progress, url] : told) progress(received, expected, url);
     }
@@ -269,11 +273,11 @@ class ImageLoader::Impl {
 
     // Decodes the bytes so far in the background when a waiter shows them and enough arrived since
     // the last time; one decode at a time, and none for the last bytes (the whole picture follows).
-    void decodePartial(const JobPtr& job, int64_t received, int64_t expected, uint64_t epoch) {
-        if (job->decodingPartial || !job->download || received == expected) return;
-        if (received - job->partialAt < kPartialStepBytes || !anyWantsPartial(*job)) return;
+    void decodePartial(const JobPtr& job, uint64_t epoch) {
+        if (job->decodingPartial || !job->download || job->received == job->expected) return;
+        if (job->received - job->partialAt < kPartialStepBytes || !anyWantsPartial(*job)) return;
         job->decodingPartial = true;
-        job->partialAt = received;
+        job->partialAt = job->received;
         dispatchGlobal([this, job, handle = job->download, epoch] {
             ImagePtr partial = blurredPartial(handle->bodySoFar());
             dispatchMain([this, job, partial, epoch] { onPartialDecoded(job, partial, epoch); });
@@ -295,7 +299,10 @@ class ImageLoader::Impl {
         if (!isCurrent(job, epoch)) return;
         job->decodingPartial = false;
         // Once the download is over, the whole picture is on its way.
-        if (!partial || job->stage != Job::Stage::Downloading) return;
+        if (job->stage != Job::Stage::Downloading) return;
+        // Bytes that arrived while this one decoded (a download may stall after them).
+        decodePartial(job, epoch);
+        if (!partial) return;
         std::vector<std::pair<ImageLoadPartial, std::string>> told;
         for (uint64_t id : job->waiters) {
             auto it = requests_.find(id);

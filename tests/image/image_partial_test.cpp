@@ -52,7 +52,8 @@ std::string encodeProgressiveJpeg(const Image& image) {
     jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&image.rgba()[size_t(cinfo.next_scanline) * image.pixelWidth() * 4]);
+        JSAMPROW row =
+            const_cast<uint8_t*>(&image.rgba()[size_t(cinfo.next_scanline) * image.pixelWidth() * 4]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -174,7 +175,8 @@ TEST(ImagePartialDecode, CutsAnywhereAndDamagedBytesNeverCrash) {
     for (size_t i : {5, 6, 7, 8}) huge[frame + i] = char(i % 2 ? 0xFD : 0xE8);
     EXPECT_FALSE(Image::decodePartial(huge.substr(0, huge.size() / 2)));
 
-    const std::string garbage[] = {"", "<html>not found</html>", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage",
+    const std::string garbage[] = {"", "<html>not found</html>",
+                                   std::string("\x89PNG\r\n\x1a\n", 8) + "garbage",
                                    std::string("\xFF\xD8\xFF", 3) + std::string(300, '\xFF')};
     for (const std::string& bytes : garbage) EXPECT_FALSE(Image::decodePartial(bytes)) << bytes.size();
 }
