@@ -155,7 +155,12 @@ TEST_F(ImageFadeTest, AProgressiveLoadShowsThePartReceivedBlurredThenFadesThePic
     server().releaseAll();
     ASSERT_TRUE(runUntil([&] { return done && plainDone; }));
     EXPECT_FALSE(view->showsPartialImage());
-    EXPECT_EQ(view->fadingFromImage(), partial);
+    // Over the latest part shown (more may have been decoded since the one looked at above).
+    ImagePtr from = view->fadingFromImage();
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->pixelWidth(), 200);
+    EXPECT_EQ(from->pixelAt(100, 60).a, 255);
+    EXPECT_NE(from, Image::named("defaultSmall.jpg"));
     EXPECT_EQ(view->image()->pixelAt(100, 190).a, 255);
     advance(ImageView::kFadeDuration);
     EXPECT_FALSE(view->fadingFromImage());
