@@ -54,12 +54,29 @@ bool Image::hasAlpha() const {
     return false;
 }
 
-ImagePtr Image::decode(std::string_view bytes, double scale) {
+namespace {
+
+bool isPngStart(std::string_view bytes) {
     static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.substr(0, kPng.size()) == kPng) return decodePNG(bytes, scale);
-    if (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 &&
-        uint8_t(bytes[2]) == 0xFF)
-        return decodeJPEG(bytes, scale);
+    return bytes.substr(0, kPng.size()) == kPng;
+}
+
+bool isJpegStart(std::string_view bytes) {
+    return bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 &&
+           uint8_t(bytes[2]) == 0xFF;
+}
+
+}  // namespace
+
+ImagePtr Image::decode(std::string_view bytes, double scale) {
+    if (isPngStart(bytes)) return decodePNG(bytes, scale);
+    if (isJpegStart(bytes)) return decodeJPEG(bytes, scale);
+    return nullptr;
+}
+
+ImagePtr Image::decodePartial(std::string_view bytes, double scale) {
+    if (isPngStart(bytes)) return decodePartialPNG(bytes, scale);
+    if (isJpegStart(bytes)) return decodePartialJPEG(bytes, scale);
     return nullptr;
 }
 

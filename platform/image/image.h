@@ -52,6 +52,13 @@ class Image {
     static ImagePtr decodePNG(std::string_view bytes, double scale = 1.0);
     static ImagePtr decodeJPEG(std::string_view bytes, double scale = 1.0);
     static ImagePtr readFile(const std::filesystem::path& path, double scale = 1.0);
+    // The start of a PNG or JPEG (the bytes of a download so far) decoded as far as it goes: rows
+    // not yet received are clear (PNG) or grey (JPEG; a progressive JPEG shows all its rows at the
+    // detail of the scans received). Null until the header and the size are complete, and for
+    // bytes that are no picture. Whole bytes decode as decode() does.
+    static ImagePtr decodePartial(std::string_view bytes, double scale = 1.0);
+    static ImagePtr decodePartialPNG(std::string_view bytes, double scale = 1.0);
+    static ImagePtr decodePartialJPEG(std::string_view bytes, double scale = 1.0);
     // A JPEG decoded at the smallest of the decoder's own scales (n/8 of full size) that is still
     // at least width x height pixels, without decoding the pixels it drops; full size when it is
     // smaller than that.

@@ -59,6 +59,9 @@ struct DecodeJob {
     // The smallest output wanted (0: full size): the decoder picks the smallest scale of its own
     // that still covers it.
     int coverWidth = 0, coverHeight = 0;
+    // Bytes received so far of a download: the memory source ends them with a fake end-of-image
+    // marker, so rows not yet received come out grey instead of failing the decode.
+    bool allowTruncated = false;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     std::vector<uint8_t> pixels;
@@ -142,7 +145,7 @@ bool runDecode(DecodeJob* job) {
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
-    return !job->err.sawEndOfData;
+    return job->allowTruncated || !job->err.sawEndOfData;
 }
 
 // --- encoding ---
@@ -245,6 +248,16 @@ ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height
     job->size = bytes.size();
     job->coverWidth = width;
     job->coverHeight = height;
+    if (!runDecode(job.get())) return nullptr;
+    return fromPixels(job->width, job->height, std::move(job->pixels), scale);
+}
+
+ImagePtr Image::decodePartialJPEG(std::string_view bytes, double scale) {
+    if (bytes.empty()) return nullptr;
+    auto job = std::make_unique<DecodeJob>();
+    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
+    job->size = bytes.size();
+    job->allowTruncated = true;
     if (!runDecode(job.get())) return nullptr;
     return fromPixels(job->width, job->height, std::move(job->pixels), scale);
 }

@@ -31,6 +31,8 @@ class ImageLoader::Impl {
         ImageLoadCompletion completion;
         const void* target = nullptr;
         ImageLoadProgress progress;
+        ImageLoadPartial partial;
+        bool wantsPartial() const { return options.progressive && partial; }
     };
 
     // One URL being fetched for one or more requests.
@@ -42,12 +44,17 @@ class ImageLoader::Impl {
         enum class Priority { Low, Normal, High } priority = Priority::Low;
         std::vector<uint64_t> waiters;
         std::shared_ptr<HttpRequestHandle> download;
+        // The partial picture: bytes received when it was last decoded, and whether a decode runs.
+        int64_t partialAt = 0;
+        bool decodingPartial = false;
+        // The latest progress told.
+        int64_t received = 0, expected = -1;
     };
     using JobPtr = std::shared_ptr<Job>;
 
     // Starts a request; returns its id, or 0 when it completed at once.
     uint64_t start(const std::string& url, ImageLoadOptions options, ImageLoadCompletion completion,
-                   const void* target, ImageLoadProgress progress = {}) {
+                   const void* target, ImageLoadProgress progress = {}, ImageLoadPartial partial = {}) {
         if (!url.empty()) lastOptions_[url] = options;
         if (url.empty()) {
             complete(completion, nullptr, Error(ImageLoaderErrorCode::EmptyURL, "no image address"),
@@ -66,7 +73,8 @@ class ImageLoader::Impl {
         }
 
         const uint64_t id = nextId_++;
-        requests_[id] = Request{url, options, std::move(completion), target, std::move(progress)};
+        requests_[id] =
+            Request{url, options, std::move(completion), target, std::move(progress), std::move(partial)};
         JobPtr& job = jobs_[url];
         if (!job) {
             job = std::make_shared<Job>();
@@ -107,13 +115,14 @@ class ImageLoader::Impl {
     }
 
     void loadForTarget(const void* target, const std::string& url, ImageLoadOptions options,
-                       ImageLoadCompletion completion, ImageLoadProgress progress) {
+                       ImageLoadCompletion completion, ImageLoadProgress progress, ImageLoadPartial partial) {
         if (!target) {
-            start(url, options, std::move(completion), nullptr, std::move(progress));
+            start(url, options, std::move(completion), nullptr, std::move(progress), std::move(partial));
             return;
         }
         cancelTarget(target);
-        const uint64_t id = start(url, options, std::move(completion), target, std::move(progress));
+        const uint64_t id =
+            start(url, options, std::move(completion), target, std::move(progress), std::move(partial));
         if (id != 0 && requests_.count(id)) targets_[target] = id;
     }
 
@@ -242,14 +251,66 @@ class ImageLoader::Impl {
     // Tells every request still waiting on the download how far it is.
     void onProgress(const JobPtr& job, int64_t received, int64_t expected, uint64_t epoch) {
         if (!isCurrent(job, epoch)) return;
+        job->received = received;
+        job->expected = expected;
         std::vector<std::pair<ImageLoadProgress, std::string>> told;
         for (uint64_t id : job->waiters) {
             auto it = requests_.find(id);
             if (it != requests_.end() && it->second.progress)
                 told.emplace_back(it->second.progress, it->second.url);
         }
+        decodePartial(job, epoch);
         // Handlers may start or cancel loads; nothing of ours is touched after this point.
         for (const auto& [progress, url] : told) progress(received, expected, url);
+    }
+
+    bool anyWantsPartial(const Job& job) const {
+        return std::any_of(job.waiters.begin(), job.waiters.end(), [this](uint64_t id) {
+            auto it = requests_.find(id);
+            return it != requests_.end() && it->second.wantsPartial();
+        });
+    }
+
+    // Decodes the bytes so far in the background when a waiter shows them and enough arrived since
+    // the last time; one decode at a time, and none for the last bytes (the whole picture follows).
+    void decodePartial(const JobPtr& job, uint64_t epoch) {
+        if (job->decodingPartial || !job->download || job->received == job->expected) return;
+        if (job->received - job->partialAt < kPartialStepBytes || !anyWantsPartial(*job)) return;
+        job->decodingPartial = true;
+        job->partialAt = job->received;
+        dispatchGlobal([this, job, handle = job->download, epoch] {
+            ImagePtr partial = blurredPartial(handle->bodySoFar());
+            dispatchMain([this, job, partial, epoch] { onPartialDecoded(job, partial, epoch); });
+        });
+    }
+
+    // Drawn through a picture kPartialBlurFactor times smaller: a cheap blur that also hides the
+    // blocks of a progressive JPEG's first scans.
+    static ImagePtr blurredPartial(const std::string& bytes) {
+        ImagePtr decoded = Image::decodePartial(bytes);
+        if (!decoded) return nullptr;
+        const int w = decoded->pixelWidth(), h = decoded->pixelHeight();
+        ImagePtr small =
+            decoded->scaledTo(std::max(1, w / kPartialBlurFactor), std::max(1, h / kPartialBlurFactor));
+        return small ? small->scaledTo(w, h) : nullptr;
+    }
+
+    void onPartialDecoded(const JobPtr& job, ImagePtr partial, uint64_t epoch) {
+        if (!isCurrent(job, epoch)) return;
+        job->decodingPartial = false;
+        // Once the download is over, the whole picture is on its way.
+        if (job->stage != Job::Stage::Downloading) return;
+        // Bytes that arrived while this one decoded (a download may stall after them).
+        decodePartial(job, epoch);
+        if (!partial) return;
+        std::vector<std::pair<ImageLoadPartial, std::string>> told;
+        for (uint64_t id : job->waiters) {
+            auto it = requests_.find(id);
+            if (it != requests_.end() && it->second.wantsPartial())
+                told.emplace_back(it->second.partial, it->second.url);
+        }
+        // Handlers may start or cancel loads; nothing of ours is touched after this point.
+        for (const auto& [handler, url] : told) handler(partial, url);
     }
 
     void onDownloaded(const JobPtr& job, const std::string& bytes, uint64_t epoch) {
@@ -346,17 +407,18 @@ ImageLoader::ImageLoader() : impl_(std::make_unique<Impl>()) {}
 ImageLoader::~ImageLoader() = default;
 
 std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageLoadOptions options,
-                                                  ImageLoadCompletion completion,
-                                                  ImageLoadProgress progress) {
+                                                  ImageLoadCompletion completion, ImageLoadProgress progress,
+                                                  ImageLoadPartial partial) {
     assertMainThread(__PRETTY_FUNCTION__);
     return std::make_shared<ImageLoadToken>(
-        impl_->start(url, options, std::move(completion), nullptr, std::move(progress)));
+        impl_->start(url, options, std::move(completion), nullptr, std::move(progress), std::move(partial)));
 }
 
 void ImageLoader::load(const void* target, const std::string& url, ImageLoadOptions options,
-                       ImageLoadCompletion completion, ImageLoadProgress progress) {
+                       ImageLoadCompletion completion, ImageLoadProgress progress, ImageLoadPartial partial) {
     assertMainThread(__PRETTY_FUNCTION__);
-    impl_->loadForTarget(target, url, options, std::move(completion), std::move(progress));
+    impl_->loadForTarget(target, url, options, std::move(completion), std::move(progress),
+                         std::move(partial));
 }
 
 void ImageLoader::cancel(const void* target) {

@@ -42,8 +42,8 @@ struct ImageLoadOptions {
     bool lowPriority = false;
     // Start ahead of every waiting normal and low-priority load (wins over lowPriority).
     bool highPriority = false;
-    // Show the picture while it arrives. Kept with the load (lastOptions); the picture shows once,
-    // when complete (progress is told as the bytes arrive).
+    // Show the picture while it arrives: a load with a partial handler is handed the part decoded
+    // so far, blurred, now and then as a download's bytes arrive (ImageLoadPartial).
     bool progressive = false;
     // An image view fades a picture that was not in memory in (ImageView::kFadeDuration).
     bool fadeIn = false;
@@ -58,6 +58,10 @@ using ImageLoadCompletion = std::function<void(ImagePtr image, const std::option
 // Told as a download's bytes arrive: those received so far and the announced length (-1 when
 // unknown). Only a load that downloads reports progress, always before its completion.
 using ImageLoadProgress = std::function<void(int64_t received, int64_t expected, const std::string& url)>;
+// Told to a progressive load as a download's bytes arrive: the picture decoded from those so far,
+// blurred to the full size of the picture. Told at most once per kPartialStepBytes received, never
+// after the load's completion; a picture from memory or disk tells none.
+using ImageLoadPartial = std::function<void(ImagePtr partial, const std::string& url)>;
 
 // Cancels its load when asked; dropping it changes nothing.
 class ImageLoadToken {
@@ -73,14 +77,20 @@ class ImageLoadToken {
 
 class ImageLoader {
   public:
+    // How many more bytes a download receives before its partial picture is decoded again.
+    static constexpr int64_t kPartialStepBytes = 16 * 1024;
+    // A partial picture is drawn through one this many times smaller on each side.
+    static constexpr int kPartialBlurFactor = 8;
+
     static ImageLoader& shared();
 
     std::shared_ptr<ImageLoadToken> load(const std::string& url, ImageLoadOptions options,
-                                         ImageLoadCompletion completion, ImageLoadProgress progress = {});
+                                         ImageLoadCompletion completion, ImageLoadProgress progress = {},
+                                         ImageLoadPartial partial = {});
     // A load on behalf of `target` (any key, usually the view): it replaces the target's earlier
     // load, whose completion then never runs. A view cancels its load when it goes away.
     void load(const void* target, const std::string& url, ImageLoadOptions options,
-              ImageLoadCompletion completion, ImageLoadProgress progress = {});
+              ImageLoadCompletion completion, ImageLoadProgress progress = {}, ImageLoadPartial partial = {});
     void cancel(const void* target);
     bool isLoading(const void* target) const;
 

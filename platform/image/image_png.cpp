@@ -1,7 +1,8 @@
 // PNG through libpng. Decoding uses the simplified API, which keeps its own error recovery inside
 // libpng: a bad file makes the calls return 0 and never jumps through our frames. Encoding uses the
-// full API for its compression settings; its error jump lands in a frame that holds nothing to
-// clean up but libpng's own structures.
+// full API for its compression settings, and decoding the start of a file libpng's progressive
+// reader; their error jumps land in frames that hold nothing to clean up but libpng's own
+// structures (what the reader fills lives in a job owned by the caller).
 
 #include <png.h>
 #include <zlib.h>
@@ -39,6 +40,76 @@ ImagePtr Image::decodePNG(std::string_view bytes, double scale) {
 
 namespace {
 
+// The start of a PNG read row by row as far as it goes.
+struct PartialPngJob {
+    std::string_view bytes;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // clear where no row arrived
+};
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+// Damaged bytes are expected from a download in progress: no message, just the jump back.
+[[noreturn]] void jumpOnPngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// The header is complete: every format becomes 8-bit RGBA, interlaced passes are combined.
+void onPartialPngInfo(png_structp png, png_infop info) {
+    auto* job = static_cast<PartialPngJob*>(png_get_progressive_ptr(png));
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (w == 0 || h == 0 || w > png_uint_32(Image::kMaxSide) || h > png_uint_32(Image::kMaxSide) ||
+        int64_t(w) * h > Image::kMaxPixels)
+        png_error(png, "image too large");
+    bool allocated = true;
+    try {
+        job->pixels.assign(size_t(w) * h * 4, 0);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) png_error(png, "out of memory");  // jumps: no object of this frame is alive
+    job->width = int(w);
+    job->height = int(h);
+    const int colorType = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row format");
+}
+
+void onPartialPngRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int) {
+    auto* job = static_cast<PartialPngJob*>(png_get_progressive_ptr(png));
+    if (!row || rowNumber >= png_uint_32(job->height)) return;
+    png_progressive_combine_row(png, job->pixels.data() + size_t(rowNumber) * job->width * 4, row);
+}
+
+void onPartialPngEnd(png_structp, png_infop) {}
+
+// Feeds the bytes to the progressive reader; false when they are no PNG or it failed.
+bool readPartialPng(PartialPngJob* job) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignorePngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_progressive_read_fn(png, job, onPartialPngInfo, onPartialPngRow, onPartialPngEnd);
+    png_process_data(png, info, reinterpret_cast<png_bytep>(const_cast<char*>(job->bytes.data())),
+                     job->bytes.size());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 struct PngOutput {
     std::string* bytes;
 };
@@ -55,8 +126,6 @@ void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
 }
 
 void flushPngBytes(png_structp) {}
-
-void ignorePngWarning(png_structp, png_const_charp) {}
 
 // Writes the PNG into `out`; false on any failure. Nothing in this frame needs unwinding after
 // setjmp: the rows and the output were made by the caller.
@@ -90,6 +159,14 @@ bool writePngRows(std::string& out, png_uint_32 width, png_uint_32 height, bool 
 }
 
 }  // namespace
+
+ImagePtr Image::decodePartialPNG(std::string_view bytes, double scale) {
+    PartialPngJob job;
+    job.bytes = bytes;
+    // A reader that failed after the header (a damaged file) shows nothing rather than a part.
+    if (!readPartialPng(&job) || job.pixels.empty()) return nullptr;
+    return fromPixels(job.width, job.height, std::move(job.pixels), scale);
+}
 
 std::string Image::encodePNG() const {
     if (width_ <= 0 || height_ <= 0) return {};

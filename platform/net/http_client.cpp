@@ -95,6 +95,8 @@ struct Transfer {
     curl_mime* mime = nullptr;
     curl_slist* headerList = nullptr;
     HttpResponse response;
+    // Held while the I/O thread grows or clears the body, so that bodySoFar() may read it.
+    mutable std::mutex bodyMutex;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Handlers are taken out exactly once: by delivery or by cancel().
@@ -112,7 +114,10 @@ struct Transfer {
         auto* transfer = static_cast<Transfer*>(self);
         // A body past the cap stops the transfer: curl then reports a write error.
         if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;
-        transfer->response.body.append(data, size * count);
+        {
+            std::lock_guard lock(transfer->bodyMutex);
+            transfer->response.body.append(data, size * count);
+        }
         transfer->reportProgress();
         return size * count;
     }
@@ -465,7 +470,10 @@ class HttpClient::Impl {
             t.kind = Transfer::Get;
             t.body.clear();
         }
-        t.response = HttpResponse();
+        {
+            std::lock_guard lock(t.bodyMutex);
+            t.response = HttpResponse();
+        }
         t.errorBuffer[0] = 0;
         start(transfer);
         return true;
@@ -500,6 +508,13 @@ class TransferHandle : public HttpRequestHandle {
         if (!impl_->takeHandlers(*transfer, &ok, &fail)) return;
         impl_->requestCancel(transfer);
         // The handlers (and what they captured) are released here, on the caller's thread.
+    }
+
+    std::string bodySoFar() const override {
+        auto transfer = transfer_.lock();
+        if (!transfer) return {};
+        std::lock_guard lock(transfer->bodyMutex);
+        return transfer->response.body;
     }
 
   private:

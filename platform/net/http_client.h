@@ -52,6 +52,9 @@ class HttpRequestHandle {
     virtual ~HttpRequestHandle() = default;
     // After cancel() neither handler runs.
     virtual void cancel() = 0;
+    // A copy of the reply's body received so far (empty once the request is gone). Callable on any
+    // thread; each call copies, so a caller reading a growing body should ask only now and then.
+    virtual std::string bodySoFar() const { return {}; }
 };
 
 class HttpClient {

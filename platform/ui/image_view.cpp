@@ -26,6 +26,7 @@ ImageView::~ImageView() {
 void ImageView::cancelLoad() {
     if (loading_) ImageLoader::shared().cancel(this);
     loading_ = false;
+    showsPartial_ = false;
     endFade();
 }
 
@@ -93,13 +94,31 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
         told = [weak, progress](int64_t received, int64_t expected, const std::string&) {
             if (weak.lock()) progress(received, expected);
         };
+    // A progressive load shows the blurred part received so far in place of the placeholder; the
+    // whole picture then replaces it (fading in over it with fadeIn).
+    ImageLoadPartial partial;
+    if (options.progressive)
+        partial = [weak](ImagePtr image, const std::string& loadingURL) {
+            auto self = std::static_pointer_cast<ImageView>(weak.lock());
+            if (!self || !image) return;
+            self->image_ = std::move(image);
+            self->name_ = loadingURL + " (partial)";
+            self->showsPartial_ = true;
+        };
     ImageLoader::shared().load(
         this, url, options,
-        [weak, completion, fadeIn](ImagePtr image, const std::optional<Error>& error, ImageCacheType from,
-                                   const std::string& loadedURL) {
+        [weak, completion, fadeIn, placeholder = image_, placeholderName](
+            ImagePtr image, const std::optional<Error>& error, ImageCacheType from,
+            const std::string& loadedURL) {
             auto self = std::static_pointer_cast<ImageView>(weak.lock());
             if (!self) return;
             self->loading_ = false;
+            // A part of a picture that never arrived whole gives way to the placeholder again.
+            if (!image && self->showsPartial_) {
+                self->image_ = placeholder;
+                self->name_ = placeholderName;
+            }
+            self->showsPartial_ = false;
             if (image) {
                 // A picture from memory shows at once; one from the disk or the network fades in.
                 if (fadeIn && from != ImageCacheType::Memory) {
@@ -112,7 +131,7 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
             }
             if (completion) completion(image, error);
         },
-        std::move(told));
+        std::move(told), std::move(partial));
 }
 
 Size ImageView::sizeThatFits(Size) const {

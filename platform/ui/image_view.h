@@ -6,7 +6,8 @@
 // setImageWithURL shows the placeholder at once and the loaded image when it arrives (on the main
 // loop); a later call or a new image replaces an earlier load, whose result is then dropped. With
 // the option fadeIn, a picture that was not in memory fades in over what showed before in
-// kFadeDuration seconds on the run loop's clock.
+// kFadeDuration seconds on the run loop's clock. With the option progressive, a download shows the
+// part received so far, blurred, in place of the placeholder until the whole picture arrives.
 
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,9 @@ class ImageView : public View {
     // The address of the last load asked for ("" when none).
     const std::string& imageURL() const { return url_; }
 
+    // Whether a progressive load shows the part of its picture received so far.
+    bool showsPartialImage() const { return showsPartial_; }
+
     // How far a fade-in is: 0 as the picture arrives, 1 once it has faded in (and without a fade).
     double imageOpacity() const;
     // While a fade-in runs, what showed before the picture (the placeholder), else null.
@@ -80,6 +84,7 @@ class ImageView : public View {
     std::string url_;
     bool highlighted_ = false;
     bool loading_ = false;
+    bool showsPartial_ = false;
 };
 
 // Where an image of `imageSize` lands in `bounds` under `mode`.

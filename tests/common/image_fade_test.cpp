@@ -1,5 +1,6 @@
 // Pictures loaded into image views: a downloaded picture fades in over the placeholder on the run
-// loop's clock, as the screen shot shows it; one from memory shows at once.
+// loop's clock, as the screen shot shows it; one from memory shows at once. A progressive load shows
+// the blurred part of the picture received so far.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,102 @@ TEST_F(ImageFadeTest, ThePlaceholderGivesWayOverTheFade) {
     ASSERT_TRUE(runUntil([&] { return done; }));
     replaced->setImage(Image::filled(10, 10, {0, 255, 0, 255}));
     EXPECT_EQ(middle(*replaced), (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(ImageFadeTest, AProgressiveLoadShowsThePartReceivedBlurredThenFadesThePictureInOverIt) {
+    // Red above, blue below, with noise so the picture is large; its second half is held back.
+    std::vector<uint8_t> px(200 * 200 * 4);
+    uint32_t seed = 99;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const bool top = i < px.size() / 2;
+        const uint8_t noise = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 26);
+        px[i] = top ? 255 - noise : noise;
+        px[i + 1] = noise;
+        px[i + 2] = top ? noise : 255 - noise;
+        px[i + 3] = 255;
+    }
+    const std::string bytes = Image::fromPixels(200, 200, px)->encodePNG();
+    sampleserver::Reply reply{200, bytes, "image/png"};
+    reply.holdBodyAfter = bytes.size() * 3 / 4;
+    server().setReply("/img/stalled.png", "", reply);
+
+    ImageLoadOptions options;
+    options.progressive = true;
+    options.fadeIn = true;
+    auto view = View::create<ImageView>(Rect(0, 0, 10, 10));
+    view->setBackgroundColor(Color::white());
+    bool done = false;
+    view->setImageWithURL(url("/img/stalled.png"), "defaultSmall.jpg", options,
+                          [&done](ImagePtr, const std::optional<Error>&) { done = true; });
+    auto plain = View::create<ImageView>(Rect(0, 0, 10, 10));
+    bool plainDone = false;
+    plain->setImageWithURL(url("/img/stalled.png"), "defaultSmall.jpg", {},
+                           [&plainDone](ImagePtr, const std::optional<Error>&) { plainDone = true; });
+    const Rgba placeholder = middle(*view);
+
+    // The part received, drawn in place of the placeholder: red on top, the rest not yet there.
+    ASSERT_TRUE(
+        runUntil([&] { return view->showsPartialImage() && view->image()->pixelAt(100, 60).a == 255; }));
+    EXPECT_FALSE(done);
+    ImagePtr partial = view->image();
+    EXPECT_EQ(partial->pixelWidth(), 200);
+    EXPECT_EQ(partial->pixelAt(100, 190).a, 0);
+    RenderOptions render;
+    render.scale = 1;
+    ImagePtr shot = renderView(*view, render);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(shot->pixelAt(5, 1).r, 200);
+    EXPECT_LT(shot->pixelAt(5, 1).b, 60);
+    EXPECT_EQ(shot->pixelAt(5, 9), (Rgba{255, 255, 255, 255})) << "the background where nothing arrived";
+    EXPECT_EQ(view->imageName(), url("/img/stalled.png") + " (partial)");
+    // Without the option the placeholder stays.
+    EXPECT_FALSE(plain->showsPartialImage());
+    EXPECT_EQ(middle(*plain), placeholder);
+
+    // The whole picture fades in over the part.
+    server().releaseAll();
+    ASSERT_TRUE(runUntil([&] { return done && plainDone; }));
+    EXPECT_FALSE(view->showsPartialImage());
+    // Over the latest part shown (more may have been decoded since the one looked at above).
+    ImagePtr from = view->fadingFromImage();
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->pixelWidth(), 200);
+    EXPECT_EQ(from->pixelAt(100, 60).a, 255);
+    EXPECT_NE(from, Image::named("defaultSmall.jpg"));
+    EXPECT_EQ(view->image()->pixelAt(100, 190).a, 255);
+    advance(ImageView::kFadeDuration);
+    EXPECT_FALSE(view->fadingFromImage());
+    EXPECT_EQ(view->imageName(), url("/img/stalled.png"));
+}
+
+TEST_F(ImageFadeTest, APartThatNeverArrivesWholeGivesWayToThePlaceholder) {
+    std::vector<uint8_t> px(200 * 200 * 4);
+    uint32_t seed = 7;
+    for (auto& byte : px) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    std::string bytes = Image::fromPixels(200, 200, px)->encodePNG();
+    // Damaged past the part that arrives first: the whole reply is no picture.
+    for (size_t i = bytes.size() - 2000; i < bytes.size() - 1000; ++i) bytes[i] = char(i);
+    sampleserver::Reply reply{200, bytes, "image/png"};
+    reply.holdBodyAfter = bytes.size() / 2;
+    server().setReply("/img/broken.png", "", reply);
+
+    ImageLoadOptions options;
+    options.progressive = true;
+    auto view = View::create<ImageView>(Rect(0, 0, 10, 10));
+    bool done = false;
+    std::optional<Error> failure;
+    view->setImageWithURL(url("/img/broken.png"), "defaultSmall.jpg", options,
+                          [&](ImagePtr, const std::optional<Error>& error) {
+                              done = true;
+                              failure = error;
+                          });
+    ASSERT_TRUE(runUntil([&] { return view->showsPartialImage(); }));
+    server().releaseAll();
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_TRUE(failure);
+    EXPECT_FALSE(view->showsPartialImage());
+    EXPECT_EQ(view->image(), Image::named("defaultSmall.jpg"));
+    EXPECT_EQ(view->imageName(), "defaultSmall.jpg");
 }
 
 TEST_F(ImageFadeTest, WithoutTheOptionTheDownloadedPictureShowsAtOnce) {

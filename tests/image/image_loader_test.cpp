@@ -179,6 +179,71 @@ TEST_F(ImageLoaderTest, ADownloadTellsItsProgressToEveryWaiterBeforeItCompletes)
     EXPECT_TRUE(third.progress.empty());
 }
 
+TEST_F(ImageLoaderTest, AProgressiveLoadIsHandedTheBlurredPartReceivedWhileItsDownloadStalls) {
+    std::vector<uint8_t> noise(300 * 200 * 4);
+    uint32_t seed = 777;
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    ImagePtr picture = Image::fromPixels(300, 200, noise);
+    const std::string bytes = picture->encodePNG();
+    // The first half arrives, the rest waits at the server until released.
+    sampleserver::Reply reply{200, bytes, "image/png"};
+    reply.holdBodyAfter = bytes.size() / 2;
+    server().setReply("/img/stall.png", "", reply);
+    const std::string url = this->url("/img/stall.png");
+
+    struct Told {
+        std::vector<ImagePtr> partials;
+        bool partialAfterCompletion = false;
+        Outcome out;
+    } progressive, plain;
+    auto partialInto = [](Told& told) {
+        return [&told](ImagePtr partial, const std::string&) {
+            told.partials.push_back(partial);
+            if (told.out.done) told.partialAfterCompletion = true;
+        };
+    };
+    loader().load(url, {.progressive = true}, into(progressive.out), {}, partialInto(progressive));
+    loader().load(url, {}, into(plain.out), {}, partialInto(plain));
+    // Row 80 lies in the half received, row 180 in the half held back.
+    auto showsTopHalf = [&] {
+        return !progressive.partials.empty() && progressive.partials.back()->pixelAt(150, 80).a == 255;
+    };
+    ASSERT_TRUE(runUntil(showsTopHalf)) << progressive.partials.size() << " partial pictures";
+    EXPECT_FALSE(progressive.out.done);
+    ImagePtr partial = progressive.partials.back();
+    ASSERT_EQ(partial->pixelWidth(), 300);
+    ASSERT_EQ(partial->pixelHeight(), 200);
+    EXPECT_EQ(partial->pixelAt(150, 180).a, 0) << "rows not received are clear";
+    // Blurred: the noise is smoothed away, as in the whole picture drawn through a small one.
+    ImagePtr blurredWhole =
+        picture->scaledTo(300 / ImageLoader::kPartialBlurFactor, 200 / ImageLoader::kPartialBlurFactor)
+            ->scaledTo(300, 200);
+    ImagePtr top =
+        Image::fromPixels(300, 60, {partial->rgba().begin(), partial->rgba().begin() + 300 * 60 * 4});
+    ImagePtr topWhole =
+        Image::fromPixels(300, 60, {picture->rgba().begin(), picture->rgba().begin() + 300 * 60 * 4});
+    ImagePtr topBlurred = Image::fromPixels(
+        300, 60, {blurredWhole->rgba().begin(), blurredWhole->rgba().begin() + 300 * 60 * 4});
+    EXPECT_LT(imagetest::meanColorError(*top, *topBlurred), 1.0);
+    EXPECT_GT(imagetest::meanColorError(*top, *topWhole), 30.0);
+    EXPECT_TRUE(plain.partials.empty()) << "only a progressive load is handed the part";
+
+    server().releaseAll();
+    ASSERT_TRUE(runUntil([&] { return progressive.out.done && plain.out.done; }));
+    ASSERT_TRUE(progressive.out.image);
+    EXPECT_EQ(progressive.out.image->rgba(), picture->rgba());
+    EXPECT_FALSE(progressive.partialAfterCompletion);
+    settle();
+    EXPECT_FALSE(progressive.partialAfterCompletion);
+
+    // From memory: the whole picture at once, no part.
+    Told again;
+    loader().load(url, {.progressive = true}, into(again.out), {}, partialInto(again));
+    EXPECT_TRUE(again.out.done);
+    EXPECT_TRUE(again.partials.empty());
+}
+
 TEST_F(ImageLoaderTest, AFailedDownloadTellsNoProgressOfItsErrorPage) {
     server().setReply("/img/gone.png", "", sampleserver::Reply{404, std::string(50000, 'x'), "text/html"});
     std::vector<int64_t> told;

@@ -331,7 +331,29 @@ class SampleServer::Impl {
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
+        if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size()) return holdBody(reply, res);
         res.set_content(reply.body, reply.contentType);
+    }
+
+    // Writes the body up to reply.holdBodyAfter, then holds the rest until released.
+    void holdBody(const Reply& reply, httplib::Response& res) {
+        auto body = std::make_shared<const std::string>(reply.body);
+        const size_t holdAt = reply.holdBodyAfter;
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [this, body, holdAt](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     if (offset == holdAt) waitAsHeld();
+                                     const size_t end = offset < holdAt ? holdAt : body->size();
+                                     return sink.write(body->data() + offset, std::min(length, end - offset));
+                                 });
+    }
+
+    // Holds the calling thread as the next held request until it is released or the server stops.
+    void waitAsHeld() {
+        std::unique_lock lock(mutex_);
+        const size_t index = released_.size();
+        released_.push_back(false);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return stopping_ || released_[index]; });
     }
 
     static bool namesFile(const RecordedRequest& record, const Variant& variant) {

@@ -54,6 +54,9 @@ struct Reply {
     std::map<std::string, std::string> headers = {};  // extra response headers ("Location", …)
     // The connection closes after the status line and headers, before the promised body arrives.
     bool hangUp = false;
+    // When less than the body: the first this many bytes of the body go out, then the rest waits as
+    // a held request (numbered as holdReplies numbers them) until it is released (a slow download).
+    size_t holdBodyAfter = 0;
 };
 
 struct ServerOptions {
