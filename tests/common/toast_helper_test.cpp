@@ -127,7 +127,9 @@ TEST_F(ToastHelperTest, AToastOnASmallRowShowsWholeInTheWindow) {
         EXPECT_GT(box.height(), 27) << "larger than the row";
         EXPECT_TRUE(window_->bounds().contains(box)) << "inside the window";
         EXPECT_TRUE(overlay->bounds().contains(overlay->bezelView()->frame())) << "inside its overlay";
-        if (top == 300) EXPECT_NEAR(box.midY(), 300 + 13.5, 0.5) << "over the row";
+        if (top == 300) {
+            EXPECT_NEAR(box.midY(), 300 + 13.5, 0.5) << "over the row";
+        }
         advance(ToastHelper::kToastSeconds + ProgressOverlay::kAnimationDuration + 0.1);
         EXPECT_EQ(overlayOn(window_), nullptr);
         row->removeFromSuperview();

@@ -6,19 +6,16 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
-#include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
-#include "platform/wechat/chat_app.h"
 #include "service/request_manager.h"
-#include "service/shared_state_testing.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/vk_location_manager.h"
-#include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/app_delegate.h"
 #include "shell/custom_tab_bar_controller.h"
+#include "shell/launch_state.h"
 
 using namespace platform;
 
@@ -45,12 +42,7 @@ void LaunchTest::TearDown() {
 }
 
 void LaunchTest::resetSharedObjects() {
-    CustomTabBarController::resetSharedForTesting();
-    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
-    resetServiceSharedStateForTesting();
-    PushNotifications::shared().reset();
-    ChatApp::reset();
-    Storyboard::removeAll();
+    resetSharedObjectsForNextLaunch();
 }
 
 void LaunchTest::launch(Size screen) {

@@ -8,13 +8,9 @@
 #include "platform/net/http_client.h"
 #include "platform/ui/application.h"
 #include "platform/ui/responder.h"
-#include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
-#include "platform/wechat/chat_app.h"
-#include "service/shared_state_testing.h"
-#include "service/vk_unread_messages_manager.h"
 #include "shell/app_delegate.h"
-#include "shell/custom_tab_bar_controller.h"
+#include "shell/launch_state.h"
 
 namespace yzt {
 
@@ -42,12 +38,7 @@ class DelegateApp : public AppUnderTest {
         if (auto responder = Responder::currentFirstResponder()) responder->forceResignFirstResponder();
         // Every shared object starts afresh in the next process, as the composition root makes it.
         Application::shared().reset();
-        CustomTabBarController::resetSharedForTesting();
-        VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
-        resetServiceSharedStateForTesting();
-        PushNotifications::shared().reset();
-        ChatApp::reset();
-        Storyboard::removeAll();
+        resetSharedObjectsForNextLaunch();
         delegate_.reset();
         // The defaults as the files hold them (each turn of the loop wrote its changes).
         UserDefaults::standard().reload();
