@@ -127,15 +127,16 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
     if (model->message() == std::optional<std::string>("帖子被迁移")) {
         text_->setAttributedText(AttributedString(""));
     } else {
-        const std::string reply = model->replyText().value_or("");
+        // An answer may be very long: the row keeps only the head its label shows.
+        const std::string reply = Label::listRowText(model->replyText().value_or(""));
         textToButtomDistance_->setConstant(reply.empty() ? 0 : 10);
         AttributedString shown(reply);
         shown.addAttributes(messageRowLineSpacing());
-        text_->setAttributedText(shown);
+        text_->setAttributedText(std::move(shown));
     }
-    AttributedString question(shown::text(model->text()));
+    AttributedString question(Label::listRowText(shown::text(model->text())));
     question.addAttributes(messageRowLineSpacing(8));
-    questText_->setAttributedText(question);
+    questText_->setAttributedText(std::move(question));
     setNeedsLayout();
 }
 

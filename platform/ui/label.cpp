@@ -92,6 +92,13 @@ AttributedString Label::textAtScale(double scale) const {
     return AttributedString(head ? rowHead_->string() : text_, attrs);
 }
 
+std::string Label::listRowText(std::string_view text) {
+    // A UTF-8 byte holds at most one UTF-16 unit: a text this short is whole.
+    if (text.size() <= kMostListRowUnits) return std::string(text);
+    // Two units more than the bound keep a character that begins at the bound, one unit or two.
+    return utf16SubstringTo(text, kMostListRowUnits + 2);
+}
+
 bool Label::inListRow() const {
     for (auto up = superview(); up; up = up->superview())
         if (up->isListRow()) return true;

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
@@ -55,6 +56,12 @@ class Label : public View {
     void setNumberOfLines(int n);
     // The longest text a label in a list row without a line limit of its own shows whole.
     static constexpr size_t kMostListRowUnits = 8000;
+    // What of an outside text a list row's label needs: the text itself up to kMostListRowUnits
+    // units, else its head one character past that bound (the label still sees a long text, shows
+    // the same first kMostListRowUnits units and ends them in "…"). A cell filling a label from a
+    // text that may be long cuts it with this before it builds an attributed string of it, so no row
+    // pays for the tail (copies, the UTF-16 index) of a text it never shows.
+    static std::string listRowText(std::string_view text);
     // The line limit the label lays out with: numberOfLines, or inside a list row without one and
     // with a text longer than kMostListRowUnits, the lines of its font that fill the screen's
     // height (0: none).

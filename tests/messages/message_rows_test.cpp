@@ -9,6 +9,7 @@
 #include "messages/vk_notify_message_view_cell.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/store_entities.h"
@@ -237,6 +238,39 @@ TEST_F(MessageRowsTest, NoticeRowsShowReplyAndPictureButAMovedPostHidesTheReply)
             EXPECT_EQ(cell->questImageV()->imageURL(), p.image + "@1e_1c_400w_300h");
         }
     }
+}
+
+// A notice's answer or question may come megabytes long: the row keeps only the head its labels
+// show (a character cut at the bound stays whole) and shows what it would with the whole text.
+TEST_F(MessageRowsTest, ANoticeWithAVeryLongAnswerKeepsOnlyTheHeadItShows) {
+    std::string answer(Label::kMostListRowUnits, 'a');
+    answer += "😀";  // two units at the bound
+    while (answer.size() < 5 * 1024 * 1024) answer += "叶片背面有霉层就是霜霉病，先摘除病叶。";
+    const std::string head = answer.substr(0, Label::kMostListRowUnits + 4);
+    auto row = noticeRow();
+    row->setReplyText(answer);
+    row->setText(answer);
+    auto cell = notifyCell();
+    ASSERT_TRUE(cell);
+    cell->setCellInfoWithModel(row);
+    EXPECT_EQ(cell->text()->attributedText()->string(), head);
+    EXPECT_EQ(cell->questText()->attributedText()->string(), head);
+
+    // The same label given the whole text shows the same lines.
+    auto whole = notifyCell();
+    whole->setCellInfoWithModel(row);
+    whole->text()->setAttributedText(
+        AttributedString(answer, cell->text()->attributedText()->attributesAt(0)));
+    for (const auto& c : {cell, whole}) {
+        c->setFrame(Rect(0, 0, 375, 100));
+        c->setFrame(Rect(0, 0, 375, c->sizeThatFits(Size(375, 0)).height));
+        c->layoutIfNeeded();
+    }
+    EXPECT_EQ(cell->text()->frame(), whole->text()->frame());
+    EXPECT_EQ(cell->text()->displayedText(), whole->text()->displayedText());
+    const auto shown = TextMeasurer::shared().layout(
+        cell->text()->displayedText(), cell->text()->layoutOptions(cell->text()->bounds().width()));
+    EXPECT_TRUE(shown.truncated);
 }
 
 TEST_F(MessageRowsTest, ANoticesActionReadsWholeBesideTheNameOnASmallPhone) {

@@ -176,4 +176,34 @@ TEST_F(TableCellTest, ALabelInARowShowsAtMostAScreenfulOfAVeryLongText) {
     }
 }
 
+// The text a row keeps of an outside text: whole up to the bound, else a head one character past
+// it, so the label still sees a long text; the bound counts UTF-16 units, not bytes.
+TEST_F(TableCellTest, AListRowKeepsAHeadJustPastTheBoundOfALongText) {
+    const size_t bound = Label::kMostListRowUnits;
+    const std::string cjk8000 = [] {
+        std::string s;
+        for (size_t i = 0; i < Label::kMostListRowUnits; ++i) s += "霜";  // three bytes, one unit
+        return s;
+    }();
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"short", "霜霉病", "霜霉病"},
+        {"at the bound", std::string(bound, 'a'), std::string(bound, 'a')},
+        {"at the bound in three-byte characters", cjk8000, cjk8000},
+        {"one past", std::string(bound + 1, 'a'), std::string(bound + 1, 'a')},
+        {"long", std::string(bound + 5000, 'a'), std::string(bound + 2, 'a')},
+        {"long, a pair at the bound", std::string(bound, 'a') + "😀" + std::string(5000, 'b'),
+         std::string(bound, 'a') + "😀"},
+        {"long, a character after the bound", cjk8000 + "霉病" + std::string(5000, 'b'), cjk8000 + "霉病"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Label::listRowText(c.text), c.kept);
+    }
+}
+
 }  // namespace
