@@ -38,22 +38,16 @@ const Json& orNull(const Json* value) {
 
 void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string& url,
                                                               const Parameters& params, int btnTag) {
-    const unsigned generation = ++generation_;
-    std::weak_ptr<MenuDetailPicModel> weak = weak_from_this();
-    encyclopedia::getJson(
-        url, params,
-        [weak, generation, btnTag](const Json& reply) {
-            auto self = weak.lock();
-            if (!self || generation != self->generation_) return;
+    encyclopedia::getLatestJson(
+        *this, generation_, url, params,
+        [btnTag](MenuDetailPicModel& self, const Json& reply) {
             const Transformation transform = transformationForTag(btnTag);
             if (!transform) return;
             const Entries entries = transform(reply);
-            if (auto delegate = self->delegate_.lock()) delegate->returnPicObjRefreshData(entries);
+            if (auto delegate = self.delegate_.lock()) delegate->returnPicObjRefreshData(entries);
         },
-        [weak, generation] {
-            auto self = weak.lock();
-            if (!self || generation != self->generation_) return;
-            if (auto delegate = self->delegate_.lock()) delegate->returnPicObjLoadFailed();
+        [](MenuDetailPicModel& self) {
+            if (auto delegate = self.delegate_.lock()) delegate->returnPicObjLoadFailed();
         });
 }
 

@@ -40,22 +40,16 @@ const Json* datasDsList(const Json& reply) {
 
 void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string& url,
                                                                const Parameters& params, int btnTag) {
-    const unsigned generation = ++generation_;
-    std::weak_ptr<MenuDetailTextModel> weak = weak_from_this();
-    encyclopedia::getJson(
-        url, params,
-        [weak, generation, btnTag](const Json& reply) {
-            auto self = weak.lock();
-            if (!self || generation != self->generation_) return;
+    encyclopedia::getLatestJson(
+        *this, generation_, url, params,
+        [btnTag](MenuDetailTextModel& self, const Json& reply) {
             const Transformation transform = transformationForTag(btnTag);
             if (!transform) return;
             const std::optional<TextEntries> entries = transform(reply);
-            if (auto delegate = self->delegate_.lock()) delegate->returnTextObjRefreshData(entries);
+            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjRefreshData(entries);
         },
-        [weak, generation] {
-            auto self = weak.lock();
-            if (!self || generation != self->generation_) return;
-            if (auto delegate = self->delegate_.lock()) delegate->returnTextObjLoadFailed();
+        [](MenuDetailTextModel& self) {
+            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjLoadFailed();
         });
 }
 

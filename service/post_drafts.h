@@ -75,6 +75,10 @@ class PostDrafts {
     std::string write(const std::string& account, char kind, const platform::Json& fields,
                       const std::vector<platform::ImagePtr>& pictures);
     std::vector<std::filesystem::path> draftFiles(const std::string& account, char kind) const;
+    // The newest of the account's drafts of `kind` not being sent that `wanted` accepts, made by `make`.
+    template <class Draft, class Wanted, class Make>
+    std::optional<KeptDraft<Draft>> newestKept(const std::string& account, char kind, Wanted wanted,
+                                               Make make) const;
     std::filesystem::path fileOf(const std::string& id) const;
 
     std::filesystem::path folder_;

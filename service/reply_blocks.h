@@ -52,6 +52,18 @@ inline auto flagOrRefusal(CodeTest test, Flag block, BlockHandleFailure failed) 
         }
     };
 }
+// Operations that read what a reply carries: a reply whose text code is "200" goes to `read`; any
+// other is a refusal for `failed` (dropped when the caller gave none).
+template <class Read>
+auto readOrRefusal(Read read, BlockHandleFailure failed) {
+    return [read = std::move(read), failed = std::move(failed)](const ServiceReply& reply) {
+        if (!reply.codeIsText200()) {
+            if (failed) failed(RequestFailure::refusal(reply));
+            return;
+        }
+        read(reply);
+    };
+}
 // On a transport failure: `failed` learns that no reply came; empty when `failed` is, so the
 // failure is dropped as before. A reply that arrives after the login it was sent under has ended
 // (`loginEndedDomain`) is no failure to show: the user has gone.

@@ -99,15 +99,12 @@ void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text
     YZT_CONTINUE_ON_MAIN_THREAD(requestCommonGroupListWithKey_BlockHandelSuccess(key, list, failed));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
-    GET(
-        apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
-        [list, failed](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (failed) failed(RequestFailure::refusal(reply));
-                return;
-            }
-            if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
-        },
+    GET(apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
+        replyblocks::readOrRefusal(
+            [list](const ServiceReply& reply) {
+                if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
+            },
+            failed),
         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
@@ -116,15 +113,12 @@ void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& c
     YZT_CONTINUE_ON_MAIN_THREAD(requestGroupListWithCropId_BlockHandelSuccess(classID, list, failed));
     platform::Parameters params;
     if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
-    GET(
-        apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
-        [list, failed](const ServiceReply& reply) {
-            if (reply.codeIsText200()) {
+    GET(apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
+        replyblocks::readOrRefusal(
+            [list](const ServiceReply& reply) {
                 if (list) list(payloadOf(reply.datas()));
-            } else if (failed) {
-                failed(RequestFailure::refusal(reply));
-            }
-        },
+            },
+            failed),
         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
@@ -133,25 +127,23 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
     YZT_CONTINUE_ON_MAIN_THREAD(requestGroupTitleWithKey_BlockHandelSuccess(key, list, failed));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
-    GET(
-        apiURL("/ashx/bbs_Class.ashx?action=list"), params,
-        [list, failed](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (failed) failed(RequestFailure::refusal(reply));
-                return;
-            }
-            if (!list) return;
-            platform::Json classes = platform::Json::array();
-            if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
-                for (const auto& item : *datas) {
-                    platform::Json entry = platform::Json::object();
-                    for (const char* key : {"Name", "ID"})
-                        if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
-                    classes.push_back(std::move(entry));
+    GET(apiURL("/ashx/bbs_Class.ashx?action=list"), params,
+        replyblocks::readOrRefusal(
+            [list](const ServiceReply& reply) {
+                if (!list) return;
+                platform::Json classes = platform::Json::array();
+                if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
+                    for (const auto& item : *datas) {
+                        platform::Json entry = platform::Json::object();
+                        for (const char* key : {"Name", "ID"})
+                            if (const platform::Json* value = platform::member(item, key))
+                                entry[key] = *value;
+                        classes.push_back(std::move(entry));
+                    }
                 }
-            }
-            list(classes);
-        },
+                list(classes);
+            },
+            failed),
         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
