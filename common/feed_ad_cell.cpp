@@ -198,10 +198,12 @@ void FeedADCell::ignore() {
     // The row goes here first: stored rows deleted before "reload", or the host told.
     auto& center = NotificationCenter::defaultCenter();
     if (std::holds_alternative<std::shared_ptr<ListModel>>(model_)) {
-        if (deleteStoredAdRows(*requestManager_, ListModel::kEntityName, "questionID", "type1", ad->id))
+        if (deleteStoredAdRows(*requestManager_, ListModel::kEntityName, ListModel::Key::questionID,
+                               ListModel::Key::type1, ad->id))
             center.post("reload", info);
     } else if (std::holds_alternative<std::shared_ptr<ArticleModel>>(model_)) {
-        if (deleteStoredAdRows(*requestManager_, ArticleModel::kEntityName, "articleID", "type", ad->id))
+        if (deleteStoredAdRows(*requestManager_, ArticleModel::kEntityName, ArticleModel::Key::articleID,
+                               ArticleModel::Key::type, ad->id))
             center.post("reload", info);
     } else {
         center.post("deleAdModel", info);

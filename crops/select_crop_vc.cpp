@@ -391,8 +391,7 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop,
             self.requestFollowedCrops();
             self.showToast("关注" + crop->name.value_or("") + "成功");
             if (auto context = self.managedObjectContext_) {
-                auto row =
-                    context->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+                auto row = context->insertNewObject<MainInterfaceListModel>();
                 row->setName(crop->name);
                 row->setImageName(crop->Imgurls);
                 row->setCropId(cropId);

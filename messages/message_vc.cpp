@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/app_links.h"
 #include "common/emergency_scene.h"
@@ -46,16 +47,21 @@ struct ListSpec {
     const char* timeKey;
 };
 constexpr ListSpec kLists[MessageVC::kListCount] = {
-    {NoteMessageModel::kEntityName, "chat", "messageTime"},
-    {NotifyMessageModel::kEntityName, nullptr, "time"},
-    {NotifyMessageModel::kEntityName, "invite", "time"},
-    {NoteMessageModel::kEntityName, "zan", "messageTime"},
-    {NoteMessageModel::kEntityName, "concern", "messageTime"},
+    {NoteMessageModel::kEntityName, "chat", NoteMessageModel::Key::messageTime},
+    {NotifyMessageModel::kEntityName, nullptr, NotifyMessageModel::Key::time},
+    {NotifyMessageModel::kEntityName, "invite", NotifyMessageModel::Key::time},
+    {NoteMessageModel::kEntityName, "zan", NoteMessageModel::Key::messageTime},
+    {NoteMessageModel::kEntityName, "concern", NoteMessageModel::Key::messageTime},
 };
+// The rows of every list, of either entity, keep their kind and id under the same names.
+constexpr const char* kKindKey = NoteMessageModel::Key::messageType;
+constexpr const char* kIDKey = NoteMessageModel::Key::otherKey1;
+static_assert(std::string_view(kKindKey) == NotifyMessageModel::Key::messageType &&
+              std::string_view(kIDKey) == NotifyMessageModel::Key::otherKey1);
 
 FetchRequest fetchRequestOf(size_t k) {
     FetchRequest request(kLists[k].entity);
-    if (kLists[k].kind) request.predicate = Predicate::where("messageType", std::string(kLists[k].kind));
+    if (kLists[k].kind) request.predicate = Predicate::where(kKindKey, std::string(kLists[k].kind));
     request.sortDescriptors = {{kLists[k].timeKey, false}};
     return request;
 }
@@ -230,7 +236,7 @@ void MessageVC::startList(size_t k, bool reload) {
         std::string& lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
         const size_t count = controllers_[k]->numberOfFetchedObjects();
         auto oldest = count > 0 ? controllers_[k]->objectAtIndexPath(IndexPath(0, count - 1)) : nullptr;
-        lastID = oldest ? oldest->valueForKey("otherKey1").value_or("0") : "0";
+        lastID = oldest ? oldest->valueForKey(NotifyMessageModel::Key::otherKey1).value_or("0") : "0";
     }
     if (reload) {
         setReloadNewFlag(k);
@@ -594,7 +600,7 @@ bool MessageVC::tableView_canEditRowAtIndexPath(TableView& tableView, const Inde
     if (!k || !controllers_[*k]) return false;
     if (*k != kChats) return true;
     auto row = controllers_[*k]->objectAtIndexPath(indexPath);
-    return row && row->valueForKey("personID") != std::optional<std::string>("1");
+    return row && row->valueForKey(NoteMessageModel::Key::personID) != std::optional<std::string>("1");
 }
 
 TableViewCellEditingStyle MessageVC::tableView_editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
@@ -616,11 +622,11 @@ void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableV
     if (!row) return;
     tableView.beginUpdates();
 
-    const auto otherKey1 = row->valueForKey("otherKey1");
+    const auto otherKey1 = row->valueForKey(kIDKey);
     if (*k == kChats) {
         std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
         manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(
-            std::string("noty"), row->valueForKey("personID"), [weak, row](bool ok) {
+            std::string("noty"), row->valueForKey(NoteMessageModel::Key::personID), [weak, row](bool ok) {
                 if (auto self = weak.lock(); ok && self) self->markChatRead(row, false);
             });
     } else if (*k == kNotices || *k == kInvites) {
@@ -652,12 +658,12 @@ void MessageVC::deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const s
                                                                          std::function<void(bool)> block) {
     if (!managedObjectContext_) return;
     FetchRequest request(NoteMessageModel::kEntityName);
-    request.predicate = Predicate::where("messageType", kind);
-    request.sortDescriptors = {{"messageTime", true}};
+    request.predicate = Predicate::where(NoteMessageModel::Key::messageType, kind);
+    request.sortDescriptors = {{NoteMessageModel::Key::messageTime, true}};
     auto rows = managedObjectContext_->executeFetchRequest(request);
     if (!rows) return;
     for (const auto& row : *rows)
-        if (row->valueForKey("personID") == std::optional<std::string>(personID))
+        if (row->valueForKey(NoteMessageModel::Key::personID) == std::optional<std::string>(personID))
             managedObjectContext_->deleteObject(row);
     if (managedObjectContext_->save() && block) block(true);
 }

@@ -107,7 +107,7 @@ void RequestManager::ArticlePost::handOver(RequestManager& m, Row row) {
 void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleModelBlockHandelSuccess(block));
     if (!context()) return;
-    auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+    auto row = context()->insertNewObject<ArticleModel>();
     row->setAdress(user()->adress());
     row->setIcon(user()->icon());
     row->setIdentities(user()->identities());
@@ -140,8 +140,8 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
     YZT_CONTINUE_ON_MAIN_THREAD(insertEditArticleModelWithArticleID_BlockHandelSuccess(articleID, block));
     if (!context()) return;
     platform::FetchRequest request(ArticleModel::kEntityName);
-    request.predicate = platform::Predicate::where("articleID", articleID);
-    request.sortDescriptors = {{"timeText", true}};
+    request.predicate = platform::Predicate::where(ArticleModel::Key::articleID, articleID);
+    request.sortDescriptors = {{ArticleModel::Key::timeText, true}};
     auto rows = context()->executeFetchRequest(request);
     if (!rows) return;
     auto found = platform::objectsAs<ArticleModel>(*rows);
@@ -296,8 +296,8 @@ void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row
         if (isStored(*row)) target = *row;
     } else {
         platform::FetchRequest request(ArticleModel::kEntityName);
-        request.predicate = platform::Predicate::where("frompersonID", std::string("1"));
-        request.sortDescriptors = {{"articleID", true}};
+        request.predicate = platform::Predicate::where(ArticleModel::Key::frompersonID, std::string("1"));
+        request.sortDescriptors = {{ArticleModel::Key::articleID, true}};
         auto rows = m.context()->executeFetchRequest(request);
         if (!rows) {
             if (block) block(false);

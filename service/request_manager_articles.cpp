@@ -114,7 +114,7 @@ void RequestManager::insertArticleListWithAricleArr(const platform::Json& articl
             insertOneArticleADmodelWithADDic(*ad);
             continue;
         }
-        auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+        auto row = context()->insertNewObject<ArticleModel>();
         fillArticleRow(*row, item);
         if (context()->save() && articles.size() == 1) setArticleModel(row);
     }
@@ -131,7 +131,7 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
             if (top && top->size() == 3 && context()) {
                 static const platform::Json kNone = platform::Json::object();
                 const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
-                auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+                auto row = context()->insertNewObject<ArticleModel>();
                 row->setType(std::string("artexpert"));
                 row->setName(nickNameOrDefault(storedText(expert, "NickName")));
                 row->setIcon(staticHost() + storedText(expert, "HeadImage"));

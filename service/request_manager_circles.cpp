@@ -64,7 +64,7 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                 }
                 const std::string host = platform::Settings::shared().staticResourceAddress();
                 for (const auto& item : circles) {
-                    auto row = context()->insertNewObject<CropModel>(CropModel::kEntityName);
+                    auto row = context()->insertNewObject<CropModel>();
                     row->setName(storedText(item, "Name"));
                     row->setCropID(storedText(item, "ID"));
                     row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
@@ -180,8 +180,7 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
         std::vector<std::shared_ptr<MainInterfaceListModel>> rows;
         bool allSaved = true;
         for (const auto& item : crops) {
-            auto row =
-                self->context()->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+            auto row = self->context()->insertNewObject<MainInterfaceListModel>();
             row->setName(decodedCircleName(storedText(item, "Name")));
             row->setImageName(storedText(item, "ImgUrls"));
             row->setCropId(storedText(item, "CropID"));

@@ -58,7 +58,7 @@ void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& lis
     if (!context() || !list.is_array()) return;
     for (const auto& article : list) {
         if (!article.is_object()) continue;
-        auto row = context()->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+        auto row = context()->insertNewObject<BringMoneyArticleModel>();
         const std::string photoStr = platform::replaceAll(storedText(article, "cover"), ",", "*");
         row->setArticleCropName(storedText(article, "CropID"));
         row->setArticleID(storedText(article, "ID"));

@@ -28,7 +28,7 @@ const platform::Json* advertisementIn(const ServiceReply& reply) {
 void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneListADmodelWithADDic(ad));
     if (!context()) return;
-    auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+    auto row = context()->insertNewObject<ListModel>();
     row->setTimeText1(storedText(ad, "CreateDate"));
     row->setType1(advertisementKind(ad));
     row->setContenKey1("0");
@@ -45,7 +45,7 @@ void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
 void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleADmodelWithADDic(ad));
     if (!context()) return;
-    auto row = context()->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+    auto row = context()->insertNewObject<ArticleModel>();
     row->setTimeText(storedText(ad, "CreateDate"));
     row->setType(advertisementKind(ad));
     row->setPhotoStr(storedText(ad, "cover"));

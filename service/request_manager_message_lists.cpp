@@ -110,7 +110,7 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
     if (!m.context()) return;
     for (const auto& item : items) {
         if (!item.is_object()) continue;  // an entry that is no message makes no row
-        auto row = m.context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        auto row = m.context()->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("chat"));
         row->setOtherKey1(storedText(item, "idd"));
         row->setPersonID(storedText(item, "ID"));
@@ -271,7 +271,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         if (!item.is_object()) continue;  // an entry that is no message makes no row
-        auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        auto row = context()->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("zan"));
         row->setOtherKey1(storedText(item, "ID"));
         row->setPersonID(storedText(item, "UserID"));
@@ -291,7 +291,7 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         if (!item.is_object()) continue;  // an entry that is no message makes no row
-        auto row = context()->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        auto row = context()->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("concern"));
         row->setOtherKey1(storedText(item, "ID"));
         row->setPersonID(storedText(item, "UserID"));
@@ -313,7 +313,7 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         if (!item.is_object()) continue;  // an entry that is no message makes no row
-        auto row = context()->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        auto row = context()->insertNewObject<NotifyMessageModel>();
         fillNotice(*row, item);
         const NoticeKind kind = noticeKind(storedText(item, "type"));
         row->setMessageType(std::string(kind.messageType));
@@ -332,7 +332,7 @@ void RequestManager::insertInviteListArr(const platform::Json& items) {
     if (!items.is_array() || !context()) return;
     for (const auto& item : items) {
         if (!item.is_object()) continue;  // an entry that is no message makes no row
-        auto row = context()->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        auto row = context()->insertNewObject<NotifyMessageModel>();
         fillNotice(*row, item);
         row->setMessageType(std::string("invite"));
         row->setMessage(std::string("邀请我回答问题"));

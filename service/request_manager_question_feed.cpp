@@ -181,7 +181,7 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
             insertOneListADmodelWithADDic(*ad);
             continue;
         }
-        auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+        auto row = context()->insertNewObject<ListModel>();
         fillQuestionRow(*row, element, Source::feed);
         // Each row on its own; a failed save is not reported.
         std::ignore = context()->save();
@@ -192,7 +192,7 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneListModelBlockHandleIsSuccess(block));
     if (!context()) return;
     const User& me = *user();
-    auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+    auto row = context()->insertNewObject<ListModel>();
     row->setName1(me.name());
     row->setIcon1(me.icon());
     row->setAdress1(me.adress());
@@ -236,8 +236,9 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
             // The question may already be cached (from the feed, or opened before): that row is
             // updated rather than a second one added.
             platform::FetchRequest request(ListModel::kEntityName);
-            request.predicate = platform::Predicate::where("questionID", storedText(*question, "ID"));
-            request.sortDescriptors = {{"timeText1", true}};
+            request.predicate =
+                platform::Predicate::where(ListModel::Key::questionID, storedText(*question, "ID"));
+            request.sortDescriptors = {{ListModel::Key::timeText1, true}};
             std::shared_ptr<ListModel> row;
             if (auto rows = context()->executeFetchRequest(request)) {
                 for (const auto& stored : platform::objectsAs<ListModel>(*rows)) {
@@ -245,7 +246,7 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
                     if (kind != "VKAD" && kind != "VKAD2") row = stored;
                 }
             }
-            if (!row) row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+            if (!row) row = context()->insertNewObject<ListModel>();
             fillQuestionRow(*row, *question, Source::single);
             if (!context()->save()) return;
             setModel(row);
@@ -283,7 +284,7 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess bloc
             }
             const Json* expert = reply.datas();
             auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
-            auto row = context()->insertNewObject<ListModel>(ListModel::kEntityName);
+            auto row = context()->insertNewObject<ListModel>();
             row->setType1("expert");
             row->setName1(nickNameOrDefault(text("NickName")));
             row->setIcon1(platform::Settings::shared().staticResourceAddress() + text("HeadImage"));

@@ -174,8 +174,8 @@ void RequestManager::QuestionPosting::finishPendingQuestionRow(RequestManager& m
     std::shared_ptr<ListModel> row = ownRow;
     if (!row) {
         platform::FetchRequest request(ListModel::kEntityName);
-        request.predicate = platform::Predicate::where("otherKey1", kQuestionSendingMark);
-        request.sortDescriptors = {{"timeText1", true}};
+        request.predicate = platform::Predicate::where(ListModel::Key::otherKey1, kQuestionSendingMark);
+        request.sortDescriptors = {{ListModel::Key::timeText1, true}};
         auto rows = m.context()->executeFetchRequest(request);
         if (!rows) return report(false);
         auto pending = platform::objectsAs<ListModel>(*rows);

@@ -59,8 +59,9 @@ void report(const RequestManager::BlockHandleIsSuccess& block, bool saved) {
 // The rows of the current question. Without one nothing matches: a row without an id (the expert
 // row, a question still being sent) is never taken for it.
 Predicate questionRowOf(const std::shared_ptr<ListModel>& model) {
-    if (!model || !model->questionID()) return Predicate::where("questionID", "").andWhere("questionID", "-");
-    return Predicate::where("questionID", model->questionID());
+    if (!model || !model->questionID())
+        return Predicate::where(ListModel::Key::questionID, "").andWhere(ListModel::Key::questionID, "-");
+    return Predicate::where(ListModel::Key::questionID, model->questionID());
 }
 
 std::string countText(const std::optional<std::string>& stored, int delta) {
@@ -87,26 +88,27 @@ std::string withoutName(const std::string& names, const std::string& name) {
 
 void RequestManager::deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelBlockHandleIsSuccess(block));
-    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, {}, "timeText1")));
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, {}, ListModel::Key::timeText1)));
 }
 
 void RequestManager::deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID,
                                                                       BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelWithCropID_BlockHandleIsSuccess(cropID, block));
-    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("cropID", cropID))));
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName,
+                                               Predicate::where(ListModel::Key::cropID, cropID))));
 }
 
 void RequestManager::deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                           BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, block));
-    report(block,
-           deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID))));
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName,
+                                               Predicate::where(ListModel::Key::questionID, questionID))));
 }
 
 void RequestManager::deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID,
                                                                          BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, block));
-    Predicate filter = articleID ? Predicate::where("articleID", articleID) : Predicate();
+    Predicate filter = articleID ? Predicate::where(ArticleModel::Key::articleID, articleID) : Predicate();
     report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, filter)));
 }
 
@@ -114,7 +116,7 @@ void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const
                                                                            BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleArticleModelsWithUploadWords_BlockHandleIsSuccess(words, block));
     report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName), [](const ManagedObject& row) {
-               return row.valueForKey("frompersonID") == "1";
+               return row.valueForKey(ArticleModel::Key::frompersonID) == "1";
            }));
 }
 
@@ -135,34 +137,38 @@ void RequestManager::deleMainInterfaceCoreDataBlockHandleIsSuccess(BlockHandleIs
 
 void RequestManager::deleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleExpertModelBlockHandleIsSuccess(block));
-    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("type1", "expert"))));
+    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName,
+                                               Predicate::where(ListModel::Key::type1, "expert"))));
 }
 
 void RequestManager::deleArticleExpertModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleArticleExpertModelBlockHandleIsSuccess(block));
-    report(block,
-           deleteRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("type", "artexpert"))));
+    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName,
+                                               Predicate::where(ArticleModel::Key::type, "artexpert"))));
 }
 
 void RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess(const Text& type,
                                                                      BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleNoteModelWithModelType_BlockHandleIsSuccess(type, block));
-    Predicate filter = type ? Predicate::where("messageType", type) : Predicate();
+    Predicate filter = type ? Predicate::where(NoteMessageModel::Key::messageType, type) : Predicate();
     report(block, deleteRows(context(), rowsOf(NoteMessageModel::kEntityName, filter)));
 }
 
 void RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess(const Text& type,
                                                                      BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleNotiModelWithModelType_BlockHandleIsSuccess(type, block));
-    Predicate filter = type == "invite" ? Predicate::where("messageType", "invite") : Predicate();
+    Predicate filter =
+        type == "invite" ? Predicate::where(NotifyMessageModel::Key::messageType, "invite") : Predicate();
     report(block, deleteRows(context(), rowsOf(NotifyMessageModel::kEntityName, filter)));
 }
 
 void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text& cropID,
                                                                       BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleBringMoneyModelWithCropID_BlockHandelSuccess(cropID, block));
-    Predicate filter = cropID ? Predicate::where("articleCropName", cropID) : Predicate();
-    report(block, deleteRows(context(), rowsOf(BringMoneyArticleModel::kEntityName, filter, "articleID")));
+    Predicate filter =
+        cropID ? Predicate::where(BringMoneyArticleModel::Key::articleCropName, cropID) : Predicate();
+    report(block, deleteRows(context(), rowsOf(BringMoneyArticleModel::kEntityName, filter,
+                                               BringMoneyArticleModel::Key::articleID)));
 }
 
 // --- in-place updates ---
@@ -171,20 +177,24 @@ void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSucces
     const Text& personID, bool doConcern, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, doConcern, block));
-    report(
-        block,
-        changeRows(context(), rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)), false,
-                   [&](ManagedObject& row) { row.setValue_forKey(doConcern ? "1" : "0", "isConcemed"); }));
+    report(block,
+           changeRows(context(),
+                      rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::personID1, personID)),
+                      false, [&](ManagedObject& row) {
+                          row.setValue_forKey(doConcern ? "1" : "0", ListModel::Key::isConcemed);
+                      }));
 }
 
 void RequestManager::changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
     const Text& personID, bool doConcern, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, doConcern, block));
-    report(block,
-           changeRows(context(), rowsOf(ArticleModel::kEntityName, Predicate::where("personID", personID)),
-                      false,
-                      [&](ManagedObject& row) { row.setValue_forKey(doConcern ? "1" : "0", "isConcemed"); }));
+    report(block, changeRows(context(),
+                             rowsOf(ArticleModel::kEntityName,
+                                    Predicate::where(ArticleModel::Key::personID, personID)),
+                             false, [&](ManagedObject& row) {
+                                 row.setValue_forKey(doConcern ? "1" : "0", ArticleModel::Key::isConcemed);
+                             }));
 }
 
 void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text& questionID,
@@ -192,19 +202,23 @@ void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
                                                                                 BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(questionID, add, block));
-    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"),
-                             true, [&](ManagedObject& row) {
-                                 row.setValue_forKey(countText(row.valueForKey("replayCount1"), add ? 1 : -1),
-                                                     "replayCount1");
-                             }));
+    report(block,
+           changeRows(
+               context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), ListModel::Key::timeText1),
+               true, [&](ManagedObject& row) {
+                   row.setValue_forKey(countText(row.valueForKey(ListModel::Key::replayCount1), add ? 1 : -1),
+                                       ListModel::Key::replayCount1);
+               }));
 }
 
 void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(
     const Text& questionID, const Text& count, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(questionID, count, block));
-    report(block, changeRows(context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), "timeText1"),
-                             true, [&](ManagedObject& row) { row.setValue_forKey(count, "replayCount1"); }));
+    report(block,
+           changeRows(context(),
+                      rowsOf(ListModel::kEntityName, questionRowOf(model()), ListModel::Key::timeText1), true,
+                      [&](ManagedObject& row) { row.setValue_forKey(count, ListModel::Key::replayCount1); }));
 }
 
 void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
@@ -215,10 +229,10 @@ void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsS
     bool saved = false;
     if (ctx) {
         if (auto rows = ctx->executeFetchRequest(
-                rowsOf(ListModel::kEntityName, Predicate::where("personID1", personID)))) {
+                rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::personID1, personID)))) {
             saved = true;
             for (const auto& row : *rows) {
-                row->setValue_forKey(jinyan, "attribute1");
+                row->setValue_forKey(jinyan, ListModel::Key::attribute1);
                 saved = ctx->save() && saved;
             }
         }
@@ -230,10 +244,12 @@ void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSucces
     const Text& questionID, const Text& top, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(questionID, top, block));
-    report(block,
-           changeRows(context(),
-                      rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
-                      true, [&](ManagedObject& row) { row.setValue_forKey(top, "contenKey1"); }));
+    report(
+        block,
+        changeRows(context(),
+                   rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
+                          ListModel::Key::timeText1),
+                   true, [&](ManagedObject& row) { row.setValue_forKey(top, ListModel::Key::contenKey1); }));
 }
 
 void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
@@ -241,32 +257,36 @@ void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandl
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(articleID, collect, block));
     const std::string name = user() ? user()->name().value_or("") : std::string();
-    report(block,
-           changeRows(context(),
-                      rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
-                      true, [&](ManagedObject& row) {
-                          std::string names = row.valueForKey("likeNames").value_or("");
-                          if (collect)
-                              names = names.empty() ? name : names + "," + name;
-                          else
-                              names = withoutName(names, name);
-                          row.setValue_forKey(names, "likeNames");
-                          row.setValue_forKey(collect ? "1" : "0", "isAnswer");
-                      }));
+    report(block, changeRows(context(),
+                             rowsOf(ArticleModel::kEntityName,
+                                    Predicate::where(ArticleModel::Key::articleID, articleID),
+                                    ArticleModel::Key::timeText),
+                             true, [&](ManagedObject& row) {
+                                 std::string names =
+                                     row.valueForKey(ArticleModel::Key::likeNames).value_or("");
+                                 if (collect)
+                                     names = names.empty() ? name : names + "," + name;
+                                 else
+                                     names = withoutName(names, name);
+                                 row.setValue_forKey(names, ArticleModel::Key::likeNames);
+                                 row.setValue_forKey(collect ? "1" : "0", ArticleModel::Key::isAnswer);
+                             }));
 }
 
 void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
     const Text& articleID, bool zan, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(articleID, zan, block));
-    report(block,
-           changeRows(context(),
-                      rowsOf(ArticleModel::kEntityName, Predicate::where("articleID", articleID), "timeText"),
-                      true, [&](ManagedObject& row) {
-                          row.setValue_forKey(zan ? "1" : "0", "isZanCai");
-                          row.setValue_forKey(countText(row.valueForKey("replayCount"), zan ? 1 : -1),
-                                              "replayCount");
-                      }));
+    report(block, changeRows(context(),
+                             rowsOf(ArticleModel::kEntityName,
+                                    Predicate::where(ArticleModel::Key::articleID, articleID),
+                                    ArticleModel::Key::timeText),
+                             true, [&](ManagedObject& row) {
+                                 row.setValue_forKey(zan ? "1" : "0", ArticleModel::Key::isZanCai);
+                                 row.setValue_forKey(
+                                     countText(row.valueForKey(ArticleModel::Key::replayCount), zan ? 1 : -1),
+                                     ArticleModel::Key::replayCount);
+                             }));
 }
 
 void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(
@@ -274,9 +294,11 @@ void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandle
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, wantToKnow, block));
     report(block,
-           changeRows(context(),
-                      rowsOf(ListModel::kEntityName, Predicate::where("questionID", questionID), "timeText1"),
-                      true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, "isAnswer"); }));
+           changeRows(
+               context(),
+               rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
+                      ListModel::Key::timeText1),
+               true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, ListModel::Key::isAnswer); }));
 }
 
 bool RequestManager::takeBackPostsOfEarlierRun() {
@@ -294,7 +316,8 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
     };
 
     auto questions = context()->executeFetchRequest(
-        rowsOf(ListModel::kEntityName, Predicate::where("otherKey1", kQuestionSendingMark), "timeText1"));
+        rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::otherKey1, kQuestionSendingMark),
+               ListModel::Key::timeText1));
     if (!questions) return false;
     for (const auto& object : *questions) {
         auto row = std::static_pointer_cast<ListModel>(object);
@@ -307,7 +330,8 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
     // Articles: a new article's row carries the id "0" and goes (its draft is kept); a re-edited
     // one's row keeps its article's id and stays as that article, showing the edits it was sent with.
     auto articles = context()->executeFetchRequest(
-        rowsOf(ArticleModel::kEntityName, Predicate::where("frompersonID", "1"), "timeText"));
+        rowsOf(ArticleModel::kEntityName, Predicate::where(ArticleModel::Key::frompersonID, "1"),
+               ArticleModel::Key::timeText));
     if (!articles) return false;
     for (const auto& object : *articles) {
         auto row = std::static_pointer_cast<ArticleModel>(object);

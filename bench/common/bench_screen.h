@@ -89,7 +89,7 @@ struct QuestionFields {
 // Inserts a question row (not saved).
 inline std::shared_ptr<ListModel> insertQuestion(platform::ManagedObjectContext& context,
                                                  QuestionFields fields) {
-    auto row = context.insertNewObject<ListModel>(ListModel::kEntityName);
+    auto row = context.insertNewObject<ListModel>();
     row->setType1(std::string("text"));
     auto set = [&](void (ListModel::*setter)(std::optional<std::string>), std::optional<std::string>& v) {
         if (v) (row.get()->*setter)(std::move(v));

@@ -83,7 +83,7 @@ struct StoreFixture : benchscreen::ScreenBench {
     // Notices of answers, the newest one's answer `longAnswerBytes` long (ordinary when 0).
     void storeNotices(int count, size_t longAnswerBytes) {
         for (int i = 0; i < count; ++i) {
-            auto row = context->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+            auto row = context->insertNewObject<NotifyMessageModel>();
             row->setMessageType(std::string("note"));
             row->setOtherKey1(std::to_string(80000 + i));
             row->setName("专家" + std::to_string(i));
@@ -107,7 +107,7 @@ struct StoreFixture : benchscreen::ScreenBench {
 
     void storeChats(int count) {
         for (int i = 0; i < count; ++i) {
-            auto row = context->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+            auto row = context->insertNewObject<NoteMessageModel>();
             row->setMessageType(std::string("chat"));
             row->setOtherKey1(std::to_string(70000 + i));
             row->setPersonID(std::to_string(300 + i));

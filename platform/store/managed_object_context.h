@@ -47,8 +47,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // A new object of the entity, every value absent, pending until saved. Throws
     // std::invalid_argument for an entity the model does not have.
     std::shared_ptr<ManagedObject> insertNewObject(std::string_view entity);
+    // The same, as the entity's class T; the entity is T::kEntityName unless named.
     template <class T>
-    std::shared_ptr<T> insertNewObject(std::string_view entity) {
+    std::shared_ptr<T> insertNewObject(std::string_view entity = T::kEntityName) {
         return std::dynamic_pointer_cast<T>(insertNewObject(entity));
     }
     // Marks the object for deletion at the next save; an unsaved inserted object is simply dropped.

@@ -42,7 +42,7 @@ class HomeScreenTest : public AppScreenTest {
     }
     void storeCrops(const std::vector<std::string>& names) {
         for (size_t i = 0; i < names.size(); ++i) {
-            auto row = context_->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+            auto row = context_->insertNewObject<MainInterfaceListModel>();
             row->setName(names[i]);
             row->setImageName("plant_icon/" + std::to_string(i) + ".png");
             row->setCropId(std::to_string(i + 1));

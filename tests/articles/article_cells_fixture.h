@@ -90,7 +90,7 @@ class ArticleListCellsTest : public AppScreenTest {
         useBundledData();
     }
     void storeRow(int order, const Fields& fields) {
-        auto row = context_->insertNewObject<ArticleModel>("ArticleModel");
+        auto row = context_->insertNewObject<ArticleModel>();
         char id[16];
         std::snprintf(id, sizeof id, "%04d", order);
         row->setArticleID(std::string(id));

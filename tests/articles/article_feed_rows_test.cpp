@@ -316,7 +316,7 @@ TEST_F(FeedRowsTest, TheTagComesFromTheRowsTypeAndARowlessCellPostsNothing) {
     cell->setCellInfoWithAnsWerModel(answerAd);
     cell->setSelfTag(1005);
     EXPECT_EQ(cell->tag(), 5);
-    auto questionAd = context_->insertNewObject<ListModel>("ListModel");
+    auto questionAd = context_->insertNewObject<ListModel>();
     cell->setCellInfoWithModel(questionAd);
     cell->setSelfTag(5);
     EXPECT_EQ(cell->tag(), 5);

@@ -141,7 +141,7 @@ TEST_F(ArticleInfoTest, ShareWaitsForTheArticleAndIsBuiltFromIt) {
     platform::ChatApp::registerApp("wx-test", "耘知堂");
     signIn("30112");
     // A row of another screen is handed over; the share must not use it.
-    auto foreign = context_->insertNewObject<ArticleModel>("ArticleModel");
+    auto foreign = context_->insertNewObject<ArticleModel>();
     foreign->setArticleID(std::string("9999"));
     foreign->setTextTitle(std::string("别的文章"));
     manager().setArticleModel(foreign);

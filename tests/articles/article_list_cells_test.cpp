@@ -238,7 +238,7 @@ TEST_F(ArticleListCellsTest, ModeratorButtonOnlyForASignedInUserWithTheRightToDe
         manager().setUid(c.signedIn ? std::optional<std::string>("k-501") : std::nullopt);
         User::shareUserInfo()->setArticleDelete(c.right);
         auto cell = VKArticleTextCell::create();
-        auto row = context_->insertNewObject<ArticleModel>("ArticleModel");
+        auto row = context_->insertNewObject<ArticleModel>();
         for (const auto& [k, v] : article("arttext")) row->setValue_forKey(v, k);
         cell->setArticleCellInfoWithModel(row);
         EXPECT_EQ(cell->concernButton()->isHidden(), !c.shown) << c.signedIn << " " << c.right;
@@ -301,7 +301,7 @@ TEST_F(ArticleListCellsTest, PendingRowShowsTheDraftCoversAndTheOwnPanelThenAnOt
     EXPECT_EQ(titles, (std::vector<std::string>{"删除", "编辑"}));
 
     // The same cell with another person's sent article: the wide menu and its own items.
-    auto other = context_->insertNewObject<ArticleModel>("ArticleModel");
+    auto other = context_->insertNewObject<ArticleModel>();
     for (const auto& [k, v] :
          article("artimage2",
                  {{"isAnswer", "1"}, {"isZanCai", "1"}, {"photoStr", photo("a.jpg") + "*" + photo("b.jpg")}}))

@@ -317,7 +317,7 @@ TEST_F(CropCircleTest, OfflineTheRefreshStopsWithTheNetworkMessage) {
 
 TEST_F(CropCircleTest, ReloadWithOneKeyReReadsTheStore) {
     open();
-    auto row = context_->insertNewObject<ListModel>(ListModel::kEntityName);
+    auto row = context_->insertNewObject<ListModel>();
     row->setQuestionID(std::string("20"));
     row->setCropID(std::string("5"));
     row->setTimeText1(std::string("2016-05-13T08:00:00"));

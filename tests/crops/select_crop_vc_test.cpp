@@ -68,7 +68,7 @@ class SelectCropVCTest : public CropsScreenTest {
                     : std::vector<std::shared_ptr<MainInterfaceListModel>>{};
     }
     void addHomeGridRow(const std::string& cropId, const std::string& name) {
-        auto row = context_->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+        auto row = context_->insertNewObject<MainInterfaceListModel>();
         row->setCropId(cropId);
         row->setName(name);
         ASSERT_TRUE(context_->save());

@@ -21,7 +21,7 @@ class VKChangeCropCircleTest : public CropsScreenTest {
         addCircle("4", "黄瓜", "2016-05-11 20:05:43");
         addCircle("1", "小麦", "2016-05-13 16:45:29");
         for (const char* id : {"10&99", "10&99", "777"}) {
-            auto row = context_->insertNewObject<ListModel>(ListModel::kEntityName);
+            auto row = context_->insertNewObject<ListModel>();
             row->setQuestionID(std::string(id));
             row->setCropID(std::string("3"));
         }
@@ -32,7 +32,7 @@ class VKChangeCropCircleTest : public CropsScreenTest {
         manager->setNeedChangeQuestionID(std::string("10&99"));
     }
     void addCircle(const std::string& id, const std::string& name, const std::string& date) {
-        auto row = context_->insertNewObject<CropModel>(CropModel::kEntityName);
+        auto row = context_->insertNewObject<CropModel>();
         row->setCropID(id);
         row->setName(name);
         row->setImageUrlStr(baseUrl() + "/static/plant_icon/" + id + ".png");

@@ -34,7 +34,7 @@ class MessageRowsTest : public AppScreenTest {
             Nib::instantiate("VKNotifyMessageViewCell"));
     }
     std::shared_ptr<NoteMessageModel> noteRow(const std::string& kind) {
-        auto row = context_->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        auto row = context_->insertNewObject<NoteMessageModel>();
         row->setMessageType(kind);
         row->setName("种菜的老李");
         row->setPersonID(std::string("30112"));
@@ -43,7 +43,7 @@ class MessageRowsTest : public AppScreenTest {
         return row;
     }
     std::shared_ptr<NotifyMessageModel> noticeRow() {
-        auto row = context_->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        auto row = context_->insertNewObject<NotifyMessageModel>();
         row->setMessageType(std::string("note"));
         row->setMessage(std::string("回答了我的提问"));
         row->setReplyText(std::string("是霜霉病"));

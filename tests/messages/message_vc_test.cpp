@@ -50,7 +50,7 @@ class MessageVCTest : public AppScreenTest {
 
     void note(const std::string& kind, const std::string& person, const std::string& time,
               const std::string& unread = "0", const std::string& id = "") {
-        auto row = context_->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        auto row = context_->insertNewObject<NoteMessageModel>();
         row->setMessageType(kind);
         row->setPersonID(person);
         row->setMessageTime(time);
@@ -59,7 +59,7 @@ class MessageVCTest : public AppScreenTest {
         row->setOtherKey1(id.empty() ? person : id);
     }
     void notice(const std::string& kind, const std::string& id, const std::string& time) {
-        auto row = context_->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        auto row = context_->insertNewObject<NotifyMessageModel>();
         row->setMessageType(kind);
         row->setOtherKey1(id);
         row->setTime(time);

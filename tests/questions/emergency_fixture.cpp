@@ -50,7 +50,7 @@ std::shared_ptr<EmergencyVC> EmergencyTest::showTab(Size screen) {
 
 std::shared_ptr<ListModel> EmergencyTest::insertQuestion(const std::string& id, const std::string& time,
                                                          const std::string& pinned, const std::string& kind) {
-    auto row = context_->insertNewObject<ListModel>("ListModel");
+    auto row = context_->insertNewObject<ListModel>();
     row->setQuestionID(id);
     row->setTimeText1(time);
     row->setContenKey1(pinned);
@@ -63,7 +63,7 @@ std::shared_ptr<ListModel> EmergencyTest::insertQuestion(const std::string& id, 
 
 std::shared_ptr<ArticleModel> EmergencyTest::insertArticle(const std::string& id, const std::string& time,
                                                            const std::string& kind) {
-    auto row = context_->insertNewObject<ArticleModel>("ArticleModel");
+    auto row = context_->insertNewObject<ArticleModel>();
     row->setArticleID(id);
     row->setTimeText(time);
     row->setType(kind);
@@ -72,7 +72,7 @@ std::shared_ptr<ArticleModel> EmergencyTest::insertArticle(const std::string& id
 }
 
 std::shared_ptr<CropModel> EmergencyTest::insertCrop(int index) {
-    auto crop = context_->insertNewObject<CropModel>("CropModel");
+    auto crop = context_->insertNewObject<CropModel>();
     crop->setCropID(std::to_string(100 + index));
     crop->setName("作物" + std::to_string(index));
     // Zero-padded so that text order is number order; the newest (highest) first.

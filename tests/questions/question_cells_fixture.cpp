@@ -74,7 +74,7 @@ void QuestionCellsTest::SetUp() {
 
 std::shared_ptr<ListModel> QuestionCellsTest::storeRow(int order,
                                                        const std::map<std::string, std::string>& fields) {
-    auto row = context_->insertNewObject<ListModel>("ListModel");
+    auto row = context_->insertNewObject<ListModel>();
     char key[16];
     std::snprintf(key, sizeof key, "%04d", order);
     row->setOtherKey2(key);

@@ -25,7 +25,7 @@ void QuestionDetailTest::TearDown() {
 
 std::shared_ptr<ListModel> QuestionDetailTest::storeQuestion(const std::string& id, const std::string& kind,
                                                              const std::string& photos) {
-    auto row = context_->insertNewObject<ListModel>(ListModel::kEntityName);
+    auto row = context_->insertNewObject<ListModel>();
     row->setQuestionID(id);
     row->setType1(kind);
     row->setCropID(std::string("4"));

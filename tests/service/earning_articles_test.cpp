@@ -25,7 +25,7 @@ class EarningArticlesTest : public WalletServiceTest {
                     : std::vector<std::shared_ptr<BringMoneyArticleModel>>{};
     }
     void storeRow(const std::string& id, const std::string& crop) {
-        auto row = context_->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+        auto row = context_->insertNewObject<BringMoneyArticleModel>();
         row->setArticleID(id);
         row->setArticleCropName(crop);
         ASSERT_TRUE(context_->save());

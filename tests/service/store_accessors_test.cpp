@@ -1,8 +1,9 @@
 // The store classes cannot drift from the model resource (resources/model/YunZhiTang.json): the
-// lists of store_entity_fields.h, from which the classes declare and define their accessors, name
-// every entity and attribute of the model file and no other; each getter is named by its attribute
-// and each setter "set" + that name, both on optional text; and every accessor is called on a row of
-// a real SQLite store opened from the model, through member pointers made from the same lists.
+// lists of store_entity_fields.h, which the build generates from that file and from which the classes
+// declare and define their accessors, name every entity and attribute of the model the app loads and
+// no other; each getter is named by its attribute and each setter "set" + that name, both on optional
+// text; and every accessor (reading and writing its column through its Key constant) is called on a
+// row of a real SQLite store opened from the model, through member pointers made from the same lists.
 
 #include <gtest/gtest.h>
 

@@ -56,7 +56,7 @@ class StoreBackedTest : public ServiceTest {
     // A saved row of the shared context with the given values.
     template <class T>
     std::shared_ptr<T> insertRow(const std::vector<std::pair<std::string, std::string>>& values) {
-        auto row = context_->insertNewObject<T>(T::kEntityName);
+        auto row = context_->insertNewObject<T>();
         for (const auto& [key, value] : values) row->setValue_forKey(value, key);
         EXPECT_TRUE(context_->save());
         return row;

@@ -56,7 +56,7 @@ class StoreTest : public testsupport::LoopTest {
     void insertQuestions(platform::ManagedObjectContext& context,
                          std::vector<std::tuple<const char*, const char*, const char*, const char*>> rows) {
         for (const auto& [id, pinned, time, crop] : rows) {
-            auto row = context.insertNewObject<ListModel>(ListModel::kEntityName);
+            auto row = context.insertNewObject<ListModel>();
             row->setQuestionID(std::string(id));
             row->setContenKey1(std::string(pinned));
             row->setTimeText1(std::string(time));
@@ -98,7 +98,7 @@ TEST_F(StoreTest, ANewStoreFileHoldsTheSevenTablesAndARowSurvivesAReopen) {
         StoreStack stack;
         auto context = stack.managedObjectContext();
         ASSERT_TRUE(context) << (stack.error() ? stack.error()->description : "");
-        auto row = context->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+        auto row = context->insertNewObject<ArticleModel>();
         ASSERT_TRUE(row) << "the entity class is registered";
         row->setArticleID(std::string("1024"));
         row->setTextTitle(std::string("小麦条锈病的防治"));
@@ -151,7 +151,7 @@ TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndANewOneTakesItsPlace) {
     EXPECT_NE(lines[0].find(file.string() + ".damaged"), std::string::npos) << lines[0];
     EXPECT_EQ(tablesInFile(file).size(), kEntities.size()) << "a new store with every table";
 
-    auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
+    auto row = context->insertNewObject<ListModel>();
     row->setQuestionID(std::string("1101"));
     ASSERT_TRUE(stack.saveContext());
     StoreStack reopened;
@@ -282,7 +282,7 @@ TEST_F(StoreTest, FilteredReadsTakeOnlyTheirKind) {
     auto context = stack.managedObjectContext();
     ASSERT_TRUE(context);
     auto note = [&](const char* type, const char* time) {
-        auto row = context->insertNewObject<NotifyMessageModel>(NotifyMessageModel::kEntityName);
+        auto row = context->insertNewObject<NotifyMessageModel>();
         row->setMessageType(std::string(type));
         row->setTime(std::string(time));
         row->setMessage(std::string(type) + time);
@@ -291,11 +291,11 @@ TEST_F(StoreTest, FilteredReadsTakeOnlyTheirKind) {
     note("invite", "2016-05-02 08:00:00");
     note("note", "2016-05-03 08:00:00");
     for (const char* kind : {"chat", "zan", "zan", "concern"}) {
-        auto row = context->insertNewObject<NoteMessageModel>(NoteMessageModel::kEntityName);
+        auto row = context->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string(kind));
     }
     auto earning = [&](const char* crop, const char* top, const char* date) {
-        auto row = context->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+        auto row = context->insertNewObject<BringMoneyArticleModel>();
         row->setArticleCropName(std::string(crop));
         row->setIsTop(std::string(top));
         row->setPutDate(std::string(date));

@@ -426,7 +426,7 @@ TEST_F(AppDelegateTest, BackgroundDropsThePendingPostsAndOwnArticleRowsStillBein
     auto context = delegate()->managedObjectContext();
     ASSERT_TRUE(context);
     for (const char* from : {"1", "0", "1"}) {
-        auto row = context->insertNewObject<ArticleModel>(ArticleModel::kEntityName);
+        auto row = context->insertNewObject<ArticleModel>();
         row->setFrompersonID(std::string(from));
     }
     ASSERT_TRUE(context->save());
@@ -450,7 +450,7 @@ TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndIts
         StoreStack earlier;
         auto context = earlier.managedObjectContext();
         ASSERT_TRUE(context);
-        auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
+        auto row = context->insertNewObject<ListModel>();
         row->setOtherKey1(std::string("-1"));
         row->setText1(std::string("葡萄叶片有黄斑"));
         row->setPersonID1(std::string("501"));

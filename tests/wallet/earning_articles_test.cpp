@@ -49,7 +49,7 @@ class EarningArticlesTest : public WalletScreenTest {
     // The followed crops of the home grid, as the store keeps them.
     void follow(const std::vector<std::pair<std::string, std::string>>& crops) {
         for (const auto& [id, name] : crops) {
-            auto row = context_->insertNewObject<MainInterfaceListModel>(MainInterfaceListModel::kEntityName);
+            auto row = context_->insertNewObject<MainInterfaceListModel>();
             row->setCropId(id);
             row->setName(name);
         }
@@ -60,7 +60,7 @@ class EarningArticlesTest : public WalletScreenTest {
     // An earning article kept from an earlier visit.
     void storeArticle(const std::string& id, const std::string& crop, const std::string& title,
                       std::optional<std::string> type, const std::string& putDate = "2016-05-01 08:00:00") {
-        auto row = context_->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+        auto row = context_->insertNewObject<BringMoneyArticleModel>();
         row->setArticleID(id);
         row->setArticleCropName(crop);
         row->setArticleTitle(title);
@@ -244,7 +244,7 @@ TEST_F(EarningArticlesTest, TheOnePictureAbstractIsCutFromTwentySixCharacters) {
     EXPECT_EQ(VKBringMoneyImageViewCell::shownAbstract(""), "");
 
     // Spaces and line breaks go before the count; an abstract of nothing else shows empty.
-    auto row = context_->insertNewObject<BringMoneyArticleModel>(BringMoneyArticleModel::kEntityName);
+    auto row = context_->insertNewObject<BringMoneyArticleModel>();
     row->setArticleABS(" 玉米 大斑病\n玉米大斑病\r\n玉米大斑病 玉米大斑病玉米大斑病 ");
     row->setPhotoStr(cover() + "corn-aphid-3.jpg");
     VKBringMoneyImageViewCell cell;

@@ -32,7 +32,7 @@ class RedPacketTest : public WalletScreenTest {
         wallet().setToUserName(std::string("王建国"));
         wallet().setToUserIconUrlStr(baseUrl() + "/static/head/none.png");
         wallet().setReplyID(std::string("88123"));
-        auto question = context_->insertNewObject<ListModel>("ListModel");
+        auto question = context_->insertNewObject<ListModel>();
         question->setQuestionID(std::string("5521"));
         manager().setModel(question);
     }
