@@ -1,7 +1,6 @@
 #include "messages/message_row_marks.h"
 
 #include "common/identity_badge_colors.h"
-#include "messages/vk_note_message_view_cell.h"
 
 using namespace platform;
 
@@ -14,11 +13,11 @@ void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth,
         identity.setText(badge.title);
         identity.setBackgroundColor(badge.colour);
         // A reused row that hid its badge before gets the full width back.
-        identityWidth.setConstant(VKNoteMessageViewCell::kIdentityWidth);
+        identityWidth.setConstant(kIdentityBadgeWidth);
         return;
     }
     identity.setHidden(true);
-    identityWidth.setConstant(VKNoteMessageViewCell::kHiddenIdentityWidth);
+    identityWidth.setConstant(kHiddenIdentityBadgeWidth);
 }
 
 TextAttributes messageRowLineSpacing(double headIndent) {

@@ -56,7 +56,7 @@ VKNoteMessageViewCell::VKNoteMessageViewCell() : TableViewCell(TableViewCellStyl
                                                                       text_, moreMessagesLabel_, marksView_})
         contentView()->addSubview(v);
     iconWidth_ = widthOf(icon_, 40);
-    identityWidth_ = widthOf(identity_, kIdentityWidth);
+    identityWidth_ = widthOf(identity_, kIdentityBadgeWidth);
     nameToButtomDistance_ = LayoutConstraint::create(text_, LayoutAttribute::Top, LayoutRelation::Equal,
                                                      message_, LayoutAttribute::Bottom, 1, 6);
 }
@@ -69,7 +69,7 @@ void VKNoteMessageViewCell::awakeFromNib() {
         message_->setFont(Font::systemFont(13));
         timelabel_->setFont(Font::systemFont(11));
         identity_->setFont(Font::systemFont(10));
-        identityWidth_->setConstant(kIdentityWidth);
+        identityWidth_->setConstant(kIdentityBadgeWidth);
     } else if (width == 414) {
         iconWidth_->setConstant(36);
         text_->setFont(Font::systemFont(12));

@@ -4,7 +4,6 @@
 
 #include "common/sized_picture.h"
 #include "messages/message_row_marks.h"
-#include "messages/vk_note_message_view_cell.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
@@ -77,7 +76,7 @@ VKNotifyMessageViewCell::VKNotifyMessageViewCell() : TableViewCell(TableViewCell
                                                                       time_, adress_, text_, questBox_})
         contentView()->addSubview(v);
     iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40);
-    identityWidth_ = constraint(identity_, LayoutAttribute::Width, VKNoteMessageViewCell::kIdentityWidth);
+    identityWidth_ = constraint(identity_, LayoutAttribute::Width, kIdentityBadgeWidth);
     nameToButtonDistance_ = constraint(adress_, LayoutAttribute::Top, 3);
     textToButtomDistance_ = constraint(text_, LayoutAttribute::Bottom, 10);
 }
@@ -96,7 +95,7 @@ void VKNotifyMessageViewCell::awakeFromNib() {
         time_->setFont(Font::systemFont(s.time));
         adress_->setFont(Font::systemFont(s.adress));
         identity_->setFont(Font::systemFont(s.identity));
-        identityWidth_->setConstant(VKNoteMessageViewCell::kIdentityWidth);
+        identityWidth_->setConstant(kIdentityBadgeWidth);
         if (s.nameToButton) nameToButtonDistance_->setConstant(*s.nameToButton);
     }
     icon_->setCornerRadius(iconWidth_->constant() / 2);
