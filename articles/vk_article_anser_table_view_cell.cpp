@@ -141,7 +141,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // Picture (no size suffix) and name.
     personIconButton_->setImageWithURL(
         platform::Settings::shared().staticResourceAddress() + userText("HeadImage"), "loading.png");
-    personNameLabel_->setText(shown::text(platform::memberPath(model_, {"user", "NickName"})));
+    personNameLabel_->setText(shown::stringOrNumberText(platform::memberPath(model_, {"user", "NickName"})));
     // Delete button for a signed-in user with the right to delete articles.
     managerButton_->setHidden(!mayDelete());
     // Badges: the identity name beside the word when it has exactly two characters.
@@ -163,7 +163,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     isCover_ = fieldText("iszancai") == "1";
     zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
     zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
-    answerLabel_->setText(shown::text(platform::member(model_, "Content")));
+    answerLabel_->setText(shown::stringOrNumberText(platform::member(model_, "Content")));
     // Address.
     personAdressLabel_->setText(
         VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
