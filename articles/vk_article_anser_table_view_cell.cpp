@@ -228,7 +228,8 @@ void VKArticleAnserTableViewCell::jumpToUser() {
 
 std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    const double lineY = 12 + 18 + 2;
+    const auto sizes = person_line::kArticleAnswer.sizes(
+        {.left = kAnswerMargin, .avatarSide = iw, .width = width, .lineGap = 2});
     const double nameX =
         person_line::layout(
             {personIconButton_,
@@ -238,28 +239,14 @@ std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double 
               {managerButton_, 30, 0}},
              personAdressLabel_,
              time_},
-            {.left = kAnswerMargin,
-             .avatarTop = 12,
-             .avatarSide = iw,
-             .avatarGap = 10,
-             .nameTop = 12,
-             .nameMaxWidth = width * 0.35,
-             .nameHeight = 18,
-             .nameGap = 5,
-             .badgeDrop = 2,
-             .badgeHeight = 14,
-             .lineTop = lineY,
-             .lineHeight = 14,
-             .placeMaxWidth = width * 0.45,
-             .timeGap = 8,
-             .timeMaxWidth = 90})
+            sizes)
             .nameX;
 
     zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));
     zanButton_->setFrame(Rect(width - kAnswerMargin - 30 - 24, 10, 24, 24));
 
     const double textWidth = width - nameX - kAnswerMargin;
-    const double textY = std::max(12 + iw, lineY + 14) + 8;
+    const double textY = std::max(12 + iw, sizes.lineTop + sizes.lineHeight) + 8;
     const double textHeight =
         answerLabel_->text().empty() ? 0 : std::ceil(answerLabel_->sizeThatFits({textWidth, 0}).height);
     answerLabel_->setFrame(Rect(nameX, textY, textWidth, textHeight));
