@@ -20,6 +20,25 @@ void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth,
     identityWidth.setConstant(kHiddenIdentityBadgeWidth);
 }
 
+person_line::Sizes messageRowLine(double avatarSide, double nameMaxWidth, double addressGap,
+                                  double addressWidth) {
+    constexpr double kNameHeight = 18;
+    return {.left = kMessageRowMargin,
+            .avatarTop = kMessageRowMargin,
+            .avatarSide = avatarSide,
+            .avatarGap = 10,
+            .nameTop = kMessageRowMargin,
+            .nameMaxWidth = nameMaxWidth,
+            .nameHeight = kNameHeight,
+            .nameGap = 5,
+            .badgeDrop = 2,
+            .badgeHeight = 14,
+            .lineTop = kMessageRowMargin + kNameHeight + addressGap,
+            .lineHeight = 14,
+            .placeMaxWidth = addressWidth,
+            .placeFits = false};
+}
+
 TextAttributes messageRowLineSpacing(double headIndent) {
     ParagraphStyle style;
     style.lineSpacing = 5;
