@@ -46,12 +46,6 @@ platform::ImagePtr readPicture(const fs::path& draftFile, const Json* index) {
     return platform::Image::readFile(pictureFile(draftFile, static_cast<size_t>(*n)));
 }
 
-std::optional<std::string> textOf(const Json& fields, std::string_view key) {
-    const Json* value = platform::member(fields, key);
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
-}
-
 std::optional<Json> readDraft(const fs::path& file) {
     auto bytes = platform::readFile(file);
     if (!bytes) return std::nullopt;
@@ -62,9 +56,9 @@ std::optional<Json> readDraft(const fs::path& file) {
 
 QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
     QuestionDraft draft;
-    draft.account = textOf(fields, "account").value_or("");
-    draft.text = textOf(fields, "text").value_or("");
-    draft.cropID = textOf(fields, "cropID");
+    draft.account = platform::stringMember(fields, "account");
+    draft.text = platform::stringMember(fields, "text");
+    draft.cropID = platform::optionalStringMember(fields, "cropID");
     if (const Json* pictures = platform::member(fields, "pictures"); pictures && pictures->is_array())
         for (const auto& index : *pictures)
             if (auto image = readPicture(file, &index)) draft.pictures.push_back(image);
@@ -73,20 +67,21 @@ QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
 
 ArticleDraft articleFrom(const fs::path& file, const Json& fields) {
     ArticleDraft draft;
-    draft.account = textOf(fields, "account").value_or("");
-    draft.articleID = textOf(fields, "articleID");
-    draft.title = textOf(fields, "title").value_or("");
-    draft.text = textOf(fields, "text").value_or("");
-    draft.placeHolderText = textOf(fields, "placeHolderText").value_or("");
+    draft.account = platform::stringMember(fields, "account");
+    draft.articleID = platform::optionalStringMember(fields, "articleID");
+    draft.title = platform::stringMember(fields, "title");
+    draft.text = platform::stringMember(fields, "text");
+    draft.placeHolderText = platform::stringMember(fields, "placeHolderText");
     if (const Json* covers = platform::member(fields, "covers"); covers && covers->is_array())
         for (const auto& cover : *covers) {
-            ArticleCover slot{readPicture(file, platform::member(cover, "picture")), textOf(cover, "path")};
+            ArticleCover slot{readPicture(file, platform::member(cover, "picture")),
+                              platform::optionalStringMember(cover, "path")};
             // A cover whose picture file is gone and that never went up is lost.
             if (slot.image || slot.path) draft.covers.push_back(std::move(slot));
         }
     if (const Json* body = platform::member(fields, "body"); body && body->is_array())
         for (const auto& entry : *body) {
-            if (auto path = textOf(entry, "path"))
+            if (auto path = platform::optionalStringMember(entry, "path"))
                 draft.bodyPictures.emplace_back(*path);
             else
                 draft.bodyPictures.emplace_back(readPicture(file, platform::member(entry, "picture")));
@@ -205,7 +200,7 @@ std::optional<KeptDraft<QuestionDraft>> PostDrafts::newestQuestion(const std::st
         const std::string id = (it->parent_path().filename() / it->stem()).string();
         if (sending_.count(id)) continue;
         auto fields = readDraft(*it);
-        if (!fields || textOf(*fields, "account") != account) continue;
+        if (!fields || platform::optionalStringMember(*fields, "account") != account) continue;
         return KeptDraft<QuestionDraft>{id, questionFrom(*it, *fields)};
     }
     return std::nullopt;
@@ -217,7 +212,9 @@ std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestNewArticle(const std::s
         const std::string id = (it->parent_path().filename() / it->stem()).string();
         if (sending_.count(id)) continue;
         auto fields = readDraft(*it);
-        if (!fields || textOf(*fields, "account") != account || textOf(*fields, "articleID")) continue;
+        if (!fields || platform::optionalStringMember(*fields, "account") != account ||
+            platform::optionalStringMember(*fields, "articleID"))
+            continue;
         return KeptDraft<ArticleDraft>{id, articleFrom(*it, *fields)};
     }
     return std::nullopt;
@@ -226,7 +223,9 @@ std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestNewArticle(const std::s
 bool PostDrafts::hasQuestion(const std::string& account, const std::string& text) const {
     for (const auto& file : draftFiles(account, kQuestionKind)) {
         auto fields = readDraft(file);
-        if (fields && textOf(*fields, "account") == account && textOf(*fields, "text") == text) return true;
+        if (fields && platform::optionalStringMember(*fields, "account") == account &&
+            platform::optionalStringMember(*fields, "text") == text)
+            return true;
     }
     return false;
 }
@@ -243,13 +242,15 @@ size_t PostDrafts::takeBackEarlierRun(const std::string& account) {
             const Json* sending = fields ? platform::member(*fields, "sending") : nullptr;
             if (!sending || !sending->is_boolean() || !sending->get<bool>()) continue;
             // A re-edit stays as its article's row, showing the edits; no screen reopens its draft.
-            if (file.filename().string().front() == kArticleKind && textOf(*fields, "articleID")) {
+            if (file.filename().string().front() == kArticleKind &&
+                platform::optionalStringMember(*fields, "articleID")) {
                 discard((folder.path().filename() / file.stem()).string());
                 continue;
             }
             (*fields)["sending"] = false;
             std::ignore = platform::writeFileAtomically(file, platform::writeJson(*fields, false), 0600);
-            if (file.filename().string().front() == kQuestionKind && textOf(*fields, "account") == account)
+            if (file.filename().string().front() == kQuestionKind &&
+                platform::optionalStringMember(*fields, "account") == account)
                 ++questions;
         }
     }
