@@ -4,8 +4,8 @@
 
 namespace {
 
-// The member as it comes: a text unchanged, other values in their text form; absent gives "".
-std::string textMember(const platform::Json& item, std::string_view key) {
+// The member in its stored form (a text unchanged, JSON null "<null>"), but "" when it is absent.
+std::string storedTextOrEmpty(const platform::Json& item, std::string_view key) {
     const platform::Json* value = platform::member(item, key);
     return value ? ::storedText(value) : std::string();
 }
@@ -20,10 +20,10 @@ std::vector<std::shared_ptr<MainAdvertisingModel>> MainAdvertisingModel::WithObj
         if (!item.is_object()) continue;
         auto model = std::make_shared<MainAdvertisingModel>();
         model->adId = ::storedText(platform::member(item, "AdId"));
-        model->title = textMember(item, "title");
-        model->abs = textMember(item, "abs");
-        model->cover = textMember(item, "cover");
-        model->productName = textMember(item, "productName");
+        model->title = storedTextOrEmpty(item, "title");
+        model->abs = storedTextOrEmpty(item, "abs");
+        model->cover = storedTextOrEmpty(item, "cover");
+        model->productName = storedTextOrEmpty(item, "productName");
         models.push_back(model);
     }
     return models;

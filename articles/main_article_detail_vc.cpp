@@ -321,8 +321,9 @@ std::string MainArticleDetailVC::htmlForImport(std::string_view body, double scr
 
 platform::HtmlImport MainArticleDetailVC::transformhtmlString(const Json& body) {
     const double width = platform::Screen::width();
-    platform::HtmlImport imported = platform::importHTML(
-        htmlForImport(shown::text(&body), width), VKArticleInfoTableViewCell::bodyImportOptions(width));
+    platform::HtmlImport imported =
+        platform::importHTML(htmlForImport(shown::stringOrNumberText(&body), width),
+                             VKArticleInfoTableViewCell::bodyImportOptions(width));
     // Only the line spacing: the body label gives the colour.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};

@@ -141,7 +141,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // Picture (no size suffix) and name.
     personIconButton_->setImageWithURL(
         platform::Settings::shared().staticResourceAddress() + userText("HeadImage"), "loading.png");
-    personNameLabel_->setText(shown::text(platform::memberPath(model_, {"user", "NickName"})));
+    personNameLabel_->setText(shown::stringOrNumberText(platform::memberPath(model_, {"user", "NickName"})));
     // Delete button for a signed-in user with the right to delete articles.
     managerButton_->setHidden(!mayDelete());
     // Badges: the identity name beside the word when it has exactly two characters.
@@ -163,7 +163,7 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     isCover_ = fieldText("iszancai") == "1";
     zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
     zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
-    answerLabel_->setText(shown::text(platform::member(model_, "Content")));
+    answerLabel_->setText(shown::stringOrNumberText(platform::member(model_, "Content")));
     // Address.
     personAdressLabel_->setText(
         VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
@@ -228,7 +228,8 @@ void VKArticleAnserTableViewCell::jumpToUser() {
 
 std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    const double lineY = 12 + 18 + 2;
+    const auto sizes = person_line::kArticleAnswer.sizes(
+        {.left = kAnswerMargin, .avatarSide = iw, .width = width, .lineGap = 2});
     const double nameX =
         person_line::layout(
             {personIconButton_,
@@ -238,28 +239,14 @@ std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double 
               {managerButton_, 30, 0}},
              personAdressLabel_,
              time_},
-            {.left = kAnswerMargin,
-             .avatarTop = 12,
-             .avatarSide = iw,
-             .avatarGap = 10,
-             .nameTop = 12,
-             .nameMaxWidth = width * 0.35,
-             .nameHeight = 18,
-             .nameGap = 5,
-             .badgeDrop = 2,
-             .badgeHeight = 14,
-             .lineTop = lineY,
-             .lineHeight = 14,
-             .placeMaxWidth = width * 0.45,
-             .timeGap = 8,
-             .timeMaxWidth = 90})
+            sizes)
             .nameX;
 
     zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));
     zanButton_->setFrame(Rect(width - kAnswerMargin - 30 - 24, 10, 24, 24));
 
     const double textWidth = width - nameX - kAnswerMargin;
-    const double textY = std::max(12 + iw, lineY + 14) + 8;
+    const double textY = std::max(12 + iw, sizes.lineTop + sizes.lineHeight) + 8;
     const double textHeight =
         answerLabel_->text().empty() ? 0 : std::ceil(answerLabel_->sizeThatFits({textWidth, 0}).height);
     answerLabel_->setFrame(Rect(nameX, textY, textWidth, textHeight));

@@ -162,7 +162,7 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     // The record.
     model_ = article.is_object() ? article : Json::object();
     // Title, time with two spaces between date and time, read count.
-    articleTitle_->setText(shown::text(platform::member(model_, "title")));
+    articleTitle_->setText(shown::stringOrNumberText(platform::member(model_, "title")));
     const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
     const platform::Json* readCount = platform::member(model_, "readcount");

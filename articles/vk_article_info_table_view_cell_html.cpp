@@ -84,8 +84,8 @@ platform::HtmlImportOptions VKArticleInfoTableViewCell::bodyImportOptions(double
 platform::HtmlImport VKArticleInfoTableViewCell::transformhtmlString(const platform::Json& body) {
     const double width = platform::Screen::width();
     // The restricted import.
-    platform::HtmlImport imported =
-        platform::importHTML(htmlForImport(shown::text(&body), width), bodyImportOptions(width));
+    platform::HtmlImport imported = platform::importHTML(
+        htmlForImport(shown::stringOrNumberText(&body), width), bodyImportOptions(width));
     // Line spacing and colour over the whole text.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};

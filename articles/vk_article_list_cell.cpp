@@ -354,28 +354,16 @@ std::optional<double> VKArticleListCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
     moreButtons_->setFrame(Rect(width - m - 30, 10, 30, 22));
     using person_line::WhenHidden;
-    person_line::layout({icon_,
-                         name_,
-                         {{dizhu_, dizhuW_->constant(), 4, WhenHidden::givesUpPlace},
-                          {shangjia_, fittingWidth(shangjia_, 80) + 6, 4, WhenHidden::untouched},
-                          {concernButton_, concernWidth_->constant(), 0}},
-                         adress_,
-                         time_},
-                        {.left = m,
-                         .avatarTop = 10,
-                         .avatarSide = iw,
-                         .avatarGap = 8,
-                         .nameTop = 10,
-                         .nameMaxWidth = width * 0.35,
-                         .nameHeight = 18,
-                         .nameGap = 5,
-                         .badgeDrop = 2,
-                         .badgeHeight = 14,
-                         .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
-                         .lineHeight = 14,
-                         .placeMaxWidth = width * 0.45,
-                         .timeGap = 8,
-                         .timeMaxWidth = 90});
+    person_line::layout(
+        {icon_,
+         name_,
+         {{dizhu_, dizhuW_->constant(), 4, WhenHidden::givesUpPlace},
+          {shangjia_, fittingWidth(shangjia_, 80) + 6, 4, WhenHidden::untouched},
+          {concernButton_, concernWidth_->constant(), 0}},
+         adress_,
+         time_},
+        person_line::kListRow.sizes(
+            {.left = m, .avatarSide = iw, .width = width, .lineGap = adressLabelToTopDistance_->constant()}));
 
     // A sliding menu keeps the frame its animation gives it.
     const double menuW = moreButtonsViewWidth_->constant();

@@ -131,7 +131,7 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
     userIconButton_->setImageWithURL(
         platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"), "loading.png");
     // Name.
-    userNameLabel_->setText(shown::text(platform::member(model_, "NickName")));
+    userNameLabel_->setText(shown::stringOrNumberText(platform::member(model_, "NickName")));
     // Badge: the three known identities only.
     const std::string code = fieldText("identities");
     if (code == "0" || code == "1" || code == "2") {

@@ -5,6 +5,25 @@
 
 namespace person_line {
 
+Sizes Preset::sizes(const Row& row) const {
+    constexpr double kNameHeight = 18;
+    return {.left = row.left,
+            .avatarTop = top,
+            .avatarSide = row.avatarSide,
+            .avatarGap = avatarGap,
+            .nameTop = top,
+            .nameMaxWidth = row.width * nameShare,
+            .nameHeight = kNameHeight,
+            .nameGap = 5,
+            .badgeDrop = 2,
+            .badgeHeight = 14,
+            .lineTop = top + kNameHeight + row.lineGap,
+            .lineHeight = 14,
+            .placeMaxWidth = row.width * 0.45,
+            .timeGap = 8,
+            .timeMaxWidth = 90};
+}
+
 Placed layout(const Views& views, const Sizes& sizes) {
     using platform::Rect;
     Placed placed;

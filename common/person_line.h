@@ -2,13 +2,11 @@
 // The person line at the top of a row: the avatar, the name fitted to its text, a run of badges after
 // the name (identity, identity name, a moderator or follow button), and under the name the place
 // fitted to its text with the time after it. The helper only places the views; every size comes from
-// the cell, which keeps its own numbers, fonts and colours.
+// the cell (a named preset of its use, or Sizes of its own), which keeps its fonts and colours.
 //
 //   const auto line = person_line::layout(
 //       {icon_, name_, {{badge_, 28, 4}, {identityName_, idW, 5}}, place_, time_},
-//       {.left = 10, .avatarTop = 12, .avatarSide = iw, .avatarGap = 10, .nameTop = 12,
-//        .nameMaxWidth = width * 0.4, .nameHeight = 18, .nameGap = 5, .badgeDrop = 2, .badgeHeight = 14,
-//        .lineTop = 33, .lineHeight = 14, .placeMaxWidth = width * 0.45, .timeGap = 8, .timeMaxWidth = 90});
+//       person_line::kQuestionPage.sizes({.left = 10, .avatarSide = iw, .width = width, .lineGap = 3}));
 //   text_->setFrame(Rect(line.nameX, ...));
 
 #include <memory>
@@ -60,6 +58,32 @@ struct Sizes {
     double timeGap = 0;  // from the place to the time
     double timeMaxWidth = 0;
 };
+
+// The full line (name, badges, place and time) that several rows share, by use. The preset holds what
+// the rows of one use have in common; the row gives what depends on it.
+struct Preset {
+    double top = 0;        // the avatar's and the name's top
+    double avatarGap = 0;  // from the avatar to the name
+    double nameShare = 0;  // the name is at most this share of the row's width
+
+    struct Row {
+        double left = 0;  // the avatar's x
+        double avatarSide = 0;
+        double width = 0;    // the row's
+        double lineGap = 0;  // from the name's bottom to the place's top
+    };
+    // The sizes of the line in `row`: the name 18 high, the badges 14 high, 2 below the name's top and
+    // 5 after it; the place and time 14 high, the place fitted to its text at most 45% of the row wide,
+    // the time 8 after it and at most 90 wide.
+    Sizes sizes(const Row& row) const;
+};
+
+// The rows of the question and article lists.
+inline constexpr Preset kListRow{.top = 10, .avatarGap = 8, .nameShare = 0.35};
+// The question and its answers on the question's page.
+inline constexpr Preset kQuestionPage{.top = 12, .avatarGap = 10, .nameShare = 0.4};
+// An answer under an article.
+inline constexpr Preset kArticleAnswer{.top = 12, .avatarGap = 10, .nameShare = 0.35};
 
 struct Placed {
     double nameX = 0;        // where the name, and the text under the line, start

@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -38,11 +39,7 @@ constexpr const char* kStoryboardName = "Emergency";
 
 // A body value as text: a string as it is, a number as its decimal text; nothing for other kinds.
 std::optional<std::string> textOf(const Json& body, std::string_view key) {
-    const Json* value = member(body, key);
-    if (!value || value->is_null()) return std::nullopt;
-    if (value->is_string()) return value->get<std::string>();
-    if (value->is_number()) return describe(*value);
-    return std::nullopt;
+    return shown::optionalStringOrNumberText(member(body, key));
 }
 
 // A body value as a number: a number, or a text that reads as one; 0 otherwise.

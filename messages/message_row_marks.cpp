@@ -1,7 +1,6 @@
 #include "messages/message_row_marks.h"
 
 #include "common/identity_badge_colors.h"
-#include "messages/vk_note_message_view_cell.h"
 
 using namespace platform;
 
@@ -14,11 +13,30 @@ void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth,
         identity.setText(badge.title);
         identity.setBackgroundColor(badge.colour);
         // A reused row that hid its badge before gets the full width back.
-        identityWidth.setConstant(VKNoteMessageViewCell::kIdentityWidth);
+        identityWidth.setConstant(kIdentityBadgeWidth);
         return;
     }
     identity.setHidden(true);
-    identityWidth.setConstant(VKNoteMessageViewCell::kHiddenIdentityWidth);
+    identityWidth.setConstant(kHiddenIdentityBadgeWidth);
+}
+
+person_line::Sizes messageRowLine(double avatarSide, double nameMaxWidth, double addressGap,
+                                  double addressWidth) {
+    constexpr double kNameHeight = 18;
+    return {.left = kMessageRowMargin,
+            .avatarTop = kMessageRowMargin,
+            .avatarSide = avatarSide,
+            .avatarGap = 10,
+            .nameTop = kMessageRowMargin,
+            .nameMaxWidth = nameMaxWidth,
+            .nameHeight = kNameHeight,
+            .nameGap = 5,
+            .badgeDrop = 2,
+            .badgeHeight = 14,
+            .lineTop = kMessageRowMargin + kNameHeight + addressGap,
+            .lineHeight = 14,
+            .placeMaxWidth = addressWidth,
+            .placeFits = false};
 }
 
 TextAttributes messageRowLineSpacing(double headIndent) {

@@ -21,7 +21,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 12;
 constexpr double kGap = 8;
 
 std::shared_ptr<LayoutConstraint> widthOf(const std::shared_ptr<View>& view, double constant) {
@@ -56,7 +55,7 @@ VKNoteMessageViewCell::VKNoteMessageViewCell() : TableViewCell(TableViewCellStyl
                                                                       text_, moreMessagesLabel_, marksView_})
         contentView()->addSubview(v);
     iconWidth_ = widthOf(icon_, 40);
-    identityWidth_ = widthOf(identity_, kIdentityWidth);
+    identityWidth_ = widthOf(identity_, kIdentityBadgeWidth);
     nameToButtomDistance_ = LayoutConstraint::create(text_, LayoutAttribute::Top, LayoutRelation::Equal,
                                                      message_, LayoutAttribute::Bottom, 1, 6);
 }
@@ -69,7 +68,7 @@ void VKNoteMessageViewCell::awakeFromNib() {
         message_->setFont(Font::systemFont(13));
         timelabel_->setFont(Font::systemFont(11));
         identity_->setFont(Font::systemFont(10));
-        identityWidth_->setConstant(kIdentityWidth);
+        identityWidth_->setConstant(kIdentityBadgeWidth);
     } else if (width == 414) {
         iconWidth_->setConstant(36);
         text_->setFont(Font::systemFont(12));
@@ -183,16 +182,13 @@ void VKNoteMessageViewCell::setSelected(bool selected, bool animated) {
 
 std::optional<double> VKNoteMessageViewCell::layoutContentForWidth(double width) {
     const double side = iconWidth_->constant();
-    icon_->setFrame(Rect(kMargin, kMargin, side, side));
-    const double left = kMargin + side + 10;
-    const double right = width - kMargin;
-    timelabel_->setFrame(Rect(right - 70, kMargin, 70, 16));
-    const double nameWidth =
-        std::min(message_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 80 - left));
-    message_->setFrame(Rect(left, kMargin, nameWidth, 18));
-    const double badgeWidth = std::max(0.0, identityWidth_->constant());
-    identity_->setFrame(Rect(left + nameWidth + 5, kMargin + 2, badgeWidth, 14));
-    double y = kMargin + 18 + nameToButtomDistance_->constant();
+    const double left = kMessageRowMargin + side + 10;
+    const double right = width - kMessageRowMargin;
+    timelabel_->setFrame(Rect(right - 70, kMessageRowMargin, 70, 16));
+    // The name takes what the time leaves; the badge of a hidden identity has no width.
+    const auto line = messageRowLine(side, std::max(0.0, right - 80 - left));
+    person_line::layout({icon_, message_, {{identity_, std::max(0.0, identityWidth_->constant()), 0}}}, line);
+    double y = line.nameTop + line.nameHeight + nameToButtomDistance_->constant();
     const double textWidth = std::max(0.0, right - left - 30);
     if (!moreMessagesLabel_->isHidden()) {
         const double h = moreMessagesLabel_->sizeThatFits(Size(textWidth, 0)).height;
@@ -202,6 +198,6 @@ std::optional<double> VKNoteMessageViewCell::layoutContentForWidth(double width)
     const double th = text_->sizeThatFits(Size(textWidth, 0)).height;
     text_->setFrame(Rect(left, y, textWidth, th));
     y += th;
-    marksView_->setFrame(Rect(right - 14, kMargin + 22, 14, 14));
-    return std::max(y, kMargin + side) + kMargin;
+    marksView_->setFrame(Rect(right - 14, kMessageRowMargin + 22, 14, 14));
+    return std::max(y, kMessageRowMargin + side) + kMessageRowMargin;
 }

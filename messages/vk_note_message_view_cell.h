@@ -21,9 +21,6 @@ class VKNoteMessageViewCell : public platform::TableViewCell {
   public:
     static constexpr const char* kNibName = "VKnoteMessageViewCell";
     static constexpr const char* kIdentifier = "note";
-    // Width of a shown identity badge, and the constant that closes the space of a hidden one.
-    static constexpr double kIdentityWidth = 26;
-    static constexpr double kHiddenIdentityWidth = -33;
 
     VKNoteMessageViewCell();
     std::string className() const override { return "VKNoteMessageViewCell"; }

@@ -4,7 +4,6 @@
 
 #include "common/sized_picture.h"
 #include "messages/message_row_marks.h"
-#include "messages/vk_note_message_view_cell.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
@@ -20,7 +19,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kNotifyMargin = 12;
 constexpr double kQuestPictureSide = 60;
 
 std::shared_ptr<LayoutConstraint> constraint(const std::shared_ptr<View>& view, LayoutAttribute attribute,
@@ -77,7 +75,7 @@ VKNotifyMessageViewCell::VKNotifyMessageViewCell() : TableViewCell(TableViewCell
                                                                       time_, adress_, text_, questBox_})
         contentView()->addSubview(v);
     iconWidth_ = constraint(icon_, LayoutAttribute::Width, 40);
-    identityWidth_ = constraint(identity_, LayoutAttribute::Width, VKNoteMessageViewCell::kIdentityWidth);
+    identityWidth_ = constraint(identity_, LayoutAttribute::Width, kIdentityBadgeWidth);
     nameToButtonDistance_ = constraint(adress_, LayoutAttribute::Top, 3);
     textToButtomDistance_ = constraint(text_, LayoutAttribute::Bottom, 10);
 }
@@ -96,7 +94,7 @@ void VKNotifyMessageViewCell::awakeFromNib() {
         time_->setFont(Font::systemFont(s.time));
         adress_->setFont(Font::systemFont(s.adress));
         identity_->setFont(Font::systemFont(s.identity));
-        identityWidth_->setConstant(VKNoteMessageViewCell::kIdentityWidth);
+        identityWidth_->setConstant(kIdentityBadgeWidth);
         if (s.nameToButton) nameToButtonDistance_->setConstant(*s.nameToButton);
     }
     icon_->setCornerRadius(iconWidth_->constant() / 2);
@@ -163,33 +161,32 @@ void VKNotifyMessageViewCell::setSelected(bool selected, bool animated) {
 
 std::optional<double> VKNotifyMessageViewCell::layoutContentForWidth(double width) {
     const double side = iconWidth_->constant();
-    icon_->setFrame(Rect(kNotifyMargin, kNotifyMargin, side, side));
-    const double left = kNotifyMargin + side + 10;
-    const double right = width - kNotifyMargin;
-    time_->setFrame(Rect(right - 70, kNotifyMargin, 70, 16));
+    const double left = kMessageRowMargin + side + 10;
+    const double right = width - kMessageRowMargin;
+    time_->setFrame(Rect(right - 70, kMessageRowMargin, 70, 16));
     const double badgeWidth = std::max(0.0, identityWidth_->constant());
     // The name takes what the action text, at its smallest, leaves beside the badge.
     const double actionRoom = message_->sizeThatFits(Size(0, 0)).width * kSmallestActionScale;
     const double nameRoom = right - 75 - left - 5 - (badgeWidth > 0 ? badgeWidth + 5 : 0) - actionRoom;
-    const double nameWidth = std::min(
-        {name_->sizeThatFits(Size(0, 0)).width, std::max(0.0, right - 150 - left), std::max(0.0, nameRoom)});
-    name_->setFrame(Rect(left, kNotifyMargin, nameWidth, 18));
-    identity_->setFrame(Rect(left + nameWidth + 5, kNotifyMargin + 2, badgeWidth, 14));
-    const double afterBadge = left + nameWidth + 5 + (badgeWidth > 0 ? badgeWidth + 5 : 0);
-    message_->setFrame(Rect(afterBadge, kNotifyMargin, std::max(0.0, right - 75 - afterBadge), 18));
-    adress_->setFrame(
-        Rect(left, kNotifyMargin + 18 + nameToButtonDistance_->constant(), std::max(0.0, right - left), 14));
-    double y = std::max(adress_->frame().maxY(), kNotifyMargin + side) + 8;
-    const double textWidth = std::max(0.0, right - kNotifyMargin);
+    // The action follows the badge, or the name where a hidden badge gave up its place.
+    const double afterBadge =
+        person_line::layout(
+            {icon_, name_, {{identity_, badgeWidth, 5, person_line::WhenHidden::givesUpPlace}}, adress_},
+            messageRowLine(side, std::min(std::max(0.0, right - 150 - left), std::max(0.0, nameRoom)),
+                           nameToButtonDistance_->constant(), std::max(0.0, right - left)))
+            .afterBadges;
+    message_->setFrame(Rect(afterBadge, kMessageRowMargin, std::max(0.0, right - 75 - afterBadge), 18));
+    double y = std::max(adress_->frame().maxY(), kMessageRowMargin + side) + 8;
+    const double textWidth = std::max(0.0, right - kMessageRowMargin);
     const double th = text_->attributedText() && !text_->attributedText()->empty()
                           ? text_->sizeThatFits(Size(textWidth, 0)).height
                           : 0;
-    text_->setFrame(Rect(kNotifyMargin, y, textWidth, th));
+    text_->setFrame(Rect(kMessageRowMargin, y, textWidth, th));
     y += th + textToButtomDistance_->constant();
-    questBox_->setFrame(Rect(kNotifyMargin, y, textWidth, kQuestPictureSide + 10));
+    questBox_->setFrame(Rect(kMessageRowMargin, y, textWidth, kQuestPictureSide + 10));
     questImageV_->setFrame(Rect(5, 5, kQuestPictureSide, kQuestPictureSide));
     questText_->setFrame(Rect(kQuestPictureSide + 10, 5, std::max(0.0, textWidth - kQuestPictureSide - 15),
                               kQuestPictureSide));
     questButton_->setFrame(questBox_->bounds());
-    return questBox_->frame().maxY() + kNotifyMargin;
+    return questBox_->frame().maxY() + kMessageRowMargin;
 }

@@ -384,27 +384,14 @@ std::optional<double> VKProblemAnswerCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
     follwBTN_->setFrame(Rect(width - m - 30, 12, 30, 30));
     const double nameX =
-        person_line::layout({icon_,
-                             name_,
-                             {{shangjia_, dishuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
-                              {managerButton_, 34, 0}},
-                             adress_,
-                             time_},
-                            {.left = m,
-                             .avatarTop = 12,
-                             .avatarSide = iw,
-                             .avatarGap = 10,
-                             .nameTop = 12,
-                             .nameMaxWidth = width * 0.4,
-                             .nameHeight = 18,
-                             .nameGap = 5,
-                             .badgeDrop = 2,
-                             .badgeHeight = 14,
-                             .lineTop = 33,
-                             .lineHeight = 14,
-                             .placeMaxWidth = width * 0.45,
-                             .timeGap = 8,
-                             .timeMaxWidth = 90})
+        person_line::layout(
+            {icon_,
+             name_,
+             {{shangjia_, dishuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
+              {managerButton_, 34, 0}},
+             adress_,
+             time_},
+            person_line::kQuestionPage.sizes({.left = m, .avatarSide = iw, .width = width, .lineGap = 3}))
             .nameX;
 
     const double textW = width - nameX - m;

@@ -304,27 +304,14 @@ std::optional<double> VKProblemHeaderCell::layoutContentForWidth(double width) {
     const double cw = concernWidth_->constant();
     followButton_->setFrame(Rect(width - m - cw, 12 + (iw - cw) / 2, cw, cw));
 
-    person_line::layout({icon_,
-                         name_,
-                         {{shangjia_, dizhuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
-                          {qiuzhang_, fittingWidth(qiuzhang_, 80) + 6, 0}},
-                         adress_,
-                         time_},
-                        {.left = m,
-                         .avatarTop = 12,
-                         .avatarSide = iw,
-                         .avatarGap = 10,
-                         .nameTop = 12,
-                         .nameMaxWidth = width * 0.4,
-                         .nameHeight = 18,
-                         .nameGap = 5,
-                         .badgeDrop = 2,
-                         .badgeHeight = 14,
-                         .lineTop = 33,
-                         .lineHeight = 14,
-                         .placeMaxWidth = width * 0.45,
-                         .timeGap = 8,
-                         .timeMaxWidth = 90});
+    person_line::layout(
+        {icon_,
+         name_,
+         {{shangjia_, dizhuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
+          {qiuzhang_, fittingWidth(qiuzhang_, 80) + 6, 0}},
+         adress_,
+         time_},
+        person_line::kQuestionPage.sizes({.left = m, .avatarSide = iw, .width = width, .lineGap = 3}));
     nameButton_->setFrame(name_->frame());
 
     const double textY = std::max(12 + iw, 47.0) + 10;

@@ -559,28 +559,16 @@ std::optional<double> VKQuestionListCell::layoutContentForWidth(double width) {
     followBTN_->setFrame(Rect(width - m - followW, 12, followW, 18));
     // A hidden identity name keeps its prototype width, which the gap of −28 takes back.
     const double idW = shangjiaLabel_->isHidden() ? 28 : fittingWidth(shangjiaLabel_, 80) + 6;
-    person_line::layout({icon_,
-                         nameLabel_,
-                         {{dizhuLabel_, dizhuW_->constant(), 4},
-                          {shangjiaLabel_, idW, managagerBTNLeftDistans_->constant()},
-                          {managerButton_, 34, 0}},
-                         locationLabel_,
-                         timeLabel_},
-                        {.left = m,
-                         .avatarTop = 10,
-                         .avatarSide = iw,
-                         .avatarGap = 8,
-                         .nameTop = 10,
-                         .nameMaxWidth = width * 0.35,
-                         .nameHeight = 18,
-                         .nameGap = 5,
-                         .badgeDrop = 2,
-                         .badgeHeight = 14,
-                         .lineTop = 10 + 18 + adressLabelToTopDistance_->constant(),
-                         .lineHeight = 14,
-                         .placeMaxWidth = width * 0.45,
-                         .timeGap = 8,
-                         .timeMaxWidth = 90});
+    person_line::layout(
+        {icon_,
+         nameLabel_,
+         {{dizhuLabel_, dizhuW_->constant(), 4},
+          {shangjiaLabel_, idW, managagerBTNLeftDistans_->constant()},
+          {managerButton_, 34, 0}},
+         locationLabel_,
+         timeLabel_},
+        person_line::kListRow.sizes(
+            {.left = m, .avatarSide = iw, .width = width, .lineGap = adressLabelToTopDistance_->constant()}));
 
     const double textY = 10 + iw + iconToButtomDistance_->constant();
     const double textW = width - 2 * m;

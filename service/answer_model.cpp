@@ -24,7 +24,7 @@ std::shared_ptr<AnswerModel> AnswerModel::answerFromReply(const platform::Json& 
 
     answer->iconStr = platform::Settings::shared().staticResourceAddress() + userText("HeadImage");
     answer->answerID = storedText(element, "ID");
-    std::string name = shown::text(platform::member(user, "NickName"));
+    std::string name = shown::stringOrNumberText(platform::member(user, "NickName"));
     answer->name = (name.empty() || userText("ID") == "0") ? std::string(kDefaultNickName) : name;
     answer->adress = shortAddressOrDefault(addressPart(platform::member(element, "Province")),
                                            addressPart(platform::member(element, "City")));

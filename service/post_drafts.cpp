@@ -56,8 +56,8 @@ std::optional<Json> readDraft(const fs::path& file) {
 
 QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
     QuestionDraft draft;
-    draft.account = platform::optionalStringMember(fields, "account").value_or("");
-    draft.text = platform::optionalStringMember(fields, "text").value_or("");
+    draft.account = platform::stringMember(fields, "account");
+    draft.text = platform::stringMember(fields, "text");
     draft.cropID = platform::optionalStringMember(fields, "cropID");
     if (const Json* pictures = platform::member(fields, "pictures"); pictures && pictures->is_array())
         for (const auto& index : *pictures)
@@ -67,11 +67,11 @@ QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
 
 ArticleDraft articleFrom(const fs::path& file, const Json& fields) {
     ArticleDraft draft;
-    draft.account = platform::optionalStringMember(fields, "account").value_or("");
+    draft.account = platform::stringMember(fields, "account");
     draft.articleID = platform::optionalStringMember(fields, "articleID");
-    draft.title = platform::optionalStringMember(fields, "title").value_or("");
-    draft.text = platform::optionalStringMember(fields, "text").value_or("");
-    draft.placeHolderText = platform::optionalStringMember(fields, "placeHolderText").value_or("");
+    draft.title = platform::stringMember(fields, "title");
+    draft.text = platform::stringMember(fields, "text");
+    draft.placeHolderText = platform::stringMember(fields, "placeHolderText");
     if (const Json* covers = platform::member(fields, "covers"); covers && covers->is_array())
         for (const auto& cover : *covers) {
             ArticleCover slot{readPicture(file, platform::member(cover, "picture")),

@@ -57,7 +57,7 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     const Json* user = platform::member(question, "user");
     auto userText = [&](std::string_view key) { return storedText(platform::member(user, key)); };
 
-    const std::string name = shown::text(platform::member(user, "NickName"));
+    const std::string name = shown::stringOrNumberText(platform::member(user, "NickName"));
     const bool anonymous = name.empty() || (source == Source::feed && userText("ID") == "0");
     row.setName1(anonymous ? std::string(kDefaultNickName) : name);
     row.setIcon1(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"));

@@ -14,7 +14,7 @@ std::string circleUpdateDate(std::string_view serverTime) {
 }
 
 std::string addressPart(const platform::Json* value) {
-    return shown::text(value);
+    return shown::stringOrNumberText(value);
 }
 
 std::string withoutSpacesAndLineFeeds(std::string_view text) {

@@ -19,8 +19,9 @@ std::optional<std::string> messageTimeText(std::string_view serverTime);
 std::string circleUpdateDate(std::string_view serverTime);
 inline constexpr const char* kCircleDateWhenMissing = "1970-01-12T15:29:55";
 
-// A reply value as the input of an address: its text (shown::text), or "" when it is absent, null or
-// of the wrong type, so that a person without a province shows the default nickname rather than "(null)".
+// A reply value as the input of an address: its text (shown::stringOrNumberText), or "" when it is absent,
+// null or of the wrong type, so that a person without a province shows the default nickname rather than
+// "(null)".
 std::string addressPart(const platform::Json* value);
 
 // The text with every space and every line feed taken out (titles and abstracts of the feed).

@@ -15,16 +15,16 @@ const platform::Json& datasOf(const platform::Json* reply) {
     return entriesOf(reply ? platform::member(*reply, "datas") : nullptr);
 }
 
-// A member as the server sent it, as text (a number in decimal digits); unset when absent.
-std::optional<std::string> textOf(const platform::Json& entry, std::string_view key) {
+// A member in its stored form (a number in decimal digits, JSON null "<null>"); unset when absent.
+std::optional<std::string> storedTextOrNone(const platform::Json& entry, std::string_view key) {
     const platform::Json* value = platform::member(entry, key);
     if (!value) return std::nullopt;
-    return platform::describe(*value);
+    return platform::storedText(value);
 }
 
 // A name with its percent-escapes decoded; one that does not decode is kept as sent.
 std::optional<std::string> decodedName(const platform::Json& entry) {
-    auto name = textOf(entry, "Name");
+    auto name = storedTextOrNone(entry, "Name");
     if (!name) return std::nullopt;
     return platform::percentDecode(*name).value_or(*name);
 }
@@ -59,8 +59,8 @@ DataService::Result MainCropList::modelTransformationWithResponseObj_modelClass(
     }
     return build<MainCropList>(datasOf(responseObj), [](MainCropList& crop, const platform::Json& entry) {
         crop.name = decodedName(entry);
-        crop.imageName = textOf(entry, "ImgUrls");
-        crop.cropId = textOf(entry, "CropID");
+        crop.imageName = storedTextOrNone(entry, "ImgUrls");
+        crop.cropId = storedTextOrNone(entry, "CropID");
     });
 }
 
@@ -78,7 +78,7 @@ DataService::Result CropClassifyListModel::modelTransformationWithResponseObj_mo
     return build<CropClassifyListModel>(datasOf(responseObj),
                                         [](CropClassifyListModel& crop, const platform::Json& entry) {
                                             crop.name = decodedName(entry);
-                                            crop.Imgurls = textOf(entry, "Imgurls");
+                                            crop.Imgurls = storedTextOrNone(entry, "Imgurls");
                                             crop.cropId = numberOf(entry, "ID");
                                             crop.classId = numberOf(entry, "ClassID");
                                         });
@@ -88,18 +88,18 @@ DataService::Result CropDetailModel::modelTransformationWithResponseObj_modelCla
     const platform::Json* responseObj) {
     return build<CropDetailModel>(
         datasOf(responseObj), [](CropDetailModel& row, const platform::Json& entry) {
-            row.title = textOf(entry, "title");
-            row.cover = textOf(entry, "cover");
-            row.abs = textOf(entry, "abs");
+            row.title = storedTextOrNone(entry, "title");
+            row.cover = storedTextOrNone(entry, "cover");
+            row.abs = storedTextOrNone(entry, "abs");
             row.artId = platform::storedText(entry, "ID");
             const platform::Json* picCount = platform::member(entry, "picCount");
             row.picCount = picCount && picCount->is_null() ? "0" : platform::storedText(picCount);
             row.isLoadData = false;
-            row.remarkCount = textOf(entry, "CommentCount");
+            row.remarkCount = storedTextOrNone(entry, "CommentCount");
             row.readCount = platform::storedText(entry, "ReadCount");
-            row.createDate = textOf(entry, "CreateDate");
-            row.from = textOf(entry, "source");
-            row.author = textOf(entry, "author");
+            row.createDate = storedTextOrNone(entry, "CreateDate");
+            row.from = storedTextOrNone(entry, "source");
+            row.author = storedTextOrNone(entry, "author");
             if (const platform::Json* ad = platform::member(entry, "ad")) row.ad = *ad;
         });
 }
@@ -107,7 +107,8 @@ DataService::Result CropDetailModel::modelTransformationWithResponseObj_modelCla
 DataService::Result PesticideScienceModel::modelTransformationWithResponseObj_modelClass(
     const platform::Json* responseObj) {
     const platform::Json* datas = responseObj ? platform::member(*responseObj, "datas") : nullptr;
-    return build<PesticideScienceModel>(
-        entriesOf(datas ? platform::member(*datas, "ds") : nullptr),
-        [](PesticideScienceModel& type, const platform::Json& entry) { type.name = textOf(entry, "Name"); });
+    return build<PesticideScienceModel>(entriesOf(datas ? platform::member(*datas, "ds") : nullptr),
+                                        [](PesticideScienceModel& type, const platform::Json& entry) {
+                                            type.name = storedTextOrNone(entry, "Name");
+                                        });
 }

@@ -107,9 +107,13 @@ std::string text(const std::optional<std::string>& stored, std::string_view fall
     return *stored;
 }
 
-std::string text(const platform::Json* value, std::string_view fallback) {
+std::string stringOrNumberText(const platform::Json* value, std::string_view fallback) {
+    return optionalStringOrNumberText(value).value_or(std::string(fallback));
+}
+
+std::optional<std::string> optionalStringOrNumberText(const platform::Json* value) {
     if (value && (value->is_string() || value->is_number())) return platform::describe(*value);
-    return std::string(fallback);
+    return std::nullopt;
 }
 
 std::string amountText(int64_t fen, AmountSign direction) {

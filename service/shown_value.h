@@ -33,10 +33,14 @@ std::string countText(const platform::Json* value, std::optional<int64_t> cap = 
 
 // A text: the value as it is, or `fallback` when it is missing ("(null)", none) or JSON null ("<null>").
 std::string text(const std::optional<std::string>& stored, std::string_view fallback = {});
-// The same for a reply value: a text as it is, a number in decimal digits; `fallback` for anything
-// else (absent, null, true/false, a list or an object). Stricter than platform::shownText, which
-// writes true/false, lists and objects in their stored form: this one is for a person's texts in a row.
-std::string text(const platform::Json* value, std::string_view fallback = {});
+// A reply value that is a string or a number: the string as it is, the number in decimal digits;
+// `fallback` for anything else (absent, null, true/false, a list or an object). Stricter than
+// platform::shownText, which writes true/false, lists and objects in their stored form: this one is for
+// a person's texts in a row.
+std::string stringOrNumberText(const platform::Json* value, std::string_view fallback = {});
+// The same, but none for a value that is neither a string nor a number: for a value whose absence the
+// caller tells from an empty text.
+std::optional<std::string> optionalStringOrNumberText(const platform::Json* value);
 
 // An amount of money in fen as a row shows it: yuan with two decimals, its sign that of the row's
 // direction and of the amount together, never two signs: Plus 100 "+1.00", Plus -100 "-1.00",

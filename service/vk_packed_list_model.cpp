@@ -22,7 +22,7 @@ int64_t amountFen(const platform::Json& element) {
 // The fields a received and a sent red packet share.
 std::shared_ptr<VKPackedLIstModel> redPacketRow(const platform::Json& element) {
     auto row = std::make_shared<VKPackedLIstModel>();
-    row->setUserName(shown::text(platform::member(element, "NickName")));
+    row->setUserName(shown::stringOrNumberText(platform::member(element, "NickName")));
     row->setUserID(storedText(element, "FUserID"));
     row->setUserIdentitiesID(storedText(element, "Identities"));
     row->setUserIconStr(headImageAddress(element));

@@ -83,7 +83,7 @@ void VKBringMoneyHeardView::awakeFromNib() {
 
 void VKBringMoneyHeardView::setCountsWithDic(const Json& dic) {
     // Each total as the server writes it; one it does not send (or sends as null) is 0.
-    auto total = [&dic](const char* key) { return shown::text(member(dic, key), "0"); };
+    auto total = [&dic](const char* key) { return shown::stringOrNumberText(member(dic, key), "0"); };
     if (auto b = aricleCount()) b->setTitle(total("wz"));
     if (auto b = readCount()) b->setTitle(total("yuedu"));
     if (auto b = moneyCount()) b->setTitle(total("shouru"));

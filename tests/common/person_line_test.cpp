@@ -121,3 +121,48 @@ TEST(PersonLineTest, NamePlaceAndTimeStayWithinTheirRooms) {
     person_line::layout({View::create<View>(), needing(20), {}, place, nullptr}, rowSizes());
     EXPECT_EQ(place->frame(), Rect(54, 30, 3, 14)) << "a plain view needs the width it has";
 }
+
+TEST(PersonLineTest, EachPresetPlacesTheFullLineOfItsRows) {
+    struct Case {
+        const char* what;
+        person_line::Preset preset;
+        person_line::Preset::Row row;
+        Rect avatar, name, badge, place, time;
+    } cases[] = {
+        // The name stops at its share of 375, the place at 45% of it, the time at 90.
+        {"list row",
+         person_line::kListRow,
+         {.left = 10, .avatarSide = 36, .width = 375, .lineGap = 4},
+         Rect(10, 10, 36, 36),
+         Rect(54, 10, 131.25, 18),
+         Rect(190.25, 12, 28, 14),
+         Rect(54, 32, 168.75, 14),
+         Rect(230.75, 32, 90, 14)},
+        {"question page",
+         person_line::kQuestionPage,
+         {.left = 10, .avatarSide = 40, .width = 375, .lineGap = 3},
+         Rect(10, 12, 40, 40),
+         Rect(60, 12, 150, 18),
+         Rect(215, 14, 28, 14),
+         Rect(60, 33, 168.75, 14),
+         Rect(236.75, 33, 90, 14)},
+        {"article answer",
+         person_line::kArticleAnswer,
+         {.left = 15, .avatarSide = 36, .width = 375, .lineGap = 2},
+         Rect(15, 12, 36, 36),
+         Rect(61, 12, 131.25, 18),
+         Rect(197.25, 14, 28, 14),
+         Rect(61, 32, 168.75, 14),
+         Rect(237.75, 32, 90, 14)},
+    };
+    for (const auto& c : cases) {
+        auto avatar = View::create<View>(), name = needing(300), badge = View::create<View>();
+        auto place = needing(200), time = needing(200);
+        person_line::layout({avatar, name, {{badge, 28, 0}}, place, time}, c.preset.sizes(c.row));
+        EXPECT_EQ(avatar->frame(), c.avatar) << c.what;
+        EXPECT_EQ(name->frame(), c.name) << c.what;
+        EXPECT_EQ(badge->frame(), c.badge) << c.what;
+        EXPECT_EQ(place->frame(), c.place) << c.what;
+        EXPECT_EQ(time->frame(), c.time) << c.what;
+    }
+}

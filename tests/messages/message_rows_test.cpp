@@ -168,6 +168,44 @@ TEST_F(MessageRowsTest, IdentityBadgesByCodeAndAReusedRowGetsItsWidthBack) {
     }
 }
 
+// Both rows start with the avatar, the name and the identity badge after it; a notice's action
+// follows the badge, or the name where the badge is hidden, and its address sits under the name.
+TEST_F(MessageRowsTest, TheNameBadgeAndActionFollowEachOtherWhetherTheBadgeShowsOrNot) {
+    for (const auto& [code, badgeWidth] : {std::pair{"2", 26.0}, std::pair{"9", 0.0}}) {
+        SCOPED_TRACE(code);
+        auto note = noteCell();
+        auto chat = noteRow("chat");
+        chat->setOtherKey3(std::string(code));
+        note->setCellInfoWithModel(chat);
+        auto notice = notifyCell();
+        auto row = noticeRow();
+        row->setName(std::string("植保站王工"));
+        row->setOtherKey3(std::string(code));
+        notice->setCellInfoWithModel(row);
+        for (const auto& cell : std::initializer_list<std::shared_ptr<TableViewCell>>{note, notice}) {
+            cell->setFrame(Rect(0, 0, 375, 200));
+            cell->layoutIfNeeded();
+        }
+
+        const std::shared_ptr<Label> names[] = {note->message(), notice->name()};
+        const std::shared_ptr<Label> badges[] = {note->identity(), notice->identity()};
+        const std::shared_ptr<ImageView> icons[] = {note->icon(), notice->icon()};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(icons[i]->frame(), Rect(12, 12, 36, 36)) << i;
+            const Rect name = names[i]->frame();
+            EXPECT_EQ(name.origin, Point(58, 12)) << i;
+            EXPECT_EQ(name.height(), 18) << i;
+            EXPECT_GT(name.width(), 0) << i;
+            EXPECT_EQ(badges[i]->frame(), Rect(name.maxX() + 5, 14, badgeWidth, 14)) << i;
+        }
+        EXPECT_EQ(note->text()->frame().minY(), 12 + 18 + 6) << "the chat's last message under the name";
+        const double action = notice->message()->frame().minX();
+        EXPECT_EQ(action, badgeWidth > 0 ? notice->identity()->frame().maxX() + 5
+                                         : notice->name()->frame().maxX() + 5);
+        EXPECT_EQ(notice->adress()->frame(), Rect(58, 12 + 18 + 3, 375 - 12 - 58, 14));
+    }
+}
+
 TEST_F(MessageRowsTest, AReusedChatRowKeepsNoTimeAndShowsThePlaceholderFirst) {
     auto cell = noteCell();
     auto row = noteRow("chat");

@@ -124,11 +124,14 @@ TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
         Json::parse(R"({"s": "王五", "n": 3, "z": null, "b": false, "a": ["x"], "o": {"k": "v"}})");
     struct JsonCase {
         const char* key;
-        const char* shown;
-    } jsonCases[] = {{"s", "王五"}, {"n", "3"}, {"z", "-"},      {"b", "-"},
-                     {"a", "-"},    {"o", "-"}, {"missing", "-"}};
-    for (const auto& c : jsonCases)
-        EXPECT_EQ(shown::text(platform::member(reply, c.key), "-"), c.shown) << c.key;
+        std::optional<std::string> text;  // none: neither a string nor a number
+    } jsonCases[] = {{"s", "王五"},       {"n", "3"},          {"z", std::nullopt},      {"b", std::nullopt},
+                     {"a", std::nullopt}, {"o", std::nullopt}, {"missing", std::nullopt}};
+    for (const auto& c : jsonCases) {
+        const Json* value = platform::member(reply, c.key);
+        EXPECT_EQ(shown::optionalStringOrNumberText(value), c.text) << c.key;
+        EXPECT_EQ(shown::stringOrNumberText(value, "-"), c.text.value_or("-")) << c.key;
+    }
 }
 
 TEST(ShownValueTest, ATextFieldKeepsNoDescriptionOfAValueWithoutText) {
