@@ -1,11 +1,11 @@
 #include "app/find_pass_word_vc.h"
 
 #include "app/account_form.h"
-#include "app/login_view_controller.h"
 #include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
@@ -79,9 +79,10 @@ void FindPassWordVC::registerBtnClick() {
             platform::releasingAfter(busy,
                                      [weak](bool ok) {
                                          auto self = weak.lock();
+                                         // By name: the login screen leads here, so it is not included.
                                          if (self && ok)
                                              self->pushHidingBottomBar(
-                                                 ViewControllerBase::create<LoginViewController>());
+                                                 ClassRegistry::instantiate("LoginViewController"));
                                      }),
             // A refusal (a wrong or old code) or no reply: the passwords stay for another try.
             platform::releasingAfter(busy, [weak](const RequestFailure& failure) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "articles/vk_new_article_view_controller.h"
+#include "common/app_links.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -14,7 +15,6 @@
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/vk_edit_article_manager.h"
-#include "service/vk_unread_messages_manager.h"
 
 using namespace platform;
 
@@ -152,7 +152,7 @@ bool VKNewArticleViewController::collectPictures() {
 }
 
 void VKNewArticleViewController::popToNiMeiController() {
-    auto tabs = VKUnreadMessagesManager::tabBarController();
+    auto tabs = AppLinks::tabBarController();
     if (tabs && tabs->selectedIndex() != kAskTabIndex) {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
         NotificationCenter::defaultCenter().post("DismissPresentViewController");

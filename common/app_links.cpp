@@ -12,6 +12,11 @@ AppLinks::WindowSource& windowSource() {
     return source;
 }
 
+AppLinks::TabBarSource& tabBarSource() {
+    static AppLinks::TabBarSource source;
+    return source;
+}
+
 }  // namespace
 
 std::optional<AppLinks::Context> AppLinks::storeContext() {
@@ -24,10 +29,19 @@ std::shared_ptr<platform::Window> AppLinks::window() {
     return source ? source() : nullptr;
 }
 
+std::shared_ptr<platform::TabBarController> AppLinks::tabBarController() {
+    const auto& source = tabBarSource();
+    return source ? source() : nullptr;
+}
+
 void AppLinks::setStoreContextSource(ContextSource source) {
     storeContextSource() = std::move(source);
 }
 
 void AppLinks::setWindowSource(WindowSource source) {
     windowSource() = std::move(source);
+}
+
+void AppLinks::setTabBarSource(TabBarSource source) {
+    tabBarSource() = std::move(source);
 }

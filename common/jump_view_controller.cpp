@@ -2,12 +2,21 @@
 
 #include "platform/foundation/color.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
+
+void JumpViewController::registerClass() {
+    ClassRegistry::registerClass("JumpViewController", [](const Json& properties) {
+        auto jump = ViewControllerBase::create<JumpViewController>();
+        jump->setHtmlAddress(optionalStringMember(properties, "htmlAddress").value_or(""));
+        return jump;
+    });
+}
 
 void JumpViewController::viewDidLoad() {
     WebViewContainerVC::viewDidLoad();

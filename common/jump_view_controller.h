@@ -11,6 +11,9 @@
 class JumpViewController : public WebViewContainerVC {
   public:
     std::string className() const override { return "JumpViewController"; }
+    // Registers the class by name, its page from the property "htmlAddress": the web screen base opens
+    // pages through the registry, as it may not include its own subclass.
+    static void registerClass();
 
     const std::string& htmlAddress() const { return htmlAddress_; }
     void setHtmlAddress(std::string address) { htmlAddress_ = std::move(address); }

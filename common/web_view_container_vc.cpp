@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/jump_view_controller.h"
 #include "common/photo_cotent_view.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
@@ -192,8 +191,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         execCallback(asker, callbackId, manager->uid().value_or(""));
     } else if (name == "openWebView") {
         if (!url || !isWebAddress(*url)) return;
-        auto jump = ViewControllerBase::create<JumpViewController>();
-        jump->setHtmlAddress(*url);
+        auto jump = ClassRegistry::instantiate("JumpViewController", {{"htmlAddress", *url}});
         pushFromBridge(jump);
     } else if (name == "getLocalPosition") {
         execCallback(asker, callbackId, VKLocationManager::shareLocaion()->adress());

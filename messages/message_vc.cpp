@@ -8,6 +8,7 @@
 #include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
 #include "common/quiet_refresh_header.h"
+#include "common/some_essential_words_alert.h"
 #include "common/toast_helper.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "messages/vk_notify_message_view_cell.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/storyboard.h"
 #include "service/http_service.h"
 #include "service/request_manager.h"
-#include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
@@ -582,8 +582,8 @@ void MessageVC::jumpToQuestionInfo() {
 }
 
 void MessageVC::inputAnAlert() {
-    SomeEssentialWords::initOneAlertWithViewController_ActionTittle(sharedAs<ViewControllerBase>(),
-                                                                    "所选问题已删除！");
+    SomeEssentialWordsAlert::initOneAlertWithViewController_ActionTittle(sharedAs<ViewControllerBase>(),
+                                                                         "所选问题已删除！");
 }
 
 void MessageVC::editTable() {

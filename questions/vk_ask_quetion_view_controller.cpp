@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/app_links.h"
 #include "common/toast_helper.h"
 #include "platform/device/camera.h"
 #include "platform/picker/image_picker_controller.h"
@@ -20,7 +21,6 @@
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
-#include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -434,7 +434,7 @@ void VKAskQuetionViewController::askQuestion(Control&) {
 void VKAskQuetionViewController::afterSending() {
     auto nav = navigationController();
     if (!nav) return;
-    auto tabs = VKUnreadMessagesManager::tabBarController();
+    auto tabs = AppLinks::tabBarController();
     const auto& stack = nav->viewControllers();
     if (!stack.empty() && stack.front()->className() == "PublishViewController") {
         // Reached from the modal publish menu: the ask tab comes forward and the menu goes.

@@ -67,6 +67,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Where the shared instance takes its store context from: the application delegate registers
     // its context accessor at launch. Without a provider the instance has no context.
     static void setContextProvider(std::function<Context()> provider);
+    // How an operation asks the system to open an address (the chat app's install page): the
+    // application delegate registers it at launch. Without an opener nothing opens.
+    static void setURLOpener(std::function<void(const std::string& url)> opener);
     // Drops the shared instance (tests); the next shareWithMessagesManager() makes a new one.
     static void resetSharedForTesting();
     // A separate instance on a given context (tests), set up as the shared one is.

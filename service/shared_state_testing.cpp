@@ -13,12 +13,14 @@
 void resetServiceSharedStateForTesting() {
     RequestManager::resetSharedForTesting();
     RequestManager::setContextProvider(nullptr);
+    RequestManager::setURLOpener(nullptr);
     User::resetSharedForTesting();
     SomeEssentialWords::resetSharedForTesting();
     VKEditArticleManager::resetSharedForTesting();
     VKWalletManager::resetSharedForTesting();
     VKLocationManager::resetSharedForTesting();
     VKUnreadMessagesManager::resetSharedForTesting();
+    VKUnreadMessagesManager::setBadgeSink(nullptr);
     platform::LocationManager::resetAuthorization();
     chatrequests::forgetForTesting();
 }

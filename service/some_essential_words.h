@@ -14,21 +14,12 @@
 #include "platform/foundation/json.h"
 #include "service/posting_types.h"
 
-namespace platform {
-class ViewControllerBase;
-}
-
 class SomeEssentialWords {
   public:
     using Text = std::optional<std::string>;
 
     static std::shared_ptr<SomeEssentialWords> shareWords();
     static void resetSharedForTesting();
-
-    // Presents, animated, an alert with no title and no message and two buttons: `actionTitle`
-    // (destructive) and "取消" (cancel); either only closes it.
-    static void initOneAlertWithViewController_ActionTittle(
-        const std::shared_ptr<platform::ViewControllerBase>& vc, const std::string& actionTitle);
 
     // --- photo picker ---
     const Text& textForSearch() const { return textForSearch_; }

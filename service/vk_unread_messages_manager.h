@@ -3,17 +3,13 @@
 // the per-kind counts of the messages tab (chats, notices, invitations, likes, follows) and the
 // paging flags of the five message lists live in memory and start afresh at each launch. The
 // counters show as the badges of the tab bar items (1 问专家, 2 消息, 3 圈子), the app icon's badge,
-// the tab bar's new-question dot and the five dots of the messages screen (view tags 50 to 54).
+// the tab bar's new-question dot and the five dots of the messages screen (view tags 50 to 54),
+// through the badge sink the app installs (service/unread_badge_sink.h).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
-namespace platform {
-class Label;
-class TabBarController;
-class ViewControllerBase;
-}  // namespace platform
+class UnreadBadgeSink;
 
 class VKUnreadMessagesManager {
   public:
@@ -23,12 +19,10 @@ class VKUnreadMessagesManager {
 
     static std::shared_ptr<VKUnreadMessagesManager> shareUnreadMessageManager();
     static void resetSharedForTesting();
-    // Where the shared tab bar controller comes from: the app frame registers it at launch. Without
-    // one the badges and dots are not shown; the counters still change.
-    static void setTabBarControllerProvider(
-        std::function<std::shared_ptr<platform::TabBarController>()> provider);
-    // The shared tab bar controller from the provider, or none without one.
-    static std::shared_ptr<platform::TabBarController> tabBarController();
+    // Where the marks show: the composition root installs its sink at launch. Without one the badges
+    // and dots are not shown; the counters still change.
+    static void setBadgeSink(std::shared_ptr<UnreadBadgeSink> sink);
+    static std::shared_ptr<UnreadBadgeSink> badgeSink();
 
     // --- totals, read from and written to the user defaults at once (a missing key reads 0) ---
     // A total never goes below 0: a lower value is stored, and read, as 0.
@@ -55,18 +49,15 @@ class VKUnreadMessagesManager {
     // The badge of one tab bar item from its total: item 1 the ask-expert total, item 2 the messages
     // total, any other the circle total. A count of 1 or more shows it ("120"); 0 or less removes it.
     void setTabBarBadgeWithItem(size_t item);
-    // Shows / hides the view with `tag` inside the messages tab (the tab bar controller's child at
-    // index 2); nothing changes while that screen has not built its views.
+    // Shows / hides the dot with `tag` on the messages screen; nothing changes while that screen has
+    // not built its views.
     void showMessageBadgeWithTag(int tag);
     void hiddenMessageBadgeWithTag(int tag);
-    // Shows or hides the tab bar's new-question dot: the last label among the bar's direct
-    // subviews, looked up once. Leaves isShowNewQuestionDote as it is.
+    // Shows or hides the tab bar's new-question dot. Leaves isShowNewQuestionDote as it is.
     void isShowDote(bool show);
     // Hides the dot of every kind whose count is below 1, then shows the others (chat, notices,
     // invitations, likes, follows).
     void validateIsShowDote();
-    // The messages tab as the last dot operation took it.
-    std::shared_ptr<platform::ViewControllerBase> messageVC() const { return messageVC_.lock(); }
 
     // --- per-kind counts ---
     int64_t chatUnReadMessages() const { return chatUnReadMessages_; }
@@ -125,10 +116,4 @@ class VKUnreadMessagesManager {
     bool fouthTableCanReloadNew_ = false;
     bool fifthTableCanReloadNew_ = false;
     int64_t unReadCount_ = 0;
-    // Held weakly: the messages screen holds this manager, and a strong hold back would keep both
-    // (and the tab's views) alive after the tab bar is gone.
-    std::weak_ptr<platform::Label> doteLabel_;
-    std::weak_ptr<platform::ViewControllerBase> messageVC_;
-
-    void setMessageDotHidden(int tag, bool hidden);
 };

@@ -1,61 +1,40 @@
 // How the unread counters show: tab badges, the icon badge, the new-question dot and the dots of
-// the messages screen.
+// the messages screen, each reported to the installed badge sink.
 
 #include <mutex>
 #include <string>
 
-#include "platform/ui/application.h"
-#include "platform/ui/label.h"
-#include "platform/ui/tab_bar.h"
-#include "platform/ui/tab_bar_controller.h"
+#include "service/unread_badge_sink.h"
 #include "service/vk_unread_messages_manager.h"
 
 namespace {
 
-// Tab bar item of the emergency total, and the messages tab.
+// Tab bar item of the emergency total.
 constexpr size_t kEmergencyItem = 1;
-constexpr size_t kMessagesTabIndex = 2;
 // Dots of the messages screen: chats, notices, invitations, likes, follows.
 constexpr int kFirstDotTag = 50;
 constexpr int kLastDotTag = 54;
 
-std::mutex& tabBarProviderMutex() {
+std::mutex& badgeSinkMutex() {
     static std::mutex m;
     return m;
 }
 
-std::function<std::shared_ptr<platform::TabBarController>()>& provider() {
-    static std::function<std::shared_ptr<platform::TabBarController>()> p;
-    return p;
-}
-
-// The view with `tag` among the views of the messages tab and of the controllers it holds, without
-// making any of them load: the dots exist only once the messages screen has built its views.
-std::shared_ptr<platform::View> dotIn(const std::shared_ptr<platform::ViewControllerBase>& tab, int tag) {
-    if (!tab) return nullptr;
-    if (auto view = tab->viewIfLoaded())
-        if (auto dot = view->viewWithTag(tag)) return dot;
-    for (const auto& child : tab->childViewControllers())
-        if (auto view = child->viewIfLoaded())
-            if (auto dot = view->viewWithTag(tag)) return dot;
-    return nullptr;
+std::shared_ptr<UnreadBadgeSink>& installedSink() {
+    static std::shared_ptr<UnreadBadgeSink> sink;
+    return sink;
 }
 
 }  // namespace
 
-void VKUnreadMessagesManager::setTabBarControllerProvider(
-    std::function<std::shared_ptr<platform::TabBarController>()> p) {
-    std::lock_guard<std::mutex> lock(tabBarProviderMutex());
-    provider() = std::move(p);
+void VKUnreadMessagesManager::setBadgeSink(std::shared_ptr<UnreadBadgeSink> sink) {
+    std::lock_guard<std::mutex> lock(badgeSinkMutex());
+    installedSink() = std::move(sink);
 }
 
-std::shared_ptr<platform::TabBarController> VKUnreadMessagesManager::tabBarController() {
-    std::function<std::shared_ptr<platform::TabBarController>()> p;
-    {
-        std::lock_guard<std::mutex> lock(tabBarProviderMutex());
-        p = provider();
-    }
-    return p ? p() : nullptr;
+std::shared_ptr<UnreadBadgeSink> VKUnreadMessagesManager::badgeSink() {
+    std::lock_guard<std::mutex> lock(badgeSinkMutex());
+    return installedSink();
 }
 
 void VKUnreadMessagesManager::cleanUnReadMessage() {
@@ -69,54 +48,32 @@ void VKUnreadMessagesManager::cleanUnReadMessage() {
     unReadCount_ = 0;
     setTabBarBadgeWithItem(kMessagesItem);
     setTabBarBadgeWithItem(kGroupItem);
-    platform::Application::shared().setApplicationIconBadgeNumber(0);
+    auto sink = badgeSink();
+    if (!sink) return;
+    sink->setIconBadgeNumber(0);
     // Only through the messages tab that the last dot operation took.
-    for (int tag = kFirstDotTag; tag <= kLastDotTag; ++tag) {
-        auto dot = dotIn(messageVC_.lock(), tag);
-        if (dot && !dot->isHidden()) dot->setHidden(true);
-    }
+    for (int tag = kFirstDotTag; tag <= kLastDotTag; ++tag) sink->hideMessageDotOfLastTab(tag);
 }
 
 void VKUnreadMessagesManager::setTabBarBadgeWithItem(size_t item) {
-    auto tabs = tabBarController();
-    if (!tabs || !tabs->tabBar()) return;
-    const auto& items = tabs->tabBar()->items();
-    if (item >= items.size()) return;
+    auto sink = badgeSink();
+    if (!sink) return;
     int64_t count = item == kEmergencyItem  ? unReadEmergencyCount()
                     : item == kMessagesItem ? unReadMessageCount()
                                             : unReadGroupCount();
-    items[item]->setBadgeValue(count >= 1 ? std::optional<std::string>(std::to_string(count)) : std::nullopt);
-}
-
-void VKUnreadMessagesManager::setMessageDotHidden(int tag, bool hidden) {
-    auto tabs = tabBarController();
-    if (!tabs) return;
-    const auto& tabsControllers = tabs->viewControllers();
-    auto messageVC =
-        kMessagesTabIndex < tabsControllers.size() ? tabsControllers[kMessagesTabIndex] : nullptr;
-    messageVC_ = messageVC;
-    if (auto dot = dotIn(messageVC, tag)) dot->setHidden(hidden);
+    sink->setTabBadge(item, count >= 1 ? std::optional<std::string>(std::to_string(count)) : std::nullopt);
 }
 
 void VKUnreadMessagesManager::showMessageBadgeWithTag(int tag) {
-    setMessageDotHidden(tag, false);
+    if (auto sink = badgeSink()) sink->setMessageDotHidden(tag, false);
 }
 
 void VKUnreadMessagesManager::hiddenMessageBadgeWithTag(int tag) {
-    setMessageDotHidden(tag, true);
+    if (auto sink = badgeSink()) sink->setMessageDotHidden(tag, true);
 }
 
 void VKUnreadMessagesManager::isShowDote(bool show) {
-    auto dote = doteLabel_.lock();
-    if (!dote) {
-        auto tabs = tabBarController();
-        if (!tabs || !tabs->tabBar()) return;
-        for (const auto& view : tabs->tabBar()->subviews()) {
-            if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) dote = label;
-        }
-        doteLabel_ = dote;
-    }
-    if (dote) dote->setHidden(!show);
+    if (auto sink = badgeSink()) sink->setNewQuestionDotShown(show);
 }
 
 void VKUnreadMessagesManager::validateIsShowDote() {

@@ -6,6 +6,8 @@
 #include "articles/article_editor_scenes.h"
 #include "articles/articles_scenes.h"
 #include "common/app_links.h"
+#include "common/jump_view_controller.h"
+#include "common/some_essential_words_alert.h"
 #include "common/toast_helper.h"
 #include "crops/circle_scenes.h"
 #include "crops/crop_page_scenes.h"
@@ -31,6 +33,7 @@
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/custom_tab_bar_controller.h"
+#include "shell/tab_bar_badges.h"
 #include "wallet/wallet_scenes.h"
 
 using namespace platform;
@@ -67,6 +70,7 @@ std::shared_ptr<AppDelegate> AppDelegate::current() {
 }
 
 void AppDelegate::registerScenes() {
+    JumpViewController::registerClass();
     registerQuestionsScenes();
     registerArticlesScenes();
     registerAccountAndPickerScenes();
@@ -85,11 +89,13 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         auto delegate = AppDelegate::current();
         return delegate ? delegate->managedObjectContext() : nullptr;
     });
-    VKUnreadMessagesManager::setTabBarControllerProvider([] {
+    RequestManager::setURLOpener([](const std::string& url) { Application::shared().openURL(url); });
+    const AppLinks::TabBarSource tabBar = [] {
         return std::static_pointer_cast<TabBarController>(CustomTabBarController::shareWithMessagesManager());
-    });
-    // The screens and helpers below take the store context and the window from here, and the tab bar
-    // from the provider above.
+    };
+    // The unread counters show on the shared tab bar, its messages tab and the app icon.
+    VKUnreadMessagesManager::setBadgeSink(std::make_shared<TabBarBadges>(tabBar));
+    // The screens and helpers below take the store context, the window and the tab bar from here.
     AppLinks::setStoreContextSource([]() -> std::optional<AppLinks::Context> {
         auto delegate = AppDelegate::current();
         if (!delegate) return std::nullopt;
@@ -99,6 +105,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         auto delegate = AppDelegate::current();
         return delegate ? delegate->window() : nullptr;
     });
+    AppLinks::setTabBarSource(tabBar);
 
     // A question or article that the last run was still sending is not sent by anyone now: its row
     // stops saying so, and its draft waits for its writer in the next compose screen or editor.
@@ -328,7 +335,7 @@ void AppDelegate::applicationWillEnterForeground(Application&) {
         auto self = weak.lock();
         if (!self || usable) return;
         if (self->window_)
-            SomeEssentialWords::initOneAlertWithViewController_ActionTittle(
+            SomeEssentialWordsAlert::initOneAlertWithViewController_ActionTittle(
                 self->window_->rootViewController(), "登陆已失效，请重新登陆！");
         auto requests = RequestManager::shareWithMessagesManager();
         requests->setUid(std::nullopt);

@@ -29,6 +29,7 @@
 #include <sstream>
 
 #include "bench/common/bench_ratios.h"
+#include "common/app_links.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
@@ -59,7 +60,8 @@ void resetApp() {
     Reachability::shared().stopMonitoring();
     Application::shared().reset();
     CustomTabBarController::resetSharedForTesting();
-    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
+    VKUnreadMessagesManager::setBadgeSink(nullptr);
+    AppLinks::setTabBarSource(nullptr);
     RequestManager::resetSharedForTesting();
     RequestManager::setContextProvider(nullptr);
     User::resetSharedForTesting();

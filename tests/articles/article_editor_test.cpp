@@ -7,6 +7,7 @@
 #include "articles/publish_view_controller.h"
 #include "articles/reprinted_articl_vc.h"
 #include "articles/vk_new_article_view_controller.h"
+#include "common/app_links.h"
 #include "common/jump_view_controller.h"
 #include "common/vk_text_view.h"
 #include "platform/foundation/notification_center.h"
@@ -19,7 +20,6 @@
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
-#include "service/vk_unread_messages_manager.h"
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/my_navigation_controller.h"
 #include "tests/questions/emergency_fixture.h"
@@ -550,8 +550,7 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
     // The app's tab bar with the home tab selected, linked as the application delegate links it.
     auto tabs = CustomTabBarController::shareWithMessagesManager();
-    VKUnreadMessagesManager::setTabBarControllerProvider(
-        [] { return CustomTabBarController::shareWithMessagesManager(); });
+    AppLinks::setTabBarSource([] { return CustomTabBarController::shareWithMessagesManager(); });
     tabs->setViewControllers({ViewControllerBase::create<Plain>(), ViewControllerBase::create<Plain>()});
     ASSERT_EQ(tabs->selectedIndex(), 0u);
     ui().tap(editor_->pressArticleButton());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/jump_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "service/vk_unread_messages_manager.h"
@@ -13,6 +14,10 @@ namespace {
 
 class PersonalCenterTest : public AppScreenTest {
   protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        JumpViewController::registerClass();
+    }
     std::shared_ptr<PersonalCenterVC> showTab() {
         circle_ = ViewControllerBase::create<PersonalCenterVC>();
         nav_ = ViewControllerBase::create<NavigationController>(circle_);

@@ -1,5 +1,5 @@
-// The load-more footer, the "不感兴趣" panel, the title block and the alert whose buttons carry their
-// own actions.
+// The load-more footer, the "不感兴趣" panel, the title block, the alert whose buttons carry their own
+// actions and the one-line alert.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include "common/alert_view_with_block_or_sel.h"
 #include "common/custom_back_normal_foot.h"
 #include "common/del_ad_view.h"
+#include "common/some_essential_words_alert.h"
 #include "common/title_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/alert_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/text_measurer.h"
@@ -326,6 +328,28 @@ TEST_F(AlertWithBlocksTest, FirstOtherButtonFollowsTheDelegateOrIsEnabled) {
 
     auto alone = AlertViewWithBlockOrSEL::initWithTitle_message("提示", "内容");
     EXPECT_TRUE(alone->alertViewShouldEnableFirstOtherButton(*alone));
+}
+
+TEST_F(AppTest, OneLineAlertOffersTheTextAndCancelAndOnlyCloses) {
+    auto screen = ViewControllerBase::create();
+    auto window = std::make_shared<Window>(Rect{0, 0, 375, 667});
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+
+    SomeEssentialWordsAlert::initOneAlertWithViewController_ActionTittle(screen, "所选问题已删除！");
+    auto alert = std::dynamic_pointer_cast<AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_FALSE(alert->title());
+    EXPECT_FALSE(alert->message());
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions()[0]->title(), "所选问题已删除！");
+    EXPECT_EQ(alert->actions()[0]->style(), AlertActionStyle::Destructive);
+    EXPECT_EQ(alert->actions()[1]->title(), "取消");
+    EXPECT_EQ(alert->actions()[1]->style(), AlertActionStyle::Cancel);
+
+    alert->actionWithTitle("所选问题已删除！")->press();
+    advance(1);
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ class Plain : public ViewControllerBase {
 
 class BridgeTest : public AppScreenTest {
   protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        JumpViewController::registerClass();
+    }
     // A web screen on top of `below` plain screens in a navigation stack, on screen.
     std::shared_ptr<JumpViewController> showWebScreen(size_t below = 1) {
         std::vector<std::shared_ptr<ViewControllerBase>> stack;

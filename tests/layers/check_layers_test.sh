@@ -12,12 +12,16 @@ good_tree() {
   put platform/foundation/CMakeLists.txt 'yzt_add_module(platform_foundation DEPS Threads::Threads)'
   put platform/net/net.h '#include "platform/foundation/base.h"'
   put platform/net/CMakeLists.txt 'yzt_add_module(platform_net PATTERNS *.cpp DEPS platform_foundation)'
+  put platform/ui/view.h '#include "platform/net/net.h"'
+  put platform/ui/CMakeLists.txt 'yzt_add_module(platform_ui DEPS platform_net)'
   put service/svc_local.h '#pragma once'
   put service/svc.h '#include <platform/net/net.h>'
   put service/svc.h '#include "svc_local.h"'
   put service/CMakeLists.txt 'yzt_add_module(service DEPS platform_foundation'
   put service/CMakeLists.txt '               platform_net)'
   put wallet/w.h '#include "service/svc.h"'
+  put wallet/w.h '#include "platform/ui/view.h"'
+  put wallet/CMakeLists.txt 'yzt_add_module(wallet DEPS service platform_ui)'
   put app/a.cpp '#include "../service/svc.h"'
   put tests/any.cpp '#include "app/a.cpp"'
   cd - >/dev/null
@@ -51,6 +55,9 @@ cases=(
   "new-top-folder|extra/x.cpp|int x;|extra/x.cpp: extra is not a folder of the layers"
   "new-platform-folder|platform/gadget/g.h|#pragma once|platform/gadget/g.h: platform/gadget is not a folder of the layers"
   "upward-deps|platform/net/CMakeLists.txt|yzt_add_module(platform_net_extra DEPS platform_foundation\n  service)|module platform_net_extra (platform/net) depends on service (service)"
+  "barred-include|service/svc.h|#include <platform/ui/view.h>|service/svc.h:3: service includes platform/ui, which it is barred from"
+  "barred-relative|service/svc_local.h|#include \"../platform/ui/view.h\"|service/svc_local.h:2: service includes platform/ui, which it is barred from"
+  "barred-deps|service/CMakeLists.txt|yzt_add_module(service_views DEPS platform_ui)|module service_views (service) depends on platform_ui (platform/ui), which it is barred from"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name file line says <<<"$row"

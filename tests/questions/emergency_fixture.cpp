@@ -1,8 +1,8 @@
 #include "tests/questions/emergency_fixture.h"
 
+#include "common/app_links.h"
 #include "platform/ui/storyboard.h"
 #include "questions/questions_scenes.h"
-#include "service/vk_unread_messages_manager.h"
 
 using namespace platform;
 
@@ -27,7 +27,7 @@ void EmergencyTest::TearDown() {
     nav_.reset();
     tabs_.reset();
     Reachability::shared().forceStatus(Reachability::Status::Unknown);
-    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
+    AppLinks::setTabBarSource(nullptr);
     AppScreenTest::TearDown();
 }
 

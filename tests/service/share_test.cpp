@@ -33,6 +33,7 @@ class ShareTest : public WalletServiceTest {
   protected:
     void SetUp() override {
         WalletServiceTest::SetUp();
+        RequestManager::setURLOpener([opened = opened_](const std::string& url) { opened->push_back(url); });
         writeDataFile("static/upload/question/tomato.jpg", bandedJPEG());
         writeDataFile("static/resource/default.png", platform::Image::filled(60, 40, kGreen)->encodePNG());
     }
@@ -48,6 +49,9 @@ class ShareTest : public WalletServiceTest {
         return std::get<platform::ChatSendMessageRequest>(platform::ChatApp::sentRequests().back());
     }
     std::string thumbURL() { return url("/static/upload/question/tomato.jpg"); }
+
+    // What the operations asked the system to open.
+    std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
 };
 
 }  // namespace
@@ -112,8 +116,7 @@ TEST_F(ShareTest, WithoutTheChatAppOnlyItsInstallPageOpens) {
     manager().requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
         std::string("玉米蚜虫"), std::nullopt, thumbURL(), url("/pages/share/question.html?id=1"), 10);
     settle();
-    EXPECT_EQ(platform::Application::shared().openedURLs(),
-              std::vector<std::string>{"https://install.example.test/chat"});
+    EXPECT_EQ(*opened_, std::vector<std::string>{"https://install.example.test/chat"});
     EXPECT_TRUE(platform::ChatApp::sentRequests().empty());
     EXPECT_TRUE(appRequests().empty());  // not even the thumbnail is fetched
 }

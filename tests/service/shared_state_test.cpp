@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/alert_controller.h"
-#include "platform/ui/window.h"
 #include "service/some_essential_words.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/vk_wallet_manager.h"
@@ -55,26 +53,4 @@ TEST_F(SharedStateTest, WalletAndEditManagersStartEmpty) {
     EXPECT_FALSE(edit->isReEditArticle());
     EXPECT_TRUE(edit->coverImageArr().empty());
     EXPECT_FALSE(edit->articleInfoDic());
-}
-
-TEST_F(SharedStateTest, OneLineAlertOffersTheTextAndCancelAndOnlyCloses) {
-    auto screen = platform::ViewControllerBase::create();
-    auto window = std::make_shared<platform::Window>(platform::Rect{0, 0, 375, 667});
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-
-    SomeEssentialWords::initOneAlertWithViewController_ActionTittle(screen, "所选问题已删除！");
-    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
-    ASSERT_TRUE(alert);
-    EXPECT_FALSE(alert->title());
-    EXPECT_FALSE(alert->message());
-    ASSERT_EQ(alert->actions().size(), 2u);
-    EXPECT_EQ(alert->actions()[0]->title(), "所选问题已删除！");
-    EXPECT_EQ(alert->actions()[0]->style(), platform::AlertActionStyle::Destructive);
-    EXPECT_EQ(alert->actions()[1]->title(), "取消");
-    EXPECT_EQ(alert->actions()[1]->style(), platform::AlertActionStyle::Cancel);
-
-    alert->actionWithTitle("所选问题已删除！")->press();
-    advance(1);
-    EXPECT_FALSE(screen->presentedViewController());
 }

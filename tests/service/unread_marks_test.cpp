@@ -1,154 +1,121 @@
-// How the unread counters show on a real tab bar controller of the UI kit.
+// What the unread counters report to the installed badge sink, and in what order.
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/application.h"
-#include "platform/ui/label.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/tab_bar_controller.h"
+#include <string>
+#include <vector>
+
+#include "service/request_manager.h"
+#include "service/unread_badge_sink.h"
 #include "service/vk_unread_messages_manager.h"
 #include "tests/service/service_fixture.h"
 
 namespace {
 
-class UnreadMarksTest : public ServiceTest {
+// Writes down every mark it is asked to show, one line each.
+class RecordingSink : public UnreadBadgeSink {
+  public:
+    void setTabBadge(size_t item, const std::optional<std::string>& badge) override {
+        calls.push_back("tab " + std::to_string(item) + " " + badge.value_or("-"));
+    }
+    void setIconBadgeNumber(long number) override { calls.push_back("icon " + std::to_string(number)); }
+    void setMessageDotHidden(int tag, bool hidden) override {
+        calls.push_back((hidden ? "hide " : "show ") + std::to_string(tag));
+    }
+    void hideMessageDotOfLastTab(int tag) override { calls.push_back("clear " + std::to_string(tag)); }
+    void setNewQuestionDotShown(bool shown) override { calls.push_back(shown ? "dote on" : "dote off"); }
+
+    std::vector<std::string> calls;
+};
+
+class UnreadSinkTest : public ServiceTest {
   protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        tabs_ = platform::ViewControllerBase::create<platform::TabBarController>();
-        for (int i = 0; i < 4; ++i) {
-            auto root = platform::ViewControllerBase::create();
-            if (i == 2) messages_ = root;
-            tabs_->addChildViewController(
-                platform::ViewControllerBase::create<platform::NavigationController>(root));
-        }
-        VKUnreadMessagesManager::setTabBarControllerProvider([tabs = tabs_] { return tabs; });
+        sink_ = std::make_shared<RecordingSink>();
+        VKUnreadMessagesManager::setBadgeSink(sink_);
         unread_ = VKUnreadMessagesManager::shareUnreadMessageManager();
     }
-    void TearDown() override {
-        VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
-        platform::Application::shared().setApplicationIconBadgeNumber(0);
-        ServiceTest::TearDown();
-    }
-    // The messages screen builds its five dots (tags 50 to 54), hidden.
-    void buildMessageDots() {
-        for (int tag = 50; tag <= 54; ++tag) {
-            auto dot = std::make_shared<platform::View>();
-            dot->setTag(tag);
-            dot->setHidden(true);
-            messages_->view()->addSubview(dot);
-        }
-    }
-    std::string shownDots() {
-        std::string shown;
-        for (int tag = 50; tag <= 54; ++tag)
-            if (!messages_->view()->viewWithTag(tag)->isHidden()) shown += std::to_string(tag) + " ";
-        return shown;
-    }
-    std::optional<std::string> badge(size_t item) { return tabs_->tabBar()->items()[item]->badgeValue(); }
+    std::vector<std::string> takeCalls() { return std::exchange(sink_->calls, {}); }
 
-    std::shared_ptr<platform::TabBarController> tabs_;
-    std::shared_ptr<platform::ViewControllerBase> messages_;
+    std::shared_ptr<RecordingSink> sink_;
     std::shared_ptr<VKUnreadMessagesManager> unread_;
 };
 
+using Calls = std::vector<std::string>;
+
 }  // namespace
 
-TEST_F(UnreadMarksTest, BadgesShowTotalsOfOneOrMore) {
-    struct Case {
+TEST_F(UnreadSinkTest, EachItemsBadgeIsItsOwnTotalFromOneUp) {
+    unread_->setUnReadEmergencyCount(4);
+    unread_->setUnReadMessageCount(250);
+    unread_->setUnReadGroupCount(0);
+    for (size_t item : {1, 2, 3, 7}) unread_->setTabBarBadgeWithItem(item);
+    // Any item but 1 and 2 shows the circle total.
+    EXPECT_EQ(takeCalls(), (Calls{"tab 1 4", "tab 2 250", "tab 3 -", "tab 7 -"}));
+
+    const struct {
         int64_t total;
-        std::optional<std::string> badge;
-    } cases[] = {{0, std::nullopt}, {-2, std::nullopt}, {1, "1"}, {250, "250"}};
+        const char* call;
+    } cases[] = {{1, "tab 2 1"}, {0, "tab 2 -"}, {-2, "tab 2 -"}};
     for (const auto& c : cases) {
         unread_->setUnReadMessageCount(c.total);
         unread_->setTabBarBadgeWithItem(2);
-        EXPECT_EQ(badge(2), c.badge) << c.total;
+        EXPECT_EQ(takeCalls(), Calls{c.call}) << c.total;
     }
-    unread_->setUnReadEmergencyCount(4);
-    unread_->setUnReadGroupCount(9);
-    unread_->setTabBarBadgeWithItem(1);
-    unread_->setTabBarBadgeWithItem(3);
-    EXPECT_EQ(badge(1), "4");
-    EXPECT_EQ(badge(3), "9");
-    unread_->setTabBarBadgeWithItem(7);  // beyond the items: nothing
 }
 
-TEST_F(UnreadMarksTest, DotsFollowTheKindCounts) {
-    // Before the messages screen has its views nothing changes, and nothing makes it load.
+TEST_F(UnreadSinkTest, DotsAreHiddenForEmptyKindsFirstThenShownForTheOthers) {
     unread_->setChatUnReadMessages(2);
+    unread_->setNoteUnReadMessages(0);
+    unread_->setInviteUnReadMessages(-1);
+    unread_->setZanUnReadMessages(1);
+    unread_->setConcernUnReadMessages(0);
     unread_->validateIsShowDote();
-    EXPECT_FALSE(messages_->isViewLoaded());
+    EXPECT_EQ(takeCalls(), (Calls{"hide 51", "hide 52", "hide 54", "show 50", "show 53"}));
 
-    buildMessageDots();
-    unread_->setNoteUnReadMessages(3);
-    unread_->setInviteUnReadMessages(0);
-    unread_->setConcernUnReadMessages(1);
-    unread_->validateIsShowDote();
-    EXPECT_EQ(shownDots(), "50 51 54 ");
-    EXPECT_EQ(unread_->messageVC(), tabs_->viewControllers()[2]);
-}
-
-// The messages screen holds the manager: the manager must not hold the tab back, or neither ever goes.
-TEST_F(UnreadMarksTest, TheManagerKeepsNeitherTheMessagesTabNorTheBarDotAlive) {
-    buildMessageDots();
-    auto dote = std::make_shared<platform::Label>();
-    tabs_->tabBar()->addSubview(dote);
-    unread_->showMessageBadgeWithTag(50);
+    unread_->showMessageBadgeWithTag(52);
+    unread_->hiddenMessageBadgeWithTag(50);
     unread_->isShowDote(true);
-    std::weak_ptr<platform::ViewControllerBase> tab = tabs_->viewControllers()[2];
-    std::weak_ptr<platform::Label> weakDote = dote;
-    ASSERT_EQ(unread_->messageVC(), tab.lock());
-    EXPECT_FALSE(dote->isHidden());
-
-    VKUnreadMessagesManager::setTabBarControllerProvider(nullptr);
-    tabs_.reset();
-    messages_.reset();
-    dote.reset();
-    EXPECT_TRUE(tab.expired());
-    EXPECT_TRUE(weakDote.expired());
-    EXPECT_EQ(unread_->messageVC(), nullptr);
-    unread_->isShowDote(false);  // with nothing left to mark, nothing happens
+    unread_->isShowDote(false);
+    EXPECT_EQ(takeCalls(), (Calls{"show 52", "hide 50", "dote on", "dote off"}));
+    EXPECT_FALSE(unread_->isShowNewQuestionDote()) << "the dot's flag is the caller's to set";
 }
 
-TEST_F(UnreadMarksTest, CleanClearsMessagesAndCircleButNotTheAskExpertMarks) {
-    buildMessageDots();
+TEST_F(UnreadSinkTest, CleanZeroesMessagesAndCircleThenClearsTheirMarksAndTheIcon) {
     unread_->setUnReadMessageCount(6);
     unread_->setUnReadGroupCount(2);
     unread_->setUnReadEmergencyCount(3);
     unread_->setChatUnReadMessages(6);
-    for (size_t item : {1, 2, 3}) unread_->setTabBarBadgeWithItem(item);
-    unread_->validateIsShowDote();
-    auto dot = std::make_shared<platform::Label>();
-    tabs_->tabBar()->addSubview(dot);
-    unread_->isShowDote(true);
-    platform::Application::shared().setApplicationIconBadgeNumber(8);
-
+    unread_->setZanUnReadMessages(1);
+    unread_->setUnReadCount(9);
     unread_->cleanUnReadMessage();
+    EXPECT_EQ(takeCalls(), (Calls{"tab 2 -", "tab 3 -", "icon 0", "clear 50", "clear 51", "clear 52",
+                                  "clear 53", "clear 54"}));
     EXPECT_EQ(unread_->unReadMessageCount(), 0);
+    EXPECT_EQ(unread_->unReadGroupCount(), 0);
     EXPECT_EQ(unread_->chatUnReadMessages(), 0);
-    EXPECT_FALSE(badge(2));
-    EXPECT_FALSE(badge(3));
-    EXPECT_EQ(badge(1), "3");
-    EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), 0);
-    EXPECT_EQ(shownDots(), "");
-    EXPECT_FALSE(dot->isHidden());
+    EXPECT_EQ(unread_->zanUnReadMessages(), 0);
+    EXPECT_EQ(unread_->unReadCount(), 0);
+    EXPECT_EQ(unread_->unReadEmergencyCount(), 3) << "the ask-expert total stays";
 }
 
-TEST_F(UnreadMarksTest, NewQuestionDotIsTheLastLabelOfTheBarAndStays) {
-    auto first = std::make_shared<platform::Label>();
-    auto last = std::make_shared<platform::Label>();
-    tabs_->tabBar()->addSubview(first);
-    tabs_->tabBar()->addSubview(last);
-    tabs_->tabBar()->addSubview(std::make_shared<platform::View>());
-    last->setHidden(true);
+TEST_F(UnreadSinkTest, WithoutASinkTheCountersStillChange) {
+    VKUnreadMessagesManager::setBadgeSink(nullptr);
+    unread_->setUnReadMessageCount(4);
+    unread_->setTabBarBadgeWithItem(2);
+    unread_->validateIsShowDote();
     unread_->isShowDote(true);
-    EXPECT_FALSE(last->isHidden());
-    EXPECT_FALSE(unread_->isShowNewQuestionDote());
+    unread_->cleanUnReadMessage();
+    EXPECT_EQ(unread_->unReadMessageCount(), 0);
+    EXPECT_TRUE(sink_->calls.empty());
+}
 
-    // Found once: a label added later is not taken.
-    auto later = std::make_shared<platform::Label>();
-    tabs_->tabBar()->addSubview(later);
-    unread_->isShowDote(false);
-    EXPECT_TRUE(last->isHidden());
-    EXPECT_FALSE(later->isHidden());
+TEST_F(UnreadSinkTest, AServerRefreshReportsTheMessagesBadgeAndTheDotsOfItsCounts) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    server().setReply("/ashx/sys/sys_message.ashx", "message",
+                      R"({"code":200,"data":{"chat":2,"tz":"3","yq":0,"zan":null}})");
+    unread_->getUnReadCount();
+    settleRequests();
+    EXPECT_EQ(takeCalls(), (Calls{"tab 2 5", "hide 52", "hide 53", "hide 54", "show 50", "show 51"}));
 }

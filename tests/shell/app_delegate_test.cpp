@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "common/app_links.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -82,6 +83,20 @@ TEST_F(AppDelegateTest, LaunchShowsTheTabBarOnAKeyWindowAndRegistersForPushesAnd
     EXPECT_TRUE(ui().exists(Query::text("问专家")));
     EXPECT_TRUE(ui().exists(Query::text("圈子")));
     EXPECT_TRUE(RequestManager::shareWithMessagesManager()->context()) << "the store is the delegate's";
+}
+
+// What the layers below reach through the links the delegate sets at launch: the shared tab bar, and
+// the system's opening of an address for the service layer.
+TEST_F(AppDelegateTest, LaunchLinksTheTabBarAndTheURLOpenerForTheLayersBelow) {
+    EXPECT_FALSE(AppLinks::tabBarController());
+    launch();
+    EXPECT_EQ(AppLinks::tabBarController(), tabs());
+    Settings::shared().set("wechatInstalled", "0");
+    RequestManager::shareWithMessagesManager()
+        ->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+            std::string("玉米蚜虫"), std::nullopt, std::nullopt, std::string("http://example.com/q"), 10);
+    ui().runUntilIdle();
+    EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{ChatApp::installPageURL()});
 }
 
 TEST_F(AppDelegateTest, LaunchWithAKeySetsTheIconBadgeFromTheStoredTotalsBeforeTheServerAnswers) {

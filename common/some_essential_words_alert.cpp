@@ -1,9 +1,8 @@
-// The one-line alert of the posting state.
+#include "common/some_essential_words_alert.h"
 
 #include "platform/ui/alert_controller.h"
-#include "service/some_essential_words.h"
 
-void SomeEssentialWords::initOneAlertWithViewController_ActionTittle(
+void SomeEssentialWordsAlert::initOneAlertWithViewController_ActionTittle(
     const std::shared_ptr<platform::ViewControllerBase>& vc, const std::string& actionTitle) {
     if (!vc) return;
     // The app carries no localised strings table: each title is shown as written.
