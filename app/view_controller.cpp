@@ -5,6 +5,7 @@
 #include "app/yy_cycle_scroll_view.h"
 #include "common/app_links.h"
 #include "common/item_btn_view.h"
+#include "common/screen_observer.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
@@ -62,11 +63,8 @@ Rect ViewController::menuAreaFrame() {
 void ViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
     auto weak = weakAs<ViewController>();
-    refreshObserver_ = NotificationCenter::defaultCenter().addObserver("RequestMainVCRefreshData",
-                                                                       [weak](const Notification& note) {
-                                                                           if (auto self = weak.lock())
-                                                                               self->refreshData(note);
-                                                                       });
+    refreshObserver_ =
+        observeForScreen("RequestMainVCRefreshData", weak, WhileScreen::alive, &ViewController::refreshData);
     initAccess();
     initBodyView();
     initData();

@@ -5,6 +5,7 @@
 #include "articles/vk_article_info_table_view_cell.h"
 #include "common/ad_browser.h"
 #include "common/article_list_ad_big_image_cell.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/regex.h"
@@ -76,10 +77,8 @@ void MainArticleDetailVC::viewDidLoad() {
     navigationItem()->setTitle(kTitle);
     // The sponsor row's panel asks for its removal.
     const auto weak = weakAs<MainArticleDetailVC>();
-    observers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        kDeleteCurrentRow, [weak](const platform::Notification& note) {
-            if (auto self = weak.lock()) self->deleAdView(note);
-        }));
+    observers_.push_back(
+        observeForScreen(kDeleteCurrentRow, weak, WhileScreen::alive, &MainArticleDetailVC::deleAdView));
     // A tap anywhere ends editing of the remark.
     auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
         if (auto self = weak.lock()) self->keyboardHide();

@@ -8,6 +8,7 @@
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
 #include "common/failure_text.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/dispatch.h"
@@ -210,15 +211,10 @@ void MainArticleDetailVC::loadInputView() {
     inputView1_->addSubview(holderLabel_);
     // The keyboard.
     const auto weak = weakAs<MainArticleDetailVC>();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(platform::Keyboard::kWillShowNotification,
-                                            [weak](const platform::Notification& note) {
-                                                if (auto self = weak.lock()) self->keyboardWillShow(note);
-                                            }));
-    observers_.push_back(center.addObserver(platform::Keyboard::kWillHideNotification,
-                                            [weak](const platform::Notification& note) {
-                                                if (auto self = weak.lock()) self->keyboardWillHide(note);
-                                            }));
+    observers_.push_back(observeForScreen(platform::Keyboard::kWillShowNotification, weak, WhileScreen::alive,
+                                          &MainArticleDetailVC::keyboardWillShow));
+    observers_.push_back(observeForScreen(platform::Keyboard::kWillHideNotification, weak, WhileScreen::alive,
+                                          &MainArticleDetailVC::keyboardWillHide));
     // The button.
     pressButton_ = View::create<platform::Button>(Rect(W - 60, 25, 50, 30));
     pressButton_->setCenterY(textView_->centerY());

@@ -1,6 +1,7 @@
 #include "articles/publish_view_controller.h"
 
 #include "common/jump_view_controller.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/button.h"
@@ -21,11 +22,8 @@ void PublishViewController::viewDidLoad() {
     ViewControllerBase::viewDidLoad();
     view()->setBackgroundColor(Color::rgb255(228, 228, 228));
     std::weak_ptr<PublishViewController> weak = weakAs<PublishViewController>();
-    dismissObserver_ = NotificationCenter::defaultCenter().addObserver("DismissPresentViewController",
-                                                                       [weak](const Notification& note) {
-                                                                           if (auto self = weak.lock())
-                                                                               self->callBackClick1(note);
-                                                                       });
+    dismissObserver_ = observeForScreen("DismissPresentViewController", weak, WhileScreen::alive,
+                                        &PublishViewController::callBackClick1);
     setStatusBar();
     initData();
     initView();

@@ -5,6 +5,7 @@
 
 #include "articles/article_body_parts.h"
 #include "common/cell_helpers.h"
+#include "common/screen_observer.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -120,13 +121,10 @@ void VKArticleInfoTableViewCell::awakeFromNib() {
     thanksLessPersonArr_.clear();
     // Observers.
     const auto self = weakAs<VKArticleInfoTableViewCell>();
-    auto& center = NotificationCenter::defaultCenter();
-    likeNamesObserver_ = center.addObserver("setLikeNames", [self](const platform::Notification&) {
-        if (auto cell = self.lock()) cell->setLikeNames();
-    });
-    hiddinMoreViewObserver_ = center.addObserver("hiddinMoreView", [self](const platform::Notification&) {
-        if (auto cell = self.lock()) cell->hideMoreButtons();
-    });
+    likeNamesObserver_ =
+        observeForScreen("setLikeNames", self, WhileScreen::alive, &VKArticleInfoTableViewCell::setLikeNames);
+    hiddinMoreViewObserver_ = observeForScreen("hiddinMoreView", self, WhileScreen::alive,
+                                               &VKArticleInfoTableViewCell::hideMoreButtons);
     using E = platform::ControlEvent;
     moreButtons_->addTarget(self, E::TouchUpInside, &VKArticleInfoTableViewCell::moreButtonsToView);
     thanksButton_->addTarget(self, E::TouchUpInside, &VKArticleInfoTableViewCell::thanksToperson);

@@ -130,7 +130,6 @@ void VKArticleInfoViewController::viewWillAppear(bool animated) {
 }
 
 void VKArticleInfoViewController::observeNotifications() {
-    auto& center = NotificationCenter::defaultCenter();
     const auto weak = weakAs<VKArticleInfoViewController>();
     // Every row notification acts only while this screen is on top of its stack.
     const auto onTop = [&](const char* name, auto handler) {
@@ -144,14 +143,12 @@ void VKArticleInfoViewController::observeNotifications() {
     onTop("deleAdModel", &VKArticleInfoViewController::deleAdModel);
     onTop("deleteArticleAnswer", &VKArticleInfoViewController::deleteArticleAnswer);
     // The console line is written whatever the screen's place; the handler checks it before opening.
-    observers_.push_back(center.addObserver("jumpToAdView", [weak](const Notification& note) {
-        if (auto self = weak.lock()) self->jumpToAdView(note);
-    }));
+    observers_.push_back(observeForScreen("jumpToAdView", weak, WhileScreen::alive,
+                                          &VKArticleInfoViewController::jumpToAdView));
     for (const char* name :
          {platform::Keyboard::kWillShowNotification, platform::Keyboard::kWillHideNotification})
-        observers_.push_back(center.addObserver(name, [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
-        }));
+        observers_.push_back(observeForScreen(name, weak, WhileScreen::alive,
+                                              &VKArticleInfoViewController::keyBoardWillChangeFrame));
 }
 
 bool VKArticleInfoViewController::signedIn() const {

@@ -6,6 +6,7 @@
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/person_line.h"
+#include "common/screen_observer.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/text.h"
@@ -159,10 +160,8 @@ void VKArticleListCell::awakeFromNib() {
     words_ = SomeEssentialWords::shareWords();
     // The list's scrolling closes the menu.
     const auto self = weakAs<VKArticleListCell>();
-    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "hiddinMoreView", [self](const platform::Notification&) {
-            if (auto cell = self.lock()) cell->hiddinMoreView();
-        });
+    hiddinMoreViewObserver_ =
+        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &VKArticleListCell::hiddinMoreView);
     wireActions();
     // Empty pictures.
     for (const auto& view : pictureViews()) view->setImage(nullptr);

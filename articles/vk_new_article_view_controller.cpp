@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
@@ -91,10 +92,8 @@ void VKNewArticleViewController::viewDidLoad() {
     const char* names[3] = {Keyboard::kWillShowNotification, Keyboard::kWillHideNotification,
                             Keyboard::kDidShowNotification};
     for (size_t i = 0; i < 3; ++i)
-        keyboardObservers_[i] =
-            NotificationCenter::defaultCenter().addObserver(names[i], [weak](const Notification& note) {
-                if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
-            });
+        keyboardObservers_[i] = observeForScreen(names[i], weak, WhileScreen::alive,
+                                                 &VKNewArticleViewController::keyBoardWillChangeFrame);
 
     // The delete badges.
     setDeleCoverImageButtons();

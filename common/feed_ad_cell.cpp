@@ -1,6 +1,7 @@
 #include "common/feed_ad_cell.h"
 
 #include "common/cell_helpers.h"
+#include "common/screen_observer.h"
 #include "common/slide_out_panel.h"
 #include "platform/foundation/color.h"
 #include "platform/image/image_loader.h"
@@ -97,10 +98,8 @@ void FeedADCell::awakeFromNib() {
     // The shared RequestManager.
     requestManager_ = RequestManager::shareWithMessagesManager();
     // A scrolling list closes the ignore button.
-    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "hiddinMoreView", [self](const platform::Notification&) {
-            if (auto cell = self.lock()) cell->hiddinMoreView();
-        });
+    hiddinMoreViewObserver_ =
+        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &FeedADCell::hiddinMoreView);
     // No picture yet.
     adButton_->imageView()->setImage(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "common/jump_view_controller.h"
 
+#include "common/screen_observer.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/class_registry.h"
@@ -39,10 +40,8 @@ void JumpViewController::viewWillAppear(bool animated) {
 void JumpViewController::webView_didFinishNavigation(WebView& webView, const WebNavigation&) {
     UserDefaults::standard().setObject_forKey(webView.URL(), "urlString");
     if (webView.title() == "修改资料" && !refreshObserver_.active()) {
-        refreshObserver_ = NotificationCenter::defaultCenter().addObserver(
-            "refreshPersonSetting", [weak = weakAs<JumpViewController>()](const Notification&) {
-                if (auto self = weak.lock()) self->refreshPersonSetting();
-            });
+        refreshObserver_ = observeForScreen("refreshPersonSetting", weakAs<JumpViewController>(),
+                                            WhileScreen::alive, &JumpViewController::refreshPersonSetting);
     }
 }
 

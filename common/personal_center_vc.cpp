@@ -1,5 +1,6 @@
 #include "common/personal_center_vc.h"
 
+#include "common/screen_observer.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
@@ -18,14 +19,10 @@ void PersonalCenterVC::viewDidLoad() {
     isRequestJsMethod_ = false;
     webView()->scrollView()->setBounces(false);
     auto weak = weakAs<PersonalCenterVC>();
-    networkObserver_ =
-        NotificationCenter::defaultCenter().addObserver("netWorkDidConnect", [weak](const Notification& n) {
-            if (auto self = weak.lock()) self->netWorkstatusChangedWithNote(n);
-        });
-    refreshObserver_ =
-        NotificationCenter::defaultCenter().addObserver("DonotRequestRefresh", [weak](const Notification&) {
-            if (auto self = weak.lock()) self->settingIsRefresh();
-        });
+    networkObserver_ = observeForScreen("netWorkDidConnect", weak, WhileScreen::alive,
+                                        &PersonalCenterVC::netWorkstatusChangedWithNote);
+    refreshObserver_ = observeForScreen("DonotRequestRefresh", weak, WhileScreen::alive,
+                                        &PersonalCenterVC::settingIsRefresh);
     loadPage();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/emergency_scene.h"
 #include "common/photo_cotent_view.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/storyboard.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -33,8 +33,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr const char* kStoryboardName = "Emergency";
 
 // A body value as text: a string as it is, a number as its decimal text; nothing for other kinds.
 std::optional<std::string> textOf(const Json& body, std::string_view key) {
@@ -192,7 +190,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     } else if (name == "openWebView") {
         if (!url || !isWebAddress(*url)) return;
         auto jump = ClassRegistry::instantiate("JumpViewController", {{"htmlAddress", *url}});
-        pushFromBridge(jump);
+        pushHidingBottomBar(jump);
     } else if (name == "getLocalPosition") {
         execCallback(asker, callbackId, VKLocationManager::shareLocaion()->adress());
     } else if (name == "selectUserHeaderImage") {
@@ -286,29 +284,23 @@ void WebViewContainerVC::popScreen() {
 
 // --- opening native screens ---
 
-void WebViewContainerVC::pushFromBridge(const std::shared_ptr<ViewControllerBase>& screen) {
-    pushHidingBottomBar(screen);
-}
-
 void WebViewContainerVC::pushToLoginVC() {
-    pushFromBridge(ClassRegistry::instantiate("LoginViewController"));
+    pushHidingBottomBar(ClassRegistry::instantiate("LoginViewController"));
 }
 
 void WebViewContainerVC::pushToRegisterVC() {
     auto registerVC = ClassRegistry::instantiate("RegisterViewController");
     if (!registerVC) return;
     registerVC->setTitle("注册");
-    pushFromBridge(registerVC);
+    pushHidingBottomBar(registerVC);
 }
 
 void WebViewContainerVC::jumpStoryboardWithIdentifier(const std::string& identifier) {
-    auto storyboard = Storyboard::named(kStoryboardName);
-    if (!storyboard) return;
-    pushFromBridge(storyboard->instantiateViewControllerWithIdentifier(identifier));
+    pushEmergencyScene(*this, identifier);
 }
 
 void WebViewContainerVC::jumpToNormalViewControllerWithClassName(const std::string& className) {
-    pushFromBridge(ClassRegistry::instantiate(className));
+    pushHidingBottomBar(ClassRegistry::instantiate(className));
 }
 
 void WebViewContainerVC::questionCheck(const Json& body) {

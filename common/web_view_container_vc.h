@@ -114,9 +114,6 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     // Pops this screen, animated.
     void popScreen();
 
-    // Pushes a screen the bridge opens: animated, on this screen's navigation controller, without the
-    // tab bar for as long as that screen is on the stack.
-    void pushFromBridge(const std::shared_ptr<platform::ViewControllerBase>& screen);
     // Evaluates the callback script in `frame` (the frame that asked) while it still shows the
     // document that asked; `evaluated` runs once it has run there.
     void execCallback(const platform::FrameInfo& frame, const std::string& callbackId,

@@ -10,6 +10,7 @@
 #include "common/failure_hint.h"
 #include "common/failure_text.h"
 #include "common/item_btn_view.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
 #include "crops/fruit_detail_cell.h"
@@ -82,9 +83,7 @@ void CropDetailVC::initAccess() {
     // Drop an advertisement row when one of its cells asks to be removed.
     std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
     deleteObserver_ =
-        NotificationCenter::defaultCenter().addObserver(kDeleteCurrentRow, [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->deleteCurrentItem(note);
-        });
+        observeForScreen(kDeleteCurrentRow, weak, WhileScreen::alive, &CropDetailVC::deleteCurrentItem);
 }
 
 void CropDetailVC::initView() {

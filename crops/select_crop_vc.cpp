@@ -22,6 +22,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "service/data_service.h"
 #include "service/http_service.h"
+#include "service/pending_save.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
@@ -395,8 +396,7 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop,
                 row->setName(crop->name);
                 row->setImageName(crop->Imgurls);
                 row->setCropId(cropId);
-                // A failed save leaves the row pending for the next save.
-                std::ignore = context->save();
+                saveOrKeepPending(*context);
             }
             self.hideToastLater();
         },
@@ -416,7 +416,7 @@ void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
                         if (row->cropId() != cropId) continue;
                         context->deleteObject(row);
                         // Each deletion is saved on its own.
-                        std::ignore = context->save();
+                        saveOrKeepPending(*context);
                     }
                 }
             }

@@ -1,5 +1,6 @@
 #include "crops/vk_peifang_controller.h"
 
+#include "common/screen_observer.h"
 #include "common/uilabel_attribute_text.h"
 #include "crops/hex_color.h"
 #include "platform/foundation/text.h"
@@ -94,13 +95,10 @@ void VKPeifangController::viewDidLoad() {
     method->setReturnKeyType(ReturnKeyType::Done);
 
     auto weak = weakAs<VKPeifangController>();
-    auto handler = [weak](const Notification& note) {
-        if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
-    };
-    auto& center = NotificationCenter::defaultCenter();
-    willShow_ = center.addObserver(Keyboard::kWillShowNotification, handler);
-    didShow_ = center.addObserver(Keyboard::kDidShowNotification, handler);
-    willHide_ = center.addObserver(Keyboard::kWillHideNotification, handler);
+    const auto handler = &VKPeifangController::keyBoardWillChangeFrame;
+    willShow_ = observeForScreen(Keyboard::kWillShowNotification, weak, WhileScreen::alive, handler);
+    didShow_ = observeForScreen(Keyboard::kDidShowNotification, weak, WhileScreen::alive, handler);
+    willHide_ = observeForScreen(Keyboard::kWillHideNotification, weak, WhileScreen::alive, handler);
 }
 
 void VKPeifangController::viewWillAppear(bool animated) {

@@ -1,5 +1,6 @@
 #include "questions/ask_view_cell.h"
 
+#include "common/screen_observer.h"
 #include "platform/ui/screen.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
@@ -73,16 +74,12 @@ void AskViewCell::awakeFromNib() {
         button->titleLabel()->setFont(Font::systemFont(fontSize));
     // Follow the tab's own switches and the new-question push.
     std::weak_ptr<AskViewCell> weak = weakAs<AskViewCell>();
-    auto& center = NotificationCenter::defaultCenter();
-    selectArtObserver_ = center.addObserver("selectart", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->selectArticleBTN();
-    });
-    selectQtObserver_ = center.addObserver("selectqt", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->selectQuectionBTN();
-    });
-    badgeObserver_ = center.addObserver("showNewQustionBadge", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->showNewQustionBadge();
-    });
+    selectArtObserver_ =
+        observeForScreen("selectart", weak, WhileScreen::alive, &AskViewCell::selectArticleBTN);
+    selectQtObserver_ =
+        observeForScreen("selectqt", weak, WhileScreen::alive, &AskViewCell::selectQuectionBTN);
+    badgeObserver_ =
+        observeForScreen("showNewQustionBadge", weak, WhileScreen::alive, &AskViewCell::showNewQustionBadge);
     // The badge shows only while the new-question dot is up.
     questionNewCountBage_->setHidden(
         !VKUnreadMessagesManager::shareUnreadMessageManager()->isShowNewQuestionDote());

@@ -19,6 +19,7 @@
 #include "questions/vk_expert_view_cell.h"
 #include "questions/vk_question_list_cell.h"
 #include "service/http_service.h"
+#include "service/pending_save.h"
 #include "service/question_post_marks.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
@@ -303,8 +304,7 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
     const long long count = std::atoll(row->readCount().value_or("0").c_str());
     row->setReadCount(std::to_string(count + 1));
     requestManager_->setArticleID(row->articleID());
-    // A failed save keeps the new count pending; the next save writes it.
-    std::ignore = managedObjectContext_->save();
+    saveOrKeepPending(*managedObjectContext_);
     openScene("articleInfo");
 }
 

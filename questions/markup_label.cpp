@@ -1,5 +1,6 @@
 #include "questions/markup_label.h"
 
+#include "common/screen_observer.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/menu_controller.h"
 #include "service/wns_utils.h"
@@ -59,10 +60,8 @@ void MarkupLabel::attachTapHandler() {
         if (auto self = weak.lock()) self->handleTap(recognizer);
     });
     addGestureRecognizer(longPress_);
-    menuHideObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        MenuController::kWillHideNotification, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->menuControllerHide();
-        });
+    menuHideObserver_ = observeForScreen(MenuController::kWillHideNotification, weak, WhileScreen::alive,
+                                         &MarkupLabel::menuControllerHide);
 }
 
 void MarkupLabel::menuControllerHide() {

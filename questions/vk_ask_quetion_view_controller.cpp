@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/app_links.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/device/camera.h"
 #include "platform/picker/image_picker_controller.h"
@@ -56,10 +57,8 @@ void VKAskQuetionViewController::viewDidLoad() {
     buildViews();
     textView_->setDelegate(weakAs<VKAskQuetionViewController>());
     std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
-    keyboardObserver_ = NotificationCenter::defaultCenter().addObserver(
-        Keyboard::kWillChangeFrameNotification, [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
-        });
+    keyboardObserver_ = observeForScreen(Keyboard::kWillChangeFrameNotification, weak, WhileScreen::alive,
+                                         &VKAskQuetionViewController::keyBoardWillChangeFrame);
     askQ_->setCornerRadius(askQ_->height() / 2);
     askQ_->setClipsToBounds(true);
     textView_->setFont(Font::named("Arial", font()));

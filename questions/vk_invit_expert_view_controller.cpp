@@ -1,6 +1,7 @@
 #include "questions/vk_invit_expert_view_controller.h"
 
 #include "common/cell_helpers.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
@@ -59,10 +60,8 @@ void VKInvitExpertViewController::viewDidLoad() {
     requestExpertList();
     // A successful invitation reloads the active list.
     const auto weak = weakAs<VKInvitExpertViewController>();
-    reQuestListObserver_ =
-        NotificationCenter::defaultCenter().addObserver("reQuestList", [weak](const Notification&) {
-            if (auto self = weak.lock()) self->reReQuestList();
-        });
+    reQuestListObserver_ = observeForScreen("reQuestList", weak, WhileScreen::alive,
+                                            &VKInvitExpertViewController::reReQuestList);
 }
 
 void VKInvitExpertViewController::buildHeader() {

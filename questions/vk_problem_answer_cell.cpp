@@ -7,6 +7,7 @@
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/person_line.h"
+#include "common/screen_observer.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
@@ -188,10 +189,8 @@ void VKProblemAnswerCell::awakeFromNib() {
         if (auto cell = self.lock()) cell->tapblockWitthIndex(index);
     });
     // Scrolling the list closes the moderator panel.
-    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "hiddinMoreView", [self](const platform::Notification&) {
-            if (auto cell = self.lock()) cell->hiddinMoreView();
-        });
+    hiddinMoreViewObserver_ =
+        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &VKProblemAnswerCell::hiddinMoreView);
 
     // The actions the prototype binds.
     using E = platform::ControlEvent;

@@ -5,6 +5,7 @@
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/person_line.h"
+#include "common/screen_observer.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
@@ -147,10 +148,8 @@ void VKQuestionListCell::setCornerRadiues() {
     words_ = SomeEssentialWords::shareWords();
     user_ = User::shareUserInfo();
     const auto self = weakAs<VKQuestionListCell>();
-    hiddinMoreViewObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "hiddinMoreView", [self](const platform::Notification&) {
-            if (auto cell = self.lock()) cell->hiddinMoreView();
-        });
+    hiddinMoreViewObserver_ =
+        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &VKQuestionListCell::hiddinMoreView);
 }
 
 void VKQuestionListCell::setSelfTag(long tag) {

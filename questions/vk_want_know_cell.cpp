@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/identity_badge_colors.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
@@ -43,12 +44,11 @@ void VKWantKnowCell::awakeFromNib() {
     wantKnowBTN_->addTarget(weakAs<VKWantKnowCell>(), ControlEvent::TouchUpInside,
                             &VKWantKnowCell::wanToKnowIT);
     const auto weak = weakAs<VKWantKnowCell>();
-    wantObserver_ = NotificationCenter::defaultCenter().addObserver(
-        kWantChangedNotification, [weak](const Notification& note) {
-            auto self = weak.lock();
-            if (self && self->questionID_ && note.text("questionID") == *self->questionID_)
-                self->showFollowState(note.text("want") == "1");
-        });
+    wantObserver_ = observeForScreen(kWantChangedNotification, weak, WhileScreen::alive,
+                                     [](VKWantKnowCell& self, const Notification& note) {
+                                         if (self.questionID_ && note.text("questionID") == *self.questionID_)
+                                             self.showFollowState(note.text("want") == "1");
+                                     });
 }
 
 void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count,

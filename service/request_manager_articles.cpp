@@ -6,6 +6,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -145,8 +146,7 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
                 row->setContenKey(storedText(expert, "Scoresp"));
                 row->setBestReplay(storedText(expert, "zan"));
                 row->setTimeText(expertArticleTime());
-                // A failed save leaves the row pending; a later save writes it.
-                std::ignore = context()->save();
+                saveOrKeepPending(*context());
             }
             if (block) block(true);
         },

@@ -9,6 +9,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -69,8 +70,7 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                     row->setCropID(storedText(item, "ID"));
                     row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
                     row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
-                    // A failed save leaves the row pending; a later save writes it.
-                    std::ignore = context()->save();
+                    saveOrKeepPending(*context());
                 }
                 if (block) block(true);
             });

@@ -6,6 +6,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
@@ -71,8 +72,7 @@ void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& lis
         row->setIsTop(storedText(article, "TopFlag"));
         row->setPhotoStr(photoStr);
         row->setArticleType(earningArticleType(photoStr));
-        // A failed save leaves the row pending; a later save writes it.
-        std::ignore = context()->save();
+        saveOrKeepPending(*context());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/store/managed_object_context.h"
 #include "service/answer_model.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
@@ -38,8 +39,7 @@ void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
     row->setAdress1(storedText(ad, "link"));
     row->setText1(storedText(ad, "ProductName"));
     row->setName1(storedText(ad, "abs"));
-    // A failed save leaves the row pending; a later save writes it.
-    std::ignore = context()->save();
+    saveOrKeepPending(*context());
 }
 
 void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
@@ -54,8 +54,7 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
     row->setAdress(storedText(ad, "link"));
     row->setTextTitle(storedText(ad, "ProductName"));
     row->setTextArticle(storedText(ad, "abs"));
-    // A failed save leaves the row pending; a later save writes it.
-    std::ignore = context()->save();
+    saveOrKeepPending(*context());
 }
 
 void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions,

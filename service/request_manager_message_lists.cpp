@@ -12,6 +12,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -120,8 +121,7 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
         row->setName(storedTextField(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
-        // A failed save leaves the row pending; a later save writes it.
-        std::ignore = m.context()->save();
+        saveOrKeepPending(*m.context());
     }
 }
 
@@ -281,8 +281,7 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
         row->setName(storedTextField(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        // A failed save leaves the row pending; a later save writes it.
-        std::ignore = context()->save();
+        saveOrKeepPending(*context());
     }
 }
 
@@ -301,8 +300,7 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
         row->setName(storedTextField(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        // A failed save leaves the row pending; a later save writes it.
-        std::ignore = context()->save();
+        saveOrKeepPending(*context());
     }
 }
 
@@ -322,8 +320,7 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
             row->setReplyText(storedTextField(item, "ReplyContent"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        // A failed save leaves the row pending; a later save writes it.
-        std::ignore = context()->save();
+        saveOrKeepPending(*context());
     }
 }
 
@@ -338,7 +335,6 @@ void RequestManager::insertInviteListArr(const platform::Json& items) {
         row->setMessage(std::string("邀请我回答问题"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        // A failed save leaves the row pending; a later save writes it.
-        std::ignore = context()->save();
+        saveOrKeepPending(*context());
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -183,8 +184,8 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
         }
         auto row = context()->insertNewObject<ListModel>();
         fillQuestionRow(*row, element, Source::feed);
-        // Each row on its own; a failed save is not reported.
-        std::ignore = context()->save();
+        // Each row is saved on its own.
+        saveOrKeepPending(*context());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/question_post_marks.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -95,8 +96,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 QuestionPosting::ended(*self, *post, false);
                 if (isInStore(row)) {
                     row->setOtherKey1(kQuestionSendFailedMark);
-                    // The mark shows either way; a failed save leaves it pending for a later save.
-                    std::ignore = self->context()->save();
+                    saveOrKeepPending(*self->context());
                 }
             }
             if (block) block(false);

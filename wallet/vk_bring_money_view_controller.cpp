@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/app_links.h"
+#include "common/emergency_scene.h"
+#include "common/screen_observer.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
@@ -67,10 +69,8 @@ void VKBringMoneyViewController::viewDidLoad() {
     addRegulationClickEventItem();
     // The earning notifications.
     auto weak = weakAs<VKBringMoneyViewController>();
-    bringMoneyObserver_ =
-        NotificationCenter::defaultCenter().addObserver("VKBringMoney", [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->VKBringMoneyWithNote(note);
-        });
+    bringMoneyObserver_ = observeForScreen("VKBringMoney", weak, WhileScreen::alive,
+                                           &VKBringMoneyViewController::VKBringMoneyWithNote);
     // The header from its nib.
     heardView_ =
         std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
@@ -311,5 +311,5 @@ void VKBringMoneyViewController::addMoreConcernCrop() {
 }
 
 void VKBringMoneyViewController::regulationClickEvent() {
-    wallet::pushScene(*this, "guize");
+    pushEmergencyScene(*this, "guize");
 }

@@ -1,5 +1,6 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 
+#include "common/emergency_scene.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/user_defaults.h"
@@ -132,7 +133,7 @@ void VKChoosePayWayViewController::choose(Button& sender) {
 void VKChoosePayWayViewController::sendPacket() {
     if (orderRunning_) return;
     // The method is checked before any order exists: an order that cannot be paid is never made.
-    if (walletChosen() && !walletManager_->isSetPWD()) return wallet::pushScene(*this, "setPass");
+    if (walletChosen() && !walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletChosen() && !ChatApp::isInstalled()) {
         Application::shared().openURL(ChatApp::installPageURL());
         return;
@@ -178,7 +179,7 @@ void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>
         if (walletManager_->isSetPWD())
             changePay(number);
         else
-            wallet::pushScene(*this, "setPass");
+            pushEmergencyScene(*this, "setPass");
         return;
     }
     if (ChatApp::isInstalled())

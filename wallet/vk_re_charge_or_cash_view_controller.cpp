@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/emergency_scene.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -189,7 +190,7 @@ void VKReChargeOrCashViewController::rechargeFailed() {
 // --- withdrawal ---
 
 void VKReChargeOrCashViewController::withdraw() {
-    if (!walletManager_->isSetPWD()) return wallet::pushScene(*this, "setPass");
+    if (!walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletManager_->isBindWX()) {
         auto alert = View::create<AlertView>(std::string("请先绑定微信"),
                                              std::string("使用微信绑定岚禾钱包进行充值和提现   "));

@@ -1,5 +1,7 @@
 #include "wallet/vk_send_red_packet_view_controller.h"
 
+#include "common/emergency_scene.h"
+#include "common/screen_observer.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -43,7 +45,7 @@ std::optional<Sizes> sizesForWidth(double width) {
 }  // namespace
 
 void VKSendRedPacketViewController::openRedPacket(ViewControllerBase& opener) {
-    wallet::pushScene(opener, "redPacket");
+    pushEmergencyScene(opener, "redPacket");
 }
 
 void VKSendRedPacketViewController::viewDidLoad() {
@@ -58,10 +60,8 @@ void VKSendRedPacketViewController::viewDidLoad() {
     pressButton_->setClipsToBounds(true);
     setTitle("送红包");
     auto weak = weakAs<VKSendRedPacketViewController>();
-    keyboardObserver_ = NotificationCenter::defaultCenter().addObserver(
-        Keyboard::kWillChangeFrameNotification, [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->keyBoardWillChangeFrame(note);
-        });
+    keyboardObserver_ = observeForScreen(Keyboard::kWillChangeFrameNotification, weak, WhileScreen::alive,
+                                         &VKSendRedPacketViewController::keyBoardWillChangeFrame);
 }
 
 void VKSendRedPacketViewController::layOut() {
@@ -219,5 +219,5 @@ void VKSendRedPacketViewController::touchesEnded(const Touch& touch) {
 void VKSendRedPacketViewController::sendPacket() {
     walletManager_->setToExpertText(toExpertText_->text());
     view()->endEditing(true);
-    wallet::pushScene(*this, "payWay");
+    pushEmergencyScene(*this, "payWay");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
@@ -53,13 +54,11 @@ void VKSetPassWordViewController::viewDidLoad() {
     requestManager_ = RequestManager::shareWithMessagesManager();
     user_ = User::shareUserInfo();
     auto weak = weakAs<VKSetPassWordViewController>();
-    textObserver_ = NotificationCenter::defaultCenter().addObserver(
-        TextField::kTextDidChangeNotification, [weak](const Notification& note) {
-            auto self = weak.lock();
-            if (!self) return;
+    textObserver_ = observeForScreen(
+        TextField::kTextDidChangeNotification, weak, WhileScreen::alive,
+        [](VKSetPassWordViewController& self, const Notification& note) {
             auto object = note.userInfo.find("object");
-            self->reciveTF(object == note.userInfo.end() ? nullptr
-                                                         : object->second.object<TextField>().get());
+            self.reciveTF(object == note.userInfo.end() ? nullptr : object->second.object<TextField>().get());
         });
 }
 

@@ -1,5 +1,7 @@
 #include "wallet/vk_wallets_view_controller.h"
 
+#include "common/emergency_scene.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/navigation_item.h"
@@ -53,10 +55,8 @@ const char* const kRules[] = {
 void VKWalletsViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     auto weak = weakAs<VKWalletsViewController>();
-    refreshObserver_ =
-        NotificationCenter::defaultCenter().addObserver("MyWalletRefreshData", [weak](const Notification&) {
-            if (auto self = weak.lock()) self->refreshMyWallet();
-        });
+    refreshObserver_ = observeForScreen("MyWalletRefreshData", weak, WhileScreen::alive,
+                                        &VKWalletsViewController::refreshMyWallet);
     requestManager_ = RequestManager::shareWithMessagesManager();
     walletManager_ = VKWalletManager::shareWalletManager();
     layOut();
@@ -179,16 +179,16 @@ void VKWalletsViewController::onWalletRefreshed(const std::optional<Json>& reply
 
 void VKWalletsViewController::rechange() {
     walletManager_->setReChargeOrCash(true);
-    wallet::pushScene(*this, "ReChargeOrCash");
+    pushEmergencyScene(*this, "ReChargeOrCash");
 }
 
 void VKWalletsViewController::cash() {
     walletManager_->setReChargeOrCash(false);
-    wallet::pushScene(*this, "ReChargeOrCash");
+    pushEmergencyScene(*this, "ReChargeOrCash");
 }
 
 void VKWalletsViewController::jumpToDetailVC() {
-    wallet::pushScene(*this, "bnbn");
+    pushEmergencyScene(*this, "bnbn");
 }
 
 void VKWalletsViewController::showRuleInWallet() {

@@ -1,6 +1,5 @@
 #include "wallet/wallet_support.h"
 
-#include "common/emergency_scene.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text/font.h"
@@ -28,10 +27,6 @@ void setWhiteBarTitle(ViewControllerBase& screen) {
     auto bar = nav->navigationBar();
     bar->setTitleColor(Color::white());
     bar->setTitleFont(Font::systemFont(18));
-}
-
-void pushScene(ViewControllerBase& screen, const std::string& identifier) {
-    pushEmergencyScene(screen, identifier);
 }
 
 WalletInfo readWalletInfo(const Json& reply) {

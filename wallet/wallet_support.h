@@ -1,7 +1,7 @@
 #pragma once
-// What the wallet screens share: their colours, the white bar title, pushing a scene of the
-// storyboard, the wallet information reply read into integer fen, the balance text kept in
-// VKWalletManager, and the digit tests of the amount and password fields.
+// What the wallet screens share: their colours, the white bar title, the wallet information reply
+// read into integer fen, the balance text kept in VKWalletManager, and the digit tests of the amount
+// and password fields.
 
 #include <cstdint>
 #include <memory>
@@ -27,10 +27,6 @@ platform::Color disabledGrey();
 
 // The navigation bar's title in white, system font 18.
 void setWhiteBarTitle(platform::ViewControllerBase& screen);
-
-// Pushes the scene of the storyboard "Emergency" on the screen's navigation controller, the bottom
-// bar hidden. Nothing happens for a scene that is not registered.
-void pushScene(platform::ViewControllerBase& screen, const std::string& identifier);
 
 // The three fields of the wallet information reply (the whole reply, not only `datas`).
 struct WalletInfo {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
 #include "platform/store/store_error.h"
+#include "service/pending_save.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
 #include "service/store_stack.h"
@@ -326,4 +328,37 @@ TEST_F(StoreTest, FilteredReadsTakeOnlyTheirKind) {
     EXPECT_EQ(articleIDs("5"), (std::vector<std::string>{"5/2016-05-01 08:00:00", "5/2016-05-03 08:00:00"}));
     EXPECT_EQ(articleIDs("0"), (std::vector<std::string>{"5/2016-05-01 08:00:00", "9/2016-05-04 08:00:00",
                                                          "5/2016-05-03 08:00:00"}));
+}
+
+TEST_F(StoreTest, SaveOrKeepPendingLeavesAFailedSavesRowsShownAndTheNextSaveWritesThem) {
+    auto storedArticleIDs = [] {
+        StoreStack reader;
+        std::vector<std::string> out;
+        auto context = reader.managedObjectContext();
+        if (!context) return out;
+        if (auto rows = context->executeFetchRequest(StoreReads::articleList()))
+            for (const auto& row : platform::objectsAs<ArticleModel>(*rows)) out.push_back(*row->articleID());
+        return out;
+    };
+    StoreStack stack;
+    auto context = stack.managedObjectContext();
+    ASSERT_TRUE(context);
+    auto article = [&](const char* id) {
+        context->insertNewObject<ArticleModel>(ArticleModel::kEntityName)->setArticleID(std::string(id));
+    };
+    article("1");
+    context->failNextSaveForTesting();
+    saveOrKeepPending(*context);
+    EXPECT_TRUE(context->hasChanges()) << "the failed save's row stays pending";
+    auto shown = context->executeFetchRequest(StoreReads::articleList());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), 1u) << "the list still shows it";
+    EXPECT_TRUE(storedArticleIDs().empty()) << "nothing was written";
+
+    article("2");
+    saveOrKeepPending(*context);
+    EXPECT_FALSE(context->hasChanges());
+    auto stored = storedArticleIDs();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"1", "2"})) << "the next save wrote both";
 }
