@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/foundation/json.h"
+#include "platform/store/managed_object.h"
 
 namespace shown {
 
@@ -33,6 +34,11 @@ std::string countText(const platform::Json* value, std::optional<int64_t> cap = 
 
 // A text: the value as it is, or `fallback` when it is missing ("(null)", none) or JSON null ("<null>").
 std::string text(const std::optional<std::string>& stored, std::string_view fallback = {});
+// The same for the stored text of a row's attribute `key`, read in place: no copy of a text that may
+// be long (a question) where the reader keeps only part of it. Valid until the row's values next
+// change. Throws std::invalid_argument for a key the row's entity does not have.
+std::string_view textView(const platform::ManagedObject& row, std::string_view key,
+                          std::string_view fallback = {});
 // The same for a reply value: a text as it is, a number in decimal digits; `fallback` for anything
 // else (absent, null, true/false, a list or an object). Stricter than platform::shownText, which
 // writes true/false, lists and objects in their stored form: this one is for a person's texts in a row.

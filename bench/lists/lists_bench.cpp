@@ -236,6 +236,11 @@ BENCHMARK(BM_QuestionPageWithLongText)->Arg(0)->Arg(5)->Unit(benchmark::kMillise
 // screen's scroll that brings a 5 MB row in (its cell is filled and laid out), against the same
 // scroll over ordinary rows.
 
+// A pair compared on CPU time: the rounds' set-up waits (the store file, the run loop) blur real time.
+benchratios::Pair onCpu(const char* project, const char* reference, const char* goal) {
+    return benchratios::Pair(project, reference, goal).onCpuTime();
+}
+
 // Opens the tab afresh each round: the last round's tab is gone, so its rows are read again.
 void BM_QuestionTabOpenWithHugeText(benchmark::State& state) {
     StoreFixture f;
@@ -255,13 +260,14 @@ void BM_QuestionTabOpenWithHugeText(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionTabOpenWithHugeText)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// 40 questions, newest first; with an argument, the 21st one's text has that many megabytes. Each
-// round scrolls one screen down so that the 21st row comes into the middle of the screen (timed),
-// and back (not timed): every cell of the step is filled again.
+// 40 questions, newest first; with an argument, the 21st one's text has that many KiB (2: more than
+// the row's lines show, so it ends in "…"; 5120: 5 MB). Each round scrolls one screen down so that
+// the 21st row comes into the middle of the screen (timed), and back (not timed): every cell of the
+// step is filled again.
 void BM_QuestionScrollStepOverHugeText(benchmark::State& state) {
     StoreFixture f;
     constexpr int kRows = 40, kHugeRow = 20;
-    const size_t hugeBytes = static_cast<size_t>(state.range(0)) * 1024 * 1024;
+    const size_t hugeBytes = static_cast<size_t>(state.range(0)) * 1024;
     for (int i = 0; i < kRows; ++i) {
         std::string text = kQuestion;
         if (i == kHugeRow && hugeBytes > 0) {
@@ -313,7 +319,12 @@ void BM_QuestionScrollStepOverHugeText(benchmark::State& state) {
     if (!shown) state.SkipWithError("the step did not show the row");
     state.counters["cells"] = static_cast<double>(table->visibleCells().size());
 }
-BENCHMARK(BM_QuestionScrollStepOverHugeText)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QuestionScrollStepOverHugeText)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(5120)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 // A notices page of 20 rows; with an argument, the newest notice's answer has that many megabytes.
 void BM_NoticesPageWithLongAnswer(benchmark::State& state) {
@@ -337,27 +348,27 @@ BENCHMARK(BM_NoticesPageWithLongAnswer)->Arg(0)->Arg(5)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::run(
-        argc, argv,
-        {
-            {"BM_QuestionListRebuild/10000/iterations:40", "BM_QuestionListRebuild/100/iterations:40",
-             "≤ 1.5 (and ≤ 4 ms)"},
-            {"BM_ChatListRebuild/10000/iterations:40", "BM_ChatListRebuild/100/iterations:40",
-             "≤ 1.5 (and ≤ 4 ms)"},
-            {"BM_QuestionListRebuildAfterASave/10000/iterations:20",
-             "BM_QuestionListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
-            {"BM_ChatListRebuildAfterASave/10000/iterations:20",
-             "BM_ChatListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
-            {"BM_QuestionPageWithLongText/5/iterations:3", "BM_QuestionPageWithLongText/0/iterations:3",
-             "5 MB page ≤ 50 ms"},
-            {"BM_NoticesPageWithLongAnswer/5/iterations:3", "BM_NoticesPageWithLongAnswer/0/iterations:3",
-             "5 MB page ≤ 50 ms"},
-            // A huge question.
-            benchratios::Pair("BM_QuestionTabOpenWithHugeText/5/iterations:10",
-                              "BM_QuestionTabOpenWithHugeText/0/iterations:10", "≤ 100 ms")
-                .onCpuTime(),
-            benchratios::Pair("BM_QuestionScrollStepOverHugeText/5/iterations:20",
-                              "BM_QuestionScrollStepOverHugeText/0/iterations:20", "≤ 16 ms and ≈ 1")
-                .onCpuTime(),
-        });
+    return benchratios::run(argc, argv,
+                            {
+                                {"BM_QuestionListRebuild/10000/iterations:40",
+                                 "BM_QuestionListRebuild/100/iterations:40", "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_ChatListRebuild/10000/iterations:40",
+                                 "BM_ChatListRebuild/100/iterations:40", "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_QuestionListRebuildAfterASave/10000/iterations:20",
+                                 "BM_QuestionListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_ChatListRebuildAfterASave/10000/iterations:20",
+                                 "BM_ChatListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
+                                {"BM_QuestionPageWithLongText/5/iterations:3",
+                                 "BM_QuestionPageWithLongText/0/iterations:3", "5 MB page ≤ 50 ms"},
+                                {"BM_NoticesPageWithLongAnswer/5/iterations:3",
+                                 "BM_NoticesPageWithLongAnswer/0/iterations:3", "5 MB page ≤ 50 ms"},
+                                // A huge question, on CPU time.
+                                onCpu("BM_QuestionTabOpenWithHugeText/5/iterations:10",
+                                      "BM_QuestionTabOpenWithHugeText/0/iterations:10", "≤ 100 ms"),
+                                onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
+                                      "BM_QuestionScrollStepOverHugeText/0/iterations:50", "≤ 16 ms and ≈ 1"),
+                                onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
+                                      "BM_QuestionScrollStepOverHugeText/2/iterations:50",
+                                      "≈ 1 (a row that just fills its lines)"),
+                            });
 }
