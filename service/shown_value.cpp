@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/text.h"
+#include "platform/store/managed_object.h"
 #include "service/money_amount.h"
 #include "service/server_time.h"
 

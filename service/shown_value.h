@@ -15,7 +15,10 @@
 #include <string_view>
 
 #include "platform/foundation/json.h"
-#include "platform/store/managed_object.h"
+
+namespace platform {
+class ManagedObject;
+}
 
 namespace shown {
 
