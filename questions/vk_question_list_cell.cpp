@@ -1,6 +1,8 @@
 #include "questions/vk_question_list_cell.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
@@ -43,6 +45,20 @@ const Color kListTextGrey = platform::colorFromHex("#999999");
 const Color kBackground = platform::colorFromHex("#EBEBF1");
 
 using cell_helpers::text;
+
+// The question as a row shows it: without spaces and line ends, and of a long text only the head
+// its label can show (Label::listRowText), so a fill never walks or copies the rest.
+std::string shownQuestionText(std::string_view question) {
+    // A UTF-16 unit takes at most three bytes: this many bytes hold every unit the label keeps.
+    constexpr size_t kHeadBytes = 3 * (Label::kMostListRowUnits + 2);
+    std::string body;
+    body.reserve(std::min(question.size(), kHeadBytes));
+    for (const char c : question) {
+        if (body.size() == kHeadBytes) break;
+        if (c != ' ' && c != '\n' && c != '\r') body += c;
+    }
+    return Label::listRowText(body);
+}
 
 using Width = cell_helpers::ScreenWidth;
 using cell_helpers::constantConstraint;
@@ -210,12 +226,10 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     }
 
     // The text without spaces and line ends, with a line spacing of 5.
-    std::string body = shown::text(model->text1());
-    for (const char* gap : {" ", "\n", "\r"}) body = platform::replaceAll(body, gap, "");
     platform::TextAttributes spacing;
     spacing.paragraphStyle = platform::ParagraphStyle{};
     spacing.paragraphStyle->lineSpacing = 5;
-    textL_->setAttributedText(AttributedString(body, spacing));
+    textL_->setAttributedText(AttributedString(shownQuestionText(shown::textView(*model, "text1")), spacing));
 
     // Place.
     locationLabel_->setText(shown::text(model->adress1()));

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/foundation/text.h"
+#include "platform/store/managed_object.h"
 #include "service/money_amount.h"
 #include "service/server_time.h"
 
@@ -14,6 +16,10 @@ namespace shown {
 namespace {
 
 constexpr uint64_t kMostCount = std::numeric_limits<uint64_t>::max();
+
+bool isMissingText(std::optional<std::string_view> stored) {
+    return !stored || *stored == "(null)" || *stored == "<null>";
+}
 
 // The whole part of a number within the range of a count: 0 below 1 (and NaN), the top of the
 // range from 2^64 on (1e308, infinity), never wrapped.
@@ -83,7 +89,7 @@ bool startsWithDate(std::string_view text) {
 }  // namespace
 
 bool isMissing(const std::optional<std::string>& stored) {
-    return !stored || *stored == "(null)" || *stored == "<null>";
+    return isMissingText(stored ? std::optional<std::string_view>(*stored) : std::nullopt);
 }
 
 int64_t count(const std::optional<std::string>& stored) {
@@ -104,6 +110,15 @@ std::string countText(const platform::Json* value, std::optional<int64_t> cap) {
 
 std::string text(const std::optional<std::string>& stored, std::string_view fallback) {
     if (isMissing(stored)) return std::string(fallback);
+    return *stored;
+}
+
+std::string_view textView(const platform::ManagedObject& row, std::string_view key,
+                          std::string_view fallback) {
+    const auto index = row.entity().attributeIndex(key);
+    if (!index) throw std::invalid_argument("no attribute " + std::string(key));
+    const auto stored = row.valueAt(*index);
+    if (isMissingText(stored)) return fallback;
     return *stored;
 }
 

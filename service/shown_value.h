@@ -16,6 +16,10 @@
 
 #include "platform/foundation/json.h"
 
+namespace platform {
+class ManagedObject;
+}
+
 namespace shown {
 
 // A count is a whole number from 0 to 2^64 - 1: the number a text writes (leading white space, then
@@ -33,6 +37,11 @@ std::string countText(const platform::Json* value, std::optional<int64_t> cap = 
 
 // A text: the value as it is, or `fallback` when it is missing ("(null)", none) or JSON null ("<null>").
 std::string text(const std::optional<std::string>& stored, std::string_view fallback = {});
+// The same for the stored text of a row's attribute `key`, read in place: no copy of a text that may
+// be long (a question) where the reader keeps only part of it. Valid until the row's values next
+// change. Throws std::invalid_argument for a key the row's entity does not have.
+std::string_view textView(const platform::ManagedObject& row, std::string_view key,
+                          std::string_view fallback = {});
 // A reply value that is a string or a number: the string as it is, the number in decimal digits;
 // `fallback` for anything else (absent, null, true/false, a list or an object). Stricter than
 // platform::shownText, which writes true/false, lists and objects in their stored form: this one is for

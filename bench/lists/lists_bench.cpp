@@ -6,6 +6,8 @@
 //   10,000 stored chat rows;
 // - a question page whose top row holds a 5 MB question text, against the same page with ordinary
 //   texts;
+// - the question tab opened with a 5 MB question among ordinary ones, and one screen's scroll step
+//   that brings a 5 MB question row in, each against the same with ordinary questions only;
 // - a notices page (the messages tab's notes list) whose newest notice holds a 5 MB answer text,
 //   against the same page with ordinary answers.
 // Each list's reference is its own 100-row figure (a visible page should cost the same whatever the
@@ -228,6 +230,102 @@ void BM_QuestionPageWithLongText(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionPageWithLongText)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// --- A huge question among ordinary ones ---
+// The question tab opened (made, shown, its first screen laid out, the rows read from the file)
+// with a 5 MB question as its first row, against the same tab of ordinary questions; and one
+// screen's scroll that brings a 5 MB row in (its cell is filled and laid out), against the same
+// scroll over ordinary rows.
+
+// A pair compared on CPU time: the rounds' set-up waits (the store file, the run loop) blur real time.
+benchratios::Pair onCpu(const char* project, const char* reference, const char* goal) {
+    return benchratios::Pair(project, reference, goal).onCpuTime();
+}
+
+// Opens the tab afresh each round: the last round's tab is gone, so its rows are read again.
+void BM_QuestionTabOpenWithHugeText(benchmark::State& state) {
+    StoreFixture f;
+    f.storeQuestions(19, static_cast<size_t>(state.range(0)) * 1024 * 1024);
+    std::shared_ptr<EmergencyVC> tab;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.reset();
+        f.window.reset();
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+        tab = ViewControllerBase::create<EmergencyVC>();
+        f.show(tab);
+        benchmark::DoNotOptimize(tab->tableView()->visibleCells().size());
+    }
+    state.counters["cells"] = static_cast<double>(tab->tableView()->visibleCells().size());
+}
+BENCHMARK(BM_QuestionTabOpenWithHugeText)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 40 questions, newest first; with an argument, the 21st one's text has that many KiB (2: more than
+// the row's lines show, so it ends in "…"; 5120: 5 MB). Each round scrolls one screen down so that
+// the 21st row comes into the middle of the screen (timed), and back (not timed): every cell of the
+// step is filled again.
+void BM_QuestionScrollStepOverHugeText(benchmark::State& state) {
+    StoreFixture f;
+    constexpr int kRows = 40, kHugeRow = 20;
+    const size_t hugeBytes = static_cast<size_t>(state.range(0)) * 1024;
+    for (int i = 0; i < kRows; ++i) {
+        std::string text = kQuestion;
+        if (i == kHugeRow && hugeBytes > 0) {
+            text.reserve(hugeBytes + kQuestion.size());
+            while (text.size() < hugeBytes) text += kQuestion;
+        }
+        char time[32];
+        std::snprintf(time, sizeof time, "2016-06-01T%02d:%02d:00", 23 - i / 60, 59 - i % 60);
+        benchscreen::insertQuestion(*f.context, {.questionID = std::to_string(20000 + i),
+                                                 .cropID = "1",
+                                                 .name = "种植户" + std::to_string(i),
+                                                 .icon = std::string(),
+                                                 .personID = std::to_string(600 + i),
+                                                 .identities = "0",
+                                                 .identitiesName = "农户",
+                                                 .address = "山东 寿光",
+                                                 .text = std::move(text),
+                                                 .photoStr = std::string(),
+                                                 .timeText = time,
+                                                 .pinned = "0",
+                                                 .replyCount = "3",
+                                                 .isAnswer = "0",
+                                                 .isConcerned = "0",
+                                                 .bestReply = "0",
+                                                 .attribute = "0"});
+    }
+    if (!f.context->save()) throw std::runtime_error("the questions could not be stored");
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab);
+    auto table = tab->tableView();
+    // Every row measured once, so the offsets below stay put.
+    const double screen = table->bounds().height();
+    for (double y = 0; y < table->contentSize().height; y += screen) {
+        table->setContentOffset({0, y});
+        table->layoutIfNeeded();
+    }
+    const double to = table->rectForRowAtIndexPath(IndexPath(0, kHugeRow)).minY() - screen / 2;
+    const double from = to - screen;
+    bool shown = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table->setContentOffset({0, from});
+        table->layoutIfNeeded();
+        state.ResumeTiming();
+        table->setContentOffset({0, to});
+        table->layoutIfNeeded();
+        for (const auto& path : table->indexPathsForVisibleRows()) shown |= path.row == kHugeRow;
+    }
+    if (!shown) state.SkipWithError("the step did not show the row");
+    state.counters["cells"] = static_cast<double>(table->visibleCells().size());
+}
+BENCHMARK(BM_QuestionScrollStepOverHugeText)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(5120)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
 // A notices page of 20 rows; with an argument, the newest notice's answer has that many megabytes.
 void BM_NoticesPageWithLongAnswer(benchmark::State& state) {
     StoreFixture f;
@@ -264,5 +362,13 @@ int main(int argc, char** argv) {
                                  "BM_QuestionPageWithLongText/0/iterations:3", "5 MB page ≤ 50 ms"},
                                 {"BM_NoticesPageWithLongAnswer/5/iterations:3",
                                  "BM_NoticesPageWithLongAnswer/0/iterations:3", "5 MB page ≤ 50 ms"},
+                                // A huge question, on CPU time.
+                                onCpu("BM_QuestionTabOpenWithHugeText/5/iterations:10",
+                                      "BM_QuestionTabOpenWithHugeText/0/iterations:10", "≤ 100 ms"),
+                                onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
+                                      "BM_QuestionScrollStepOverHugeText/0/iterations:50", "≤ 16 ms and ≈ 1"),
+                                onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
+                                      "BM_QuestionScrollStepOverHugeText/2/iterations:50",
+                                      "≈ 1 (a row that just fills its lines)"),
                             });
 }

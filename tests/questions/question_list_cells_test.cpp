@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/label.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/vk_image_view_cell.h"
 #include "questions/vk_manager_view.h"
@@ -56,6 +60,16 @@ std::vector<std::string> stripTitles(const VKManagerView& strip) {
                                strip.fourthButton(), strip.fifthButton()})
         if (auto t = button->titleForState(platform::ControlStateNormal)) titles.push_back(*t);
     return titles;
+}
+
+// Lines a label shows, each as its text, and whether text was left out after them.
+std::pair<std::vector<std::string>, bool> rowLabelLines(const platform::Label& label) {
+    const platform::TextLayout layout = label.textLayout();
+    const platform::AttributedString shown = label.displayedText();
+    std::vector<std::string> lines;
+    for (const auto& line : layout.lines)
+        lines.push_back(platform::utf16Substring(shown.string(), line.range.location, line.range.length));
+    return {lines, layout.truncated};
 }
 
 }  // namespace
@@ -222,13 +236,80 @@ TEST_F(QuestionCellsTest, ALongQuestionShowsItsFirstTwentyLinesEndingInAnEllipsi
     const platform::TextLayout layout = cell->textL()->textLayout();
     EXPECT_EQ(layout.lines.size(), size_t(VKQuestionListCell::kMostTextLines));
     EXPECT_TRUE(layout.truncated) << "the text goes on after the last line";
-    EXPECT_EQ(cell->textL()->text(), longText) << "the row keeps the whole text; only its head is laid out";
+    EXPECT_TRUE(cell->textL()->text() == platform::Label::listRowText(longText))
+        << "the row keeps only the head its lines can show, not " << cell->textL()->text().size() << " bytes";
     EXPECT_LT(cell->frame().height(), 667) << "a row is no taller than the screen";
     // A short text is shown whole.
     auto shortCell = cellAt<VKTextViewCell>(2);
     ASSERT_TRUE(shortCell);
     EXPECT_FALSE(shortCell->textL()->textLayout().truncated);
     EXPECT_EQ(shortCell->textL()->textLayout().lines.size(), 1u);
+}
+
+// A question as a row shows it: spaces and line ends left out, then, of a text longer than a row's
+// label shows, its head one character past the bound (a character at the bound stays whole), however
+// far into the text the gaps reach.
+TEST_F(QuestionCellsTest, ARowKeepsOnlyTheGaplessHeadOfAHugeQuestion) {
+    const size_t bound = platform::Label::kMostListRowUnits;
+    std::string sentences;
+    while (sentences.size() < 5 * 1024 * 1024) sentences += "大棚黄瓜 叶片发黄，\r\n背面有霉层。";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"ordinary", "黄瓜 叶片\n发黄 \r"},
+        {"5 MB with gaps", sentences},
+        {"5 MB of gaps, then a question", std::string(5 * 1024 * 1024, ' ') + "霜霉病\n怎么治？"},
+        {"a pair at the bound after gaps",
+         " \n" + std::string(bound - 1, 'a') + " 😀" + std::string(20000, 'b') + "\n末尾"},
+        {"at the bound", std::string(bound, 'a') + "\n\n"},
+        {"gaps only", " \r\n "},
+    };
+    auto cell = VKTextViewCell::create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string gapless = c.text;
+        for (const char* gap : {" ", "\n", "\r"}) gapless = platform::replaceAll(gapless, gap, "");
+        auto row = storeRow(0, with(question("1", "text"), {{"text1", c.text}}));
+        cell->setCellInfoWithModel(row);
+        ASSERT_TRUE(cell->textL()->attributedText());
+        const std::string& kept = cell->textL()->attributedText()->string();
+        const std::string head = platform::Label::listRowText(gapless);
+        // Compared whole, reported by size: the texts run to megabytes.
+        EXPECT_TRUE(kept == head) << "kept " << kept.size() << " bytes, the head is " << head.size();
+        context_->deleteObject(row);
+        ASSERT_TRUE(context_->save());
+    }
+}
+
+// A row whose question is megabytes long looks as the same row given only the text's first lines,
+// and as its label given the whole text: the same lines, the last one ending in "…", the same height.
+TEST_F(QuestionCellsTest, AHugeQuestionShowsTheSameLinesAsItsHeadAlone) {
+    std::string huge;
+    while (huge.size() < 5 * 1024 * 1024)
+        huge += "大棚黄瓜叶片正面出现黄色多角形病斑，\n背面有灰黑色霉层，连着阴天扩散很快。";
+    storeRow(0, with(question("1", "text"), {{"text1", huge}}));
+    storeRow(1, with(question("2", "text"), {{"text1", platform::utf16SubstringTo(huge, 2000)}}));
+    showRows(375);
+    auto hugeCell = cellAt<VKTextViewCell>(0);
+    auto headCell = cellAt<VKTextViewCell>(1);
+    ASSERT_TRUE(hugeCell && headCell);
+    const auto [lines, truncated] = rowLabelLines(*hugeCell->textL());
+    EXPECT_EQ(lines.size(), size_t(VKQuestionListCell::kMostTextLines));
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(rowLabelLines(*headCell->textL()), std::make_pair(lines, truncated));
+    EXPECT_EQ(hugeCell->textL()->frame(), headCell->textL()->frame());
+    EXPECT_EQ(hugeCell->frame().height(), headCell->frame().height());
+
+    // The label given the whole text, without its line ends, as a row's label used to be.
+    auto whole = platform::View::create<platform::Label>(hugeCell->textL()->frame());
+    whole->setNumberOfLines(hugeCell->textL()->numberOfLines());
+    whole->setFont(hugeCell->textL()->font());
+    whole->setAttributedText(platform::AttributedString(
+        platform::replaceAll(huge, "\n", ""), hugeCell->textL()->attributedText()->attributesAt(0)));
+    EXPECT_EQ(rowLabelLines(*whole), std::make_pair(lines, truncated));
+    EXPECT_EQ(std::ceil(whole->sizeThatFits({whole->frame().width(), 0}).height),
+              hugeCell->textL()->frame().height());
 }
 
 TEST_F(QuestionCellsTest, ServerValuesShowAsWholeCountsAndTextsWithoutNullMarks) {

@@ -5,7 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+#include <tuple>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/store/fetch_request.h"
+#include "service/store_entities.h"
+#include "service/store_stack.h"
 #include "service/stored_text.h"
+#include "tests/support/loop_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using platform::Json;
 
@@ -131,6 +142,54 @@ TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
         const Json* value = platform::member(reply, c.key);
         EXPECT_EQ(shown::optionalStringOrNumberText(value), c.text) << c.key;
         EXPECT_EQ(shown::stringOrNumberText(value, "-"), c.text.value_or("-")) << c.key;
+    }
+}
+
+// A row's stored text read in place shows as shown::text shows it, and a present text is the row's
+// own bytes, not a copy; the rows are read back from the file by a second store on it.
+class ShownStoredTextTest : public testsupport::LoopTest {
+  protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        platform::AppFolders::setHome(temp_.path());
+    }
+    void TearDown() override {
+        platform::AppFolders::resetHome();
+        LoopTest::TearDown();
+    }
+    testsupport::TempDir temp_;
+};
+
+TEST_F(ShownStoredTextTest, AStoredTextReadInPlaceNeverShowsTheMissingMarks) {
+    const std::optional<std::string> cases[] = {"李四", "(null)", "<null>", std::nullopt, "", "0"};
+    {
+        StoreStack stack;
+        auto context = stack.managedObjectContext();
+        ASSERT_TRUE(context);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            auto row = context->insertNewObject<ListModel>(ListModel::kEntityName);
+            row->setQuestionID(std::to_string(i));
+            row->setText1(cases[i]);
+        }
+        ASSERT_TRUE(context->save());
+    }
+    StoreStack reopened;
+    auto context = reopened.managedObjectContext();
+    ASSERT_TRUE(context);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value_or("none"));
+        platform::FetchRequest request(ListModel::kEntityName);
+        request.predicate = platform::Predicate::where("questionID", std::to_string(i));
+        auto rows = context->executeFetchRequest(request);
+        ASSERT_TRUE(rows && rows->size() == 1);
+        const auto& row = *rows->front();
+        const std::string_view view = shown::textView(row, "text1", "岚禾网友");
+        EXPECT_EQ(view, shown::text(row.valueForKey("text1"), "岚禾网友"));
+        const auto stored = row.valueAt(*row.entity().attributeIndex("text1"));
+        if (!shown::isMissing(row.valueForKey("text1"))) {
+            EXPECT_EQ(view.data(), stored->data());
+        }
+        EXPECT_THROW(std::ignore = shown::textView(row, "text2"), std::invalid_argument);
     }
 }
 
