@@ -9,6 +9,7 @@
 #include <string>
 
 #include "articles/vk_article_info_table_view_cell.h"
+#include "bench/common/bench_ratios.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/label.h"
@@ -107,4 +108,15 @@ BENCHMARK(BM_OpenLongBodyOfShortLines)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::string open = "BM_OpenArticle/";
+    return benchratios::run(argc, argv,
+                            {benchratios::Pair(open + "article500kB/iterations:20",
+                                               open + "sample/iterations:20", "≤ 100 ms for the whole open")
+                                 .asDifference()
+                                 .onCpuTime(),
+                             benchratios::Pair(open + "lines500kB/iterations:20",
+                                               open + "sample/iterations:20", "≤ 100 ms for the whole open")
+                                 .asDifference()
+                                 .onCpuTime()});
+}
