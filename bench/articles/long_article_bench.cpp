@@ -80,12 +80,10 @@ struct ArticleBench : benchscreen::ScreenBench {
         Settings::shared().set(Settings::kApiBaseAddress, server.baseUrl());
         Settings::shared().set(Settings::kStaticResourceAddress, server.baseUrl() + "/static/");
         Reachability::shared().forceStatus(Reachability::Status::Reachable);
-        server.setReply(kMaterialRoute, "show",
-                        writeJson(Json{{"code", 200},
-                                       {"datas",
-                                        {{"cover", ""},
-                                         {"contents", body},
-                                         {"ad", Json::object()}}}}));
+        server.setReply(
+            kMaterialRoute, "show",
+            writeJson(
+                Json{{"code", 200}, {"datas", {{"cover", ""}, {"contents", body}, {"ad", Json::object()}}}}));
     }
     ~ArticleBench() {
         close();
@@ -130,7 +128,7 @@ void openArticle(benchmark::State& state, const std::string& body) {
     for (auto _ : state) {
         if (!bench.open()) return state.SkipWithError("the article did not open");
         state.PauseTiming();
-        state.counters["parts"] = static_cast<double>(bench.screen->bodyParts()->partCount());
+        state.counters["parts"] = static_cast<double>(bench.screen->bodyParts()->madeParts());
         bench.close();
         state.ResumeTiming();
     }
@@ -141,7 +139,9 @@ void BM_OpenArticle(benchmark::State& state, std::string (*body)()) {
     openArticle(state, body());
 }
 BENCHMARK_CAPTURE(BM_OpenArticle, sample, sampleBody)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_OpenArticle, article500kB, longArticleBody)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_OpenArticle, article500kB, longArticleBody)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(BM_OpenArticle, lines500kB, shortLinesBody)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One "继续阅读" on the open long article; the screen opens again (untimed) when no part is left.
@@ -161,6 +161,8 @@ void BM_ContinueReading(benchmark::State& state, std::string (*body)()) {
 BENCHMARK_CAPTURE(BM_ContinueReading, article500kB, longArticleBody)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
-BENCHMARK_CAPTURE(BM_ContinueReading, lines500kB, shortLinesBody)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(BM_ContinueReading, lines500kB, shortLinesBody)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 }  // namespace

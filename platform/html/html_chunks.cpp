@@ -16,8 +16,9 @@ using TagSpans = std::vector<std::pair<size_t, size_t>>;  // offset, length
 // Elements that may stay open across a cut: the parser only inserts them (no scope, list, mode or
 // pointer of its own), and reading them again changes nothing but the font size of what follows.
 bool staysOpenAcrossCut(std::string_view name) {
-    return isOneOf(name, {"font", "span", "div", "b", "i", "u", "em", "strong", "small", "big", "s", "strike",
-                          "tt", "code", "center", "section", "article", "blockquote", "sub", "sup"});
+    return isOneOf(name, {"font",   "span",    "div",     "b",          "i",      "u",  "em",
+                          "strong", "small",   "big",     "s",          "strike", "tt", "code",
+                          "center", "section", "article", "blockquote", "sub",    "sup"});
 }
 
 // Tags that change what the parser does without an element to show it (the document's own html,
@@ -164,7 +165,9 @@ class HtmlChunkReader::Scan {
 };
 
 HtmlChunkReader::HtmlChunkReader(std::string_view html, const HtmlLimits& limits, size_t chunkBytes)
-    : limits_(limits), source_(boundHtmlInput(html, limits, &bounding_)), chunkBytes_(std::max<size_t>(chunkBytes, 1)) {}
+    : limits_(limits),
+      source_(boundHtmlInput(html, limits, &bounding_)),
+      chunkBytes_(std::max<size_t>(chunkBytes, 1)) {}
 
 HtmlChunkReader::~HtmlChunkReader() = default;
 
@@ -248,7 +251,8 @@ bool HtmlChunkReader::confirms(const HtmlDocument& chunk, const Cut& cut, const 
         // The cut's end tag closed this element (one of the context's, maybe).
         if (cut.afterEndTag && !closedByAnother && e.original_end_tag.data &&
             static_cast<size_t>(e.original_end_tag.data - base) >= contextLength &&
-            sourceOffset(e.original_end_tag.data) == cut.lastTag && e.original_end_tag.length == cut.end - cut.lastTag)
+            sourceOffset(e.original_end_tag.data) == cut.lastTag &&
+            e.original_end_tag.length == cut.end - cut.lastTag)
             lastTagElement = node;
         if (static_cast<size_t>(e.original_tag.data - base) < contextLength) continue;  // the context's
         read.emplace_back(sourceOffset(e.original_tag.data), e.original_tag.length);

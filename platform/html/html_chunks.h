@@ -60,7 +60,8 @@ class HtmlChunkReader {
 
     std::unique_ptr<HtmlDocument> parseChunk(size_t end) const;
     // Whether the chunk's tree confirms `cut`; notes what it learnt (text read, the document's mode).
-    bool confirms(const HtmlDocument& chunk, const Cut& cut, const std::vector<std::pair<size_t, size_t>>& tags);
+    bool confirms(const HtmlDocument& chunk, const Cut& cut,
+                  const std::vector<std::pair<size_t, size_t>>& tags);
     std::string context() const;
 
     HtmlLimits limits_;
