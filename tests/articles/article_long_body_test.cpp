@@ -140,6 +140,34 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
         << "the parts' labels left, the button stays";
 }
 
+// The parts a reader had opened, shown again in a row filled anew, are made up to the last of them,
+// each the same as the whole body's import split; no part past them is made, and a count past the
+// body's end shows every part.
+TEST_F(ArticleLongBodyTest, OpenedPartsAreMadeAgainUpToTheLastOpened) {
+    const std::string body = shortLines(500 * 1000);
+    const auto whole = platform::splitHtmlImport(VKArticleInfoTableViewCell::transformhtmlString(Json(body)));
+    ASSERT_GT(whole.size(), 4u);
+    auto cell = VKArticleInfoTableViewCell::create();
+    cell->setCellInfo(articleWithBody(body));
+    size_t told = 0;
+    cell->setOpenedBodyParts(3, [&](size_t opened) { told = opened; });
+    const auto& parts = cell->bodyParts();
+    ASSERT_EQ(parts->shownParts(), 3u);
+    EXPECT_EQ(parts->madeParts(), 3u);
+    EXPECT_TRUE(parts->hasMoreParts());
+    EXPECT_EQ(told, 0u) << "showing the opened parts again is no opening";
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(parts->labels()[i]->attributedText() == whole[i].text) << "part " << i;
+    fitAndLayOut(cell);
+    EXPECT_EQ(parts->moreButton()->frame().minY(), parts->labels()[2]->frame().maxY());
+
+    cell->setCellInfo(articleWithBody(body));
+    cell->setOpenedBodyParts(whole.size() + 5, {});
+    EXPECT_EQ(parts->shownParts(), whole.size());
+    EXPECT_FALSE(parts->hasMoreParts());
+    EXPECT_TRUE(parts->labels().back()->attributedText() == whole.back().text);
+}
+
 TEST_F(ArticleLongBodyTest, TheBodyRowMeasuresItsBodyOncePerTextAndWidth) {
     std::string body;
     while (body.size() < 20 * 1024)
