@@ -93,6 +93,7 @@ class MainArticleDetailVC : public ChirdViewController,
     // picture tag gets the closing form, "max-width: 100%" becomes the picture width limit, and
     // picture addresses keep their names.
     static std::string htmlForImport(std::string_view body, double screenWidth);
+    // The whole body at once; the screen shows the same text part by part (ArticleBodyParts).
     static platform::HtmlImport transformhtmlString(const platform::Json& body);
     // What goes over the imported text: line spacing 7.
     static platform::TextAttributes bodyTextAttributes();

@@ -63,7 +63,8 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     static std::string wrappedInFontSize(std::string_view body, double fontSize);
     // The body as attributed text, with its pictures (http and https only) still to load: the
     // platform's restricted import of htmlForImport() at the main screen's width, line spacing 7 and
-    // the colour #444444 over the whole text.
+    // the colour #444444 over the whole text. The row shows the same text part by part, each part
+    // made when it is shown (ArticleBodyParts).
     static platform::HtmlImport transformhtmlString(const platform::Json& body);
     static platform::HtmlImportOptions bodyImportOptions(double screenWidth);
     // What goes over the imported text: line spacing 7 and the colour #444444.
