@@ -27,14 +27,15 @@ ArticleBodyParts::~ArticleBodyParts() {
     for (const auto& load : pictureLoads_) load->cancel();
 }
 
-void ArticleBodyParts::show(const platform::HtmlImport& body, const platform::HtmlImportOptions& options,
-                            std::function<void()> changed) {
+void ArticleBodyParts::show(std::string_view html, const platform::HtmlImportOptions& options,
+                            const platform::TextAttributes& over, std::function<void()> changed) {
     for (const auto& load : pictureLoads_) load->cancel();
     pictureLoads_.clear();
     removeExtraParts();
     options_ = options;
     changed_ = std::move(changed);
-    parts_ = platform::splitHtmlImport(body, limits_);
+    source_ = std::make_unique<platform::HtmlPartImporter>(html, options, limits_, over);
+    parts_.clear();
     showPart(0);
 }
 
@@ -42,6 +43,7 @@ void ArticleBodyParts::clear() {
     for (const auto& load : pictureLoads_) load->cancel();
     pictureLoads_.clear();
     removeExtraParts();
+    source_.reset();
     parts_.clear();
     first_->setAttributedText(std::nullopt);
     first_->setText("");
@@ -54,8 +56,17 @@ void ArticleBodyParts::removeExtraParts() {
     if (more_) more_->setHidden(true);
 }
 
+bool ArticleBodyParts::makeParts(size_t part) {
+    while (parts_.size() <= part) {
+        auto made = source_ ? source_->next() : std::nullopt;
+        if (!made) return false;
+        parts_.push_back(std::move(*made));
+    }
+    return true;
+}
+
 void ArticleBodyParts::showPart(size_t part) {
-    if (part >= parts_.size()) return;
+    if (!makeParts(part)) return;
     std::shared_ptr<Label> label = first_;
     if (part > 0) {
         label = platform::View::create<Label>();
@@ -73,7 +84,7 @@ void ArticleBodyParts::showPart(size_t part) {
         });
     pictureLoads_.insert(pictureLoads_.end(), loads.begin(), loads.end());
 
-    const bool more = labels_.size() < parts_.size();
+    const bool more = hasMoreParts();
     if (more && !more_) {
         more_ = platform::View::create<platform::Button>(Rect());
         more_->setTitle(kMoreTitle);
@@ -88,14 +99,14 @@ void ArticleBodyParts::showPart(size_t part) {
 }
 
 void ArticleBodyParts::showNextPart() {
-    if (labels_.size() >= parts_.size()) return;
+    if (!hasMoreParts()) return;
     showPart(labels_.size());
     if (changed_) changed_();
     if (opened_) opened_(labels_.size());
 }
 
 void ArticleBodyParts::showParts(size_t count) {
-    while (labels_.size() < std::min(count, parts_.size())) showPart(labels_.size());
+    while (labels_.size() < count && hasMoreParts()) showPart(labels_.size());
 }
 
 double ArticleBodyParts::heightOf(size_t part, double width) {

@@ -1,19 +1,21 @@
 #pragma once
-// An article body shown part by part, so that opening an article lays out a bounded amount of text
-// on the main thread whatever the body's length (a body of 43,000 short lines once took 40 s to lay
-// out whole). The body label shows the first part (splitHtmlImport's limits: 8,000 UTF-16 units or
-// 400 line breaks); when the body holds more, a "继续阅读" button below the last part shown adds the
-// next part, in a label of its own, so the parts already shown are not laid out again. Each part's
-// height is measured once for its text and width and then reused until either changes (a picture
-// arrives, the width changes).
+// An article body shown part by part, so that opening an article reads and lays out a bounded amount
+// of text on the main thread whatever the body's length (a body of 43,000 short lines once took 40 s
+// to lay out whole, and parsing a 500 kB body whole still took most of its opening). The body label
+// shows the first part (HtmlPartLimits: 8,000 UTF-16 units or 400 line breaks), made from as much of
+// the HTML as it needs; when the body holds more, a "继续阅读" button below the last part shown makes
+// the next part and adds it, in a label of its own, so the parts already shown are not laid out
+// again. Each part's height is measured once for its text and width and then reused until either
+// changes (a picture arrives, the width changes).
 //
 //   body_ = ArticleBodyParts::create(articleInfo_, contentView());
-//   body_->show(transformhtmlString(contents), options, [weakSelf] { ... lay out again ... });
+//   body_->show(htmlForImport(contents), options, over, [weakSelf] { ... lay out again ... });
 //   y = body_->layout(15, y, width - 30);
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/image/image_loader.h"
@@ -37,16 +39,18 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     ArticleBodyParts(const ArticleBodyParts&) = delete;
     ArticleBodyParts& operator=(const ArticleBodyParts&) = delete;
 
-    // Shows the body's first part and starts loading its pictures. `changed` runs when the shown
-    // body got taller: a picture arrived or a part was added.
-    void show(const platform::HtmlImport& body, const platform::HtmlImportOptions& options,
-              std::function<void()> changed);
+    // Shows the first part of the body `html` (as the import receives it: imported with `options`,
+    // `over` added over its text) and starts loading its pictures. `changed` runs when the shown body
+    // got taller: a picture arrived or a part was added.
+    void show(std::string_view html, const platform::HtmlImportOptions& options,
+              const platform::TextAttributes& over, std::function<void()> changed);
     // No body: the label shows empty plain text.
     void clear();
-    // Adds the next part below the last one shown (the button's action); tells `opened`.
+    // Makes the next part and adds it below the last one shown (the button's action); tells `opened`.
     void showNextPart();
-    // Shows the first `count` parts (as many as the body has), the ones already shown kept: the
-    // parts a reader had opened, shown again after the body was filled anew. Tells no one.
+    // Shows the first `count` parts (as many as the body has), making those not made yet, the ones
+    // already shown kept: the parts a reader had opened, shown again after the body was filled anew.
+    // Tells no one.
     void showParts(size_t count);
     // Runs with the number of parts shown each time the reader opens another one.
     void setOpened(std::function<void(size_t)> opened) { opened_ = std::move(opened); }
@@ -55,8 +59,11 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     // as its text; returns the bottom (y when the body is empty).
     double layout(double x, double y, double width);
 
-    size_t partCount() const { return parts_.size(); }
+    // Parts made so far (each is made when it is first shown), and shown.
+    size_t madeParts() const { return parts_.size(); }
     size_t shownParts() const { return labels_.size(); }
+    // Whether the body goes on past the parts shown.
+    bool hasMoreParts() const { return labels_.size() < parts_.size() || (source_ && !source_->done()); }
     // The labels of the parts shown, the body label first.
     const std::vector<std::shared_ptr<platform::Label>>& labels() const { return labels_; }
     const std::shared_ptr<platform::Button>& moreButton() const { return more_; }
@@ -70,6 +77,8 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     // The label's height at `width`, measured again only when its text or the width changed.
     double heightOf(size_t part, double width);
     void showPart(size_t part);
+    // Makes parts until `part` is made; false when the body has fewer parts.
+    bool makeParts(size_t part);
     void removeExtraParts();
 
     std::shared_ptr<platform::Label> first_;
@@ -78,6 +87,8 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     platform::HtmlImportOptions options_;
     std::function<void()> changed_;
     std::function<void(size_t)> opened_;
+    // The body's parts still to make, and those made.
+    std::unique_ptr<platform::HtmlPartImporter> source_;
     std::vector<platform::HtmlImport> parts_;
     std::vector<std::shared_ptr<platform::Label>> labels_;
     std::vector<Measured> measured_;

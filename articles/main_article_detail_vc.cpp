@@ -201,8 +201,9 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
     const Json* contents = platform::member(datas, "contents");
     // A picture that arrives later, or a further part, makes the body taller: what lies below it moves down.
     const auto weak = weakAs<MainArticleDetailVC>();
-    bodyParts_->show(transformhtmlString(contents ? *contents : Json()),
-                     VKArticleInfoTableViewCell::bodyImportOptions(W), [weak] {
+    // Only the first part is made now; "继续阅读" makes the others.
+    bodyParts_->show(htmlForImport(shown::text(contents), W),
+                     VKArticleInfoTableViewCell::bodyImportOptions(W), bodyTextAttributes(), [weak] {
                          if (auto self = weak.lock()) self->layoutBelowBody();
                      });
     bodyParts_->layout(m, ArticleLable_->frame().minY(), W - 2 * m);
@@ -315,7 +316,7 @@ std::string MainArticleDetailVC::htmlForImport(std::string_view body, double scr
     text = replaceAll(text, "max-width: 100%", limit);
     text = replaceAll(text, "MAX-WIDTH: 100%", limit);
     if (text.ends_with("<br/>")) text.erase(text.size() - 5);
-    return platform::formatString("<font style='font-size: %fpx';>%@%@", {sizes.fontSize, text, "</font>"});
+    return VKArticleInfoTableViewCell::wrappedInFontSize(text, sizes.fontSize);
 }
 
 platform::HtmlImport MainArticleDetailVC::transformhtmlString(const Json& body) {
@@ -323,12 +324,16 @@ platform::HtmlImport MainArticleDetailVC::transformhtmlString(const Json& body) 
     platform::HtmlImport imported =
         platform::importHTML(htmlForImport(shown::stringOrNumberText(&body), width),
                              VKArticleInfoTableViewCell::bodyImportOptions(width));
+    imported.text.addAttributes(bodyTextAttributes());
+    return imported;
+}
+
+platform::TextAttributes MainArticleDetailVC::bodyTextAttributes() {
     // Only the line spacing: the body label gives the colour.
     platform::TextAttributes over;
     over.paragraphStyle = platform::ParagraphStyle{};
     over.paragraphStyle->lineSpacing = kBodyLineSpacing;
-    imported.text.addAttributes(over);
-    return imported;
+    return over;
 }
 
 // --- the sponsor ---

@@ -93,7 +93,10 @@ class MainArticleDetailVC : public ChirdViewController,
     // picture tag gets the closing form, "max-width: 100%" becomes the picture width limit, and
     // picture addresses keep their names.
     static std::string htmlForImport(std::string_view body, double screenWidth);
+    // The whole body at once; the screen shows the same text part by part (ArticleBodyParts).
     static platform::HtmlImport transformhtmlString(const platform::Json& body);
+    // What goes over the imported text: line spacing 7.
+    static platform::TextAttributes bodyTextAttributes();
     // Side margin: 12 at width 320, 13 at 375, 15 at any other.
     static double viewM(double screenWidth);
     // The title's bold size: 19 at 320, 20 at 375, 22 at 414, 19 at any other.

@@ -168,12 +168,14 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     // The body; its pictures load into the label and lay the row out again when they arrive, and
     // so does a further part of a long body.
     if (const Json* contents = platform::member(model_, "contents")) {
-        const platform::HtmlImport body = transformhtmlString(*contents);
+        // Only the first part is made now; "继续阅读" makes the others.
+        const double width = platform::Screen::width();
         const auto self = weakAs<VKArticleInfoTableViewCell>();
         articleInfo_->setTextColor(WnsUtils::colorWithHexString("444444"));
-        bodyParts_->show(body, bodyImportOptions(platform::Screen::width()), [self] {
-            if (auto cell = self.lock()) cell->askForNewHeight();
-        });
+        bodyParts_->show(htmlForImport(shown::text(contents), width), bodyImportOptions(width),
+                         bodyTextAttributes(), [self] {
+                             if (auto cell = self.lock()) cell->askForNewHeight();
+                         });
     } else {
         bodyParts_->clear();
     }

@@ -1,7 +1,7 @@
 #pragma once
 // VKArticleInfoTableViewCell: the body row of the article info screen (prototype "articleMessageInfo").
-// It shows the article's title, time, read count and HTML body (converted by transformhtmlString),
-// the line of who collected it, the thanks button with the avatars of the thankers, and a slide-out
+// It shows the article's title, time, read count and HTML body (converted as transformhtmlString does, part
+// by part), the line of who collected it, the thanks button with the avatars of the thankers, and a slide-out
 // panel: collect and reprint on another user's article, edit and delete on the user's own. It talks to
 // its screen only through notifications; it thanks, likes and deletes through RequestManager itself.
 //
@@ -59,11 +59,16 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     // The body as the HTML import receives it: line breaks normalised, pictures limited to the width,
     // the font wrapper, the size suffix after every "jpg".
     static std::string htmlForImport(std::string_view body, double screenWidth);
+    // "<font style='font-size: %fpx';>" + body + "</font>", the wrapper of every body.
+    static std::string wrappedInFontSize(std::string_view body, double fontSize);
     // The body as attributed text, with its pictures (http and https only) still to load: the
     // platform's restricted import of htmlForImport() at the main screen's width, line spacing 7 and
-    // the colour #444444 over the whole text.
+    // the colour #444444 over the whole text. The row shows the same text part by part, each part
+    // made when it is shown (ArticleBodyParts).
     static platform::HtmlImport transformhtmlString(const platform::Json& body);
     static platform::HtmlImportOptions bodyImportOptions(double screenWidth);
+    // What goes over the imported text: line spacing 7 and the colour #444444.
+    static platform::TextAttributes bodyTextAttributes();
 
     // --- views ---
     const std::shared_ptr<platform::Label>& articleTitle() const { return articleTitle_; }

@@ -27,6 +27,15 @@ std::string limitedPictureTag(const std::string& tag, const std::string& closing
 
 }  // namespace
 
+std::string VKArticleInfoTableViewCell::wrappedInFontSize(std::string_view body, double fontSize) {
+    // The body is not copied through the formatter: it may be a megabyte.
+    std::string text = platform::formatString("<font style='font-size: %fpx';>", {fontSize});
+    text.reserve(text.size() + body.size() + 7);
+    text += body;
+    text += "</font>";
+    return text;
+}
+
 VKArticleInfoTableViewCell::BodySizes VKArticleInfoTableViewCell::bodySizes(double screenWidth) {
     if (screenWidth == 320) return {296, 592, 15};
     if (screenWidth == 375) return {345, 690, 16};
@@ -67,7 +76,7 @@ std::string VKArticleInfoTableViewCell::htmlForImport(std::string_view body, dou
     // One trailing break goes.
     if (text.ends_with("<br/>")) text.erase(text.size() - 5);
     // One font size for the whole body.
-    text = platform::formatString("<font style='font-size: %fpx';>%@%@", {sizes.fontSize, text, "</font>"});
+    text = wrappedInFontSize(text, sizes.fontSize);
     // Pictures of twice the width limit from the static host.
     return replaceAll(text, "jpg", "jpg@" + std::to_string(sizes.suffixWidth) + "w");
 }
@@ -81,16 +90,20 @@ platform::HtmlImportOptions VKArticleInfoTableViewCell::bodyImportOptions(double
     return options;
 }
 
+platform::TextAttributes VKArticleInfoTableViewCell::bodyTextAttributes() {
+    platform::TextAttributes over;
+    over.paragraphStyle = platform::ParagraphStyle{};
+    over.paragraphStyle->lineSpacing = kHtmlBodyLineSpacing;
+    over.foregroundColor = WnsUtils::colorWithHexString("444444");
+    return over;
+}
+
 platform::HtmlImport VKArticleInfoTableViewCell::transformhtmlString(const platform::Json& body) {
     const double width = platform::Screen::width();
     // The restricted import.
     platform::HtmlImport imported = platform::importHTML(
         htmlForImport(shown::stringOrNumberText(&body), width), bodyImportOptions(width));
     // Line spacing and colour over the whole text.
-    platform::TextAttributes over;
-    over.paragraphStyle = platform::ParagraphStyle{};
-    over.paragraphStyle->lineSpacing = kHtmlBodyLineSpacing;
-    over.foregroundColor = WnsUtils::colorWithHexString("444444");
-    imported.text.addAttributes(over);
+    imported.text.addAttributes(bodyTextAttributes());
     return imported;
 }

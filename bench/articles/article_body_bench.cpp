@@ -2,13 +2,16 @@
 // Chinese HTML with 10 pictures converted (text rules and the restricted import) and laid out in the
 // body label at 375 points; the same body filled into the body row and measured, as the screen's
 // table does on each reload, then laid out as the row is shown; and opening a 500 kB body of short
-// lines (38,000 "<div>x</div>" lines): filled, measured and laid out.
+// lines (38,000 "<div>x</div>" lines): filled, measured and laid out. long_article_bench.cpp opens
+// a sponsored article through the app; main() sets its long bodies against the short one.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "articles/vk_article_info_table_view_cell.h"
+#include "bench/common/bench_ratios.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/label.h"
@@ -107,4 +110,16 @@ BENCHMARK(BM_OpenLongBodyOfShortLines)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The goal is the long open itself (the table's figure, ≤ 100 ms); the pairs give the long body's
+    // share of it over a short body opened the same way, in real and in CPU time.
+    const std::string goal = "open ≤ 100 ms in all; this is the long body's share";
+    const std::string shortOpen = "BM_OpenArticle/sample/iterations:20";
+    std::vector<benchratios::Pair> pairs;
+    for (const char* body : {"article500kB", "lines500kB"}) {
+        const std::string longOpen = std::string("BM_OpenArticle/") + body + "/iterations:20";
+        pairs.push_back(benchratios::Pair(longOpen, shortOpen, goal).asDifference());
+        pairs.push_back(benchratios::Pair(longOpen, shortOpen, goal).asDifference().onCpuTime());
+    }
+    return benchratios::run(argc, argv, pairs);
+}

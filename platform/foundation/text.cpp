@@ -217,7 +217,10 @@ std::string trim(std::string_view s) {
 
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
     if (from.empty()) return std::string(s);
+    // One allocation when nothing is replaced, or when the text does not grow.
+    if (s.find(from) == std::string_view::npos) return std::string(s);
     std::string out;
+    out.reserve(s.size());
     size_t pos = 0;
     for (size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
         out.append(s.substr(pos, hit - pos));

@@ -6,34 +6,12 @@
 #include <array>
 #include <vector>
 
+#include "platform/html/html_lexing.h"
+
 namespace platform {
 namespace {
 
-bool isAsciiAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isTagSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// Elements that never hold children.
-bool isVoid(std::string_view name) {
-    return isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
-                          "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
-}
-
-// Elements whose text is not markup: everything up to their end tag is skipped as text.
-bool isRawText(std::string_view name) {
-    return isOneOf(
-        name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
-}
+using namespace htmllex;
 
 // Elements that a second one of the same name closes, when it is the innermost open one.
 bool closesItsTwin(std::string_view name) {
@@ -68,33 +46,6 @@ size_t impliedElements(std::string_view name) {
 // element: it clones up to three elements between, and the formatting element, in each of its eight
 // rounds.
 constexpr size_t kMisnestedEndTagElements = 8 * 4;
-
-// Where the tag that starts at `lt` (its '<') ends: one past its '>', quotes respected.
-size_t tagEnd(std::string_view s, size_t from) {
-    char quote = 0;
-    for (size_t i = from; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return s.size();
-}
-
-// Position of "</name" (any case) from `from`, or the end.
-size_t findEndTag(std::string_view s, size_t from, std::string_view name) {
-    for (size_t i = s.find("</", from); i != std::string_view::npos; i = s.find("</", i + 2)) {
-        if (i + 2 + name.size() > s.size()) break;
-        bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k) same = lower(s[i + 2 + k]) == name[k];
-        if (same) return i;
-    }
-    return s.size();
-}
 
 // The input cut at `max` bytes, back to the start of a UTF-8 character.
 std::string_view cutAt(std::string_view s, size_t max) {
@@ -279,6 +230,21 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
 
 HtmlDocument::HtmlDocument(std::string_view html, const HtmlLimits& limits)
     : source_(boundHtmlInput(html, limits, &bounding_)) {
+    parse(limits);
+}
+
+HtmlDocument::HtmlDocument(Bounded, std::string source, const HtmlBounding& bounding,
+                           const HtmlLimits& limits)
+    : bounding_(bounding), source_(std::move(source)) {
+    parse(limits);
+}
+
+std::unique_ptr<HtmlDocument> HtmlDocument::ofBoundedSource(std::string source, const HtmlBounding& bounding,
+                                                            const HtmlLimits& limits) {
+    return std::unique_ptr<HtmlDocument>(new HtmlDocument(Bounded{}, std::move(source), bounding, limits));
+}
+
+void HtmlDocument::parse(const HtmlLimits& limits) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = limits.maxErrors;
     output_ = gumbo_parse_with_options(&options, source_.data(), source_.size());

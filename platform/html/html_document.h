@@ -18,6 +18,7 @@
 // No parse error is kept. Whoever parses outside HTML goes through here.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,11 @@ struct HtmlBounding {
 class HtmlDocument {
   public:
     explicit HtmlDocument(std::string_view html, const HtmlLimits& limits = {});
+    // A source that boundHtmlInput() has bounded already (a chunk of one, see html_chunks.h), parsed
+    // as it is; `bounding` is what the bounding reported.
+    static std::unique_ptr<HtmlDocument> ofBoundedSource(std::string source,
+                                                         const HtmlBounding& bounding = {},
+                                                         const HtmlLimits& limits = {});
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
@@ -63,7 +69,14 @@ class HtmlDocument {
     // Whether attributes were left out past maxAttributes.
     bool attributesLeftOut() const { return bounding_.attributes; }
 
+    // The source parsed; the nodes' text and tag pieces point into it.
+    const std::string& source() const { return source_; }
+
   private:
+    struct Bounded {};
+    HtmlDocument(Bounded, std::string source, const HtmlBounding& bounding, const HtmlLimits& limits);
+    void parse(const HtmlLimits& limits);
+
     // The report comes first: the bounded source is made (and fills it) as source_ is initialised.
     HtmlBounding bounding_;
     std::string source_;  // gumbo's nodes point into it

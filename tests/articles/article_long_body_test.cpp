@@ -98,7 +98,8 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
     cell->setCellInfo(articleWithBody(shortLines(500 * 1000)));
     const double firstHeight = fitAndLayOut(cell);
     const auto& parts = cell->bodyParts();
-    ASSERT_GT(parts->partCount(), 50u);
+    EXPECT_EQ(parts->madeParts(), 1u) << "only the part shown is made";
+    ASSERT_TRUE(parts->hasMoreParts());
     EXPECT_EQ(parts->shownParts(), 1u);
     // The first part once, whatever the body's length (title, time and the other short texts aside).
     EXPECT_EQ(measurer_->longLayouts, 1u);
@@ -121,7 +122,9 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
         ASSERT_LE(measurer_->units, limits.maxUnits + 500) << "part " << parts->shownParts();
         shown += parts->labels().back()->text();
     }
-    EXPECT_EQ(parts->shownParts(), parts->partCount());
+    EXPECT_GT(parts->madeParts(), 50u);
+    EXPECT_EQ(parts->shownParts(), parts->madeParts());
+    EXPECT_FALSE(parts->hasMoreParts());
     EXPECT_EQ(shown,
               VKArticleInfoTableViewCell::transformhtmlString(Json(shortLines(500 * 1000))).text.string());
     EXPECT_GT(cell->fittingSize(375).height, firstHeight);
@@ -130,10 +133,39 @@ TEST_F(ArticleLongBodyTest, A500kBBodyOfShortLinesLaysOutOnlyItsFirstPartThenOne
     cell->setCellInfo(articleWithBody("<p>短文</p>"));
     EXPECT_LT(fitAndLayOut(cell), firstHeight);
     EXPECT_EQ(parts->shownParts(), 1u);
-    EXPECT_EQ(parts->partCount(), 1u);
+    EXPECT_EQ(parts->madeParts(), 1u);
+    EXPECT_FALSE(parts->hasMoreParts());
     EXPECT_TRUE(parts->moreButton()->isHidden());
     EXPECT_EQ(cell->contentView()->subviews().size(), rowViews + 1)
         << "the parts' labels left, the button stays";
+}
+
+// The parts a reader had opened, shown again in a row filled anew, are made up to the last of them,
+// each the same as the whole body's import split; no part past them is made, and a count past the
+// body's end shows every part.
+TEST_F(ArticleLongBodyTest, OpenedPartsAreMadeAgainUpToTheLastOpened) {
+    const std::string body = shortLines(500 * 1000);
+    const auto whole = platform::splitHtmlImport(VKArticleInfoTableViewCell::transformhtmlString(Json(body)));
+    ASSERT_GT(whole.size(), 4u);
+    auto cell = VKArticleInfoTableViewCell::create();
+    cell->setCellInfo(articleWithBody(body));
+    size_t told = 0;
+    cell->setOpenedBodyParts(3, [&](size_t opened) { told = opened; });
+    const auto& parts = cell->bodyParts();
+    ASSERT_EQ(parts->shownParts(), 3u);
+    EXPECT_EQ(parts->madeParts(), 3u);
+    EXPECT_TRUE(parts->hasMoreParts());
+    EXPECT_EQ(told, 0u) << "showing the opened parts again is no opening";
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(parts->labels()[i]->attributedText() == whole[i].text) << "part " << i;
+    fitAndLayOut(cell);
+    EXPECT_EQ(parts->moreButton()->frame().minY(), parts->labels()[2]->frame().maxY());
+
+    cell->setCellInfo(articleWithBody(body));
+    cell->setOpenedBodyParts(whole.size() + 5, {});
+    EXPECT_EQ(parts->shownParts(), whole.size());
+    EXPECT_FALSE(parts->hasMoreParts());
+    EXPECT_TRUE(parts->labels().back()->attributedText() == whole.back().text);
 }
 
 TEST_F(ArticleLongBodyTest, TheBodyRowMeasuresItsBodyOncePerTextAndWidth) {
@@ -144,7 +176,8 @@ TEST_F(ArticleLongBodyTest, TheBodyRowMeasuresItsBodyOncePerTextAndWidth) {
     cell->setCellInfo(articleWithBody(body));
     const double height = fitAndLayOut(cell);
     EXPECT_EQ(measurer_->longLayouts, 1u) << "measured for the fitting pass, reused by the layout";
-    EXPECT_EQ(cell->bodyParts()->partCount(), 1u) << "a 20 kB body is one part";
+    EXPECT_EQ(cell->bodyParts()->madeParts(), 1u);
+    EXPECT_FALSE(cell->bodyParts()->hasMoreParts()) << "a 20 kB body is one part";
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
     EXPECT_EQ(fitAndLayOut(cell), height);

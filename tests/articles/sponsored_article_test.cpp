@@ -129,7 +129,8 @@ TEST_F(SponsoredArticleTest, ALongBodyShowsItsFirstPartAndTheNextOnATap) {
     auto screen = openSponsored();
     ASSERT_TRUE(screen && screen->headView());
     const auto& parts = screen->bodyParts();
-    EXPECT_GT(parts->partCount(), 50u);
+    EXPECT_EQ(parts->madeParts(), 1u) << "only the part shown is made";
+    EXPECT_TRUE(parts->hasMoreParts());
     EXPECT_EQ(parts->shownParts(), 1u);
     ASSERT_TRUE(parts->moreButton());
     EXPECT_FALSE(parts->moreButton()->isHidden());

@@ -2,6 +2,8 @@
 // (and, for a screen that asks, while it is on top), never once it is gone, and a cell cannot ask to
 // be on top.
 
+#include "common/screen_observer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/screen_observer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view.h"
@@ -83,8 +84,9 @@ TEST(ObserveForScreen, ACellOrViewActsWhileAliveWithAHandlerThatTakesNoNote) {
 TEST(ObserveForScreen, OnTopIsRefusedForAnObjectWithoutANavigationStack) {
     auto view = View::create<HearingView>();
     const std::weak_ptr<HearingView> weak = view;
-    EXPECT_THROW(std::ignore = observeForScreen("viewObserverNote", weak, WhileScreen::onTop, &HearingView::heard),
-                 std::logic_error);
+    EXPECT_THROW(
+        std::ignore = observeForScreen("viewObserverNote", weak, WhileScreen::onTop, &HearingView::heard),
+        std::logic_error);
     EXPECT_THROW(replyForScreen(weak, WhileScreen::onTop, &HearingView::heard), std::logic_error);
     // Nothing was registered by the refused call.
     NotificationCenter::defaultCenter().post("viewObserverNote");

@@ -6,7 +6,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
+#include "platform/html/html_chunks.h"
 #include "platform/html/html_document.h"
 
 namespace platform {
@@ -91,18 +94,30 @@ class Builder {
     std::vector<AttributedString> stack_;
 };
 
+// Walks parsed documents into attributed text. A long body is walked chunk by chunk (see
+// HtmlPartImporter): the state between two chunks (text not yet flushed, the last character, the
+// length so far, the pictures kept) carries over, so the text is the same as one walk of the whole.
 class Importer {
   public:
     explicit Importer(const HtmlImportOptions& options) : options_(options) {}
 
-    HtmlImport run(std::string_view html) {
-        const HtmlDocument document(html);
-        result_.truncated = document.truncated() || document.tagsLeftOut();
-        walk(document.root());
-        flushText();
-        result_.text = builder_.finish();
-        return std::move(result_);
+    void walk(const GumboNode* root) { walkTree(root); }
+
+    // The text walked since the last take. Unless `final`, a last space stays back: a line break
+    // that follows takes it away.
+    AttributedString take(bool final) {
+        if (final || pending_.empty() || pending_.back() != ' ') {
+            flushText();
+        } else {
+            pending_.pop_back();
+            flushText();
+            pending_ = " ";
+        }
+        return builder_.finish();
     }
+    // The pictures walked since the last take, their indexes counted from the start of all text.
+    std::vector<HtmlImage> takeImages() { return std::exchange(images_, {}); }
+    bool picturesLeftOut() const { return picturesLeftOut_; }
 
   private:
     struct Frame {
@@ -112,7 +127,7 @@ class Importer {
         bool paragraph = false;
     };
 
-    void walk(const GumboNode* root) {
+    void walkTree(const GumboNode* root) {
         std::vector<Frame> stack{{root, 0, options_.baseFont.pointSize()}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
@@ -205,8 +220,8 @@ class Importer {
     void addImage(const GumboElement& e) {
         const std::string_view src = attribute(e, "src");
         if (!isWebAddress(src)) return;
-        if (result_.images.size() >= options_.maxAttachments) {
-            result_.truncated = true;
+        if (imageCount_ >= options_.maxAttachments) {
+            picturesLeftOut_ = true;
             return;
         }
         HtmlImage image;
@@ -225,7 +240,8 @@ class Importer {
         length_ += piece.length();
         builder_.append(std::move(piece));
         lastChar_ = 'x';
-        result_.images.push_back(std::move(image));
+        images_.push_back(std::move(image));
+        ++imageCount_;
     }
 
     void flushText() {
@@ -242,7 +258,9 @@ class Importer {
     bool endsWithSpace() const { return lastChar_ == ' '; }
 
     const HtmlImportOptions& options_;
-    HtmlImport result_;
+    std::vector<HtmlImage> images_;
+    size_t imageCount_ = 0;
+    bool picturesLeftOut_ = false;
     Builder builder_;
     std::string pending_;
     double pendingSize_ = options_.baseFont.pointSize();
@@ -253,56 +271,166 @@ class Importer {
 }  // namespace
 
 HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options) {
-    return Importer(options).run(html);
+    const HtmlDocument document(html);
+    Importer importer(options);
+    importer.walk(document.root());
+    HtmlImport out;
+    out.text = importer.take(true);
+    out.images = importer.takeImages();
+    out.truncated = document.truncated() || document.tagsLeftOut() || importer.picturesLeftOut();
+    return out;
 }
 
-std::vector<HtmlImport> splitHtmlImport(const HtmlImport& imported, const HtmlPartLimits& limits) {
-    const size_t maxUnits = std::max<size_t>(limits.maxUnits, 2);  // a surrogate pair fits
-    const size_t maxLines = std::max<size_t>(limits.maxLines, 1);
-    // Part ends, in UTF-16 units.
-    std::vector<size_t> ends;
-    const std::string& s = imported.text.string();
-    size_t partStart = 0, unit = 0, lines = 0, lastBreakEnd = 0;
-    for (size_t pos = 0; pos < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[pos]);
-        const size_t bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const size_t units = bytes == 4 ? 2 : 1;
-        if (unit + units - partStart > maxUnits) {
-            // Full: cut after the part's last line break, or here when the part is one long line.
-            partStart = lastBreakEnd > partStart ? lastBreakEnd : unit;
-            ends.push_back(partStart);
-            lines = 0;
-            continue;  // the same character again, in the new part
-        }
-        unit += units;
-        pos += bytes;
-        if (lead == '\n') {
-            lastBreakEnd = unit;
-            if (++lines == maxLines && pos < s.size()) {
-                partStart = unit;
-                ends.push_back(unit);
-                lines = 0;
+namespace {
+
+// Where the parts of a text end (see splitHtmlImport), read as the text comes: the text is given
+// again each time with more at its end, and each end is told once the text after it shows it.
+class PartCutter {
+  public:
+    explicit PartCutter(const HtmlPartLimits& limits)
+        : maxUnits_(std::max<size_t>(limits.maxUnits, 2)),  // a surrogate pair fits
+          maxLines_(std::max<size_t>(limits.maxLines, 1)) {}
+
+    // Reads `s` from byte `pos` on (`pos` moves along); the end of the part being read, in UTF-16
+    // units from the start of all text, once a character past it shows it.
+    std::optional<size_t> read(std::string_view s, size_t& pos) {
+        while (pos < s.size()) {
+            if (cutAfterBreak_) {  // the last line break a part holds, and text follows
+                cutAfterBreak_ = false;
+                return cut(unit_);
+            }
+            const auto lead = static_cast<unsigned char>(s[pos]);
+            const size_t bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            const size_t units = bytes == 4 ? 2 : 1;
+            // Full: cut after the part's last line break, or here when the part is one long line;
+            // this character is read again, in the new part.
+            if (unit_ + units - partStart_ > maxUnits_)
+                return cut(lastBreakEnd_ > partStart_ ? lastBreakEnd_ : unit_);
+            unit_ += units;
+            pos += bytes;
+            if (lead == '\n') {
+                lastBreakEnd_ = unit_;
+                if (++lines_ == maxLines_) cutAfterBreak_ = true;
             }
         }
+        return std::nullopt;
     }
-    ends.push_back(unit);
+    // Units read so far: the end of the last part once all text has been read.
+    size_t unitsRead() const { return unit_; }
 
-    std::vector<HtmlImport> parts;
-    parts.reserve(ends.size());
-    size_t from = 0;
-    auto image = imported.images.begin();
-    for (const size_t end : ends) {
-        HtmlImport part;
-        part.text = imported.text.substring({from, end - from});
-        part.truncated = imported.truncated;
-        for (; image != imported.images.end() && image->index < end; ++image) {
-            part.images.push_back(*image);
-            part.images.back().index -= from;
-        }
-        parts.push_back(std::move(part));
-        from = end;
+  private:
+    size_t cut(size_t at) {
+        partStart_ = at;
+        lines_ = 0;
+        return at;
     }
+
+    size_t maxUnits_, maxLines_;
+    size_t partStart_ = 0, unit_ = 0, lines_ = 0, lastBreakEnd_ = 0;
+    bool cutAfterBreak_ = false;
+};
+
+// The part of `text` (which starts at unit `textStart` of all text) up to unit `end`, with the
+// pictures before `end` taken from `images`; `text` keeps the rest.
+HtmlImport takePart(AttributedString& text, size_t& textStart, std::vector<HtmlImage>& images, size_t end) {
+    HtmlImport part;
+    const size_t length = end - textStart;
+    part.text = text.substring({0, length});
+    text = text.substring({length, text.length() - length});
+    auto past =
+        std::find_if(images.begin(), images.end(), [&](const HtmlImage& i) { return i.index >= end; });
+    for (auto image = images.begin(); image != past; ++image) {
+        part.images.push_back(std::move(*image));
+        part.images.back().index -= textStart;
+    }
+    images.erase(images.begin(), past);
+    textStart = end;
+    return part;
+}
+
+}  // namespace
+
+std::vector<HtmlImport> splitHtmlImport(const HtmlImport& imported, const HtmlPartLimits& limits) {
+    PartCutter cutter(limits);
+    AttributedString rest = imported.text;
+    std::vector<HtmlImage> images = imported.images;
+    size_t restStart = 0, pos = 0;
+    std::vector<HtmlImport> parts;
+    const std::string& s = imported.text.string();
+    while (const auto end = cutter.read(s, pos)) parts.push_back(takePart(rest, restStart, images, *end));
+    parts.push_back(takePart(rest, restStart, images, cutter.unitsRead()));
+    for (HtmlImport& part : parts) part.truncated = imported.truncated;
     return parts;
+}
+
+struct HtmlPartImporter::Impl {
+    Impl(std::string_view html, const HtmlImportOptions& options, const HtmlPartLimits& limits,
+         const TextAttributes& over, size_t chunkBytes)
+        : options(options),
+          over(over),
+          reader(html, {}, chunkBytes),
+          importer(this->options),
+          cutter(limits) {}
+
+    // Walks the next chunk into the text not yet in a part.
+    void readChunk() {
+        if (auto chunk = reader.next()) importer.walk(chunk->root());
+        allRead = reader.atEnd();
+        rest.append(importer.take(allRead));
+        auto images = importer.takeImages();
+        restImages.insert(restImages.end(), std::make_move_iterator(images.begin()),
+                          std::make_move_iterator(images.end()));
+    }
+
+    HtmlImport part(size_t end) {
+        const size_t bytes = rest.utf8Offset(end - restStart);
+        HtmlImport out = takePart(rest, restStart, restImages, end);
+        scanned -= bytes;
+        if (!over.empty()) out.text.addAttributes(over);
+        out.truncated =
+            reader.bounding().cut || reader.bounding().tagsLeftOut() || importer.picturesLeftOut();
+        return out;
+    }
+
+    HtmlImportOptions options;
+    TextAttributes over;
+    HtmlChunkReader reader;
+    Importer importer;
+    PartCutter cutter;
+    AttributedString rest;  // the text walked and not yet in a part
+    size_t restStart = 0;   // its first unit, counted from the start of all text
+    size_t scanned = 0;     // bytes of it the cutter has read
+    std::vector<HtmlImage> restImages;
+    bool allRead = false;
+    bool done = false;
+};
+
+HtmlPartImporter::HtmlPartImporter(std::string_view html, const HtmlImportOptions& options,
+                                   const HtmlPartLimits& limits, const TextAttributes& over,
+                                   size_t chunkBytes)
+    : impl_(std::make_unique<Impl>(html, options, limits, over, chunkBytes)) {}
+
+HtmlPartImporter::~HtmlPartImporter() = default;
+
+std::optional<HtmlImport> HtmlPartImporter::next() {
+    Impl& d = *impl_;
+    if (d.done) return std::nullopt;
+    while (true) {
+        if (const auto end = d.cutter.read(d.rest.string(), d.scanned)) return d.part(*end);
+        if (d.allRead) {
+            d.done = true;
+            return d.part(d.cutter.unitsRead());
+        }
+        d.readChunk();
+    }
+}
+
+bool HtmlPartImporter::done() const {
+    return impl_->done;
+}
+
+size_t HtmlPartImporter::bytesRead() const {
+    return impl_->reader.bytesRead();
 }
 
 Size htmlImageSize(const HtmlImage& image, Size picture, const HtmlImportOptions& options) {

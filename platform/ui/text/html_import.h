@@ -9,6 +9,7 @@
 // maxAttachments pictures are kept, so a hostile body cannot stall the main thread.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,33 @@ struct HtmlPartLimits {
 // maxUnits is cut between two characters. Each part keeps its own pictures, their indexes counted
 // from the part's start, and the whole import's `truncated`. An empty text gives one empty part.
 std::vector<HtmlImport> splitHtmlImport(const HtmlImport& imported, const HtmlPartLimits& limits = {});
+
+// The parts of a long import made one at a time, each from as much of the HTML as it needs: the
+// HTML is parsed chunk by chunk (html/html_chunks.h) as the parts ask for text. Each part is the
+// one splitHtmlImport makes of importHTML's text, with `over` added over it (as addAttributes over
+// the whole text would); its `truncated` tells what is known when it is made (the input's caps, and
+// pictures past the count cap so far), so the last part's is the whole import's.
+class HtmlPartImporter {
+  public:
+    // `chunkBytes`: the least HTML parsed at a time (html/html_chunks.h).
+    explicit HtmlPartImporter(std::string_view html, const HtmlImportOptions& options = {},
+                              const HtmlPartLimits& limits = {}, const TextAttributes& over = {},
+                              size_t chunkBytes = 16 * 1024);
+    ~HtmlPartImporter();
+    HtmlPartImporter(const HtmlPartImporter&) = delete;
+    HtmlPartImporter& operator=(const HtmlPartImporter&) = delete;
+
+    // The next part; none once the last has been made. The first call always gives one.
+    std::optional<HtmlImport> next();
+    // Whether the last part has been made.
+    bool done() const;
+    // Bytes of the (bounded) HTML parsed so far.
+    size_t bytesRead() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // The bounds an attachment takes for a picture of `pixelSize` points (zero when not yet known):
 // both attributes as given; one attribute with the other from the picture's aspect; none: the
