@@ -10,8 +10,10 @@
 // start. The app home stays between runs, as on a device. The reference in the same run is a bare
 // child that stops before the launch.
 //
-// The runner pair starts the runner (tools/yzt) with a script that launches the app and quits, and
-// with a bare `quit`; their difference is what the launch costs the whole process.
+// The runner pair starts the runner (tools/yzt) with a script that launches the app, waits for the
+// home screen to settle and quits, and with a bare `quit`: the first is the whole process from exec
+// to the home screen settled (and its exit), with its peak memory; the second, in the same run, is
+// the floor every run of the runner pays (loading its libraries, the sample server's start and stop).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -147,11 +149,16 @@ int64_t threadCpuNanoseconds() {
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// What the kernel reports of a process that ended.
+struct ProcessUsage {
+    double cpuMilliseconds = 0;  // user and system, all threads
+    double peakMiB = 0;          // the most resident memory it had at once
+};
+
 // Runs `argv` with its standard output into `out` (when given), standard error dropped, `home` as
-// YZT_HOME; returns its exit status, or -1. `cpuMilliseconds` gets the CPU time (user and system, all
-// threads) the process used.
+// YZT_HOME; returns its exit status, or -1, and what it used.
 int runProcess(const std::vector<std::string>& args, const std::filesystem::path& home, std::string* out,
-               double* cpuMilliseconds) {
+               ProcessUsage* used) {
     int pipeFds[2] = {-1, -1};
     if (out && ::pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -189,15 +196,17 @@ int runProcess(const std::vector<std::string>& args, const std::filesystem::path
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid) return -1;
-    *cpuMilliseconds = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
-                       (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-3;
+    used->cpuMilliseconds = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                            (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-3;
+    used->peakMiB = double(usage.ru_maxrss) / 1024;  // kilobytes
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The child: "bare" stops before the launch; "in" and "out" launch signed in or signed out.
 int launchChild(const std::string& mode) {
     const int64_t started = monotonicNanoseconds();
-    TextMeasurer::warmUpInBackground();  // as the runner starts
+    // As the runner starts with a script that launches the app.
+    if (mode != "bare") TextMeasurer::warmUpInBackground();
     RunLoop::main().adoptCurrentThread();
     setConsoleSink([](const std::string&) {});
     sampleserver::ServerOptions options;
@@ -250,9 +259,9 @@ void coldLaunch(benchmark::State& state, const std::string& mode) {
     double fromStart = 0, fromExec = 0, launchCpu = 0, processCpu = 0;
     for (auto _ : state) {
         std::string out;
-        double cpu = 0;
+        ProcessUsage used;
         const int64_t spawned = monotonicNanoseconds();
-        if (runProcess({gSelf, "--launch-child", mode}, home, &out, &cpu) != 0) {
+        if (runProcess({gSelf, "--launch-child", mode}, home, &out, &used) != 0) {
             state.SkipWithError("the child failed");
             break;
         }
@@ -262,7 +271,7 @@ void coldLaunch(benchmark::State& state, const std::string& mode) {
         fromStart += double(frame - started) * 1e-6;
         fromExec += double(frame - spawned) * 1e-6;
         launchCpu += double(mainCpu) * 1e-6;
-        processCpu += cpu;
+        processCpu += used.cpuMilliseconds;
     }
     const double n = double(std::max<int64_t>(1, state.iterations()));
     state.counters["launch_cpu_ms"] = launchCpu / n;
@@ -296,20 +305,23 @@ void runner(benchmark::State& state, const std::string& script) {
     const auto file = folder / "script.yzt";
     std::ofstream(file) << script;
     const auto home = folder / "home";
-    double processCpu = 0;
+    double processCpu = 0, peakMiB = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        double cpu = 0;
+        ProcessUsage used;
         if (runProcess({YZT_RUNNER_PATH, "--script", file.string(), "--out", (folder / "out").string()}, home,
-                       nullptr, &cpu) != 0) {
+                       nullptr, &used) != 0) {
             state.SkipWithError("the runner failed");
             break;
         }
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        processCpu += cpu;
+        processCpu += used.cpuMilliseconds;
+        peakMiB = std::max(peakMiB, used.peakMiB);
     }
     state.counters["process_cpu_ms"] = processCpu / double(std::max<int64_t>(1, state.iterations()));
+    // The highest of the iterations: the goal bounds every launch.
+    state.counters["peak_rss_mib"] = peakMiB;
     std::filesystem::remove_all(folder);
 }
 
@@ -336,6 +348,8 @@ int main(int argc, char** argv) {
         argc, argv,
         {benchratios::Pair(out, in, "signed out ≈ signed in"),
          benchratios::Pair(out, in, "signed out ≈ signed in").onCounter("launch_cpu_ms"),
+         benchratios::Pair(script, bare, "≤ 100 ms").asFigure(),
+         benchratios::Pair(script, bare, "≤ 37 MiB").asFigure().onCounter("peak_rss_mib"),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms")});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A benchmark program's main that also compares figures of one run: after the usual table it prints,
 // for each pair asked for, the project's time over the reference's (or their difference), so a
-// program reports both and their relation at once. With repetitions, the medians are compared.
+// program reports both and their relation at once (or, for an absolute goal, the figure with its
+// reference beside it). With repetitions, the medians are compared.
 // Real times by default; CPU times where a shared machine's waiting would blur the comparison.
 //
 //   int main(int argc, char** argv) {
@@ -25,12 +26,17 @@ struct Pair {
         difference = true;
         return *this;
     }
+    // the project's own figure against the goal (an absolute bound), the reference's printed beside it
+    Pair& asFigure() {
+        figure = true;
+        return *this;
+    }
     // CPU times (less disturbed on a shared machine) instead of real times
     Pair& onCpuTime() {
         cpu = true;
         return *this;
     }
-    // a counter of both (milliseconds) instead of their times
+    // a counter of both instead of their times (in its own unit: milliseconds unless its name says)
     Pair& onCounter(std::string name) {
         counter = std::move(name);
         return *this;
@@ -40,6 +46,7 @@ struct Pair {
     std::string reference;  // the figure it is measured against
     std::string goal;       // printed beside the figure, e.g. "≤ 1.2"
     bool difference = false;
+    bool figure = false;
     bool cpu = false;
     std::string counter;
 };
@@ -122,7 +129,11 @@ inline int run(int argc, char** argv, const std::vector<Pair>& pairs, bool inter
             std::printf("\nproject against reference (same run)\n");
             header = true;
         }
-        if (p.difference)
+        if (p.figure)
+            std::printf("  %s = %.2f%s (reference %s = %.2f)   goal %s\n", p.project.c_str(), a,
+                        p.counter.empty() ? " ms" : (" " + p.counter).c_str(), p.reference.c_str(), b,
+                        p.goal.c_str());
+        else if (p.difference)
             std::printf("  %s − %s = %.2f ms%s   goal %s\n", p.project.c_str(), p.reference.c_str(), a - b,
                         what.c_str(), p.goal.c_str());
         else

@@ -68,9 +68,9 @@ bool isJpegStart(std::string_view bytes) {
 
 }  // namespace
 
-ImagePtr Image::decode(std::string_view bytes, double scale) {
-    if (isPngStart(bytes)) return decodePNG(bytes, scale);
-    if (isJpegStart(bytes)) return decodeJPEG(bytes, scale);
+ImagePtr Image::decode(std::string_view bytes, double scale, std::string name) {
+    if (isPngStart(bytes)) return decodePNG(bytes, scale, std::move(name));
+    if (isJpegStart(bytes)) return decodeJPEG(bytes, scale, std::move(name));
     return nullptr;
 }
 
@@ -89,12 +89,12 @@ ImagePtr Image::thumbnail(std::string_view bytes, int width, int height) {
     return image->aspectFill(width, height);
 }
 
-ImagePtr Image::readFile(const std::filesystem::path& path, double scale) {
+ImagePtr Image::readFile(const std::filesystem::path& path, double scale, std::string name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     try {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return decode(bytes, scale);
+        return decode(bytes, scale, std::move(name));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

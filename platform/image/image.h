@@ -47,11 +47,11 @@ class Image {
     static ImagePtr filled(int width, int height, Rgba color);
 
     // --- decoding ---
-    // PNG or JPEG, told apart by their signatures.
-    static ImagePtr decode(std::string_view bytes, double scale = 1.0);
-    static ImagePtr decodePNG(std::string_view bytes, double scale = 1.0);
-    static ImagePtr decodeJPEG(std::string_view bytes, double scale = 1.0);
-    static ImagePtr readFile(const std::filesystem::path& path, double scale = 1.0);
+    // PNG or JPEG, told apart by their signatures; `name` becomes the image's name().
+    static ImagePtr decode(std::string_view bytes, double scale = 1.0, std::string name = {});
+    static ImagePtr decodePNG(std::string_view bytes, double scale = 1.0, std::string name = {});
+    static ImagePtr decodeJPEG(std::string_view bytes, double scale = 1.0, std::string name = {});
+    static ImagePtr readFile(const std::filesystem::path& path, double scale = 1.0, std::string name = {});
     // The start of a PNG or JPEG (the bytes of a download so far) decoded as far as it goes: rows
     // not yet received are clear (PNG) or grey (JPEG; a progressive JPEG shows all its rows at the
     // detail of the scans received). Null until the header and the size are complete, and for
@@ -62,7 +62,8 @@ class Image {
     // A JPEG decoded at the smallest of the decoder's own scales (n/8 of full size) that is still
     // at least width x height pixels, without decoding the pixels it drops; full size when it is
     // smaller than that.
-    static ImagePtr decodeJPEGCovering(std::string_view bytes, int width, int height, double scale = 1.0);
+    static ImagePtr decodeJPEGCovering(std::string_view bytes, int width, int height, double scale = 1.0,
+                                       std::string name = {});
     // A width x height aspect-fill thumbnail of PNG or JPEG bytes; a JPEG decodes only at the scale
     // the thumbnail needs.
     static ImagePtr thumbnail(std::string_view bytes, int width, int height);

@@ -237,11 +237,12 @@ bool runEncode(EncodeJob* job) {
 
 }  // namespace
 
-ImagePtr Image::decodeJPEG(std::string_view bytes, double scale) {
-    return decodeJPEGCovering(bytes, 0, 0, scale);
+ImagePtr Image::decodeJPEG(std::string_view bytes, double scale, std::string name) {
+    return decodeJPEGCovering(bytes, 0, 0, scale, std::move(name));
 }
 
-ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height, double scale) {
+ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height, double scale,
+                                   std::string name) {
     if (bytes.empty()) return nullptr;
     auto job = std::make_unique<DecodeJob>();
     job->data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -249,7 +250,7 @@ ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height
     job->coverWidth = width;
     job->coverHeight = height;
     if (!runDecode(job.get())) return nullptr;
-    return fromPixels(job->width, job->height, std::move(job->pixels), scale);
+    return fromPixels(job->width, job->height, std::move(job->pixels), scale, std::move(name));
 }
 
 ImagePtr Image::decodePartialJPEG(std::string_view bytes, double scale) {

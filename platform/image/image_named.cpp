@@ -56,10 +56,9 @@ ImagePtr load(const std::filesystem::path& folder, const std::string& name) {
         std::error_code ec;
         const auto path = folder / std::filesystem::u8path(c.file);
         if (!std::filesystem::is_regular_file(path, ec)) continue;
-        ImagePtr decoded = Image::readFile(path, c.scale);
-        if (!decoded) continue;
-        return Image::fromPixels(decoded->pixelWidth(), decoded->pixelHeight(), decoded->rgba(), c.scale,
-                                 name);
+        // Decoded under its name: a copy of the pixels would cost a whole second picture (the
+        // home screen's banner placeholder is a megabyte).
+        if (ImagePtr decoded = Image::readFile(path, c.scale, name)) return decoded;
     }
     return nullptr;
 }

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-ImagePtr Image::decodePNG(std::string_view bytes, double scale) {
+ImagePtr Image::decodePNG(std::string_view bytes, double scale, std::string name) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -35,7 +35,7 @@ ImagePtr Image::decodePNG(std::string_view bytes, double scale) {
     }
     // finish_read frees the control structure itself, on success and on failure.
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return nullptr;
-    return fromPixels(int(image.width), int(image.height), std::move(pixels), scale);
+    return fromPixels(int(image.width), int(image.height), std::move(pixels), scale, std::move(name));
 }
 
 namespace {

@@ -38,16 +38,25 @@ TEST_F(NamedImages, ResolvesNamesAsTheAppWritesThem) {
         const char* name;
         int pixelWidth;
         double scale;
+        Rgba pixel;  // JPEG: near it
     } cases[] = {
-        {"plain", 4, 1.0},      {"plain.png", 4, 1.0},     {"retina", 8, 2.0},  // @2x preferred
-        {"retina.png", 8, 2.0}, {"only3", 9, 3.0},         {"组-40", 5, 1.0},
-        {"photo.jpg", 6, 1.0},  {"retina@2x.png", 8, 2.0},
+        {"plain", 4, 1.0, {255, 0, 0, 255}},         {"plain.png", 4, 1.0, {255, 0, 0, 255}},
+        {"retina", 8, 2.0, {0, 255, 0, 255}},  // @2x preferred
+        {"retina.png", 8, 2.0, {0, 255, 0, 255}},    {"only3", 9, 3.0, {9, 9, 9, 255}},
+        {"组-40", 5, 1.0, {1, 2, 3, 255}},           {"photo.jpg", 6, 1.0, {200, 200, 200, 255}},
+        {"retina@2x.png", 8, 2.0, {0, 255, 0, 255}},
     };
     for (const auto& c : cases) {
         ImagePtr img = Image::named(c.name);
         ASSERT_TRUE(img) << c.name;
         EXPECT_FALSE(img->isMissingPlaceholder()) << c.name;
         EXPECT_EQ(img->pixelWidth(), c.pixelWidth) << c.name;
+        EXPECT_EQ(img->rgba().size(), size_t(img->pixelWidth()) * img->pixelHeight() * 4) << c.name;
+        const Rgba last = img->pixelAt(img->pixelWidth() - 1, img->pixelHeight() - 1);
+        EXPECT_NEAR(last.r, c.pixel.r, 2) << c.name;
+        EXPECT_NEAR(last.g, c.pixel.g, 2) << c.name;
+        EXPECT_NEAR(last.b, c.pixel.b, 2) << c.name;
+        EXPECT_EQ(last.a, c.pixel.a) << c.name;
         EXPECT_DOUBLE_EQ(img->scale(), c.scale) << c.name;
         EXPECT_EQ(img->name(), c.name);
         EXPECT_TRUE(Image::hasNamed(c.name)) << c.name;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/foundation/worker_pool.h"
 #include "tools/sample-server/data_folder.h"
 
 namespace sampleserver {
@@ -53,6 +54,18 @@ class Listener : public httplib::Server {
     }
 };
 
+// The connections' threads: started as connections come, up to the limit (a server that mostly
+// answers a handful of requests at a time need not start all of them with the process).
+class ServingThreads : public httplib::TaskQueue {
+  public:
+    explicit ServingThreads(size_t limit) : pool_(limit) {}
+    void enqueue(std::function<void()> fn) override { pool_.submit(std::move(fn)); }
+    void shutdown() override { pool_.shutdown(); }
+
+  private:
+    platform::WorkerPool pool_;
+};
+
 }  // namespace
 
 std::optional<std::string> RecordedRequest::param(const std::string& name) const {
@@ -72,7 +85,7 @@ class SampleServer::Impl {
   public:
     explicit Impl(ServerOptions options) : options_(std::move(options)), data_(options_.dataFolder) {
         size_t threads = std::max<size_t>(options_.threads, 4);
-        server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        server_.new_task_queue = [threads] { return new ServingThreads(threads); };
         server_.set_payload_max_length(kMaxBodyBytes);
         // One request per connection answers with "Connection: close", so a client never sends on a
         // connection that the server is about to drop, and stop() never waits for an idle one.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -27,8 +29,6 @@ int main(int argc, char** argv) {
     // The runner started again as a second process that holds the app's store (hold-store).
     if (argc >= 2 && std::string_view(argv[1]) == "--hold-store")
         return yzt::StoreHolder::holdMain(argc - 2, argv + 2);
-    // The fonts load on a worker while the runner reads its script and starts the sample server.
-    platform::TextMeasurer::warmUpInBackground();
     yzt::RunnerOptions options;
     std::string script;
     for (int i = 1; i < argc; ++i) {
@@ -45,17 +45,23 @@ int main(int argc, char** argv) {
             return usage();
     }
 
-    std::ifstream file;
+    std::string commands;  // the script file's
     if (!script.empty()) {
         options.scriptFolder = std::filesystem::path(script).parent_path();
         if (options.scriptFolder.empty()) options.scriptFolder = ".";
-        file.open(script);
+        std::ifstream file(script, std::ios::binary);
         if (!file) {
             std::fprintf(stderr, "yzt: cannot read the script %s\n", script.c_str());
             return 2;
         }
+        commands.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    std::istream& in = script.empty() ? std::cin : file;
+    // A script that launches the app has the text engine's fonts loaded on a worker from here on,
+    // while the sample server and the app start; one that never launches it does not wait for them
+    // at its exit. Commands from standard input start the warm-up at the launch.
+    if (yzt::Runner::scriptLaunchesApp(commands)) platform::TextMeasurer::warmUpInBackground();
+    std::istringstream fileCommands(commands);
+    std::istream& in = script.empty() ? std::cin : fileCommands;
 
     yzt::Runner runner(options, std::cout);
     if (!runner.start()) return 1;

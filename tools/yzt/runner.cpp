@@ -25,6 +25,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/testing/driver.h"
+#include "platform/ui/text/text_measurer.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
 #include "platform/wechat/chat_app.h"
@@ -85,6 +86,18 @@ bool isSetupCommand(const std::string& word) {
 
 }  // namespace
 
+bool Runner::scriptLaunchesApp(std::string_view script) {
+    while (!script.empty()) {
+        const size_t end = script.find('\n');
+        const std::optional<CommandLine> command = parseCommandLine(script.substr(0, end));
+        script = end == std::string_view::npos ? std::string_view() : script.substr(end + 1);
+        if (!command) continue;
+        if (command->word == "quit") return false;
+        if (!isSetupCommand(command->word)) return true;
+    }
+    return false;
+}
+
 Runner::Runner(RunnerOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
     RunLoop& loop = RunLoop::main();
     loop.adoptCurrentThread();
@@ -139,6 +152,8 @@ void Runner::fail(const std::string& message) {
 void Runner::ensureLaunched() {
     if (launched_) return;
     launched_ = true;
+    // The fonts load on a worker while the app starts up, unless that began with the process.
+    TextMeasurer::warmUpInBackground();
     app_ = makeAppUnderTest(
         [this](const std::string& line) { out_ << "app: " << masker_.text(line) << std::endl; });
     app_->launch();

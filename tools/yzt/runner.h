@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/yzt/masking.h"
@@ -62,6 +63,10 @@ class Runner {
     ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
+
+    // Whether a script (its whole text) launches the app: a command other than the set-up ones comes
+    // before any `quit`.
+    static bool scriptLaunchesApp(std::string_view script);
 
     // Starts the sample server when the settings need it. False (with an error printed) when it can't.
     bool start();

@@ -174,20 +174,19 @@ PangoContext* makeSharedContext() {
     return c;
 }
 
-// Lays out a line of the app's text in the system font, regular and bold, so that fontconfig's
-// matching and the faces' files are done with.
-void loadSystemFaces(PangoContext* context) {
+// Lays out a line of the app's text in the regular system font, so that fontconfig's matching and
+// that face's file are done with. Only the regular face: the first screen shows no other, and each
+// further face would cost its file's pages and the time the first text waits for the warm-up.
+void loadRegularSystemFace(PangoContext* context) {
     static const char kSample[] = "耘知堂 找专家，问病害 0123456789 abcXYZ ￥%.";
-    for (const FontWeight weight : {FontWeight::Regular, FontWeight::Bold}) {
-        PangoLayout* layout = pango_layout_new(context);
-        PangoFontDescription* desc = newPangoFontDescription(Font::systemFont(15, weight));
-        pango_layout_set_font_description(layout, desc);
-        pango_font_description_free(desc);
-        pango_layout_set_text(layout, kSample, -1);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
-    }
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* desc = newPangoFontDescription(Font::systemFont(15, FontWeight::Regular));
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, kSample, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
 }
 
 // The shared context, or the warm-up making it. Main thread only.
@@ -214,7 +213,7 @@ void TextMeasurer::warmUpInBackground() {
     if (slot.context || slot.warming.valid()) return;
     slot.warming = std::async(std::launch::async, [] {
         PangoContext* context = makeSharedContext();
-        loadSystemFaces(context);
+        loadRegularSystemFace(context);
         return context;
     });
 }

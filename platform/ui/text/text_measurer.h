@@ -75,10 +75,11 @@ class TextMeasurer {
     static TextMeasurer& shared();
     // Installs a measurer; nullptr goes back to Pango.
     static void setShared(std::shared_ptr<TextMeasurer> measurer);
-    // Starts making Pango's shared context on a worker thread: fontconfig's set-up and the app's own
-    // faces (the system font, regular and bold) are loaded there while the process starts up, instead
-    // of on the main thread at the first text it lays out. Call first thing, on the main thread; later
-    // calls, and calls once the context exists, do nothing.
+    // Starts making Pango's shared context on a worker thread: fontconfig's set-up and the regular
+    // system face are loaded there while the app starts up, instead of on the main thread at the
+    // first text it lays out. Worth it only in a process about to lay out text: the first text waits
+    // for the warm-up, and a process that ends first waits for it at its exit. Call on the main
+    // thread; later calls, and calls once the context exists, do nothing.
     static void warmUpInBackground();
 
     // Full layout, with character boxes for hit testing.
