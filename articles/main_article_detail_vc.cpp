@@ -202,7 +202,7 @@ void MainArticleDetailVC::buildHeader(const Json& datas) {
     // A picture that arrives later, or a further part, makes the body taller: what lies below it moves down.
     const auto weak = weakAs<MainArticleDetailVC>();
     // Only the first part is made now; "继续阅读" makes the others.
-    bodyParts_->show(htmlForImport(shown::text(contents), W),
+    bodyParts_->show(htmlForImport(shown::stringOrNumberText(contents), W),
                      VKArticleInfoTableViewCell::bodyImportOptions(W), bodyTextAttributes(), [weak] {
                          if (auto self = weak.lock()) self->layoutBelowBody();
                      });

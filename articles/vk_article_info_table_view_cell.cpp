@@ -172,7 +172,7 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
         const double width = platform::Screen::width();
         const auto self = weakAs<VKArticleInfoTableViewCell>();
         articleInfo_->setTextColor(WnsUtils::colorWithHexString("444444"));
-        bodyParts_->show(htmlForImport(shown::text(contents), width), bodyImportOptions(width),
+        bodyParts_->show(htmlForImport(shown::stringOrNumberText(contents), width), bodyImportOptions(width),
                          bodyTextAttributes(), [self] {
                              if (auto cell = self.lock()) cell->askForNewHeight();
                          });

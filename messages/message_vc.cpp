@@ -1,26 +1,17 @@
+// The screen: its bar of five buttons over the pager of five tables, the tables' rows, switching
+// lists, and coming on screen. Loading the lists page by page is in message_vc_paging.cpp, what a
+// tap, the edit mode or a swipe does to a row in message_vc_actions.cpp.
+
 #include "messages/message_vc.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <string_view>
-
 #include "common/app_links.h"
-#include "common/emergency_scene.h"
-#include "common/jump_view_controller.h"
-#include "common/quiet_refresh_header.h"
-#include "common/some_essential_words_alert.h"
-#include "common/toast_helper.h"
+#include "common/screen_observer.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "messages/vk_notify_message_view_cell.h"
 #include "platform/foundation/dispatch.h"
-#include "platform/foundation/encoding.h"
-#include "platform/foundation/settings.h"
-#include "platform/store/managed_object_context.h"
-#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
@@ -38,50 +29,12 @@ constexpr const char* kGreen = "#46bc62";
 constexpr const char* kBackground = "#EBEBF1";
 constexpr double kSwitchAnimation = 0.3;
 constexpr double kBringForwardDelay = 0.5;
-constexpr size_t kChats = 0, kNotices = 1, kInvites = 2, kLikes = 3, kFollows = 4;
-
-// What each list fetches: its entity, its kind (none: every row of the entity) and its time key.
-struct ListSpec {
-    const char* entity;
-    const char* kind;
-    const char* timeKey;
-};
-constexpr ListSpec kLists[MessageVC::kListCount] = {
-    {NoteMessageModel::kEntityName, "chat", NoteMessageModel::Key::messageTime},
-    {NotifyMessageModel::kEntityName, nullptr, NotifyMessageModel::Key::time},
-    {NotifyMessageModel::kEntityName, "invite", NotifyMessageModel::Key::time},
-    {NoteMessageModel::kEntityName, "zan", NoteMessageModel::Key::messageTime},
-    {NoteMessageModel::kEntityName, "concern", NoteMessageModel::Key::messageTime},
-};
-// The rows of every list, of either entity, keep their kind and id under the same names.
-constexpr const char* kKindKey = NoteMessageModel::Key::messageType;
-constexpr const char* kIDKey = NoteMessageModel::Key::otherKey1;
-static_assert(std::string_view(kKindKey) == NotifyMessageModel::Key::messageType &&
-              std::string_view(kIDKey) == NotifyMessageModel::Key::otherKey1);
-
-FetchRequest fetchRequestOf(size_t k) {
-    FetchRequest request(kLists[k].entity);
-    if (kLists[k].kind) request.predicate = Predicate::where(kKindKey, std::string(kLists[k].kind));
-    request.sortDescriptors = {{kLists[k].timeKey, false}};
-    return request;
-}
 
 double fontSizeFor(double width, double w320, double w375, double w414, double other) {
     if (width == 320) return w320;
     if (width == 375) return w375;
     if (width == 414) return w414;
     return other;
-}
-
-// A count text read as an integer (0 when it is not a number).
-int64_t countOf(const std::optional<std::string>& text) {
-    return text ? std::atoll(text->c_str()) : 0;
-}
-
-// The person page: the share pages' base, the page path ending in "?userId", "=" and the id, the id
-// encoded as a query value.
-std::string personPageAddress(const std::string& pagePath, const std::string& personID) {
-    return Settings::shared().sharePageHost() + "/v1" + pagePath + "=" + percentEncode(personID);
 }
 
 }  // namespace
@@ -113,16 +66,13 @@ void MessageVC::viewDidLoad() {
     refreshHeader(*tables_[kChats])->beginRefreshing();
 
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto& center = NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver("jumpToQuestionInfo", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->jumpToQuestionInfo();
-    }));
-    observers_.push_back(center.addObserver("inputAnAlert", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->inputAnAlert();
-    }));
-    observers_.push_back(center.addObserver("RequestMainVCRefreshData", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->reloadData();
-    }));
+    // The tab acts on these whenever it exists, covered by a pushed screen or not.
+    const auto observe = [&](const char* name, auto handler) {
+        observers_.push_back(observeForScreen(name, weak, WhileScreen::alive, handler));
+    };
+    observe("jumpToQuestionInfo", &MessageVC::jumpToQuestionInfo);
+    observe("inputAnAlert", &MessageVC::inputAnAlert);
+    observe("RequestMainVCRefreshData", &MessageVC::reloadData);
 
     auto manage = BarButtonItem::withTitle("管理");
     manage->setTintColor(Color::white());
@@ -208,44 +158,7 @@ void MessageVC::loadFiveTableViews() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Starting a list
-
-void MessageVC::startFirstFRCDoReloadData(bool reload) {
-    startList(kChats, reload);
-}
-void MessageVC::startSecondFRCDoreloadData(bool reload) {
-    startList(kNotices, reload);
-}
-void MessageVC::startThirdFRCDoreloadData(bool reload) {
-    startList(kInvites, reload);
-}
-void MessageVC::startFourthFRC() {
-    startList(kLikes, true);
-}
-void MessageVC::startFifthFRC() {
-    startList(kFollows, true);
-}
-
-void MessageVC::startList(size_t k, bool reload) {
-    endRefreshingOf(k);
-    if (!managedObjectContext_) return;
-    controllers_[k] = FetchedResultsController::create(fetchRequestOf(k), managedObjectContext_);
-    // One fetch: the controller's. The last id is the oldest row's, the last of the list.
-    if (!controllers_[k]->performFetch()) return;
-    if (k == kNotices || k == kInvites) {
-        std::string& lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
-        const size_t count = controllers_[k]->numberOfFetchedObjects();
-        auto oldest = count > 0 ? controllers_[k]->objectAtIndexPath(IndexPath(0, count - 1)) : nullptr;
-        lastID = oldest ? oldest->valueForKey(NotifyMessageModel::Key::otherKey1).value_or("0") : "0";
-    }
-    if (reload) {
-        setReloadNewFlag(k);
-        tables_[k]->layoutIfNeeded();
-        tables_[k]->reloadData();
-        tables_[k]->layoutIfNeeded();
-        tables_[k]->setNeedsLayout();
-    }
-}
+// Rows
 
 size_t MessageVC::tableView_numberOfRowsInSection(TableView& tableView, size_t) {
     auto k = listOf(tableView);
@@ -321,15 +234,19 @@ void MessageVC::setTopButtonSelectedWithTag(int tag) {
 void MessageVC::reloadFirstTableView() {
     bringListForward(kChats);
 }
+
 void MessageVC::reloadSecondTableView() {
     bringListForward(kNotices);
 }
+
 void MessageVC::reloadThirdTableVIew() {
     bringListForward(kInvites);
 }
+
 void MessageVC::reloadFourthTableView() {
     bringListForward(kLikes);
 }
+
 void MessageVC::reloadFifthTableView() {
     bringListForward(kFollows);
 }
@@ -403,272 +320,6 @@ void MessageVC::reloadData() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loading and paging
-
-std::shared_ptr<RefreshHeader> MessageVC::makeRefreshHeader() {
-    return quietRefreshHeader(weakAs<MessageVC>(), &MessageVC::loadNewData);
-}
-
-std::shared_ptr<RefreshFooter> MessageVC::makeLoadMoreFooter(const std::shared_ptr<TableView>& tableView) {
-    auto footer = View::create<RefreshBackStateFooter>();
-    footer->setRefreshingTarget(weakAs<MessageVC>(), &MessageVC::loadMoreTableViewData);
-    footer->setTitle("上拉加载更多", RefreshState::Idle);
-    footer->setTitle("上拉加载更多", RefreshState::Pulling);
-    footer->setTitle("正在加载", RefreshState::Refreshing);
-    tableView->setContentInset(EdgeInsets());
-    return footer;
-}
-
-void MessageVC::loadNewData() {
-    auto k = listOnScreen();
-    if (!k) return;
-    if (*k == kNotices) noteLastNotityID_ = "0";
-    if (*k == kInvites) notiLastNotityID_ = "0";
-    requestPage(*k, 1);
-}
-
-void MessageVC::loadMoreTableViewData() {
-    auto k = listOnScreen();
-    if (!k || *k == kChats) return;
-    // A load-more while the same list still loads waits for that load; its completion ends the footer.
-    if (loading_[*k]) return;
-    if (!canReloadMore(*k)) {
-        if (auto footer = refreshFooter(*tables_[*k])) footer->endRefreshing();
-        return;
-    }
-    requestPage(*k, pageIndex_[*k] + 1);
-}
-
-void MessageVC::requestFirstTableViewDataSourceWithIndex(int64_t index) {
-    requestPage(kChats, index);
-}
-void MessageVC::requestSecondTableViewDataSourceWithIndex(int64_t index) {
-    requestPage(kNotices, index);
-}
-void MessageVC::requestThirdTableViewDataSourceWithIndex(int64_t index) {
-    requestPage(kInvites, index);
-}
-void MessageVC::requestFourthTableViewDataSourceWithIndex(int64_t index) {
-    requestPage(kLikes, index);
-}
-void MessageVC::requestFifthTableViewDataSourceWithIndex(int64_t index) {
-    requestPage(kFollows, index);
-}
-
-void MessageVC::requestPage(size_t k, int64_t page) {
-    if (!HttpService::checkNetworkStatus()) {
-        ToastHelper::showError_toView("网络异常！", view());
-        startList(k, true);
-        return;
-    }
-    loading_[k] = true;
-    std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, page](bool isSuccess) {
-        dispatchMain([weak, k, page, isSuccess] {
-            if (auto self = weak.lock()) self->pageDidLoad(k, page, isSuccess);
-        });
-    };
-    const std::string pageText = std::to_string(page);
-    const std::string lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
-    auto manager = manager_;
-    dispatchGlobal([manager, k, pageText, lastID, done] {
-        switch (k) {
-            case kChats:
-                manager->requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageText, done);
-                break;
-            case kNotices:
-                manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText, lastID,
-                                                                                            done);
-                break;
-            case kInvites:
-                manager->requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText,
-                                                                                              lastID, done);
-                break;
-            case kLikes:
-                manager->requestZanMessagePageIndex_BlockHandleIsSuccess(pageText, done);
-                break;
-            default:
-                manager->requestConcernMessagePageIndex_BlockHandleIsSuccess(pageText, done);
-                break;
-        }
-    });
-}
-
-void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess) {
-    loading_[k] = false;
-    if (!isSuccess) {
-        ToastHelper::showError_toView("网络失去连接", view());
-        endRefreshingOf(k);
-        return;
-    }
-    // The page counts as the list's last page only once it has arrived.
-    pageIndex_[k] = page;
-    startList(k, true);
-    endRefreshingOf(k);
-    if (k == kChats) return;
-
-    auto& unread = *unReadMessagesManager_;
-    const int64_t c = k == kNotices   ? unread.noteUnReadMessages()
-                      : k == kInvites ? unread.inviteUnReadMessages()
-                      : k == kLikes   ? unread.zanUnReadMessages()
-                                      : unread.concernUnReadMessages();
-    if (auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k)); dot && !dot->isHidden())
-        dot->setHidden(true);
-    unread.setUnReadMessageCount(unread.unReadMessageCount() - c);
-    unread.setTabBarBadgeWithItem(2);
-    auto& app = Application::shared();
-    app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - c);
-    if (k == kNotices) unread.setNoteUnReadMessages(0);
-    if (k == kInvites) unread.setInviteUnReadMessages(0);
-    if (k == kLikes) unread.setZanUnReadMessages(0);
-    if (k == kFollows) unread.setConcernUnReadMessages(0);
-}
-
-void MessageVC::endRefreshingOf(size_t k) {
-    if (auto header = refreshHeader(*tables_[k])) header->endRefreshing();
-    if (auto footer = refreshFooter(*tables_[k])) footer->endRefreshing();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Message actions
-
-void MessageVC::tableView_didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
-    auto k = listOf(tableView);
-    if (!k || !controllers_[*k]) return;
-    auto row = std::dynamic_pointer_cast<NoteMessageModel>(controllers_[*k]->objectAtIndexPath(indexPath));
-    if (!row) return;
-    if (*k == kChats) {
-        markChatRead(row, true);
-        pushPersonPage("/pages/user/chat-room.html?userId", row->personID().value_or(""));
-    } else if (*k == kLikes || *k == kFollows) {
-        pushPersonPage("/pages/user/other-person-msg.html?userId", row->personID().value_or(""));
-    }
-}
-
-void MessageVC::pushPersonPage(const std::string& pagePath, const std::string& personID) {
-    auto page = std::make_shared<JumpViewController>();
-    page->setHtmlAddress(personPageAddress(pagePath, personID));
-    pushHidingBottomBar(page);
-}
-
-void MessageVC::markChatRead(const std::shared_ptr<ManagedObject>& object, bool reloadAfter) {
-    auto row = std::dynamic_pointer_cast<NoteMessageModel>(object);
-    if (!row) return;
-    std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    manager_->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
-        std::string(), row->personID(), [weak, row, reloadAfter](bool ok) {
-            auto self = weak.lock();
-            if (!ok || !self) return;
-            const int64_t n = countOf(row->unReadMessages());
-            auto& unread = *self->unReadMessagesManager_;
-            unread.setChatUnReadMessages(unread.chatUnReadMessages() - n);
-            unread.setUnReadMessageCount(unread.unReadMessageCount() - n);
-            if (unread.unReadMessageCount() == 0 || unread.chatUnReadMessages() < 1)
-                unread.hiddenMessageBadgeWithTag(kFirstDotTag);
-            unread.setTabBarBadgeWithItem(2);
-            auto& app = Application::shared();
-            app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - n);
-            if (!reloadAfter) return;
-            if (row->managedObjectContext()) {
-                row->setUnReadMessages(std::string("0"));
-                if (self->managedObjectContext_ && self->managedObjectContext_->save())
-                    self->tables_[kChats]->reloadData();
-            }
-        });
-}
-
-void MessageVC::jumpToQuestionInfo() {
-    pushEmergencyScene(*this, "answers");
-}
-
-void MessageVC::inputAnAlert() {
-    SomeEssentialWordsAlert::initOneAlertWithViewController_ActionTittle(sharedAs<ViewControllerBase>(),
-                                                                         "所选问题已删除！");
-}
-
-void MessageVC::editTable() {
-    const double W = Screen::width();
-    const auto k = static_cast<size_t>(std::floor(scrollView_->contentOffset().x / W));
-    if (k >= kListCount) return;
-    const bool editing = tables_[k]->isEditing();
-    tables_[k]->setEditing(!editing, true);
-    setEditTitle(editing ? "管理" : "确定");
-}
-
-bool MessageVC::tableView_canEditRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
-    auto k = listOf(tableView);
-    if (!k || !controllers_[*k]) return false;
-    if (*k != kChats) return true;
-    auto row = controllers_[*k]->objectAtIndexPath(indexPath);
-    return row && row->valueForKey(NoteMessageModel::Key::personID) != std::optional<std::string>("1");
-}
-
-TableViewCellEditingStyle MessageVC::tableView_editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
-    return TableViewCellEditingStyle::Delete;
-}
-
-std::string MessageVC::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
-                                                                                   const IndexPath&) {
-    return "删除";
-}
-
-void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableView,
-                                                               TableViewCellEditingStyle style,
-                                                               const IndexPath& indexPath) {
-    if (style != TableViewCellEditingStyle::Delete) return;
-    auto k = listOf(tableView);
-    if (!k || !controllers_[*k] || !managedObjectContext_) return;
-    auto row = controllers_[*k]->objectAtIndexPath(indexPath);
-    if (!row) return;
-    tableView.beginUpdates();
-
-    const auto otherKey1 = row->valueForKey(kIDKey);
-    if (*k == kChats) {
-        std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-        manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(
-            std::string("noty"), row->valueForKey(NoteMessageModel::Key::personID), [weak, row](bool ok) {
-                if (auto self = weak.lock(); ok && self) self->markChatRead(row, false);
-            });
-    } else if (*k == kNotices || *k == kInvites) {
-        manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(std::string("note"), otherKey1,
-                                                                         nullptr);
-    } else if (*k == kLikes) {
-        manager_->deleteZanMessageWithID_BlockHandelSuccess(otherKey1, nullptr);
-    } else {
-        manager_->deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(otherKey1, nullptr);
-    }
-
-    managedObjectContext_->deleteObject(row);
-    if (managedObjectContext_->save()) {
-        startList(*k, false);
-        tableView.deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Right);
-    } else {
-        // The row is still stored: the list shows the store again rather than hide a stored row.
-        managedObjectContext_->undeleteObject(row);
-        startList(*k, false);
-        tableView.reloadData();
-    }
-    tableView.setEditing(false, true);
-    setEditTitle("管理");
-    tableView.endUpdates();
-}
-
-void MessageVC::deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const std::string& kind,
-                                                                         const std::string& personID,
-                                                                         std::function<void(bool)> block) {
-    if (!managedObjectContext_) return;
-    FetchRequest request(NoteMessageModel::kEntityName);
-    request.predicate = Predicate::where(NoteMessageModel::Key::messageType, kind);
-    request.sortDescriptors = {{NoteMessageModel::Key::messageTime, true}};
-    auto rows = managedObjectContext_->executeFetchRequest(request);
-    if (!rows) return;
-    for (const auto& row : *rows)
-        if (row->valueForKey(NoteMessageModel::Key::personID) == std::optional<std::string>(personID))
-            managedObjectContext_->deleteObject(row);
-    if (managedObjectContext_->save() && block) block(true);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Helpers
 
 std::optional<size_t> MessageVC::listOnScreen() const {
@@ -683,48 +334,4 @@ std::optional<size_t> MessageVC::listOf(const TableView& tableView) const {
     for (size_t k = 0; k < kListCount; ++k)
         if (tables_[k].get() == &tableView) return k;
     return std::nullopt;
-}
-
-bool MessageVC::reloadNewFlag(size_t k) const {
-    const auto& u = *unReadMessagesManager_;
-    const bool flags[] = {u.firstTableCanReloadNew(), u.secondTbleCanReloadNew(), u.thirdTableCanReloadNew(),
-                          u.fouthTableCanReloadNew(), u.fifthTableCanReloadNew()};
-    return flags[k];
-}
-
-void MessageVC::setReloadNewFlag(size_t k) {
-    auto& u = *unReadMessagesManager_;
-    switch (k) {
-        case kChats:
-            u.setFirstTableCanReloadNew(true);
-            break;
-        case kNotices:
-            u.setSecondTbleCanReloadNew(true);
-            break;
-        case kInvites:
-            u.setThirdTableCanReloadNew(true);
-            break;
-        case kLikes:
-            u.setFouthTableCanReloadNew(true);
-            break;
-        default:
-            u.setFifthTableCanReloadNew(true);
-            break;
-    }
-}
-
-bool MessageVC::canReloadMore(size_t k) const {
-    const auto& u = *unReadMessagesManager_;
-    switch (k) {
-        case kNotices:
-            return u.secondTbleCanReloadMore();
-        case kInvites:
-            return u.thirdTableCanReloadMore();
-        case kLikes:
-            return u.fouthTableCanReloadMore();
-        case kFollows:
-            return u.fifthTableCanReloadMore();
-        default:
-            return false;
-    }
 }

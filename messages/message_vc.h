@@ -129,6 +129,9 @@ class MessageVC : public RootViewController,
     const std::string& notiLastNotityID() const { return notiLastNotityID_; }
 
   private:
+    // The lists in pager order.
+    static constexpr size_t kChats = 0, kNotices = 1, kInvites = 2, kLikes = 3, kFollows = 4;
+
     // The list on screen: the pager's offset divided by the width, when it is exactly 0 to 4.
     std::optional<size_t> listOnScreen() const;
     // A table's list index.

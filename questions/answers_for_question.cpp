@@ -20,6 +20,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "questions/answer_cells.h"
+#include "questions/question_header_cells.h"
 #include "questions/vk_problem_answer_cell.h"
 #include "questions/vk_problem_image_cell.h"
 #include "questions/vk_problem_text_cell.h"

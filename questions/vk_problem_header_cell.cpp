@@ -12,11 +12,8 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/table_view.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
-#include "questions/vk_problem_image_cell.h"
-#include "questions/vk_problem_text_cell.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
@@ -37,11 +34,6 @@ constexpr double kStampWidth = 100, kStampHeight = 80;
 constexpr int kDeleteQuestionAlertTag = 700;
 
 }  // namespace
-
-void registerQuestionHeaderCells(TableView& table) {
-    table.registerCell(VKProblemTextCell::kReuseIdentifier, [] { return VKProblemTextCell::create(); });
-    table.registerCell(VKProblemImageCell::kReuseIdentifier, [] { return VKProblemImageCell::create(); });
-}
 
 VKProblemHeaderCell::VKProblemHeaderCell(const std::string& reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier) {

@@ -25,10 +25,6 @@
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view_cell.h"
 
-namespace platform {
-class TableView;
-}
-
 class ListModel;
 class RequestManager;
 
@@ -113,6 +109,3 @@ class VKProblemHeaderCell : public platform::TableViewCell, public platform::Ale
     std::shared_ptr<platform::ImageView> confirmImageView_;
     bool stampPlaced_ = false;
 };
-
-// Registers the prototypes "text" and "image" of the question screen on `table`.
-void registerQuestionHeaderCells(platform::TableView& table);

@@ -310,12 +310,13 @@ class TableView : public ScrollView {
     std::vector<IndexPath> rowsInRect(double top, double bottom);
     bool isValid(const IndexPath& indexPath) const;
     Row* rowAt(const IndexPath& indexPath);
+    // The cell the row holds now, without laying out (null for a row off screen or out of range).
+    std::shared_ptr<TableViewCell> loadedCellAt(const IndexPath& indexPath);
     double visibleTop() const;
     double visibleBottom() const;
     void installSwipe(const std::shared_ptr<TableViewCell>& cell);
     TableViewCellEditingStyle editingStyleFor(const IndexPath& indexPath);
     bool canEdit(const IndexPath& indexPath);
-    void updateEditingControls();
     void setRowSelected(const IndexPath& indexPath, bool selected);
     void tellDeselect(const IndexPath& indexPath);
 

@@ -10,6 +10,7 @@
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/alert_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
@@ -208,6 +209,39 @@ TEST_F(MessageVCTest, ANewLoginRefreshesTheListOnScreen) {
     ui().runUntilIdle();
     settle();
     EXPECT_EQ(requestsTo("ashx/sys/sys_chat.ashx", "listuser").size(), 1u);
+}
+
+TEST_F(MessageVCTest, TheQuestionNotificationsReachTheTabUnderAPushedScreenAndNotOnceItIsGone) {
+    auto answers = ViewControllerBase::create();
+    Storyboard::registerScene("Emergency", "answers", [answers] { return answers; });
+    goOffline();
+    show();
+    auto cover = ViewControllerBase::create();
+    nav_->pushViewController(cover, false);
+    ui().runUntilIdle();
+    ASSERT_EQ(nav_->topViewController(), cover);
+
+    NotificationCenter::defaultCenter().post("inputAnAlert");
+    auto alert = std::dynamic_pointer_cast<AlertController>(vc_->presentedViewController());
+    ASSERT_TRUE(alert) << "the tab shows the alert while another screen covers it";
+    EXPECT_TRUE(alert->actionWithTitle("所选问题已删除！"));
+    alert->actionWithTitle("取消")->press();
+    ui().runUntilIdle();
+
+    NotificationCenter::defaultCenter().post("jumpToQuestionInfo");
+    ui().runUntilIdle();
+    EXPECT_EQ(nav_->topViewController(), answers);
+
+    // Once the tab is gone the notifications find no screen to act in.
+    std::weak_ptr<MessageVC> gone = vc_;
+    vc_.reset();
+    nav_.reset();
+    launch(ViewControllerBase::create());
+    ASSERT_TRUE(gone.expired());
+    NotificationCenter::defaultCenter().post("inputAnAlert");
+    NotificationCenter::defaultCenter().post("jumpToQuestionInfo");
+    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData");
+    ui().runUntilIdle();
 }
 
 std::string noticesPage(int first, int count) {

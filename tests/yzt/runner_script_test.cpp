@@ -22,8 +22,7 @@ TEST(RunnerScript, LaunchesTheAppWhenACommandOtherThanSetUpComesBeforeQuit) {
         {"terminate\n", true},
         {"frobnicate\n", true},  // an unknown command launches the app before it fails
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(yzt::Runner::scriptLaunchesApp(c.script), c.launches) << c.script;
+    for (const auto& c : cases) EXPECT_EQ(yzt::Runner::scriptLaunchesApp(c.script), c.launches) << c.script;
 }
 
 }  // namespace

@@ -1,0 +1,269 @@
+// Filling the five lists: each list's fetched-results controller over the store, pull to refresh and
+// load-more, the page requests of each list and what an arrived page does to the unread counters.
+
+#include <string_view>
+
+#include "common/quiet_refresh_header.h"
+#include "common/toast_helper.h"
+#include "messages/message_vc.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/store/managed_object_context.h"
+#include "platform/ui/application.h"
+#include "platform/ui/refresh_footer.h"
+#include "platform/ui/refresh_header.h"
+#include "service/http_service.h"
+#include "service/request_manager.h"
+#include "service/store_entities.h"
+#include "service/vk_unread_messages_manager.h"
+
+using namespace platform;
+
+namespace {
+
+// What each list fetches: its entity, its kind (none: every row of the entity) and its time key.
+struct ListSpec {
+    const char* entity;
+    const char* kind;
+    const char* timeKey;
+};
+constexpr ListSpec kLists[MessageVC::kListCount] = {
+    {NoteMessageModel::kEntityName, "chat", NoteMessageModel::Key::messageTime},
+    {NotifyMessageModel::kEntityName, nullptr, NotifyMessageModel::Key::time},
+    {NotifyMessageModel::kEntityName, "invite", NotifyMessageModel::Key::time},
+    {NoteMessageModel::kEntityName, "zan", NoteMessageModel::Key::messageTime},
+    {NoteMessageModel::kEntityName, "concern", NoteMessageModel::Key::messageTime},
+};
+// The rows of every list, of either entity, keep their kind under the same name.
+constexpr const char* kKindKey = NoteMessageModel::Key::messageType;
+static_assert(std::string_view(kKindKey) == NotifyMessageModel::Key::messageType);
+
+FetchRequest fetchRequestOf(size_t k) {
+    FetchRequest request(kLists[k].entity);
+    if (kLists[k].kind) request.predicate = Predicate::where(kKindKey, std::string(kLists[k].kind));
+    request.sortDescriptors = {{kLists[k].timeKey, false}};
+    return request;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Starting a list
+
+void MessageVC::startFirstFRCDoReloadData(bool reload) {
+    startList(kChats, reload);
+}
+
+void MessageVC::startSecondFRCDoreloadData(bool reload) {
+    startList(kNotices, reload);
+}
+
+void MessageVC::startThirdFRCDoreloadData(bool reload) {
+    startList(kInvites, reload);
+}
+
+void MessageVC::startFourthFRC() {
+    startList(kLikes, true);
+}
+
+void MessageVC::startFifthFRC() {
+    startList(kFollows, true);
+}
+
+void MessageVC::startList(size_t k, bool reload) {
+    endRefreshingOf(k);
+    if (!managedObjectContext_) return;
+    controllers_[k] = FetchedResultsController::create(fetchRequestOf(k), managedObjectContext_);
+    // One fetch: the controller's. The last id is the oldest row's, the last of the list.
+    if (!controllers_[k]->performFetch()) return;
+    if (k == kNotices || k == kInvites) {
+        std::string& lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
+        const size_t count = controllers_[k]->numberOfFetchedObjects();
+        auto oldest = count > 0 ? controllers_[k]->objectAtIndexPath(IndexPath(0, count - 1)) : nullptr;
+        lastID = oldest ? oldest->valueForKey(NotifyMessageModel::Key::otherKey1).value_or("0") : "0";
+    }
+    if (reload) {
+        setReloadNewFlag(k);
+        tables_[k]->layoutIfNeeded();
+        tables_[k]->reloadData();
+        tables_[k]->layoutIfNeeded();
+        tables_[k]->setNeedsLayout();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and paging
+
+std::shared_ptr<RefreshHeader> MessageVC::makeRefreshHeader() {
+    return quietRefreshHeader(weakAs<MessageVC>(), &MessageVC::loadNewData);
+}
+
+std::shared_ptr<RefreshFooter> MessageVC::makeLoadMoreFooter(const std::shared_ptr<TableView>& tableView) {
+    auto footer = View::create<RefreshBackStateFooter>();
+    footer->setRefreshingTarget(weakAs<MessageVC>(), &MessageVC::loadMoreTableViewData);
+    footer->setTitle("上拉加载更多", RefreshState::Idle);
+    footer->setTitle("上拉加载更多", RefreshState::Pulling);
+    footer->setTitle("正在加载", RefreshState::Refreshing);
+    tableView->setContentInset(EdgeInsets());
+    return footer;
+}
+
+void MessageVC::loadNewData() {
+    auto k = listOnScreen();
+    if (!k) return;
+    if (*k == kNotices) noteLastNotityID_ = "0";
+    if (*k == kInvites) notiLastNotityID_ = "0";
+    requestPage(*k, 1);
+}
+
+void MessageVC::loadMoreTableViewData() {
+    auto k = listOnScreen();
+    if (!k || *k == kChats) return;
+    // A load-more while the same list still loads waits for that load; its completion ends the footer.
+    if (loading_[*k]) return;
+    if (!canReloadMore(*k)) {
+        if (auto footer = refreshFooter(*tables_[*k])) footer->endRefreshing();
+        return;
+    }
+    requestPage(*k, pageIndex_[*k] + 1);
+}
+
+void MessageVC::requestFirstTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kChats, index);
+}
+
+void MessageVC::requestSecondTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kNotices, index);
+}
+
+void MessageVC::requestThirdTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kInvites, index);
+}
+
+void MessageVC::requestFourthTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kLikes, index);
+}
+
+void MessageVC::requestFifthTableViewDataSourceWithIndex(int64_t index) {
+    requestPage(kFollows, index);
+}
+
+void MessageVC::requestPage(size_t k, int64_t page) {
+    if (!HttpService::checkNetworkStatus()) {
+        ToastHelper::showError_toView("网络异常！", view());
+        startList(k, true);
+        return;
+    }
+    loading_[k] = true;
+    std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
+    auto done = [weak, k, page](bool isSuccess) {
+        dispatchMain([weak, k, page, isSuccess] {
+            if (auto self = weak.lock()) self->pageDidLoad(k, page, isSuccess);
+        });
+    };
+    const std::string pageText = std::to_string(page);
+    const std::string lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
+    auto manager = manager_;
+    dispatchGlobal([manager, k, pageText, lastID, done] {
+        switch (k) {
+            case kChats:
+                manager->requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageText, done);
+                break;
+            case kNotices:
+                manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText, lastID,
+                                                                                            done);
+                break;
+            case kInvites:
+                manager->requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageText,
+                                                                                              lastID, done);
+                break;
+            case kLikes:
+                manager->requestZanMessagePageIndex_BlockHandleIsSuccess(pageText, done);
+                break;
+            default:
+                manager->requestConcernMessagePageIndex_BlockHandleIsSuccess(pageText, done);
+                break;
+        }
+    });
+}
+
+void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess) {
+    loading_[k] = false;
+    if (!isSuccess) {
+        ToastHelper::showError_toView("网络失去连接", view());
+        endRefreshingOf(k);
+        return;
+    }
+    // The page counts as the list's last page only once it has arrived.
+    pageIndex_[k] = page;
+    startList(k, true);
+    endRefreshingOf(k);
+    if (k == kChats) return;
+
+    auto& unread = *unReadMessagesManager_;
+    const int64_t c = k == kNotices   ? unread.noteUnReadMessages()
+                      : k == kInvites ? unread.inviteUnReadMessages()
+                      : k == kLikes   ? unread.zanUnReadMessages()
+                                      : unread.concernUnReadMessages();
+    if (auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k)); dot && !dot->isHidden())
+        dot->setHidden(true);
+    unread.setUnReadMessageCount(unread.unReadMessageCount() - c);
+    unread.setTabBarBadgeWithItem(2);
+    auto& app = Application::shared();
+    app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - c);
+    if (k == kNotices) unread.setNoteUnReadMessages(0);
+    if (k == kInvites) unread.setInviteUnReadMessages(0);
+    if (k == kLikes) unread.setZanUnReadMessages(0);
+    if (k == kFollows) unread.setConcernUnReadMessages(0);
+}
+
+void MessageVC::endRefreshingOf(size_t k) {
+    if (auto header = refreshHeader(*tables_[k])) header->endRefreshing();
+    if (auto footer = refreshFooter(*tables_[k])) footer->endRefreshing();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lists' reload flags
+
+bool MessageVC::reloadNewFlag(size_t k) const {
+    const auto& u = *unReadMessagesManager_;
+    const bool flags[] = {u.firstTableCanReloadNew(), u.secondTbleCanReloadNew(), u.thirdTableCanReloadNew(),
+                          u.fouthTableCanReloadNew(), u.fifthTableCanReloadNew()};
+    return flags[k];
+}
+
+void MessageVC::setReloadNewFlag(size_t k) {
+    auto& u = *unReadMessagesManager_;
+    switch (k) {
+        case kChats:
+            u.setFirstTableCanReloadNew(true);
+            break;
+        case kNotices:
+            u.setSecondTbleCanReloadNew(true);
+            break;
+        case kInvites:
+            u.setThirdTableCanReloadNew(true);
+            break;
+        case kLikes:
+            u.setFouthTableCanReloadNew(true);
+            break;
+        default:
+            u.setFifthTableCanReloadNew(true);
+            break;
+    }
+}
+
+bool MessageVC::canReloadMore(size_t k) const {
+    const auto& u = *unReadMessagesManager_;
+    switch (k) {
+        case kNotices:
+            return u.secondTbleCanReloadMore();
+        case kInvites:
+            return u.thirdTableCanReloadMore();
+        case kLikes:
+            return u.fouthTableCanReloadMore();
+        case kFollows:
+            return u.fifthTableCanReloadMore();
+        default:
+            return false;
+    }
+}
