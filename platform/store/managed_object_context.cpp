@@ -236,8 +236,8 @@ Result<size_t> ManagedObjectContext::countStoredRows(const FetchRequest& request
     auto resolved = resolve(managedObjectModel(), request);
     if (!resolved) return resolved.error();
     const ResolvedRequest& r = *resolved;
-    // Only a save changes the file's rows, so a count holds until then (a list rebuilt without a
-    // change counts nothing again).
+    // Only a save changes the file's rows, and it brings the counts up to date (a list rebuilt
+    // without a change, or after a save, counts nothing again).
     std::string filter;
     for (const auto& c : request.predicate.comparisons()) {
         filter += c.key;  // an identifier; the value goes with its length
@@ -247,12 +247,14 @@ Result<size_t> ManagedObjectContext::countStoredRows(const FetchRequest& request
     auto& counts = storedCounts_[r.entity->index()];
     size_t count = 0;
     if (auto it = counts.find(filter); it != counts.end()) {
-        count = it->second;
+        count = it->second.count;
     } else {
         auto counted = store_->countRows(*r.entity, request.predicate);
         if (!counted) return counted.error();
         count = *counted;
-        counts.emplace(std::move(filter), count);
+        StoredCount kept{{}, count};
+        for (const auto& [index, value] : r.comparisons) kept.comparisons.emplace_back(index, *value);
+        counts.emplace(std::move(filter), std::move(kept));
     }
     if (request.fetchLimit > 0) count = std::min(count, request.fetchLimit);
     return count;
@@ -280,6 +282,40 @@ Result<std::vector<int64_t>> ManagedObjectContext::fetchStoredKeys(const FetchRe
     });
     if (!read) return read.error();
     return keys;
+}
+
+Result<void> ManagedObjectContext::visitStoredRows(
+    const FetchRequest& request, const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    auto resolved = resolve(managedObjectModel(), request);
+    if (!resolved) return resolved.error();
+    PersistentStoreCoordinator::RowQuery query;
+    query.predicate = &request.predicate;
+    query.sorts = resolved->sorts;
+    return store_->selectRows(*resolved->entity, query, visit);
+}
+
+bool ManagedObjectContext::StoredCount::matches(const RowValues& values) const {
+    for (const auto& [index, value] : comparisons)
+        if (values.at(index) != (value ? RowValues::Value(*value) : std::nullopt)) return false;
+    return true;
+}
+
+void ManagedObjectContext::countSavedRows() {
+    const auto follow = [&](const Objects& objects, auto&& change) {
+        for (const auto& o : objects)
+            for (auto& [filter, kept] : storedCounts_[o->entity_->index()]) change(*o, kept);
+    };
+    const auto add = [](StoredCount& kept, long by) { kept.count = size_t(std::max(0L, long(kept.count) + by)); };
+    follow(deleted_, [&](const ManagedObject& o, StoredCount& kept) {
+        if (kept.matches(o.storedValues())) add(kept, -1);
+    });
+    follow(updated_, [&](const ManagedObject& o, StoredCount& kept) {
+        add(kept, long(kept.matches(o.values_)) - long(kept.matches(o.storedValues())));
+    });
+    follow(inserted_, [&](const ManagedObject& o, StoredCount& kept) {
+        if (kept.matches(o.values_)) add(kept, 1);
+    });
 }
 
 Result<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
@@ -314,7 +350,7 @@ Result<void> ManagedObjectContext::save() {
         for (const auto& o : *list) touched[o->entity_->index()] = true;
     std::erase_if(controllers_, [](const auto& c) { return c.expired(); });
     for (const auto& weak : std::vector(controllers_))
-        if (auto controller = weak.lock()) controller->contextWillSave(touched, deleted_);
+        if (auto controller = weak.lock()) controller->contextWillSave(touched);
 
     if (auto begun = store_->beginTransaction(); !begun) return begun;
     std::vector<int64_t> newKeys;
@@ -342,8 +378,7 @@ Result<void> ManagedObjectContext::save() {
 
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
-    for (size_t e = 0; e < touched.size(); ++e)
-        if (touched[e]) storedCounts_[e].clear();
+    countSavedRows();
     FetchedResultsController::SaveReport report(std::move(touched));
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();
@@ -352,12 +387,14 @@ Result<void> ManagedObjectContext::save() {
     for (const auto& o : deleted) {
         const size_t e = o->entity_->index();
         o->state_ = ManagedObject::State::Detached;
+        o->committed_.reset();
         registered_[e].erase(o->rowKey_);
         report.deleted[e].emplace(o->rowKey_, o);
     }
     for (const auto& o : updated) {
         const size_t e = o->entity_->index();
         o->updated_ = false;
+        o->committed_.reset();
         report.updated[e].insert(o->rowKey_);
     }
     if (!inserted.empty()) {
