@@ -108,6 +108,7 @@ Result<void> FetchedResultsController::performFetch() {
     unreadKeys_ = std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.key == kUnreadKey; });
     allObjects_.clear();
     drift_.reset();
+    if (unreadKeys_ > 0) fileVersion_ = context_->persistentStoreCoordinator()->fileVersion();
     if (!registered_) {
         context_->registerController(shared_from_this());
         registered_ = true;
@@ -116,7 +117,8 @@ Result<void> FetchedResultsController::performFetch() {
 }
 
 void FetchedResultsController::readKeys(size_t first, size_t limit) const {
-    if (drift_) return readKeysThroughDrift(limit == 0 ? rows_.size() : std::min(rows_.size(), first + limit));
+    if (drift_)
+        return readKeysThroughDrift(limit == 0 ? rows_.size() : std::min(rows_.size(), first + limit));
     // A file that cannot be read leaves the keys unread: their rows have no object.
     const auto read = context_->fetchStoredKeys(request_, first, limit);
     if (!read) return;
@@ -156,7 +158,8 @@ void FetchedResultsController::readKeysThroughDrift(size_t end) const {
         place(row.key(), nullptr);
         return position < end;
     });
-    for (; position < end && left < drift.left.size(); ++left) place(drift.left[left].key, drift.left[left].object);
+    for (; position < end && left < drift.left.size(); ++left)
+        place(drift.left[left].key, drift.left[left].object);
     if (unreadKeys_ == 0) drift_.reset();
 }
 
@@ -176,10 +179,12 @@ FetchedResultsController::SortValues FetchedResultsController::sortValuesOf(cons
     return out;
 }
 
-bool FetchedResultsController::leftFirst(const LeftRow& left, const PersistentStoreCoordinator::StoredRow& row) const {
+bool FetchedResultsController::leftFirst(const LeftRow& left,
+                                         const PersistentStoreCoordinator::StoredRow& row) const {
     for (size_t s = 0; s < sorts_.size(); ++s) {
         const auto& value = left.sortValues[s];
-        const int c = compareRowValues(value ? RowValues::Value(*value) : std::nullopt, row.value(sorts_[s].first));
+        const int c =
+            compareRowValues(value ? RowValues::Value(*value) : std::nullopt, row.value(sorts_[s].first));
         if (c != 0) return sorts_[s].second ? c < 0 : c > 0;
     }
     return left.key < row.key();
@@ -189,7 +194,8 @@ bool FetchedResultsController::noteChanges() {
     noted_.clear();
     const auto ours = [&](const std::shared_ptr<ManagedObject>& o) { return o->entity_ == entity_; };
     for (const auto& o : context_->deletedObjects())
-        if (ours(o) && matches(o->storedValues())) noted_.push_back({o, sortValuesOf(o->storedValues()), false, true});
+        if (ours(o) && matches(o->storedValues()))
+            noted_.push_back({o, sortValuesOf(o->storedValues()), false, true});
     for (const auto& o : context_->updatedObjects()) {
         if (!ours(o)) continue;
         const RowValues &before = o->storedValues(), &after = o->values_;
@@ -207,6 +213,17 @@ bool FetchedResultsController::noteChanges() {
 }
 
 void FetchedResultsController::applyChanges() {
+    // Only this save may have changed the file since the notes were taken; else the notes do not
+    // tell the fetch's order, and the keys still to be read come as the file holds them.
+    const auto version = context_->persistentStoreCoordinator()->fileVersion();
+    const bool alone =
+        version == PersistentStoreCoordinator::FileVersion{fileVersion_.others, fileVersion_.own + 1};
+    fileVersion_ = version;
+    if (!alone) {
+        noted_.clear();
+        drift_.reset();
+        return;
+    }
     if (!drift_) drift_.emplace();
     Drift& drift = *drift_;
     const auto before = [&](const LeftRow& a, const LeftRow& b) {
@@ -224,7 +241,8 @@ void FetchedResultsController::applyChanges() {
         // A row that had joined since the fetch leaves no trace; one of the fetch's rows is left.
         if (change.before && drift.joined.erase(key) == 0) {
             LeftRow row{key, std::move(*change.before), change.deleted ? change.object : nullptr};
-            drift.left.insert(std::upper_bound(drift.left.begin(), drift.left.end(), row, before), std::move(row));
+            drift.left.insert(std::upper_bound(drift.left.begin(), drift.left.end(), row, before),
+                              std::move(row));
         }
         if (change.matchesAfter) drift.joined.insert(key);
     }
@@ -237,7 +255,8 @@ void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTo
     if (!entity_ || !entityTouched[entity_->index()]) return;
     // Without a delegate the result stays as fetched: the rows the save moves are noted, so the keys
     // not read yet can still be found after it. A delegate is told the change from the whole result.
-    if (unreadKeys_ > 0 && !delegate_.lock() && noteChanges()) {
+    if (unreadKeys_ > 0 && !delegate_.lock() &&
+        context_->persistentStoreCoordinator()->fileVersion() == fileVersion_ && noteChanges()) {
         noting_ = true;
     } else {
         readAllKeys();

@@ -182,6 +182,8 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     std::vector<std::pair<size_t, bool>> sorts_;
     std::vector<std::pair<size_t, std::optional<std::string>>> comparisons_;
     mutable std::optional<Drift> drift_;
+    // The file the result and its drift describe; another context's save makes it another file.
+    PersistentStoreCoordinator::FileVersion fileVersion_;
     std::vector<RowChange> noted_;  // by the save under way, applied once it wrote them
     bool noting_ = false;
 };

@@ -244,6 +244,7 @@ Result<size_t> ManagedObjectContext::countStoredRows(const FetchRequest& request
         filter += c.value ? "=" + std::to_string(c.value->size()) + ":" + *c.value : std::string(" absent");
         filter += ';';
     }
+    checkStoredCounts();
     auto& counts = storedCounts_[r.entity->index()];
     size_t count = 0;
     if (auto it = counts.find(filter); it != counts.end()) {
@@ -285,7 +286,8 @@ Result<std::vector<int64_t>> ManagedObjectContext::fetchStoredKeys(const FetchRe
 }
 
 Result<void> ManagedObjectContext::visitStoredRows(
-    const FetchRequest& request, const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit) {
+    const FetchRequest& request,
+    const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit) {
     assertMainThread(__PRETTY_FUNCTION__);
     auto resolved = resolve(managedObjectModel(), request);
     if (!resolved) return resolved.error();
@@ -301,12 +303,21 @@ bool ManagedObjectContext::StoredCount::matches(const RowValues& values) const {
     return true;
 }
 
+void ManagedObjectContext::checkStoredCounts() {
+    const auto version = store_->fileVersion();
+    if (version == countsVersion_) return;
+    for (auto& counts : storedCounts_) counts.clear();
+    countsVersion_ = version;
+}
+
 void ManagedObjectContext::countSavedRows() {
     const auto follow = [&](const Objects& objects, auto&& change) {
         for (const auto& o : objects)
             for (auto& [filter, kept] : storedCounts_[o->entity_->index()]) change(*o, kept);
     };
-    const auto add = [](StoredCount& kept, long by) { kept.count = size_t(std::max(0L, long(kept.count) + by)); };
+    const auto add = [](StoredCount& kept, long by) {
+        kept.count = size_t(std::max(0L, long(kept.count) + by));
+    };
     follow(deleted_, [&](const ManagedObject& o, StoredCount& kept) {
         if (kept.matches(o.storedValues())) add(kept, -1);
     });
@@ -353,6 +364,8 @@ Result<void> ManagedObjectContext::save() {
         if (auto controller = weak.lock()) controller->contextWillSave(touched);
 
     if (auto begun = store_->beginTransaction(); !begun) return begun;
+    // The counts follow this save only when they held for the file it starts from.
+    checkStoredCounts();
     std::vector<int64_t> newKeys;
     newKeys.reserve(inserted_.size());
     // The writes in order (deletes, changes, inserts) up to the first that fails; then the test's
@@ -379,6 +392,7 @@ Result<void> ManagedObjectContext::save() {
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
     countSavedRows();
+    countsVersion_ = store_->fileVersion();
     FetchedResultsController::SaveReport report(std::move(touched));
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();

@@ -11,8 +11,8 @@
 //   if (auto saved = context->save(); !saved) { /* saved.error(); changes stay pending */ }
 
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,8 +100,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     Result<std::vector<int64_t>> fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit);
     // Visits the stored rows that match the request in its order, fetch limit aside, as the file holds
     // them: their keys and sort values. The visitor returns false to stop.
-    Result<void> visitStoredRows(const FetchRequest& request,
-                                 const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit);
+    Result<void> visitStoredRows(
+        const FetchRequest& request,
+        const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit);
     // The object of a stored row: its live object, else a new one that takes its values from `row`
     // when given (a query that read every column), else a new fault.
     std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, int64_t key,
@@ -128,8 +129,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     };
     // Counts the rows the save under way adds to or takes from each kept count.
     void countSavedRows();
-    // Per entity index: stored-row counts by filter.
+    // Per entity index: stored-row counts by filter, for the file as it was at countsVersion_.
     std::vector<std::unordered_map<std::string, StoredCount>> storedCounts_;
+    PersistentStoreCoordinator::FileVersion countsVersion_;
+    // Drops the counts when the file changed since they were made (another context's save).
+    void checkStoredCounts();
     // By entity: the text bytes of the largest row the last save inserted, so a new row's values
     // take one buffer of the right size.
     std::vector<size_t> rowBytesHint_;

@@ -310,7 +310,21 @@ Result<void> PersistentStoreCoordinator::beginTransaction() {
     return db_->exec("BEGIN IMMEDIATE");
 }
 Result<void> PersistentStoreCoordinator::commitTransaction() {
-    return db_->exec("COMMIT");
+    auto committed = db_->exec("COMMIT");
+    if (committed) ++commits_;
+    return committed;
+}
+
+PersistentStoreCoordinator::FileVersion PersistentStoreCoordinator::fileVersion() {
+    int64_t others = -1;
+    if (auto query = db_->cached("PRAGMA data_version")) {
+        int failed = 0;
+        if ((*query)->step(&failed)) others = (*query)->columnInt64(0);
+        if (!finishStatement(*db_, **query, failed)) others = -1;
+    }
+    // A file that cannot be asked gives a version that matches nothing kept before or after.
+    if (others < 0) ++commits_;
+    return {others, commits_};
 }
 void PersistentStoreCoordinator::rollbackTransaction() {
     // Called after a failure that is the one reported; nothing more can be done if SQLite refuses.
