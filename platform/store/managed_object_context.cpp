@@ -392,7 +392,7 @@ Result<void> ManagedObjectContext::save() {
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
     countSavedRows();
-    countsVersion_ = store_->fileVersion();
+    ++countsVersion_.own;  // the commit of this save, the file's only change since the check
     FetchedResultsController::SaveReport report(std::move(touched));
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();
@@ -411,10 +411,14 @@ Result<void> ManagedObjectContext::save() {
         o->committed_.reset();
         report.updated[e].insert(o->rowKey_);
     }
+    // A new object that only this save still holds goes with it: it needs no entry among the live
+    // rows (the row's next object comes from the file). Most saves insert rows of one entity: its
+    // table of live rows grows once for the objects that stay.
+    const auto held = [](const std::shared_ptr<ManagedObject>& o) { return o.use_count() > 1; };
     if (!inserted.empty()) {
-        // Most saves insert rows of one entity: its table of live rows grows once.
         const size_t first = inserted.front()->entity_->index();
-        registered_[first].reserve(registered_[first].size() + inserted.size());
+        registered_[first].reserve(registered_[first].size() +
+                                   size_t(std::count_if(inserted.begin(), inserted.end(), held)));
     }
     // A row of a few kB at most sets the size new rows start with; a huge text does not.
     constexpr size_t kLargestRowBytesHint = 4096;
@@ -425,7 +429,7 @@ Result<void> ManagedObjectContext::save() {
         rowBytesHint_[e] = std::max(rowBytesHint_[e], std::min(o.values_.textBytes(), kLargestRowBytesHint));
         o.state_ = ManagedObject::State::Persistent;
         o.rowKey_ = newKeys[i];
-        registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
+        if (held(inserted[i])) registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
     }
 
     std::erase_if(controllers_, [](const auto& c) { return c.expired(); });

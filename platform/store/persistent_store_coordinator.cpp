@@ -45,11 +45,13 @@ std::string fetchIndexName(const EntityDescription& entity, const FetchIndex& in
 }
 
 // Makes a statement ready for its next run after stepping it; SQLite's error (read before the reset)
-// when a step failed with `failed`.
-Result<void> finishStatement(const SqliteDatabase& db, SqliteStatement& stmt, int failed) {
+// when a step failed with `failed`. A statement whose every run binds all its parameters (a row's
+// insert or update) keeps its bindings: clearing them per row costs time for nothing.
+Result<void> finishStatement(const SqliteDatabase& db, SqliteStatement& stmt, int failed,
+                             bool keepBindings = false) {
     Result<void> result;
     if (failed) result = db.lastError();
-    stmt.reset();
+    stmt.reset(!keepBindings);
     return result;
 }
 
@@ -350,7 +352,7 @@ Result<int64_t> PersistentStoreCoordinator::insertRow(const EntityDescription& e
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
     int failed = 0;
     stmt->step(&failed);
-    if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
+    if (auto done = finishStatement(*db_, *stmt, failed, true); !done) return done.error();
     return db_->lastInsertRowId();
 }
 
@@ -374,7 +376,7 @@ Result<void> PersistentStoreCoordinator::updateRow(const EntityDescription& enti
     stmt->bindInt64(keyParameter, key);
     int failed = 0;
     stmt->step(&failed);
-    return finishStatement(*db_, *stmt, failed);
+    return finishStatement(*db_, *stmt, failed, true);
 }
 
 Result<void> PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key) {

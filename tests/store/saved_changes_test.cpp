@@ -37,9 +37,17 @@ std::vector<ResultCase> resultCases() {
     return {
         {"two keys, nothing read", {}, {{"pinned", false}, {"time", false}}, 0, {}},
         {"two keys, first page read", {}, {{"pinned", false}, {"time", false}}, 0, {0, 5, 20}},
-        {"two keys up and down, rows here and there read", {}, {{"pinned", true}, {"time", false}}, 0, {3, 70, 41}},
+        {"two keys up and down, rows here and there read",
+         {},
+         {{"pinned", true}, {"time", false}},
+         0,
+         {3, 70, 41}},
         {"a filter, one key", Predicate::where("kind", "1"), {{"time", true}}, 0, {1}},
-        {"an absent filter, two keys", Predicate::isAbsent("cropID"), {{"time", false}, {"pinned", true}}, 0, {}},
+        {"an absent filter, two keys",
+         Predicate::isAbsent("cropID"),
+         {{"time", false}, {"pinned", true}},
+         0,
+         {}},
         {"a limit", {}, {{"pinned", false}, {"time", false}}, 9, {2}},
         {"stored order", {}, {}, 0, {10}},
     };
@@ -138,14 +146,16 @@ TEST_F(SavedChangesTest, RowsDeletedOrMovedOutOfALazyResultKeepTheirPlaceAndValu
     request.sortDescriptors = {{"time", false}};
     auto controller = FetchedResultsController::create(request, context_);
     ASSERT_TRUE(controller->performFetch());
-    const auto text = [&](size_t row) { return controller->objectAtIndexPath(IndexPath(0, row))->valueForKey("text"); };
+    const auto text = [&](size_t row) {
+        return controller->objectAtIndexPath(IndexPath(0, row))->valueForKey("text");
+    };
 
     SavedRow deleted = rows_[30], movedOut = rows_[20], movedUp = rows_[5], tied = rows_[12];
-    context_->deleteObject(deleted);                   // row 9
-    movedOut->setValue_forKey("2", "kind");            // row 19 leaves the filter
-    movedUp->setValue_forKey("200", "time");           // row 34 becomes the newest
-    tied->setValue_forKey("125", "time");              // row 27 ties with row 14 (the older key first)
-    context_->deleteObject(rows_[31]);  // row 8, changed once deleted
+    context_->deleteObject(deleted);          // row 9
+    movedOut->setValue_forKey("2", "kind");   // row 19 leaves the filter
+    movedUp->setValue_forKey("200", "time");  // row 34 becomes the newest
+    tied->setValue_forKey("125", "time");     // row 27 ties with row 14 (the older key first)
+    context_->deleteObject(rows_[31]);        // row 8, changed once deleted
     rows_[31]->setValue_forKey("999", "time");
     auto fresh = insert(*context_, "Question", {{"kind", "1"}, {"time", "150"}, {"text", "fresh"}});
     ASSERT_TRUE(context_->save());
