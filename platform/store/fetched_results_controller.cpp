@@ -63,7 +63,6 @@ Result<void> FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& 
         auto count = context_->countStoredRows(request_);
         if (!count) return count.error();
         entity_ = entity;
-        rows.assign(*count, Row{kUnreadKey, nullptr});
         sections.push_back({"", 0, *count});
         return {};
     }
@@ -105,7 +104,8 @@ Result<void> FetchedResultsController::performFetch() {
     if (auto fetched = fetchRows(true, rows, sections); !fetched) return fetched;
     rows_ = std::move(rows);
     sections_ = std::move(sections);
-    unreadKeys_ = std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.key == kUnreadKey; });
+    count_ = sections_.empty() ? 0 : sections_.back().offset + sections_.back().count;
+    unreadKeys_ = count_ - rows_.size();
     allObjects_.clear();
     drift_.reset();
     if (unreadKeys_ > 0) fileVersion_ = context_->persistentStoreCoordinator()->fileVersion();
@@ -117,13 +117,13 @@ Result<void> FetchedResultsController::performFetch() {
 }
 
 void FetchedResultsController::readKeys(size_t first, size_t limit) const {
-    if (drift_)
-        return readKeysThroughDrift(limit == 0 ? rows_.size() : std::min(rows_.size(), first + limit));
+    if (drift_) return readKeysThroughDrift(limit == 0 ? count_ : std::min(count_, first + limit));
     // A file that cannot be read leaves the keys unread: their rows have no object.
     const auto read = context_->fetchStoredKeys(request_, first, limit);
     if (!read) return;
     const std::vector<int64_t>& keys = *read;
-    for (size_t i = 0; i < keys.size() && first + i < rows_.size(); ++i) {
+    reachRows(std::min(count_, first + keys.size()));
+    for (size_t i = 0; i < keys.size() && first + i < count_; ++i) {
         Row& row = rows_[first + i];
         if (row.key != kUnreadKey) continue;
         row.key = keys[i];
@@ -133,6 +133,10 @@ void FetchedResultsController::readKeys(size_t first, size_t limit) const {
 
 void FetchedResultsController::readAllKeys() const {
     if (unreadKeys_ > 0) readKeys(0, 0);
+}
+
+void FetchedResultsController::reachRows(size_t end) const {
+    if (rows_.size() < end) rows_.resize(end, Row{kUnreadKey, nullptr});
 }
 
 void FetchedResultsController::readKeysThroughDrift(size_t end) const {
@@ -148,6 +152,7 @@ void FetchedResultsController::readKeysThroughDrift(size_t end) const {
         --unreadKeys_;
     };
     if (end == 0) return;
+    reachRows(end);
     // A file that cannot be read leaves the keys unread: their rows have no object.
     std::ignore = context_->visitStoredRows(request_, [&](const PersistentStoreCoordinator::StoredRow& row) {
         if (drift.joined.count(row.key())) return true;
@@ -274,9 +279,10 @@ void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTo
 
 const std::shared_ptr<ManagedObject>& FetchedResultsController::objectAt(size_t position) const {
     static const std::shared_ptr<ManagedObject> none;
+    const auto unread = [&] { return position >= rows_.size() || rows_[position].key == kUnreadKey; };
+    if (unread()) readKeys(position - position % kKeyRun, kKeyRun);
+    if (unread()) return none;  // the file could not be read
     const Row& row = rows_[position];
-    if (row.key == kUnreadKey) readKeys(position - position % kKeyRun, kKeyRun);
-    if (row.key == kUnreadKey) return none;  // the file could not be read
     if (!row.object) row.object = context_->objectForRow(*entity_, row.key);
     return row.object;
 }
@@ -291,11 +297,11 @@ IndexPath FetchedResultsController::indexPathAt(const std::vector<FetchedResults
 
 const std::vector<std::shared_ptr<ManagedObject>>& FetchedResultsController::fetchedObjects() const {
     // Cleared whenever the rows change, so a list of another length is one still to be made.
-    if (allObjects_.size() != rows_.size()) {
+    if (allObjects_.size() != count_) {
         readAllKeys();
         allObjects_.clear();
-        allObjects_.reserve(rows_.size());
-        for (size_t p = 0; p < rows_.size(); ++p) allObjects_.push_back(objectAt(p));
+        allObjects_.reserve(count_);
+        for (size_t p = 0; p < count_; ++p) allObjects_.push_back(objectAt(p));
     }
     return allObjects_;
 }
@@ -350,6 +356,7 @@ void FetchedResultsController::contextDidSave(const SaveReport& report) {
     const std::vector<FetchedResultsSectionInfo> oldSections = std::move(sections_);
     rows_ = std::move(newRows);
     sections_ = std::move(newSections);
+    count_ = rows_.size();
     unreadKeys_ = 0;
     allObjects_.clear();
 

@@ -89,7 +89,7 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // Empty before the first successful performFetch().
     const std::vector<FetchedResultsSectionInfo>& sections() const { return sections_; }
     // How many objects the result holds, over all sections.
-    size_t numberOfFetchedObjects() const { return rows_.size(); }
+    size_t numberOfFetchedObjects() const { return count_; }
     // Every fetched object, section after section (all of them made).
     const std::vector<std::shared_ptr<ManagedObject>>& fetchedObjects() const;
     // The objects of one section (all of them made); empty outside the result.
@@ -165,6 +165,8 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // some are not read yet.
     void readKeys(size_t first, size_t limit) const;
     void readAllKeys() const;
+    // Makes room in rows_ for the rows before `end` (unread ones where there was none).
+    void reachRows(size_t end) const;
     const std::shared_ptr<ManagedObject>& objectAt(size_t position) const;
     IndexPath indexPathAt(const std::vector<FetchedResultsSectionInfo>& sections, size_t position) const;
 
@@ -175,7 +177,10 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     std::weak_ptr<FetchedResultsControllerDelegate> delegate_;
     bool registered_ = false;
     std::vector<FetchedResultsSectionInfo> sections_;
+    // The rows from the first up to the last one whose key was read; the rest of the count_ rows are
+    // still to be read (a list costs what it shows, not a slot per row).
     mutable std::vector<Row> rows_;
+    size_t count_ = 0;
     mutable size_t unreadKeys_ = 0;                                   // rows whose keys are still to be read
     mutable std::vector<std::shared_ptr<ManagedObject>> allObjects_;  // fetchedObjects(), once asked for
     // The request's sort keys and comparisons by attribute position, for the last successful fetch.
