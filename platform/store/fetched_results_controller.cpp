@@ -218,17 +218,6 @@ bool FetchedResultsController::noteChanges() {
 }
 
 void FetchedResultsController::applyChanges() {
-    // Only this save may have changed the file since the notes were taken; else the notes do not
-    // tell the fetch's order, and the keys still to be read come as the file holds them.
-    const auto version = context_->persistentStoreCoordinator()->fileVersion();
-    const bool alone =
-        version == PersistentStoreCoordinator::FileVersion{fileVersion_.others, fileVersion_.own + 1};
-    fileVersion_ = version;
-    if (!alone) {
-        noted_.clear();
-        drift_.reset();
-        return;
-    }
     if (!drift_) drift_.emplace();
     Drift& drift = *drift_;
     const auto before = [&](const LeftRow& a, const LeftRow& b) {
@@ -254,14 +243,18 @@ void FetchedResultsController::applyChanges() {
     noted_.clear();
 }
 
-void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTouched) {
+void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTouched,
+                                               const PersistentStoreCoordinator::FileVersion& version) {
     noting_ = false;
     noted_.clear();
+    // Notes hold only for the file the result was read from: not after another context's or
+    // connection's save, whose changes are not known here.
+    fileKnown_ = unreadKeys_ > 0 && version == fileVersion_;
+    if (!fileKnown_) drift_.reset();  // the keys still to be read come as the file holds them
     if (!entity_ || !entityTouched[entity_->index()]) return;
     // Without a delegate the result stays as fetched: the rows the save moves are noted, so the keys
     // not read yet can still be found after it. A delegate is told the change from the whole result.
-    if (unreadKeys_ > 0 && !delegate_.lock() &&
-        context_->persistentStoreCoordinator()->fileVersion() == fileVersion_ && noteChanges()) {
+    if (fileKnown_ && !delegate_.lock() && noteChanges()) {
         noting_ = true;
     } else {
         readAllKeys();
@@ -338,6 +331,9 @@ std::optional<IndexPath> FetchedResultsController::indexPathForObject(
 }
 
 void FetchedResultsController::contextDidSave(const SaveReport& report) {
+    // A save that left the entity's rows alone, or whose changes are noted, keeps the notes true.
+    if (fileKnown_ && (noting_ || !entity_ || !report.entityTouched[entity_->index()]))
+        fileVersion_ = report.fileVersion;
     if (noting_) {
         noting_ = false;
         applyChanges();

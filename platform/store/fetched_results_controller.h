@@ -103,13 +103,15 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // What a save wrote, by entity index: the entities it changed, the keys of updated rows and the
     // deleted objects by their keys (inserted rows are told apart by the new fetch).
     struct SaveReport {
-        explicit SaveReport(std::vector<bool> touched)
+        SaveReport(std::vector<bool> touched, PersistentStoreCoordinator::FileVersion version)
             : entityTouched(std::move(touched)),
               updated(entityTouched.size()),
-              deleted(entityTouched.size()) {}
+              deleted(entityTouched.size()),
+              fileVersion(version) {}
         std::vector<bool> entityTouched;
         std::vector<std::unordered_set<int64_t>> updated;
         std::vector<std::unordered_map<int64_t, std::shared_ptr<ManagedObject>>> deleted;
+        PersistentStoreCoordinator::FileVersion fileVersion;  // the file's once written
     };
     struct Row {
         int64_t key = 0;                                // 0 for an object not saved when fetched
@@ -146,7 +148,9 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     static constexpr size_t kMostDriftRows = 4096;
 
     FetchedResultsController() = default;
-    void contextWillSave(const std::vector<bool>& entityTouched);
+    // `version`: the file the save starts from, which only the save changes until it is told done.
+    void contextWillSave(const std::vector<bool>& entityTouched,
+                         const PersistentStoreCoordinator::FileVersion& version);
     void contextDidSave(const SaveReport& report);
     // Notes the context's pending changes of the entity that bear on this result; false (nothing
     // noted) when the drift would grow too large.
@@ -189,6 +193,7 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     mutable std::optional<Drift> drift_;
     // The file the result and its drift describe; another context's save makes it another file.
     PersistentStoreCoordinator::FileVersion fileVersion_;
+    bool fileKnown_ = false;        // the save under way starts from fileVersion_
     std::vector<RowChange> noted_;  // by the save under way, applied once it wrote them
     bool noting_ = false;
 };

@@ -244,7 +244,7 @@ Result<size_t> ManagedObjectContext::countStoredRows(const FetchRequest& request
         filter += c.value ? "=" + std::to_string(c.value->size()) + ":" + *c.value : std::string(" absent");
         filter += ';';
     }
-    checkStoredCounts();
+    checkStoredCounts(store_->fileVersion());
     auto& counts = storedCounts_[r.entity->index()];
     size_t count = 0;
     if (auto it = counts.find(filter); it != counts.end()) {
@@ -303,8 +303,7 @@ bool ManagedObjectContext::StoredCount::matches(const RowValues& values) const {
     return true;
 }
 
-void ManagedObjectContext::checkStoredCounts() {
-    const auto version = store_->fileVersion();
+void ManagedObjectContext::checkStoredCounts(const PersistentStoreCoordinator::FileVersion& version) {
     if (version == countsVersion_) return;
     for (auto& counts : storedCounts_) counts.clear();
     countsVersion_ = version;
@@ -351,21 +350,23 @@ Result<void> ManagedObjectContext::save() {
         return {};
     }
 
-    // Rows about to go keep their values for whoever still holds them. Controllers that read their
-    // rows' keys as they are asked for take the rest now, before the file changes under them, and
-    // keep the objects of their rows that go.
+    // Rows about to go keep their values for whoever still holds them.
     for (const auto& o : deleted_)
         if (o->fault_) o->fire();
     std::vector<bool> touched(registered_.size(), false);
     for (const auto* list : {&inserted_, &updated_, &deleted_})
         for (const auto& o : *list) touched[o->entity_->index()] = true;
-    std::erase_if(controllers_, [](const auto& c) { return c.expired(); });
-    for (const auto& weak : std::vector(controllers_))
-        if (auto controller = weak.lock()) controller->contextWillSave(touched);
 
     if (auto begun = store_->beginTransaction(); !begun) return begun;
-    // The counts follow this save only when they held for the file it starts from.
-    checkStoredCounts();
+    // The file as this save finds it, no other writer until the commit: the counts follow this save
+    // only when they held for it. Controllers whose rows' keys are still to be read note what the
+    // save moves, or take the rest now, before the file changes under them, and keep the objects of
+    // their rows that go.
+    const auto version = store_->fileVersion();
+    checkStoredCounts(version);
+    std::erase_if(controllers_, [](const auto& c) { return c.expired(); });
+    for (const auto& weak : std::vector(controllers_))
+        if (auto controller = weak.lock()) controller->contextWillSave(touched, version);
     std::vector<int64_t> newKeys;
     newKeys.reserve(inserted_.size());
     // The writes in order (deletes, changes, inserts) up to the first that fails; then the test's
@@ -392,8 +393,9 @@ Result<void> ManagedObjectContext::save() {
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
     countSavedRows();
-    ++countsVersion_.own;  // the commit of this save, the file's only change since the check
-    FetchedResultsController::SaveReport report(std::move(touched));
+    // The commit of this save is the file's only change since `version`.
+    countsVersion_ = {version.others, version.own + 1};
+    FetchedResultsController::SaveReport report(std::move(touched), countsVersion_);
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();
     updated_.clear();

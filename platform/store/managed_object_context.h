@@ -133,7 +133,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::vector<std::unordered_map<std::string, StoredCount>> storedCounts_;
     PersistentStoreCoordinator::FileVersion countsVersion_;
     // Drops the counts when the file changed since they were made (another context's save).
-    void checkStoredCounts();
+    void checkStoredCounts(const PersistentStoreCoordinator::FileVersion& version);
     // By entity: the text bytes of the largest row the last save inserted, so a new row's values
     // take one buffer of the right size.
     std::vector<size_t> rowBytesHint_;
