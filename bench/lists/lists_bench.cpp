@@ -215,6 +215,54 @@ void BM_ChatListRebuildAfterASave(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatListRebuildAfterASave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The whole cycle a list goes through when one of its rows changes (a reply count a page load
+// brings, say): the change of the list's first row, its save, the rebuild and the layout, all timed.
+void BM_QuestionListChangeSaveRebuild(benchmark::State& state) {
+    StoreFixture f;
+    f.storeQuestions(static_cast<int>(state.range(0)));
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab);
+    int round = 0;
+    for (auto _ : state) {
+        const auto& controller = tab->fetchedResultsController();
+        if (auto row = std::dynamic_pointer_cast<ListModel>(
+                controller ? controller->objectAtIndexPath(IndexPath(0, 0)) : nullptr))
+            row->setReplayCount1(std::to_string(++round));
+        if (!f.context->save()) state.SkipWithError("save failed");
+        tab->startFRCDoreloadData(true);
+        tab->tableView()->layoutIfNeeded();
+        benchmark::DoNotOptimize(tab->tableView()->visibleCells().size());
+    }
+    state.counters["rows"] = static_cast<double>(tab->tableView()->numberOfRowsInSection(0));
+}
+BENCHMARK(BM_QuestionListChangeSaveRebuild)
+    ->Arg(100)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+void BM_ChatListChangeSaveRebuild(benchmark::State& state) {
+    StoreFixture f;
+    registerMessagesScenes();
+    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
+    f.storeChats(static_cast<int>(state.range(0)));
+    auto screen = ViewControllerBase::create<MessageVC>();
+    f.show(screen);
+    auto table = screen->firstTableView();
+    int round = 0;
+    for (auto _ : state) {
+        auto controller = screen->fetchedResultsControllerAt(0);
+        if (auto row = controller ? controller->objectAtIndexPath(IndexPath(0, 0)) : nullptr)
+            row->setValue_forKey(std::to_string(++round % 5), "unReadMessages");
+        if (!f.context->save()) state.SkipWithError("save failed");
+        screen->startFirstFRCDoReloadData(true);
+        table->layoutIfNeeded();
+        benchmark::DoNotOptimize(table->visibleCells().size());
+    }
+    state.counters["rows"] = static_cast<double>(table->numberOfRowsInSection(0));
+}
+BENCHMARK(BM_ChatListChangeSaveRebuild)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // 20 questions on the page; with an argument, the first one's text has that many megabytes.
 void BM_QuestionPageWithLongText(benchmark::State& state) {
     StoreFixture f;
@@ -348,27 +396,32 @@ BENCHMARK(BM_NoticesPageWithLongAnswer)->Arg(0)->Arg(5)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::run(argc, argv,
-                            {
-                                {"BM_QuestionListRebuild/10000/iterations:40",
-                                 "BM_QuestionListRebuild/100/iterations:40", "≤ 1.5 (and ≤ 4 ms)"},
-                                {"BM_ChatListRebuild/10000/iterations:40",
-                                 "BM_ChatListRebuild/100/iterations:40", "≤ 1.5 (and ≤ 4 ms)"},
-                                {"BM_QuestionListRebuildAfterASave/10000/iterations:20",
-                                 "BM_QuestionListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
-                                {"BM_ChatListRebuildAfterASave/10000/iterations:20",
-                                 "BM_ChatListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
-                                {"BM_QuestionPageWithLongText/5/iterations:3",
-                                 "BM_QuestionPageWithLongText/0/iterations:3", "5 MB page ≤ 50 ms"},
-                                {"BM_NoticesPageWithLongAnswer/5/iterations:3",
-                                 "BM_NoticesPageWithLongAnswer/0/iterations:3", "5 MB page ≤ 50 ms"},
-                                // A huge question, on CPU time.
-                                onCpu("BM_QuestionTabOpenWithHugeText/5/iterations:10",
-                                      "BM_QuestionTabOpenWithHugeText/0/iterations:10", "≤ 100 ms"),
-                                onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
-                                      "BM_QuestionScrollStepOverHugeText/0/iterations:50", "≤ 16 ms and ≈ 1"),
-                                onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
-                                      "BM_QuestionScrollStepOverHugeText/2/iterations:50",
-                                      "≈ 1 (a row that just fills its lines)"),
-                            });
+    return benchratios::run(
+        argc, argv,
+        {
+            {"BM_QuestionListRebuild/10000/iterations:40", "BM_QuestionListRebuild/100/iterations:40",
+             "≤ 1.5 (and ≤ 4 ms)"},
+            {"BM_ChatListRebuild/10000/iterations:40", "BM_ChatListRebuild/100/iterations:40",
+             "≤ 1.5 (and ≤ 4 ms)"},
+            {"BM_QuestionListRebuildAfterASave/10000/iterations:20",
+             "BM_QuestionListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
+            {"BM_ChatListRebuildAfterASave/10000/iterations:20",
+             "BM_ChatListRebuildAfterASave/100/iterations:20", "≤ 1.5 (and ≤ 4 ms)"},
+            {"BM_QuestionListChangeSaveRebuild/100000/iterations:20",
+             "BM_QuestionListChangeSaveRebuild/100/iterations:20", "≤ 1.5 (and 100,000 rows ≤ 4 ms)"},
+            {"BM_ChatListChangeSaveRebuild/100000/iterations:20",
+             "BM_ChatListChangeSaveRebuild/100/iterations:20", "≤ 1.5 (and 100,000 rows ≤ 4 ms)"},
+            {"BM_QuestionPageWithLongText/5/iterations:3", "BM_QuestionPageWithLongText/0/iterations:3",
+             "5 MB page ≤ 50 ms"},
+            {"BM_NoticesPageWithLongAnswer/5/iterations:3", "BM_NoticesPageWithLongAnswer/0/iterations:3",
+             "5 MB page ≤ 50 ms"},
+            // A huge question, on CPU time.
+            onCpu("BM_QuestionTabOpenWithHugeText/5/iterations:10",
+                  "BM_QuestionTabOpenWithHugeText/0/iterations:10", "≤ 100 ms"),
+            onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
+                  "BM_QuestionScrollStepOverHugeText/0/iterations:50", "≤ 16 ms and ≈ 1"),
+            onCpu("BM_QuestionScrollStepOverHugeText/5120/iterations:50",
+                  "BM_QuestionScrollStepOverHugeText/2/iterations:50",
+                  "≈ 1 (a row that just fills its lines)"),
+        });
 }

@@ -2,7 +2,8 @@
 // same rows fetched in the order of a list screen (two text sort keys). The warm-heap pair compares
 // the store's save with raw SQLite on the same rows, as the app saves: one store kept open, so the
 // heap and the prepared statements are warm; the raw side prepares one insert and binds the same
-// texts in one transaction, on a file with the store's journal settings.
+// texts in one transaction, on a file with the store's journal settings; both on tmpfs (the CPU's
+// work alone) and in the temp folder.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -31,10 +32,18 @@ std::shared_ptr<platform::ManagedObjectModel> benchModel() {
     return model;
 }
 
+// Where the files go: the temp folder, or with `memory` a tmpfs (/dev/shm) where writing costs
+// little, so the comparison shows CPU work alone (the temp folder when there is no /dev/shm).
+std::filesystem::path benchRoot(bool memory) {
+    std::error_code error;
+    if (memory && std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 class BenchDir {
   public:
-    BenchDir()
-        : path_(std::filesystem::temp_directory_path() / ("yzt-bench-store-" + std::to_string(getpid()))) {
+    explicit BenchDir(bool memory = false)
+        : path_(benchRoot(memory) / ("yzt-bench-store-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(path_);
     }
     ~BenchDir() { std::filesystem::remove_all(path_); }
@@ -115,6 +124,16 @@ void BM_FetchSortedByTwoKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchSortedByTwoKeys)->Unit(benchmark::kMillisecond);
 
+// Folds the write-ahead log into the file and empties it, through a connection of its own, so each
+// round of a warm-heap pair writes its rows from the same start whatever the rounds before wrote
+// (else one side pays the log's checkpoints more often than the other).
+void emptyLog(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 // The texts of kRows rows, made once: both sides of the warm-heap pair write the same values.
 std::vector<std::vector<std::string>> rowTexts() {
     std::mt19937 random(3);
@@ -124,10 +143,12 @@ std::vector<std::vector<std::string>> rowTexts() {
     return rows;
 }
 
+// Argument 1: on tmpfs; 0: in the temp folder (on disk where it is not a tmpfs).
 void BM_SaveRowsWarmHeap(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir(state.range(0) == 1);
     const auto texts = rowTexts();
-    auto context = openContext(dir.file("warm.sqlite"));
+    const auto path = dir.file("warm.sqlite");
+    auto context = openContext(path);
     platform::FetchRequest all("ListModel");
     for (auto _ : state) {
         for (const auto& values : texts) {
@@ -140,19 +161,23 @@ void BM_SaveRowsWarmHeap(benchmark::State& state) {
         if (auto rows = context->executeFetchRequest(all))
             for (const auto& row : *rows) context->deleteObject(row);
         if (!context->save()) state.SkipWithError("delete failed");
+        emptyLog(path);
         state.ResumeTiming();
     }
     state.counters["rows_per_second"] =
         benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SaveRowsWarmHeap)
+    ->ArgName("tmpfs")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
 void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir(state.range(0) == 1);
     const auto texts = rowTexts();
     sqlite3* db = nullptr;
     sqlite3_open(dir.file("raw.sqlite").c_str(), &db);
@@ -179,6 +204,7 @@ void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
             state.SkipWithError("commit failed");
         state.PauseTiming();
         sqlite3_exec(db, "DELETE FROM rows", nullptr, nullptr, nullptr);
+        emptyLog(dir.file("raw.sqlite"));
         state.ResumeTiming();
     }
     sqlite3_finalize(insert);
@@ -187,6 +213,9 @@ void BM_RawSQLiteInsertWarmHeap(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * kRows, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RawSQLiteInsertWarmHeap)
+    ->ArgName("tmpfs")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2)
     ->Repetitions(15)
@@ -195,9 +224,13 @@ BENCHMARK(BM_RawSQLiteInsertWarmHeap)
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string store = "BM_SaveRowsWarmHeap/min_time:0.200/repeats:15";
-    const std::string raw = "BM_RawSQLiteInsertWarmHeap/min_time:0.200/repeats:15";
-    return benchratios::run(
-        argc, argv,
-        {benchratios::Pair(store, raw, "≤ 1.2").onCpuTime(), benchratios::Pair(store, raw, "≤ 1.2")}, true);
+    std::vector<benchratios::Pair> pairs;
+    for (const char* where : {"tmpfs:1", "tmpfs:0"}) {
+        const std::string store = std::string("BM_SaveRowsWarmHeap/") + where + "/min_time:0.200/repeats:15";
+        const std::string raw =
+            std::string("BM_RawSQLiteInsertWarmHeap/") + where + "/min_time:0.200/repeats:15";
+        pairs.push_back(benchratios::Pair(store, raw, "≤ 1.2").onCpuTime());
+        pairs.push_back(benchratios::Pair(store, raw, "≤ 1.2"));
+    }
+    return benchratios::run(argc, argv, pairs, true);
 }

@@ -50,11 +50,19 @@ Result<void> FetchedResultsController::fetchRows(bool byRuns, std::vector<Row>& 
                      "entity \"" + entity->name() + "\" has no attribute \"" + *sectionKey_ + "\"");
     rows.clear();
     sections.clear();
+    if (entity) {
+        // The request's names are the entity's (a fetch with another name fails below).
+        sorts_.clear();
+        comparisons_.clear();
+        for (const auto& s : request_.sortDescriptors)
+            if (auto index = entity->attributeIndex(s.key)) sorts_.emplace_back(*index, s.ascending);
+        for (const auto& c : request_.predicate.comparisons())
+            if (auto index = entity->attributeIndex(c.key)) comparisons_.emplace_back(*index, c.value);
+    }
     if (byRuns && entity && !sectionKey_ && !context_->hasPendingChanges(*entity)) {
         auto count = context_->countStoredRows(request_);
         if (!count) return count.error();
         entity_ = entity;
-        rows.assign(*count, Row{kUnreadKey, nullptr});
         sections.push_back({"", 0, *count});
         return {};
     }
@@ -96,8 +104,11 @@ Result<void> FetchedResultsController::performFetch() {
     if (auto fetched = fetchRows(true, rows, sections); !fetched) return fetched;
     rows_ = std::move(rows);
     sections_ = std::move(sections);
-    unreadKeys_ = std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.key == kUnreadKey; });
+    count_ = sections_.empty() ? 0 : sections_.back().offset + sections_.back().count;
+    unreadKeys_ = count_ - rows_.size();
     allObjects_.clear();
+    drift_.reset();
+    if (unreadKeys_ > 0) fileVersion_ = context_->persistentStoreCoordinator()->fileVersion();
     if (!registered_) {
         context_->registerController(shared_from_this());
         registered_ = true;
@@ -106,11 +117,13 @@ Result<void> FetchedResultsController::performFetch() {
 }
 
 void FetchedResultsController::readKeys(size_t first, size_t limit) const {
+    if (drift_) return readKeysThroughDrift(limit == 0 ? count_ : std::min(count_, first + limit));
     // A file that cannot be read leaves the keys unread: their rows have no object.
     const auto read = context_->fetchStoredKeys(request_, first, limit);
     if (!read) return;
     const std::vector<int64_t>& keys = *read;
-    for (size_t i = 0; i < keys.size() && first + i < rows_.size(); ++i) {
+    reachRows(std::min(count_, first + keys.size()));
+    for (size_t i = 0; i < keys.size() && first + i < count_; ++i) {
         Row& row = rows_[first + i];
         if (row.key != kUnreadKey) continue;
         row.key = keys[i];
@@ -122,25 +135,147 @@ void FetchedResultsController::readAllKeys() const {
     if (unreadKeys_ > 0) readKeys(0, 0);
 }
 
+void FetchedResultsController::reachRows(size_t end) const {
+    if (rows_.size() < end) rows_.resize(end, Row{kUnreadKey, nullptr});
+}
+
+void FetchedResultsController::readKeysThroughDrift(size_t end) const {
+    // The file's order from its first row, the joined rows left out and the left ones merged in at
+    // their places then: the result as fetched, up to `end`.
+    const Drift& drift = *drift_;
+    size_t position = 0, left = 0;
+    const auto place = [&](int64_t key, const std::shared_ptr<ManagedObject>& object) {
+        Row& row = rows_[position++];
+        if (row.key != kUnreadKey) return;
+        row.key = key;
+        if (!row.object) row.object = object;
+        --unreadKeys_;
+    };
+    if (end == 0) return;
+    reachRows(end);
+    // A file that cannot be read leaves the keys unread: their rows have no object.
+    std::ignore = context_->visitStoredRows(request_, [&](const PersistentStoreCoordinator::StoredRow& row) {
+        if (drift.joined.count(row.key())) return true;
+        for (; left < drift.left.size() && leftFirst(drift.left[left], row); ++left) {
+            place(drift.left[left].key, drift.left[left].object);
+            if (position == end) return false;
+        }
+        place(row.key(), nullptr);
+        return position < end;
+    });
+    for (; position < end && left < drift.left.size(); ++left)
+        place(drift.left[left].key, drift.left[left].object);
+    if (unreadKeys_ == 0) drift_.reset();
+}
+
+bool FetchedResultsController::matches(const RowValues& values) const {
+    for (const auto& [index, value] : comparisons_)
+        if (values.at(index) != (value ? RowValues::Value(*value) : std::nullopt)) return false;
+    return true;
+}
+
+FetchedResultsController::SortValues FetchedResultsController::sortValuesOf(const RowValues& values) const {
+    SortValues out;
+    out.reserve(sorts_.size());
+    for (const auto& [index, ascending] : sorts_) {
+        const auto value = values.at(index);
+        out.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
+    }
+    return out;
+}
+
+bool FetchedResultsController::leftFirst(const LeftRow& left,
+                                         const PersistentStoreCoordinator::StoredRow& row) const {
+    for (size_t s = 0; s < sorts_.size(); ++s) {
+        const auto& value = left.sortValues[s];
+        const int c =
+            compareRowValues(value ? RowValues::Value(*value) : std::nullopt, row.value(sorts_[s].first));
+        if (c != 0) return sorts_[s].second ? c < 0 : c > 0;
+    }
+    return left.key < row.key();
+}
+
+bool FetchedResultsController::noteChanges() {
+    noted_.clear();
+    const auto ours = [&](const std::shared_ptr<ManagedObject>& o) { return o->entity_ == entity_; };
+    for (const auto& o : context_->deletedObjects())
+        if (ours(o) && matches(o->storedValues()))
+            noted_.push_back({o, sortValuesOf(o->storedValues()), false, true});
+    for (const auto& o : context_->updatedObjects()) {
+        if (!ours(o)) continue;
+        const RowValues &before = o->storedValues(), &after = o->values_;
+        const bool was = matches(before), is = matches(after);
+        // A row that matches before and after with the same sort values keeps its place.
+        if (was == is && (!was || sortValuesOf(before) == sortValuesOf(after))) continue;
+        noted_.push_back({o, was ? std::optional(sortValuesOf(before)) : std::nullopt, is, false});
+    }
+    for (const auto& o : context_->insertedObjects())
+        if (ours(o) && matches(o->values_)) noted_.push_back({o, std::nullopt, true, false});
+    const size_t drifted = drift_ ? drift_->left.size() + drift_->joined.size() : 0;
+    if (drifted + noted_.size() <= kMostDriftRows) return true;
+    noted_.clear();
+    return false;
+}
+
+void FetchedResultsController::applyChanges() {
+    if (!drift_) drift_.emplace();
+    Drift& drift = *drift_;
+    const auto before = [&](const LeftRow& a, const LeftRow& b) {
+        for (size_t s = 0; s < sorts_.size(); ++s) {
+            const auto &x = a.sortValues[s], &y = b.sortValues[s];
+            const int c = compareRowValues(x ? RowValues::Value(*x) : std::nullopt,
+                                           y ? RowValues::Value(*y) : std::nullopt);
+            if (c != 0) return sorts_[s].second ? c < 0 : c > 0;
+        }
+        return a.key < b.key;
+    };
+    // Deletes first, as the save wrote them: a new row may take the key of a row deleted with it.
+    for (auto& change : noted_) {
+        const int64_t key = change.object->rowKey_;
+        // A row that had joined since the fetch leaves no trace; one of the fetch's rows is left.
+        if (change.before && drift.joined.erase(key) == 0) {
+            LeftRow row{key, std::move(*change.before), change.deleted ? change.object : nullptr};
+            drift.left.insert(std::upper_bound(drift.left.begin(), drift.left.end(), row, before),
+                              std::move(row));
+        }
+        if (change.matchesAfter) drift.joined.insert(key);
+    }
+    noted_.clear();
+}
+
 void FetchedResultsController::contextWillSave(const std::vector<bool>& entityTouched,
-                                               const std::vector<std::shared_ptr<ManagedObject>>& deleted) {
+                                               const PersistentStoreCoordinator::FileVersion& version) {
+    noting_ = false;
+    noted_.clear();
+    // Notes hold only for the file the result was read from: not after another context's or
+    // connection's save, whose changes are not known here.
+    fileKnown_ = unreadKeys_ > 0 && version == fileVersion_;
+    if (!fileKnown_) drift_.reset();  // the keys still to be read come as the file holds them
     if (!entity_ || !entityTouched[entity_->index()]) return;
-    readAllKeys();
+    // Without a delegate the result stays as fetched: the rows the save moves are noted, so the keys
+    // not read yet can still be found after it. A delegate is told the change from the whole result.
+    if (fileKnown_ && !delegate_.lock() && noteChanges()) {
+        noting_ = true;
+    } else {
+        readAllKeys();
+        if (unreadKeys_ == 0) drift_.reset();
+    }
     // A row the save deletes keeps its object here, values and all, as a fetched row does.
     std::unordered_map<int64_t, const std::shared_ptr<ManagedObject>*> going;
-    for (const auto& o : deleted)
+    for (const auto& o : context_->deletedObjects())
         if (o->entity_ == entity_) going.emplace(o->rowKey_, &o);
     if (going.empty()) return;
     for (Row& row : rows_)
-        if (!row.object && row.key != 0)
+        if (!row.object && row.key != 0 && row.key != kUnreadKey)
             if (auto it = going.find(row.key); it != going.end()) row.object = *it->second;
 }
 
 const std::shared_ptr<ManagedObject>& FetchedResultsController::objectAt(size_t position) const {
     static const std::shared_ptr<ManagedObject> none;
+    const auto unread = [&] { return position >= rows_.size() || rows_[position].key == kUnreadKey; };
+    if (unread()) readKeys(position - position % kKeyRun, kKeyRun);
+    if (unread()) return none;  // the file could not be read
     const Row& row = rows_[position];
-    if (row.key == kUnreadKey) readKeys(position - position % kKeyRun, kKeyRun);
-    if (row.key == kUnreadKey) return none;  // the file could not be read
     if (!row.object) row.object = context_->objectForRow(*entity_, row.key);
     return row.object;
 }
@@ -155,11 +290,11 @@ IndexPath FetchedResultsController::indexPathAt(const std::vector<FetchedResults
 
 const std::vector<std::shared_ptr<ManagedObject>>& FetchedResultsController::fetchedObjects() const {
     // Cleared whenever the rows change, so a list of another length is one still to be made.
-    if (allObjects_.size() != rows_.size()) {
+    if (allObjects_.size() != count_) {
         readAllKeys();
         allObjects_.clear();
-        allObjects_.reserve(rows_.size());
-        for (size_t p = 0; p < rows_.size(); ++p) allObjects_.push_back(objectAt(p));
+        allObjects_.reserve(count_);
+        for (size_t p = 0; p < count_; ++p) allObjects_.push_back(objectAt(p));
     }
     return allObjects_;
 }
@@ -196,6 +331,13 @@ std::optional<IndexPath> FetchedResultsController::indexPathForObject(
 }
 
 void FetchedResultsController::contextDidSave(const SaveReport& report) {
+    // A save that left the entity's rows alone, or whose changes are noted, keeps the notes true.
+    if (fileKnown_ && (noting_ || !entity_ || !report.entityTouched[entity_->index()]))
+        fileVersion_ = report.fileVersion;
+    if (noting_) {
+        noting_ = false;
+        applyChanges();
+    }
     auto delegate = delegate_.lock();
     if (!delegate || !entity_) return;
     const size_t e = entity_->index();
@@ -210,6 +352,7 @@ void FetchedResultsController::contextDidSave(const SaveReport& report) {
     const std::vector<FetchedResultsSectionInfo> oldSections = std::move(sections_);
     rows_ = std::move(newRows);
     sections_ = std::move(newSections);
+    count_ = rows_.size();
     unreadKeys_ = 0;
     allObjects_.clear();
 

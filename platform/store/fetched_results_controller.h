@@ -6,8 +6,10 @@
 // A list costs what it shows. Without a section key, and with no unsaved change of the entity, the
 // fetch only counts the matching rows; the rows' keys are read from the file a run at a time as
 // index paths are asked for, and an object is made for a row when its index path is asked for (a
-// fault whose values are read when first used). The result stays as fetched: before a save changes
-// the file, the controller reads the keys it has not read yet. fetchedObjects() makes them all.
+// fault whose values are read when first used). The result stays as fetched: a save that changes the
+// file notes the rows it moves in or out of the result's order (re-reading the keys not read yet
+// only when it changes very many rows), so the keys still to be read are found through those notes.
+// fetchedObjects() makes them all.
 //
 // Without a section key there is one section (also when it is empty). With one, objects of equal
 // key value share a section; sections come in the order their first object has in the fetch, so sort
@@ -33,6 +35,7 @@
 #include "platform/foundation/result.h"
 #include "platform/store/fetch_request.h"
 #include "platform/store/managed_object.h"
+#include "platform/store/persistent_store_coordinator.h"
 
 namespace platform {
 
@@ -86,7 +89,7 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // Empty before the first successful performFetch().
     const std::vector<FetchedResultsSectionInfo>& sections() const { return sections_; }
     // How many objects the result holds, over all sections.
-    size_t numberOfFetchedObjects() const { return rows_.size(); }
+    size_t numberOfFetchedObjects() const { return count_; }
     // Every fetched object, section after section (all of them made).
     const std::vector<std::shared_ptr<ManagedObject>>& fetchedObjects() const;
     // The objects of one section (all of them made); empty outside the result.
@@ -100,28 +103,65 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // What a save wrote, by entity index: the entities it changed, the keys of updated rows and the
     // deleted objects by their keys (inserted rows are told apart by the new fetch).
     struct SaveReport {
-        explicit SaveReport(std::vector<bool> touched)
+        SaveReport(std::vector<bool> touched, PersistentStoreCoordinator::FileVersion version)
             : entityTouched(std::move(touched)),
               updated(entityTouched.size()),
-              deleted(entityTouched.size()) {}
+              deleted(entityTouched.size()),
+              fileVersion(version) {}
         std::vector<bool> entityTouched;
         std::vector<std::unordered_set<int64_t>> updated;
         std::vector<std::unordered_map<int64_t, std::shared_ptr<ManagedObject>>> deleted;
+        PersistentStoreCoordinator::FileVersion fileVersion;  // the file's once written
     };
     struct Row {
         int64_t key = 0;                                // 0 for an object not saved when fetched
         mutable std::shared_ptr<ManagedObject> object;  // made when first asked for
+    };
+    using SortValues = std::vector<std::optional<std::string>>;
+    // How the file's order differs from this result after saves, while some of its keys are still
+    // to be read: the result's rows that left their place in the file (in the result's order, with
+    // the sort values they had), and the keys of rows that came into the file's order since. The
+    // file's order without the joined rows, merged with the left ones, is the result as fetched.
+    struct LeftRow {
+        int64_t key = 0;
+        SortValues sortValues;
+        std::shared_ptr<ManagedObject> object;  // a deleted row's object, values and all
+    };
+    struct Drift {
+        std::vector<LeftRow> left;
+        std::unordered_set<int64_t> joined;
+    };
+    // A row a save is about to change, as it bears on this result: its sort values when it matched
+    // before the save, and whether it matches after.
+    struct RowChange {
+        std::shared_ptr<ManagedObject> object;
+        std::optional<SortValues> before;
+        bool matchesAfter = false;
+        bool deleted = false;
     };
 
     // A row whose key has not been read yet (keys of stored rows are positive).
     static constexpr int64_t kUnreadKey = INT64_MIN;
     // Keys are read in runs of this many rows.
     static constexpr size_t kKeyRun = 32;
+    // Past this many rows in a drift, a save reads the remaining keys instead of adding to it.
+    static constexpr size_t kMostDriftRows = 4096;
 
     FetchedResultsController() = default;
+    // `version`: the file the save starts from, which only the save changes until it is told done.
     void contextWillSave(const std::vector<bool>& entityTouched,
-                         const std::vector<std::shared_ptr<ManagedObject>>& deleted);
+                         const PersistentStoreCoordinator::FileVersion& version);
     void contextDidSave(const SaveReport& report);
+    // Notes the context's pending changes of the entity that bear on this result; false (nothing
+    // noted) when the drift would grow too large.
+    bool noteChanges();
+    void applyChanges();
+    bool matches(const RowValues& values) const;
+    SortValues sortValuesOf(const RowValues& values) const;
+    // Whether `left` goes before the stored row in the result's order.
+    bool leftFirst(const LeftRow& left, const PersistentStoreCoordinator::StoredRow& row) const;
+    // Reads the keys of every row before `end` through the drift.
+    void readKeysThroughDrift(size_t end) const;
     // `byRuns`: only count the rows when the entity has no unsaved change; keys come later.
     Result<void> fetchRows(bool byRuns, std::vector<Row>& rows,
                            std::vector<FetchedResultsSectionInfo>& sections);
@@ -129,6 +169,8 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     // some are not read yet.
     void readKeys(size_t first, size_t limit) const;
     void readAllKeys() const;
+    // Makes room in rows_ for the rows before `end` (unread ones where there was none).
+    void reachRows(size_t end) const;
     const std::shared_ptr<ManagedObject>& objectAt(size_t position) const;
     IndexPath indexPathAt(const std::vector<FetchedResultsSectionInfo>& sections, size_t position) const;
 
@@ -139,9 +181,21 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     std::weak_ptr<FetchedResultsControllerDelegate> delegate_;
     bool registered_ = false;
     std::vector<FetchedResultsSectionInfo> sections_;
+    // The rows from the first up to the last one whose key was read; the rest of the count_ rows are
+    // still to be read (a list costs what it shows, not a slot per row).
     mutable std::vector<Row> rows_;
+    size_t count_ = 0;
     mutable size_t unreadKeys_ = 0;                                   // rows whose keys are still to be read
     mutable std::vector<std::shared_ptr<ManagedObject>> allObjects_;  // fetchedObjects(), once asked for
+    // The request's sort keys and comparisons by attribute position, for the last successful fetch.
+    std::vector<std::pair<size_t, bool>> sorts_;
+    std::vector<std::pair<size_t, std::optional<std::string>>> comparisons_;
+    mutable std::optional<Drift> drift_;
+    // The file the result and its drift describe; another context's save makes it another file.
+    PersistentStoreCoordinator::FileVersion fileVersion_;
+    bool fileKnown_ = false;        // the save under way starts from fileVersion_
+    std::vector<RowChange> noted_;  // by the save under way, applied once it wrote them
+    bool noting_ = false;
 };
 
 }  // namespace platform

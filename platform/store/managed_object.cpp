@@ -44,6 +44,11 @@ RowValues::Value ManagedObject::valueAt(size_t index) const {
 
 void ManagedObject::setValueAt(size_t index, RowValues::Value value) {
     if (fault_) fire();
+    // The first change of a stored row keeps the values the file holds.
+    if ((state_ == State::Persistent || state_ == State::Deleted) && !committed_) {
+        if (values_.at(index) == value) return;
+        committed_ = values_;
+    }
     if (!values_.set(index, value)) return;
     if (state_ == State::Persistent && !updated_)
         if (auto context = context_.lock()) context->objectDidChange(*this);

@@ -65,11 +65,16 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
         if (fault_) fire();
         return values_;
     }
+    // The values as the file holds them: those before the object's first unsaved change.
+    const RowValues& storedValues() const { return committed_ ? *committed_ : values(); }
     void fire() const;
 
     std::shared_ptr<const EntityDescription> entity_;
     std::weak_ptr<ManagedObjectContext> context_;
     mutable RowValues values_;
+    // A stored row's values before its first unsaved change, until the save writes the change: what
+    // a save compares with to tell how the row moved in a list or a count.
+    std::optional<RowValues> committed_;
     State state_ = State::Detached;
     bool updated_ = false;
     mutable bool fault_ = false;

@@ -236,23 +236,26 @@ Result<size_t> ManagedObjectContext::countStoredRows(const FetchRequest& request
     auto resolved = resolve(managedObjectModel(), request);
     if (!resolved) return resolved.error();
     const ResolvedRequest& r = *resolved;
-    // Only a save changes the file's rows, so a count holds until then (a list rebuilt without a
-    // change counts nothing again).
+    // Only a save changes the file's rows, and it brings the counts up to date (a list rebuilt
+    // without a change, or after a save, counts nothing again).
     std::string filter;
     for (const auto& c : request.predicate.comparisons()) {
         filter += c.key;  // an identifier; the value goes with its length
         filter += c.value ? "=" + std::to_string(c.value->size()) + ":" + *c.value : std::string(" absent");
         filter += ';';
     }
+    checkStoredCounts(store_->fileVersion());
     auto& counts = storedCounts_[r.entity->index()];
     size_t count = 0;
     if (auto it = counts.find(filter); it != counts.end()) {
-        count = it->second;
+        count = it->second.count;
     } else {
         auto counted = store_->countRows(*r.entity, request.predicate);
         if (!counted) return counted.error();
         count = *counted;
-        counts.emplace(std::move(filter), count);
+        StoredCount kept{{}, count};
+        for (const auto& [index, value] : r.comparisons) kept.comparisons.emplace_back(index, *value);
+        counts.emplace(std::move(filter), std::move(kept));
     }
     if (request.fetchLimit > 0) count = std::min(count, request.fetchLimit);
     return count;
@@ -282,6 +285,49 @@ Result<std::vector<int64_t>> ManagedObjectContext::fetchStoredKeys(const FetchRe
     return keys;
 }
 
+Result<void> ManagedObjectContext::visitStoredRows(
+    const FetchRequest& request,
+    const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    auto resolved = resolve(managedObjectModel(), request);
+    if (!resolved) return resolved.error();
+    PersistentStoreCoordinator::RowQuery query;
+    query.predicate = &request.predicate;
+    query.sorts = resolved->sorts;
+    return store_->selectRows(*resolved->entity, query, visit);
+}
+
+bool ManagedObjectContext::StoredCount::matches(const RowValues& values) const {
+    for (const auto& [index, value] : comparisons)
+        if (values.at(index) != (value ? RowValues::Value(*value) : std::nullopt)) return false;
+    return true;
+}
+
+void ManagedObjectContext::checkStoredCounts(const PersistentStoreCoordinator::FileVersion& version) {
+    if (version == countsVersion_) return;
+    for (auto& counts : storedCounts_) counts.clear();
+    countsVersion_ = version;
+}
+
+void ManagedObjectContext::countSavedRows() {
+    const auto follow = [&](const Objects& objects, auto&& change) {
+        for (const auto& o : objects)
+            for (auto& [filter, kept] : storedCounts_[o->entity_->index()]) change(*o, kept);
+    };
+    const auto add = [](StoredCount& kept, long by) {
+        kept.count = size_t(std::max(0L, long(kept.count) + by));
+    };
+    follow(deleted_, [&](const ManagedObject& o, StoredCount& kept) {
+        if (kept.matches(o.storedValues())) add(kept, -1);
+    });
+    follow(updated_, [&](const ManagedObject& o, StoredCount& kept) {
+        add(kept, long(kept.matches(o.values_)) - long(kept.matches(o.storedValues())));
+    });
+    follow(inserted_, [&](const ManagedObject& o, StoredCount& kept) {
+        if (kept.matches(o.values_)) add(kept, 1);
+    });
+}
+
 Result<ManagedObjectContext::Objects> ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
     assertMainThread(__PRETTY_FUNCTION__);
     auto rows = fetchResult(request, true);
@@ -304,19 +350,23 @@ Result<void> ManagedObjectContext::save() {
         return {};
     }
 
-    // Rows about to go keep their values for whoever still holds them. Controllers that read their
-    // rows' keys as they are asked for take the rest now, before the file changes under them, and
-    // keep the objects of their rows that go.
+    // Rows about to go keep their values for whoever still holds them.
     for (const auto& o : deleted_)
         if (o->fault_) o->fire();
     std::vector<bool> touched(registered_.size(), false);
     for (const auto* list : {&inserted_, &updated_, &deleted_})
         for (const auto& o : *list) touched[o->entity_->index()] = true;
-    std::erase_if(controllers_, [](const auto& c) { return c.expired(); });
-    for (const auto& weak : std::vector(controllers_))
-        if (auto controller = weak.lock()) controller->contextWillSave(touched, deleted_);
 
     if (auto begun = store_->beginTransaction(); !begun) return begun;
+    // The file as this save finds it, no other writer until the commit: the counts follow this save
+    // only when they held for it. Controllers whose rows' keys are still to be read note what the
+    // save moves, or take the rest now, before the file changes under them, and keep the objects of
+    // their rows that go.
+    const auto version = store_->fileVersion();
+    checkStoredCounts(version);
+    std::erase_if(controllers_, [](const auto& c) { return c.expired(); });
+    for (const auto& weak : std::vector(controllers_))
+        if (auto controller = weak.lock()) controller->contextWillSave(touched, version);
     std::vector<int64_t> newKeys;
     newKeys.reserve(inserted_.size());
     // The writes in order (deletes, changes, inserts) up to the first that fails; then the test's
@@ -342,9 +392,10 @@ Result<void> ManagedObjectContext::save() {
 
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
-    for (size_t e = 0; e < touched.size(); ++e)
-        if (touched[e]) storedCounts_[e].clear();
-    FetchedResultsController::SaveReport report(std::move(touched));
+    countSavedRows();
+    // The commit of this save is the file's only change since `version`.
+    countsVersion_ = {version.others, version.own + 1};
+    FetchedResultsController::SaveReport report(std::move(touched), countsVersion_);
     Objects inserted = std::move(inserted_), updated = std::move(updated_), deleted = std::move(deleted_);
     inserted_.clear();
     updated_.clear();
@@ -352,18 +403,24 @@ Result<void> ManagedObjectContext::save() {
     for (const auto& o : deleted) {
         const size_t e = o->entity_->index();
         o->state_ = ManagedObject::State::Detached;
+        o->committed_.reset();
         registered_[e].erase(o->rowKey_);
         report.deleted[e].emplace(o->rowKey_, o);
     }
     for (const auto& o : updated) {
         const size_t e = o->entity_->index();
         o->updated_ = false;
+        o->committed_.reset();
         report.updated[e].insert(o->rowKey_);
     }
+    // A new object that only this save still holds goes with it: it needs no entry among the live
+    // rows (the row's next object comes from the file). Most saves insert rows of one entity: its
+    // table of live rows grows once for the objects that stay.
+    const auto held = [](const std::shared_ptr<ManagedObject>& o) { return o.use_count() > 1; };
     if (!inserted.empty()) {
-        // Most saves insert rows of one entity: its table of live rows grows once.
         const size_t first = inserted.front()->entity_->index();
-        registered_[first].reserve(registered_[first].size() + inserted.size());
+        registered_[first].reserve(registered_[first].size() +
+                                   size_t(std::count_if(inserted.begin(), inserted.end(), held)));
     }
     // A row of a few kB at most sets the size new rows start with; a huge text does not.
     constexpr size_t kLargestRowBytesHint = 4096;
@@ -374,7 +431,7 @@ Result<void> ManagedObjectContext::save() {
         rowBytesHint_[e] = std::max(rowBytesHint_[e], std::min(o.values_.textBytes(), kLargestRowBytesHint));
         o.state_ = ManagedObject::State::Persistent;
         o.rowKey_ = newKeys[i];
-        registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
+        if (held(inserted[i])) registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
     }
 
     std::erase_if(controllers_, [](const auto& c) { return c.expired(); });

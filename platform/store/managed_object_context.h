@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // them in the request's order, as the file holds them (pending changes not applied).
     Result<size_t> countStoredRows(const FetchRequest& request);
     Result<std::vector<int64_t>> fetchStoredKeys(const FetchRequest& request, size_t offset, size_t limit);
+    // Visits the stored rows that match the request in its order, fetch limit aside, as the file holds
+    // them: their keys and sort values. The visitor returns false to stop.
+    Result<void> visitStoredRows(
+        const FetchRequest& request,
+        const std::function<bool(const PersistentStoreCoordinator::StoredRow&)>& visit);
     // The object of a stored row: its live object, else a new one that takes its values from `row`
     // when given (a query that read every column), else a new fault.
     std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, int64_t key,
@@ -115,8 +121,20 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::vector<std::unordered_map<int64_t, std::weak_ptr<ManagedObject>>> registered_;
     Objects inserted_, updated_, deleted_;
     std::vector<std::weak_ptr<FetchedResultsController>> controllers_;
-    // Per entity index: stored-row counts by filter, kept until a save changes the entity's rows.
-    std::vector<std::unordered_map<std::string, size_t>> storedCounts_;
+    // A count of stored rows by filter (attribute positions and values), which each save brings up
+    // to date with the rows it wrote.
+    struct StoredCount {
+        std::vector<std::pair<size_t, std::optional<std::string>>> comparisons;
+        size_t count = 0;
+        bool matches(const RowValues& values) const;
+    };
+    // Counts the rows the save under way adds to or takes from each kept count.
+    void countSavedRows();
+    // Per entity index: stored-row counts by filter, for the file as it was at countsVersion_.
+    std::vector<std::unordered_map<std::string, StoredCount>> storedCounts_;
+    PersistentStoreCoordinator::FileVersion countsVersion_;
+    // Drops the counts when the file changed since they were made (another context's save).
+    void checkStoredCounts(const PersistentStoreCoordinator::FileVersion& version);
     // By entity: the text bytes of the largest row the last save inserted, so a new row's values
     // take one buffer of the right size.
     std::vector<size_t> rowBytesHint_;

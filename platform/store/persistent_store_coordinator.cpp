@@ -45,11 +45,13 @@ std::string fetchIndexName(const EntityDescription& entity, const FetchIndex& in
 }
 
 // Makes a statement ready for its next run after stepping it; SQLite's error (read before the reset)
-// when a step failed with `failed`.
-Result<void> finishStatement(const SqliteDatabase& db, SqliteStatement& stmt, int failed) {
+// when a step failed with `failed`. A statement whose every run binds all its parameters (a row's
+// insert or update) keeps its bindings: clearing them per row costs time for nothing.
+Result<void> finishStatement(const SqliteDatabase& db, SqliteStatement& stmt, int failed,
+                             bool keepBindings = false) {
     Result<void> result;
     if (failed) result = db.lastError();
-    stmt.reset();
+    stmt.reset(!keepBindings);
     return result;
 }
 
@@ -310,7 +312,21 @@ Result<void> PersistentStoreCoordinator::beginTransaction() {
     return db_->exec("BEGIN IMMEDIATE");
 }
 Result<void> PersistentStoreCoordinator::commitTransaction() {
-    return db_->exec("COMMIT");
+    auto committed = db_->exec("COMMIT");
+    if (committed) ++commits_;
+    return committed;
+}
+
+PersistentStoreCoordinator::FileVersion PersistentStoreCoordinator::fileVersion() {
+    int64_t others = -1;
+    if (auto query = db_->cached("PRAGMA data_version")) {
+        int failed = 0;
+        if ((*query)->step(&failed)) others = (*query)->columnInt64(0);
+        if (!finishStatement(*db_, **query, failed)) others = -1;
+    }
+    // A file that cannot be asked gives a version that matches nothing kept before or after.
+    if (others < 0) ++commits_;
+    return {others, commits_};
 }
 void PersistentStoreCoordinator::rollbackTransaction() {
     // Called after a failure that is the one reported; nothing more can be done if SQLite refuses.
@@ -336,7 +352,7 @@ Result<int64_t> PersistentStoreCoordinator::insertRow(const EntityDescription& e
     for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
     int failed = 0;
     stmt->step(&failed);
-    if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
+    if (auto done = finishStatement(*db_, *stmt, failed, true); !done) return done.error();
     return db_->lastInsertRowId();
 }
 
@@ -360,7 +376,7 @@ Result<void> PersistentStoreCoordinator::updateRow(const EntityDescription& enti
     stmt->bindInt64(keyParameter, key);
     int failed = 0;
     stmt->step(&failed);
-    return finishStatement(*db_, *stmt, failed);
+    return finishStatement(*db_, *stmt, failed, true);
 }
 
 Result<void> PersistentStoreCoordinator::deleteRow(const EntityDescription& entity, int64_t key) {

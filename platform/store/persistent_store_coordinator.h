@@ -83,6 +83,14 @@ class PersistentStoreCoordinator {
     // Reads the stored values of one row into `values`: true when read, false (values untouched)
     // when the row is not in the file.
     Result<bool> selectRow(const EntityDescription& entity, int64_t key, RowValues& values);
+    // Changes whenever a commit changed the file: through this coordinator (by any context on it)
+    // or through another connection (another coordinator, another process).
+    struct FileVersion {
+        int64_t others = 0;  // SQLite's data_version of the connection
+        uint64_t own = 0;    // commits through this coordinator
+        bool operator==(const FileVersion&) const = default;
+    };
+    FileVersion fileVersion();
     Result<void> beginTransaction();
     Result<void> commitTransaction();
     void rollbackTransaction();
@@ -110,6 +118,7 @@ class PersistentStoreCoordinator {
     std::string path_;
     std::unique_ptr<SqliteDatabase> db_;
     std::vector<EntityStatements> statements_;
+    uint64_t commits_ = 0;
 };
 
 }  // namespace platform

@@ -33,8 +33,12 @@ RowValues::Value RowValues::at(size_t index) const {
 
 bool RowValues::set(size_t index, Value value) {
     checkIndex(index);
-    if (at(index) == value) return false;
     Slot& slot = slots_[index];
+    // Unchanged: absent to absent, or the same text (a new row's values are all absent first).
+    if (slot.length == kAbsent ? !value
+                               : value && value->size() == slot.length &&
+                                     std::string_view(bytes_).substr(slot.offset, slot.length) == *value)
+        return false;
     const size_t old = slot.length == kAbsent ? 0 : slot.length;
     if (!value) {
         unused_ += old;

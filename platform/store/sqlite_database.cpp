@@ -51,9 +51,9 @@ int64_t SqliteStatement::columnInt64(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-void SqliteStatement::reset() {
+void SqliteStatement::reset(bool clearBindings) {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    if (clearBindings) sqlite3_clear_bindings(stmt_);
 }
 
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& path,

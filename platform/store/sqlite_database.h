@@ -37,8 +37,9 @@ class SqliteStatement {
     // The same text without a copy, valid until the statement steps again or is reset.
     std::optional<std::string_view> columnView(int column) const;
     int64_t columnInt64(int column) const;
-    // Makes the statement ready to run again (clears bindings).
-    void reset();
+    // Makes the statement ready to run again; clears the bindings unless the next run binds every
+    // parameter again anyway.
+    void reset(bool clearBindings = true);
 
   private:
     sqlite3_stmt* stmt_;
