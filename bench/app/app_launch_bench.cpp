@@ -152,7 +152,6 @@ int64_t threadCpuNanoseconds() {
 // What the kernel reports of a process that ended.
 struct ProcessUsage {
     double cpuMilliseconds = 0;  // user and system, all threads
-    double peakMiB = 0;          // the most resident memory it had at once
 };
 
 // Runs `argv` with its standard output into `out` (when given), standard error dropped, `home` as
@@ -198,7 +197,6 @@ int runProcess(const std::vector<std::string>& args, const std::filesystem::path
     if (::wait4(pid, &status, 0, &usage) != pid) return -1;
     used->cpuMilliseconds = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
                             (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-3;
-    used->peakMiB = double(usage.ru_maxrss) / 1024;  // kilobytes
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -305,6 +303,10 @@ void runner(benchmark::State& state, const std::string& script) {
     const auto file = folder / "script.yzt";
     std::ofstream(file) << script;
     const auto home = folder / "home";
+    // The runner writes its own peak (ru_maxrss of a child spawned from this large process would count
+    // this process's size).
+    const auto peakFile = folder / "peak";
+    ::setenv("YZT_PEAK_MEMORY_FILE", peakFile.c_str(), 1);
     double processCpu = 0, peakMiB = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
@@ -317,11 +319,17 @@ void runner(benchmark::State& state, const std::string& script) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         processCpu += used.cpuMilliseconds;
-        peakMiB = std::max(peakMiB, used.peakMiB);
+        double peakKiB = 0;
+        if (!(std::ifstream(peakFile) >> peakKiB)) {
+            state.SkipWithError("the runner wrote no peak");
+            break;
+        }
+        peakMiB = std::max(peakMiB, peakKiB / 1024);
     }
     state.counters["process_cpu_ms"] = processCpu / double(std::max<int64_t>(1, state.iterations()));
     // The highest of the iterations: the goal bounds every launch.
     state.counters["peak_rss_mib"] = peakMiB;
+    ::unsetenv("YZT_PEAK_MEMORY_FILE");
     std::filesystem::remove_all(folder);
 }
 

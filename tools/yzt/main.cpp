@@ -4,6 +4,7 @@
 // Exits with 1 when a command (or an expectation) failed.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,14 +19,24 @@
 
 namespace {
 
+// With YZT_PEAK_MEMORY_FILE set, writes the most resident memory this process had (VmHWM, in kB) to
+// that file at its end, for the launch benchmark. The kernel's figure for a child (ru_maxrss) is no
+// use there: a child spawned from a large parent starts out counted at the parent's size.
+void reportPeakMemory() {
+    const char* file = std::getenv("YZT_PEAK_MEMORY_FILE");
+    if (!file || !*file) return;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) std::ofstream(file) << line.substr(6) << "\n";
+}
+
 int usage() {
     std::fprintf(stderr, "usage: yzt [--script FILE] [--out DIR] [--data DIR]\n");
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // The runner started again as a second process that holds the app's store (hold-store).
     if (argc >= 2 && std::string_view(argv[1]) == "--hold-store")
         return yzt::StoreHolder::holdMain(argc - 2, argv + 2);
@@ -73,4 +84,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    reportPeakMemory();
+    return status;
 }
