@@ -124,6 +124,17 @@ struct StoreFixture : benchscreen::ScreenBench {
     }
 };
 
+// The messages tab of a signed-in user, on screen after `store` filled the store.
+template <class Store>
+std::shared_ptr<MessageVC> showMessagesTab(StoreFixture& f, Store store) {
+    registerMessagesScenes();
+    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
+    store();
+    auto screen = ViewControllerBase::create<MessageVC>();
+    f.show(screen);
+    return screen;
+}
+
 void BM_QuestionListRebuild(benchmark::State& state) {
     StoreFixture f;
     f.storeQuestions(static_cast<int>(state.range(0)));
@@ -146,11 +157,7 @@ BENCHMARK(BM_QuestionListRebuild)
 
 void BM_ChatListRebuild(benchmark::State& state) {
     StoreFixture f;
-    registerMessagesScenes();
-    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
-    f.storeChats(static_cast<int>(state.range(0)));
-    auto screen = ViewControllerBase::create<MessageVC>();
-    f.show(screen);
+    auto screen = showMessagesTab(f, [&] { f.storeChats(static_cast<int>(state.range(0))); });
     auto table = screen->firstTableView();
     for (auto _ : state) {
         screen->startFirstFRCDoReloadData(true);
@@ -192,11 +199,7 @@ BENCHMARK(BM_QuestionListRebuildAfterASave)
 
 void BM_ChatListRebuildAfterASave(benchmark::State& state) {
     StoreFixture f;
-    registerMessagesScenes();
-    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
-    f.storeChats(static_cast<int>(state.range(0)));
-    auto screen = ViewControllerBase::create<MessageVC>();
-    f.show(screen);
+    auto screen = showMessagesTab(f, [&] { f.storeChats(static_cast<int>(state.range(0))); });
     auto table = screen->firstTableView();
     FetchRequest first("NoteMessageModel");
     first.fetchLimit = 1;
@@ -243,11 +246,7 @@ BENCHMARK(BM_QuestionListChangeSaveRebuild)
 
 void BM_ChatListChangeSaveRebuild(benchmark::State& state) {
     StoreFixture f;
-    registerMessagesScenes();
-    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
-    f.storeChats(static_cast<int>(state.range(0)));
-    auto screen = ViewControllerBase::create<MessageVC>();
-    f.show(screen);
+    auto screen = showMessagesTab(f, [&] { f.storeChats(static_cast<int>(state.range(0))); });
     auto table = screen->firstTableView();
     int round = 0;
     for (auto _ : state) {
@@ -377,11 +376,8 @@ BENCHMARK(BM_QuestionScrollStepOverHugeText)
 // A notices page of 20 rows; with an argument, the newest notice's answer has that many megabytes.
 void BM_NoticesPageWithLongAnswer(benchmark::State& state) {
     StoreFixture f;
-    registerMessagesScenes();
-    RequestManager::shareWithMessagesManager()->setUid(std::string("5b1d0c77e2"));
-    f.storeNotices(20, static_cast<size_t>(state.range(0)) * 1024 * 1024);
-    auto screen = ViewControllerBase::create<MessageVC>();
-    f.show(screen);
+    auto screen =
+        showMessagesTab(f, [&] { f.storeNotices(20, static_cast<size_t>(state.range(0)) * 1024 * 1024); });
     auto table = screen->secondTableView();
     for (auto _ : state) {
         screen->startSecondFRCDoreloadData(true);
