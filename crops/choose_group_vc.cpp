@@ -54,17 +54,21 @@ void ChooseGroupVC::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     // The navigation bar shows.
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-    // The user's circles and the first class's circles; a new round of loads, whose first
-    // failure is said once.
-    ++loadRound_;
-    initData();
-    requesGroupListData(kFirstClassId);
+    loadLists();
     // Nothing chosen yet.
     selectIndex_ = 0;
     cropIdArr_.clear();
 }
 
 // --- requests ---
+
+void ChooseGroupVC::loadLists() {
+    // The user's circles and the first class's circles; a new round of loads, whose first failure is
+    // said once.
+    ++loadRound_;
+    initData();
+    requesGroupListData(kFirstClassId);
+}
 
 BlockHandleFailure ChooseGroupVC::sayingFailure() {
     std::weak_ptr<ChooseGroupVC> weak = weakAs<ChooseGroupVC>();
@@ -78,11 +82,7 @@ BlockHandleFailure ChooseGroupVC::sayingFailure() {
         if (!self->dataSouce_.empty() || !self->titleArr_.empty() || !self->groupList_.empty())
             return toastFailure(failure, "加载失败", self->view());
         showLoadFailure(self->view(), self->view()->bounds(), failure, [weak] {
-            auto screen = weak.lock();
-            if (!screen) return;
-            ++screen->loadRound_;
-            screen->initData();
-            screen->requesGroupListData(kFirstClassId);
+            if (auto screen = weak.lock()) screen->loadLists();
         });
     };
 }

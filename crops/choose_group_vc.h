@@ -102,6 +102,8 @@ class ChooseGroupVC : public ChirdViewController,
     const std::shared_ptr<platform::View>& dragSnapshot() const { return dragSnapshot_; }
 
   private:
+    // A new round of loads: the user's circles and the first class's circles.
+    void loadLists();
     // The failure block of this round's list loads: the first failure is said, as a toast, and as
     // the word on a screen that shows nothing yet.
     BlockHandleFailure sayingFailure();

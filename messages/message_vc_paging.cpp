@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/failure_text.h"
 #include "common/quiet_refresh_header.h"
 #include "common/toast_helper.h"
 #include "messages/message_vc.h"
@@ -149,7 +150,7 @@ void MessageVC::requestFifthTableViewDataSourceWithIndex(int64_t index) {
 
 void MessageVC::requestPage(size_t k, int64_t page) {
     if (!HttpService::checkNetworkStatus()) {
-        ToastHelper::showError_toView("网络异常！", view());
+        ToastHelper::showError_toView(failuretext::kOffline, view());
         startList(k, true);
         return;
     }
@@ -189,7 +190,7 @@ void MessageVC::requestPage(size_t k, int64_t page) {
 void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess) {
     loading_[k] = false;
     if (!isSuccess) {
-        ToastHelper::showError_toView("网络失去连接", view());
+        ToastHelper::showError_toView(failuretext::kNoReply, view());
         endRefreshingOf(k);
         return;
     }

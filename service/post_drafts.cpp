@@ -115,8 +115,9 @@ std::vector<fs::path> PostDrafts::draftFiles(const std::string& account, char ki
     return files;
 }
 
-std::string PostDrafts::write(const std::string& account, char kind, const Json& fields,
+std::string PostDrafts::write(const std::string& account, char kind, Json fields, Sending sending,
                               const std::vector<platform::ImagePtr>& pictures) {
+    fields["sending"] = sending == Sending::yes;
     const fs::path folder = accountFolder(account);
     if (!platform::createPrivateDirectories(folder)) return {};
     const auto existing = draftFiles(account, 0);
@@ -128,20 +129,19 @@ std::string PostDrafts::write(const std::string& account, char kind, const Json&
             return {};
     if (!platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600)) return {};
     const std::string id = (folder.filename() / file.stem()).string();
-    sending_.insert(id);
+    if (sending == Sending::yes) sending_.insert(id);
     return id;
 }
 
-std::string PostDrafts::keepQuestion(const QuestionDraft& draft) {
+std::string PostDrafts::keepQuestion(const QuestionDraft& draft, Sending sending) {
     Json pictures = Json::array();
     for (size_t i = 0; i < draft.pictures.size(); ++i) pictures.push_back(i);
-    Json fields = {
-        {"account", draft.account}, {"sending", true}, {"text", draft.text}, {"pictures", pictures}};
+    Json fields = {{"account", draft.account}, {"text", draft.text}, {"pictures", pictures}};
     if (draft.cropID) fields["cropID"] = *draft.cropID;
-    return write(draft.account, kQuestionKind, fields, draft.pictures);
+    return write(draft.account, kQuestionKind, std::move(fields), sending, draft.pictures);
 }
 
-std::string PostDrafts::keepArticle(const ArticleDraft& draft) {
+std::string PostDrafts::keepArticle(const ArticleDraft& draft, Sending sending) {
     std::vector<platform::ImagePtr> pictures;
     auto pictureIndex = [&](const platform::ImagePtr& image) {
         pictures.push_back(image);
@@ -161,15 +161,11 @@ std::string PostDrafts::keepArticle(const ArticleDraft& draft) {
         else
             body.push_back({{"picture", pictureIndex(std::get<platform::ImagePtr>(item))}});
     }
-    Json fields = {{"account", draft.account},
-                   {"sending", true},
-                   {"title", draft.title},
-                   {"text", draft.text},
-                   {"covers", covers},
-                   {"body", body},
-                   {"placeHolderText", draft.placeHolderText}};
+    Json fields = {
+        {"account", draft.account}, {"title", draft.title}, {"text", draft.text},
+        {"covers", covers},         {"body", body},         {"placeHolderText", draft.placeHolderText}};
     if (draft.articleID) fields["articleID"] = *draft.articleID;
-    return write(draft.account, kArticleKind, fields, pictures);
+    return write(draft.account, kArticleKind, std::move(fields), sending, pictures);
 }
 
 void PostDrafts::postEnded(const std::string& id, bool sent) {

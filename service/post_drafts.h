@@ -49,9 +49,11 @@ class PostDrafts {
 
     // A post starts: its draft goes to disk (marked as being sent) and stays out of every compose
     // screen until the post ends. Returns the draft's id; empty when it could not be written (the
-    // post still goes; only the kept copy is missing).
-    std::string keepQuestion(const QuestionDraft& draft);
-    std::string keepArticle(const ArticleDraft& draft);
+    // post still goes; only the kept copy is missing). With `Sending::no` the draft is kept at once,
+    // as a post that ended refused would leave it.
+    enum class Sending { yes, no };
+    std::string keepQuestion(const QuestionDraft& draft, Sending sending = Sending::yes);
+    std::string keepArticle(const ArticleDraft& draft, Sending sending = Sending::yes);
     // The post ended: sent, its draft goes; refused, it stays as a kept draft of its account.
     void postEnded(const std::string& id, bool sent);
     // The user sent or left the kept draft a screen showed.
@@ -72,7 +74,7 @@ class PostDrafts {
     std::filesystem::path accountFolder(const std::string& account) const;
 
   private:
-    std::string write(const std::string& account, char kind, const platform::Json& fields,
+    std::string write(const std::string& account, char kind, platform::Json fields, Sending sending,
                       const std::vector<platform::ImagePtr>& pictures);
     std::vector<std::filesystem::path> draftFiles(const std::string& account, char kind) const;
     // The newest of the account's drafts of `kind` not being sent that `wanted` accepts, made by `make`.

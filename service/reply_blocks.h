@@ -52,12 +52,12 @@ inline auto flagOrRefusal(CodeTest test, Flag block, BlockHandleFailure failed) 
         }
     };
 }
-// Operations that read what a reply carries: a reply whose text code is "200" goes to `read`; any
-// other is a refusal for `failed` (dropped when the caller gave none).
+// Operations that read what a reply carries: a reply that passes the test (by default a text code
+// "200") goes to `read`; any other is a refusal for `failed` (dropped when the caller gave none).
 template <class Read>
-auto readOrRefusal(Read read, BlockHandleFailure failed) {
-    return [read = std::move(read), failed = std::move(failed)](const ServiceReply& reply) {
-        if (!reply.codeIsText200()) {
+auto readOrRefusal(Read read, BlockHandleFailure failed, CodeTest test = CodeTest::text) {
+    return [read = std::move(read), failed = std::move(failed), test](const ServiceReply& reply) {
+        if (!passes(reply, test)) {
             if (failed) failed(RequestFailure::refusal(reply));
             return;
         }

@@ -86,20 +86,17 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
                                                                       BlockHandleIsSuccess block,
                                                                       BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block, failed));
-    POST(
-        apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
-        {{"Content", text.value_or("")},
-         {"CommentID", articleID().value_or("")},
-         {"CommentFlag", "201"},
-         {"targetID", "0"}},
-        [block, failed](const ServiceReply& reply) {
-            if (reply.codeIsText200()) {
-                if (block) block(true);
-            } else if (failed) {
-                failed(RequestFailure::refusal(reply));
-            }
-        },
-        failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
+    POST(apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+         {{"Content", text.value_or("")},
+          {"CommentID", articleID().value_or("")},
+          {"CommentFlag", "201"},
+          {"targetID", "0"}},
+         replyblocks::readOrRefusal(
+             [block](const ServiceReply&) {
+                 if (block) block(true);
+             },
+             failed),
+         failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {

@@ -2,6 +2,7 @@
 // a remark and counting a read. The screen reads the payloads; nothing is stored.
 
 #include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 
@@ -47,19 +48,16 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
             content, articleID, commentFlag, success, failure, refused));
-    POST(
-        apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
-        {{"Content", content.value_or("")},
-         {"CommentID", articleID.value_or("")},
-         {"CommentFlag", commentFlag.value_or("")}},
-        [success, refused](const ServiceReply& reply) {
-            if (reply.codeIsNumber200()) {
-                if (success) success(payloadOf(reply.datas()));
-            } else if (refused) {
-                refused(RequestFailure::refusal(reply));
-            }
-        },
-        failure);
+    POST(apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+         {{"Content", content.value_or("")},
+          {"CommentID", articleID.value_or("")},
+          {"CommentFlag", commentFlag.value_or("")}},
+         replyblocks::readOrRefusal(
+             [success](const ServiceReply& reply) {
+                 if (success) success(payloadOf(reply.datas()));
+             },
+             refused, replyblocks::CodeTest::number),
+         failure);
 }
 
 void RequestManager::

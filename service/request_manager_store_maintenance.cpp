@@ -311,7 +311,7 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
         if (draft.account.empty() || draft.text.empty() ||
             postDrafts().hasQuestion(draft.account, draft.text))
             return;
-        postDrafts().postEnded(postDrafts().keepQuestion(draft), false);
+        postDrafts().keepQuestion(draft, PostDrafts::Sending::no);
         if (draft.account == draftAccount()) ++questionsNotSent_;
     };
 
@@ -346,7 +346,7 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
             draft.account = account;
             draft.title = row->textTitle().value_or("");
             draft.text = row->textArticle().value_or("");
-            postDrafts().postEnded(postDrafts().keepArticle(draft), false);
+            postDrafts().keepArticle(draft, PostDrafts::Sending::no);
         }
         context()->deleteObject(object);
     }

@@ -12,7 +12,7 @@ VKbringMoneyTextViewCell::VKbringMoneyTextViewCell() : VKBringMoneyArticleCell(k
 
 void VKbringMoneyTextViewCell::setCellInfo(const std::shared_ptr<BringMoneyArticleModel>& row) {
     if (!row) return;
-    // The title and 3. the counts; 2. the abstract without spaces or line breaks, line-spaced.
+    // The title and the counts; the abstract without spaces or line breaks, line-spaced.
     VKBringMoneyArticleCell::setCellInfo(row);
     articleABS_->setAttributedText(bringmoney::lineSpaced(bringmoney::abstractOf(*row)));
 }

@@ -13,9 +13,9 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
-#include "service/stored_text.h"
 #include "service/wns_utils.h"
 #include "wallet/vk_bring_money_heard_view.h"
 #include "wallet/vk_bring_money_image_view_cell.h"
@@ -124,9 +124,8 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
             if (!self || !reply || !self->heardView_) return;
             // Only a state the server wrote (a text or a number) sets the button; a reply without one
             // leaves it as it was rather than reading as a rejected application.
-            const Json* datas = member(*reply, "datas");
-            if (datas && (datas->is_string() || datas->is_number()))
-                self->heardView_->setBossStateWithStr(::storedText(datas));
+            if (auto state = shown::optionalStringOrNumberText(member(*reply, "datas")))
+                self->heardView_->setBossStateWithStr(*state);
         },
         nullptr);
 }

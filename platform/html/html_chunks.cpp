@@ -141,13 +141,9 @@ class HtmlChunkReader::Scan {
         return std::nullopt;
     }
 
-    // The start tags read from the chunk's start up to `end`.
-    TagSpans tagsBefore(size_t end) const {
-        TagSpans out;
-        for (const auto& tag : tags_)
-            if (tag.first < end) out.push_back(tag);
-        return out;
-    }
+    // The start tags read from the chunk's start so far: a cut is given right after the tag that ends
+    // it, so these are the tags before the cut.
+    const TagSpans& tagsRead() const { return tags_; }
 
   private:
     bool plainOpen() const {
@@ -191,7 +187,7 @@ std::unique_ptr<HtmlDocument> HtmlChunkReader::next() {
         const std::optional<Cut> cut = scan.nextCut(least);
         if (!cut) break;
         auto chunk = parseChunk(cut->end);
-        if (confirms(*chunk, *cut, scan.tagsBefore(cut->end))) {
+        if (confirms(*chunk, *cut, scan.tagsRead())) {
             open_ = cut->open;
             at_ = cut->end;
             ++chunks_;

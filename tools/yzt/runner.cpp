@@ -167,9 +167,7 @@ void Runner::relaunch() {
     app_.reset();
     // Replies held for the killed app go to requests nobody waits for any more; holding itself stays
     // on for the next app when the script asked for it.
-    if (server_)
-        for (size_t i = 0; i < server_->heldCount(); ++i)
-            if (server_->isWaiting(i)) server_->release(i);
+    if (server_) server_->releaseAll();
     overlays_.clear();
     launched_ = false;
     say("the app was killed; launching it again");

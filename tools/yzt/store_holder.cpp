@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/app_folders.h"
+#include "service/store_stack.h"
 #include "tools/yzt/command_line.h"
 #include "tools/yzt/runner.h"
 
@@ -122,7 +122,7 @@ void Runner::cmdHoldStore(const std::string& arg) {
         if (!seconds || *seconds <= 0)
             return fail("hold-store takes no argument or SECONDS, not \"" + arg + "\"");
     }
-    auto holder = StoreHolder::start(platform::AppFolders::documents() / "YunZhiTang.sqlite", seconds);
+    auto holder = StoreHolder::start(StoreStack::defaultStoreFile(), seconds);
     if (!holder) return fail("hold-store: " + holder.error().description);
     storeHolder_ = std::move(*holder);
     say("another process holds the store YunZhiTang.sqlite locked" +
