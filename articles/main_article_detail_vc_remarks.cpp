@@ -22,6 +22,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/http_service.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/wns_utils.h"
@@ -295,11 +296,15 @@ void MainArticleDetailVC::CommitRemark() {
     // The key must still be good. One remark a tap: "发表" stays busy through the key check and
     // the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();
+    // A refused check or post, or one that got no reply, is said the same way.
+    const BlockHandleFailure refused = [weak](const RequestFailure& failure) {
+        if (auto screen = weak.lock()) toastFailure(failure, kRemarkRefusedText, screen->view());
+    };
     auto checking = platform::holdBusy(*pressButton_);
     requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(
         platform::releasingAfter(
             checking,
-            [weak](bool keyIsGood) {
+            [weak, refused](bool keyIsGood) {
                 auto self = weak.lock();
                 if (!self) return;
                 // The service has cleared a rejected key.
@@ -340,26 +345,14 @@ void MainArticleDetailVC::CommitRemark() {
                                                      screen->loadRemarkData();
                                                      screen->keyboardHide();
                                                  }),
-                        platform::releasingAfter(posting,
-                                                 [weak](const platform::Error& error) {
-                                                     // A reply under a login that has ended is no failure
-                                                     // of this remark to show: the user signed out.
-                                                     if (error.domain ==
-                                                         RequestManager::kLoginEndedErrorDomain)
-                                                         return;
-                                                     if (auto screen = weak.lock())
-                                                         toastFailure(RequestFailure::noReply(),
-                                                                      kRemarkRefusedText, screen->view());
-                                                 }),
-                        platform::releasingAfter(posting, [weak](const RequestFailure& failure) {
-                            if (auto screen = weak.lock())
-                                toastFailure(failure, kRemarkRefusedText, screen->view());
-                        }));
+                        // A reply under a login that has ended is no failure of this remark to
+                        // show: the user signed out.
+                        platform::releasingAfter(
+                            posting, replyblocks::noReplyTo(refused, RequestManager::kLoginEndedErrorDomain)),
+                        platform::releasingAfter(posting, refused));
             }),
         // The check got no reply (offline, or a failed request): nothing was posted.
-        platform::releasingAfter(checking, [weak](const RequestFailure& failure) {
-            if (auto self = weak.lock()) toastFailure(failure, kRemarkRefusedText, self->view());
-        }));
+        platform::releasingAfter(checking, refused));
 }
 
 void MainArticleDetailVC::toastAnimation() {

@@ -58,14 +58,9 @@ void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count,
     answerLabel_->setText(formatString("回答 (%d)", {n}));
     // The button by the want flag.
     isSelfQuestion_ = flag;
-    if (flag == "0") {
+    if (flag == "0" || flag == "1") {
         wantKnowBTN_->setHidden(false);
-        showWant(false);
-        isCover_ = true;
-    } else if (flag == "1") {
-        wantKnowBTN_->setHidden(false);
-        showWant(true);
-        isCover_ = false;
+        showFollowState(flag == "1");
     } else {
         wantKnowBTN_->setTitle("邀请专家回答");
     }

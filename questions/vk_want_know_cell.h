@@ -37,8 +37,6 @@ class VKWantKnowCell : public platform::TableViewCell {
     // followed, "-1" the user's own question.
     void setLabelTextWithStr_IsAnswer(const std::string& count, const std::optional<std::string>& flag);
     void wanToKnowIT();
-    // "0" when a tap will follow, "1" when it will stop following.
-    std::string want() const { return isCover_ ? "0" : "1"; }
 
     void layoutSubviews() override;
 
