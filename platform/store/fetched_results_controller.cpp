@@ -169,9 +169,7 @@ void FetchedResultsController::readKeysThroughDrift(size_t end) const {
 }
 
 bool FetchedResultsController::matches(const RowValues& values) const {
-    for (const auto& [index, value] : comparisons_)
-        if (values.at(index) != (value ? RowValues::Value(*value) : std::nullopt)) return false;
-    return true;
+    return holdsEvery(values, comparisons_);
 }
 
 FetchedResultsController::SortValues FetchedResultsController::sortValuesOf(const RowValues& values) const {
@@ -188,8 +186,7 @@ bool FetchedResultsController::leftFirst(const LeftRow& left,
                                          const PersistentStoreCoordinator::StoredRow& row) const {
     for (size_t s = 0; s < sorts_.size(); ++s) {
         const auto& value = left.sortValues[s];
-        const int c =
-            compareRowValues(value ? RowValues::Value(*value) : std::nullopt, row.value(sorts_[s].first));
+        const int c = compareRowValues(RowValues::Value(value), row.value(sorts_[s].first));
         if (c != 0) return sorts_[s].second ? c < 0 : c > 0;
     }
     return left.key < row.key();
@@ -223,8 +220,7 @@ void FetchedResultsController::applyChanges() {
     const auto before = [&](const LeftRow& a, const LeftRow& b) {
         for (size_t s = 0; s < sorts_.size(); ++s) {
             const auto &x = a.sortValues[s], &y = b.sortValues[s];
-            const int c = compareRowValues(x ? RowValues::Value(*x) : std::nullopt,
-                                           y ? RowValues::Value(*y) : std::nullopt);
+            const int c = compareRowValues(RowValues::Value(x), RowValues::Value(y));
             if (c != 0) return sorts_[s].second ? c < 0 : c > 0;
         }
         return a.key < b.key;

@@ -189,7 +189,7 @@ class FetchedResultsController : public std::enable_shared_from_this<FetchedResu
     mutable std::vector<std::shared_ptr<ManagedObject>> allObjects_;  // fetchedObjects(), once asked for
     // The request's sort keys and comparisons by attribute position, for the last successful fetch.
     std::vector<std::pair<size_t, bool>> sorts_;
-    std::vector<std::pair<size_t, std::optional<std::string>>> comparisons_;
+    ValueTerms comparisons_;
     mutable std::optional<Drift> drift_;
     // The file the result and its drift describe; another context's save makes it another file.
     PersistentStoreCoordinator::FileVersion fileVersion_;

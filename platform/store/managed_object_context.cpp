@@ -298,9 +298,7 @@ Result<void> ManagedObjectContext::visitStoredRows(
 }
 
 bool ManagedObjectContext::StoredCount::matches(const RowValues& values) const {
-    for (const auto& [index, value] : comparisons)
-        if (values.at(index) != (value ? RowValues::Value(*value) : std::nullopt)) return false;
-    return true;
+    return holdsEvery(values, comparisons);
 }
 
 void ManagedObjectContext::checkStoredCounts(const PersistentStoreCoordinator::FileVersion& version) {

@@ -124,7 +124,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // A count of stored rows by filter (attribute positions and values), which each save brings up
     // to date with the rows it wrote.
     struct StoredCount {
-        std::vector<std::pair<size_t, std::optional<std::string>>> comparisons;
+        ValueTerms comparisons;
         size_t count = 0;
         bool matches(const RowValues& values) const;
     };

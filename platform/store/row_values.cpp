@@ -87,6 +87,12 @@ void RowValues::compact() {
     unused_ = 0;
 }
 
+bool holdsEvery(const RowValues& values, const ValueTerms& terms) {
+    for (const auto& [index, value] : terms)
+        if (values.at(index) != RowValues::Value(value)) return false;
+    return true;
+}
+
 int compareRowValues(RowValues::Value a, RowValues::Value b) {
     if (!a || !b) return a ? 1 : (b ? -1 : 0);
     const int c = a->compare(*b);

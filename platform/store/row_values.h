@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -47,5 +48,10 @@ class RowValues {
 
 // Absent sorts before any text; texts compare byte by byte. -1, 0 or 1.
 int compareRowValues(RowValues::Value a, RowValues::Value b);
+
+// A request's equality terms: attribute positions with the value each must hold (none: absent).
+using ValueTerms = std::vector<std::pair<size_t, std::optional<std::string>>>;
+// Whether `values` holds every term.
+bool holdsEvery(const RowValues& values, const ValueTerms& terms);
 
 }  // namespace platform
