@@ -6,6 +6,7 @@
 
 #include "platform/ui/refresh_component.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/table_section_rows.h"
 
 namespace platform {
 
@@ -23,21 +24,12 @@ double TableViewDelegate::tableView_heightForFooterInSection(TableView& tableVie
 
 // --- model ---
 
-struct TableView::Row {
-    double height = 0;
-    double top = 0;
-    bool selfSizing = false;
-    bool measured = true;  // false: a self-sizing row still counted at its estimate
-    bool selected = false;
-    std::shared_ptr<TableViewCell> cell;
-};
-
 struct TableView::Section {
     double headerHeight = 0;
     double footerHeight = 0;
     double top = 0;     // where its header starts
     double bottom = 0;  // where its footer ends
-    std::vector<Row> rows;
+    TableSectionRows rows;
     std::shared_ptr<View> headerView;
     std::shared_ptr<View> footerView;
 };
@@ -96,10 +88,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
                                                                             const IndexPath& indexPath) {
     auto cell = dequeueReusableCellWithIdentifier(identifier);
     // The cell comes at the row's size, so that its own layout can read its width.
-    if (cell && isValid(indexPath)) {
-        const Row& row = sections_[indexPath.section].rows[indexPath.row];
-        cell->setFrame(Rect(0, row.top, bounds().width(), row.height));
-    }
+    if (cell && isValid(indexPath)) cell->setFrame(rowFrame(indexPath));
     return cell;
 }
 
@@ -167,12 +156,13 @@ void TableView::ensureLoaded() {
     if (!loaded_) loadAll();
 }
 
-TableView::Row TableView::makeRow(const IndexPath& indexPath) {
+TableRow TableView::makeRow(const IndexPath& indexPath) {
     return makeRow(indexPath, delegate_.lock().get());
 }
 
-TableView::Row TableView::makeRow(const IndexPath& indexPath, TableViewDelegate* d) {
-    Row row;
+TableRow TableView::makeRow(const IndexPath& indexPath, TableViewDelegate* d) {
+    TableRow row;
+    row.index = indexPath.row;
     double h = d ? d->tableView_heightForRowAtIndexPath(*this, indexPath) : rowHeight_;
     if (h < 0) {
         row.selfSizing = true;
@@ -195,10 +185,26 @@ TableView::Section TableView::makeSection(size_t section) {
     return s;
 }
 
+TableSectionRows TableView::makeSectionRows(size_t section, size_t count, TableViewDelegate* d) {
+    if (asksRowsAsTheyCome()) return TableSectionRows(count, estimatedRowHeight_);
+    TableSectionRows rows(count, 0);
+    rows.reserve(count);
+    for (size_t r = 0; r < count; ++r) rows.add(makeRow(IndexPath{section, r}, d));
+    return rows;
+}
+
+TableRow& TableView::askedRow(const IndexPath& p) {
+    TableSectionRows& rows = sections_[p.section].rows;
+    if (TableRow* row = rows.find(p.row)) return *row;
+    TableRow& row = rows.add(makeRow(p));
+    if (row.height != rows.estimate()) positionsDirty_ = true;
+    return row;
+}
+
 void TableView::loadAll() {
     auto keep = weakAs<TableView>().lock();
     for (auto& section : sections_) {
-        for (auto& row : section.rows) retire(row.cell);
+        for (auto& row : section.rows.kept()) retire(row.cell);
         if (section.headerView) section.headerView->removeFromSuperview();
         if (section.footerView) section.footerView->removeFromSuperview();
     }
@@ -211,9 +217,7 @@ void TableView::loadAll() {
     sections_.reserve(count);
     for (size_t s = 0; s < count; ++s) {
         Section section = makeSection(s);
-        size_t rows = ds->tableView_numberOfRowsInSection(*this, s);
-        section.rows.reserve(rows);
-        for (size_t r = 0; r < rows; ++r) section.rows.push_back(makeRow(IndexPath{s, r}, d.get()));
+        section.rows = makeSectionRows(s, ds->tableView_numberOfRowsInSection(*this, s), d.get());
         sections_.push_back(std::move(section));
     }
     positionsDirty_ = true;
@@ -233,7 +237,7 @@ size_t TableView::numberOfSections() {
 
 size_t TableView::numberOfRowsInSection(size_t section) {
     ensureLoaded();
-    return section < sections_.size() ? sections_[section].rows.size() : 0;
+    return section < sections_.size() ? sections_[section].rows.count() : 0;
 }
 
 // --- updates ---
@@ -309,7 +313,7 @@ void TableView::applyPendingUpdate() {
     auto ds = dataSource_.lock();
 
     std::vector<size_t> oldCounts;
-    for (auto& s : sections_) oldCounts.push_back(s.rows.size());
+    for (auto& s : sections_) oldCounts.push_back(s.rows.count());
     auto result = applyListUpdate(
         oldCounts, update, [&](size_t t) { return ds ? ds->tableView_numberOfRowsInSection(*this, t) : 0; });
     // The data source must now say what the batch implies; otherwise start again from its data.
@@ -331,23 +335,29 @@ void TableView::applyPendingUpdate() {
             section.footerView = std::move(old[*s].footerView);
         }
         const auto& sources = result->sources[t];
-        section.rows.reserve(sources.size());
+        const bool asksAll = !asksRowsAsTheyCome();
+        section.rows = TableSectionRows(sources.size(), asksAll ? 0 : estimatedRowHeight_);
+        if (asksAll) section.rows.reserve(sources.size());
         for (size_t r = 0; r < sources.size(); ++r) {
-            if (sources[r]) {
-                Row row = std::move(old[sources[r]->section].rows[sources[r]->row]);
-                old[sources[r]->section].rows[sources[r]->row].cell.reset();
+            // A row asked before comes along (it is asked again); of the others, only a table without
+            // an estimate asks now.
+            TableRow* before = sources[r] ? old[sources[r]->section].rows.find(sources[r]->row) : nullptr;
+            if (before) {
+                TableRow row = std::move(*before);
+                before->cell.reset();
+                row.index = r;
                 // Asked again: a height may depend on the row's new place.
                 if (!row.selfSizing) {
-                    Row asked = makeRow(IndexPath{t, r});
+                    TableRow asked = makeRow(IndexPath{t, r});
                     if (asked.selfSizing) {
                         row.selfSizing = true;
                         row.measured = false;
                     }
                     row.height = asked.height;
                 }
-                section.rows.push_back(std::move(row));
-            } else {
-                section.rows.push_back(makeRow(IndexPath{t, r}));
+                section.rows.add(std::move(row));
+            } else if (asksAll) {
+                section.rows.add(makeRow(IndexPath{t, r}));
             }
         }
         fresh.push_back(std::move(section));
@@ -355,14 +365,14 @@ void TableView::applyPendingUpdate() {
     sections_ = std::move(fresh);
     // What didn't move along is gone: deleted or reloaded rows and sections.
     for (auto& section : old) {
-        for (auto& row : section.rows) retire(row.cell);
+        for (auto& row : section.rows.kept()) retire(row.cell);
         if (section.headerView) section.headerView->removeFromSuperview();
         if (section.footerView) section.footerView->removeFromSuperview();
     }
     if (update.empty()) {
         // An empty batch asks the self-sizing rows for their heights again.
         for (auto& section : sections_)
-            for (auto& row : section.rows)
+            for (auto& row : section.rows.kept())
                 if (row.selfSizing) row.measured = false;
     }
     positionsDirty_ = true;
@@ -377,10 +387,8 @@ void TableView::computePositions() {
     for (auto& section : sections_) {
         section.top = y;
         y += section.headerHeight;
-        for (auto& row : section.rows) {
-            row.top = y;
-            y += row.height;
-        }
+        section.rows.placeFrom(y);
+        y += section.rows.totalHeight();
         y += section.footerHeight;
         section.bottom = y;
     }
@@ -394,24 +402,28 @@ std::vector<IndexPath> TableView::rowsInRect(double top, double bottom) {
         const Section& section = sections_[s];
         if (section.bottom <= top) continue;
         if (section.top >= bottom) break;
-        auto first = std::partition_point(section.rows.begin(), section.rows.end(),
-                                          [top](const Row& r) { return r.top + r.height <= top; });
-        for (auto it = first; it != section.rows.end() && it->top < bottom; ++it)
-            if (it->height > 0) out.push_back(IndexPath{s, static_cast<size_t>(it - section.rows.begin())});
+        const TableSectionRows& rows = section.rows;
+        for (size_t r = rows.firstRowEndingBelow(top); r < rows.count() && rows.top(r) < bottom; ++r)
+            if (rows.height(r) > 0) out.push_back(IndexPath{s, r});
     }
     return out;
 }
 
 bool TableView::isValid(const IndexPath& p) const {
-    return p.section < sections_.size() && p.row < sections_[p.section].rows.size();
+    return p.section < sections_.size() && p.row < sections_[p.section].rows.count();
 }
 
-TableView::Row* TableView::rowAt(const IndexPath& p) {
-    return isValid(p) ? &sections_[p.section].rows[p.row] : nullptr;
+TableRow* TableView::rowAt(const IndexPath& p) {
+    return isValid(p) ? sections_[p.section].rows.find(p.row) : nullptr;
+}
+
+Rect TableView::rowFrame(const IndexPath& p) const {
+    const TableSectionRows& rows = sections_[p.section].rows;
+    return Rect(0, rows.top(p.row), bounds().width(), rows.height(p.row));
 }
 
 std::shared_ptr<TableViewCell> TableView::loadedCellAt(const IndexPath& p) {
-    const Row* row = rowAt(p);
+    const TableRow* row = rowAt(p);
     return row ? row->cell : nullptr;
 }
 
@@ -438,7 +450,7 @@ void TableView::boundsSizeDidChange(Size oldSize) {
     ScrollView::boundsSizeDidChange(oldSize);
     if (oldSize.width != bounds().width()) {
         for (auto& section : sections_)
-            for (auto& row : section.rows)
+            for (auto& row : section.rows.kept())
                 if (row.selfSizing) row.measured = false;
     }
     if (loaded_) layoutRows();
@@ -463,7 +475,7 @@ void TableView::retire(std::shared_ptr<TableViewCell>& cell) {
     cell.reset();
 }
 
-void TableView::configureCell(TableViewCell& cell, const IndexPath& indexPath, const Row& row) {
+void TableView::configureCell(TableViewCell& cell, const IndexPath& indexPath, const TableRow& row) {
     Rect frame(0, row.top, bounds().width(), row.height);
     if (!(cell.frame() == frame)) cell.setFrame(frame);
     if (cell.isSelected() != row.selected) cell.setSelected(row.selected, false);
@@ -490,7 +502,7 @@ void TableView::layoutRows() {
         if (positionsDirty_) computePositions();
         bool changed = false;
         for (const IndexPath& p : rowsInRect(top, bottom)) {
-            Row& row = sections_[p.section].rows[p.row];
+            TableRow& row = askedRow(p);
             if (row.measured) continue;
             if (!row.cell) row.cell = obtainCell(p);
             row.cell->setFrame(Rect(0, row.top, width, row.height));
@@ -502,7 +514,8 @@ void TableView::layoutRows() {
                 changed = true;
             }
         }
-        if (!changed) break;
+        // Rows asked on the way in whose height is not the estimate also move the rows below.
+        if (!changed && !positionsDirty_) break;
         positionsDirty_ = true;
     }
     if (positionsDirty_) computePositions();
@@ -510,13 +523,11 @@ void TableView::layoutRows() {
     std::vector<IndexPath> wanted = rowsInRect(top, bottom);
     std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
     for (size_t s = 0; s < sections_.size(); ++s)
-        for (size_t r = 0; r < sections_[s].rows.size(); ++r) {
-            Row& row = sections_[s].rows[r];
-            if (row.cell && !wantedSet.count(IndexPath{s, r})) retire(row.cell);
-        }
+        for (TableRow& row : sections_[s].rows.kept())
+            if (row.cell && !wantedSet.count(IndexPath{s, row.index})) retire(row.cell);
     auto d = delegate_.lock();
     for (const IndexPath& p : wanted) {
-        Row& row = sections_[p.section].rows[p.row];
+        TableRow& row = askedRow(p);
         if (!row.cell) row.cell = obtainCell(p);
         auto cell = row.cell;
         configureCell(*cell, p, row);
@@ -624,8 +635,7 @@ Rect TableView::rectForFooterInSection(size_t s) {
 Rect TableView::rectForRowAtIndexPath(const IndexPath& p) {
     ensureLoaded();
     if (positionsDirty_) computePositions();
-    const Row* row = rowAt(p);
-    return row ? Rect(0, row->top, bounds().width(), row->height) : Rect();
+    return isValid(p) ? rowFrame(p) : Rect();
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
@@ -633,15 +643,14 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
     if (positionsDirty_) computePositions();
     if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
     for (const IndexPath& p : rowsInRect(point.y, point.y + 1e-6))
-        if (const Row* row = rowAt(p); row && point.y >= row->top && point.y < row->top + row->height)
-            return p;
+        if (const Rect r = rowFrame(p); point.y >= r.minY() && point.y < r.maxY()) return p;
     return std::nullopt;
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
     std::vector<std::shared_ptr<TableViewCell>> out;
     for (const IndexPath& p : indexPathsForVisibleRows())
-        if (auto cell = sections_[p.section].rows[p.row].cell) out.push_back(cell);
+        if (auto cell = loadedCellAt(p)) out.push_back(cell);
     return out;
 }
 
@@ -649,20 +658,19 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     layoutRows();
     std::vector<IndexPath> out;
     for (const IndexPath& p : rowsInRect(visibleTop(), visibleBottom()))
-        if (sections_[p.section].rows[p.row].cell) out.push_back(p);
+        if (loadedCellAt(p)) out.push_back(p);
     return out;
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& p) {
     layoutRows();
-    const Row* row = rowAt(p);
-    return row ? row->cell : nullptr;
+    return loadedCellAt(p);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
     for (size_t s = 0; s < sections_.size(); ++s)
-        for (size_t r = 0; r < sections_[s].rows.size(); ++r)
-            if (sections_[s].rows[r].cell.get() == &cell) return IndexPath{s, r};
+        for (const TableRow& row : sections_[s].rows.kept())
+            if (row.cell.get() == &cell) return IndexPath{s, row.index};
     return std::nullopt;
 }
 
@@ -715,8 +723,10 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 // --- selection ---
 
 void TableView::setRowSelected(const IndexPath& p, bool selected) {
-    Row* row = rowAt(p);
+    if (!isValid(p)) return;
+    TableRow* row = selected ? &askedRow(p) : rowAt(p);
     if (!row) return;
+    if (positionsDirty_) setNeedsLayout();  // asked just now, at a height other than the estimate
     row->selected = selected;
     if (row->cell) row->cell->setSelected(selected, false);
 }
@@ -748,8 +758,8 @@ std::vector<IndexPath> TableView::indexPathsForSelectedRows() {
     ensureLoaded();
     std::vector<IndexPath> out;
     for (size_t s = 0; s < sections_.size(); ++s)
-        for (size_t r = 0; r < sections_[s].rows.size(); ++r)
-            if (sections_[s].rows[r].selected) out.push_back(IndexPath{s, r});
+        for (const TableRow& row : sections_[s].rows.kept())
+            if (row.selected) out.push_back(IndexPath{s, row.index});
     return out;
 }
 
@@ -767,8 +777,8 @@ bool TableView::tapRowAtIndexPath(const IndexPath& indexPath) {
         return true;
     }
     if (editing_ ? !allowsSelectionDuringEditing_ : !allowsSelection_) return false;
-    Row* row = rowAt(indexPath);
-    if (allowsMultipleSelection_ && row->selected) {
+    const TableRow* row = rowAt(indexPath);
+    if (allowsMultipleSelection_ && row && row->selected) {
         tellDeselect(indexPath);
         return true;
     }

@@ -14,11 +14,14 @@
 //       return cell;
 //   }
 //
-// Data: the table asks its data source for the counts (and the delegate for the heights) when it first
-// lays out and on reloadData(); cells are asked for only for the rows on screen (plus a margin of
-// kCellMargin points above and below). Cells that leave go to the reuse queue of their identifier;
-// dequeue takes from there or makes one with the identifier's factory, and gives null for an
-// identifier with neither. A cell without a reuse identifier is dropped when it leaves.
+// Data: the table asks its data source for the counts when it first lays out and on reloadData();
+// cells are asked for only for the rows on screen (plus a margin of kCellMargin points above and
+// below). Without an estimatedRowHeight the delegate is asked every row's height then too; with one,
+// a row's height is asked when the row first comes near the screen (or is selected), and until then
+// the row counts at the estimate, so that loading a long list costs what its first screen costs.
+// Cells that leave go to the reuse queue of their identifier; dequeue takes from there or makes one
+// with the identifier's factory, and gives null for an identifier with neither. A cell without a reuse
+// identifier is dropped when it leaves.
 //
 // Heights: the delegate's answer, else rowHeight. kTableViewAutomaticDimension makes a row self-sizing:
 // it counts estimatedRowHeight (44 when that is 0) until its cell comes on screen, and from then on the
@@ -49,6 +52,8 @@
 namespace platform {
 
 class TableView;
+class TableSectionRows;
+struct TableRow;
 
 // A row height, header height or footer height that the table works out itself (rows: self-sizing).
 constexpr double kTableViewAutomaticDimension = -1;
@@ -288,15 +293,21 @@ class TableView : public ScrollView {
     void boundsSizeDidChange(Size oldSize) override;
 
   private:
-    struct Row;
     struct Section;
     friend class TableViewCell;
 
     void ensureLoaded();
     void loadAll();
     Section makeSection(size_t section);
-    Row makeRow(const IndexPath& indexPath);
-    Row makeRow(const IndexPath& indexPath, TableViewDelegate* delegate);
+    TableRow makeRow(const IndexPath& indexPath);
+    TableRow makeRow(const IndexPath& indexPath, TableViewDelegate* delegate);
+    // Without an estimate every row is asked at load; with one, rows are asked as they come near.
+    bool asksRowsAsTheyCome() const { return estimatedRowHeight_ > 0; }
+    TableSectionRows makeSectionRows(size_t section, size_t count, TableViewDelegate* delegate);
+    // The row as the table knows it, asking its height first when it was not asked yet.
+    TableRow& askedRow(const IndexPath& indexPath);
+    // A valid row's place, as of the last computePositions().
+    Rect rowFrame(const IndexPath& indexPath) const;
     void recordUpdate(const std::function<void(ListUpdate&)>& add,
                       std::optional<TableViewRowAnimation> animation);
     void applyPendingUpdate();
@@ -305,11 +316,12 @@ class TableView : public ScrollView {
     void layoutSupplementary();
     std::shared_ptr<TableViewCell> obtainCell(const IndexPath& indexPath);
     void retire(std::shared_ptr<TableViewCell>& cell);
-    void configureCell(TableViewCell& cell, const IndexPath& indexPath, const Row& row);
+    void configureCell(TableViewCell& cell, const IndexPath& indexPath, const TableRow& row);
     void placeSectionView(std::shared_ptr<View>& slot, bool header, size_t section, bool wanted);
     std::vector<IndexPath> rowsInRect(double top, double bottom);
     bool isValid(const IndexPath& indexPath) const;
-    Row* rowAt(const IndexPath& indexPath);
+    // The row when it was asked (null for a row not asked yet or out of range).
+    TableRow* rowAt(const IndexPath& indexPath);
     // The cell the row holds now, without laying out (null for a row off screen or out of range).
     std::shared_ptr<TableViewCell> loadedCellAt(const IndexPath& indexPath);
     double visibleTop() const;

@@ -56,6 +56,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     std::vector<std::shared_ptr<TableViewRowAction>> actions;
     std::vector<std::string> log;
     int cellRequests = 0;
+    int heightRequests = 0;
 
     static std::vector<std::string> numbered(size_t n, const std::string& prefix = "row ") {
         std::vector<std::string> out;
@@ -84,6 +85,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     }
 
     double tableView_heightForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+        ++heightRequests;
         return rowHeights.empty() ? t.rowHeight() : rowHeights[p.row % rowHeights.size()];
     }
     double tableView_heightForHeaderInSection(TableView& t, size_t s) override {
