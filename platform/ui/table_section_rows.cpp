@@ -9,7 +9,8 @@ namespace platform {
 namespace {
 
 std::vector<TableRow>::const_iterator firstKeptFrom(const std::vector<TableRow>& kept, size_t index) {
-    return std::partition_point(kept.begin(), kept.end(), [index](const TableRow& r) { return r.index < index; });
+    return std::partition_point(kept.begin(), kept.end(),
+                                [index](const TableRow& r) { return r.index < index; });
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // at and below the estimate (and none), give the tops, the total and the row under a point that a
 // walk over every row gives.
 
+#include "platform/ui/table_section_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/ui/table_section_rows.h"
 
 namespace {
 

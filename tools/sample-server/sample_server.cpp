@@ -348,24 +348,32 @@ class SampleServer::Impl {
         res.set_content(reply.body, reply.contentType);
     }
 
-    // Writes the body up to reply.holdBodyAfter, then holds the rest until released.
+    // Writes the body up to reply.holdBodyAfter, then holds the rest until released. The hold counts
+    // from the reply on: the client may read the first part and the test release it before the
+    // library asks for the rest, and that release must still let the rest go.
     void holdBody(const Reply& reply, httplib::Response& res) {
         auto body = std::make_shared<const std::string>(reply.body);
         const size_t holdAt = reply.holdBodyAfter;
-        res.set_content_provider(body->size(), reply.contentType,
-                                 [this, body, holdAt](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     if (offset == holdAt) waitAsHeld();
-                                     const size_t end = offset < holdAt ? holdAt : body->size();
-                                     return sink.write(body->data() + offset, std::min(length, end - offset));
-                                 });
+        const size_t held = addHeld();
+        res.set_content_provider(
+            body->size(), reply.contentType,
+            [this, body, holdAt, held](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset == holdAt) waitUntilReleased(held);
+                const size_t end = offset < holdAt ? holdAt : body->size();
+                return sink.write(body->data() + offset, std::min(length, end - offset));
+            });
     }
 
-    // Holds the calling thread as the next held request until it is released or the server stops.
-    void waitAsHeld() {
-        std::unique_lock lock(mutex_);
-        const size_t index = released_.size();
+    // A new held request, in arrival order.
+    size_t addHeld() {
+        std::lock_guard lock(mutex_);
         released_.push_back(false);
         changed_.notify_all();
+        return released_.size() - 1;
+    }
+
+    void waitUntilReleased(size_t index) {
+        std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return stopping_ || released_[index]; });
     }
 
