@@ -35,7 +35,7 @@ void ArticleBodyParts::show(std::string_view html, const platform::HtmlImportOpt
     options_ = options;
     changed_ = std::move(changed);
     source_ = std::make_unique<platform::HtmlPartImporter>(html, options, limits_, over);
-    parts_.clear();
+    madeParts_ = 0;
     showPart(0);
 }
 
@@ -44,7 +44,7 @@ void ArticleBodyParts::clear() {
     pictureLoads_.clear();
     removeExtraParts();
     source_.reset();
-    parts_.clear();
+    madeParts_ = 0;
     first_->setAttributedText(std::nullopt);
     first_->setText("");
 }
@@ -56,17 +56,11 @@ void ArticleBodyParts::removeExtraParts() {
     if (more_) more_->setHidden(true);
 }
 
-bool ArticleBodyParts::makeParts(size_t part) {
-    while (parts_.size() <= part) {
-        auto made = source_ ? source_->next() : std::nullopt;
-        if (!made) return false;
-        parts_.push_back(std::move(*made));
-    }
-    return true;
-}
-
 void ArticleBodyParts::showPart(size_t part) {
-    if (!makeParts(part)) return;
+    // Made here and handed to its label, which keeps it.
+    const std::optional<platform::HtmlImport> made = source_ ? source_->next() : std::nullopt;
+    if (!made) return;
+    ++madeParts_;
     std::shared_ptr<Label> label = first_;
     if (part > 0) {
         label = platform::View::create<Label>();
@@ -76,11 +70,13 @@ void ArticleBodyParts::showPart(size_t part) {
         if (auto container = container_.lock()) container->addSubview(label);
         labels_.push_back(label);
         measured_.emplace_back();
+    } else {
+        measured_[0] = Measured{};
     }
     const std::weak_ptr<ArticleBodyParts> weak = weak_from_this();
     auto loads =
-        platform::showImportedHTML(label, parts_[part], options_, [weak](const std::shared_ptr<Label>&) {
-            if (auto self = weak.lock(); self && self->changed_) self->changed_();
+        platform::showImportedHTML(label, *made, options_, [weak](const std::shared_ptr<Label>& arrivedIn) {
+            if (auto self = weak.lock()) self->pictureArrived(*arrivedIn);
         });
     pictureLoads_.insert(pictureLoads_.end(), loads.begin(), loads.end());
 
@@ -98,6 +94,12 @@ void ArticleBodyParts::showPart(size_t part) {
     }
 }
 
+void ArticleBodyParts::pictureArrived(const Label& label) {
+    for (size_t i = 0; i < labels_.size(); ++i)
+        if (labels_[i].get() == &label) measured_[i] = Measured{};
+    if (changed_) changed_();
+}
+
 void ArticleBodyParts::showNextPart() {
     if (!hasMoreParts()) return;
     showPart(labels_.size());
@@ -112,9 +114,8 @@ void ArticleBodyParts::showParts(size_t count) {
 double ArticleBodyParts::heightOf(size_t part, double width) {
     const Label& label = *labels_[part];
     Measured& m = measured_[part];
-    if (m.width != width || m.text != label.attributedText() || !label.attributedText()) {
+    if (m.width != width || !label.attributedText()) {
         m.width = width;
-        m.text = label.attributedText();
         m.height = label.text().empty() && !label.attributedText()
                        ? 0
                        : std::ceil(label.sizeThatFits({width, 0}).height);

@@ -6,7 +6,8 @@
 // the HTML as it needs; when the body holds more, a "继续阅读" button below the last part shown makes
 // the next part and adds it, in a label of its own, so the parts already shown are not laid out
 // again. Each part's height is measured once for its text and width and then reused until either
-// changes (a picture arrives, the width changes).
+// changes (a picture arrives, the width changes). A part is kept once, in the label that shows it: the
+// labels' texts are this object's and change only through it.
 //
 //   body_ = ArticleBodyParts::create(articleInfo_, contentView());
 //   body_->show(htmlForImport(contents), options, over, [weakSelf] { ... lay out again ... });
@@ -60,25 +61,26 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     double layout(double x, double y, double width);
 
     // Parts made so far (each is made when it is first shown), and shown.
-    size_t madeParts() const { return parts_.size(); }
+    size_t madeParts() const { return madeParts_; }
     size_t shownParts() const { return labels_.size(); }
     // Whether the body goes on past the parts shown.
-    bool hasMoreParts() const { return labels_.size() < parts_.size() || (source_ && !source_->done()); }
+    bool hasMoreParts() const { return source_ && !source_->done(); }
     // The labels of the parts shown, the body label first.
     const std::vector<std::shared_ptr<platform::Label>>& labels() const { return labels_; }
     const std::shared_ptr<platform::Button>& moreButton() const { return more_; }
 
   private:
+    // A part's height at a width; a width below 0 stands for none measured (its text changed).
     struct Measured {
         double width = -1;
-        std::optional<platform::AttributedString> text;
         double height = 0;
     };
     // The label's height at `width`, measured again only when its text or the width changed.
     double heightOf(size_t part, double width);
+    // Makes the next part and shows it in the label of `part` (the body label for 0, else a new one).
     void showPart(size_t part);
-    // Makes parts until `part` is made; false when the body has fewer parts.
-    bool makeParts(size_t part);
+    // A picture arrived in `label`: its height is measured again, and whoever shows the body told.
+    void pictureArrived(const platform::Label& label);
     void removeExtraParts();
 
     std::shared_ptr<platform::Label> first_;
@@ -87,9 +89,9 @@ class ArticleBodyParts : public std::enable_shared_from_this<ArticleBodyParts> {
     platform::HtmlImportOptions options_;
     std::function<void()> changed_;
     std::function<void(size_t)> opened_;
-    // The body's parts still to make, and those made.
+    // The body's parts still to make, and how many it made.
     std::unique_ptr<platform::HtmlPartImporter> source_;
-    std::vector<platform::HtmlImport> parts_;
+    size_t madeParts_ = 0;
     std::vector<std::shared_ptr<platform::Label>> labels_;
     std::vector<Measured> measured_;
     std::vector<std::shared_ptr<platform::ImageLoadToken>> pictureLoads_;

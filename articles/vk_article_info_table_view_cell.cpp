@@ -157,7 +157,8 @@ double VKArticleInfoTableViewCell::avatarSize() {
 // --- filling ---
 
 void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
-    // The record.
+    // The record (the one shown so far tells whether the body changed).
+    const Json before = std::move(model_);
     model_ = article.is_object() ? article : Json::object();
     // Title, time with two spaces between date and time, read count.
     articleTitle_->setText(shown::stringOrNumberText(platform::member(model_, "title")));
@@ -165,20 +166,7 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
     const platform::Json* readCount = platform::member(model_, "readcount");
     articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");
-    // The body; its pictures load into the label and lay the row out again when they arrive, and
-    // so does a further part of a long body.
-    if (const Json* contents = platform::member(model_, "contents")) {
-        // Only the first part is made now; "继续阅读" makes the others.
-        const double width = platform::Screen::width();
-        const auto self = weakAs<VKArticleInfoTableViewCell>();
-        articleInfo_->setTextColor(WnsUtils::colorWithHexString("444444"));
-        bodyParts_->show(htmlForImport(shown::stringOrNumberText(contents), width), bodyImportOptions(width),
-                         bodyTextAttributes(), [self] {
-                             if (auto cell = self.lock()) cell->askForNewHeight();
-                         });
-    } else {
-        bodyParts_->clear();
-    }
+    showBody(platform::member(before, "contents"));
     // The panel by the collect state.
     const std::string isanswer = fieldText("isanswer");
     if (isanswer == "0") {
@@ -210,7 +198,29 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     setNeedsLayout();
 }
 
+void VKArticleInfoTableViewCell::showBody(const Json* shownContents) {
+    const Json* contents = platform::member(model_, "contents");
+    const double width = platform::Screen::width();
+    if (contents && shownContents && bodyWidth_ == width && *contents == *shownContents) return;
+    bodyWidth_ = 0;
+    if (!contents) {
+        bodyParts_->clear();
+        return;
+    }
+    // Its pictures load into the label and lay the row out again when they arrive, and so does a
+    // further part of a long body. Only the first part is made now; "继续阅读" makes the others.
+    const auto self = weakAs<VKArticleInfoTableViewCell>();
+    articleInfo_->setTextColor(WnsUtils::colorWithHexString("444444"));
+    bodyParts_->show(htmlForImport(shown::stringOrNumberText(contents), width), bodyImportOptions(width),
+                     bodyTextAttributes(), [self] {
+                         if (auto cell = self.lock()) cell->askForNewHeight();
+                     });
+    bodyWidth_ = width;
+}
+
 void VKArticleInfoTableViewCell::setOpenedBodyParts(size_t opened, std::function<void(size_t)> didOpen) {
+    // Fewer parts than the body kept from the last fill shows: the body is made again up to them.
+    if (std::max<size_t>(opened, 1) < bodyParts_->shownParts()) showBody(nullptr);
     bodyParts_->showParts(opened);
     bodyParts_->setOpened(std::move(didOpen));
     setNeedsLayout();

@@ -102,6 +102,7 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     bool isThanks() const { return isThanks_; }
 
     // --- filling ---
+    // Fills the row from the record. Its body is made again only when it or the screen width changed.
     void setCellInfo(const platform::Json& article);
     // The collectors line from the stored row RequestManager::articleModel().
     void setLikeNames();
@@ -133,6 +134,10 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     void layoutAvatars(size_t shown);
     // The table lays this row out again (its height follows the avatars and the pictures).
     void askForNewHeight();
+    // Shows the body of the record, made anew unless the record's body is `shownContents` (the one of
+    // the record shown before; null: none, or make it anew) at the screen width it was made for: then
+    // its parts, the parts opened and its pictures (loaded or loading) stay as they are.
+    void showBody(const platform::Json* shownContents);
     std::string fieldText(std::string_view key) const;
 
     std::shared_ptr<RequestManager> manager_;
@@ -153,6 +158,8 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     std::shared_ptr<platform::LayoutConstraint> thanksButtonsViewWidth_, thanksButtonsViewHeight_;
     std::vector<std::shared_ptr<platform::Button>> avatarButtons_;
     std::shared_ptr<ArticleBodyParts> bodyParts_;
+    // The screen width the body shown was made for; 0 when none is shown.
+    double bodyWidth_ = 0;
     std::vector<std::shared_ptr<platform::AlertView>> alerts_;
     platform::ObserverToken likeNamesObserver_, hiddinMoreViewObserver_;
 };

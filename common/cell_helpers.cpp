@@ -6,7 +6,6 @@
 #include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
-#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
@@ -29,31 +28,8 @@ std::shared_ptr<platform::LayoutConstraint> constantConstraint(const std::shared
                                               identifier);
 }
 
-namespace {
-
-// The room of the spaces a label's plain text ends in. The measured width leaves them out, yet a
-// label drawn at that width still counts them and cuts its text ("北京市 ", a province that is its
-// own city, showed "北京…"). Measured as the difference a following character makes.
-double trailingSpacesWidth(const platform::Label& label) {
-    if (label.attributedText()) return 0;
-    const std::string& text = label.text();
-    const size_t kept = text.find_last_not_of(' ');
-    if (kept == std::string::npos || kept + 1 == text.size()) return 0;
-    auto probe = platform::View::create<platform::Label>();
-    probe->setFont(label.font());
-    probe->setText(text + "x");
-    const double with = probe->sizeThatFits({0, 0}).width;
-    probe->setText(text.substr(0, kept + 1) + "x");
-    return std::max(0.0, with - probe->sizeThatFits({0, 0}).width);
-}
-
-}  // namespace
-
 double fittingWidth(const std::shared_ptr<platform::View>& view, double max) {
-    double width = view->sizeThatFits({0, 0}).width;
-    if (const auto* label = dynamic_cast<const platform::Label*>(view.get()))
-        width += trailingSpacesWidth(*label);
-    return std::min(max, std::ceil(width));
+    return std::min(max, std::ceil(view->sizeThatFits({0, 0}).width));
 }
 
 std::string relativeTimeText(const std::optional<std::string>& dateStr) {

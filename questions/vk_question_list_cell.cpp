@@ -209,13 +209,14 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     // Time.
     setTimeWithDateStr(model->timeText1());
 
-    // Pictures: the draft's own while the row is being sent, else the stored addresses.
+    // Pictures: the draft's own while the row is being sent (looked up once), else the stored addresses.
     const size_t views = pictureViews().size();
     if (text(model->otherKey1()) == "-1") {
         photoURLStrArr_.clear();
         if (views > 0) {
-            setImagesWithPhotosArr_IsStr({}, false);
-            picturesDidFill(false, manager_->picturesOfQuestionBeingSent(model).size());
+            const ImageList pictures = manager_->picturesOfQuestionBeingSent(model);
+            setImagesWithPhotosArr_IsStr({}, false, pictures);
+            picturesDidFill(false, pictures.size());
         }
     } else {
         photoURLStrArr_ = platform::split(shown::text(model->photoStr1()), "*");
@@ -296,16 +297,18 @@ platform::Point VKQuestionListCell::stampCenter() const {
     return {f.midX(), f.midY() - 30};
 }
 
-void VKQuestionListCell::setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr) {
+void VKQuestionListCell::setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr,
+                                                      const ImageList& pictures) {
     const auto views = pictureViews();
     for (size_t i = 0; i < views.size(); ++i)
         setimageView_ForUrlStr_IsStr_ImageIndex(
-            views[i], i < photos.size() ? std::optional(photos[i]) : std::nullopt, isStr, i);
+            views[i], i < photos.size() ? std::optional(photos[i]) : std::nullopt, isStr, i, pictures);
 }
 
 void VKQuestionListCell::setimageView_ForUrlStr_IsStr_ImageIndex(const std::shared_ptr<ImageView>& view,
                                                                  const std::optional<std::string>& urlStr,
-                                                                 bool isStr, size_t index) {
+                                                                 bool isStr, size_t index,
+                                                                 const ImageList& pictures) {
     view->setClipsToBounds(true);
     if (isStr) {
         // A row with fewer photos than views keeps the placeholder in the rest.
@@ -320,9 +323,8 @@ void VKQuestionListCell::setimageView_ForUrlStr_IsStr_ImageIndex(const std::shar
         return;
     }
     // The pictures of the post that owns the row; none (the post ended) leaves the placeholder.
-    const ImageList drafts = manager_->picturesOfQuestionBeingSent(model_);
-    if (index < drafts.size() && drafts[index])
-        view->setImage(drafts[index]);
+    if (index < pictures.size() && pictures[index])
+        view->setImage(pictures[index]);
     else
         view->setImageNamed("loading.png");
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/attributed_string.h"
+#include "service/posting_types.h"
 
 class ListModel;
 class RequestManager;
@@ -130,11 +131,13 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     // Where the stamp sits when it is first made.
     virtual platform::Point stampCenter() const;
 
-    // For each picture view i: item i of `photos` (an address when `isStr`, else a draft picture).
-    void setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr);
+    // For each picture view i: address i of `photos` when `isStr`, else picture i of `pictures` (the
+    // pictures of the post sending the row, which the fill looks up once).
+    void setImagesWithPhotosArr_IsStr(const std::vector<std::string>& photos, bool isStr,
+                                      const ImageList& pictures = {});
     void setimageView_ForUrlStr_IsStr_ImageIndex(const std::shared_ptr<platform::ImageView>& view,
                                                  const std::optional<std::string>& urlStr, bool isStr,
-                                                 size_t index);
+                                                 size_t index, const ImageList& pictures = {});
     void followButtonTapped(platform::Control& sender);
     void postJumpToQuestionInfo();
     void postJumpToUserInfo();

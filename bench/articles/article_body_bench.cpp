@@ -1,7 +1,8 @@
 // The article body's cost on the main thread, headless, with Pango text: a body of about 20 kB of
 // Chinese HTML with 10 pictures converted (text rules and the restricted import) and laid out in the
-// body label at 375 points; the same body filled into the body row and measured, as the screen's
-// table does on each reload, then laid out as the row is shown; and opening a 500 kB body of short
+// body label at 375 points; the same record filled into the body row again and measured, as the
+// screen's table does on each reload (the body is made once, not on every fill: a refill costs a small
+// share of one conversion), then laid out as the row is shown; and opening a 500 kB body of short
 // lines (38,000 "<div>x</div>" lines): filled, measured and laid out. long_article_bench.cpp opens
 // a sponsored article through the app; main() sets its long bodies against the short one.
 
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
     const std::string goal = "open ≤ 100 ms in all; this is the long body's share";
     const std::string shortOpen = "BM_OpenArticle/sample/iterations:20";
     std::vector<benchratios::Pair> pairs;
+    // Filling the row again with the same record makes nothing again.
+    pairs.push_back(
+        benchratios::Pair("BM_FillAndMeasureBodyRow", "BM_ConvertAndLayOutBody", "≤ 0.1×").onCpuTime());
     for (const char* body : {"article500kB", "lines500kB"}) {
         const std::string longOpen = std::string("BM_OpenArticle/") + body + "/iterations:20";
         pairs.push_back(benchratios::Pair(longOpen, shortOpen, goal).asDifference());

@@ -12,6 +12,8 @@
 
 #include "articles/article_body_parts.h"
 #include "articles/vk_article_info_table_view_cell.h"
+#include "platform/foundation/settings.h"
+#include "platform/image/image_loader.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
 #include "tests/articles/article_info_fixture.h"
@@ -189,6 +191,105 @@ TEST_F(ArticleLongBodyTest, TheBodyRowMeasuresItsBodyOncePerTextAndWidth) {
     cell->setCellInfo(articleWithBody(body + "<p>补充</p>"));
     EXPECT_GT(fitAndLayOut(cell), height);
     EXPECT_EQ(measurer_->longLayouts, 3u);
+}
+
+// The pictures of the body row's first part, by address.
+std::vector<std::string> picturesShown(const platform::Label& label) {
+    std::vector<std::string> shown;
+    if (!label.attributedText()) return shown;
+    for (const auto& run : label.attributedText()->runs())
+        if (run.attributes.attachment && run.attributes.attachment->image)
+            shown.push_back(run.attributes.attachment->imageName);
+    return shown;
+}
+
+// The table fills the row again on every reload. The same record at the same width and with the same
+// parts opened makes nothing again: no part is made or measured anew, no picture is asked for again,
+// and the row shows the same texts and pictures. Another body, or another width, is made again.
+TEST_F(ArticleLongBodyTest, FillingTheRowAgainWithTheSameRecordMakesNothingAgain) {
+    const std::string picture =
+        platform::Settings::shared().staticResourceAddress() + "upload/bbs/tomato-fruit-spots.png";
+    const std::string body =
+        "<p>病果上先是褐色斑点</p><p><img src=\"" + picture + "\"/></p>" + shortLines(60 * 1000);
+    auto pictureRequests = [&] {
+        size_t n = 0;
+        for (const auto& request : server().requests())
+            if (request.path.ends_with("tomato-fruit-spots.png")) ++n;
+        return n;
+    };
+    // The row stands alone: every download answered, and the pictures that came decoded and shown.
+    auto settle = [&] {
+        for (int round = 0; round < 1000; ++round) {
+            platform::waitForGlobalQueue();
+            if (platform::RunLoop::main().runOnce()) continue;
+            if (allRequestsAnswered()) return;
+            runUntil(allRequestsAnswered, 0.05);
+        }
+        FAIL() << "downloads still missing";
+    };
+    measurer_->longText = 300;  // a part of 200 short lines holds about 400 units
+    auto cell = VKArticleInfoTableViewCell::create();
+    const auto& parts = cell->bodyParts();
+    auto fill = [&](const std::string& contents) {
+        cell->setCellInfo(articleWithBody(contents));
+        cell->setOpenedBodyParts(3, {});
+    };
+    fill(body);
+    ASSERT_EQ(parts->shownParts(), 3u);
+    settle();
+    ASSERT_EQ(picturesShown(*cell->articleInfo()), std::vector<std::string>{picture}) << "the picture came";
+    ASSERT_EQ(pictureRequests(), 1u);
+    fitAndLayOut(cell);
+    const auto labels = parts->labels();
+    std::vector<std::optional<AttributedString>> texts;
+    for (const auto& label : labels) texts.push_back(label->attributedText());
+    const double height = cell->fittingSize(375).height;
+
+    // A picture asked for again would have to be downloaded again.
+    platform::ImageLoader::shared().clearMemory();
+    platform::ImageLoader::shared().clearDisk();
+    measurer_->reset();
+    fill(body);
+    EXPECT_EQ(parts->madeParts(), 3u) << "no part made again";
+    ASSERT_EQ(parts->labels().size(), labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_TRUE(parts->labels()[i] == labels[i]) << "part " << i << " kept";
+        EXPECT_TRUE(parts->labels()[i]->attributedText() == texts[i]) << "part " << i << " shows the same";
+    }
+    EXPECT_EQ(fitAndLayOut(cell), height);
+    EXPECT_EQ(measurer_->longLayouts, 0u) << "no part measured again";
+    settle();
+    EXPECT_EQ(pictureRequests(), 1u) << "the picture is not asked for again";
+    EXPECT_EQ(picturesShown(*cell->articleInfo()), std::vector<std::string>{picture});
+
+    // Another body, and the same body at another width, are made again.
+    const struct {
+        const char* name;
+        std::string contents;
+        double width;
+    } changes[] = {{"another body", body + "<p>补充</p>", 375}, {"another width", body + "<p>补充</p>", 320}};
+    size_t requests = pictureRequests();
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        platform::Screen::setSize({change.width, 667});
+        fill(change.contents);
+        EXPECT_FALSE(parts->labels()[1] == labels[1]) << "the parts are made anew";
+        settle();
+        EXPECT_EQ(pictureRequests(), ++requests) << "its picture loads anew";
+        EXPECT_EQ(picturesShown(*cell->articleInfo()), std::vector<std::string>{picture});
+        platform::ImageLoader::shared().clearMemory();
+        platform::ImageLoader::shared().clearDisk();
+    }
+
+    // Filled again with fewer parts opened than the row shows: it shows only those.
+    platform::Screen::setSize({375, 667});
+    fill(body);
+    cell->setCellInfo(articleWithBody(body));
+    cell->setOpenedBodyParts(1, {});
+    EXPECT_EQ(parts->shownParts(), 1u);
+    EXPECT_EQ(parts->madeParts(), 1u);
+    EXPECT_TRUE(parts->hasMoreParts());
+    EXPECT_EQ(cell->articleInfo()->text(), texts[0]->string());
 }
 
 // The shapes that made the parser clone every formatting element open again in each later block

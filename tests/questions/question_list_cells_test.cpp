@@ -138,6 +138,61 @@ TEST_F(QuestionCellsTest, RowBeingSentShowsItsPostsPicturesOrPlaceholdersOnceThe
     EXPECT_TRUE(cell->imageCountLabel()->isHidden());
 }
 
+// Every kind of picture row shows, while its post is being sent, the post's pictures in order in its
+// views and the placeholder in the views past them, however many pictures the post has.
+TEST_F(QuestionCellsTest, EveryPictureRowBeingSentShowsThePostsPicturesInOrder) {
+    auto words = SomeEssentialWords::shareWords();
+    auto manager = RequestManager::shareWithMessagesManager();
+    using Views = std::vector<std::shared_ptr<platform::ImageView>>;
+    int order = 0;
+    // Hands a post of `count` pictures over, shows a row of `kind` first, fills it with the post's row
+    // and compares each view with the picture of its index; both rows go after.
+    auto check = [&](auto cellType, const char* kind, size_t count, auto viewsOf) {
+        using Cell = typename decltype(cellType)::element_type;
+        SCOPED_TRACE(std::string(kind) + " with " + std::to_string(count));
+        ImageList pictures;
+        for (size_t i = 0; i < count; ++i) pictures.push_back(drawnPicture());
+        const std::string text = "问题 " + std::to_string(order);
+        words->setImagesArr(pictures);
+        words->setQuestinText(text);
+        manager->insertOneListModelBlockHandleIsSuccess([](bool) {});
+        auto rows = context_->executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+        std::shared_ptr<ListModel> sending;
+        for (const auto& stored : objectsAs<ListModel>(*rows))
+            if (stored->text1() == text) sending = stored;
+        ASSERT_TRUE(sending);
+        sending->setOtherKey2(std::string("9999"));  // after the row shown
+        auto shownRow = storeRow(0, with(question("", kind), {{"otherKey1", "-1"}}));
+        ++order;
+        showRows();
+        auto cell = cellAt<Cell>(0);
+        ASSERT_TRUE(cell);
+        cell->setCellInfoWithModel(sending);
+        const Views views = viewsOf(*cell);
+        for (size_t i = 0; i < views.size(); ++i) {
+            if (i < count)
+                EXPECT_EQ(views[i]->image(), pictures[i]) << "view " << i;
+            else
+                EXPECT_EQ(views[i]->imageName(), "loading.png") << "view " << i;
+        }
+        context_->deleteObject(shownRow);
+        context_->deleteObject(sending);
+        ASSERT_TRUE(context_->save());
+    };
+    auto one = [](const VKImageViewCell& c) { return Views{c.imagesView()}; };
+    auto two = [](const VKTwoImageViewViewCell& c) {
+        return Views{c.firstImageView(), c.secoundImageView()};
+    };
+    auto three = [](const VKThreeImageViewViewCell& c) {
+        return Views{c.firstImageView(), c.secoundImageView(), c.thirdImageView()};
+    };
+    for (const size_t count : {1, 3}) check(std::shared_ptr<VKImageViewCell>(), "image", count, one);
+    for (const size_t count : {1, 2, 4})
+        check(std::shared_ptr<VKTwoImageViewViewCell>(), "image2", count, two);
+    for (const size_t count : {1, 2, 3, 5})
+        check(std::shared_ptr<VKThreeImageViewViewCell>(), "image3", count, three);
+}
+
 TEST_F(QuestionCellsTest, EachKindShowsItsPicturesAtItsSize) {
     storeRow(0, with(question("1", "text"), {{"icon1", url("static/upload/head/grower-li.jpg")}}));
     storeRow(1, with(question("2", "image"), {{"photoStr1", photo("a.png") + "*"}}));

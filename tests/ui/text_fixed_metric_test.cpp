@@ -64,6 +64,11 @@ TEST_F(FixedMetricTest, WrapsToExactSizes) {
         {"long Chinese text", AttributedString(repeat("中", 100)), 295, 0, {290, 48}, 4},
         {"emoji is two units", AttributedString("😀"), kNone, 0, {20, 12}, 1},
         {"trailing spaces hang", AttributedString("ab   "), 12, 0, {10, 12}, 1},
+        {"trailing spaces count as far as they fit", AttributedString("ab   "), 21, 0, {20, 12}, 1},
+        {"a text's trailing spaces count", AttributedString("ab  "), kNone, 0, {20, 12}, 1},
+        {"spaces before a line break count", AttributedString("ab \ncd"), kNone, 0, {15, 24}, 2},
+        {"spaces where a line wraps hang", AttributedString("ab  cd"), 12, 0, {10, 24}, 2},
+        {"a line limit's last line counts none", AttributedString("ab \ncd"), kNone, 1, {10, 12}, 1},
         {"empty", AttributedString(""), 100, 0, {0, 0}, 0},
     };
     for (const Case& c : cases) {

@@ -176,7 +176,7 @@ TEST_F(PangoTextTest, AHugeTextUnderALineLimitCostsWhatItsLinesShow) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(layout.lines[i].range, small.lines[i].range);
 }
 
-TEST_F(PangoTextTest, LinesCoverTheTextAndTrailingSpacesDoNotCount) {
+TEST_F(PangoTextTest, LinesCoverTheTextAndSpacesCountOnlyWhereAParagraphEnds) {
     const TextLayout layout =
         pango.layout(AttributedString("第一行\n" + repeatedText("中", 30)), pangoOptions(300));
     ASSERT_EQ(layout.lines.size(), 3u);
@@ -185,8 +185,14 @@ TEST_F(PangoTextTest, LinesCoverTheTextAndTrailingSpacesDoNotCount) {
     EXPECT_EQ(layout.lines[2].range.end(), 34u);
     EXPECT_NEAR(layout.lines[0].rect.width(), 3 * 14, 0.5);
 
-    EXPECT_NEAR(pango.boundingSize(AttributedString("ab   "), pangoOptions(300)).width,
-                pango.boundingSize(AttributedString("ab"), pangoOptions(300)).width, 0.01);
+    // The spaces a text ends in are drawn: they count. Those where a line wraps hang: they do not.
+    const double ab = pango.boundingSize(AttributedString("ab"), pangoOptions(300)).width;
+    const double space = pango.boundingSize(AttributedString("a b"), pangoOptions(300)).width -
+                         pango.boundingSize(AttributedString("ab"), pangoOptions(300)).width;
+    EXPECT_NEAR(pango.boundingSize(AttributedString("ab   "), pangoOptions(300)).width, ab + 3 * space, 0.5);
+    const TextLayout wrapped = pango.layout(AttributedString("ab cd"), pangoOptions(ab + 1));
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_NEAR(wrapped.lines[0].rect.width(), ab, 0.01);
 }
 
 TEST_F(PangoTextTest, HitTestReturnsTheTappedCharacterOnEveryLine) {

@@ -35,7 +35,8 @@ bool isSpace(char32_t c) {
 struct LineSpan {
     size_t begin;  // glyph indexes [begin, end)
     size_t end;
-    double indent;  // head indent of the line
+    double indent;       // head indent of the line
+    bool endsParagraph;  // at a line break or the text's end, not where it wraps
 };
 
 }  // namespace
@@ -117,10 +118,10 @@ TextLayout FixedMetricMeasurer::run(const AttributedString& text, const TextLayo
             }
             width += g.width;
         }
-        spans.push_back({start, end, indent});
+        spans.push_back({start, end, indent, forced || end >= glyphs.size()});
         if (end >= glyphs.size()) {
             // A text ending in a line break has one more, empty, line.
-            if (forced) spans.push_back({glyphs.size(), glyphs.size(), para.indent(true)});
+            if (forced) spans.push_back({glyphs.size(), glyphs.size(), para.indent(true), true});
             break;
         }
         start = end;
@@ -135,15 +136,29 @@ TextLayout FixedMetricMeasurer::run(const AttributedString& text, const TextLayo
     // Place the lines.
     double y = 0;
     double widest = 0;
-    for (const LineSpan& span : spans) {
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const LineSpan& span = spans[i];
         TextLine line;
         double ascent = 0, descent = 0, width = 0, used = 0;
+        size_t ink = span.begin;  // just past the line's last glyph that is no space or break
         for (size_t k = span.begin; k < span.end; ++k) {
             const Glyph& g = glyphs[k];
             ascent = std::max(ascent, g.ascent);
             descent = std::max(descent, g.descent);
             width += g.width;
-            if (!g.space && !g.lineBreak) used = width;
+            if (!g.space && !g.lineBreak) {
+                used = width;
+                ink = k + 1;
+            }
+        }
+        // Spaces hang where a line wraps; those ending a paragraph count as far as they fit the line
+        // (the last line a line limit leaves shows no paragraph's end).
+        const bool cutHere = out.truncated && i + 1 == spans.size();
+        if (span.endsParagraph && !cutHere) {
+            const double room = para.wrapWidth - span.indent;
+            for (size_t k = ink; k < span.end && glyphs[k].space && used + glyphs[k].width <= room + kEpsilon;
+                 ++k)
+                used += glyphs[k].width;
         }
         if (span.begin == span.end) {
             // An empty last line takes the font of the break before it.

@@ -19,32 +19,69 @@ double points(int pangoUnits) {
     return static_cast<double>(pangoUnits) / PANGO_SCALE;
 }
 
-// End (byte index) of the line's text without its trailing spaces and line break.
-int usedEnd(const char* text, const PangoLayoutLine* line) {
+// A space ending this little past a line's room (rounding) still fits.
+constexpr double kFitTolerance = 1.0 / PANGO_SCALE;
+
+bool isLineBreakByte(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// The length (bytes) of the space that ends at byte `end` of the line, or 0.
+int spaceBefore(const char* text, const PangoLayoutLine* line, int end) {
+    if (end <= line->start_index) return 0;
+    const char c = text[end - 1];
+    if (c == ' ' || c == '\t') return 1;
+    if (end - 3 >= line->start_index && std::memcmp(text + end - 3, "\xE3\x80\x80", 3) == 0)
+        return 3;  // ideographic space
+    return 0;
+}
+
+// End (byte index) of the line's text without its line break.
+int endBeforeBreak(const char* text, const PangoLayoutLine* line) {
     int end = line->start_index + line->length;
-    while (end > line->start_index) {
-        const char c = text[end - 1];
-        if (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
-            --end;
-        } else if (end - 3 >= line->start_index && std::memcmp(text + end - 3, "\xE3\x80\x80", 3) == 0) {
-            end -= 3;  // ideographic space
-        } else {
-            break;
-        }
-    }
+    while (end > line->start_index && isLineBreakByte(text[end - 1])) --end;
     return end;
 }
 
-// Width of the line's used part: its logical width less trailing spaces.
-double usedWidth(PangoLayoutLine* line, const char* text) {
+// Where byte `index` of the line begins, from the line's start.
+double xAt(PangoLayoutLine* line, const PangoRectangle& logical, int index) {
+    if (index >= line->start_index + line->length) return points(logical.width);
+    int x = 0;
+    pango_layout_line_index_to_x(line, index, FALSE, &x);
+    return std::max(0.0, points(x - logical.x));
+}
+
+// Width of the line's used part. The spaces where a line wraps hang past its end and never count; the
+// spaces that end a paragraph are drawn, and cut a line too narrow for them, so they count as far as
+// they fit in `room` (the wrap width left after the line's indent).
+double usedWidth(PangoLayoutLine* line, const char* text, bool endsParagraph, double room) {
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
-    const int end = usedEnd(text, line);
-    if (end == line->start_index) return 0;
-    if (end == line->start_index + line->length) return points(logical.width);
-    int x = 0;
-    pango_layout_line_index_to_x(line, end, FALSE, &x);
-    return std::max(0.0, points(x - logical.x));
+    const int withSpaces = endBeforeBreak(text, line);
+    int end = withSpaces;
+    while (const int space = spaceBefore(text, line, end)) end -= space;
+    double width = end == line->start_index ? 0 : xAt(line, logical, end);
+    if (!endsParagraph) return width;
+    while (end < withSpaces) {
+        end += text[end] == ' ' || text[end] == '\t' ? 1 : 3;
+        const double further = xAt(line, logical, end);
+        if (further > room + kFitTolerance) break;
+        width = further;
+    }
+    return width;
+}
+
+// Whether a line followed by `next` (none: the layout's last) is the last of its paragraph and shows the
+// paragraph's end: the next line starts a paragraph, or it is the last line of a layout the line limit did
+// not cut.
+bool endsParagraph(const PangoLayoutLine* next, bool truncated) {
+    return next ? next->is_paragraph_start : !truncated;
+}
+
+// The room for a line's used part: the wrap width less the line's indent (unlimited without wrapping).
+double lineRoom(const textdetail::Paragraph& para, const PangoLayoutLine* line) {
+    return para.wraps() ? para.wrapWidth - para.indent(line->is_paragraph_start)
+                        : TextLayoutOptions::kUnlimited;
 }
 
 struct Lines {
@@ -62,13 +99,17 @@ Lines collectLines(PangoLayout* layout, const AttributedString& text, const text
     const double shift = pangoLayoutShift(layout);
     const char* s = pango_layout_get_text(layout);
     const size_t shownBytes = std::strlen(s);
+    GSList* lineList = pango_layout_get_lines_readonly(layout);
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        const PangoLayoutLine* next =
+            lineList && lineList->next ? static_cast<const PangoLayoutLine*>(lineList->next->data) : nullptr;
+        if (lineList) lineList = lineList->next;
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
         TextLine tl;
-        const double width = usedWidth(line, s);
+        const double width = usedWidth(line, s, endsParagraph(next, truncated), lineRoom(para, line));
         tl.rect =
             Rect(shift + points(logical.x), points(logical.y), width, points(logical.height) + lineSpacing);
         tl.baseline = points(pango_layout_iter_get_baseline(it));
@@ -146,7 +187,9 @@ Size PangoMeasurer::boundingSize(const AttributedString& text, const TextLayoutO
     double widest = 0;
     for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next) {
         auto* line = static_cast<PangoLayoutLine*>(l->data);
-        widest = std::max(widest, para.indent(line->is_paragraph_start) + usedWidth(line, s));
+        const auto* next = l->next ? static_cast<const PangoLayoutLine*>(l->next->data) : nullptr;
+        const double width = usedWidth(line, s, endsParagraph(next, truncated), lineRoom(para, line));
+        widest = std::max(widest, para.indent(line->is_paragraph_start) + width);
     }
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);

@@ -5,8 +5,11 @@
 //
 // Layout model (both back ends): lines from the top (y = 0), each line fragment as tall as its
 // tallest font's line height plus the paragraph's line spacing (also below the last line); a text
-// ending in a line break gets an empty last line; empty text measures 0 × 0. Line width leaves out
-// trailing spaces. The paragraph style of the first character governs the whole text.
+// ending in a line break gets an empty last line; empty text measures 0 × 0. A line's width leaves out
+// the spaces where it wraps (they hang past its end), but counts the spaces that end a paragraph, as
+// far as they fit the wrap width: they are drawn, and a line too narrow for them is cut, so text
+// measured on one line shows whole at the width measured. The paragraph style of the first character
+// governs the whole text.
 
 #include <cstddef>
 #include <limits>
