@@ -89,3 +89,9 @@ void showLoadFailure(const std::shared_ptr<View>& host, const Rect& frame, const
     ToastHelper::showError_toView(text, host);
     showFailureHint(host, frame, text, std::move(retry));
 }
+
+void sayListLoadFailure(const std::shared_ptr<View>& host, bool rowsShown, const RequestFailure& failure,
+                        const std::function<Rect()>& emptyListFrame, std::function<void()> retry) {
+    if (rowsShown) return toastFailure(failure, kLoadRefused, host);
+    showLoadFailure(host, emptyListFrame(), failure, std::move(retry));
+}

@@ -48,3 +48,10 @@ std::shared_ptr<FailureHint> failureHintIn(const platform::View& host);
 // toast on the host and as the hint at the frame, whose tap calls `retry`.
 void showLoadFailure(const std::shared_ptr<platform::View>& host, const platform::Rect& frame,
                      const RequestFailure& failure, std::function<void()> retry);
+
+// A list load that failed: where rows are shown they stay and the failure's text is only an error
+// toast; a screen left empty gets showLoadFailure at the frame `emptyListFrame` gives (asked only
+// then).
+void sayListLoadFailure(const std::shared_ptr<platform::View>& host, bool rowsShown,
+                        const RequestFailure& failure, const std::function<platform::Rect()>& emptyListFrame,
+                        std::function<void()> retry);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/failure_hint.h"
-#include "common/failure_text.h"
 #include "common/item_btn_view.h"
 #include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
@@ -79,11 +78,12 @@ BlockHandleFailure ChooseGroupVC::sayingFailure() {
         self->failedRound_ = round;
         // Lists already shown stay: the toast alone. A screen with nothing gets the word, and a tap
         // loads the lists again as an appearance does.
-        if (!self->dataSouce_.empty() || !self->titleArr_.empty() || !self->groupList_.empty())
-            return toastFailure(failure, "加载失败", self->view());
-        showLoadFailure(self->view(), self->view()->bounds(), failure, [weak] {
-            if (auto screen = weak.lock()) screen->loadLists();
-        });
+        const bool shown = !self->dataSouce_.empty() || !self->titleArr_.empty() || !self->groupList_.empty();
+        sayListLoadFailure(
+            self->view(), shown, failure, [view = self->view()] { return view->bounds(); },
+            [weak] {
+                if (auto screen = weak.lock()) screen->loadLists();
+            });
     };
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/custom_back_normal_foot.h"
 #include "common/failure_hint.h"
-#include "common/failure_text.h"
 #include "common/jump_view_controller.h"
 #include "common/quiet_refresh_header.h"
 #include "common/screen_observer.h"
@@ -187,18 +186,19 @@ void CropCircleViewController::showNetworkError() {
     // Offline "网络异常！", a failed request "网络失去连接". Stored questions stay on screen and the
     // toast says it; an empty feed says it under its header row too, and a tap there (or a pull)
     // loads page 1 again.
-    const RequestFailure failure = RequestFailure::noReply();
-    if (!questions().empty()) return toastFailure(failure, std::string(), view());
-    const Rect list = tableView_->frame();
-    const double top = tableView_->numberOfSections() > 0 && tableView_->numberOfRowsInSection(0) > 0
-                           ? tableView_->rectForRowAtIndexPath(IndexPath(0, 0)).maxY()
-                           : 0;
     auto weak = weakAs<CropCircleViewController>();
-    showLoadFailure(view(),
-                    Rect(list.minX(), list.minY() + top, list.width(), std::max(0.0, list.height() - top)),
-                    failure, [weak] {
-                        if (auto self = weak.lock()) self->loadNewData();
-                    });
+    sayListLoadFailure(
+        view(), !questions().empty(), RequestFailure::noReply(),
+        [this] {
+            const Rect list = tableView_->frame();
+            const double top = tableView_->numberOfSections() > 0 && tableView_->numberOfRowsInSection(0) > 0
+                                   ? tableView_->rectForRowAtIndexPath(IndexPath(0, 0)).maxY()
+                                   : 0;
+            return Rect(list.minX(), list.minY() + top, list.width(), std::max(0.0, list.height() - top));
+        },
+        [weak] {
+            if (auto self = weak.lock()) self->loadNewData();
+        });
 }
 
 // --- the store ---

@@ -8,7 +8,6 @@
 #include "common/article_list_ad_pic_text_cell.h"
 #include "common/custom_back_normal_foot.h"
 #include "common/failure_hint.h"
-#include "common/failure_text.h"
 #include "common/item_btn_view.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
@@ -201,17 +200,21 @@ void CropDetailVC::handleReply(const Reply& reply) {
 void CropDetailVC::sayLoadFailed(const RequestFailure& failure) {
     // A later page: the toast, and the footer asks for the same page again. The first page: the
     // list under the tiles says it too, and a tap there asks again.
-    if (!dataSouce_.empty()) return toastFailure(failure, "加载失败", view());
-    const auto header = tableView_->tableHeaderView();
-    const double top = header ? header->frame().height() : 0;
-    const Rect list = tableView_->frame();
     std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
-    showLoadFailure(view(), Rect(0, top, list.width(), std::max(0.0, list.height() - top)), failure, [weak] {
-        auto self = weak.lock();
-        if (!self || self->loadInFlight_) return;
-        self->isShowChrysanthemum_ = true;
-        self->initData();
-    });
+    sayListLoadFailure(
+        view(), !dataSouce_.empty(), failure,
+        [this] {
+            const auto header = tableView_->tableHeaderView();
+            const double top = header ? header->frame().height() : 0;
+            const Rect list = tableView_->frame();
+            return Rect(0, top, list.width(), std::max(0.0, list.height() - top));
+        },
+        [weak] {
+            auto self = weak.lock();
+            if (!self || self->loadInFlight_) return;
+            self->isShowChrysanthemum_ = true;
+            self->initData();
+        });
 }
 
 void CropDetailVC::appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows) {

@@ -71,11 +71,12 @@ void SelectCropVC::loadCropClasses() {
 
 void SelectCropVC::sayClassesFailed(const RequestFailure& failure) {
     // Classes already shown stay; only an empty screen gets the word.
-    if (!dataSouce_.empty()) return toastFailure(failure, "加载失败", view());
     std::weak_ptr<SelectCropVC> weak = weakAs<SelectCropVC>();
-    showLoadFailure(view(), view()->bounds(), failure, [weak] {
-        if (auto self = weak.lock()) self->loadCropClasses();
-    });
+    sayListLoadFailure(
+        view(), !dataSouce_.empty(), failure, [this] { return view()->bounds(); },
+        [weak] {
+            if (auto self = weak.lock()) self->loadCropClasses();
+        });
 }
 
 void SelectCropVC::viewWillAppear(bool animated) {

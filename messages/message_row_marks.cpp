@@ -22,21 +22,15 @@ void applyIdentityBadge(Label& identity, LayoutConstraint& identityWidth,
 
 person_line::Sizes messageRowLine(double avatarSide, double nameMaxWidth, double addressGap,
                                   double addressWidth) {
-    constexpr double kNameHeight = 18;
-    return {.left = kMessageRowMargin,
-            .avatarTop = kMessageRowMargin,
-            .avatarSide = avatarSide,
-            .avatarGap = 10,
-            .nameTop = kMessageRowMargin,
-            .nameMaxWidth = nameMaxWidth,
-            .nameHeight = kNameHeight,
-            .nameGap = 5,
-            .badgeDrop = 2,
-            .badgeHeight = 14,
-            .lineTop = kMessageRowMargin + kNameHeight + addressGap,
-            .lineHeight = 14,
-            .placeMaxWidth = addressWidth,
-            .placeFits = false};
+    // The preset's line at the row's margin; the row gives the name's room and the address's width,
+    // which the address keeps whatever its text.
+    constexpr person_line::Preset kMessageRow{.top = kMessageRowMargin, .avatarGap = 10};
+    person_line::Sizes sizes =
+        kMessageRow.sizes({.left = kMessageRowMargin, .avatarSide = avatarSide, .lineGap = addressGap});
+    sizes.nameMaxWidth = nameMaxWidth;
+    sizes.placeMaxWidth = addressWidth;
+    sizes.placeFits = false;
+    return sizes;
 }
 
 TextAttributes messageRowLineSpacing(double headIndent) {

@@ -22,10 +22,10 @@ void applyIdentityBadge(platform::Label& identity, platform::LayoutConstraint& i
 // The margin of a message row, around its avatar and its content.
 inline constexpr double kMessageRowMargin = 12;
 
-// The person line of a message row: the avatar `avatarSide` square at the margin, the name 10 after
-// it, 18 high and fitted to its text at most `nameMaxWidth` wide, the identity badge 14 high, 2 below
-// the name's top and 5 after it; the address `addressGap` under the name, 14 high and `addressWidth`
-// wide whatever its text.
+// The person line of a message row, at the sizes of a person_line::Preset: the avatar `avatarSide`
+// square at the margin, the name 10 after it and fitted to its text at most `nameMaxWidth` wide, the
+// identity badge after the name; the address `addressGap` under the name and `addressWidth` wide
+// whatever its text.
 person_line::Sizes messageRowLine(double avatarSide, double nameMaxWidth, double addressGap = 0,
                                   double addressWidth = 0);
 

@@ -54,6 +54,12 @@ std::optional<Json> readDraft(const fs::path& file) {
     return json;
 }
 
+// Writes the draft read from `file` back as kept: no longer being sent. False when it was not written.
+[[nodiscard]] bool rewriteAsKept(const fs::path& file, Json& fields) {
+    fields["sending"] = false;
+    return platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600);
+}
+
 QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
     QuestionDraft draft;
     draft.account = platform::stringMember(fields, "account");
@@ -175,9 +181,7 @@ void PostDrafts::postEnded(const std::string& id, bool sent) {
     const fs::path file = fileOf(id);
     auto fields = readDraft(file);
     if (!fields) return;
-    (*fields)["sending"] = false;
-    if (!platform::writeFileAtomically(file, platform::writeJson(*fields, false), 0600))
-        platform::consoleLog("a kept draft could not be written");
+    if (!rewriteAsKept(file, *fields)) platform::consoleLog("a kept draft could not be written");
 }
 
 void PostDrafts::discard(const std::string& id) {
@@ -244,8 +248,7 @@ size_t PostDrafts::takeBackEarlierRun(const std::string& account) {
                 discard((folder.path().filename() / file.stem()).string());
                 continue;
             }
-            (*fields)["sending"] = false;
-            std::ignore = platform::writeFileAtomically(file, platform::writeJson(*fields, false), 0600);
+            std::ignore = rewriteAsKept(file, *fields);
             if (file.filename().string().front() == kQuestionKind &&
                 platform::optionalStringMember(*fields, "account") == account)
                 ++questions;

@@ -1,9 +1,8 @@
 #include "service/request_manager.h"
 
-#include <mutex>
-
 #include "platform/foundation/user_defaults.h"
 #include "service/chat_app_requests.h"
+#include "service/installed_hook.h"
 #include "service/shared_instance.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -19,13 +18,8 @@ SharedInstance<RequestManager>& shared() {
     return instance;
 }
 
-std::mutex& providerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::function<RequestManager::Context()>& contextProvider() {
-    static std::function<RequestManager::Context()> provider;
+InstalledHook<std::function<RequestManager::Context()>>& contextProvider() {
+    static InstalledHook<std::function<RequestManager::Context()>> provider;
     return provider;
 }
 
@@ -33,18 +27,13 @@ std::function<RequestManager::Context()>& contextProvider() {
 
 std::shared_ptr<RequestManager> RequestManager::shareWithMessagesManager() {
     return shared().get([] {
-        std::function<Context()> provider;
-        {
-            std::lock_guard<std::mutex> lock(providerMutex());
-            provider = contextProvider();
-        }
+        const auto provider = contextProvider().get();
         return create(provider ? provider() : nullptr);
     });
 }
 
 void RequestManager::setContextProvider(std::function<Context()> provider) {
-    std::lock_guard<std::mutex> lock(providerMutex());
-    contextProvider() = std::move(provider);
+    contextProvider().install(std::move(provider));
 }
 
 void RequestManager::resetSharedForTesting() {

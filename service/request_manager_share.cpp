@@ -1,10 +1,9 @@
 // Sharing a web page to the chat app: a chat, the moments or the favourites.
 
-#include <mutex>
-
 #include "platform/foundation/settings.h"
 #include "platform/image/image.h"
 #include "platform/wechat/chat_app.h"
+#include "service/installed_hook.h"
 #include "service/main_thread_entry.h"
 #include "service/request_manager.h"
 
@@ -35,30 +34,19 @@ std::string thumbnailData(const std::string& bytes, bool givenPicture) {
     return image ? image->encodeJPEG(kDefaultPictureQuality) : std::string();
 }
 
-std::mutex& urlOpenerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::function<void(const std::string&)>& urlOpener() {
-    static std::function<void(const std::string&)> opener;
+InstalledHook<std::function<void(const std::string&)>>& urlOpener() {
+    static InstalledHook<std::function<void(const std::string&)>> opener;
     return opener;
 }
 
 void openThroughOpener(const std::string& url) {
-    std::function<void(const std::string&)> opener;
-    {
-        std::lock_guard<std::mutex> lock(urlOpenerMutex());
-        opener = urlOpener();
-    }
-    if (opener) opener(url);
+    if (auto opener = urlOpener().get()) opener(url);
 }
 
 }  // namespace
 
 void RequestManager::setURLOpener(std::function<void(const std::string& url)> opener) {
-    std::lock_guard<std::mutex> lock(urlOpenerMutex());
-    urlOpener() = std::move(opener);
+    urlOpener().install(std::move(opener));
 }
 
 void RequestManager::requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(

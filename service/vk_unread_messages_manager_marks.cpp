@@ -1,9 +1,9 @@
 // How the unread counters show: tab badges, the icon badge, the new-question dot and the dots of
 // the messages screen, each reported to the installed badge sink.
 
-#include <mutex>
 #include <string>
 
+#include "service/installed_hook.h"
 #include "service/unread_badge_sink.h"
 #include "service/vk_unread_messages_manager.h"
 
@@ -15,26 +15,19 @@ constexpr size_t kEmergencyItem = 1;
 constexpr int kFirstDotTag = 50;
 constexpr int kLastDotTag = 54;
 
-std::mutex& badgeSinkMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<UnreadBadgeSink>& installedSink() {
-    static std::shared_ptr<UnreadBadgeSink> sink;
+InstalledHook<std::shared_ptr<UnreadBadgeSink>>& installedSink() {
+    static InstalledHook<std::shared_ptr<UnreadBadgeSink>> sink;
     return sink;
 }
 
 }  // namespace
 
 void VKUnreadMessagesManager::setBadgeSink(std::shared_ptr<UnreadBadgeSink> sink) {
-    std::lock_guard<std::mutex> lock(badgeSinkMutex());
-    installedSink() = std::move(sink);
+    installedSink().install(std::move(sink));
 }
 
 std::shared_ptr<UnreadBadgeSink> VKUnreadMessagesManager::badgeSink() {
-    std::lock_guard<std::mutex> lock(badgeSinkMutex());
-    return installedSink();
+    return installedSink().get();
 }
 
 void VKUnreadMessagesManager::cleanUnReadMessage() {

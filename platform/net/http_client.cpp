@@ -230,13 +230,17 @@ class HttpClient::Impl {
             std::lock_guard lock(mutex_);
             live.swap(live_);
         }
-        for (const auto& weak : live) {
-            auto transfer = weak.lock();
-            if (!transfer) continue;
-            HttpSuccess ok;
-            HttpFailure fail;
-            if (takeHandlers(*transfer, &ok, &fail)) requestCancel(transfer);
-        }
+        for (const auto& weak : live)
+            if (auto transfer = weak.lock()) cancel(transfer);
+    }
+
+    // A transfer's cancel: its handlers never run, and the I/O thread stops it.
+    void cancel(const std::shared_ptr<Transfer>& transfer) {
+        HttpSuccess ok;
+        HttpFailure fail;
+        if (!takeHandlers(*transfer, &ok, &fail)) return;
+        requestCancel(transfer);
+        // The handlers (and what they captured) are released here, on the caller's thread.
     }
 
     void setRefusalObserver(RefusalObserver observer) {
@@ -501,13 +505,7 @@ class TransferHandle : public HttpRequestHandle {
         : transfer_(std::move(transfer)), impl_(impl) {}
 
     void cancel() override {
-        auto transfer = transfer_.lock();
-        if (!transfer) return;
-        HttpSuccess ok;
-        HttpFailure fail;
-        if (!impl_->takeHandlers(*transfer, &ok, &fail)) return;
-        impl_->requestCancel(transfer);
-        // The handlers (and what they captured) are released here, on the caller's thread.
+        if (auto transfer = transfer_.lock()) impl_->cancel(transfer);
     }
 
     std::string bodySoFar() const override {

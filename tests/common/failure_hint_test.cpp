@@ -138,4 +138,48 @@ TEST_F(FailureHintTest, ALoadFailureToastsAndShowsTheHint) {
     EXPECT_EQ(retries, 0);
 }
 
+TEST_F(FailureHintTest, AListLoadFailureToastsOverRowsAndPutsTheWordInAnEmptyList) {
+    const struct {
+        const char* name;
+        bool offline;
+        bool rowsShown;
+        RequestFailure failure;
+        const char* text;
+    } cases[] = {
+        {"rows shown, no reply", false, true, RequestFailure::noReply(), "网络失去连接"},
+        {"rows shown, offline", true, true, RequestFailure::noReply(), "网络异常！"},
+        {"rows shown, refused", false, true, refusalOf(R"({"code":-1})"), "加载失败"},
+        {"empty, no reply", false, false, RequestFailure::noReply(), "网络失去连接"},
+        {"empty, offline", true, false, RequestFailure::noReply(), "网络异常！"},
+        {"empty, refused with a message", false, false, refusalOf(R"({"code":-1,"message":"暂无权限"})"),
+         "暂无权限"},
+    };
+    for (const auto& c : cases) {
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        hideFailureHint(*host_);
+        int framesAsked = 0, retries = 0;
+        sayListLoadFailure(
+            host_, c.rowsShown, c.failure,
+            [&framesAsked] {
+                ++framesAsked;
+                return Rect(0, 64, 320, 200);
+            },
+            [&retries] { ++retries; });
+        EXPECT_EQ(overlayText(), c.text) << c.name;
+        if (c.rowsShown) {
+            EXPECT_FALSE(failureHintIn(*host_)) << c.name << ": the rows stay, the toast alone";
+            EXPECT_EQ(framesAsked, 0) << c.name << ": no frame is asked for a word not shown";
+            continue;
+        }
+        auto hint = failureHintIn(*host_);
+        ASSERT_TRUE(hint) << c.name;
+        EXPECT_EQ(hint->text(), c.text) << c.name;
+        EXPECT_EQ(hint->frame(), Rect(0, 64, 320, 200)) << c.name;
+        EXPECT_EQ(framesAsked, 1) << c.name;
+        driver_->tap(platform::testing::Query::text("点击重试"));
+        EXPECT_EQ(retries, 1) << c.name << ": a tap on the word loads again";
+    }
+}
+
 }  // namespace

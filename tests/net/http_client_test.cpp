@@ -497,6 +497,40 @@ TEST_F(HttpClientTest, CancelledRequestCallsNoHandler) {
     handle->cancel();  // cancelling again is harmless
 }
 
+TEST_F(HttpClientTest, CancelAllDropsEveryRequestNotYetAnsweredAndReleasesItsHandlersAtOnce) {
+    Handlers done;
+    client().get(url("ashx/a.ashx?action=done"), {}, done.ok(), done.fail());
+    ASSERT_EQ(await(done).calls, 1);
+
+    server().holdReplies(true);
+    Handlers held, queued;
+    auto heldHandle = client().get(url("ashx/a.ashx?action=held"), {}, held.ok(), held.fail());
+    client().get(url("ashx/a.ashx?action=queued"), {}, queued.ok(), queued.fail());
+    ASSERT_TRUE(server().waitForHeld(2));
+    // The second reply comes back and waits in the main queue; the first is still at the server.
+    server().release(1);
+    ASSERT_TRUE(loop().waitForQueuedTasks(1));
+    EXPECT_EQ(client().inFlightCount(), 2);
+
+    client().cancelAll();
+    EXPECT_EQ(client().inFlightCount(), 0);
+    // Each request's handlers (and what they hold) went with the call, not when the loop runs.
+    EXPECT_EQ(held.outcome.use_count(), 1);
+    EXPECT_EQ(queued.outcome.use_count(), 1);
+    heldHandle->cancel();  // its own cancel after the client's: nothing more to do
+    server().releaseAll();
+    server().holdReplies(false);
+
+    // A request after it goes through, and once its reply came no dropped one has run.
+    Outcome after = get(url("ashx/a.ashx?action=after"));
+    EXPECT_TRUE(after.succeeded);
+    loop().runUntilIdle();
+    EXPECT_EQ(held.outcome->calls, 0);
+    EXPECT_EQ(queued.outcome->calls, 0);
+    EXPECT_EQ(done.outcome->calls, 1);
+    EXPECT_EQ(client().inFlightCount(), 0);
+}
+
 TEST_F(HttpClientTest, TimeoutEndsASlowReplyAsFailure) {
     server().setReply("/ashx/slow.ashx", "wait", Reply{200, "{}", "application/json", 0.1});
     double saved = client().timeout();

@@ -157,10 +157,14 @@ AttributedString AttributedString::substring(TextRange range) const {
     const size_t from = index_.byteOffset(r.location);
     out.text_ = text_.substr(from, index_.byteOffset(r.end()) - from);
     out.rebuildIndex();
-    for (const Run& run : runs_) {
-        const size_t start = std::max(run.range.location, r.location);
-        const size_t end = std::min(run.range.end(), r.end());
-        if (start < end) out.runs_.push_back({{start - r.location, end - start}, run.attributes});
+    // The runs are in order: start at the first that ends past the range's start, not at the first
+    // of all, so that cutting a long text into many pieces costs what the pieces hold.
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), r.location,
+                                [](size_t i, const Run& candidate) { return i < candidate.range.end(); });
+    for (; run != runs_.end() && run->range.location < r.end(); ++run) {
+        const size_t start = std::max(run->range.location, r.location);
+        const size_t end = std::min(run->range.end(), r.end());
+        if (start < end) out.runs_.push_back({{start - r.location, end - start}, run->attributes});
     }
     return out;
 }

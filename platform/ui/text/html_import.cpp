@@ -351,15 +351,24 @@ HtmlImport takePart(AttributedString& text, size_t& textStart, std::vector<HtmlI
 }  // namespace
 
 std::vector<HtmlImport> splitHtmlImport(const HtmlImport& imported, const HtmlPartLimits& limits) {
+    // Each part is cut straight from the whole text, and the pictures are walked once: the work
+    // grows with the text, not with the text times the number of parts.
     PartCutter cutter(limits);
-    AttributedString rest = imported.text;
-    std::vector<HtmlImage> images = imported.images;
-    size_t restStart = 0, pos = 0;
     std::vector<HtmlImport> parts;
-    const std::string& s = imported.text.string();
-    while (const auto end = cutter.read(s, pos)) parts.push_back(takePart(rest, restStart, images, *end));
-    parts.push_back(takePart(rest, restStart, images, cutter.unitsRead()));
-    for (HtmlImport& part : parts) part.truncated = imported.truncated;
+    size_t start = 0, pos = 0;
+    auto image = imported.images.begin();
+    auto addPart = [&](size_t end) {
+        HtmlImport& part = parts.emplace_back();
+        part.text = imported.text.substring({start, end - start});
+        for (; image != imported.images.end() && image->index < end; ++image) {
+            part.images.push_back(*image);
+            part.images.back().index -= start;
+        }
+        part.truncated = imported.truncated;
+        start = end;
+    };
+    while (const auto end = cutter.read(imported.text.string(), pos)) addPart(*end);
+    addPart(cutter.unitsRead());
     return parts;
 }
 
