@@ -83,7 +83,8 @@ class StoredValuesTest : public storetest::StoreTest {
         return row;
     }
 
-    std::shared_ptr<platform::ManagedObject> insertRow(platform::ManagedObjectContext& context, const Row& row) {
+    std::shared_ptr<platform::ManagedObject> insertRow(platform::ManagedObjectContext& context,
+                                                       const Row& row) {
         auto object = context.insertNewObject("Question");
         for (size_t i = 0; i < row.size(); ++i) object->setValueAt(i, row[i]);
         return object;
@@ -135,8 +136,8 @@ TEST_F(StoredValuesTest, ValuesChangedBeforeTheSaveAreWrittenAsLastSet) {
         {"a value after absent", {std::nullopt, "back"}},
         {"empty after a value", {"gone", ""}},
         {"the same value again", {"same", "same"}},
-        {"many replacements", {std::string(200, '1'), std::string(300, '2'), std::string(400, '3'),
-                               std::string(500, '4'), "五"}},
+        {"many replacements",
+         {std::string(200, '1'), std::string(300, '2'), std::string(400, '3'), std::string(500, '4'), "五"}},
     };
     auto context = open();
     ASSERT_TRUE(context);
@@ -146,14 +147,16 @@ TEST_F(StoredValuesTest, ValuesChangedBeforeTheSaveAreWrittenAsLastSet) {
         object->setValueAt(0, c.what);
         object->setValueAt(5, std::string(100, 'n'));  // a neighbour that must stay intact
         for (const auto& value : c.sets) object->setValueAt(4, value);
-        expected.push_back({c.what, std::nullopt, std::nullopt, std::nullopt, c.sets.back(), std::string(100, 'n')});
+        expected.push_back(
+            {c.what, std::nullopt, std::nullopt, std::nullopt, c.sets.back(), std::string(100, 'n')});
     }
     // A value set from another value of the same row, while the row's buffer grows.
     auto copied = context->insertNewObject("Question");
     copied->setValueAt(4, std::string(250, 'q'));
     copied->setValueAt(5, copied->valueAt(4));
     copied->setValueAt(0, copied->valueAt(5)->substr(0, 3));
-    expected.push_back({"qqq", std::nullopt, std::nullopt, std::nullopt, std::string(250, 'q'), std::string(250, 'q')});
+    expected.push_back(
+        {"qqq", std::nullopt, std::nullopt, std::nullopt, std::string(250, 'q'), std::string(250, 'q')});
 
     const auto saved = context->save();
     ASSERT_TRUE(saved) << saved.error().description;
