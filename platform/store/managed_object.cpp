@@ -7,7 +7,7 @@
 namespace platform {
 
 ManagedObject::~ManagedObject() {
-    if (state_ == State::Persistent || state_ == State::Deleted)
+    if (inRegistry_ && (state_ == State::Persistent || state_ == State::Deleted))
         if (auto context = context_.lock()) context->objectWillDie(*this);
 }
 
@@ -42,7 +42,7 @@ RowValues::Value ManagedObject::valueAt(size_t index) const {
     return values().at(index);
 }
 
-void ManagedObject::setValueAt(size_t index, RowValues::Value value) {
+void ManagedObject::setStoredValueAt(size_t index, RowValues::Value value) {
     if (fault_) fire();
     // The first change of a stored row keeps the values the file holds.
     if ((state_ == State::Persistent || state_ == State::Deleted) && !committed_) {

@@ -43,7 +43,13 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     // By attribute position; throw std::out_of_range past the entity's attributes. The text read is
     // valid until the object's values next change.
     RowValues::Value valueAt(size_t index) const;
-    void setValueAt(size_t index, RowValues::Value value);
+    void setValueAt(size_t index, RowValues::Value value) {
+        // A new row has no stored values to keep and no change to report: filling one costs the copy.
+        if (state_ == State::Inserted)
+            values_.set(index, value);
+        else
+            setStoredValueAt(index, value);
+    }
 
     bool isInserted() const { return state_ == State::Inserted; }
     bool isUpdated() const { return state_ == State::Persistent && updated_; }
@@ -58,6 +64,8 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     enum class State { Detached, Inserted, Persistent, Deleted };
 
     size_t indexForKey(std::string_view key) const;
+    // setValueAt for an object that is not a new row.
+    void setStoredValueAt(size_t index, RowValues::Value value);
     // Sort position among rows that compare equal: stored rows by key, then unsaved ones by insertion.
     int64_t ordinal() const;
     // The values, read from the file first when the object is a fault.
@@ -78,6 +86,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     State state_ = State::Detached;
     bool updated_ = false;
     mutable bool fault_ = false;
+    bool inRegistry_ = false;     // among the context's live rows, to be taken out when it dies
     int64_t rowKey_ = 0;          // set once the row is in the file
     int64_t insertSequence_ = 0;  // order of insertion while unsaved
 };

@@ -1,6 +1,7 @@
 #include "platform/store/managed_object_context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_set>
@@ -70,9 +71,9 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     auto entity = managedObjectModel().entity(entityName);
     if (!entity) throw std::invalid_argument("no entity named \"" + std::string(entityName) + "\"");
     auto object = entity->makeObject();
-    object->entity_ = entity;
-    object->context_ = weak_from_this();
     object->values_.reset(entity->attributes().size(), rowBytesHint_[entity->index()]);
+    object->entity_ = std::move(entity);
+    object->context_ = weak_from_this();
     object->state_ = ManagedObject::State::Inserted;
     object->insertSequence_ = ++insertSequence_;
     inserted_.push_back(object);
@@ -136,6 +137,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectForRow(
     object->context_ = weak_from_this();
     object->state_ = ManagedObject::State::Persistent;
     object->rowKey_ = key;
+    object->inRegistry_ = true;
     if (row) {
         object->values_.reset(entity.attributes().size());
         for (size_t i = 0; i < object->values_.size(); ++i) object->values_.set(i, row->value(i));
@@ -308,6 +310,9 @@ void ManagedObjectContext::checkStoredCounts(const PersistentStoreCoordinator::F
 }
 
 void ManagedObjectContext::countSavedRows() {
+    // Without kept counts (no list counted rows since the file last changed) there is nothing to follow.
+    if (std::all_of(storedCounts_.begin(), storedCounts_.end(), [](const auto& c) { return c.empty(); }))
+        return;
     const auto follow = [&](const Objects& objects, auto&& change) {
         for (const auto& o : objects)
             for (auto& [filter, kept] : storedCounts_[o->entity_->index()]) change(*o, kept);
@@ -403,6 +408,7 @@ Result<void> ManagedObjectContext::save() {
         o->state_ = ManagedObject::State::Detached;
         o->committed_.reset();
         registered_[e].erase(o->rowKey_);
+        o->inRegistry_ = false;
         report.deleted[e].emplace(o->rowKey_, o);
     }
     for (const auto& o : updated) {
@@ -411,25 +417,34 @@ Result<void> ManagedObjectContext::save() {
         o->committed_.reset();
         report.updated[e].insert(o->rowKey_);
     }
+    // One pass over the new objects: their stored state, the size their entity's next rows start
+    // with (a row of a few kB at most sets it; a huge text does not), and which of them stay held.
     // A new object that only this save still holds goes with it: it needs no entry among the live
-    // rows (the row's next object comes from the file). Most saves insert rows of one entity: its
-    // table of live rows grows once for the objects that stay.
-    const auto held = [](const std::shared_ptr<ManagedObject>& o) { return o.use_count() > 1; };
-    if (!inserted.empty()) {
-        const size_t first = inserted.front()->entity_->index();
-        registered_[first].reserve(registered_[first].size() +
-                                   size_t(std::count_if(inserted.begin(), inserted.end(), held)));
-    }
-    // A row of a few kB at most sets the size new rows start with; a huge text does not.
+    // rows (the row's next object comes from the file).
     constexpr size_t kLargestRowBytesHint = 4096;
-    for (const auto& o : inserted) rowBytesHint_[o->entity_->index()] = 0;
+    constexpr size_t kNoRow = SIZE_MAX;
+    std::vector<size_t> largestRow(rowBytesHint_.size(), kNoRow);
+    std::vector<size_t> held;  // positions in `inserted`
     for (size_t i = 0; i < inserted.size(); ++i) {
         auto& o = *inserted[i];
         const size_t e = o.entity_->index();
-        rowBytesHint_[e] = std::max(rowBytesHint_[e], std::min(o.values_.textBytes(), kLargestRowBytesHint));
+        const size_t bytes = std::min(o.values_.textBytes(), kLargestRowBytesHint);
+        largestRow[e] = largestRow[e] == kNoRow ? bytes : std::max(largestRow[e], bytes);
         o.state_ = ManagedObject::State::Persistent;
         o.rowKey_ = newKeys[i];
-        if (held(inserted[i])) registered_[e].insert_or_assign(o.rowKey_, inserted[i]);
+        if (inserted[i].use_count() > 1) held.push_back(i);
+    }
+    for (size_t e = 0; e < largestRow.size(); ++e)
+        if (largestRow[e] != kNoRow) rowBytesHint_[e] = largestRow[e];
+    // Most saves insert rows of one entity: its table of live rows grows once for the objects that stay.
+    if (!held.empty()) {
+        auto& first = registered_[inserted[held.front()]->entity_->index()];
+        first.reserve(first.size() + held.size());
+    }
+    for (const size_t i : held) {
+        auto& o = *inserted[i];
+        registered_[o.entity_->index()].insert_or_assign(o.rowKey_, inserted[i]);
+        o.inRegistry_ = true;
     }
 
     std::erase_if(controllers_, [](const auto& c) { return c.expired(); });

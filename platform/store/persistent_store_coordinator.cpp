@@ -309,10 +309,10 @@ Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& enti
 }
 
 Result<void> PersistentStoreCoordinator::beginTransaction() {
-    return db_->exec("BEGIN IMMEDIATE");
+    return db_->run("BEGIN IMMEDIATE");
 }
 Result<void> PersistentStoreCoordinator::commitTransaction() {
-    auto committed = db_->exec("COMMIT");
+    auto committed = db_->run("COMMIT");
     if (committed) ++commits_;
     return committed;
 }
@@ -349,7 +349,7 @@ Result<int64_t> PersistentStoreCoordinator::insertRow(const EntityDescription& e
         if (!cached) return cached.error();
         stmt = *cached;
     }
-    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
+    stmt->bindTexts(values);
     int failed = 0;
     stmt->step(&failed);
     if (auto done = finishStatement(*db_, *stmt, failed, true); !done) return done.error();
@@ -372,7 +372,7 @@ Result<void> PersistentStoreCoordinator::updateRow(const EntityDescription& enti
         if (!cached) return cached.error();
         stmt = *cached;
     }
-    for (size_t i = 0; i < values.size(); ++i) stmt->bindText(static_cast<int>(i + 1), values.at(i));
+    stmt->bindTexts(values);
     stmt->bindInt64(keyParameter, key);
     int failed = 0;
     stmt->step(&failed);

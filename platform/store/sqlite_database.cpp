@@ -23,6 +23,16 @@ void SqliteStatement::bindText(int index, std::string_view value) {
     sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+void SqliteStatement::bindTexts(const RowValues& values) {
+    values.forEach([this](size_t i, RowValues::Value value) {
+        const int index = static_cast<int>(i + 1);
+        if (value)
+            sqlite3_bind_text64(stmt_, index, value->data(), value->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+            sqlite3_bind_null(stmt_, index);
+    });
+}
+
 void SqliteStatement::bindInt64(int index, int64_t value) {
     sqlite3_bind_int64(stmt_, index, value);
 }
@@ -96,6 +106,17 @@ Result<SqliteStatement*> SqliteDatabase::cached(const std::string& sql) {
                            nullptr) != SQLITE_OK)
         return lastError();
     return statements_.emplace(sql, std::make_unique<SqliteStatement>(stmt)).first->second.get();
+}
+
+Result<void> SqliteDatabase::run(const std::string& sql) {
+    auto stmt = cached(sql);
+    if (!stmt) return stmt.error();
+    int failed = 0;
+    (*stmt)->step(&failed);
+    Result<void> result;
+    if (failed) result = lastError();  // read before the reset
+    (*stmt)->reset();
+    return result;
 }
 
 Error SqliteDatabase::lastError(int code) const {

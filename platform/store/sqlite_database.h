@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/result.h"
+#include "platform/store/row_values.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +31,8 @@ class SqliteStatement {
     void bindText(int index, std::string_view value);
     void bindText(int index, std::optional<std::string_view> value);
     void bindText(int index, std::optional<std::string>&& value) = delete;  // would dangle
+    // Binds every value of a row in order, from parameter 1 (not copied either).
+    void bindTexts(const RowValues& values);
     void bindInt64(int index, int64_t value);
     // Steps once: true with a row, false when done. A failure sets *failed (when given) to SQLite's code.
     bool step(int* failed);
@@ -58,6 +61,9 @@ class SqliteDatabase {
     Result<void> exec(const std::string& sql);
     // A statement kept for the life of the connection, prepared on first use (never null).
     Result<SqliteStatement*> cached(const std::string& sql);
+    // Runs a kept statement without parameters or results (a transaction's begin or commit, run
+    // on every save: parsed once, not on each run as exec() does).
+    Result<void> run(const std::string& sql);
     // The error for SQLite's last failure on this connection, or for an explicit result code.
     Error lastError(int code = 0) const;
     int64_t lastInsertRowId() const;

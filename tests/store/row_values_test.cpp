@@ -97,6 +97,84 @@ TEST(RowValuesTest, PositionsPastTheEndThrowAndResetEmptiesTheRow) {
     EXPECT_EQ(shown(row), (std::vector<std::string>{"-", "-", "-"}));
 }
 
+TEST(RowValuesTest, CopiesAndMovesKeepEveryValueAndStayApart) {
+    // A row with an absent value, an empty one, a text moved on growing and bytes no value uses.
+    RowValues row;
+    row.reset(4);
+    row.set(0, "short");
+    row.set(1, "");
+    row.set(3, std::string(300, 'x'));
+    row.set(0, "shorter than before? no, longer than before");
+    const std::vector<std::string> values{"[shorter than before? no, longer than before]", "[]", "-",
+                                          "[" + std::string(300, 'x') + "]"};
+    ASSERT_EQ(shown(row), values);
+
+    RowValues copy(row);
+    EXPECT_EQ(shown(copy), values);
+    copy.set(1, "changed");
+    copy.set(2, std::string(500, 'y'));  // the copy grows on its own
+    EXPECT_EQ(shown(row), values);
+
+    RowValues assigned;
+    assigned.reset(9);
+    assigned.set(8, "gone");
+    assigned = row;  // another size: takes the row's values whole
+    EXPECT_EQ(shown(assigned), values);
+    const RowValues& same = assigned;
+    assigned = same;  // onto itself
+    EXPECT_EQ(shown(assigned), values);
+
+    RowValues moved(std::move(assigned));
+    EXPECT_EQ(shown(moved), values);
+    EXPECT_EQ(assigned.size(), 0u);  // NOLINT(bugprone-use-after-move): moved-from is empty
+    RowValues target;
+    target.reset(1);
+    target = std::move(moved);
+    EXPECT_EQ(shown(target), values);
+    target.set(2, "new");  // a moved row keeps working
+    EXPECT_EQ(*target.at(2), "new");
+    EXPECT_EQ(shown(row), values);
+}
+
+TEST(RowValuesTest, ResetToAnyCountStartsEveryValueAbsent) {
+    // Each reset reuses or replaces the buffer of the values before; none of them may show.
+    struct Case {
+        size_t count;
+        size_t bytes;
+    };
+    const Case cases[] = {{2, 0}, {30, 0}, {1, 5000}, {12, 100}, {0, 0}, {3, 0}};
+    RowValues row;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        row.reset(c.count, c.bytes);
+        ASSERT_EQ(row.size(), c.count);
+        EXPECT_EQ(shown(row), std::vector<std::string>(c.count, "-"));
+        EXPECT_EQ(row.textBytes(), 0u);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.count; ++i) {
+            row.set(i, std::string(i * 37 % 400, char('a' + i % 26)));
+            expected.push_back("[" + std::string(i * 37 % 400, char('a' + i % 26)) + "]");
+        }
+        EXPECT_EQ(shown(row), expected);
+    }
+}
+
+TEST(RowValuesTest, ForEachGivesWhatAtGives) {
+    RowValues row;
+    row.reset(5);
+    row.set(1, "");
+    row.set(2, "二");
+    row.set(4, std::string(1000, 'z'));
+    std::vector<std::string> visited;
+    size_t next = 0;
+    row.forEach([&](size_t index, RowValues::Value value) {
+        EXPECT_EQ(index, next++);
+        EXPECT_EQ(value, row.at(index));
+        visited.push_back(value ? "[" + std::string(*value) + "]" : "-");
+    });
+    EXPECT_EQ(visited, shown(row));
+}
+
 TEST(RowValuesTest, AbsentSortsFirstAndTextsCompareByByte) {
     using V = RowValues::Value;
     struct Case {
