@@ -15,8 +15,7 @@
 #include "service/store_entities.h"
 #include "service/store_stack.h"
 #include "service/stored_text.h"
-#include "tests/support/loop_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/own_home_fixture.h"
 
 using platform::Json;
 
@@ -147,17 +146,8 @@ TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {
 
 // A row's stored text read in place shows as shown::text shows it, and a present text is the row's
 // own bytes, not a copy; the rows are read back from the file by a second store on it.
-class ShownStoredTextTest : public testsupport::LoopTest {
+class ShownStoredTextTest : public testsupport::OwnHomeTest {
   protected:
-    void SetUp() override {
-        LoopTest::SetUp();
-        platform::AppFolders::setHome(temp_.path());
-    }
-    void TearDown() override {
-        platform::AppFolders::resetHome();
-        LoopTest::TearDown();
-    }
-    testsupport::TempDir temp_;
 };
 
 TEST_F(ShownStoredTextTest, AStoredTextReadInPlaceNeverShowsTheMissingMarks) {

@@ -21,8 +21,7 @@
 #include "service/store_entities.h"
 #include "service/store_entity_fields.h"
 #include "service/store_stack.h"
-#include "tests/support/loop_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/own_home_fixture.h"
 
 namespace {
 
@@ -85,16 +84,8 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
     return names;
 }
 
-class StoreAccessorsTest : public testsupport::LoopTest {
+class StoreAccessorsTest : public testsupport::OwnHomeTest {
   protected:
-    void SetUp() override {
-        LoopTest::SetUp();
-        platform::AppFolders::setHome(temp_.path());
-    }
-    void TearDown() override {
-        platform::AppFolders::resetHome();
-        LoopTest::TearDown();
-    }
     std::shared_ptr<const platform::ManagedObjectModel> model() {
         auto model = stack().managedObjectModel();
         EXPECT_TRUE(model) << (stack().error() ? stack().error()->description : "");
@@ -106,7 +97,6 @@ class StoreAccessorsTest : public testsupport::LoopTest {
         return *stack_;
     }
 
-    testsupport::TempDir temp_;
     std::optional<StoreStack> stack_;
 };
 

@@ -14,8 +14,7 @@
 #include "service/store_entities.h"
 #include "service/store_reads.h"
 #include "service/store_stack.h"
-#include "tests/support/loop_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/own_home_fixture.h"
 
 namespace {
 
@@ -29,17 +28,8 @@ const std::map<std::string, size_t> kEntities = {
     {"BringMoneyArticleModel", 16},
 };
 
-class StoreTest : public testsupport::LoopTest {
+class StoreTest : public testsupport::OwnHomeTest {
   protected:
-    void SetUp() override {
-        LoopTest::SetUp();
-        platform::AppFolders::setHome(temp_.path());
-    }
-    void TearDown() override {
-        platform::AppFolders::resetHome();
-        LoopTest::TearDown();
-    }
-
     std::set<std::string> tablesInFile(const std::filesystem::path& file) {
         std::set<std::string> names;
         sqlite3* db = nullptr;
@@ -73,8 +63,6 @@ class StoreTest : public testsupport::LoopTest {
             out.push_back(row->questionID().value_or("-"));
         return out;
     }
-
-    testsupport::TempDir temp_;
 };
 
 }  // namespace
