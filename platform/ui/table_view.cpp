@@ -185,12 +185,29 @@ TableView::Section TableView::makeSection(size_t section) {
     return s;
 }
 
-TableSectionRows TableView::makeSectionRows(size_t section, size_t count, TableViewDelegate* d) {
-    if (asksRowsAsTheyCome()) return TableSectionRows(count, estimatedRowHeight_);
-    TableSectionRows rows(count, 0);
-    rows.reserve(count);
-    for (size_t r = 0; r < count; ++r) rows.add(makeRow(IndexPath{section, r}, d));
+TableSectionRows TableView::emptySectionRows(size_t count) const {
+    TableSectionRows rows(count, asksRowsAsTheyCome() ? estimatedRowHeight_ : 0);
+    if (!asksRowsAsTheyCome()) rows.reserve(count);
     return rows;
+}
+
+TableSectionRows TableView::makeSectionRows(size_t section, size_t count, TableViewDelegate* d) {
+    TableSectionRows rows = emptySectionRows(count);
+    if (!asksRowsAsTheyCome())
+        for (size_t r = 0; r < count; ++r) rows.add(makeRow(IndexPath{section, r}, d));
+    return rows;
+}
+
+void TableView::retireSection(Section& section) {
+    for (auto& row : section.rows.kept()) retire(row.cell);
+    if (section.headerView) section.headerView->removeFromSuperview();
+    if (section.footerView) section.footerView->removeFromSuperview();
+}
+
+void TableView::measureSelfSizingRowsAgain() {
+    for (auto& section : sections_)
+        for (auto& row : section.rows.kept())
+            if (row.selfSizing) row.measured = false;
 }
 
 TableRow& TableView::askedRow(const IndexPath& p) {
@@ -203,11 +220,7 @@ TableRow& TableView::askedRow(const IndexPath& p) {
 
 void TableView::loadAll() {
     auto keep = weakAs<TableView>().lock();
-    for (auto& section : sections_) {
-        for (auto& row : section.rows.kept()) retire(row.cell);
-        if (section.headerView) section.headerView->removeFromSuperview();
-        if (section.footerView) section.footerView->removeFromSuperview();
-    }
+    for (auto& section : sections_) retireSection(section);
     sections_.clear();
     pending_.clear();
     loaded_ = true;
@@ -335,9 +348,7 @@ void TableView::applyPendingUpdate() {
             section.footerView = std::move(old[*s].footerView);
         }
         const auto& sources = result->sources[t];
-        const bool asksAll = !asksRowsAsTheyCome();
-        section.rows = TableSectionRows(sources.size(), asksAll ? 0 : estimatedRowHeight_);
-        if (asksAll) section.rows.reserve(sources.size());
+        section.rows = emptySectionRows(sources.size());
         for (size_t r = 0; r < sources.size(); ++r) {
             // A row asked before comes along (it is asked again); of the others, only a table without
             // an estimate asks now.
@@ -356,7 +367,7 @@ void TableView::applyPendingUpdate() {
                     row.height = asked.height;
                 }
                 section.rows.add(std::move(row));
-            } else if (asksAll) {
+            } else if (!asksRowsAsTheyCome()) {
                 section.rows.add(makeRow(IndexPath{t, r}));
             }
         }
@@ -364,17 +375,9 @@ void TableView::applyPendingUpdate() {
     }
     sections_ = std::move(fresh);
     // What didn't move along is gone: deleted or reloaded rows and sections.
-    for (auto& section : old) {
-        for (auto& row : section.rows.kept()) retire(row.cell);
-        if (section.headerView) section.headerView->removeFromSuperview();
-        if (section.footerView) section.footerView->removeFromSuperview();
-    }
-    if (update.empty()) {
-        // An empty batch asks the self-sizing rows for their heights again.
-        for (auto& section : sections_)
-            for (auto& row : section.rows.kept())
-                if (row.selfSizing) row.measured = false;
-    }
+    for (auto& section : old) retireSection(section);
+    // An empty batch asks the self-sizing rows for their heights again.
+    if (update.empty()) measureSelfSizingRowsAgain();
     positionsDirty_ = true;
     setNeedsLayout();
     layoutRows();
@@ -448,11 +451,7 @@ void TableView::contentOffsetDidChange() {
 
 void TableView::boundsSizeDidChange(Size oldSize) {
     ScrollView::boundsSizeDidChange(oldSize);
-    if (oldSize.width != bounds().width()) {
-        for (auto& section : sections_)
-            for (auto& row : section.rows.kept())
-                if (row.selfSizing) row.measured = false;
-    }
+    if (oldSize.width != bounds().width()) measureSelfSizingRowsAgain();
     if (loaded_) layoutRows();
 }
 

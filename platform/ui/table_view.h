@@ -303,7 +303,12 @@ class TableView : public ScrollView {
     TableRow makeRow(const IndexPath& indexPath, TableViewDelegate* delegate);
     // Without an estimate every row is asked at load; with one, rows are asked as they come near.
     bool asksRowsAsTheyCome() const { return estimatedRowHeight_ > 0; }
+    // A section's rows before any is asked; makeSectionRows asks them all when the table does so.
+    TableSectionRows emptySectionRows(size_t count) const;
     TableSectionRows makeSectionRows(size_t section, size_t count, TableViewDelegate* delegate);
+    // Puts away the cells and the header and footer views of a section that goes.
+    void retireSection(Section& section);
+    void measureSelfSizingRowsAgain();
     // The row as the table knows it, asking its height first when it was not asked yet.
     TableRow& askedRow(const IndexPath& indexPath);
     // A valid row's place, as of the last computePositions().
