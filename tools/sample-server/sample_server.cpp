@@ -328,10 +328,7 @@ class SampleServer::Impl {
         changed_.notify_all();
         if (isFile) return serveFile(record, res);
 
-        if (heldIndex) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || released_[*heldIndex]; });
-        }
+        if (heldIndex) waitUntilReleased(*heldIndex);
         if (reply.delaySeconds > 0) {
             std::unique_lock lock(mutex_);
             changed_.wait_until(lock, deadlineAfter(reply.delaySeconds), [&] { return stopping_; });
