@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -820,6 +822,37 @@ TEST(HostileReplyDecisions, EachNamesAnOperationOfTheTableOnceAndOneOfItsBlocks)
         ASSERT_NE(op, ops.end());
         EXPECT_LT(decision.block, op->blocks);
     }
+}
+
+// The operations RequestManager defines, found where each begins: the first line of an operation
+// repeats its own call through YZT_CONTINUE_ON_MAIN_THREAD (service/main_thread_entry.h).
+std::vector<std::string> operationsDefinedInService() {
+    static const std::regex entry(R"(YZT_CONTINUE_ON_MAIN_THREAD\(\s*([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(YZT_SOURCE_DIR) / "service")) {
+        if (file.path().extension() != ".cpp") continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+            names.push_back((*it)[1].str());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+TEST(HostileReplyTable, HasARowForEveryOperationTheServiceDefines) {
+    const auto defined = operationsDefinedInService();
+    ASSERT_FALSE(defined.empty()) << "no operation found under " << YZT_SOURCE_DIR << "/service";
+    std::vector<std::string> listed;
+    for (const auto& op : operations()) listed.emplace_back(op.name);
+    for (const auto& name : defined)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+            << name << " has no row in operations(): add one so that hostile replies reach it";
+    for (const auto& name : listed)
+        EXPECT_TRUE(std::binary_search(defined.begin(), defined.end(), name))
+            << name << " is in operations() but no service operation of that name begins with "
+                       "YZT_CONTINUE_ON_MAIN_THREAD";
 }
 
 TEST_P(HostileReplyTest, TheSecondRequestPathCompletesExactlyOnce) {
