@@ -231,7 +231,8 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     platform::TextAttributes spacing;
     spacing.paragraphStyle = platform::ParagraphStyle{};
     spacing.paragraphStyle->lineSpacing = 5;
-    textL_->setAttributedText(AttributedString(shownQuestionText(shown::textView(*model, ListModel::Key::text1)), spacing));
+    textL_->setAttributedText(
+        AttributedString(shownQuestionText(shown::textView(*model, ListModel::Key::text1)), spacing));
 
     // Place.
     locationLabel_->setText(shown::text(model->adress1()));

@@ -829,7 +829,8 @@ TEST(HostileReplyDecisions, EachNamesAnOperationOfTheTableOnceAndOneOfItsBlocks)
 std::vector<std::string> operationsDefinedInService() {
     static const std::regex entry(R"(YZT_CONTINUE_ON_MAIN_THREAD\(\s*([A-Za-z_][A-Za-z0-9_]*)\s*\()");
     std::vector<std::string> names;
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(YZT_SOURCE_DIR) / "service")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(YZT_SOURCE_DIR) / "service")) {
         if (file.path().extension() != ".cpp") continue;
         std::ifstream in(file.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -851,8 +852,9 @@ TEST(HostileReplyTable, HasARowForEveryOperationTheServiceDefines) {
             << name << " has no row in operations(): add one so that hostile replies reach it";
     for (const auto& name : listed)
         EXPECT_TRUE(std::binary_search(defined.begin(), defined.end(), name))
-            << name << " is in operations() but no service operation of that name begins with "
-                       "YZT_CONTINUE_ON_MAIN_THREAD";
+            << name
+            << " is in operations() but no service operation of that name begins with "
+               "YZT_CONTINUE_ON_MAIN_THREAD";
 }
 
 TEST_P(HostileReplyTest, TheSecondRequestPathCompletesExactlyOnce) {
