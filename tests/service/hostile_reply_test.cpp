@@ -594,8 +594,10 @@ const std::vector<Operation>& operations() {
              c.m().requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess("1", "1", "1",
                                                                                           c.block(0));
          }},
-        {"requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess", 1,
-         [](Call& c) { c.m().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("1", c.block(0)); }},
+        {"requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess", 2,
+         [](Call& c) {
+             c.m().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("1", c.block(0), c.block(1));
+         }},
         {"requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_"
          "BlockHandleIsSuccess",
          2,
@@ -612,7 +614,7 @@ const std::vector<Operation>& operations() {
         {"requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure", 2,
          [](Call& c) {
              c.m().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-                 T("1"), T("1"), c.block(0), c.block(1));
+                 T("1"), T("1"), c.block(0), c.block(1), chatrequests::PaymentKind::recharge);
          }},
         {"validateWxPayResultWithBlockHandelSuccess_failure", 2,
          [](Call& c) {
@@ -623,6 +625,16 @@ const std::vector<Operation>& operations() {
         {"requestCancelWxPayOrderWithBlockHandelSuccess_failure", 2,
          [](Call& c) {
              c.m().requestCancelWxPayOrderWithBlockHandelSuccess_failure(c.block(0), c.block(1));
+         }},
+        {"validateWxPayResultWithPaySN_BlockHandelSuccess_failure", 3,
+         [](Call& c) {
+             c.m().validateWxPayResultWithPaySN_BlockHandelSuccess_failure("CZ201605120001", c.block(0),
+                                                                           c.block(1), c.block(2));
+         }},
+        {"requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure", 2,
+         [](Call& c) {
+             c.m().requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure("CZ201605120001", c.block(0),
+                                                                               c.block(1));
          }},
         {"requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess", 1,
          [](Call& c) {
@@ -752,6 +764,8 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         {"postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess", silent},
         // The payment check hands a missing reply to its failure block (nothing waits for it).
         {"validateWxPayResultWithBlockHandelSuccess_failure", answers, 1},
+        // The application delegate says a payment it could not confirm: the failure block.
+        {"validateWxPayResultWithPaySN_BlockHandelSuccess_failure", answers, 1},
     };
     return table;
 }
