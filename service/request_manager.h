@@ -200,8 +200,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void insertQuestionModelWithArr(const platform::Json& questions);
     // The pending row of the question handed over by the compose screen (`otherKey1` "-1").
     void insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // One question, made the shared `model`: YES once it is stored. NO only when a readable reply (an
+    // object with a `code`) says the question is not there: refused, or without the question. A reply
+    // that cannot be read, or none, is no answer about the question: it goes to `failed` when given
+    // (as a request without a reply) and is dropped otherwise.
     void requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
-                                                             BlockHandleIsSuccess block);
+                                                             BlockHandleIsSuccess block,
+                                                             BlockHandleFailure failed = {});
     void requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                      BlockHandleIsSuccess block);
     void requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
