@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/emergency_scene.h"
+#include "common/failure_text.h"
 #include "common/photo_cotent_view.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
@@ -309,14 +310,20 @@ void WebViewContainerVC::questionCheck(const Json& body) {
     auto manager = RequestManager::shareWithMessagesManager();
     manager->setCropID(cropID);
     // The id goes into the request's query through the service's encoding of query values.
+    // Only a reply that says so means the question is gone; no readable reply is said as a failure.
+    auto weak = weakAs<WebViewContainerVC>();
     manager->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
-        textOf(body, "id"), [weak = weakAs<WebViewContainerVC>()](bool found) {
+        textOf(body, "id"),
+        [weak](bool found) {
             auto self = weak.lock();
             if (!self) return;
             if (found)
                 self->jumpStoryboardWithIdentifier("answers");
             else
                 ToastHelper::showError_toView("问题已被删除", self->view());
+        },
+        [weak](const RequestFailure& failure) {
+            if (auto self = weak.lock()) toastFailure(failure, failuretext::kNoReply, self->view());
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/failure_text.h"
 #include "common/sized_picture.h"
 #include "messages/message_row_marks.h"
 #include "platform/foundation/date_format.h"
@@ -146,9 +147,15 @@ void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
 void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {
     if (!manager_) manager_ = RequestManager::shareWithMessagesManager();
     manager_->setCropID(cropID_);
-    // One question screen a tap: the control waits until the question has come (or failed).
+    // One question screen a tap: the control waits until the question has come (or failed). Only a
+    // reply that says so means the question is gone; a request that got no readable reply is said as
+    // the failure it is.
+    auto hold = platform::holdBusy(sender);
     manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
-        questionID_, platform::busyUntilHandled(sender, &onQuestionInfoForNotify));
+        questionID_, platform::releasingAfter(hold, &onQuestionInfoForNotify),
+        platform::releasingAfter(hold, [](const RequestFailure& failure) {
+            toastFailure(failure, failuretext::kNoReply, nullptr);
+        }));
 }
 
 void VKNotifyMessageViewCell::onQuestionInfoForNotify(bool isSuccess) {

@@ -2,7 +2,8 @@
 // VKNotifyMessageViewCell: a row of the notice and invitation lists (reuse identifier "notify", nib
 // "VKNotifyMessageViewCell"). It shows a NotifyMessageModel row: the sender with badge, address and
 // time, the action text, the reply and the question (picture and text). A tap on the question opens
-// it: the question is fetched and "jumpToQuestionInfo" or "inputAnAlert" is posted.
+// it: the question is fetched and "jumpToQuestionInfo" or "inputAnAlert" (the server says the question
+// is gone) is posted; a fetch without a readable reply is said as a failure.
 
 #include <memory>
 #include <optional>

@@ -201,8 +201,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void insertQuestionModelWithArr(const platform::Json& questions);
     // The pending row of the question handed over by the compose screen (`otherKey1` "-1").
     void insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // One question, made the shared `model`: YES once it is stored. NO only when a readable reply (an
+    // object with a `code`) says the question is not there: refused, or without the question. A reply
+    // that cannot be read, or none, is no answer about the question: it goes to `failed` when given
+    // (as a request without a reply) and is dropped otherwise.
     void requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
-                                                             BlockHandleIsSuccess block);
+                                                             BlockHandleIsSuccess block,
+                                                             BlockHandleFailure failed = {});
     void requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                      BlockHandleIsSuccess block);
     void requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
@@ -603,14 +608,17 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only.
     void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
         int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message);
-    // History pages: red packets received and sent, recharges (type "2") or withdrawals ("3").
+    // History pages: red packets received and sent, recharges (type "2") or withdrawals ("3"). With
+    // `failed`, a refusal goes there instead of NO, and so does a request without a reply.
     void requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-        const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block);
+        const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block,
+        BlockHandleFailure failed = {});
     void requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-        const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block);
+        const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block,
+        BlockHandleFailure failed = {});
     void requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
         const Text& type, const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list,
-        BlockHandleIsSuccess block);
+        BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // Sends a web page to the chat app: tag 10 a chat, 11 the moments, any other the favourites.
     // Without the chat app, its install page opens instead. Reports nothing.
     void requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(const Text& title,
@@ -624,7 +632,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The info block gets the share statistics (`wz`, `yuedu`, `shouru`), an empty record when none.
     void requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(BlockHandleDic info,
                                                                            BlockHandleIsSuccess block);
-    void requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block);
+    // With `failed`, a refusal goes there instead of NO, and so does a request without a reply.
+    void requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // The info block gets the whole reply; the state is its `datas`.
     void requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(BlockHandleDic info,
                                                                                  BlockHandleIsSuccess block);

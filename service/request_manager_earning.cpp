@@ -97,14 +97,12 @@ void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelS
         replyblocks::noOnFailure(block));
 }
 
-void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestToBecomeBossBlockHandelSuccess(block));
-    POST(
-        apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
-        [block](const ServiceReply& reply) {
-            if (block) block(reply.codeIsText200());
-        },
-        replyblocks::noOnFailure(block));
+void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block,
+                                                           BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestToBecomeBossBlockHandelSuccess(block, failed));
+    POST(apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
+         replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
+         failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(

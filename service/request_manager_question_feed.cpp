@@ -225,10 +225,19 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
 }
 
 void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
-                                                                         BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block));
-    GET(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
-        [this, block](const ServiceReply& reply) {
+                                                                         BlockHandleIsSuccess block,
+                                                                         BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block, failed));
+    GET(
+        apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
+        [this, block, failed](const ServiceReply& reply) {
+            // NO says the question is gone: only a reply object with a `code` says so. Anything else
+            // (a proxy's page, a cut-off body) says nothing about the question.
+            if (!reply.member("code")) {
+                if (failed) failed(RequestFailure::noReply());
+                return;
+            }
             const Json* question = platform::element(reply.datas(), 0);
             if (!reply.codeIsText200() || !question || !question->is_object() || !context()) {
                 if (block) block(false);
@@ -252,7 +261,8 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
             if (!context()->save()) return;
             setModel(row);
             if (block) block(true);
-        });
+        },
+        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
 
 void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,

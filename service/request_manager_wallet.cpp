@@ -276,12 +276,17 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
 
 namespace {
 
+// A page: its rows to `list`, then YES. A refusal goes to `failed` when given, otherwise NO.
 OnReply deliversRows(std::function<VKPackedLIstModels(const platform::Json*)> build,
-                     RequestManager::BlockHandleModelLIst list, RequestManager::BlockHandleIsSuccess block) {
-    return [build = std::move(build), list = std::move(list),
-            block = std::move(block)](const ServiceReply& reply) {
+                     RequestManager::BlockHandleModelLIst list, RequestManager::BlockHandleIsSuccess block,
+                     BlockHandleFailure failed) {
+    return [build = std::move(build), list = std::move(list), block = std::move(block),
+            failed = std::move(failed)](const ServiceReply& reply) {
         if (!reply.codeIsText200()) {
-            if (block) block(false);
+            if (failed)
+                failed(RequestFailure::refusal(reply));
+            else if (block)
+                block(false);
             return;
         }
         if (list) list(build(reply.datas()));
@@ -289,38 +294,47 @@ OnReply deliversRows(std::function<VKPackedLIstModels(const platform::Json*)> bu
     };
 }
 
+// No reply: `failed` when given (a reply for a login that has ended goes nowhere), otherwise NO.
+std::function<void(const platform::Error&)> pageNotLoaded(RequestManager::BlockHandleIsSuccess block,
+                                                          BlockHandleFailure failed) {
+    if (failed) return replyblocks::noReplyTo(std::move(failed), RequestManager::kLoginEndedErrorDomain);
+    return replyblocks::noOnFailure(std::move(block));
+}
+
 }  // namespace
 
 void RequestManager::requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-    const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block) {
+    const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(pageSize, pageIndex,
-                                                                                          list, block));
+        requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+            pageSize, pageIndex, list, block, failed));
     GET(apiURL("api/pub/user/order.ashx?action=heartin&key=%@", {uid()}),
         {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
-        deliversRows(receivedPacketRows, std::move(list), block), replyblocks::noOnFailure(block));
+        deliversRows(receivedPacketRows, std::move(list), block, failed), pageNotLoaded(block, failed));
 }
 
 void RequestManager::requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-    const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block) {
+    const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(pageSize, pageIndex,
-                                                                                       list, block));
+                                                                                       list, block, failed));
     GET(apiURL("api/pub/user/order.ashx?action=heartout&key=%@", {uid()}),
         {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
-        deliversRows(sentPacketRows, std::move(list), block), replyblocks::noOnFailure(block));
+        deliversRows(sentPacketRows, std::move(list), block, failed), pageNotLoaded(block, failed));
 }
 
 void RequestManager::requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
     const Text& type, const Text& pageSize, const Text& pageIndex, BlockHandleModelLIst list,
-    BlockHandleIsSuccess block) {
+    BlockHandleIsSuccess block, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
-            type, pageSize, pageIndex, list, block));
+            type, pageSize, pageIndex, list, block, failed));
     const std::string listType = type.value_or("");
     GET(apiURL("api/pub/user/order.ashx?action=orderlist&key=%@", {uid()}),
         {{"odtype", listType}, {"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
         deliversRows([listType](const platform::Json* datas) { return orderRows(datas, listType); },
-                     std::move(list), block),
-        replyblocks::noOnFailure(block));
+                     std::move(list), block, failed),
+        pageNotLoaded(block, failed));
 }

@@ -17,6 +17,15 @@ std::string storedTextField(const platform::Json& obj, std::string_view key) {
     return storedTextField(platform::member(obj, key));
 }
 
+bool serverFlagIs(const platform::Json* value, std::string_view flag) {
+    if (!value || value->is_null() || value->is_structured()) return false;
+    return storedText(value) == flag;
+}
+
+bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_view flag) {
+    return serverFlagIs(platform::member(obj, key), flag);
+}
+
 std::string nickNameOrDefault(std::string_view name) {
     return name.empty() ? std::string(kDefaultNickName) : std::string(name);
 }

@@ -22,6 +22,12 @@ using platform::storedText;
 std::string storedTextField(const platform::Json* value);
 std::string storedTextField(const platform::Json& obj, std::string_view key);
 
+// Whether a server flag ("1" yes, "0" no, "-1" an item of the user's own) has the value `flag`, the
+// flag read as text or number alike: 0, 0.0 and "0" are the same flag (true/false count as "1"/"0",
+// as stored text has them). A flag that is absent, null, a list or an object has no value.
+bool serverFlagIs(const platform::Json* value, std::string_view flag);
+bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_view flag);
+
 // The person's name, or the default nickname when the name is empty.
 std::string nickNameOrDefault(std::string_view name);
 

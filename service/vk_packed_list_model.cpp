@@ -65,8 +65,7 @@ VKPackedLIstModels receivedPacketRows(const platform::Json* datas) {
 VKPackedLIstModels sentPacketRows(const platform::Json* datas) {
     return packedRowsOf(datas, [](const platform::Json& element) -> std::shared_ptr<VKPackedLIstModel> {
         // An order that was never paid.
-        const platform::Json* status = platform::member(element, "PayStatus");
-        if (status && status->is_number() && status->get<double>() == 0) return nullptr;
+        if (serverFlagIs(element, "PayStatus", "0")) return nullptr;
         auto row = redPacketRow(element);
         row->setMoneyCount(shown::amountText(amountFen(element), shown::AmountSign::Minus) + "元");
         row->setIsPayFromWX(storedText(element, "PType"));

@@ -61,7 +61,7 @@ using VKPackedLIstModels = std::vector<std::shared_ptr<VKPackedLIstModel>>;
 // gives no rows), in the array's order.
 // Red packets received ("heartin").
 VKPackedLIstModels receivedPacketRows(const platform::Json* datas);
-// Red packets sent ("heartout"); orders never paid (`PayStatus` the number 0) give no row.
+// Red packets sent ("heartout"); orders never paid (`PayStatus` 0, as a number or a text) give no row.
 VKPackedLIstModels sentPacketRows(const platform::Json* datas);
 // Recharges (list type "2") or withdrawals (any other type) ("orderlist").
 VKPackedLIstModels orderRows(const platform::Json* datas, const std::string& listType);

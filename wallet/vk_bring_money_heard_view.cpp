@@ -1,5 +1,6 @@
 #include "wallet/vk_bring_money_heard_view.h"
 
+#include "common/failure_text.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/label.h"
@@ -19,6 +20,8 @@ constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收�
 constexpr double kSmallestTotalScale = 0.5;
 // Room kept on each side of a total inside its third, so that two long totals never touch.
 constexpr double kTotalSideRoom = 6;
+// An application the server refused without saying why.
+constexpr const char* kApplyRefused = "申请失败";
 
 }  // namespace
 
@@ -117,12 +120,17 @@ void VKBringMoneyHeardView::jumpToMoneyCount(Control&) {
 
 void VKBringMoneyHeardView::requestToRateBoss(Control& sender) {
     std::weak_ptr<Button> weakButton = requestToBoss_;
-    // One application a tap: the button waits for the answer.
+    // One application a tap: the button waits for the answer. An application refused or without a
+    // reply is said (the server's words, or the network's state), over the whole window.
+    auto hold = platform::holdBusy(sender);
     manager_->requestToBecomeBossBlockHandelSuccess(
-        platform::busyUntilHandled(sender, [weakButton](bool isSuccess) {
-            if (!isSuccess) return;
-            if (auto button = weakButton.lock()) button->setTitle("正在审核");
-        }));
+        platform::releasingAfter(hold,
+                                 [weakButton](bool isSuccess) {
+                                     if (!isSuccess) return;
+                                     if (auto button = weakButton.lock()) button->setTitle("正在审核");
+                                 }),
+        platform::releasingAfter(
+            hold, [](const RequestFailure& failure) { toastFailure(failure, kApplyRefused, nullptr); }));
 }
 
 void VKBringMoneyHeardView::postNotificationWithKey(const std::string& key) {

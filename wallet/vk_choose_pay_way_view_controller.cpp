@@ -224,6 +224,13 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         paySN, digits, [weak](bool isSuccess) {
+            // The money left the wallet: the balance kept (and shown, while the screen is there) is
+            // read again.
+            if (isSuccess) {
+                wallet::reloadBalance([weak] {
+                    if (auto self = weak.lock()) self->onBalanceRefreshed();
+                });
+            }
             if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
             // Without the screen the message shows over the whole window.
             isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
@@ -234,6 +241,10 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {
     isSuccess ? ToastHelper::showSuccess_toView("支付成功！", view())
               : ToastHelper::showError_toView("支付失败！", view());
+}
+
+void VKChoosePayWayViewController::onBalanceRefreshed() {
+    walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
 }
 
 void VKChoosePayWayViewController::sendAuthRequest() {

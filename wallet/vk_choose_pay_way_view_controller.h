@@ -4,7 +4,8 @@
 // password, a WeChat payment the chat app), then creates the order ("heart") and pays it: through the
 // chat app, or from the wallet with the payment-password sheet. While the order is being created the
 // send button is disabled: one press, one order. The order's answer and the pay parameters act only
-// while this screen is on top: after the user has left, they open no sheet and pay nothing.
+// while this screen is on top: after the user has left, they open no sheet and pay nothing. After a
+// payment from the wallet the server confirmed, the balance is read again.
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,8 @@ class VKChoosePayWayViewController : public ChirdViewController {
     void changePay(const std::string& paySN);
     void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits);
     void onWalletPayReplied(bool isSuccess);
+    // The balance read again after a payment: the balance line shows it.
+    void onBalanceRefreshed();
 
     const std::shared_ptr<platform::Label>& toExpert() const { return toExpert_; }
     const std::shared_ptr<platform::Label>& moneyCount() const { return moneyCount_; }

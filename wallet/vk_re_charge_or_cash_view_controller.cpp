@@ -43,6 +43,8 @@ void VKReChargeOrCashViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     view()->setBackgroundColor(wallet::pageGrey());
     walletManager_ = VKWalletManager::shareWalletManager();
+    refreshObserver_ = observeForScreen("MyWalletRefreshData", weakAs<VKReChargeOrCashViewController>(),
+                                        WhileScreen::alive, &VKReChargeOrCashViewController::refreshBalance);
     layOut();
     const ModeTexts texts = modeTexts(walletManager_->ReChargeOrCash());
     setTitle(texts.name);
@@ -103,6 +105,17 @@ void VKReChargeOrCashViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
     wallet::setWhiteBarTitle(*this);
+}
+
+void VKReChargeOrCashViewController::refreshBalance() {
+    auto weak = weakAs<VKReChargeOrCashViewController>();
+    wallet::reloadBalance([weak] {
+        if (auto self = weak.lock()) self->onBalanceRefreshed();
+    });
+}
+
+void VKReChargeOrCashViewController::onBalanceRefreshed() {
+    walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
 }
 
 bool VKReChargeOrCashViewController::isPureInt(const std::string& text) {

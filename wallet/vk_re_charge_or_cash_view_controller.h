@@ -3,7 +3,8 @@
 // the screen is built. The amount is typed in yuan and read exactly into fen. A recharge creates an
 // order and pays it through the chat app, while the screen is on top (a late answer after the user
 // left pays nothing); a withdrawal needs a trade password and a wallet bound to the chat app, stays
-// within the balance and is confirmed on the payment-password sheet.
+// within the balance and is confirmed on the payment-password sheet. After a payment the server
+// confirmed ("MyWalletRefreshData") the balance line is read again.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "common/chird_view_controller.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -48,6 +50,9 @@ class VKReChargeOrCashViewController : public ChirdViewController,
     // --- reply handlers ---
     void onRechargeOrderCreated(const std::optional<platform::Json>& datas);
     void onWithdrawPasswordEntered(int64_t fen, const std::string& digits);
+    // Observer of "MyWalletRefreshData": reads the balance again.
+    void refreshBalance();
+    void onBalanceRefreshed();
 
     const std::shared_ptr<platform::Label>& reChargeOrCashLabel() const { return reChargeOrCash_; }
     const std::shared_ptr<platform::Label>& moneyLabel() const { return moneyLabel_; }
@@ -68,4 +73,5 @@ class VKReChargeOrCashViewController : public ChirdViewController,
     std::shared_ptr<platform::TextView> moneyTextView_;
     std::shared_ptr<platform::Button> reCahargeOrCashButton_;
     std::shared_ptr<VKWalletManager> walletManager_;
+    platform::ObserverToken refreshObserver_;
 };

@@ -139,11 +139,12 @@ void VKSendRedPacketViewController::viewWillAppear(bool animated) {
 }
 
 void VKSendRedPacketViewController::onRedPacketWalletInfo(const std::optional<Json>& reply) {
-    if (!reply) return;
-    const wallet::WalletInfo info = wallet::readWalletInfo(*reply);
-    walletManager_->setIsSetPWD(info.isSetPWD);
-    walletManager_->setWalletMoney(wallet::walletMoneyText(info.fen));
-    walletManager_->setIsBindWX(info.isBindWX);
+    // A reply without a balance that can be read changes nothing, as one that did not come.
+    const auto info = reply ? wallet::readWalletInfo(*reply) : std::nullopt;
+    if (!info) return;
+    walletManager_->setIsSetPWD(info->isSetPWD);
+    walletManager_->setWalletMoney(wallet::walletMoneyText(info->fen));
+    walletManager_->setIsBindWX(info->isBindWX);
 }
 
 void VKSendRedPacketViewController::setExpertInfo() {

@@ -1,5 +1,6 @@
 #include "wallet/vk_wallet_detils_view_controller.h"
 
+#include "common/failure_hint.h"
 #include "common/quiet_refresh_header.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/refresh_footer.h"
@@ -160,6 +161,7 @@ void VKWalletDetilsViewController::walletDetails(Control& sender) {
     // or is refused leaves an empty list under this tab rather than recharges under "提现".
     if (tag != rowsTab_) {
         rowsTab_ = tag;
+        hideFailureHint(*view());
         if (!dateSource_.empty()) {
             dateSource_.clear();
             tableView_->reloadData();
@@ -200,27 +202,44 @@ void VKWalletDetilsViewController::requestPage(int tag, int32_t page) {
     auto done = [self, generation](bool) {
         if (generation == self->generation_) self->loading_ = false;
     };
+    auto failed = [self, generation](const RequestFailure& failure) {
+        if (generation != self->generation_) return;
+        self->loading_ = false;
+        self->pageFailed(failure);
+    };
     const std::string pageText = std::to_string(page);
     switch (tag) {
         case kSendTag:
             requestManager_->requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-                kPageSize, pageText, list, done);
+                kPageSize, pageText, list, done, failed);
             break;
         case kReChargeTag:
         case kCashTag:
             requestManager_
                 ->requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
-                    tag == kReChargeTag ? "2" : "3", kPageSize, pageText, list, done);
+                    tag == kReChargeTag ? "2" : "3", kPageSize, pageText, list, done, failed);
             break;
         default:
             requestManager_
                 ->requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-                    kPageSize, pageText, list, done);
+                    kPageSize, pageText, list, done, failed);
             break;
     }
 }
 
+void VKWalletDetilsViewController::pageFailed(const RequestFailure& failure) {
+    // A page that did not come is said: over the rows shown as a toast, over an empty list also as
+    // the word with its retry, so that a failed load never looks like an empty history.
+    auto weak = weakAs<VKWalletDetilsViewController>();
+    sayListLoadFailure(
+        view(), !dateSource_.empty(), failure, [this] { return tableView_->frame(); },
+        [weak] {
+            if (auto self = weak.lock()) self->reFreshTableView();
+        });
+}
+
 void VKWalletDetilsViewController::firstPageArrived(VKPackedLIstModels records) {
+    hideFailureHint(*view());
     dateSource_ = std::move(records);
     if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
     tableView_->reloadData();

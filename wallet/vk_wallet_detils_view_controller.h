@@ -6,7 +6,9 @@
 // Each row is shown by the cell of its own record's kind, and every request carries the generation of
 // the list it was asked for: a reply for a tab that has since been chosen again or left is dropped,
 // so a late reply never mixes into another tab's rows. A tab's page number moves on only when its
-// page arrived, and a pull-up while the list still loads asks for nothing.
+// page arrived, and a pull-up while the list still loads asks for nothing. A page that does not come
+// (refused, no reply, offline) is said with the failure's text, and over an empty list also with the
+// retry hint.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "common/chird_view_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 #include "service/vk_packed_list_model.h"
 
 class RequestManager;
@@ -72,6 +75,7 @@ class VKWalletDetilsViewController : public ChirdViewController,
     int32_t& pageIndexOf(int tag);
     // Sends the tab's request for the page; the reply counts only while `generation_` is unchanged.
     void requestPage(int tag, int32_t page);
+    void pageFailed(const RequestFailure& failure);
     void firstPageArrived(VKPackedLIstModels records);
     void morePageArrived(int tag, int32_t page, VKPackedLIstModels records);
 

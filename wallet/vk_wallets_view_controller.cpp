@@ -153,28 +153,24 @@ void VKWalletsViewController::onWalletInfoFailed() {
 }
 
 void VKWalletsViewController::onWalletInfoLoaded(const std::optional<Json>& reply) {
-    if (!reply) return;
-    const wallet::WalletInfo info = wallet::readWalletInfo(*reply);
-    walletManager_->setIsSetPWD(info.isSetPWD);
-    moneyLabel_->setText(wallet::walletMoneyText(info.fen));
-    walletManager_->setWalletMoney(wallet::walletMoneyText(info.fen));
-    walletManager_->setIsBindWX(info.isBindWX);
+    const auto info = reply ? wallet::readWalletInfo(*reply) : std::nullopt;
+    // A reply without a balance that can be read did not bring the wallet's information.
+    if (!info) return onWalletInfoFailed();
+    walletManager_->setIsSetPWD(info->isSetPWD);
+    moneyLabel_->setText(wallet::walletMoneyText(info->fen));
+    walletManager_->setWalletMoney(wallet::walletMoneyText(info->fen));
+    walletManager_->setIsBindWX(info->isBindWX);
 }
 
 void VKWalletsViewController::refreshMyWallet() {
     auto weak = weakAs<VKWalletsViewController>();
-    requestManager_->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
-        [weak](const std::optional<Json>& reply) {
-            if (auto self = weak.lock()) self->onWalletRefreshed(reply);
-        },
-        [](bool) {});
+    wallet::reloadBalance([weak] {
+        if (auto self = weak.lock()) self->onWalletRefreshed();
+    });
 }
 
-void VKWalletsViewController::onWalletRefreshed(const std::optional<Json>& reply) {
-    if (!reply) return;
-    const int64_t fen = wallet::readWalletInfo(*reply).fen;
-    moneyLabel_->setText(wallet::walletMoneyText(fen));
-    walletManager_->setWalletMoney(wallet::walletMoneyText(fen));
+void VKWalletsViewController::onWalletRefreshed() {
+    moneyLabel_->setText(wallet::shownBalance(walletManager_->walletMoney()));
 }
 
 void VKWalletsViewController::rechange() {

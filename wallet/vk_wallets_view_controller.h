@@ -35,7 +35,8 @@ class VKWalletsViewController : public ChirdViewController {
 
     // --- reply handlers ---
     void onWalletInfoLoaded(const std::optional<platform::Json>& reply);
-    void onWalletRefreshed(const std::optional<platform::Json>& reply);
+    // The balance read again: shown as kept.
+    void onWalletRefreshed();
     // The wallet information did not come: the message, over the balance shown so far ("--" before any).
     void onWalletInfoFailed();
 

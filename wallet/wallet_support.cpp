@@ -4,7 +4,9 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text/font.h"
 #include "service/money_amount.h"
+#include "service/request_manager.h"
 #include "service/stored_text.h"
+#include "service/vk_wallet_manager.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -29,14 +31,26 @@ void setWhiteBarTitle(ViewControllerBase& screen) {
     bar->setTitleFont(Font::systemFont(18));
 }
 
-WalletInfo readWalletInfo(const Json& reply) {
-    // Each value reads as its text form, so the number 1 and the text "1" count alike.
-    WalletInfo info;
-    info.isSetPWD = ::storedText(reply, "NeedPwd") != "1";
+std::optional<WalletInfo> readWalletInfo(const Json& reply) {
     const Json* datas = member(reply, "datas");
-    info.fen = fenFromReplyValue(member(datas, "MyFee"));
-    info.isBindWX = ::storedText(member(datas, "IsBindWx")) == "1";
+    const auto fen = knownFenFromReplyValue(member(datas, "MyFee"));
+    if (!fen) return std::nullopt;
+    WalletInfo info;
+    info.isSetPWD = !serverFlagIs(member(reply, "NeedPwd"), "1");
+    info.fen = *fen;
+    info.isBindWX = serverFlagIs(member(datas, "IsBindWx"), "1");
     return info;
+}
+
+void reloadBalance(std::function<void()> kept) {
+    RequestManager::shareWithMessagesManager()->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
+        [kept = std::move(kept)](const std::optional<Json>& reply) {
+            const auto info = reply ? readWalletInfo(*reply) : std::nullopt;
+            if (!info) return;
+            VKWalletManager::shareWalletManager()->setWalletMoney(walletMoneyText(info->fen));
+            if (kept) kept();
+        },
+        [](bool) {});
 }
 
 std::string walletMoneyText(int64_t fen) {

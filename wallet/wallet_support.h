@@ -4,6 +4,7 @@
 // and password fields.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +32,20 @@ void setWhiteBarTitle(platform::ViewControllerBase& screen);
 // The three fields of the wallet information reply (the whole reply, not only `datas`).
 struct WalletInfo {
     bool isSetPWD = true;   // top-level `NeedPwd` is not "1"
-    int64_t fen = 0;        // `datas.MyFee`; none or unreadable is 0
+    int64_t fen = 0;        // `datas.MyFee`
     bool isBindWX = false;  // `datas.IsBindWx` is "1"
 };
-WalletInfo readWalletInfo(const platform::Json& reply);
+// The wallet information of a reply; none when the reply gives no balance that can be read (`datas`
+// no object, `MyFee` missing, null, "abc", 1e30): such a reply is no wallet information at all, and
+// a screen treats it as one that did not come, so that nobody reads a balance the server never sent
+// as an empty wallet.
+std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
+
+// Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData"): asks for
+// the wallet information and keeps the balance it gives in VKWalletManager, the flags left as they
+// are; then `kept` runs. No reply, a refusal or a reply without a balance that can be read keep
+// nothing and run nothing. The request holds nothing alive: `kept` takes its screen weakly.
+void reloadBalance(std::function<void()> kept);
 
 // The balance as the screens show and keep it: "￥" and the yuan with two decimals.
 std::string walletMoneyText(int64_t fen);

@@ -438,6 +438,26 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }
 
+TEST_F(BridgeTest, AQuestionThatDoesNotComeIsAFailureNotADeletedQuestion) {
+    showWebScreen();
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+    } cases[] = {
+        {"HTTP 500", {500, R"({"code":"404"})"}},
+        {"a proxy's page", {200, "<html><body>502 Bad Gateway</body></html>", "text/html"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setReply("/ashx/bbs_Card.ashx", "show", c.reply);
+        post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "404"}});
+        waitUntil([&] { return ui().exists(Query::text("网络失去连接")); });
+        EXPECT_FALSE(ui().exists(Query::text("问题已被删除")));
+        EXPECT_EQ(nav_->viewControllers().size(), 2u);
+        ui().advance(2);
+    }
+}
+
 TEST_F(BridgeTest, APageOpensTheEditorOnANewArticle) {
     Storyboard::registerScene("Emergency", "newArt", [] { return ViewControllerBase::create<Plain>(); });
     // A re-edit left unfinished earlier.

@@ -9,6 +9,9 @@
 #include "messages/vk_notify_message_view_cell.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
@@ -52,6 +55,14 @@ class MessageRowsTest : public AppScreenTest {
         row->setImage(baseUrl() + "/static/q.png");
         row->setOtherKey3(std::string("2"));
         return row;
+    }
+    // The network down (every request fails at once, reachability says so) or back up.
+    void setOffline(bool offline) {
+        HttpClient::shared().setOffline(offline);
+        if (offline)
+            Reachability::shared().forceStatus(Reachability::Status::NotReachable);
+        else
+            Reachability::shared().clearForcedStatus();
     }
     // The time text, `minutes` before now, as the chat row writes it.
     std::string timeText(double minutesAgo) {
@@ -352,6 +363,63 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     EXPECT_EQ(manager().cropID(), "4");
     waitUntil([&] { return !posted.empty(); });
     EXPECT_THAT(posted, ::testing::ElementsAre("inputAnAlert"));
+}
+
+TEST_F(MessageRowsTest, OnlyAReplyThatSaysSoMeansTheQuestionIsGoneAndAFailureIsSaid) {
+    manager().setUid(std::string("k1"));
+    std::vector<std::string> posted;
+    auto a = NotificationCenter::defaultCenter().addObserver(
+        "inputAnAlert", [&](const Notification&) { posted.push_back("inputAnAlert"); });
+    auto b = NotificationCenter::defaultCenter().addObserver(
+        "jumpToQuestionInfo", [&](const Notification&) { posted.push_back("jumpToQuestionInfo"); });
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+        bool offline;
+        const char* posted;  // none: nothing opens
+        const char* said;    // none: no failure is said
+    } cases[] = {
+        {"refused", {200, R"({"code":"404","message":"不存在"})"}, false, "inputAnAlert", nullptr},
+        {"no question", {200, R"({"code":200,"datas":[]})"}, false, "inputAnAlert", nullptr},
+        {"HTTP 500", {500, R"({"code":"404"})"}, false, nullptr, "网络失去连接"},
+        {"offline", {200, R"({"code":"404"})"}, true, nullptr, "网络异常！"},
+        {"a proxy's page",
+         {200, "<html><body>502 Bad Gateway</body></html>", "text/html"},
+         false,
+         nullptr,
+         "网络失去连接"},
+        {"a cut-off reply", {200, R"({"code":"40)"}, false, nullptr, "网络失去连接"},
+    };
+    auto screen = ViewControllerBase::create<ViewControllerBase>();
+    launch(screen);
+    auto cell = notifyCell();
+    auto row = noticeRow();
+    row->setQuestionID(std::string("3310"));
+    row->setCropID(std::string("4"));
+    cell->setFrame(Rect(0, 0, 375, 300));
+    screen->view()->addSubview(cell);
+    cell->setCellInfoWithModel(row);
+    cell->layoutIfNeeded();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        posted.clear();
+        server().setReply("ashx/bbs_Card.ashx", "show", c.reply);
+        setOffline(c.offline);
+        ui().tap(cell->questButton());
+        waitUntil([&] { return manager().requestsInFlight() == 0; });
+        ui().runUntilIdle();
+        setOffline(false);
+        if (c.posted) {
+            EXPECT_THAT(posted, ::testing::ElementsAre(c.posted));
+        } else {
+            EXPECT_TRUE(posted.empty());
+        }
+        if (c.said) {
+            EXPECT_TRUE(ui().exists(platform::testing::Query::text(c.said)));
+        }
+        EXPECT_FALSE(isBusy(*cell->questButton())) << "the question can be tapped again";
+        ui().advance(2);
+    }
 }
 
 TEST_F(MessageRowsTest, ASecondTapOnTheQuestionBeforeItsAnswerAsksNothingAndOpensNothing) {

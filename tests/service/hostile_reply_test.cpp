@@ -171,8 +171,10 @@ const std::vector<Operation>& operations() {
         {"insertQuestionModelWithArr", 0, [](Call& c) { c.m().insertQuestionModelWithArr(c.json()); }},
         {"insertOneListModelBlockHandleIsSuccess", 1,
          [](Call& c) { c.m().insertOneListModelBlockHandleIsSuccess(c.block(0)); }},
-        {"requestQuestInfoWithQuestionID_BlockHandleIsSuccess", 1,
-         [](Call& c) { c.m().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(T("1"), c.block(0)); }},
+        {"requestQuestInfoWithQuestionID_BlockHandleIsSuccess", 2,
+         [](Call& c) {
+             c.m().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(T("1"), c.block(0), c.block(1));
+         }},
         {"requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess", 1,
          [](Call& c) {
              c.m().requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(T("1"), c.block(0));
@@ -645,20 +647,20 @@ const std::vector<Operation>& operations() {
              c.m().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
                  1, "1", c.block(0), c.block(1));
          }},
-        {"requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess", 2,
+        {"requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess", 3,
          [](Call& c) {
              c.m().requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-                 T("1"), T("1"), c.block(0), c.block(1));
+                 T("1"), T("1"), c.block(0), c.block(1), c.block(2));
          }},
-        {"requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess", 2,
+        {"requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess", 3,
          [](Call& c) {
              c.m().requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-                 T("1"), T("1"), c.block(0), c.block(1));
+                 T("1"), T("1"), c.block(0), c.block(1), c.block(2));
          }},
-        {"requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess", 2,
+        {"requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess", 3,
          [](Call& c) {
              c.m().requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
-                 T("1"), T("1"), T("1"), c.block(0), c.block(1));
+                 T("1"), T("1"), T("1"), c.block(0), c.block(1), c.block(2));
          }},
         {"requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag", 0,
          [](Call& c) {
@@ -676,8 +678,8 @@ const std::vector<Operation>& operations() {
          [](Call& c) {
              c.m().requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(c.block(0), c.block(1));
          }},
-        {"requestToBecomeBossBlockHandelSuccess", 1,
-         [](Call& c) { c.m().requestToBecomeBossBlockHandelSuccess(c.block(0)); }},
+        {"requestToBecomeBossBlockHandelSuccess", 2,
+         [](Call& c) { c.m().requestToBecomeBossBlockHandelSuccess(c.block(0), c.block(1)); }},
         {"requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess", 2,
          [](Call& c) {
              c.m().requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(c.block(0),
@@ -722,9 +724,10 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         {"requestManagerInfoWithCropID_BlockHandleIsSuccess", silent},
         {"requestUserKeyCanUseBlockHandleIsSuccess", silent},
         // A notice row and the web bridge open the question only when it comes; their NO says
-        // "deleted". The question screen's deleted check runs beside its lists; its NO deletes
-        // the question and leaves.
-        {"requestQuestInfoWithQuestionID_BlockHandleIsSuccess", silent},
+        // "deleted", and a request without a reply goes to the failure block, which they say as a
+        // failure. The question screen's deleted check runs beside its lists; its NO deletes the
+        // question and leaves.
+        {"requestQuestInfoWithQuestionID_BlockHandleIsSuccess", answers, 1},
         {"requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess", silent},
         // Follow, want-to-know, vote, delete and collect buttons stay usable; a failure shows nothing.
         {"postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess", silent},
@@ -762,6 +765,13 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         // Unread counts refresh in the background; a chat opens without waiting to be marked read.
         {"requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess", silent},
         {"postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess", silent},
+        // The wallet history says a page that did not come, and the earning header an application
+        // without a reply: both through the failure block.
+        {"requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess", answers, 2},
+        {"requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess", answers, 2},
+        {"requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess", answers,
+         2},
+        {"requestToBecomeBossBlockHandelSuccess", answers, 1},
         // The payment check hands a missing reply to its failure block (nothing waits for it).
         {"validateWxPayResultWithBlockHandelSuccess_failure", answers, 1},
         // The application delegate says a payment it could not confirm: the failure block.

@@ -86,3 +86,41 @@ TEST(MoneyAmountTest, ReplyAmountsAsNumbersOrDigitTexts) {
     }
     EXPECT_EQ(fenFromReplyValue(nullptr), 0);
 }
+
+TEST(MoneyAmountTest, AKnownAmountIsOnlyOneTheServerWroteReadably) {
+    const struct {
+        const char* json;
+        std::optional<int64_t> fen;
+    } cases[] = {
+        {R"(12345)", 12345},
+        {R"(0)", 0},
+        {R"("0")", 0},
+        {R"("250")", 250},
+        {R"("-250")", -250},
+        {R"(-300)", -300},
+        {R"(99.9)", 99},
+        {R"("900719925474099312")", 900719925474099312},
+        {R"("9223372036854775807")", 9223372036854775807},
+        // Nothing that can be read as an amount: no 0 for any of these.
+        {R"("9223372036854775808")", std::nullopt},
+        {R"("")", std::nullopt},
+        {R"("-")", std::nullopt},
+        {R"("abc")", std::nullopt},
+        {R"("250分")", std::nullopt},
+        {R"(" 250")", std::nullopt},
+        {R"("1e30")", std::nullopt},
+        {R"(1e30)", std::nullopt},
+        {R"(-1e30)", std::nullopt},
+        {R"(18446744073709551615)", std::nullopt},
+        {R"(null)", std::nullopt},
+        {R"(true)", std::nullopt},
+        {R"([5])", std::nullopt},
+        {R"({"MyFee":5})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto value = platform::parseJson(c.json);
+        ASSERT_TRUE(value) << c.json;
+        EXPECT_EQ(knownFenFromReplyValue(&*value), c.fen) << c.json;
+    }
+    EXPECT_EQ(knownFenFromReplyValue(nullptr), std::nullopt);
+}

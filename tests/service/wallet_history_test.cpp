@@ -74,7 +74,7 @@ TEST_F(WalletHistoryTest, SentRedPacketsSkipUnpaidOrders) {
         {"NickName":"张专家","FUserID":3001,"PayTitle":"玉米蚜虫","TotelMoney":12345,"PayStatus":1,"PType":1,
          "SubTime":"2016-06-01T08:00:00"},
         {"NickName":"未付款","FUserID":3002,"TotelMoney":100,"PayStatus":0,"SubTime":"2016-06-02T08:00:00"},
-        {"NickName":"赵老师","FUserID":3003,"TotelMoney":5,"PayStatus":"0","PType":0,"SubTime":"2016-06-03T08:00:00"},
+        {"NickName":"赵老师","FUserID":3003,"TotelMoney":5,"PayStatus":"1","PType":0,"SubTime":"2016-06-03T08:00:00"},
         {"NickName":"钱站长","FUserID":3004,"TotelMoney":100,"SubTime":"2016-06-04T08:00:00"}]})");
     WalletCalls calls;
     auto rows = page(
@@ -89,7 +89,6 @@ TEST_F(WalletHistoryTest, SentRedPacketsSkipUnpaidOrders) {
     EXPECT_EQ(rows[0]->isPayFromWX(), "1");
     EXPECT_EQ(rows[0]->modelType(), "pay");
     EXPECT_EQ(rows[0]->payTime(), "06月01日");
-    // Only the number 0 marks an unpaid order.
     EXPECT_EQ(rows[1]->userName(), "赵老师");
     EXPECT_EQ(rows[1]->moneyCount(), "-0.05元");
     EXPECT_EQ(rows[2]->userName(), "钱站长");
@@ -141,6 +140,22 @@ TEST_F(WalletHistoryTest, AnEmptyOrOddPageIsEmpty) {
             calls);
         EXPECT_EQ(calls.order, "lf") << body;
         EXPECT_TRUE(rows.empty()) << body;
+    }
+}
+
+TEST(WalletHistoryRowsTest, AnUnpaidRedPacketIsLeftOutWhetherItsStatusIsANumberOrAText) {
+    const struct {
+        const char* payStatus;  // JSON, or none for no `PayStatus`
+        bool listed;
+    } cases[] = {
+        {"0", false}, {"\"0\"", false}, {"0.0", false}, {"false", false}, {"1", true},     {"\"1\"", true},
+        {"2", true},  {"null", true},   {"\"\"", true}, {"[0]", true},    {nullptr, true},
+    };
+    for (const auto& c : cases) {
+        const std::string member = c.payStatus ? std::string(R"("PayStatus":)") + c.payStatus + "," : "";
+        auto datas = json((R"([{)" + member + R"("NickName":"李","TotelMoney":280,"PType":"1"}])").c_str());
+        auto rows = sentPacketRows(&datas);
+        EXPECT_EQ(rows.size(), c.listed ? 1u : 0u) << (c.payStatus ? c.payStatus : "none");
     }
 }
 

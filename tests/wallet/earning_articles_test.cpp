@@ -7,6 +7,8 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image_loader.h"
+#include "platform/net/http_client.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -617,6 +619,38 @@ TEST_F(EarningArticlesTest, ApplyingSendsTheKeyAndAYesShowsInReview) {
     EXPECT_EQ(applied[1].param("key"), kKey);
     EXPECT_EQ(header->requestToBoss()->currentTitle(), "正在审核");
     EXPECT_TRUE(header->requestToBoss()->isEnabled());
+}
+
+TEST_F(EarningArticlesTest, AnApplicationThatFailsIsSaidAndTheButtonCanBeTappedAgain) {
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+        bool offline;
+        const char* said;
+    } cases[] = {
+        {"refused with a message",
+         {200, R"({"code":"-1","message":"分享文章不足10篇"})"},
+         false,
+         "分享文章不足10篇"},
+        {"refused without one", {200, R"({"code":"500"})"}, false, "申请失败"},
+        {"HTTP 500", {500, R"({"code":200})"}, false, "网络失去连接"},
+        {"offline", {200, R"({"code":200})"}, true, "网络异常！"},
+    };
+    auto screen = openList();
+    auto header = screen->heardView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        header->setBossStateWithStr("-1");
+        server().setReply(kApply, "apply", c.reply);
+        setOffline(c.offline);
+        ui().tap(header->requestToBoss());
+        settle();
+        setOffline(false);
+        EXPECT_EQ(toastIcon(c.said), "error.png");
+        EXPECT_EQ(header->requestToBoss()->currentTitle(), "申请流量主");
+        EXPECT_FALSE(isBusy(*header->requestToBoss())) << "the button can be tapped again";
+        ui().advance(2);
+    }
 }
 
 TEST_F(EarningArticlesTest, CountTapsPostTheirKey) {

@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
@@ -298,4 +299,25 @@ TEST_F(RechargeOrCashTest, WithNoBalanceKnownTheScreensShowDashesAndAWithdrawalI
     screen->moneyTextView()->setText("12.34");
     press(screen);
     EXPECT_TRUE(sheet());
+}
+
+TEST_F(RechargeOrCashTest, AConfirmedPaymentReadsTheBalanceLineAgain) {
+    // A recharge the server confirmed: the line the user looks at reads the new balance, in both
+    // modes; a refresh without a readable balance leaves it as it was.
+    for (bool recharge : {true, false}) {
+        SCOPED_TRACE(recharge);
+        wallet().setWalletMoney(std::string("￥12.34"));
+        auto screen = openMode(recharge);
+        ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥12.34");
+        server().setReply(kWallet, "info", R"({"code":200,"datas":{"MyFee":"abc"}})");
+        NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+        settle();
+        EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥12.34");
+        server().setReply(kWallet, "info",
+                          R"({"code":200,"NeedPwd":"0","datas":{"MyFee":6234,"IsBindWx":"1"}})");
+        NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+        settle();
+        EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥62.34");
+        EXPECT_EQ(wallet().walletMoney(), "￥62.34");
+    }
 }

@@ -289,6 +289,60 @@ TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
     }
 }
 
+TEST_F(RedPacketTest, AfterAWalletPaymentTheBalanceShownIsReadAgain) {
+    // Paid: the balance is asked for once more and shown, also when the user has left the screen
+    // while the payment was on its way (then it is only kept). Not paid: nothing is asked for.
+    const struct {
+        const char* what;
+        const char* qbpay;
+        bool leaves;
+        bool readAgain;
+    } cases[] = {
+        {"paid", R"({"code":200,"message":"支付成功","datas":""})", false, true},
+        {"paid, screen left", R"({"code":200,"message":"支付成功","datas":""})", true, true},
+        {"refused", R"({"code":"-2","message":"交易密码错误"})", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setReply(kWallet, "info",
+                          R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+        server().setReply(kOrder, "qbpay", c.qbpay);
+        wallet().setIsSetPWD(true);
+        wallet().setWalletMoney(std::string("￥128.50"));
+        auto screen = openPayWay("580");
+        ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+        ui().tap(screen->chooseWalletButton());
+        ui().tap(screen->send());
+        settle();
+        server().clearRequests();
+        server().setReply(kWallet, "info",
+                          R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12270,"IsBindWx":"1"}})");
+        std::weak_ptr<VKChoosePayWayViewController> weak = screen;
+        if (c.leaves) {
+            // The user leaves while the payment is on its way.
+            const size_t held = server().heldCount();
+            server().holdReplies(true);
+            enterOnSheet("246801");
+            ASSERT_TRUE(server().waitForHeld(held + 1));
+            screen.reset();
+            nav_->popViewControllerAnimated(false);
+            server().holdReplies(false);
+        } else {
+            enterOnSheet("246801");
+        }
+        settle();
+        EXPECT_EQ(sent(kWallet, "info").size(), c.readAgain ? 1u : 0u);
+        EXPECT_EQ(wallet().walletMoney(), c.readAgain ? "￥122.70" : "￥128.50");
+        if (auto shown = weak.lock()) {
+            EXPECT_EQ(shown->walletLabel()->text(),
+                      c.readAgain ? "岚禾钱包余额 ￥122.70" : "岚禾钱包余额 ￥128.50");
+        } else {
+            EXPECT_TRUE(c.leaves);
+        }
+        ui().advance(2);
+    }
+}
+
 TEST_F(RedPacketTest, AnOrderAnsweredAfterTheUserLeftOpensNoSheetAndPaysNothing) {
     // The user leaves by the back button, or another screen comes over the payment, while the order
     // is on its way: its late answer must not act on the screen the user now sees.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/password_sheet.h"
@@ -43,6 +45,15 @@ class WalletScreenTest : public AppScreenTest {
     }
 
     VKWalletManager& wallet() { return *VKWalletManager::shareWalletManager(); }
+
+    // The network down (every request fails at once, reachability says so) or back up.
+    void setOffline(bool offline) {
+        platform::HttpClient::shared().setOffline(offline);
+        if (offline)
+            platform::Reachability::shared().forceStatus(platform::Reachability::Status::NotReachable);
+        else
+            platform::Reachability::shared().clearForcedStatus();
+    }
 
     // A plain root with the scene pushed on it (not animated), in a window of the given size.
     template <class Screen>

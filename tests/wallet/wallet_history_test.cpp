@@ -351,6 +351,71 @@ TEST_F(WalletHistoryTest, ATabWhoseFirstPageDoesNotComeShowsNoOtherTabsRows) {
     for (const auto& row : screen->dateSource()) EXPECT_EQ(row->modelType(), "in");
 }
 
+TEST_F(WalletHistoryTest, APageThatDoesNotComeIsSaidAndAnEmptyListOffersToTryAgain) {
+    // A first page that fails never looks like an empty history: the failure's text as a toast and,
+    // over the empty list, with "点击重试", whose tap asks for the page again.
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+        bool offline;
+        const char* said;
+    } cases[] = {
+        {"HTTP 500", {500, kEmptyPage}, false, "网络失去连接"},
+        {"offline", {200, kEmptyPage}, true, "网络异常！"},
+        {"refused with a message", {200, R"({"code":"-1","message":"账户异常"})"}, false, "账户异常"},
+        {"refused without one", {200, R"({"code":"500"})"}, false, "加载失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setReply(kOrder, "orderlist", c.reply);
+        auto screen = openHistory();
+        ASSERT_EQ(screen->dateSource().size(), 4u);
+        setOffline(c.offline);
+        ui().tap(screen->cashButton());
+        settle();
+        setOffline(false);
+        EXPECT_TRUE(screen->dateSource().empty());
+        EXPECT_EQ(toastIcon(c.said), "error.png");
+        EXPECT_TRUE(shows(c.said));
+        ASSERT_TRUE(shows("点击重试"));
+
+        server().setReply(kOrder, "orderlist",
+                          R"({"code":200,"datas":[{"TotelMoney":500,"IsSuccess":1,)"
+                          R"("SubTime":"2016-05-01T08:00:00"}]})");
+        server().clearRequests();
+        ui().tap(Query::text("点击重试"));
+        settle();
+        auto asked = sent(kOrder, "orderlist");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].param("odtype"), "3");
+        EXPECT_EQ(asked[0].param("pidx"), "1");
+        ASSERT_EQ(screen->dateSource().size(), 1u);
+        EXPECT_FALSE(shows("点击重试"));
+        EXPECT_TRUE(shows("提现成功"));
+        ui().advance(2);
+        server().clearReplies();
+    }
+}
+
+TEST_F(WalletHistoryTest, APageThatFailsOverRowsKeepsThemAndOnlySaysSo) {
+    auto screen = openHistory();
+    ASSERT_EQ(screen->dateSource().size(), 4u);
+    for (const bool nextPage : {true, false}) {
+        SCOPED_TRACE(nextPage);
+        server().setReply(kOrder, "heartin", {500, kEmptyPage});
+        if (nextPage)
+            pullUp(*screen);
+        else
+            screen->reFreshTableView();
+        settle();
+        EXPECT_EQ(screen->dateSource().size(), 4u);
+        EXPECT_EQ(toastIcon("网络失去连接"), "error.png");
+        EXPECT_FALSE(shows("点击重试"));
+        EXPECT_EQ(screen->firstIndex(), 1);
+        ui().advance(2);
+    }
+}
+
 TEST_F(WalletHistoryTest, AFirstPageScrollsTheListBackToItsTopAfterAMoment) {
     // A page long enough to be scrolled down.
     std::string page = R"({"code":200,"datas":[)";

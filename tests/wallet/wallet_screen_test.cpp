@@ -51,7 +51,6 @@ TEST_F(WalletsTest, TheReplyIsReadAsTextsAndTheBalanceAsIntegerFen) {
         {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":16777217,"IsBindWx":0}})", true, false, "￥167772.17"},
         {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":"900719925474099312"}})", true, false,
          "￥9007199254740993.12"},
-        {R"({"code":200,"NeedPwd":"0","datas":{}})", true, false, "￥0.00"},
     };
     for (const auto& c : cases) {
         server().setReply(kWallet, "info", c.reply);
@@ -96,6 +95,71 @@ TEST_F(WalletsTest, ABalanceThatDoesNotComeShowsNoAmountAndSaysSo) {
         EXPECT_TRUE(wallet().isBindWX()) << c.what;
         c.undo();
         ui().advance(2);
+    }
+}
+
+TEST_F(WalletsTest, AReplyWithoutAReadableBalanceIsNoBalanceOnAnyScreen) {
+    // The server answered 200 but sent no balance that can be read: nobody may read it as an empty
+    // wallet. The wallet shows "--" and says the balance did not come, the flags stay, recharge reads
+    // "--", and a withdrawal is not refused as too large for it.
+    const char* const replies[] = {
+        R"({"code":200,"NeedPwd":"1","datas":{"IsBindWx":"0"}})",
+        R"({"code":200,"NeedPwd":"1","datas":{"MyFee":null,"IsBindWx":"0"}})",
+        R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"abc","IsBindWx":"0"}})",
+        R"({"code":200,"NeedPwd":"1","datas":{"MyFee":1e30,"IsBindWx":"0"}})",
+        R"({"code":200,"NeedPwd":"1","datas":{"MyFee":[1234],"IsBindWx":"0"}})",
+        R"({"code":200,"NeedPwd":"1","datas":"MyFee=1234"})",
+        R"({"code":200,"NeedPwd":"1","datas":[{"MyFee":1234}]})",
+        R"({"code":200,"NeedPwd":"1"})",
+    };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        server().setReply(kWallet, "info", reply);
+        wallet().setWalletMoney(std::nullopt);
+        wallet().setIsSetPWD(true);
+        wallet().setIsBindWX(true);
+        auto screen = open<VKWalletsViewController>("wallets");
+        ASSERT_EQ(sent(kWallet, "info").size(), 1u);
+        EXPECT_EQ(screen->moneyLabel()->text(), "--");
+        EXPECT_FALSE(shows("￥0.00"));
+        EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
+        EXPECT_FALSE(wallet().walletMoney());
+        EXPECT_TRUE(wallet().isSetPWD()) << "a reply without a balance sets no flag";
+        EXPECT_TRUE(wallet().isBindWX());
+
+        ui().tap(Query::text("充值"));
+        settle();
+        auto recharge = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+        ASSERT_TRUE(recharge);
+        EXPECT_EQ(recharge->walletLabel()->text(), "岚禾钱包余额 --");
+        nav_->popViewControllerAnimated(false);
+        settle();
+        ui().advance(2);
+
+        ui().tap(Query::text("提现"));
+        settle();
+        auto withdraw = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+        ASSERT_TRUE(withdraw);
+        EXPECT_EQ(withdraw->walletLabel()->text(), "岚禾钱包余额 --");
+        withdraw->moneyTextView()->setText("50");
+        ui().tap(withdraw->reCahargeOrCashButton());
+        EXPECT_EQ(toastIcon("岚禾钱包余额不足！"), "");
+        EXPECT_EQ(toastIcon("未能核对钱包余额，请返回钱包刷新后再试！"), "error.png");
+        EXPECT_FALSE(sheet());
+        ui().advance(2);
+        server().clearRequests();
+    }
+}
+
+TEST_F(WalletsTest, ARefreshWithoutAReadableBalanceKeepsTheBalanceShown) {
+    auto screen = open<VKWalletsViewController>("wallets");
+    ASSERT_EQ(screen->moneyLabel()->text(), "￥128.50");
+    for (const char* reply : {R"({"code":200,"datas":{"MyFee":"abc"}})", R"({"code":200,"datas":"x"})"}) {
+        server().setReply(kWallet, "info", reply);
+        NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+        settle();
+        EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50") << reply;
+        EXPECT_EQ(wallet().walletMoney(), "￥128.50") << reply;
     }
 }
 
