@@ -74,6 +74,7 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
     std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
     store->model_ = std::move(model);
     store->path_ = path;
+    store->busyTimeout_ = busyTimeout;
     store->statements_.resize(store->model_->entities().size());
     auto db = SqliteDatabase::open(path, busyTimeout);
     if (!db) return storeOpenError(db.error());
@@ -104,17 +105,21 @@ PersistentStoreCoordinator::OpenFailure PersistentStoreCoordinator::openFailureO
                    ? OpenFailure::Damaged
                    : OpenFailure::Other;
     if (domain != kSQLiteErrorDomain) return OpenFailure::Other;
+    if (isLockHeldElsewhere(Error(kSQLiteErrorDomain, code, std::string()))) return OpenFailure::Locked;
     // Extended result codes keep the primary code in their low byte.
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return OpenFailure::Damaged;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return OpenFailure::Locked;
         default:
             return OpenFailure::Other;
     }
+}
+
+bool PersistentStoreCoordinator::isLockHeldElsewhere(const Error& error) {
+    if (error.domain != kSQLiteErrorDomain) return false;
+    const long primary = error.code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 Result<void> PersistentStoreCoordinator::prepareFile() {
@@ -308,8 +313,13 @@ Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& enti
     return found;
 }
 
-Result<void> PersistentStoreCoordinator::beginTransaction() {
-    return db_->run("BEGIN IMMEDIATE");
+Result<void> PersistentStoreCoordinator::beginTransaction(std::chrono::milliseconds lockWait) {
+    // Once begun the transaction holds the write lock: its writes and its commit wait for nothing
+    // more in the write-ahead log, and reads keep the connection's own wait.
+    db_->setBusyTimeout(lockWait);
+    auto begun = db_->run("BEGIN IMMEDIATE");
+    db_->setBusyTimeout(busyTimeout_);
+    return begun;
 }
 Result<void> PersistentStoreCoordinator::commitTransaction() {
     auto committed = db_->run("COMMIT");
