@@ -94,11 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                           m.requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
                               1, "", {}, done);
                       }},
-        HeldStoreCase{"articles", ArticleModel::kEntityName,
-                      [](RequestManager& m, RequestManager::BlockHandleIsSuccess done) {
-                          m.requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-                              1, "", {}, done);
-                      }}),
+        HeldStoreCase{
+            "articles", ArticleModel::kEntityName,
+            [](RequestManager& m, RequestManager::BlockHandleIsSuccess done) {
+                m.requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+                    1, "", {}, done);
+            }}),
     [](const ::testing::TestParamInfo<HeldStoreCase>& info) { return std::string(info.param.list); });
 
 }  // namespace
