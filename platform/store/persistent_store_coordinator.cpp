@@ -105,21 +105,21 @@ PersistentStoreCoordinator::OpenFailure PersistentStoreCoordinator::openFailureO
                    ? OpenFailure::Damaged
                    : OpenFailure::Other;
     if (domain != kSQLiteErrorDomain) return OpenFailure::Other;
-    if (isLockHeldElsewhere(Error(kSQLiteErrorDomain, code, std::string()))) return OpenFailure::Locked;
     // Extended result codes keep the primary code in their low byte.
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return OpenFailure::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenFailure::Locked;
         default:
             return OpenFailure::Other;
     }
 }
 
 bool PersistentStoreCoordinator::isLockHeldElsewhere(const Error& error) {
-    if (error.domain != kSQLiteErrorDomain) return false;
-    const long primary = error.code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return error.domain == kSQLiteErrorDomain && (error.code & 0xff) == SQLITE_BUSY;
 }
 
 Result<void> PersistentStoreCoordinator::prepareFile() {
