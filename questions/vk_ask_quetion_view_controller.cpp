@@ -155,8 +155,33 @@ void VKAskQuetionViewController::textViewDidChange(TextView& textView) {
     const double h = std::min(
         1000.0, TextMeasurer::shared().boundingSize(AttributedString(textView.text()), options).height);
     const double height = h <= 1 ? kAskEmptyTextHeight : std::max(h + 20, kMinTextHeight);
-    textViewHeight_->setConstant(height);
+    textViewHeight_->setConstant(std::min(height, maxTextViewHeight()));
     placeViews();
+}
+
+double VKAskQuetionViewController::maxTextViewHeight() {
+    // The text view grows with its text until it and the form below it at its tallest (two rows of
+    // tiles and the send button) fill the view; a longer text scrolls inside it, the caret's line in
+    // sight. That form is taller than the keyboard at every width, so with the keyboard up part of
+    // it stays above the keys for the touch that closes them.
+    const double S = tileSide(Screen::width());
+    const double form = kAskGap + (2 * S + 30) + 3 * kAskGap + kSendHeight;
+    const double room = std::max(kAskEmptyTextHeight, view()->bounds().height() - 2 * kMargin - form);
+    // Whole lines of the text below the top, so that a text scrolled to its end, where typing goes,
+    // shows no line cut at the top.
+    const double line = textView_->caretRect().height();
+    const double inset = textView_->textContainerInset().bottom;
+    if (line <= 0 || room <= inset + line) return room;
+    return inset + std::floor((room - inset) / line) * line;
+}
+
+void VKAskQuetionViewController::viewDidLayoutSubviews() {
+    ChirdViewController::viewDidLayoutSubviews();
+    // The bound follows the view's height, which its container may set after the view was made.
+    const double height = view()->bounds().height();
+    if (height == boundedForHeight_) return;
+    boundedForHeight_ = height;
+    textViewDidChange(*textView_);
 }
 
 // --- 11. leaving without sending ---

@@ -63,6 +63,7 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void textViewDidChange(platform::TextView& textView) override;
     void callBack() override;
     void initImagesView();
@@ -85,6 +86,8 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     void buildViews();
     // Places the grid container and the send button under the text view by the constraints' constants.
     void placeViews();
+    // The tallest the text view gets for the view's height.
+    double maxTextViewHeight();
     void removeVisibleGridViews();
     void dropPreview();
     void showPreviewOnPage(size_t page);
@@ -112,4 +115,6 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     platform::ObserverToken keyboardObserver_;
     // The kept draft the screen shows, if any: sending or leaving uses it up.
     std::string keptDraftID_;
+    // The view's height the text view's bound was last taken for.
+    double boundedForHeight_ = -1;
 };

@@ -14,6 +14,8 @@
 //   longer than the busy timeout: left as it is, and this run keeps its data in a store in memory
 //   (the file's rows come back at the next launch);
 // - anything else (no folder, no access): left as it is.
+// Once the store is open, another program that takes the file's write lock costs no wait: saves are
+// put off, their changes shown by the context, until the lock is free (ManagedObjectContext::save).
 // Only when no store can be had is there no context; error() then holds the "YOUR_ERROR_DOMAIN"
 // 9999 error, and the process goes on.
 

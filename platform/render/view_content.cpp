@@ -64,10 +64,6 @@ void paintButton(cairo_t* cr, ImageSurfaces& surfaces, const Button& button) {
         drawImage(cr, surfaces, background, button.bounds());
 }
 
-bool sideViewShown(const std::shared_ptr<View>& side, const View& field) {
-    return side && !side->isHidden() && side->superview().get() == &field;
-}
-
 void paintClearButton(cairo_t* cr, const Rect& box) {
     const double r = std::min(box.width(), box.height()) / 2;
     cairo_arc(cr, box.midX(), box.midY(), r, 0, 2 * M_PI);
@@ -108,42 +104,39 @@ void paintTextField(cairo_t* cr, ImageSurfaces& surfaces, TextField& field) {
             break;
     }
 
-    const double pad = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
-    double left = b.minX() + pad, right = b.maxX() - pad;
-    if (sideViewShown(field.leftView(), field)) left = std::max(left, field.leftView()->frame().maxX());
-    if (sideViewShown(field.rightView(), field)) right = std::min(right, field.rightView()->frame().minX());
-
-    const TextFieldViewMode clearMode = field.clearButtonMode();
-    const bool clearShown =
-        !field.text().empty() && (clearMode == TextFieldViewMode::Always ||
-                                  (clearMode == TextFieldViewMode::WhileEditing && field.isEditing()) ||
-                                  (clearMode == TextFieldViewMode::UnlessEditing && !field.isEditing()));
-    if (clearShown) {
-        const double side = 19;
-        right -= side + 4;
-        paintClearButton(cr, Rect(right + 2, b.midY() - side / 2, side, side));
-    }
-    if (right <= left) return;
+    if (const auto clear = field.clearButtonRect()) paintClearButton(cr, *clear);
+    const Rect room = field.textRect();
+    if (room.width() <= 0) return;
 
     const bool placeholder = field.text().empty();
     const std::string shown = placeholder ? field.placeholder() : field.displayedText();
-    if (shown.empty()) return;
-    TextAttributes attrs;
-    attrs.font = field.font();
-    attrs.foregroundColor = placeholder ? field.placeholderColor().value_or(kPlaceholder)
-                                        : (field.isEnabled() ? field.textColor() : kDisabledText);
-    const AttributedString text(shown, attrs);
-    TextLayoutOptions options;
-    options.width = right - left;
-    options.maximumNumberOfLines = 1;
-    options.font = field.font();
-    options.alignment = field.textAlignment();
-    options.lineBreakMode = LineBreakMode::Clipping;
-    const double height = TextMeasurer::shared().boundingSize(text, options).height;
     cairo_save(cr);
-    cairo_rectangle(cr, left, b.minY(), right - left, b.height());
+    cairo_rectangle(cr, room.minX(), b.minY(), room.width(), b.height());
     cairo_clip(cr);
-    drawText(cr, surfaces, text, options, {left, b.midY() - height / 2}, *attrs.foregroundColor);
+    if (!shown.empty()) {
+        TextAttributes attrs;
+        attrs.font = field.font();
+        attrs.foregroundColor = placeholder ? field.placeholderColor().value_or(kPlaceholder)
+                                            : (field.isEnabled() ? field.textColor() : kDisabledText);
+        const AttributedString text(shown, attrs);
+        // One line from where the field places it: the field moves a text wider than its room so
+        // that the part it keeps in sight shows.
+        TextLayoutOptions options;
+        options.maximumNumberOfLines = 1;
+        options.font = field.font();
+        options.lineBreakMode = LineBreakMode::Clipping;
+        options.alignment = TextAlignment::Left;
+        const double x = field.textOriginX();
+        options.width = std::max(room.maxX() - x, TextMeasurer::shared().boundingSize(text, options).width);
+        const double height = TextMeasurer::shared().boundingSize(text, options).height;
+        drawText(cr, surfaces, text, options, {x, b.midY() - height / 2}, *attrs.foregroundColor);
+    }
+    if (field.isEditing()) {
+        const Rect caret = field.caretRect();
+        setColor(cr, field.tintColor());
+        cairo_rectangle(cr, caret.minX(), caret.minY(), caret.width(), caret.height());
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
 }
 

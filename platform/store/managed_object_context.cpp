@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/foundation/main_thread.h"
+#include "platform/foundation/timer.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/store/store_error.h"
 
@@ -51,7 +52,9 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordi
       storedCounts_(registered_.size()),
       rowBytesHint_(registered_.size(), 0) {}
 
-ManagedObjectContext::~ManagedObjectContext() = default;
+ManagedObjectContext::~ManagedObjectContext() {
+    stopPutOffRetry();
+}
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
     std::shared_ptr<PersistentStoreCoordinator> coordinator) {
@@ -350,6 +353,7 @@ Result<void> ManagedObjectContext::save() {
     };
     if (!hasChanges()) {
         if (failing) return testFailure();
+        stopPutOffRetry();
         return {};
     }
 
@@ -360,7 +364,14 @@ Result<void> ManagedObjectContext::save() {
     for (const auto* list : {&inserted_, &updated_, &deleted_})
         for (const auto& o : *list) touched[o->entity_->index()] = true;
 
-    if (auto begun = store_->beginTransaction(); !begun) return begun;
+    // A save already put off tries the lock without waiting: the changes are safe in the context.
+    using std::chrono::milliseconds;
+    const milliseconds lockWait = putOffRetry_ ? milliseconds(0) : PersistentStoreCoordinator::kWriteLockWait;
+    if (auto begun = store_->beginTransaction(lockWait); !begun) {
+        if (PersistentStoreCoordinator::isLockHeldElsewhere(begun.error())) return putOffSave();
+        stopPutOffRetry();
+        return begun;
+    }
     // The file as this save finds it, no other writer until the commit: the counts follow this save
     // only when they held for it. Controllers whose rows' keys are still to be read note what the
     // save moves, or take the rest now, before the file changes under them, and keep the objects of
@@ -390,8 +401,11 @@ Result<void> ManagedObjectContext::save() {
     }();
     if (!written) {
         store_->rollbackTransaction();
+        if (PersistentStoreCoordinator::isLockHeldElsewhere(written.error())) return putOffSave();
+        stopPutOffRetry();
         return written;
     }
+    stopPutOffRetry();
 
     // Written: the objects take their stored state, and the pending lists empty. Deleted rows go
     // first: SQLite may give a new row the key of a row deleted in the same save.
@@ -452,6 +466,23 @@ Result<void> ManagedObjectContext::save() {
     for (const auto& weak : controllers)
         if (auto controller = weak.lock()) controller->contextDidSave(report);
     return {};
+}
+
+Result<void> ManagedObjectContext::putOffSave() {
+    if (!putOffRetry_) {
+        std::weak_ptr<ManagedObjectContext> weak = weak_from_this();
+        putOffRetry_ = Timer::scheduled(kPutOffSaveRetryInterval, true, [weak](Timer&) {
+            // A save that fails for another reason keeps its changes pending for the next save, as
+            // any failed save does, and stops the tries.
+            if (auto self = weak.lock()) std::ignore = self->save();
+        });
+    }
+    return {};
+}
+
+void ManagedObjectContext::stopPutOffRetry() {
+    if (putOffRetry_) putOffRetry_->invalidate();
+    putOffRetry_ = nullptr;
 }
 
 void ManagedObjectContext::registerController(const std::shared_ptr<FetchedResultsController>& controller) {

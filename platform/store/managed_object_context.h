@@ -28,6 +28,7 @@
 namespace platform {
 
 class FetchedResultsController;
+class Timer;
 
 class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
   public:
@@ -74,7 +75,17 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // Writes every pending change in one transaction. On failure: the error, nothing written and
     // every change still pending. Fetched-results controllers with a delegate hear of the changes
     // after a successful save.
+    //
+    // While another connection or process holds the file's write lock (a backup, a second copy of
+    // the program), a save waits for it no longer than a writer's own save would last
+    // (PersistentStoreCoordinator::kWriteLockWait) and is then put off: it succeeds with nothing
+    // written yet, every change stays pending (fetches show them), and the context writes them as
+    // soon as the lock is free, at its next save or at a try every kPutOffSaveRetryInterval seconds
+    // of the main loop. Until then no save waits for the lock at all.
     Result<void> save();
+    // Whether saved changes wait for the file's write lock (see save()).
+    bool hasPutOffSave() const { return putOffRetry_ != nullptr; }
+    static constexpr double kPutOffSaveRetryInterval = 1;
 
     // The next call to save() fails (after running its writes, which are rolled back).
     void failNextSaveForTesting() { failNextSave_ = true; }
@@ -140,6 +151,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     std::vector<size_t> rowBytesHint_;
     int64_t insertSequence_ = 0;
     bool failNextSave_ = false;
+    // Puts a save off until the file's write lock is free: the changes stay pending and a timer
+    // tries again. Success.
+    Result<void> putOffSave();
+    void stopPutOffRetry();
+    std::shared_ptr<Timer> putOffRetry_;
 };
 
 }  // namespace platform

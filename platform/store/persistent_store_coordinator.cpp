@@ -74,6 +74,7 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
     std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
     store->model_ = std::move(model);
     store->path_ = path;
+    store->busyTimeout_ = busyTimeout;
     store->statements_.resize(store->model_->entities().size());
     auto db = SqliteDatabase::open(path, busyTimeout);
     if (!db) return storeOpenError(db.error());
@@ -115,6 +116,10 @@ PersistentStoreCoordinator::OpenFailure PersistentStoreCoordinator::openFailureO
         default:
             return OpenFailure::Other;
     }
+}
+
+bool PersistentStoreCoordinator::isLockHeldElsewhere(const Error& error) {
+    return error.domain == kSQLiteErrorDomain && (error.code & 0xff) == SQLITE_BUSY;
 }
 
 Result<void> PersistentStoreCoordinator::prepareFile() {
@@ -308,8 +313,13 @@ Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& enti
     return found;
 }
 
-Result<void> PersistentStoreCoordinator::beginTransaction() {
-    return db_->run("BEGIN IMMEDIATE");
+Result<void> PersistentStoreCoordinator::beginTransaction(std::chrono::milliseconds lockWait) {
+    // Once begun the transaction holds the write lock: its writes and its commit wait for nothing
+    // more in the write-ahead log, and reads keep the connection's own wait.
+    db_->setBusyTimeout(lockWait);
+    auto begun = db_->run("BEGIN IMMEDIATE");
+    db_->setBusyTimeout(busyTimeout_);
+    return begun;
 }
 Result<void> PersistentStoreCoordinator::commitTransaction() {
     auto committed = db_->run("COMMIT");

@@ -26,6 +26,9 @@ class PersistentStoreCoordinator {
     // How long a statement waits for a lock that another connection or process holds on the file
     // (a backup reading it, a second copy of the program) before it fails as "database is locked".
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{4000};
+    // How long a write transaction waits at most for the write lock another holder has: a save runs
+    // on the main thread, so it waits only as long as another writer's own save would last.
+    static constexpr std::chrono::milliseconds kWriteLockWait{100};
 
     // Opens (or creates) the SQLite store at `path` (":memory:": a store that lives only as long
     // as the coordinator). When the file cannot serve as the store (not SQLite, unreadable, failing
@@ -45,6 +48,9 @@ class PersistentStoreCoordinator {
         Other,    // anything else (no such folder, no access, disk full): the file was not judged
     };
     static OpenFailure openFailureOf(const Error& error);
+    // Whether an error of SQLite says that another connection or process held the lock it needed
+    // ("database is locked"): the file itself is fine and a later try may succeed.
+    static bool isLockHeldElsewhere(const Error& error);
     ~PersistentStoreCoordinator();
 
     const std::shared_ptr<const ManagedObjectModel>& managedObjectModel() const { return model_; }
@@ -91,7 +97,9 @@ class PersistentStoreCoordinator {
         bool operator==(const FileVersion&) const = default;
     };
     FileVersion fileVersion();
-    Result<void> beginTransaction();
+    // Begins a write transaction: takes the file's write lock, waiting up to `lockWait` while another
+    // holder has it (SQLite's busy error after that; see isLockHeldElsewhere).
+    Result<void> beginTransaction(std::chrono::milliseconds lockWait = kWriteLockWait);
     Result<void> commitTransaction();
     void rollbackTransaction();
     // Stores a new row; its key.
@@ -117,6 +125,9 @@ class PersistentStoreCoordinator {
     std::shared_ptr<const ManagedObjectModel> model_;
     std::string path_;
     std::unique_ptr<SqliteDatabase> db_;
+    // The connection's wait for a lock held elsewhere (reads, opening), which a write transaction's
+    // begin shortens for itself.
+    std::chrono::milliseconds busyTimeout_{kDefaultBusyTimeout};
     std::vector<EntityStatements> statements_;
     uint64_t commits_ = 0;
 };

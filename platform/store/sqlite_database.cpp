@@ -85,8 +85,13 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& 
         return e;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
-    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
+    auto opened = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
+    opened->setBusyTimeout(busyTimeout);
+    return opened;
+}
+
+void SqliteDatabase::setBusyTimeout(std::chrono::milliseconds timeout) {
+    sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));
 }
 
 SqliteDatabase::~SqliteDatabase() {

@@ -57,6 +57,8 @@ class SqliteDatabase {
                                                         std::chrono::milliseconds busyTimeout);
     ~SqliteDatabase();
 
+    // How long a statement waits from now on for a lock another connection or process holds.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
     // Runs SQL without parameters or results (pragmas, schema, transactions).
     Result<void> exec(const std::string& sql);
     // A statement kept for the life of the connection, prepared on first use (never null).

@@ -174,6 +174,67 @@ bool TextField::showsSideView(TextFieldViewMode mode) const {
     return false;
 }
 
+Rect TextField::textRect() const {
+    const Rect b = bounds();
+    const double pad = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    double left = b.minX() + pad, right = b.maxX() - pad;
+    const auto shown = [this](const std::shared_ptr<View>& side) {
+        return side && !side->isHidden() && side->superview().get() == this;
+    };
+    if (shown(leftView_)) left = std::max(left, leftView_->frame().maxX());
+    if (shown(rightView_)) right = std::min(right, rightView_->frame().minX());
+    if (auto clear = clearButtonRect()) right = std::min(right, clear->minX() - 2);
+    return Rect(left, b.minY(), std::max(0.0, right - left), b.height());
+}
+
+std::optional<Rect> TextField::clearButtonRect() const {
+    const bool shows =
+        !text_.empty() && (clearButtonMode_ == TextFieldViewMode::Always ||
+                           (clearButtonMode_ == TextFieldViewMode::WhileEditing && editing_) ||
+                           (clearButtonMode_ == TextFieldViewMode::UnlessEditing && !editing_));
+    if (!shows) return std::nullopt;
+    const Rect b = bounds();
+    const double pad = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    double right = b.maxX() - pad;
+    if (rightView_ && !rightView_->isHidden() && rightView_->superview().get() == this)
+        right = std::min(right, rightView_->frame().minX());
+    constexpr double kSide = 19;
+    return Rect(right - kSide - 2, b.midY() - kSide / 2, kSide, kSide);
+}
+
+double TextField::shownTextWidth() const {
+    const std::string shown = text_.empty() ? placeholder_ : displayedText();
+    return shown.empty() ? 0 : TextMeasurer::shared().boundingSize(shown, font_).width;
+}
+
+double TextField::placedX(double width, bool keepEndInSight) const {
+    const Rect room = textRect();
+    if (width <= room.width()) {
+        switch (alignment_) {
+            case TextAlignment::Center:
+                return room.minX() + (room.width() - width) / 2;
+            case TextAlignment::Right:
+                return room.maxX() - width;
+            default:
+                return room.minX();
+        }
+    }
+    return keepEndInSight ? room.maxX() - width : room.minX();
+}
+
+double TextField::textOriginX() const {
+    // While the text is edited, the caret after it takes room of its own.
+    if (text_.empty() || !editing_) return placedX(shownTextWidth(), false);
+    return placedX(shownTextWidth() + kCaretWidth, true);
+}
+
+Rect TextField::caretRect() const {
+    const double lineHeight = TextMeasurer::shared().lineHeight(font_);
+    // In an empty field the caret stands where typing starts, whatever the placeholder's place.
+    const double x = text_.empty() ? placedX(kCaretWidth, false) : textOriginX() + shownTextWidth();
+    return Rect(x, bounds().midY() - lineHeight / 2, kCaretWidth, lineHeight);
+}
+
 Size TextField::sizeThatFits(Size size) const {
     double lh = TextMeasurer::shared().lineHeight(font_);
     double w =

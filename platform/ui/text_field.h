@@ -11,6 +11,10 @@
 // sends EditingDidEndOnExit, and a field with actions for that event then resigns.
 //
 // A secure field never shows its text: describe() and displayedText() give one "•" per character.
+//
+// The text stands on one line in textRect(). Text that fits is placed by the alignment. Text wider
+// than that shows its start while the field is not being edited; while it is, the text moves left so
+// that its end and the caret after it (typing goes there) stay in sight.
 
 #include <memory>
 #include <optional>
@@ -104,6 +108,20 @@ class TextField : public Control, public TextInputTraits {
     // The clear button: asks textFieldShouldClear, then empties the field with the change events.
     void clear();
 
+    // --- where the text shows (field coordinates) ---
+    // The caret's width.
+    static constexpr double kCaretWidth = 2;
+    // The room of the text: the bounds less the border's padding, the side views shown and the
+    // clear button when it shows.
+    Rect textRect() const;
+    // The clear button's box when it shows.
+    std::optional<Rect> clearButtonRect() const;
+    // The x where the text shown (the displayed text, or the placeholder when empty) starts: left of
+    // textRect() when the text is moved to keep the caret in sight.
+    double textOriginX() const;
+    // The caret after the text, as tall as a line and centred in the field; meaningful while editing.
+    Rect caretRect() const;
+
     // The line height plus a little room.
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
@@ -118,6 +136,11 @@ class TextField : public Control, public TextInputTraits {
     void textChanged();
     void postNotification(const char* name);
     bool showsSideView(TextFieldViewMode mode) const;
+    // The width of the text shown: the displayed text, or the placeholder when there is none.
+    double shownTextWidth() const;
+    // The x of a run `width` wide in textRect(): placed by the alignment when it fits, else its start
+    // at the room's start, or its end at the room's end when `keepEndInSight`.
+    double placedX(double width, bool keepEndInSight) const;
 
     std::string text_;
     std::string placeholder_;

@@ -4,7 +4,9 @@
 
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/window.h"
 #include "questions/vk_ask_quetion_view_controller.h"
 #include "service/question_post_marks.h"
 #include "service/some_essential_words.h"
@@ -134,6 +136,59 @@ TEST_F(AskQuestionTest, TheTextBeingTypedStaysInSightWithTheKeyboardAndTheFormCo
             << "the form fills the screen below the bar again: no band";
         nav_->popViewControllerAnimated(false);
         ui().runUntilIdle();
+    }
+}
+
+TEST_F(AskQuestionTest, AQuestionLongerThanTheScreenKeepsItsCaretInSightAndCanBeGivenPhotosAndSent) {
+    // Far taller than the view at any width.
+    std::string question;
+    for (int i = 0; i < 30; ++i) question += "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层。";
+    struct Case {
+        Size screen;
+        size_t photos;
+    };
+    for (const Case& c : {Case{{320, 568}, 0}, Case{{320, 568}, 3}, Case{{375, 667}, 0}, Case{{375, 667}, 3},
+                          Case{{414, 736}, 0}, Case{{414, 736}, 3}}) {
+        SCOPED_TRACE(std::to_string(int(c.screen.width)) + " wide, " + std::to_string(c.photos) + " photos");
+        SomeEssentialWords::resetSharedForTesting();
+        compose(c.photos, c.screen);
+        auto text = screen_->textView();
+        ui().type(text, question, platform::testing::TypeMode::Whole);
+        ui().type(text, "末尾");
+        advance(0.3);
+        ASSERT_TRUE(Keyboard::isVisible());
+        const double keysTop = Keyboard::frame().minY();
+        const Rect caret = text->convertRectTo(text->caretRect(), nullptr);
+        EXPECT_GE(caret.minY(), NavigationBar::kHeight) << "the caret is not under the navigation bar";
+        EXPECT_LE(caret.maxY(), keysTop) << "the caret is not under the keys";
+
+        // The form shows between the text and the keys; a touch on it closes them.
+        const Rect typing = text->convertRectTo(text->bounds(), nullptr);
+        const Point beside(typing.minX() + 5, typing.maxY() + 5);
+        ASSERT_LT(beside.y, keysTop) << "no room above the keys beside the text";
+        ui().window()->tap(beside);
+        advance(0.3);
+        EXPECT_FALSE(Keyboard::isVisible());
+
+        // Keys down: adding a photo and sending are in reach, whole, below the bar.
+        auto add = c.photos == 0
+                       ? screen_->pickiImageBTN()
+                       : screen_->backImagesView()->viewWithTag(VKAskQuetionViewController::kCameraTileTag);
+        ASSERT_TRUE(add);
+        for (const std::shared_ptr<View>& control : {add, std::static_pointer_cast<View>(screen_->askQ())}) {
+            const Rect shown = control->convertRectTo(control->bounds(), nullptr);
+            EXPECT_GE(shown.minY(), NavigationBar::kHeight) << control->className();
+            EXPECT_LE(shown.maxY(), Screen::height()) << control->className();
+            EXPECT_EQ(ui().visibleRect(*control), shown) << control->className();
+        }
+        ui().tap(screen_->askQ());
+        EXPECT_EQ(nav_->viewControllers().size(), 1u) << "sent, back on the tab";
+        auto rows = context_->executeFetchRequest(StoreReads::questionList());
+        ASSERT_TRUE(rows);
+        bool stored = false;
+        for (const auto& row : platform::objectsAs<ListModel>(*rows))
+            stored = stored || row->text1() == question + "末尾";
+        EXPECT_TRUE(stored) << "the whole question is sent";
     }
 }
 

@@ -192,6 +192,73 @@ TEST_F(RenderTest, TextFieldTextStaysBetweenItsSideViews) {
     EXPECT_GT(inkIn(*image, 50, 0, 200, 40), 100);
 }
 
+TEST_F(RenderTest, AFieldTooNarrowForItsTextShowsItsEndAndCaretWhileEditedAndItsStartOtherwise) {
+    // Texts that differ only in their first character, or only in their last.
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += "种植户";
+    const std::string firstA = "甲" + body + "尾", firstB = "乙" + body + "尾";
+    const std::string lastA = "首" + body + "甲", lastB = "首" + body + "乙";
+    struct Case {
+        TextAlignment alignment;
+        TextBorderStyle border;
+    };
+    for (const Case& c : {Case{TextAlignment::Natural, TextBorderStyle::None},
+                          Case{TextAlignment::Center, TextBorderStyle::RoundedRect},
+                          Case{TextAlignment::Right, TextBorderStyle::Line}}) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto root = canvas(200, 40);
+        auto field = View::create<TextField>(Rect(0, 0, 200, 40));
+        field->setTextAlignment(c.alignment);
+        field->setBorderStyle(c.border);
+        field->setTintColor(Color::rgb255(0, 0, 255));
+        root->addSubview(field);
+        const auto shotOf = [&](const std::string& text) {
+            field->setText(text);
+            return shoot(*root);
+        };
+        // Not edited: the start shows, the end is cut.
+        EXPECT_NE(shotOf(firstA)->rgba(), shotOf(firstB)->rgba());
+        EXPECT_EQ(shotOf(lastA)->rgba(), shotOf(lastB)->rgba());
+        // Edited: the end where typing goes shows, with the caret after it inside the field.
+        ASSERT_TRUE(field->becomeFirstResponder());
+        EXPECT_EQ(shotOf(firstA)->rgba(), shotOf(firstB)->rgba());
+        EXPECT_NE(shotOf(lastA)->rgba(), shotOf(lastB)->rgba());
+        const Rect caret = field->caretRect();
+        EXPECT_GE(caret.minX(), field->textRect().minX());
+        EXPECT_LE(caret.maxX(), field->textRect().maxX());
+        ImagePtr edited = shotOf(lastA);
+        EXPECT_GT(countWhere(*edited, bluish), 0) << "the caret in the tint colour";
+        field->resignFirstResponder();
+    }
+}
+
+TEST_F(RenderTest, AFieldWhoseTextFitsPlacesItAndItsCaretByItsAlignment) {
+    struct Case {
+        TextAlignment alignment;
+        int inkFrom, inkTo;  // the third of the field the text inks
+    };
+    for (const Case& c : {Case{TextAlignment::Left, 0, 1}, Case{TextAlignment::Center, 1, 2},
+                          Case{TextAlignment::Right, 2, 3}}) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto root = canvas(300, 40);
+        auto field = View::create<TextField>(Rect(0, 0, 300, 40));
+        field->setTextAlignment(c.alignment);
+        field->setText("玉米");
+        root->addSubview(field);
+        for (bool editing : {false, true}) {
+            if (editing) {
+                ASSERT_TRUE(field->becomeFirstResponder());
+            }
+            ImagePtr image = shoot(*root);
+            for (int third = 0; third < 3; ++third)
+                EXPECT_EQ(inkIn(*image, third * 100, 0, third * 100 + 100, 40) > 0,
+                          third >= c.inkFrom && third < c.inkTo)
+                    << "third " << third << (editing ? ", editing" : "");
+        }
+        field->resignFirstResponder();
+    }
+}
+
 TEST_F(RenderTest, TextViewDrawsItsTextScrolledByItsOffset) {
     auto root = canvas(200, 100);
     auto view = View::create<TextView>(Rect(0, 0, 200, 100));

@@ -96,17 +96,18 @@ TEST_F(SaveFailureTest, RetryAfterARealFailureWritesEverything) {
     ASSERT_TRUE(context);
     auto crop = insert(*context, "Crop", {{"name", "番茄"}});
     insert(*context, "Question", {{"text", "q"}});
-    // Another connection holds the write lock: the save cannot begin.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The file refuses the question's row (a trigger another connection put there): the save fails
+    // after the crop's row was written, which goes back with it. (A write lock held by another
+    // connection puts a save off instead: put_off_save_test.cpp.)
+    execBehindTheBack(
+        "CREATE TRIGGER \"refuse\" BEFORE INSERT ON \"Question\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const auto failed = context->save();
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().domain, platform::kSQLiteErrorDomain);
-    EXPECT_EQ(failed.error().code, SQLITE_BUSY);  // SQLite's extended code, as SQLite gives it
+    EXPECT_EQ(failed.error().code, SQLITE_CONSTRAINT_TRIGGER);  // SQLite's extended code, as SQLite gives it
     EXPECT_TRUE(context->hasChanges());
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    EXPECT_FALSE(context->hasPutOffSave());
+    execBehindTheBack("DROP TRIGGER \"refuse\"");
 
     const auto saved = context->save();
     ASSERT_TRUE(saved) << saved.error().description;

@@ -320,6 +320,21 @@ TEST_F(YztProgram, OfflineMakesRequestsFailAndOnlineBringsThemBack) {
     EXPECT_TRUE(contains(r.output, "/v1/user.html (offline)")) << r.output;
 }
 
+TEST_F(YztProgram, HoldStoreTakesTheLockTheFileAllowsBeforeAndAfterLaunch) {
+    // Before launch nothing has the file open: it is locked whole. Once the app has it open, another
+    // program can take only its write lock, and does.
+    ProgramRun r =
+        run("hold-store\n"
+            "release-store\n"
+            "wait 1\n"
+            "hold-store\n"
+            "release-store\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "YunZhiTang.sqlite locked until release-store")) << r.output;
+    EXPECT_TRUE(contains(r.output, "YunZhiTang.sqlite write-locked until release-store")) << r.output;
+    EXPECT_FALSE(contains(r.output, "error:")) << r.output;
+}
+
 TEST_F(YztProgram, RepliesCanBeReplacedOnceWithAStatusJsonOrFile) {
     std::ofstream(dir_ / "rejected.json") << R"({"code":"200","datas":"false"})";
     struct Case {

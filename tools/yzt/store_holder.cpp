@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "service/store_stack.h"
@@ -24,6 +25,18 @@ namespace {
 
 constexpr const char* kLockedLine = "locked";
 
+const char* lockWord(StoreHolder::Lock lock) {
+    return lock == StoreHolder::Lock::whole ? "whole" : "write";
+}
+
+// The statements that take the lock. A write lock is a transaction that has begun to write; in the
+// store's write-ahead-log mode it leaves the file readable to others.
+const char* lockingSql(std::string_view word) {
+    if (word == "whole") return "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;";
+    if (word == "write") return "BEGIN IMMEDIATE;";
+    return nullptr;
+}
+
 platform::Error holderError(const std::string& text) {
     return platform::Error("yzt.store-holder", 1, text);
 }
@@ -31,7 +44,7 @@ platform::Error holderError(const std::string& text) {
 }  // namespace
 
 platform::Result<std::unique_ptr<StoreHolder>> StoreHolder::start(const std::filesystem::path& file,
-                                                                  std::optional<double> seconds) {
+                                                                  Lock lock, std::optional<double> seconds) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return holderError("cannot find the runner's own program");
@@ -46,7 +59,7 @@ platform::Result<std::unique_ptr<StoreHolder>> StoreHolder::start(const std::fil
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    std::vector<std::string> words = {self.string(), "--hold-store", file.string()};
+    std::vector<std::string> words = {self.string(), "--hold-store", lockWord(lock), file.string()};
     if (seconds) words.push_back(std::to_string(*seconds));
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
@@ -89,15 +102,15 @@ void StoreHolder::release() {
 }
 
 int StoreHolder::holdMain(int argc, char** argv) {
-    if (argc < 1 || argc > 2) {
-        std::printf("usage: yzt --hold-store FILE [SECONDS]\n");
+    const char* sql = argc >= 1 ? lockingSql(argv[0]) : nullptr;
+    if (argc < 2 || argc > 3 || !sql) {
+        std::printf("usage: yzt --hold-store whole|write FILE [SECONDS]\n");
         return 2;
     }
-    const double seconds = argc == 2 ? std::atof(argv[1]) : -1;
+    const double seconds = argc == 3 ? std::atof(argv[2]) : -1;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[0], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::printf("the store cannot be locked: %s\n", sqlite3_errmsg(db));
         std::fflush(stdout);
         sqlite3_close(db);
@@ -122,10 +135,14 @@ void Runner::cmdHoldStore(const std::string& arg) {
         if (!seconds || *seconds <= 0)
             return fail("hold-store takes no argument or SECONDS, not \"" + arg + "\"");
     }
-    auto holder = StoreHolder::start(StoreStack::defaultStoreFile(), seconds);
+    // Before launch the file is locked whole, so the app cannot open it; once the app has it open,
+    // another program can only take its write lock.
+    const auto lock = launched() ? StoreHolder::Lock::write : StoreHolder::Lock::whole;
+    auto holder = StoreHolder::start(StoreStack::defaultStoreFile(), lock, seconds);
     if (!holder) return fail("hold-store: " + holder.error().description);
     storeHolder_ = std::move(*holder);
-    say("another process holds the store YunZhiTang.sqlite locked" +
+    say(std::string("another process holds the store YunZhiTang.sqlite ") +
+        (lock == StoreHolder::Lock::whole ? "locked" : "write-locked") +
         (seconds ? " for " + arg + " s" : std::string(" until release-store")));
 }
 
