@@ -4,6 +4,7 @@
 #include "platform/foundation/console.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/foundation/user_defaults.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -258,7 +259,10 @@ void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess bl
         [this, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) return;
             User& me = *user();
-            Accounts::writeProfile(me, reply.datas(), accountOfProfile(reply.datas(), UID()));
+            // The signed-in account's own user id: kept by this run's sign-in, or stored by an earlier one.
+            const Text signInUID =
+                User::isAccountID(UID()) ? UID() : platform::UserDefaults::standard().stringForKey("UID");
+            Accounts::writeProfile(me, reply.datas(), accountOfProfile(reply.datas(), signInUID));
             me.saveUserInfo();
             if (block) block(true);
         },

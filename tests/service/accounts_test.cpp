@@ -355,12 +355,10 @@ class SignInAttemptsTest : public AccountsTest {
             tel, "pw", calls.flags.block(), [&calls] { ++calls.profileNotLoaded; },
             [&calls](const RequestFailure& failure) { calls.failures.push_back(failure); });
     }
-    // Releases the next request to be held, once it has come in; returns its number.
-    size_t releaseNextHeld() {
-        const size_t next = server().heldCount();
-        waitForHeldWhileRunning(next + 1);
-        server().release(next);
-        return next;
+    // Releases held request `index` once it has come in (it may be sent by a reply being handled).
+    void releaseWhenHeld(size_t index) {
+        waitForHeldWhileRunning(index + 1);
+        server().release(index);
     }
     size_t profileRequestsWithKey(const std::string& key) {
         size_t count = 0;
@@ -402,8 +400,8 @@ TEST_F(SignInAttemptsTest, ALateReplyOfASupersededSignInChangesNothing) {
         server().holdReplies(true);
 
         AttemptCalls a;
-        logIn(kTelA, a);
         const size_t aLogin = server().heldCount();
+        logIn(kTelA, a);
         ASSERT_TRUE(server().waitForHeld(aLogin + 1));
         if (c.aProfileAsked) {
             server().release(aLogin);
@@ -413,9 +411,10 @@ TEST_F(SignInAttemptsTest, ALateReplyOfASupersededSignInChangesNothing) {
         server().setNextReply(kLogin, "login",
                               {200, c.bRefused ? R"({"code":"201"})" : loginReply("key-B", "20002")});
         AttemptCalls b;
+        const size_t bLogin = server().heldCount();
         logIn(kTelB, b);
-        releaseNextHeld();                   // B's login reply
-        if (!c.bRefused) releaseNextHeld();  // B's profile
+        releaseWhenHeld(bLogin);
+        if (!c.bRefused) releaseWhenHeld(bLogin + 1);  // B's profile
         waitUntil([&] { return b.calledAtAll(); });
         releaseEverything();  // A's late reply
 
@@ -441,7 +440,7 @@ TEST_F(SignInAttemptsTest, ARegistrationAlsoSupersedesAnEarlierLogin) {
     FlagCalls registered;
     manager().requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         "13900003333", "pw", "pw", "1234", "0", "丙", registered.block());
-    releaseNextHeld();
+    releaseWhenHeld(1);
     waitForCall(registered);
     releaseEverything();
     EXPECT_EQ(registered.flags, std::vector<bool>{true});
@@ -505,10 +504,16 @@ TEST_F(SignInAttemptsTest, AProfileWithoutAnIdIsTheAccountOfTheSignInsOwnUserId)
 TEST_F(AccountsTest, TwoAccountsWhoseProfilesHaveNoIdKeepTheirDraftsApart) {
     // A profile refreshed under a sign-in that is kept, and an id left by an older run, name the
     // account by the sign-in's own user id as well.
+    struct Case {
+        const char* uid;
+        bool signedInThisRun;  // else the user id is only what an earlier run stored
+    };
     server().setReply(kUserInfo, "getinfo", R"({"code":"200","datas":{"NickName":"无编号"}})");
-    for (const char* uid : {"10001", "20002"}) {
+    for (const auto& [uid, signedInThisRun] : {Case{"10001", true}, Case{"20002", false}}) {
         manager().setUid(std::string("key-") + uid);
         manager().setUID(std::string(uid));
+        manager().saveUid();
+        if (!signedInThisRun) manager().setUID(std::nullopt);
         User::shareUserInfo()->setUserID(std::string("(null)"));
         EXPECT_EQ(manager().draftAccount(), uid);
         FlagCalls calls;
