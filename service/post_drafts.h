@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
-#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "platform/image/image.h"
