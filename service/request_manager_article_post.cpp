@@ -282,8 +282,8 @@ void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platf
     FailureHandler failed = replyblocks::noOnFailure(block);
     // A post the server took is sent, whoever is signed in when the answer comes.
     if (ownPost) failed = acceptedEvenAfterLoginEnded(answered, std::move(failed));
-    m.POST(m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form, std::move(answered),
-           std::move(failed));
+    m.POST(m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
+           std::move(answered), std::move(failed));
 }
 
 void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
@@ -294,7 +294,8 @@ void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const 
 }
 
 void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
-                                                          const Text& coverField, BlockHandleIsSuccess block) {
+                                                          const Text& coverField,
+                                                          BlockHandleIsSuccess block) {
     if (!m.context()) {
         if (block) block(false);
         return;

@@ -78,7 +78,8 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
                 if (self && sentUnder && self->uid_ != sentUnder) {
                     platform::Error ended(kLoginEndedErrorDomain, 1,
                                           "the login this request was sent under has ended");
-                    // Kept for an owner whose result does not depend on the login (acceptedEvenAfterLoginEnded).
+                    // Kept for an owner whose result does not depend on the login
+                    // (acceptedEvenAfterLoginEnded).
                     ended.userInfo[kLoginEndedReplyKey] = response.body;
                     failure(ended);
                 } else
@@ -92,7 +93,7 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
 }
 
 RequestManager::FailureHandler RequestManager::acceptedEvenAfterLoginEnded(ReplyHandler onReply,
-                                                                          FailureHandler onFailure) {
+                                                                           FailureHandler onFailure) {
     return [onReply = std::move(onReply), onFailure = std::move(onFailure)](const platform::Error& error) {
         if (error.domain == kLoginEndedErrorDomain) {
             if (auto body = error.userInfo.find(kLoginEndedReplyKey); body != error.userInfo.end()) {

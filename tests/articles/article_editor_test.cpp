@@ -683,9 +683,11 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTh
         edit->setIsReEditArticle(true);
         edit->setArticleID(std::string("1208"));
         edit->setArticleTitle(std::string("黄瓜霜霉病"));
-        edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base + "upload/art/leaf.jpg@1e_1c_1000w\">");
+        edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base +
+                                 "upload/art/leaf.jpg@1e_1c_1000w\">");
         edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
-        edit->setArticleInfoDic(Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
+        edit->setArticleInfoDic(
+            Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
     };
     auto pushEditor = [&] {
         editor_ = std::dynamic_pointer_cast<VKNewArticleViewController>(
@@ -697,6 +699,8 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTh
     auto publishAndPost = [&] {
         ui().tap(editor_->pressArticleButton());
         ASSERT_TRUE(words().isSendArticleInfo());
+        // A re-edit on the tab's stack goes back to its root, animated.
+        ui().advance(1);
         nav_->popToRootViewControllerAnimated(false);
         ui().runUntilIdle();
         waitUntil([&] { return !words().isSendArticleInfo(); });
@@ -708,7 +712,8 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTh
     } ways[] = {{"编辑 on the article", true}, {"the publish menu's editor", false}};
     showTab();
     for (const auto& w : ways) {
-        server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"含有敏感词"})");
+        server().setReply("ashx/news/sys_FriendNews.ashx", "addios",
+                          R"({"code":"500","message":"含有敏感词"})");
         editOnTheArticle();
         pushEditor();
         editor_->titleFild()->setText("黄瓜霜霉病（改）");
@@ -725,7 +730,8 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTh
             edit->setIsReEditArticle(false);
         pushEditor();
         EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病（改）") << w.way << ": the user's edits";
-        const AttributedString shown = editor_->articleTextView()->attributedText().value_or(AttributedString());
+        const AttributedString shown =
+            editor_->articleTextView()->attributedText().value_or(AttributedString());
         EXPECT_EQ(shown.string().rfind("补充：叶背发黄", 0), 0u) << w.way;
         EXPECT_NE(shown.string().find(kMark), std::string::npos) << w.way << ": the stored picture is back";
         ASSERT_EQ(editor_->coverSlots().size(), 1u) << w.way;

@@ -215,8 +215,8 @@ TEST_F(ArticlePostTest, AReEditThatFailsIsKeptWithItsArticleIdCoversAndPictures)
     };
     for (const auto& c : cases) {
         server().clearReplies();
-        server().setReply(kPostUpload, "app1", c.upload.value_or(
-                                                   sampleserver::Reply{200, R"({"code":"200","datas":"a/b.png"})"}));
+        server().setReply(kPostUpload, "app1",
+                          c.upload.value_or(sampleserver::Reply{200, R"({"code":"200","datas":"a/b.png"})"}));
         if (c.form) server().setReply(kPostNews, "addios", *c.form);
         insertRow<ArticleModel>(
             {{"articleID", "812"}, {"type", "arttext"}, {"timeText", "2016-01-01T00:00:00"}});

@@ -119,9 +119,10 @@ TEST(PostDraftsTest, ADraftWithoutAWriterBecomesTheFirstClaimingAccountsAlone) {
     testsupport::TempDir home;
     PostDrafts drafts(home / "Drafts");
     const auto picture = platform::Image::filled(3, 2, {10, 20, 30, 255});
-    ASSERT_FALSE(drafts.keepQuestion({PostDrafts::kNoWriter, "没写名字的问题", {picture}, "4"},
-                                     PostDrafts::Sending::no)
-                     .empty());
+    ASSERT_FALSE(
+        drafts
+            .keepQuestion({PostDrafts::kNoWriter, "没写名字的问题", {picture}, "4"}, PostDrafts::Sending::no)
+            .empty());
     EXPECT_FALSE(drafts.newestQuestion("501"));
     drafts.claimWriterless("501");
     auto kept = drafts.newestQuestion("501");

@@ -246,7 +246,8 @@ TEST_F(QuestionPostingTest, AQuestionTheServerTookAfterItsLoginEndedIsSentAndIts
         EXPECT_EQ(posted.flags, std::vector<bool>{c.taken}) << c.name;
         auto row = storedRowWithText(text);
         ASSERT_TRUE(row) << c.name;
-        EXPECT_EQ(row->otherKey1(), c.taken ? std::nullopt : std::optional<std::string>(kQuestionSendFailedMark))
+        EXPECT_EQ(row->otherKey1(),
+                  c.taken ? std::nullopt : std::optional<std::string>(kQuestionSendFailedMark))
             << c.name;
         EXPECT_EQ(row->questionID().has_value(), c.taken) << c.name;
         // The writer again: a question the server took is not offered to be asked again.
