@@ -2,6 +2,8 @@
 // rows, replying, opening the disease, question, person, advertisement and formula pages, the red
 // packet and the invitation of experts; the share button and its sheet; the circle's follow switch.
 
+#include <algorithm>
+
 #include "common/ad_browser.h"
 #include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/small_controls.h"
 #include "platform/ui/text/font.h"
 #include "questions/answers_for_question.h"
+#include "questions/vk_problem_answer_cell.h"
 #include "questions/vk_problem_header_cell.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
@@ -86,6 +89,18 @@ bool AnswersForQuestion::isForThisScreen(const Notification& note) const {
 // --- rows ---
 
 void AnswersForQuestion::deleteTableViewRowWithNote(const Notification& note) {
+    // A cell names the answer it deleted: the list may have been loaded again since the tap, so the
+    // row the answer had then may hold another answer now. The answer goes wherever it is listed; an
+    // answer no longer listed takes no other row with it.
+    if (note.has(VKProblemAnswerCell::kAnswerIDKey)) {
+        const std::string answerID = note.text(VKProblemAnswerCell::kAnswerIDKey);
+        const auto listed = std::find_if(array_.begin(), array_.end(), [&](const auto& answer) {
+            return answer && answer->type == "problem" && answer->answerID == answerID;
+        });
+        removeRow(answerID.empty() || listed == array_.end() ? static_cast<long>(array_.size())
+                                                             : static_cast<long>(listed - array_.begin()));
+        return;
+    }
     const long row = static_cast<long>(integerValue(note.text("row")));
     // A tag below 1000 names no row of the answers.
     removeRow(row < kRowTagBase ? static_cast<long>(array_.size()) : row - kRowTagBase);

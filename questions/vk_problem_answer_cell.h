@@ -12,7 +12,8 @@
 //
 // The cell never opens a screen: it posts "jumpToBinghai", "jumpToUserInfoAnswer", "answer",
 // "jumpToRedPacket" and "deleteAnswer" for the screen that shows it. All but "jumpToRedPacket" carry
-// the cell itself under "sender", so that only the screen showing the cell acts on them.
+// the cell itself under "sender", so that only the screen showing the cell acts on them;
+// "deleteAnswer" also names the deleted answer under "answerID" (kAnswerIDKey).
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,8 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     static constexpr long kRecommendAlertTag = 1200;
     // The key of the sending cell in the user info of its notifications.
     static constexpr const char* kSenderKey = "sender";
+    // The key of the deleted answer's id in "deleteAnswer".
+    static constexpr const char* kAnswerIDKey = "answerID";
 
     // The prototype, awake.
     static std::shared_ptr<VKProblemAnswerCell> create();
@@ -125,8 +128,9 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     // The collect handler of the answer label.
     void collect();
     void deleteOwnAnswer();
-    // After a deletion the server accepted: lowers the stored count, then posts "deleteAnswer".
-    void removeDeletedAnswer(long tag);
+    // After a deletion the server accepted: lowers the stored count, then posts "deleteAnswer" with
+    // the row's tag and the deleted answer's id.
+    void removeDeletedAnswer(long tag, const std::optional<std::string>& answerID);
     void runModeratorAction(long alertTag);
     void showAlert(const std::string& title, const std::string& message, long tag);
     void showToast(const std::string& text, bool success);

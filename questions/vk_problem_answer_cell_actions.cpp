@@ -127,19 +127,23 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
 void VKProblemAnswerCell::deleteOwnAnswer() {
     const auto self = weakAs<VKProblemAnswerCell>();
     const long row = tag();
+    const auto answerID = model_->answerID;
     manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
-        std::nullopt, model_->answerID, [self, row](bool isSuccess) {
+        std::nullopt, answerID, [self, row, answerID](bool isSuccess) {
             auto cell = self.lock();
-            if (cell && isSuccess) cell->removeDeletedAnswer(row);
+            if (cell && isSuccess) cell->removeDeletedAnswer(row, answerID);
         });
 }
 
-void VKProblemAnswerCell::removeDeletedAnswer(long row) {
+void VKProblemAnswerCell::removeDeletedAnswer(long row, const std::optional<std::string>& answerID) {
     const auto self = weakAs<VKProblemAnswerCell>();
     manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
-        std::nullopt, false, [self, row](bool saved) {
+        std::nullopt, false, [self, row, answerID](bool saved) {
             if (!saved) return;
-            platform::UserInfo info = {{"row", std::to_string(row)}};
+            // The row the answer had when it was tapped, and the answer itself: the screen removes the
+            // answer by its id, wherever a reload of the list has put it meanwhile.
+            platform::UserInfo info = {{"row", std::to_string(row)},
+                                       {kAnswerIDKey, cell_helpers::text(answerID)}};
             if (auto cell = self.lock())
                 info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
             NotificationCenter::defaultCenter().post("deleteAnswer", std::move(info));
@@ -262,10 +266,10 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
         // Delete: no toast either way; the row goes once the stored count is lowered.
         const long row = tag();
         manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
-            answer->answerID, std::nullopt, [self, row](bool isSuccess) {
+            answer->answerID, std::nullopt, [self, row, answer](bool isSuccess) {
                 auto cell = self.lock();
                 if (!cell) return;
-                if (isSuccess) cell->removeDeletedAnswer(row);
+                if (isSuccess) cell->removeDeletedAnswer(row, answer->answerID);
                 cell->closeManagerView();
             });
         return;

@@ -182,13 +182,21 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
         const std::string& ident, const std::string& uname, BlockHandleIsSuccess block);
-    // YES once the own profile has loaded; when the profile load fails the new key is dropped again
-    // and the login reports NO, or, when `profileNotLoaded` is given, calls it instead (the server
-    // took the phone number and password: only the profile did not come).
+    // A login or a registration is a sign-in attempt, and only the newest one may sign anyone in: an
+    // attempt that another has begun after it changes nothing and calls nothing back when its reply
+    // comes. A reply whose key is no text (absent, null, empty, true/false, a list or an object) is
+    // refused like another `code`.
+    // Login: YES once the own profile has loaded. Until then the new key belongs to the attempt only:
+    // the key, the user id and the profile become the app's together, so a login whose profile does
+    // not come (refused, no reply, a kill) leaves whoever was signed in before. It then reports NO,
+    // or, when `profileNotLoaded` is given, calls that instead (the server took the phone number and
+    // password: only the profile did not come).
     void requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel, const std::string& pwd,
                                                       BlockHandleIsSuccess block,
                                                       std::function<void()> profileNotLoaded = {},
                                                       BlockHandleFailure failed = {});
+    // The profile's `ID` names the account (User::userID); a profile without a usable one is the
+    // account of the sign-in's own user id (`UID`).
     void requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
     // `failed`, when given, hears of a check that got no reply.
@@ -708,6 +716,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     struct QuestionPosting;  // request_manager_question_posting.h
     struct ArticlePost;      // request_manager_article_post.cpp
     struct MessageLists;     // request_manager_message_lists.cpp
+    // The number of the newest sign-in attempt (a login or a registration); only it may sign anyone in.
+    uint64_t newestSignIn_ = 0;
     std::shared_ptr<QuestionPosting> questionPosting_;
     std::shared_ptr<ArticlePost> articlePost_;
     std::unique_ptr<PostDrafts> postDrafts_;

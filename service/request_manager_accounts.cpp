@@ -4,6 +4,7 @@
 #include "platform/foundation/console.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/foundation/user_defaults.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -50,11 +51,99 @@ std::optional<platform::Json> rightsIn(const platform::Json* datas) {
     return std::nullopt;
 }
 
+// A value of a sign-in or profile reply that names something (the login key, a user id): a
+// non-empty text as it is, a number in decimal digits. Absent, null, empty, true/false, a list or an
+// object names nothing.
+std::optional<std::string> namingTextIn(const platform::Json* value) {
+    if (!value) return std::nullopt;
+    if (value->is_number()) return storedText(value);
+    if (value->is_string() && !value->get_ref<const std::string&>().empty()) return value->get<std::string>();
+    return std::nullopt;
+}
+
+// The account a profile reply belongs to: its own `ID`, else the user id of the sign-in it was
+// loaded for. None when neither names one.
+RequestManager::Text accountOfProfile(const platform::Json* datas, const RequestManager::Text& signInUID) {
+    if (auto id = namingTextIn(platform::member(datas, "ID")); User::isAccountID(id)) return id;
+    if (User::isAccountID(signInUID)) return signInUID;
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct RequestManager::Accounts {
-    // Loads the own profile and reports YES or NO on every reply and on a transport failure.
-    static void loadSelfInfo(RequestManager& m, BlockHandleIsSuccess block);
+    // One sign-in attempt, numbered in the order they began.
+    struct Attempt {
+        uint64_t number;
+    };
+    static Attempt beginAttempt(RequestManager& m) { return {++m.newestSignIn_}; }
+
+    // The handlers of an attempt's requests. This is where a superseded attempt stops: once another
+    // attempt has begun, its replies and failures reach nothing, so it signs nobody in, stores
+    // nothing and tells no screen.
+    static ReplyHandler ofAttempt(RequestManager& m, Attempt attempt, ReplyHandler handler) {
+        return [&m, attempt, handler = std::move(handler)](const ServiceReply& reply) {
+            if (attempt.number == m.newestSignIn_ && handler) handler(reply);
+        };
+    }
+    static FailureHandler ofAttempt(RequestManager& m, Attempt attempt, FailureHandler handler) {
+        if (!handler) return {};
+        return [&m, attempt, handler = std::move(handler)](const platform::Error& error) {
+            if (attempt.number == m.newestSignIn_) handler(error);
+        };
+    }
+
+    // What a sign-in reply that the server accepted hands over: the login key and the user id.
+    struct Grant {
+        std::string key;
+        Text UID;
+    };
+    // The grant of a reply that passed its code test; none when its `datas` is no key.
+    static std::optional<Grant> grantIn(const ServiceReply& reply) {
+        auto key = namingTextIn(reply.datas());
+        if (!key) return std::nullopt;
+        auto UID = namingTextIn(reply.member("UID"));
+        if (!User::isAccountID(UID)) UID.reset();
+        return Grant{std::move(*key), std::move(UID)};
+    }
+
+    // Makes the grant the app's sign-in, with the profile loaded for it (of `account`) when there is
+    // one: the profile first, then the key and the user id, so that a kill in between leaves no key
+    // without the profile of its account.
+    static void signIn(RequestManager& m, const Grant& grant, const platform::Json* profile,
+                       const Text& account) {
+        User& me = *m.user();
+        if (profile)
+            writeProfile(me, profile, account);
+        else
+            me.setUserID(account);  // the sign-in's own until its profile comes
+        me.saveUserInfo();
+        m.setUid(grant.key);
+        m.setUID(grant.UID);
+        m.saveUid();
+    }
+
+    // Asks for the own profile under `key`.
+    static void requestProfile(RequestManager& m, const Text& key, ReplyHandler onReply,
+                               FailureHandler onFailure) {
+        m.POST(m.apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {key}), {}, std::move(onReply),
+               std::move(onFailure));
+    }
+
+    static void writeProfile(User& me, const platform::Json* datas, const Text& account) {
+        const std::string province = storedText(platform::member(datas, "Province"));
+        const std::string city = storedText(platform::member(datas, "City"));
+        me.setProvience(province);
+        me.setCity(platform::replaceAll(" " + city, " ", ""));
+        // Only an empty address becomes the default name; a lone space stays.
+        me.setAdress(shortAddressOrDefault(province, city, true, 1));
+        me.setUserCode(storedText(platform::member(datas, "UserCode")));
+        me.setName(storedText(platform::member(datas, "NickName")));
+        me.setIcon(platform::Settings::shared().staticResourceAddress() +
+                   storedText(platform::member(datas, "HeadImage")));
+        me.setIdentities(storedText(platform::member(datas, "identities")));
+        me.setUserID(account);
+    }
 };
 
 void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel,
@@ -100,22 +189,23 @@ void RequestManager::
     platform::Parameters form = {{"tel", tel},         {"pwd", pwd},     {"pwdto", pwdTo},
                                  {"telcode", telCode}, {"ident", ident}, {"uname", uname}};
     addDevice(form, *user());
-    POST(
-        apiURL("api/pub/login.ashx?action=register"), form,
-        [this, block](const ServiceReply& reply) {
-            if (!reply.codeIsNumber200()) {
-                if (block) block(false);
-                return;
-            }
-            setUid(reply.text("datas"));
-            setUID(reply.text("UID"));
-            saveUid();
-            // Registration does not wait for the profile.
-            requestSelfInfoBlockHandleIsSuccess([](bool) {});
-            if (block) block(true);
-        },
-        // The registration screen waits for this answer with its indicator up.
-        replyblocks::noOnFailure(block));
+    const Accounts::Attempt attempt = Accounts::beginAttempt(*this);
+    POST(apiURL("api/pub/login.ashx?action=register"), form,
+         Accounts::ofAttempt(*this, attempt,
+                             [this, block](const ServiceReply& reply) {
+                                 const auto grant =
+                                     reply.codeIsNumber200() ? Accounts::grantIn(reply) : std::nullopt;
+                                 if (!grant) {
+                                     if (block) block(false);
+                                     return;
+                                 }
+                                 Accounts::signIn(*this, *grant, nullptr, grant->UID);
+                                 // Registration does not wait for the profile.
+                                 requestSelfInfoBlockHandleIsSuccess([](bool) {});
+                                 if (block) block(true);
+                             }),
+         // The registration screen waits for this answer with its indicator up.
+         Accounts::ofAttempt(*this, attempt, replyblocks::noOnFailure(block)));
 }
 
 void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel,
@@ -127,67 +217,56 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
         requestWithTel_PassWord_BlockHandleIsSuccess(tel, pwd, block, profileNotLoaded, failed));
     platform::Parameters form = {{"tel", tel}, {"pwd", pwd}};
     addDevice(form, *user());
-    POST(
-        apiURL("api/pub/login.ashx/?action=login"), form,
-        [this, block, profileNotLoaded, failed](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (failed)
-                    failed(RequestFailure::refusal(reply));
-                else if (block)
-                    block(false);
-                return;
-            }
-            setUid(reply.text("datas"));
-            setUID(reply.text("UID"));
-            saveUid();
-            Accounts::loadSelfInfo(*this, [this, block, profileNotLoaded](bool loaded) {
-                if (!loaded) {
-                    // Signed in without a profile is no sign-in: drop the key so that the user can try
-                    // again, and tell the screen.
-                    setUid(std::nullopt);
-                    setUID(std::nullopt);
-                    saveUid();
-                    if (profileNotLoaded) return profileNotLoaded();
-                }
-                if (block) block(loaded);
-            });
-        },
-        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+    const Accounts::Attempt attempt = Accounts::beginAttempt(*this);
+    // Signed in without a profile is no sign-in: the key is not kept, and whoever was signed in stays.
+    auto notLoaded = [block, profileNotLoaded] {
+        if (profileNotLoaded) return profileNotLoaded();
+        if (block) block(false);
+    };
+    POST(apiURL("api/pub/login.ashx/?action=login"), form,
+         Accounts::ofAttempt(
+             *this, attempt,
+             [this, attempt, block, failed, notLoaded](const ServiceReply& reply) {
+                 const auto grant = reply.codeIsText200() ? Accounts::grantIn(reply) : std::nullopt;
+                 if (!grant) {
+                     if (failed)
+                         failed(RequestFailure::refusal(reply));
+                     else if (block)
+                         block(false);
+                     return;
+                 }
+                 Accounts::requestProfile(
+                     *this, grant->key,
+                     Accounts::ofAttempt(*this, attempt,
+                                         [this, grant, block, notLoaded](const ServiceReply& profile) {
+                                             const Text account =
+                                                 accountOfProfile(profile.datas(), grant->UID);
+                                             // A profile of no account signs nobody in.
+                                             if (!profile.codeIsText200() || !account) return notLoaded();
+                                             Accounts::signIn(*this, *grant, profile.datas(), account);
+                                             if (block) block(true);
+                                         }),
+                     Accounts::ofAttempt(*this, attempt,
+                                         [notLoaded](const platform::Error&) { notLoaded(); }));
+             }),
+         Accounts::ofAttempt(*this, attempt, replyblocks::noReplyTo(failed, kLoginEndedErrorDomain)));
 }
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestSelfInfoBlockHandleIsSuccess(block));
-    Accounts::loadSelfInfo(*this, [block](bool loaded) {
-        if (loaded && block) block(true);
-    });
-}
-
-void RequestManager::Accounts::loadSelfInfo(RequestManager& m, BlockHandleIsSuccess block) {
-    m.POST(
-        m.apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {m.uid()}), {},
-        [&m, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (block) block(false);
-                return;
-            }
-            const platform::Json* datas = reply.datas();
-            const std::string province = storedText(platform::member(datas, "Province"));
-            const std::string city = storedText(platform::member(datas, "City"));
-            User& me = *m.user();
-            me.setProvience(province);
-            me.setCity(platform::replaceAll(" " + city, " ", ""));
-            // Only an empty address becomes the default name; a lone space stays.
-            me.setAdress(shortAddressOrDefault(province, city, true, 1));
-            me.setUserCode(storedText(platform::member(datas, "UserCode")));
-            me.setName(storedText(platform::member(datas, "NickName")));
-            me.setIcon(platform::Settings::shared().staticResourceAddress() +
-                       storedText(platform::member(datas, "HeadImage")));
-            me.setIdentities(storedText(platform::member(datas, "identities")));
-            me.setUserID(storedText(platform::member(datas, "ID")));
+    Accounts::requestProfile(
+        *this, uid(),
+        [this, block](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) return;
+            User& me = *user();
+            // The signed-in account's own user id: kept by this run's sign-in, or stored by an earlier one.
+            const Text signInUID =
+                User::isAccountID(UID()) ? UID() : platform::UserDefaults::standard().stringForKey("UID");
+            Accounts::writeProfile(me, reply.datas(), accountOfProfile(reply.datas(), signInUID));
             me.saveUserInfo();
             if (block) block(true);
         },
-        replyblocks::noOnFailure(block));
+        nullptr);
 }
 
 void RequestManager::requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID,

@@ -16,9 +16,10 @@ PostDrafts& RequestManager::postDrafts() {
 std::string RequestManager::draftAccount() const {
     if (!uid()) return {};
     // The signed-in user's profile id, else the id the sign-in reply gave (kept in the defaults).
-    if (user() && user()->userID() && !user()->userID()->empty()) return *user()->userID();
-    if (UID() && !UID()->empty()) return *UID();
-    return platform::UserDefaults::standard().stringForKey("UID").value_or("");
+    if (user() && User::isAccountID(user()->userID())) return *user()->userID();
+    if (User::isAccountID(UID())) return *UID();
+    const auto stored = platform::UserDefaults::standard().stringForKey("UID");
+    return User::isAccountID(stored) ? *stored : std::string();
 }
 
 std::string RequestManager::claimingAccount() {

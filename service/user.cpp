@@ -27,6 +27,10 @@ constexpr User::Field kCountedRights[] = {
 
 }  // namespace
 
+bool User::isAccountID(const Text& id) {
+    return id && !id->empty() && *id != "(null)" && *id != "<null>";
+}
+
 const char* User::keyFor(Field field) {
     return kKeys[static_cast<size_t>(field)];
 }

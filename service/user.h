@@ -60,6 +60,10 @@ class User {
     const Text& field(Field f) const { return fields_[static_cast<size_t>(f)]; }
     void setField(Field f, Text value) { fields_[static_cast<size_t>(f)] = std::move(value); }
 
+    // Whether an id names an account: absent, empty, and the texts that an absent or null reply value
+    // is stored as ("(null)", "<null>") name none, so that accounts without an id never share one.
+    static bool isAccountID(const Text& id);
+
     const Text& userID() const { return field(Field::userID); }
     void setUserID(Text v) { setField(Field::userID, std::move(v)); }
     const Text& name() const { return field(Field::name); }

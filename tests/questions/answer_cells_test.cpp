@@ -680,7 +680,8 @@ TEST_F(AnswerCellsTest, DeletingTheOwnAnswerSendsItLowersTheCountAndPostsTheRow)
     EXPECT_EQ(fetchRow("1100")->replayCount1(), "3");
     ASSERT_EQ(posted.all.size(), 1u);
     EXPECT_EQ(posted.all[0].name, "deleteAnswer");
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"row", "1003"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"row", "1003"}, {"answerID", "5104"}}));
 }
 
 TEST_F(AnswerCellsTest, RefusedDeletionKeepsTheCountAndPostsNothing) {
@@ -827,7 +828,8 @@ TEST_F(AnswerCellsTest, RecommendTurnsTheFlagAndModeratorDeleteLowersTheCountAnd
     EXPECT_EQ(deletes[1].param("CardID"), "1100");
     EXPECT_EQ(fetchRow("1100")->replayCount1(), "1");
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].userInfo, (std::map<std::string, std::string>{{"row", "1001"}}));
+    EXPECT_EQ(posted.all[0].userInfo,
+              (std::map<std::string, std::string>{{"row", "1001"}, {"answerID", "5101"}}));
     EXPECT_FALSE(ui().exists(Query::text("操作成功！")));
 }
 

@@ -211,4 +211,68 @@ TEST_F(QuestionDetailRoutingTest, TheFollowSwitchFollowsOrLeavesTheQuestionsCirc
     EXPECT_EQ(removed[0].param("ID"), "4");
 }
 
+// --- deleting one's own answer while the answers load again ---
+
+std::vector<std::string> answerIDs(const AnswersForQuestion& detail) {
+    std::vector<std::string> ids;
+    for (const auto& row : detail.array())
+        if (row->type == "problem") ids.push_back(row->answerID.value_or(""));
+    return ids;
+}
+
+TEST_F(QuestionDetailRoutingTest, AnOwnAnswerDeletedWhileTheListReloadsGoesByItsId) {
+    struct Case {
+        const char* name;
+        std::vector<int> reloaded;
+        std::vector<std::string> shown;
+    };
+    // A replylist reply with these answer ids; the answer `own` is the signed-in user's.
+    auto answersWithIDs = [](const std::vector<int>& ids, int own) {
+        Json list = Json::parse(answersReply(ids.size()));
+        for (size_t i = 0; i < ids.size(); ++i) {
+            list["datas"][i]["ID"] = ids[i];
+            if (ids[i] == own) list["datas"][i]["user"]["IsConcemed"] = "-1";
+        }
+        return list.dump();
+    };
+    const Case cases[] = {
+        {"a new answer came first", {7009, 7000, 7001, 7002}, {"7009", "7000", "7002"}},
+        {"the answer is no longer listed", {7009, 7000, 7002}, {"7009", "7000", "7002"}},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kCard, "replylist", answersWithIDs({7000, 7001, 7002}, 7001));
+        auto detail = open(storeQuestion("1101"));
+        settle();
+        ASSERT_EQ(answerIDs(*detail), (std::vector<std::string>{"7000", "7001", "7002"}));
+
+        // The user deletes the own answer (second row); the list is pulled down meanwhile.
+        server().holdReplies(true);
+        const size_t deletion = server().heldCount();
+        auto own = std::dynamic_pointer_cast<VKProblemAnswerCell>(
+            detail->tableView()->cellForRowAtIndexPath(IndexPath{1, 1}));
+        ASSERT_TRUE(own);
+        ui().tap(own->follwBTN());
+        ui().pressAlertAction("确认");
+        ASSERT_TRUE(server().waitForHeld(deletion + 1));
+        server().setReply(kCard, "replylist", answersWithIDs(c.reloaded, 7001));
+        detail->loadNewData();
+        ASSERT_TRUE(server().waitForHeld(deletion + 2));
+        // The reload answers first, then the deletion.
+        for (const auto& request : server().requests())
+            if (request.action == "replylist" && request.heldIndex) server().release(*request.heldIndex);
+        waitUntil([&] { return answerIDs(*detail).front() == "7009"; });
+        server().holdReplies(false);
+        settle();
+        ui().advance(0.5);
+
+        EXPECT_EQ(answerIDs(*detail), c.shown);
+        EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), detail->array().size());
+        EXPECT_TRUE(showsText("回答 (" + std::to_string(detail->answerCount()) + ")"));
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+}
+
 }  // namespace

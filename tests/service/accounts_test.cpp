@@ -20,6 +20,10 @@ const char* kProfile =
 class AccountsTest : public OperationsTest {
   protected:
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+    // Runs the loop until `count` requests have been held (a request that a handled reply sends).
+    void waitForHeldWhileRunning(size_t count) {
+        waitUntil([&] { return server().heldCount() >= count; });
+    }
 };
 
 }  // namespace
@@ -299,4 +303,315 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
         EXPECT_EQ(defaults().stringForKey("name"), "老王种菜") << c.reply;
     }
     EXPECT_EQ(server().requestsTo(kLogin, "checklogin")[0].param("key"), "key-abc");
+}
+
+// --- which sign-in: only the newest attempt signs anyone in, and only with its account's profile ---
+
+namespace {
+
+// What one sign-in attempt was told.
+struct AttemptCalls {
+    FlagCalls flags;
+    int profileNotLoaded = 0;
+    std::vector<RequestFailure> failures;
+    bool calledAtAll() const { return flags.called() || profileNotLoaded > 0 || !failures.empty(); }
+};
+
+std::string loginReply(const std::string& key, const std::string& uid) {
+    return platform::Json{{"code", "200"}, {"UID", uid}, {"datas", key}}.dump();
+}
+
+std::string profileReply(const std::string& id, const std::string& name, const std::string& city) {
+    return platform::Json{{"code", "200"},
+                          {"datas",
+                           {{"Province", "山东省"},
+                            {"City", city},
+                            {"UserCode", "138"},
+                            {"NickName", name},
+                            {"HeadImage", "head/x.png"},
+                            {"identities", 0},
+                            {"ID", id}}}}
+        .dump();
+}
+
+}  // namespace
+
+class SignInAttemptsTest : public AccountsTest {
+  protected:
+    static constexpr const char* kTelA = "13800000001";
+    static constexpr const char* kTelB = "13800000002";
+
+    void SetUp() override {
+        AccountsTest::SetUp();
+        server().setReplyWhen(kLogin, "login", "tel", kTelA, {200, loginReply("key-A", "10001")});
+        server().setReplyWhen(kUserInfo, "getinfo", "key", "key-A",
+                              {200, profileReply("10001", "甲", "甲城")});
+        server().setReplyWhen(kUserInfo, "getinfo", "key", "key-B",
+                              {200, profileReply("20002", "乙", "乙城")});
+    }
+
+    void logIn(const char* tel, AttemptCalls& calls) {
+        manager().requestWithTel_PassWord_BlockHandleIsSuccess(
+            tel, "pw", calls.flags.block(), [&calls] { ++calls.profileNotLoaded; },
+            [&calls](const RequestFailure& failure) { calls.failures.push_back(failure); });
+    }
+    // Releases held request `index` once it has come in (it may be sent by a reply being handled).
+    void releaseWhenHeld(size_t index) {
+        waitForHeldWhileRunning(index + 1);
+        server().release(index);
+    }
+    size_t profileRequestsWithKey(const std::string& key) {
+        size_t count = 0;
+        for (const auto& request : server().requestsTo(kUserInfo, "getinfo"))
+            if (request.param("key") == key) ++count;
+        return count;
+    }
+    // Every reply let go, and handled.
+    void releaseEverything() {
+        server().holdReplies(false);
+        waitUntil([&] { return manager().requestsInFlight() == 0; });
+        loop().runUntilIdle();
+    }
+};
+
+TEST_F(SignInAttemptsTest, ALateReplyOfASupersededSignInChangesNothing) {
+    struct Case {
+        const char* name;
+        bool aProfileAsked;  // A's login reply came before B began; A's profile reply comes last
+        bool bRefused;
+    };
+    const Case cases[] = {
+        {"A's login reply comes after B signed in", false, false},
+        {"A's profile comes after B signed in", true, false},
+        {"A's login reply comes after B was refused", false, true},
+        {"A's profile comes after B was refused", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().setUid(std::nullopt);
+        manager().setUID(std::nullopt);
+        manager().saveUid();
+        auto me = User::shareUserInfo();
+        me->setName("旧名字");
+        me->setCity("旧城");
+        me->setUserID(std::nullopt);
+        me->saveUserInfo();
+        server().clearRequests();
+        server().holdReplies(true);
+
+        AttemptCalls a;
+        const size_t aLogin = server().heldCount();
+        logIn(kTelA, a);
+        ASSERT_TRUE(server().waitForHeld(aLogin + 1));
+        if (c.aProfileAsked) {
+            server().release(aLogin);
+            waitForHeldWhileRunning(aLogin + 2);  // A's profile, held
+        }
+        // The user goes back and signs in as B.
+        server().setNextReply(kLogin, "login",
+                              {200, c.bRefused ? R"({"code":"201"})" : loginReply("key-B", "20002")});
+        AttemptCalls b;
+        const size_t bLogin = server().heldCount();
+        logIn(kTelB, b);
+        releaseWhenHeld(bLogin);
+        if (!c.bRefused) releaseWhenHeld(bLogin + 1);  // B's profile
+        waitUntil([&] { return b.calledAtAll(); });
+        releaseEverything();  // A's late reply
+
+        EXPECT_FALSE(a.calledAtAll());
+        EXPECT_EQ(profileRequestsWithKey("key-A"), c.aProfileAsked ? 1u : 0u);
+        const RequestManager::Text key = c.bRefused ? std::nullopt : RequestManager::Text("key-B");
+        EXPECT_EQ(manager().uid(), key);
+        EXPECT_EQ(me->name(), c.bRefused ? "旧名字" : "乙");
+        EXPECT_EQ(me->city(), c.bRefused ? "旧城" : "乙城");
+        defaults().reload();
+        EXPECT_EQ(defaults().stringForKey("uid"), key);
+        EXPECT_EQ(defaults().stringForKey("UID"), c.bRefused ? std::nullopt : RequestManager::Text("20002"));
+        EXPECT_EQ(defaults().stringForKey("name"), c.bRefused ? "旧名字" : "乙");
+    }
+}
+
+TEST_F(SignInAttemptsTest, ARegistrationAlsoSupersedesAnEarlierLogin) {
+    server().setReply(kLogin, "register", R"({"code":200,"UID":"30003","datas":"key-R"})");
+    server().holdReplies(true);
+    AttemptCalls a;
+    logIn(kTelA, a);
+    ASSERT_TRUE(server().waitForHeld(1));
+    FlagCalls registered;
+    manager().requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+        "13900003333", "pw", "pw", "1234", "0", "丙", registered.block());
+    releaseWhenHeld(1);
+    waitForCall(registered);
+    releaseEverything();
+    EXPECT_EQ(registered.flags, std::vector<bool>{true});
+    EXPECT_FALSE(a.calledAtAll());
+    EXPECT_EQ(manager().uid(), "key-R");
+    EXPECT_EQ(User::shareUserInfo()->userID(), "30003");
+}
+
+TEST_F(SignInAttemptsTest, AProfileWithoutAnIdIsTheAccountOfTheSignInsOwnUserId) {
+    struct Case {
+        const char* name;
+        platform::Json profileID;  // null Json: the reply has no "ID"
+        bool hasID;
+        platform::Json loginUID;
+        RequestManager::Text account;  // none: no account, so no sign-in
+    };
+    const Case cases[] = {
+        {"no ID", nullptr, false, "10001", "10001"},
+        {"ID null", nullptr, true, "20002", "20002"},
+        {"ID empty", "", true, "30003", "30003"},
+        {"ID a number", 40004, true, "10001", "40004"},
+        {"ID a text", "u-5", true, "10001", "u-5"},
+        {"no ID, UID a number", nullptr, false, 60006, "60006"},
+        {"no ID and no UID", nullptr, false, nullptr, std::nullopt},
+        {"no ID, UID empty", nullptr, false, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().setUid(std::nullopt);
+        manager().setUID(std::nullopt);
+        manager().saveUid();
+        User::shareUserInfo()->setUserID(std::nullopt);
+        User::shareUserInfo()->saveUserInfo();
+        platform::Json login = {{"code", "200"}, {"datas", "key-N"}};
+        if (!c.loginUID.is_null()) login["UID"] = c.loginUID;
+        platform::Json profile = {{"code", "200"}, {"datas", {{"NickName", "某人"}, {"City", "寿光市"}}}};
+        if (c.hasID) profile["datas"]["ID"] = c.profileID;
+        server().setReply(kLogin, "login", login.dump());
+        server().setReply(kUserInfo, "getinfo", profile.dump());
+
+        AttemptCalls calls;
+        logIn("13800001111", calls);
+        waitUntil([&] { return calls.calledAtAll(); });
+        settleRequests();
+        auto me = User::shareUserInfo();
+        EXPECT_EQ(me->userID(), c.account);
+        EXPECT_EQ(manager().draftAccount(), c.account.value_or(""));
+        if (c.account) {
+            EXPECT_EQ(calls.flags.flags, std::vector<bool>{true});
+            EXPECT_EQ(manager().uid(), "key-N");
+        } else {
+            // An account that nothing names is no sign-in: told as a profile that did not come.
+            EXPECT_EQ(calls.profileNotLoaded, 1);
+            EXPECT_FALSE(manager().uid());
+        }
+        defaults().reload();
+        EXPECT_EQ(defaults().stringForKey("userID"), c.account);
+    }
+}
+
+TEST_F(AccountsTest, TwoAccountsWhoseProfilesHaveNoIdKeepTheirDraftsApart) {
+    // A profile refreshed under a sign-in that is kept, and an id left by an older run, name the
+    // account by the sign-in's own user id as well.
+    struct Case {
+        const char* uid;
+        bool signedInThisRun;  // else the user id is only what an earlier run stored
+    };
+    server().setReply(kUserInfo, "getinfo", R"({"code":"200","datas":{"NickName":"无编号"}})");
+    for (const auto& [uid, signedInThisRun] : {Case{"10001", true}, Case{"20002", false}}) {
+        manager().setUid(std::string("key-") + uid);
+        manager().setUID(std::string(uid));
+        manager().saveUid();
+        if (!signedInThisRun) manager().setUID(std::nullopt);
+        User::shareUserInfo()->setUserID(std::string("(null)"));
+        EXPECT_EQ(manager().draftAccount(), uid);
+        FlagCalls calls;
+        manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
+        waitForCall(calls);
+        EXPECT_EQ(User::shareUserInfo()->userID(), uid);
+        EXPECT_EQ(manager().draftAccount(), uid);
+    }
+}
+
+TEST_F(AccountsTest, AnAcceptedSignInWithoutAKeyIsARefusal) {
+    struct Case {
+        const char* name;
+        const char* login;
+    };
+    const Case cases[] = {
+        {"empty key", R"({"code":"200","UID":"10001","datas":""})"},
+        {"object", R"({"code":"200","UID":"10001","datas":{"key":"abc"}})"},
+        {"list", R"({"code":"200","UID":"10001","datas":["abc"]})"},
+        {"null", R"({"code":"200","UID":"10001","datas":null})"},
+        {"absent", R"({"code":"200","UID":"10001"})"},
+        {"true", R"({"code":"200","UID":"10001","datas":true})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        server().setReply(kLogin, "login", c.login);
+        AttemptCalls calls;
+        manager().requestWithTel_PassWord_BlockHandleIsSuccess(
+            "13800001111", "pw", calls.flags.block(), [&calls] { ++calls.profileNotLoaded; },
+            [&calls](const RequestFailure& failure) { calls.failures.push_back(failure); });
+        waitUntil([&] { return calls.calledAtAll(); });
+        ASSERT_EQ(calls.failures.size(), 1u);
+        EXPECT_TRUE(calls.failures[0].isRefusal());
+        EXPECT_FALSE(calls.flags.called());
+        EXPECT_FALSE(manager().uid());
+        EXPECT_TRUE(server().requestsTo(kUserInfo, "getinfo").empty());
+
+        // Registration: NO, nothing stored.
+        platform::Json registration = platform::Json::parse(c.login);
+        registration["code"] = 200;
+        server().setReply(kLogin, "register", registration.dump());
+        FlagCalls registered;
+        manager().requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+            "13900002222", "pw", "pw", "1234", "0", "李", registered.block());
+        waitForCall(registered);
+        EXPECT_EQ(registered.flags, std::vector<bool>{false});
+        EXPECT_FALSE(manager().uid());
+        defaults().reload();
+        EXPECT_FALSE(defaults().objectExists("uid"));
+    }
+    // A number is a key, in its digits.
+    server().setReply(kLogin, "login", R"({"code":"200","UID":"10001","datas":9876543})");
+    server().setReply(kUserInfo, "getinfo", kProfile);
+    FlagCalls number;
+    manager().requestWithTel_PassWord_BlockHandleIsSuccess("13800001111", "pw", number.block());
+    waitForCall(number);
+    EXPECT_EQ(number.flags, std::vector<bool>{true});
+    EXPECT_EQ(manager().uid(), "9876543");
+}
+
+TEST_F(AccountsTest, ASignInCutOffWhileItsProfileLoadsIsNoSignInAtTheNextLaunch) {
+    struct Case {
+        const char* name;
+        RequestManager::Text before;  // who was signed in before the sign-in began
+    };
+    const Case cases[] = {{"signed out before", std::nullopt}, {"another account before", "key-old"}};
+    server().setReply(kLogin, "login", R"({"code":"200","UID":"10001","datas":"key-abc"})");
+    server().setReply(kUserInfo, "getinfo", kProfile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().setUid(c.before);
+        manager().setUID(c.before ? RequestManager::Text("90009") : std::nullopt);
+        manager().saveUid();
+        auto me = User::shareUserInfo();
+        me->setName(c.before ? RequestManager::Text("旧账号") : std::nullopt);
+        me->setUserID(c.before ? RequestManager::Text("90009") : std::nullopt);
+        me->saveUserInfo();
+        server().holdReplies(true);
+        const size_t login = server().heldCount();
+        AttemptCalls calls;
+        manager().requestWithTel_PassWord_BlockHandleIsSuccess("13800001111", "pw", calls.flags.block());
+        ASSERT_TRUE(server().waitForHeld(login + 1));
+        server().release(login);
+        waitForHeldWhileRunning(login + 2);  // the profile, held
+        loop().runUntilIdle();
+
+        // The app is killed here; the next launch reads what is on disk.
+        defaults().reload();
+        User::resetSharedForTesting();
+        auto next = RequestManager::create(nullptr);
+        EXPECT_EQ(next->uid(), c.before);
+        EXPECT_EQ(defaults().stringForKey("UID"), c.before ? RequestManager::Text("90009") : std::nullopt);
+        EXPECT_EQ(User::shareUserInfo()->name(), c.before ? RequestManager::Text("旧账号") : std::nullopt);
+        EXPECT_FALSE(calls.calledAtAll());
+
+        server().holdReplies(false);
+        waitUntil([&] { return calls.calledAtAll(); });
+        settleRequests();
+    }
 }
