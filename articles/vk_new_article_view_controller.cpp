@@ -100,13 +100,9 @@ void VKNewArticleViewController::viewDidLoad() {
     // Room below the body's text.
     articleTextView_->setContentSize(
         {articleTextView_->contentSize().width, articleTextView_->height() + 10});
-    // A sent article to re-edit, or the draft of a new article whose post failed.
-    if (!refused_) {
-        if (editManager_->isReEditArticle())
-            setEditArticleInfo();
-        else
-            takeKeptDraft();
-    }
+    // What the user kept of an article whose post failed; else a sent article to re-edit as the
+    // server has it.
+    if (!refused_ && !takeKeptDraft() && editManager_->isReEditArticle()) setEditArticleInfo();
     // No edge-swipe back while the editor is on the stack (it would drop the draft).
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setEnabled(false);
@@ -401,50 +397,70 @@ void VKNewArticleViewController::takePickedTextImages() {
     DidChooseTextImage_ = false;
 }
 
-// --- the draft of a new article whose post failed ---
+// --- the draft of an article whose post failed ---
 
-void VKNewArticleViewController::takeKeptDraft() {
-    // The newest new article the signed-in account kept (a refused post, or one a kill cut off).
-    auto kept = requsetManager_->keptArticleDraft();
-    if (!kept) return;
+bool VKNewArticleViewController::takeKeptDraft() {
+    // A refused post, or one a kill cut off: opened on an article, the kept edits of that article.
+    auto kept = editManager_->isReEditArticle() ? requsetManager_->keptReEditDraft(editManager_->articleID())
+                                                : requsetManager_->keptArticleDraft();
+    if (!kept) return false;
     const ArticleDraft& draft = kept->draft;
     keptDraftID_ = kept->id;
+    // Kept edits of a sent article go out as that article again.
+    if (draft.articleID) {
+        editManager_->setIsReEditArticle(true);
+        editManager_->setArticleID(draft.articleID);
+    }
     titleFild_->setText(draft.title);
 
-    // The body: each picture character takes the next kept body picture.
+    // The body: each picture character takes the next kept body picture, a picture chosen in an
+    // editor or one the article had stored (shown from its address, sent again as its path).
     const std::string marker = AttributedString::kAttachmentCharacter;
+    const std::string base = Settings::shared().staticResourceAddress();
     const std::string& plain = draft.text;
     const double width = articleTextView_->width();
-    AttributedString body;
+    HtmlImport body;
+    keptPicturePaths_.clear();
     size_t next = 0;
-    bool withPictures = false;
     for (size_t from = 0;;) {
         const size_t at = plain.find(marker, from);
-        body.append(
+        body.text.append(
             std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
         from = at + marker.size();
         const PictureItem* item = next < draft.bodyPictures.size() ? &draft.bodyPictures[next++] : nullptr;
-        const ImagePtr* image = item ? std::get_if<ImagePtr>(item) : nullptr;
-        if (!image || !*image) continue;
+        if (!item) continue;
         TextAttachment attachment;
-        attachment.image = *image;
-        const double height = (*image)->width() > 0 ? width * (*image)->height() / (*image)->width() : 0;
-        attachment.bounds = Rect{10, -3, width, height};
-        body.append(AttributedString::withAttachment(attachment));
-        withPictures = true;
+        if (const auto* path = std::get_if<std::string>(item)) {
+            attachment.imageName = base + *path;
+            keptPicturePaths_[attachment.imageName] = *path;
+            body.images.push_back(HtmlImage{attachment.imageName, body.text.length(), {}, {}});
+        } else {
+            const ImagePtr& image = std::get<ImagePtr>(*item);
+            if (!image) continue;
+            attachment.image = image;
+            const double height = image->width() > 0 ? width * image->height() / image->width() : 0;
+            attachment.bounds = Rect{10, -3, width, height};
+        }
+        body.text.append(AttributedString::withAttachment(attachment));
     }
-    styleBody(body, 15, withPictures ? 7 : 5);
-    articleTextView_->setAttributedText(body);
+    styleBody(body.text, 15, next > 0 ? 7 : 5);
+    HtmlImportOptions options;
+    options.maxImageWidth = width;
+    bodyPictureLoads_ = showImportedHTML(articleTextView_, body, options);
 
-    // The covers in slot order, each with its own picture and the path its upload gave.
+    // The covers in slot order, each with its own picture and the path its upload gave; a stored
+    // cover whose picture was not kept loads from its address.
     covers_.clear();
     for (const auto& cover : draft.covers) {
         if (covers_.size() >= 3) break;
-        covers_.push_back(CoverSlot{nextSlotId_++, cover.image, {}, cover.path});
+        const std::string url =
+            !cover.image && cover.path ? base + *cover.path + "@1e_1c_400w_300h" : std::string();
+        covers_.push_back(CoverSlot{nextSlotId_++, cover.image, url, cover.path});
     }
     syncUploadList();
-    setCoverImage();
+    setCoverImageWithURLArr();
+    return true;
 }
 
 // --- a sent article to re-edit ---
@@ -487,6 +503,7 @@ void VKNewArticleViewController::setCoverImageWithURLArr() {
     options.retryFailed = true;
     options.highPriority = true;
     for (const auto& slot : covers_) {
+        if (slot.url.empty()) continue;
         const uint64_t id = slot.id;
         ImageLoader::shared().load(
             slot.url, options,

@@ -10,6 +10,7 @@
 // the slots after every change.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,9 +117,11 @@ class VKNewArticleViewController : public ChirdViewController,
 
     // --- steps ---
     void setEditArticleInfo();
-    // The new article the signed-in account kept (title, body with its pictures, covers with their
-    // paths); publishing uses it up.
-    void takeKeptDraft();
+    // The article the signed-in account kept (title, body with its pictures, covers with their
+    // paths): opened on an article to re-edit, the user's kept edits of that article; otherwise the
+    // newest kept article, which makes this editor a re-edit of its article when it is one.
+    // Publishing uses it up. False when there is none.
+    bool takeKeptDraft();
     void setCoverImageWithURLArr();
     void setCoverImage();
     void setDeleCoverImageButtons();
@@ -163,6 +166,8 @@ class VKNewArticleViewController : public ChirdViewController,
     bool DidChooseTextImage_ = false;
     int64_t TexvViewEditLocation_ = 0;
     std::string keptDraftID_;
+    // The stored pictures of a kept re-edit's body: the address each shows, and its path.
+    std::map<std::string, std::string> keptPicturePaths_;
     // Opened while an earlier article is still being posted: it leaves again without touching it.
     bool refused_ = false;
     bool left_ = false;  // gone from its stack

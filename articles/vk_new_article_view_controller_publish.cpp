@@ -135,6 +135,11 @@ bool VKNewArticleViewController::collectPictures() {
                 textImageArr_.emplace_back(std::static_pointer_cast<const Image>(attachment.image));
                 continue;
             }
+            // A stored picture of kept edits goes again as the path it was kept with.
+            if (auto kept = keptPicturePaths_.find(attachment.imageName); kept != keptPicturePaths_.end()) {
+                textImageArr_.emplace_back(kept->second);
+                continue;
+            }
             // A picture of the re-edited article: exactly one stored picture must be it, or its mark
             // would point at another picture.
             const auto paths = storedPicturesNamed(editManager_->articleInfoDic(),
@@ -158,8 +163,11 @@ void VKNewArticleViewController::popToNiMeiController() {
         NotificationCenter::defaultCenter().post("DismissPresentViewController");
         return;
     }
-    if (editManager_->isReEditArticle()) {
-        if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+    // A re-edit opened on a tab's stack goes back to its root; one the publish menu opened (kept
+    // edits) leaves with the menu, as a new article does.
+    auto nav = navigationController();
+    if (editManager_->isReEditArticle() && nav && !nav->presentingViewController()) {
+        nav->popToRootViewControllerAnimated(true);
         return;
     }
     NotificationCenter::defaultCenter().post("DismissPresentViewController");

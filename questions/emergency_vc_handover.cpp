@@ -147,8 +147,8 @@ void EmergencyVC::postArticle() {
 }
 
 void EmergencyVC::articlePostFailed() {
-    // The post kept a new article's title, body and covers for its writer's next editor (a re-edit
-    // is opened again from the article): the shared draft goes either way.
+    // The post kept the article's title, body and covers (a re-edit's with its article's id) for its
+    // writer's next editor: the shared draft goes either way.
     dropArticleDraft();
     // The failure is said (the lists coming back hide only a waiting indicator, not this toast), its
     // row goes (its mark would say "uploading" for ever), and the first page comes again.

@@ -214,11 +214,24 @@ std::optional<KeptDraft<QuestionDraft>> PostDrafts::newestQuestion(const std::st
         account, kQuestionKind, [](const Json&) { return true; }, questionFrom);
 }
 
+std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestArticle(const std::string& account) const {
+    return newestKept<ArticleDraft>(
+        account, kArticleKind, [](const Json&) { return true; }, articleFrom);
+}
+
 std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestNewArticle(const std::string& account) const {
     // a re-edit (one with an article id) is not a new article
     return newestKept<ArticleDraft>(
         account, kArticleKind,
         [](const Json& fields) { return !platform::optionalStringMember(fields, "articleID"); }, articleFrom);
+}
+
+std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestReEdit(const std::string& account,
+                                                                const std::string& articleID) const {
+    return newestKept<ArticleDraft>(
+        account, kArticleKind,
+        [&](const Json& fields) { return platform::optionalStringMember(fields, "articleID") == articleID; },
+        articleFrom);
 }
 
 bool PostDrafts::hasQuestion(const std::string& account, const std::string& text) const {
@@ -231,8 +244,31 @@ bool PostDrafts::hasQuestion(const std::string& account, const std::string& text
     return false;
 }
 
-size_t PostDrafts::takeBackEarlierRun(const std::string& account) {
-    size_t questions = 0;
+void PostDrafts::claimWriterless(const std::string& account) {
+    if (account == kNoWriter) return;
+    // Oldest first, so that the newest stays the newest under its new account.
+    for (const fs::path& file : draftFiles(kNoWriter, 0)) {
+        auto fields = readDraft(file);
+        if (!fields) continue;
+        const std::string id = (file.parent_path().filename() / file.stem()).string();
+        if (sending_.count(id)) continue;
+        std::string claimed;
+        if (file.filename().string().front() == kQuestionKind) {
+            QuestionDraft draft = questionFrom(file, *fields);
+            draft.account = account;
+            claimed = keepQuestion(draft, Sending::no);
+        } else if (file.filename().string().front() == kArticleKind) {
+            ArticleDraft draft = articleFrom(file, *fields);
+            draft.account = account;
+            claimed = keepArticle(draft, Sending::no);
+        }
+        // Kept where it was when the account's copy could not be written.
+        if (!claimed.empty()) discard(id);
+    }
+}
+
+PostDrafts::TakenBack PostDrafts::takeBackEarlierRun(const std::string& account) {
+    TakenBack taken;
     std::error_code error;
     for (const auto& folder : fs::directory_iterator(folder_, error)) {
         std::vector<fs::path> files;
@@ -242,17 +278,12 @@ size_t PostDrafts::takeBackEarlierRun(const std::string& account) {
             auto fields = readDraft(file);
             const Json* sending = fields ? platform::member(*fields, "sending") : nullptr;
             if (!sending || !sending->is_boolean() || !sending->get<bool>()) continue;
-            // A re-edit stays as its article's row, showing the edits; no screen reopens its draft.
-            if (file.filename().string().front() == kArticleKind &&
-                platform::optionalStringMember(*fields, "articleID")) {
-                discard((folder.path().filename() / file.stem()).string());
-                continue;
-            }
             std::ignore = rewriteAsKept(file, *fields);
-            if (file.filename().string().front() == kQuestionKind &&
-                platform::optionalStringMember(*fields, "account") == account)
-                ++questions;
+            if (platform::optionalStringMember(*fields, "account") != account) continue;
+            const char kind = file.filename().string().front();
+            if (kind == kQuestionKind) ++taken.questions;
+            if (kind == kArticleKind) ++taken.articles;
         }
     }
-    return questions;
+    return taken;
 }

@@ -2,7 +2,9 @@
 // What a user wrote for a post, as the post owns it from the moment it is handed over, and the
 // drafts kept on disk for each account (Documents/Drafts/<account>/). A post writes its draft when it
 // starts and removes it once the server took it, so a refused post, or one that a kill cut off,
-// leaves its draft for the account that wrote it, and for no other. Main thread.
+// leaves its draft for the account that wrote it, and for no other. A draft whose writer is not
+// known (the text of a pending row of an older store, found while nobody is signed in) waits under
+// kNoWriter until an account claims it. Main thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +48,9 @@ struct KeptDraft {
 
 class PostDrafts {
   public:
+    // The account of a draft whose writer is not known yet.
+    static constexpr const char* kNoWriter = "";
+
     explicit PostDrafts(std::filesystem::path folder);
 
     // A post starts: its draft goes to disk (marked as being sent) and stays out of every compose
@@ -62,14 +67,26 @@ class PostDrafts {
 
     // The newest kept draft of the account that no post of this run is sending.
     std::optional<KeptDraft<QuestionDraft>> newestQuestion(const std::string& account) const;
-    // The newest kept new article (a re-edit is opened again from its article).
+    // The newest kept article, a new one or a re-edit (the editor opened to write one offers it).
+    std::optional<KeptDraft<ArticleDraft>> newestArticle(const std::string& account) const;
+    // The newest kept new article.
     std::optional<KeptDraft<ArticleDraft>> newestNewArticle(const std::string& account) const;
+    // The newest kept re-edit of that article (the editor opened on the article shows it).
+    std::optional<KeptDraft<ArticleDraft>> newestReEdit(const std::string& account,
+                                                        const std::string& articleID) const;
     // Whether the account keeps a question draft of that text.
     bool hasQuestion(const std::string& account, const std::string& text) const;
 
-    // At launch: the drafts that an earlier run was still sending become kept drafts (a re-edit's
-    // goes: its article's row keeps the edits). Returns how many of them are questions of `account`.
-    size_t takeBackEarlierRun(const std::string& account);
+    // The drafts without a known writer become the account's (from then on shown only to it).
+    void claimWriterless(const std::string& account);
+
+    // At launch: the drafts that an earlier run was still sending become kept drafts, re-edits
+    // included. Returns how many of them `account` wrote, by kind.
+    struct TakenBack {
+        size_t questions = 0;
+        size_t articles = 0;
+    };
+    TakenBack takeBackEarlierRun(const std::string& account);
 
     // The folder of an account's drafts (its name is the id when that is a plain word, else a digest).
     std::filesystem::path accountFolder(const std::string& account) const;

@@ -51,6 +51,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
     // The error domain of a reply that came after the login it was asked under had ended.
     static constexpr const char* kLoginEndedErrorDomain = "RequestManager.loginEnded";
+    // The user-info key under which such an error keeps the reply's body.
+    static constexpr const char* kLoginEndedReplyKey = "reply";
 
     using Text = std::optional<std::string>;
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
@@ -368,11 +370,14 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // will send now. Their drafts (kept on disk since each post started) become kept drafts of their
     // accounts. Question rows still marked as being sent are marked failed; a new article's pending
     // row goes, a re-edited article's row stays as the article, showing the edits it was sent with.
-    // A pending row without a kept draft (a store of an older version) leaves its text as one.
-    // Returns whether the store took the change (true with nothing to change).
+    // A pending row without a kept draft (a store of an older version) leaves its text as one, for
+    // its writer; a row that names none, for the account signed in now (signed out: for the first
+    // account that signs in). Returns whether the store took the change (true with nothing to change).
     bool takeBackPostsOfEarlierRun();
-    // How many questions of the signed-in account the last takeBackPostsOfEarlierRun() found unsent.
+    // How many questions / articles of the signed-in account (or, signed out, without a known
+    // writer) the last takeBackPostsOfEarlierRun() found unsent.
     size_t questionsNotSentByEarlierRun() const { return questionsNotSent_; }
+    size_t articlesNotSentByEarlierRun() const { return articlesNotSent_; }
 
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
@@ -382,8 +387,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::string draftAccount() const;
     // The newest question draft the signed-in account kept (a refused post, or one a kill cut off).
     std::optional<KeptDraft<QuestionDraft>> keptQuestionDraft();
-    // The newest new article the signed-in account kept.
+    // The newest article the signed-in account kept, a new one or a re-edit (its draft names the
+    // article).
     std::optional<KeptDraft<ArticleDraft>> keptArticleDraft();
+    // The newest re-edit of that article the signed-in account kept.
+    std::optional<KeptDraft<ArticleDraft>> keptReEditDraft(const Text& articleID);
     // The user sent or left a kept draft a screen showed.
     void discardKeptDraft(const std::string& id);
     // The pictures of the question post that owns this pending row (none when no post of this run does).
@@ -675,6 +683,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // meanwhile) goes to the failure handler instead, with the domain kLoginEndedErrorDomain.
     using ReplyHandler = std::function<void(const ServiceReply& reply)>;
     using FailureHandler = std::function<void(const platform::Error& error)>;
+    // The failure handler of a request whose result belongs to what was sent, not to the login it
+    // was sent under (a post: the server took it or not, whoever is signed in by the answer): a
+    // reply that came after that login ended goes to `onReply` after all, every other failure to
+    // `onFailure`. The owner applies only what is its own.
+    static FailureHandler acceptedEvenAfterLoginEnded(ReplyHandler onReply, FailureHandler onFailure);
     // GET with the dictionary as query (after "?", or after "&" when the URL has a query).
     void GET(const std::string& url, const platform::Parameters& params, ReplyHandler onReply,
              FailureHandler onFailure = {});
@@ -717,7 +730,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::shared_ptr<QuestionPosting> questionPosting_;
     std::shared_ptr<ArticlePost> articlePost_;
     std::unique_ptr<PostDrafts> postDrafts_;
+    // The signed-in account (draftAccount()), once it has taken over the drafts without a writer.
+    std::string claimingAccount();
     size_t questionsNotSent_ = 0;
+    size_t articlesNotSent_ = 0;
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

@@ -65,12 +65,15 @@ struct RequestManager::ArticlePost {
     // The article as the editor handed it over to SomeEssentialWords and VKEditArticleManager.
     static ArticleDraft draftOfWords(RequestManager& m);
     static void handOver(RequestManager& m, Row row);
+    // Sends the draft with the cover and picture lists as they stand; `coverField` is the photo field
+    // its row gets. A post's form (`ownPost`) counts as accepted also when the acceptance comes after
+    // the login it was sent under ended.
     static void postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
-                                  BlockHandleIsSuccess block);
+                                  const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
     static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
-                                BlockHandleIsSuccess block);
+                                const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
     static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
-                                        BlockHandleIsSuccess block);
+                                        const Text& coverField, BlockHandleIsSuccess block);
 };
 
 ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m) {
@@ -186,18 +189,13 @@ void RequestManager::
             if (!self) return;
             self->coverImageInfo().clear();
             self->textImageInfo().clear();
-            // One report, whatever number of uploads fail. A new article's draft stays for its
-            // writer when the post fails; a re-edit is opened again from its article.
+            // One report, whatever number of uploads fail. The draft, a new article's or a re-edit's,
+            // stays for its writer when the post fails.
             auto reported = std::make_shared<bool>(false);
             auto report = [weak, post, reported, result](bool ok) {
                 if (*reported) return;
                 *reported = true;
-                if (auto self = weak.lock()) {
-                    if (ok || !post->draft.articleID)
-                        self->postDrafts().postEnded(post->draftID, ok);
-                    else
-                        self->postDrafts().discard(post->draftID);
-                }
+                if (auto self = weak.lock()) self->postDrafts().postEnded(post->draftID, ok);
                 if (result) result(ok);
             };
             self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
@@ -213,14 +211,15 @@ void RequestManager::
                     const std::vector<std::string> coverPaths(paths.begin(), paths.begin() + covers);
                     for (const auto& path : coverPaths)
                         self->coverImageInfo().push_back(pictureEntry(path, ""));
-                    self->setArticleCoverImageUploadStr(
-                        pictureField(coverPaths, platform::Settings::shared().staticResourceAddress()));
+                    const std::string coverField =
+                        pictureField(coverPaths, platform::Settings::shared().staticResourceAddress());
+                    self->setArticleCoverImageUploadStr(coverField);
                     if (coverBlock) coverBlock(true);
                     for (size_t j = covers; j < paths.size(); ++j)
                         self->textImageInfo().push_back(
                             pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
                     if (textBlock) textBlock(true);
-                    ArticlePost::postArticleForRow(*self, post->row, post->draft, report);
+                    ArticlePost::postArticleForRow(*self, post->row, post->draft, coverField, true, report);
                 },
                 [report](bool uploaded) {
                     // Success goes on in the paths block; only a failed upload ends the post here.
@@ -231,10 +230,12 @@ void RequestManager::
 
 void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleBlockHandelSuccess(block));
-    ArticlePost::postArticleForRow(*this, std::nullopt, ArticlePost::draftOfWords(*this), std::move(block));
+    ArticlePost::postArticleForRow(*this, std::nullopt, ArticlePost::draftOfWords(*this),
+                                   articleCoverImageUploadStr(), false, std::move(block));
 }
 
 void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
+                                                    const Text& coverField, bool ownPost,
                                                     BlockHandleIsSuccess block) {
     m.setJsCoverImageStr(platform::writeJson(platform::Json(m.coverImageInfo()), true));
     m.setJsTextImageStr(platform::writeJson(platform::Json(m.textImageInfo()), true));
@@ -249,42 +250,51 @@ void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, 
     const platform::Parameters form = {{"data", platform::writeJson(article, true)},
                                        {"photo", *m.jsTextImageStr()},
                                        {"cover", *m.jsCoverImageStr()}};
-    sendArticleForm(m, form, std::move(row), [weak = m.weak_from_this(), block](bool sent) {
-        if (auto self = weak.lock(); self && sent) {
-            self->editManager()->setIsReEditArticle(false);
-            self->words()->setIsSendArticleInfo(false);
-        }
-        if (block) block(sent);
-    });
+    sendArticleForm(m, form, std::move(row), coverField, ownPost,
+                    [weak = m.weak_from_this(), sentUnder = m.uid(), block](bool sent) {
+                        // The editing flags belong to whoever is signed in: an article taken after
+                        // the login it was sent under ended leaves them to the new one.
+                        if (auto self = weak.lock(); self && sent && self->uid() == sentUnder) {
+                            self->editManager()->setIsReEditArticle(false);
+                            self->words()->setIsSendArticleInfo(false);
+                        }
+                        if (block) block(sent);
+                    });
 }
 
 void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
                                                                    BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleWithArticleInfo_BlockHandelSuccess(form, block));
-    ArticlePost::sendArticleForm(*this, form, std::nullopt, std::move(block));
+    ArticlePost::sendArticleForm(*this, form, std::nullopt, articleCoverImageUploadStr(), false,
+                                 std::move(block));
 }
 
 void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platform::Parameters& form,
-                                                  Row row, BlockHandleIsSuccess block) {
-    m.POST(
-        m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
-        [&m, row, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (block) block(false);
-                return;
-            }
-            finishPendingArticleRow(m, row, storedText(reply.datas()), block);
-        },
-        replyblocks::noOnFailure(block));
+                                                  Row row, const Text& coverField, bool ownPost,
+                                                  BlockHandleIsSuccess block) {
+    ReplyHandler answered = [&m, row, coverField, block](const ServiceReply& reply) {
+        if (!reply.codeIsText200()) {
+            if (block) block(false);
+            return;
+        }
+        finishPendingArticleRow(m, row, storedText(reply.datas()), coverField, block);
+    };
+    FailureHandler failed = replyblocks::noOnFailure(block);
+    // A post the server took is sent, whoever is signed in when the answer comes.
+    if (ownPost) failed = acceptedEvenAfterLoginEnded(answered, std::move(failed));
+    m.POST(m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
+           std::move(answered), std::move(failed));
 }
 
 void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                           BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(changeArticleForTureWithArticleID_BlockHandelSuccess(articleID, block));
-    ArticlePost::finishPendingArticleRow(*this, std::nullopt, articleID, std::move(block));
+    ArticlePost::finishPendingArticleRow(*this, std::nullopt, articleID, articleCoverImageUploadStr(),
+                                         std::move(block));
 }
 
 void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
+                                                          const Text& coverField,
                                                           BlockHandleIsSuccess block) {
     if (!m.context()) {
         if (block) block(false);
@@ -309,7 +319,7 @@ void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row
     if (target) {
         target->setFrompersonID(std::nullopt);
         target->setArticleID(articleID);
-        target->setPhotoStr(m.articleCoverImageUploadStr());
+        target->setPhotoStr(coverField);
     }
     if (!m.context()->save()) {
         if (block) block(false);

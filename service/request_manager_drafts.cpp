@@ -22,16 +22,29 @@ std::string RequestManager::draftAccount() const {
     return User::isAccountID(stored) ? *stored : std::string();
 }
 
-std::optional<KeptDraft<QuestionDraft>> RequestManager::keptQuestionDraft() {
+std::string RequestManager::claimingAccount() {
     const std::string account = draftAccount();
+    // What waited for a writer to sign in is the first signed-in account's.
+    if (!account.empty()) postDrafts().claimWriterless(account);
+    return account;
+}
+
+std::optional<KeptDraft<QuestionDraft>> RequestManager::keptQuestionDraft() {
+    const std::string account = claimingAccount();
     if (account.empty()) return std::nullopt;
     return postDrafts().newestQuestion(account);
 }
 
 std::optional<KeptDraft<ArticleDraft>> RequestManager::keptArticleDraft() {
-    const std::string account = draftAccount();
+    const std::string account = claimingAccount();
     if (account.empty()) return std::nullopt;
-    return postDrafts().newestNewArticle(account);
+    return postDrafts().newestArticle(account);
+}
+
+std::optional<KeptDraft<ArticleDraft>> RequestManager::keptReEditDraft(const Text& articleID) {
+    const std::string account = claimingAccount();
+    if (account.empty() || !articleID) return std::nullopt;
+    return postDrafts().newestReEdit(account, *articleID);
 }
 
 void RequestManager::discardKeptDraft(const std::string& id) {

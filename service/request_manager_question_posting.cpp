@@ -130,13 +130,15 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 std::vector<std::string> uploaded;
                 for (auto& path : platform::split(paths, ","))
                     if (!path.empty()) uploaded.push_back(std::move(path));
-                self->setQuestionImageUploadStr(
-                    pictureField(uploaded, platform::Settings::shared().staticResourceAddress()));
+                // The row gets the paths of this post's own upload, whatever another post sets later.
+                const std::string photos =
+                    pictureField(uploaded, platform::Settings::shared().staticResourceAddress());
+                self->setQuestionImageUploadStr(photos);
 
                 platform::Parameters form = {{"data", platform::writeJson(question, true)},
                                              {"action", "add2andr"}};
                 self->addKey(form);
-                QuestionPosting::postQuestionForm(*self, form, post->row, accepted, fail);
+                QuestionPosting::postQuestionForm(*self, form, post->row, photos, true, accepted, fail);
             },
             [fail](bool uploaded) {
                 if (!uploaded) fail();
@@ -145,22 +147,24 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
 }
 
 void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const platform::Parameters& form,
-                                                       std::shared_ptr<ListModel> row,
-                                                       BlockHandleIsSuccess finished,
+                                                       std::shared_ptr<ListModel> row, const Text& photos,
+                                                       bool ownPost, BlockHandleIsSuccess finished,
                                                        std::function<void()> refused) {
-    m.POST(
-        m.apiURL("ashx/bbs_Card.ashx"), form,
-        [&m, row, finished, refused](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (refused) refused();
-                return;
-            }
-            const platform::Json* id = platform::member(reply.datas(), "ID");
-            finishPendingQuestionRow(m, row, m.questionImageUploadStr(), storedText(id), finished);
-        },
-        [refused](const platform::Error&) {
+    ReplyHandler answered = [&m, row, photos, finished, refused](const ServiceReply& reply) {
+        if (!reply.codeIsText200()) {
             if (refused) refused();
-        });
+            return;
+        }
+        const platform::Json* id = platform::member(reply.datas(), "ID");
+        finishPendingQuestionRow(m, row, photos, storedText(id), finished);
+    };
+    FailureHandler failed = [refused](const platform::Error&) {
+        if (refused) refused();
+    };
+    // A post the server took is sent, whoever is signed in when the answer comes: its draft goes and
+    // its own row is finished (nothing of a sign-in is read or written on that path).
+    if (ownPost) failed = acceptedEvenAfterLoginEnded(answered, std::move(failed));
+    m.POST(m.apiURL("ashx/bbs_Card.ashx"), form, std::move(answered), std::move(failed));
 }
 
 void RequestManager::QuestionPosting::finishPendingQuestionRow(RequestManager& m,
@@ -201,8 +205,10 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
     const platform::Parameters& form, BlockHandleDic messages, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(form, messages, block));
-    // Without a post of its own it finishes the newest pending row; a refusal calls nothing.
-    QuestionPosting::postQuestionForm(*this, form, nullptr, std::move(block), {});
+    // Without a post of its own it finishes the newest pending row with the photo field as it
+    // stands now; a refusal calls nothing.
+    QuestionPosting::postQuestionForm(*this, form, nullptr, questionImageUploadStr(), false, std::move(block),
+                                      {});
 }
 
 // --- replies, experts, invitations ---

@@ -32,9 +32,10 @@ struct RequestManager::QuestionPosting {
     static void finishPendingQuestionRow(RequestManager& m, const std::shared_ptr<ListModel>& row,
                                          const Text& photos, const Text& questionID,
                                          BlockHandleIsSuccess block);
-    // Posts a question form. Accepted: finishes `row` and `finished` gets the store's result.
-    // Refused or no reply: `refused` runs.
+    // Posts a question form. Accepted: finishes `row` with the photo field `photos` and `finished`
+    // gets the store's result. Refused or no reply: `refused` runs. A post's form (`ownPost`) counts
+    // as accepted also when the acceptance comes after the login it was sent under ended.
     static void postQuestionForm(RequestManager& m, const platform::Parameters& form,
-                                 std::shared_ptr<ListModel> row, BlockHandleIsSuccess finished,
-                                 std::function<void()> refused);
+                                 std::shared_ptr<ListModel> row, const Text& photos, bool ownPost,
+                                 BlockHandleIsSuccess finished, std::function<void()> refused);
 };

@@ -75,10 +75,14 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
     return {[inFlight, weak = weak_from_this(), sentUnder = uid_, failure,
              reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
                 auto self = weak.lock();
-                if (self && sentUnder && self->uid_ != sentUnder)
-                    failure(platform::Error(kLoginEndedErrorDomain, 1,
-                                            "the login this request was sent under has ended"));
-                else
+                if (self && sentUnder && self->uid_ != sentUnder) {
+                    platform::Error ended(kLoginEndedErrorDomain, 1,
+                                          "the login this request was sent under has ended");
+                    // Kept for an owner whose result does not depend on the login
+                    // (acceptedEvenAfterLoginEnded).
+                    ended.userInfo[kLoginEndedReplyKey] = response.body;
+                    failure(ended);
+                } else
                     reply(ServiceReply(response.body));
                 --*inFlight;
             },
@@ -86,6 +90,19 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
                 failure(error);
                 --*inFlight;
             }};
+}
+
+RequestManager::FailureHandler RequestManager::acceptedEvenAfterLoginEnded(ReplyHandler onReply,
+                                                                           FailureHandler onFailure) {
+    return [onReply = std::move(onReply), onFailure = std::move(onFailure)](const platform::Error& error) {
+        if (error.domain == kLoginEndedErrorDomain) {
+            if (auto body = error.userInfo.find(kLoginEndedReplyKey); body != error.userInfo.end()) {
+                if (onReply) onReply(ServiceReply(body->second));
+                return;
+            }
+        }
+        if (onFailure) onFailure(error);
+    };
 }
 
 void RequestManager::GET(const std::string& url, const platform::Parameters& params, ReplyHandler onReply,

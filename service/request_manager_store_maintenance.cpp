@@ -303,16 +303,20 @@ void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandle
 
 bool RequestManager::takeBackPostsOfEarlierRun() {
     // The drafts of the posts that were out stay with their accounts as kept drafts.
-    questionsNotSent_ = postDrafts().takeBackEarlierRun(draftAccount());
+    const std::string me = draftAccount();
+    const PostDrafts::TakenBack taken = postDrafts().takeBackEarlierRun(me);
+    questionsNotSent_ = taken.questions;
+    articlesNotSent_ = taken.articles;
     if (!context()) return true;
     bool changed = false;
-    // A pending row that no draft stands for (an older store) leaves its text as one, for its writer.
+    // A pending row that no draft stands for (an older store) leaves its text as one, for its writer;
+    // a row that names none was written on this phone by the account signed in now, as far as
+    // anyone can tell (signed out: it waits for the first account that signs in).
     auto keepRowText = [&](QuestionDraft draft) {
-        if (draft.account.empty() || draft.text.empty() ||
-            postDrafts().hasQuestion(draft.account, draft.text))
-            return;
+        if (draft.account.empty()) draft.account = me.empty() ? PostDrafts::kNoWriter : me;
+        if (draft.text.empty() || postDrafts().hasQuestion(draft.account, draft.text)) return;
         postDrafts().keepQuestion(draft, PostDrafts::Sending::no);
-        if (draft.account == draftAccount()) ++questionsNotSent_;
+        if (draft.account == me) ++questionsNotSent_;
     };
 
     auto questions = context()->executeFetchRequest(
@@ -347,6 +351,7 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
             draft.title = row->textTitle().value_or("");
             draft.text = row->textArticle().value_or("");
             postDrafts().keepArticle(draft, PostDrafts::Sending::no);
+            if (account == me) ++articlesNotSent_;
         }
         context()->deleteObject(object);
     }

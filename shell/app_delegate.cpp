@@ -20,6 +20,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/screen.h"
@@ -124,9 +125,14 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");
     regiterNotification(app);
     addNavAndTabBar();
-    // Said once, at launch: the question itself waits in the next compose screen.
-    if (RequestManager::shareWithMessagesManager()->questionsNotSentByEarlierRun() > 0 && window_)
-        ToastHelper::showError_toView("上次的问题未发送成功，请重新提问", window_);
+    // Said once, at launch, in one toast: a question waits in the next compose screen, an article in
+    // the next editor.
+    auto manager = RequestManager::shareWithMessagesManager();
+    std::vector<std::string> notSent;
+    if (manager->questionsNotSentByEarlierRun() > 0) notSent.push_back("上次的问题未发送成功，请重新提问");
+    if (manager->articlesNotSentByEarlierRun() > 0)
+        notSent.push_back("上次的文章未发布成功，已保存在“撰写文章”中");
+    if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;

@@ -673,6 +673,88 @@ TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) 
     EXPECT_NE(words().articlePleaceHolderText()->find("【图片1】" + kMark), std::string::npos);
 }
 
+TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTheArticlesId) {
+    const std::string base = Settings::shared().staticResourceAddress();
+    manager().setUid(std::string("sample-login-key-10001"));
+    User::shareUserInfo()->setUserID("10001");
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    // "编辑" on the article: the editor gets the article as the server has it.
+    auto editOnTheArticle = [&] {
+        edit->setIsReEditArticle(true);
+        edit->setArticleID(std::string("1208"));
+        edit->setArticleTitle(std::string("黄瓜霜霉病"));
+        edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base +
+                                 "upload/art/leaf.jpg@1e_1c_1000w\">");
+        edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
+        edit->setArticleInfoDic(
+            Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
+    };
+    auto pushEditor = [&] {
+        editor_ = std::dynamic_pointer_cast<VKNewArticleViewController>(
+            Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
+        nav_->pushViewController(editor_, false);
+        ui().runUntilIdle();
+    };
+    // Publishes, and the tab comes back and posts the article.
+    auto publishAndPost = [&] {
+        ui().tap(editor_->pressArticleButton());
+        ASSERT_TRUE(words().isSendArticleInfo());
+        // A re-edit on the tab's stack goes back to its root, animated.
+        ui().advance(1);
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+        waitUntil([&] { return !words().isSendArticleInfo(); });
+        ui().runUntilIdle();
+    };
+    const struct {
+        const char* way;
+        bool onTheArticle;  // else the editor the publish menu opens
+    } ways[] = {{"编辑 on the article", true}, {"the publish menu's editor", false}};
+    showTab();
+    for (const auto& w : ways) {
+        server().setReply("ashx/news/sys_FriendNews.ashx", "addios",
+                          R"({"code":"500","message":"含有敏感词"})");
+        editOnTheArticle();
+        pushEditor();
+        editor_->titleFild()->setText("黄瓜霜霉病（改）");
+        AttributedString body = *editor_->articleTextView()->attributedText();
+        body.insert(0, AttributedString("补充："));
+        editor_->articleTextView()->setAttributedText(body);
+        publishAndPost();
+        EXPECT_TRUE(showsText("文章发送失败，请重新发表")) << w.way;
+        ui().advance(2);
+
+        if (w.onTheArticle)
+            editOnTheArticle();
+        else
+            edit->setIsReEditArticle(false);
+        pushEditor();
+        EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病（改）") << w.way << ": the user's edits";
+        const AttributedString shown =
+            editor_->articleTextView()->attributedText().value_or(AttributedString());
+        EXPECT_EQ(shown.string().rfind("补充：叶背发黄", 0), 0u) << w.way;
+        EXPECT_NE(shown.string().find(kMark), std::string::npos) << w.way << ": the stored picture is back";
+        ASSERT_EQ(editor_->coverSlots().size(), 1u) << w.way;
+        EXPECT_EQ(editor_->coverSlots()[0].path, "upload/bbs/cucumber-leaf-mildew.png") << w.way;
+        EXPECT_TRUE(edit->isReEditArticle()) << w.way;
+        EXPECT_EQ(edit->articleID(), "1208") << w.way;
+
+        // Sent again, as that article, with its stored picture's path.
+        server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":200,"datas":1208})");
+        publishAndPost();
+        auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
+        ASSERT_FALSE(forms.empty()) << w.way;
+        const Json data = Json::parse(*forms.back().param("data"));
+        EXPECT_EQ(data["ID"], "1208") << w.way;
+        EXPECT_EQ(data["title"], "黄瓜霜霉病（改）") << w.way;
+        EXPECT_EQ(Json::parse(*forms.back().param("photo")),
+                  Json::parse(R"([{"PhotoPath":"upload/art/leaf.jpg","flag":"【图片1】"}])"))
+            << w.way;
+        EXPECT_FALSE(manager().keptArticleDraft()) << w.way << ": sent, nothing waits";
+        ui().advance(2);
+    }
+}
+
 }  // namespace
 
 // --- reprinting ---

@@ -202,6 +202,94 @@ TEST_F(ArticlePostTest, RefusedOrFailedFormReportsNoAndLeavesTheFlags) {
     }
 }
 
+TEST_F(ArticlePostTest, AReEditThatFailsIsKeptWithItsArticleIdCoversAndPictures) {
+    struct Case {
+        const char* name;
+        std::optional<sampleserver::Reply> upload;
+        std::optional<sampleserver::Reply> form;
+    };
+    const Case cases[] = {
+        {"form refused", std::nullopt, sampleserver::Reply{200, R"({"code":"-100","message":"含有敏感词"})"}},
+        {"form unreachable", std::nullopt, sampleserver::Reply{503, "down", "text/plain"}},
+        {"upload unreachable", sampleserver::Reply{503, "down", "text/plain"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        server().clearReplies();
+        server().setReply(kPostUpload, "app1",
+                          c.upload.value_or(sampleserver::Reply{200, R"({"code":"200","datas":"a/b.png"})"}));
+        if (c.form) server().setReply(kPostNews, "addios", *c.form);
+        insertRow<ArticleModel>(
+            {{"articleID", "812"}, {"type", "arttext"}, {"timeText", "2016-01-01T00:00:00"}});
+        writeDraft();
+        // The body keeps one stored picture of the article and one chosen in the editor.
+        words().setArticleTextImageArr(PictureList{std::string("upload/art/old.jpg"), picture(3)});
+        manager().editManager()->setIsReEditArticle(true);
+        manager().editManager()->setArticleID(std::string("812"));
+        BlockLog marked;
+        manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("812"), marked.flag());
+        ASSERT_EQ(marked.flags, std::vector<bool>{true}) << c.name;
+
+        BlockLog result;
+        post(result);
+        waitFor(result);
+        settleRequests();
+        EXPECT_EQ(result.flags, std::vector<bool>{false}) << c.name;
+        // The edits wait for their writer, for that article and for the next editor alike.
+        auto kept = manager().keptReEditDraft(std::string("812"));
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(kept->draft.articleID, "812") << c.name;
+        EXPECT_EQ(kept->draft.title, "寿光 番茄 晚疫病") << c.name;
+        EXPECT_EQ(kept->draft.text, "连阴天后\n叶片出现 水浸状病斑") << c.name;
+        EXPECT_EQ(kept->draft.placeHolderText, "连阴天后【图片1】\n叶片出现 水浸状病斑【图片2】") << c.name;
+        ASSERT_EQ(kept->draft.covers.size(), 1u) << c.name;
+        EXPECT_EQ(kept->draft.covers[0].path, "upload/art/cover1.jpg") << c.name;
+        ASSERT_EQ(kept->draft.bodyPictures.size(), 2u) << c.name;
+        EXPECT_EQ(std::get<std::string>(kept->draft.bodyPictures[0]), "upload/art/old.jpg") << c.name;
+        EXPECT_EQ(std::get<platform::ImagePtr>(kept->draft.bodyPictures[1])->width(), 4) << c.name;
+        EXPECT_EQ(manager().keptArticleDraft()->id, kept->id) << c.name;
+        EXPECT_FALSE(manager().keptReEditDraft(std::string("813"))) << c.name;
+        manager().discardKeptDraft(kept->id);
+        manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
+    }
+}
+
+TEST_F(ArticlePostTest, AnArticleTheServerTookAfterItsLoginEndedIsSentAndItsDraftGoes) {
+    for (const bool taken : {true, false}) {
+        server().setReply(kPostNews, "addios", taken ? R"({"code":200,"datas":9101})" : R"({"code":"-100"})");
+        writeDraft();
+        words().setArticleTextImageArr(PictureList{});
+        BlockLog inserted;
+        manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+        ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        BlockLog result;
+        post(result);
+        loop().runUntilIdle();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        // The writer signs out, and someone else starts re-editing an article of theirs.
+        manager().setUid(std::nullopt);
+        manager().editManager()->setIsReEditArticle(true);
+        manager().editManager()->setArticleID(std::string("77"));
+        server().release(held);
+        waitFor(result);
+        server().holdReplies(false);
+
+        EXPECT_EQ(result.flags, std::vector<bool>{taken});
+        auto stored = storedRows<ArticleModel>(platform::Predicate::where("textTitle", "寿光 番茄 晚疫病"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->articleID(), taken ? "9101" : "0");
+        EXPECT_EQ(stored[0]->frompersonID().has_value(), !taken);
+        EXPECT_TRUE(manager().editManager()->isReEditArticle()) << "the other user's re-edit is left alone";
+        signIn("key-6");
+        auto kept = manager().keptArticleDraft();
+        EXPECT_EQ(kept.has_value(), !taken) << "taken: nothing offered again";
+        if (kept) manager().discardKeptDraft(kept->id);
+        manager().editManager()->setIsReEditArticle(false);
+        manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
+    }
+}
+
 TEST_F(ArticlePostTest, ThePostFinishesTheRowItHandedOverNotTheNewestPendingOne) {
     // Another article still marked as being sent, with a larger id than a new article's "0".
     insertRow<ArticleModel>(

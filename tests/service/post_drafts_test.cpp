@@ -9,6 +9,7 @@
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
+#include "platform/image/image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -68,15 +69,72 @@ TEST(PostDraftsTest, AnEndedPostLeavesItsDraftMarkedKeptAndAKilledOneIsMarkedAtT
             EXPECT_EQ(sendingMark(firstRun, "501", id), c.markAfterRun) << c.what;
         }
         PostDrafts nextRun(home / "Drafts");
-        EXPECT_EQ(nextRun.takeBackEarlierRun("501"), c.takenBack) << c.what;
+        EXPECT_EQ(nextRun.takeBackEarlierRun("501").questions, c.takenBack) << c.what;
         EXPECT_EQ(sendingMark(nextRun, "501", id), c.markAfterLaunch) << c.what;
         auto kept = nextRun.newestQuestion("501");
         EXPECT_EQ(kept.has_value(), c.keptForTheWriter) << c.what;
         if (kept) {
             EXPECT_EQ(kept->draft.text, "番茄裂果") << c.what;
         }
-        EXPECT_EQ(nextRun.takeBackEarlierRun("501"), 0u) << c.what << ": taken back once";
+        EXPECT_EQ(nextRun.takeBackEarlierRun("501").questions, 0u) << c.what << ": taken back once";
     }
+}
+
+TEST(PostDraftsTest, ArticlesAKillCutOffAreKeptReEditsWithTheirArticleAndCountedForTheirWriter) {
+    testsupport::TempDir home;
+    {
+        PostDrafts firstRun(home / "Drafts");
+        ArticleDraft fresh;
+        fresh.account = "501";
+        fresh.title = "新写的文章";
+        ArticleDraft edit = fresh;
+        edit.title = "改过的标题";
+        edit.articleID = "1208";
+        ArticleDraft others = fresh;
+        others.account = "777";
+        ASSERT_FALSE(firstRun.keepArticle(fresh).empty());
+        ASSERT_FALSE(firstRun.keepArticle(edit).empty());
+        ASSERT_FALSE(firstRun.keepArticle(others).empty());
+        ASSERT_FALSE(firstRun.keepQuestion({"501", "番茄裂果", {}, std::nullopt}).empty());
+    }
+    PostDrafts nextRun(home / "Drafts");
+    const auto taken = nextRun.takeBackEarlierRun("501");
+    EXPECT_EQ(taken.questions, 1u);
+    EXPECT_EQ(taken.articles, 2u);
+    auto reEdit = nextRun.newestReEdit("501", "1208");
+    ASSERT_TRUE(reEdit);
+    EXPECT_EQ(reEdit->draft.title, "改过的标题");
+    EXPECT_EQ(reEdit->draft.articleID, "1208");
+    EXPECT_FALSE(nextRun.newestReEdit("501", "1209"));
+    EXPECT_FALSE(nextRun.newestReEdit("777", "1208"));
+    ASSERT_TRUE(nextRun.newestArticle("501"));
+    EXPECT_EQ(nextRun.newestArticle("501")->id, reEdit->id) << "the newest, whatever its kind";
+    ASSERT_TRUE(nextRun.newestNewArticle("501"));
+    EXPECT_EQ(nextRun.newestNewArticle("501")->draft.title, "新写的文章");
+    const auto again = nextRun.takeBackEarlierRun("501");
+    EXPECT_EQ(again.questions + again.articles, 0u) << "taken back once";
+}
+
+TEST(PostDraftsTest, ADraftWithoutAWriterBecomesTheFirstClaimingAccountsAlone) {
+    testsupport::TempDir home;
+    PostDrafts drafts(home / "Drafts");
+    const auto picture = platform::Image::filled(3, 2, {10, 20, 30, 255});
+    ASSERT_FALSE(
+        drafts
+            .keepQuestion({PostDrafts::kNoWriter, "没写名字的问题", {picture}, "4"}, PostDrafts::Sending::no)
+            .empty());
+    EXPECT_FALSE(drafts.newestQuestion("501"));
+    drafts.claimWriterless("501");
+    auto kept = drafts.newestQuestion("501");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.account, "501");
+    EXPECT_EQ(kept->draft.text, "没写名字的问题");
+    EXPECT_EQ(kept->draft.cropID, "4");
+    ASSERT_EQ(kept->draft.pictures.size(), 1u);
+    EXPECT_EQ(kept->draft.pictures[0]->width(), 3);
+    drafts.claimWriterless("777");
+    EXPECT_FALSE(drafts.newestQuestion("777")) << "claimed once, by the first account";
+    EXPECT_FALSE(drafts.newestQuestion(PostDrafts::kNoWriter));
 }
 
 }  // namespace

@@ -167,6 +167,101 @@ TEST_F(QuestionPostingTest, TwoPostsInFlightFinishTheirOwnRows) {
     server().holdReplies(false);
 }
 
+TEST_F(QuestionPostingTest, TwoQuestionsWithPhotosInARowKeepThePathsOfTheirOwnUploads) {
+    server().setNextReply(kPostingUpload, "app1", {200, R"({"code":"200","datas":"bbs/first.png"})"});
+    server().setNextReply(kPostingUpload, "app1", {200, R"({"code":"200","datas":"bbs/second.png"})"});
+    server().setNextReply(kPostingCard, "add2andr", {200, R"({"code":"200","datas":{"ID":7101}})"});
+    server().setNextReply(kPostingCard, "add2andr", {200, R"({"code":"200","datas":{"ID":7102}})"});
+    server().holdReplies(true);
+
+    handOver("第一个问题：黄瓜白粉病", 1);
+    FlagCalls first;
+    manager().postTherdQuestionBlockHandelSuccess(first.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(1));
+    server().release(0);  // the first photo is up; its form waits
+    ASSERT_TRUE(runUntil([&] { return server().heldCount() == 2; }));
+
+    advance(5);
+    handOver("第二个问题：辣椒疫病", 1);
+    FlagCalls second;
+    manager().postTherdQuestionBlockHandelSuccess(second.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(3));
+    server().release(2);  // the second photo is up before the first question is answered
+    ASSERT_TRUE(runUntil([&] { return server().heldCount() == 4; }));
+
+    server().release(1);
+    waitForCall(first);
+    server().release(3);
+    waitForCall(second);
+    server().holdReplies(false);
+    EXPECT_EQ(first.flags, std::vector<bool>{true});
+    EXPECT_EQ(second.flags, std::vector<bool>{true});
+
+    const std::string base = platform::Settings::shared().staticResourceAddress();
+    auto a = storedRowWithText("第一个问题：黄瓜白粉病");
+    auto b = storedRowWithText("第二个问题：辣椒疫病");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->questionID(), "7101");
+    EXPECT_EQ(a->photoStr1(), base + "bbs/first.png*");
+    EXPECT_EQ(b->questionID(), "7102");
+    EXPECT_EQ(b->photoStr1(), base + "bbs/second.png*");
+}
+
+TEST_F(QuestionPostingTest, AQuestionTheServerTookAfterItsLoginEndedIsSentAndItsDraftGoes) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        std::optional<std::string> otherAccount;  // signed in when the answer comes; none: signed out
+        bool taken;
+    };
+    const Case cases[] = {
+        {"taken, signed out", R"({"code":"200","datas":{"ID":7201}})", std::nullopt, true},
+        {"taken, another account", R"({"code":200,"datas":{"ID":7202}})", "777", true},
+        {"refused, signed out", R"({"code":"500"})", std::nullopt, false},
+        {"refused, another account", R"({"code":"500"})", "777", false},
+    };
+    for (const auto& c : cases) {
+        server().clearReplies();
+        server().setReply(kPostingCard, "add2andr", c.reply);
+        const std::string text = std::string("问题 ") + c.name;
+        handOver(text, 0);
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        FlagCalls posted;
+        manager().postTherdQuestionBlockHandelSuccess(posted.block());
+        loop().runUntilIdle();
+        ASSERT_TRUE(server().waitForHeld(held + 1)) << c.name;
+        // The writer signs out (and another account signs in) while the form waits for its answer.
+        manager().setUid(std::nullopt);
+        if (c.otherAccount) {
+            User::shareUserInfo()->setUserID(*c.otherAccount);
+            signIn("key-other");
+        }
+        server().release(held);
+        waitForCall(posted);
+        server().holdReplies(false);
+
+        EXPECT_EQ(posted.flags, std::vector<bool>{c.taken}) << c.name;
+        auto row = storedRowWithText(text);
+        ASSERT_TRUE(row) << c.name;
+        EXPECT_EQ(row->otherKey1(),
+                  c.taken ? std::nullopt : std::optional<std::string>(kQuestionSendFailedMark))
+            << c.name;
+        EXPECT_EQ(row->questionID().has_value(), c.taken) << c.name;
+        // The writer again: a question the server took is not offered to be asked again.
+        User::shareUserInfo()->setUserID("501");
+        signIn("key-7");
+        auto kept = manager().keptQuestionDraft();
+        EXPECT_EQ(kept.has_value(), !c.taken) << c.name;
+        if (kept) {
+            EXPECT_EQ(kept->draft.text, text) << c.name;
+            manager().discardKeptDraft(kept->id);
+        }
+    }
+}
+
 TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
     struct Case {
         const char* name;

@@ -419,7 +419,8 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
         draft.title = "草莓的种法";
         draft.covers = {{cover, "bbs/c1.png"}, {picture, std::nullopt}};
         ASSERT_FALSE(earlierRun.keepArticle(draft).empty());
-        draft.articleID = "1208";  // a re-edit: its row stays as the article
+        draft.articleID = "1208";  // a re-edit: kept with its article's id
+        draft.title = "草莓的种法（改）";
         ASSERT_FALSE(earlierRun.keepArticle(draft).empty());
     }
     insertRow<ListModel>(
@@ -428,13 +429,20 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
     signIn();
     EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
     EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 1u) << "the row's draft is the one on disk";
+    EXPECT_EQ(manager().articlesNotSentByEarlierRun(), 2u);
     auto kept = manager().keptQuestionDraft();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->draft.cropID, "7");
     ASSERT_EQ(kept->draft.pictures.size(), 1u);
     EXPECT_EQ(kept->draft.pictures[0]->width(), 3);
+    auto reEdit = manager().keptReEditDraft(std::string("1208"));
+    ASSERT_TRUE(reEdit);
+    EXPECT_EQ(reEdit->draft.title, "草莓的种法（改）");
+    EXPECT_EQ(manager().keptArticleDraft()->id, reEdit->id) << "the newest article, a re-edit";
+    manager().discardKeptDraft(reEdit->id);
     auto article = manager().keptArticleDraft();
     ASSERT_TRUE(article);
+    EXPECT_EQ(article->draft.title, "草莓的种法");
     ASSERT_EQ(article->draft.covers.size(), 2u);
     EXPECT_EQ(article->draft.covers[0].path, "bbs/c1.png");
     EXPECT_EQ(article->draft.covers[0].image->width(), 4);
@@ -444,7 +452,7 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
     for (const auto& entry :
          std::filesystem::directory_iterator(platform::AppFolders::documents() / "Drafts" / "501"))
         drafts += entry.path().extension() == ".json";
-    EXPECT_EQ(drafts, 2u) << "the re-edit's draft went with the launch";
+    EXPECT_EQ(drafts, 2u) << "the question and the new article";
 
     // Another account sees none of it, signed out nobody does; the writer gets it back.
     User::shareUserInfo()->setUserID("777");
@@ -455,4 +463,41 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
     EXPECT_FALSE(manager().keptQuestionDraft());
     signIn();
     EXPECT_TRUE(manager().keptQuestionDraft());
+}
+
+TEST_F(StoreMaintenanceTest, APendingQuestionThatNamesNoWriterIsKeptForTheAccountSignedInOrTheNextOne) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> signedInAs;  // at launch; none: signed out
+    };
+    const Case cases[] = {{"signed in", "501"}, {"signed out", std::nullopt}};
+    for (const auto& c : cases) {
+        manager().setUid(std::nullopt);
+        User::shareUserInfo()->setUserID(std::nullopt);
+        if (c.signedInAs) {
+            User::shareUserInfo()->setUserID(*c.signedInAs);
+            signIn();
+        }
+        // A row of an older store: still marked as being sent, with no writer and no draft on disk.
+        const std::string text = std::string("葡萄黑痘病 ") + c.name;
+        insertRow<ListModel>({{"name1", c.name}, {"otherKey1", "-1"}, {"text1", text}});
+        EXPECT_TRUE(manager().takeBackPostsOfEarlierRun()) << c.name;
+        EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 1u) << c.name << ": told at launch";
+        if (!c.signedInAs) {
+            EXPECT_FALSE(manager().keptQuestionDraft()) << c.name;
+            User::shareUserInfo()->setUserID(std::string("501"));
+            signIn();
+        }
+        auto kept = manager().keptQuestionDraft();
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(kept->draft.text, text) << c.name;
+        EXPECT_EQ(kept->draft.account, "501") << c.name;
+        // Another account on this phone does not get it as well.
+        User::shareUserInfo()->setUserID(std::string("777"));
+        EXPECT_FALSE(manager().keptQuestionDraft()) << c.name;
+        User::shareUserInfo()->setUserID(std::string("501"));
+        manager().discardKeptDraft(kept->id);
+        EXPECT_TRUE(manager().takeBackPostsOfEarlierRun()) << c.name;
+        EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 0u) << c.name << ": told once";
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "common/app_links.h"
 #include "platform/device/push_notifications.h"
+#include "platform/foundation/app_folders.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_client.h"
@@ -20,6 +21,7 @@
 #include "platform/wechat/chat_app.h"
 #include "questions/emergency_vc.h"
 #include "service/chat_app_requests.h"
+#include "service/post_drafts.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
@@ -630,6 +632,29 @@ TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndIts
     auto kept = RequestManager::shareWithMessagesManager()->keptQuestionDraft();
     ASSERT_TRUE(kept) << "kept on disk for its writer";
     EXPECT_EQ(kept->draft.text, "葡萄叶片有黄斑");
+}
+
+TEST_F(AppDelegateTest, AnArticleAnEarlierRunWasSendingIsToldOnceWithWhereItWaits) {
+    {
+        // The drafts as the earlier run wrote them when its posts started: the user's article, and
+        // another account's, which this user is not told of.
+        PostDrafts earlier(AppFolders::documents() / "Drafts");
+        ArticleDraft mine;
+        mine.account = "501";
+        mine.title = "葡萄套袋的时机";
+        ASSERT_FALSE(earlier.keepArticle(mine).empty());
+        ArticleDraft others = mine;
+        others.account = "777";
+        ASSERT_FALSE(earlier.keepArticle(others).empty());
+    }
+    signedInBeforeLaunch();
+    User::shareUserInfo()->setUserID("501");
+    User::shareUserInfo()->saveUserInfo();
+    launch();
+    EXPECT_EQ(toastText(), "上次的文章未发布成功，已保存在“撰写文章”中");
+    auto kept = RequestManager::shareWithMessagesManager()->keptArticleDraft();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.title, "葡萄套袋的时机");
 }
 
 TEST_F(AppDelegateTest, ReachabilityChangesPostNetWorkDidConnect) {
