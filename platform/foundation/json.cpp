@@ -45,6 +45,8 @@ size_t jsonNestingDepth(std::string_view bytes) {
 
 namespace {
 
+static_assert(kJsonReadAhead >= simdjson::SIMDJSON_PADDING);
+
 // Documents up to this size are read by one parser kept per thread, whose buffers then serve the
 // next one; a larger document gets a parser of its own, so that no thread keeps buffers the size of
 // the largest reply it ever read.
@@ -262,6 +264,19 @@ std::optional<std::string> optionalText(const Json* value) {
 
 std::optional<std::string> optionalText(const Json& obj, std::string_view key) {
     return optionalText(member(obj, key));
+}
+
+bool storedTextIsShorterThan(const Json* value, size_t units) {
+    // "(\n)" and "{\n}"; "(\n    1\n)" is the shortest text of a list that holds anything, and a
+    // dictionary's is longer ("{\n    k = 1;\n}").
+    constexpr size_t kEmptyCollection = 3;
+    constexpr size_t kShortestFilledCollection = 9;
+    if (value && value->is_structured()) {
+        if (value->empty()) return kEmptyCollection < units;
+        if (units <= kShortestFilledCollection) return false;
+    }
+    if (value && value->is_string()) return utf16Length(value->get_ref<const std::string&>()) < units;
+    return utf16Length(storedText(value)) < units;
 }
 
 const Json* member(const Json& obj, std::string_view key) {

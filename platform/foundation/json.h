@@ -57,6 +57,10 @@ std::string shownText(const Json* value);
 std::string shownText(const Json& obj, std::string_view key);
 std::optional<std::string> optionalText(const Json* value);
 std::optional<std::string> optionalText(const Json& obj, std::string_view key);
+// Whether storedText(value) has fewer than `units` UTF-16 units, told without writing a long text
+// out: a string is counted where it lies, and a list or dictionary that holds anything describes
+// itself in at least 9 units.
+bool storedTextIsShorterThan(const Json* value, size_t units);
 
 // --- safe access: a missing member or a wrong type gives null / the fallback, never an exception ---
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "platform/store/log_checkpoints.h"
 #include "platform/store/sqlite_database.h"
 #include "platform/store/store_error.h"
 
@@ -80,6 +81,9 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
     store->db_ = std::move(*db);
     if (auto prepared = store->prepareFile(); !prepared) return storeOpenError(prepared.error());
     if (auto matched = store->matchSchema(); !matched) return storeOpenError(matched.error());
+    // A save that leaves a long log asks for a checkpoint instead of running it itself.
+    store->checkpoints_ = std::make_unique<LogCheckpoints>(path);
+    store->db_->onLogCommit([checkpoints = store->checkpoints_.get()](int pages) { checkpoints->committed(pages); });
     return store;
 }
 
@@ -306,6 +310,10 @@ Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& enti
     }
     if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
     return found;
+}
+
+void PersistentStoreCoordinator::waitForLogCheckpoint() {
+    if (checkpoints_) checkpoints_->waitUntilDone();
 }
 
 Result<void> PersistentStoreCoordinator::beginTransaction() {

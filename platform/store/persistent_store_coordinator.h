@@ -18,6 +18,7 @@
 
 namespace platform {
 
+class LogCheckpoints;
 class SqliteDatabase;
 class SqliteStatement;
 
@@ -91,6 +92,9 @@ class PersistentStoreCoordinator {
         bool operator==(const FileVersion&) const = default;
     };
     FileVersion fileVersion();
+    // Waits until the copy of the log back into the file that a commit asked for has run (a
+    // commit does not wait for it).
+    void waitForLogCheckpoint();
     Result<void> beginTransaction();
     Result<void> commitTransaction();
     void rollbackTransaction();
@@ -119,6 +123,8 @@ class PersistentStoreCoordinator {
     std::unique_ptr<SqliteDatabase> db_;
     std::vector<EntityStatements> statements_;
     uint64_t commits_ = 0;
+    // Copies the log back off the saving thread; ends before the connection closes.
+    std::unique_ptr<LogCheckpoints> checkpoints_;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/foundation/json.h"
+#include "platform/foundation/text.h"
 
 #include <gtest/gtest.h>
 
@@ -266,5 +267,21 @@ TEST(JsonTest, DamagedRepliesAreReadAsNlohmannsParserDoes) {
                 if (HasFatalFailure()) return;
             }
         }
+    }
+}
+
+// The short-text test that empty pages and empty advertisements are told by: the same answer as
+// counting the stored text, for every kind of value and for limits around a collection's shortest
+// texts.
+TEST(JsonTest, StoredTextIsShorterThanCountsAsTheStoredText) {
+    const Json values[] = {Json::array(), Json::array({1}), Json::array({""}), Json::array({Json::array()}),
+                           Json::object(), Json{{"", 1}}, Json{{"k", Json::object()}}, Json(""), Json("玉米"),
+                           Json("大棚黄瓜叶片正面"), Json("😀😀"), Json(7), Json(-12345), Json(1.5), Json(true),
+                           Json(nullptr), Json(18446744073709551615u)};
+    for (size_t units = 0; units <= 20; ++units) {
+        EXPECT_EQ(storedTextIsShorterThan(nullptr, units), utf16Length(storedText(nullptr)) < units) << units;
+        for (const Json& value : values)
+            EXPECT_EQ(storedTextIsShorterThan(&value, units), utf16Length(storedText(&value)) < units)
+                << writeJson(value, false) << " under " << units;
     }
 }

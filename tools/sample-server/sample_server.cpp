@@ -6,11 +6,11 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/worker_pool.h"
 #include "tools/sample-server/data_folder.h"
 
@@ -26,14 +26,6 @@ constexpr const char* kUnknownRoute = R"({"code":"404"})";
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return std::move(out).str();
 }
 
 std::string routeTableKey(const std::string& path, const std::string& action) {
@@ -342,7 +334,18 @@ class SampleServer::Impl {
             return;
         }
         if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size()) return holdBody(reply, res);
-        res.set_content(reply.body, reply.contentType);
+        sendBody(std::move(reply), res);
+    }
+
+    // A large body goes out from the reply itself, not from a copy of it.
+    static void sendBody(Reply reply, httplib::Response& res) {
+        constexpr size_t kCopiedBodyBytes = 64 * 1024;
+        if (reply.body.size() < kCopiedBodyBytes) return res.set_content(reply.body, reply.contentType);
+        auto body = std::make_shared<const std::string>(std::move(reply.body));
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                 });
     }
 
     // Writes the body up to reply.holdBodyAfter, then holds the rest until released. The hold counts
@@ -397,7 +400,7 @@ class SampleServer::Impl {
         platform::Parameters parameters = record.query;
         parameters.insert(parameters.end(), record.form.begin(), record.form.end());
         if (auto file = data_.replyFile(record.route, record.action, parameters))
-            if (auto bytes = readWholeFile(*file)) return Reply{200, withOwnOrigin(std::move(*bytes))};
+            if (auto bytes = platform::readFile(*file)) return Reply{200, withOwnOrigin(std::move(*bytes))};
         return Reply{200, kUnknownRoute};
     }
 
@@ -444,7 +447,7 @@ class SampleServer::Impl {
             std::lock_guard lock(mutex_);
             file = data_.publicFile(area, relative);
         }
-        std::optional<std::string> bytes = file ? readWholeFile(*file) : std::nullopt;
+        std::optional<std::string> bytes = file ? platform::readFile(*file) : std::nullopt;
         if (!bytes) {
             res.status = 404;
             res.set_content("not found", "text/plain; charset=utf-8");
