@@ -94,7 +94,7 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
     row.setQuestionID(target.questionID);
     row.setCropID(target.cropID);
     row.setTime(messageTimeText(storedText(item, "ReceiveDate")));
-    row.setText(storedTextField(item, "contents"));
+    setStoredTextField(row, NotifyMessageModel::Key::text, item, "contents");
     row.setOtherKey1(storedText(item, "ID"));
     const std::string path = storedText(item, "path");
     row.setImage(platform::utf16Length(path) >= 11 ? staticResourceHost() + path : std::string());
@@ -117,7 +117,7 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
         row->setPersonID(storedText(item, "ID"));
         row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
-        row->setMessage(storedTextField(item, "message"));
+        setStoredTextField(*row, NoteMessageModel::Key::message, item, "message");
         row->setName(storedTextField(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
@@ -317,7 +317,7 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
         row->setMessageType(std::string(kind.messageType));
         if (kind.message) row->setMessage(std::string(kind.message));
         if (std::string_view(kind.messageType) == "note")
-            row->setReplyText(storedTextField(item, "ReplyContent"));
+            setStoredTextField(*row, NotifyMessageModel::Key::replyText, item, "ReplyContent");
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
     }

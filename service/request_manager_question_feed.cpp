@@ -72,9 +72,16 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setAdress1(shortAddressOrDefault(addressPart(platform::member(user, "Province")),
                                              addressPart(platform::member(user, "City")), false, 1));
     row.setReplayCount1(storedText(question, "ReplyCount"));
-    std::string contents = storedTextField(question, "contents");
-    if (source == Source::feed) std::erase(contents, ' ');
-    row.setText1(std::move(contents));
+    // A feed row drops the text's spaces.
+    const Json* contents = platform::member(question, "contents");
+    if (source == Source::feed && contents && contents->is_string() &&
+        contents->get_ref<const std::string&>().find(' ') != std::string::npos) {
+        std::string text = contents->get<std::string>();
+        std::erase(text, ' ');
+        row.setText1(std::move(text));
+    } else {
+        setStoredTextField(row, ListModel::Key::text1, contents);
+    }
     row.setIsAnswer(storedText(question, "isanswer"));
     row.setIsConcemed(userText("IsConcemed"));
     row.setContenKey1(storedText(question, "UpperFlag"));

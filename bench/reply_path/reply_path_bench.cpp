@@ -7,8 +7,9 @@
 // - the messages tab's notices: 20 notices; 2,000 notices.
 // Beside each page, in the same run, its floor: the same body parsed by simdjson (the fastest JSON
 // parser here, its parser kept warm) and written by raw SQLite, one row per entry with the entry's
-// values bound as they lie in the parsed document, into a table of the entity's column count, in one
-// transaction on a file with the store's journal settings (WAL, synchronous=NORMAL).
+// values bound as they lie in the parsed document, in one transaction, into a table like the store's
+// (the entity's text columns and its fetch indexes) on a file with the store's journal settings
+// (WAL, synchronous=NORMAL).
 // Between rounds (not timed) both sides empty their table and checkpoint the log, so every round
 // starts from the same file; a checkpoint inside a round is that side's own cost.
 // The rounds' minor page faults are counted too: here a first touch of fresh memory costs more than
@@ -20,19 +21,18 @@
 #include <sys/resource.h>
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/common/bench_ratios.h"
 #include "bench/common/bench_screen.h"
+#include "bench/common/reply_pages.h"
 #include "messages/message_vc.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/process_memory.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
 #include "questions/emergency_vc.h"
@@ -41,62 +41,9 @@
 namespace {
 
 using namespace platform;
-
-enum class Page { ordinary, hugeQuestion, manyRows };
-
-constexpr int kPageRows = 20;
-constexpr int kManyRows = 2000;
-constexpr size_t kHugeBytes = 5u << 20;
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The bundled sample page's entries repeated to `rows` entries, each with its own id (and, for the
-// notices, its own time, so that the list keeps an order).
-Json repeatedEntries(const std::string& sampleFile, int rows, bool notices) {
-    auto sample = parseJson(readFile(AppFolders::resources() / "sample-api" / sampleFile));
-    const Json& datas = (*sample)["datas"];
-    Json entries = Json::array();
-    for (int i = 0; static_cast<int>(entries.size()) < rows; ++i) {
-        Json entry = datas[static_cast<size_t>(i) % datas.size()];
-        if (!entry.is_object() || !entry.contains("ID") || entry["ID"] == 0) continue;
-        entry["ID"] = 50000 + static_cast<int>(entries.size());
-        if (notices) {
-            char time[32];
-            const int n = static_cast<int>(entries.size());
-            std::snprintf(time, sizeof time, "2016-%02d-%02dT%02d:%02d:00", 1 + n / 2000 % 12, 1 + n / 60 % 28,
-                          n / 60 % 24, n % 60);
-            entry["ReceiveDate"] = time;
-        }
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
-std::string hugeQuestionText() {
-    std::string text;
-    const std::string part = "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层，\n连着阴天扩散很快。";
-    text.reserve(kHugeBytes + part.size());
-    while (text.size() < kHugeBytes) text += part;
-    return text;
-}
-
-std::string questionPage(Page page) {
-    Json entries = repeatedEntries("ashx/bbs_Card.ashx/listios.json",
-                                   page == Page::manyRows ? kManyRows : kPageRows, false);
-    if (page == Page::hugeQuestion) entries[0]["contents"] = hugeQuestionText();
-    return writeJson(Json{{"code", "200"}, {"datas", std::move(entries)}, {"message", ""}}, false);
-}
-
-std::string noticesPage(Page page) {
-    Json entries = repeatedEntries("ashx/sys/sys_message.ashx/list.json",
-                                   page == Page::manyRows ? kManyRows : kPageRows, true);
-    return writeJson(Json{{"code", 200}, {"datas", std::move(entries)}, {"message", ""}}, false);
-}
+using replypages::noticesPage;
+using replypages::Page;
+using replypages::questionPage;
 
 long minorFaults() {
     rusage usage{};
@@ -160,35 +107,66 @@ struct ReplyFixture : benchscreen::ScreenBench {
     }
 };
 
-void BM_QuestionPageToList(benchmark::State& state, Page page) {
-    ReplyFixture f;
-    f.server.setReply("/ashx/bbs_Card.ashx", "listios", questionPage(page));
-    auto tab = ViewControllerBase::create<EmergencyVC>();
-    f.show(tab, false);
+// One timed round of each side, apart so that an instruction count can take exactly them
+// (valgrind --tool=callgrind --toggle-collect='*PageRound*').
+
+// The feed's first page asked for and handled, then the tab's list rebuilt and laid out. False when
+// the page did not load.
+[[gnu::noinline]] bool questionPageRound(ReplyFixture& f, EmergencyVC& tab) {
+    bool done = false, ok = false;
+    f.manager->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        1, std::string(), nullptr, [&](bool success) {
+            ok = success;
+            done = true;
+        });
+    f.waitFor(done);
+    tab.startFRCDoreloadData(true);
+    tab.tableView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(tab.tableView()->visibleCells().size());
+    return ok;
+}
+
+// The notices' first page asked for and handled, then their list rebuilt and laid out.
+[[gnu::noinline]] bool noticesPageRound(ReplyFixture& f, MessageVC& screen) {
+    bool done = false, ok = false;
+    f.manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", [&](bool success) {
+        ok = success;
+        done = true;
+    });
+    f.waitFor(done);
+    screen.startSecondFRCDoreloadData(true);
+    screen.secondTableView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(screen.secondTableView()->visibleCells().size());
+    return ok;
+}
+
+// Rounds of `round` with the table of `entity` emptied before each (not timed), counting the minor
+// page faults of the rounds.
+template <class Round>
+void timeRounds(benchmark::State& state, ReplyFixture& f, const char* entity, Round round) {
     long faults = 0;
     bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();
-        f.clear(ListModel::kEntityName);
+        f.clear(entity);
         const long before = minorFaults();
         state.ResumeTiming();
-        bool done = false;
-        f.manager->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-            1, std::string(), nullptr, [&](bool success) {
-                ok &= success;
-                done = true;
-            });
-        f.waitFor(done);
-        tab->startFRCDoreloadData(true);
-        tab->tableView()->layoutIfNeeded();
-        benchmark::DoNotOptimize(tab->tableView()->visibleCells().size());
+        ok &= round();
         state.PauseTiming();
         faults += minorFaults() - before;
         state.ResumeTiming();
     }
     if (!ok) state.SkipWithError("the page did not load");
-    state.counters["rows"] = static_cast<double>(tab->tableView()->numberOfRowsInSection(0));
     state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+void BM_QuestionPageToList(benchmark::State& state, Page page) {
+    ReplyFixture f;
+    f.server.setReply("/ashx/bbs_Card.ashx", "listios", questionPage(page));
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab, false);
+    timeRounds(state, f, ListModel::kEntityName, [&] { return questionPageRound(f, *tab); });
+    state.counters["rows"] = static_cast<double>(tab->tableView()->numberOfRowsInSection(0));
 }
 
 void BM_NoticesPageToList(benchmark::State& state, Page page) {
@@ -198,47 +176,25 @@ void BM_NoticesPageToList(benchmark::State& state, Page page) {
     f.manager->setUid(std::string("5b1d0c77e2"));
     auto screen = ViewControllerBase::create<MessageVC>();
     f.show(screen);
-    auto table = screen->secondTableView();
-    long faults = 0;
-    bool ok = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.clear(NotifyMessageModel::kEntityName);
-        const long before = minorFaults();
-        state.ResumeTiming();
-        bool done = false;
-        f.manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", [&](bool success) {
-            ok &= success;
-            done = true;
-        });
-        f.waitFor(done);
-        screen->startSecondFRCDoreloadData(true);
-        table->layoutIfNeeded();
-        benchmark::DoNotOptimize(table->visibleCells().size());
-        state.PauseTiming();
-        faults += minorFaults() - before;
-        state.ResumeTiming();
-    }
-    if (!ok) state.SkipWithError("the page did not load");
-    state.counters["rows"] = static_cast<double>(table->numberOfRowsInSection(0));
-    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    timeRounds(state, f, NotifyMessageModel::kEntityName, [&] { return noticesPageRound(f, *screen); });
+    state.counters["rows"] = static_cast<double>(screen->secondTableView()->numberOfRowsInSection(0));
 }
 
 // --- the floor ---
 
-// A table of `columns` text columns in a file of its own with the store's journal settings; the log
-// is checkpointed only between rounds.
+// A table like the entity's (a key, its text columns, its fetch indexes) in a file of its own with the
+// store's journal settings; the log is checkpointed only between rounds.
 struct RawTable {
     std::string path;
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     int columns;
 
-    explicit RawTable(int columns)
+    explicit RawTable(const EntityDescription& entity)
         : path((std::filesystem::temp_directory_path() / ("yzt-bench-reply-raw-" + std::to_string(::getpid()) +
                                                           ".sqlite"))
                    .string()),
-          columns(columns) {
+          columns(static_cast<int>(entity.attributes().size())) {
         std::filesystem::remove(path);
         sqlite3_open(path.c_str(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0",
@@ -250,6 +206,13 @@ struct RawTable {
         }
         sqlite3_exec(db, ("CREATE TABLE rows (id INTEGER PRIMARY KEY, " + names + ")").c_str(), nullptr, nullptr,
                      nullptr);
+        int number = 0;
+        for (const auto& index : entity.indexes()) {
+            std::string sql = "CREATE INDEX i" + std::to_string(number++) + " ON rows (";
+            for (size_t i = 0; i < index.size(); ++i)
+                sql += (i ? ", c" : "c") + std::to_string(index[i].attribute) + (index[i].ascending ? "" : " DESC");
+            sqlite3_exec(db, (sql + ")").c_str(), nullptr, nullptr, nullptr);
+        }
         std::string insertSql = "INSERT INTO rows VALUES (NULL, " + marks + ")";
         sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
     }
@@ -310,41 +273,43 @@ void bindEntry(sqlite3_stmt* insert, int columns, simdjson::dom::object entry) {
     for (int c = column; c < columns; ++c) sqlite3_bind_null(insert, c + 1);
 }
 
+// The body parsed and its entries written in one transaction. False when simdjson refused the body
+// or found no list in it.
+[[gnu::noinline]] bool floorPageRound(simdjson::dom::parser& parser, const simdjson::padded_string& body,
+                                      RawTable& table) {
+    simdjson::dom::element reply;
+    simdjson::dom::array entries;
+    if (parser.parse(body).get(reply) != simdjson::SUCCESS || reply["datas"].get_array().get(entries))
+        return false;
+    sqlite3_exec(table.db, "BEGIN", nullptr, nullptr, nullptr);
+    for (simdjson::dom::element element : entries) {
+        simdjson::dom::object entry;
+        if (element.get(entry) != simdjson::SUCCESS) continue;
+        bindEntry(table.insert, table.columns, entry);
+        sqlite3_step(table.insert);
+        sqlite3_reset(table.insert);
+    }
+    return sqlite3_exec(table.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void floorOf(benchmark::State& state, const std::string& body, const char* entity) {
     benchscreen::ScreenBench home("reply-floor");
-    const auto attributes = home.context->managedObjectModel().entity(entity)->attributes().size();
-    RawTable table(static_cast<int>(attributes));
+    RawTable table(*home.context->managedObjectModel().entity(entity));
     const simdjson::padded_string padded(body);
     simdjson::dom::parser parser;
     long faults = 0;
+    bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();
         table.clear();
         const long before = minorFaults();
         state.ResumeTiming();
-        simdjson::dom::element reply;
-        if (parser.parse(padded).get(reply)) {
-            state.SkipWithError("simdjson refused the body");
-            break;
-        }
-        sqlite3_exec(table.db, "BEGIN", nullptr, nullptr, nullptr);
-        simdjson::dom::array entries;
-        if (reply["datas"].get_array().get(entries)) {
-            state.SkipWithError("the body holds no list");
-            break;
-        }
-        for (simdjson::dom::element element : entries) {
-            simdjson::dom::object entry;
-            if (element.get(entry) != simdjson::SUCCESS) continue;
-            bindEntry(table.insert, table.columns, entry);
-            sqlite3_step(table.insert);
-            sqlite3_reset(table.insert);
-        }
-        sqlite3_exec(table.db, "COMMIT", nullptr, nullptr, nullptr);
+        ok &= floorPageRound(parser, padded, table);
         state.PauseTiming();
         faults += minorFaults() - before;
         state.ResumeTiming();
     }
+    if (!ok) state.SkipWithError("the floor could not read or write the page");
     state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
@@ -368,6 +333,8 @@ REPLY_PAIR(NoticesPage, manyRows, 8);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process as the runner, which hosts the app, sets it up.
+    platform::keepFreedMemoryForReuse();
     auto pair = [](const std::string& kind, const std::string& page, int rounds, const char* goal) {
         const std::string suffix = "/" + page + "/iterations:" + std::to_string(rounds);
         return benchratios::Pair("BM_" + kind + "ToList" + suffix, "BM_" + kind + "Floor" + suffix, goal);

@@ -305,8 +305,14 @@ Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& enti
     int failed = 0;
     const bool found = stmt->step(&failed);
     if (found) {
-        values.reset(entity.attributes().size());
-        for (size_t i = 0; i < values.size(); ++i) values.set(i, stmt->columnView(static_cast<int>(i + 1)));
+        // One block sized for all the row's texts at once: a huge text is copied once, not moved
+        // again by the values read after it.
+        const size_t count = entity.attributes().size();
+        size_t bytes = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (auto value = stmt->columnView(static_cast<int>(i + 1))) bytes += value->size();
+        values.reset(count, bytes);
+        for (size_t i = 0; i < count; ++i) values.set(i, stmt->columnView(static_cast<int>(i + 1)));
     }
     if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
     return found;
