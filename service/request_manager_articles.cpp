@@ -98,7 +98,8 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
             // The old rows go at once (on the main thread the delete runs before it returns); a page
             // that could not replace them is not shown as loaded.
             bool deleted = false;
-            deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, [&deleted](bool ok) { deleted = ok; });
+            deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt,
+                                                                [&deleted](bool ok) { deleted = ok; });
             if (deleted) insertArticleListWithAricleArr(*items);
             if (block) block(deleted);
         },

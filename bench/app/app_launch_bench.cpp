@@ -357,34 +357,46 @@ BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 // --- a page's reply through the runner, whole process ---
 // The runner launches the app signed in on a fresh app home, the sample server answers the list's
 // first page with the page given, the list's tab is opened and the page's rows are seen on it; each
-// page beside its twin of 20 ordinary rows in the same run. The difference is what the page's size costs on its way
-// (the runner reading the file and the sample server sending it included).
+// page beside its twin of 20 ordinary rows in the same run. The difference is what the page's size costs on
+// its way (the runner reading the file and the sample server sending it included).
 
 const char* const kSignedIn = "screen 375x667\ndefaults uid sample-login-key-10001\ndefaults UID 10001\n";
 
 void questionPageThroughRunner(benchmark::State& state, replypages::Page page) {
     runner(state,
            std::string(kSignedIn) +
-               "reply ashx/bbs_Card.ashx/ listios @page.json\ntap 问专家\nexpect ~大棚黄瓜叶片正面出现黄色多角形病斑\nquit\n",
+               "reply ashx/bbs_Card.ashx/ listios @page.json\ntap 问专家\nexpect "
+               "~大棚黄瓜叶片正面出现黄色多角形病斑\nquit\n",
            {{"page.json", replypages::questionPage(page)}}, true);
 }
 void noticesPageThroughRunner(benchmark::State& state, replypages::Page page) {
     runner(state,
            std::string(kSignedIn) +
-               "reply ashx/sys/sys_message.ashx list @page.json\ntap 消息\nwait 1\ntap 通知\nwait 1\nexpect ~植保站王工\nquit\n",
+               "reply ashx/sys/sys_message.ashx list @page.json\ntap 消息\nwait 1\ntap 通知\nwait 1\nexpect "
+               "~植保站王工\nquit\n",
            {{"page.json", replypages::noticesPage(page)}}, true);
 }
 
 BENCHMARK_CAPTURE(questionPageThroughRunner, ordinary, replypages::Page::ordinary)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(questionPageThroughRunner, hugeQuestion, replypages::Page::hugeQuestion)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(questionPageThroughRunner, manyRows, replypages::Page::manyRows)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(noticesPageThroughRunner, ordinary, replypages::Page::ordinary)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(noticesPageThroughRunner, manyRows, replypages::Page::manyRows)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 
@@ -409,11 +421,11 @@ int main(int argc, char** argv) {
          benchratios::Pair(script, bare, "≤ 37 MiB").asFigure().onCounter("peak_rss_mib"),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms"),
-         benchratios::Pair(pageThroughRunner("question", "hugeQuestion"), pageThroughRunner("question", "ordinary"),
-                           "≤ 100 ms")
+         benchratios::Pair(pageThroughRunner("question", "hugeQuestion"),
+                           pageThroughRunner("question", "ordinary"), "≤ 100 ms")
              .asDifference(),
-         benchratios::Pair(pageThroughRunner("question", "manyRows"), pageThroughRunner("question", "ordinary"),
-                           "≤ 100 ms")
+         benchratios::Pair(pageThroughRunner("question", "manyRows"),
+                           pageThroughRunner("question", "ordinary"), "≤ 100 ms")
              .asDifference(),
          benchratios::Pair(pageThroughRunner("notices", "manyRows"), pageThroughRunner("notices", "ordinary"),
                            "≤ 100 ms")

@@ -37,8 +37,8 @@ inline platform::Json repeatedEntries(const std::string& sampleFile, int rows, b
         entry["ID"] = 50000 + n;
         if (notices) {
             char time[32];
-            std::snprintf(time, sizeof time, "2016-%02d-%02dT%02d:%02d:00", 1 + n / 2000 % 12, 1 + n / 60 % 28,
-                          n / 60 % 24, n % 60);
+            std::snprintf(time, sizeof time, "2016-%02d-%02dT%02d:%02d:00", 1 + n / 2000 % 12,
+                          1 + n / 60 % 28, n / 60 % 24, n % 60);
             entry["ReceiveDate"] = time;
         }
         entries.push_back(std::move(entry));

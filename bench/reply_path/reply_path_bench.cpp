@@ -129,10 +129,11 @@ struct ReplyFixture : benchscreen::ScreenBench {
 // The notices' first page asked for and handled, then their list rebuilt and laid out.
 [[gnu::noinline]] bool noticesPageRound(ReplyFixture& f, MessageVC& screen) {
     bool done = false, ok = false;
-    f.manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", [&](bool success) {
-        ok = success;
-        done = true;
-    });
+    f.manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0",
+                                                                                  [&](bool success) {
+                                                                                      ok = success;
+                                                                                      done = true;
+                                                                                  });
     f.waitFor(done);
     screen.startSecondFRCDoreloadData(true);
     screen.secondTableView()->layoutIfNeeded();
@@ -191,8 +192,8 @@ struct RawTable {
     int columns;
 
     explicit RawTable(const EntityDescription& entity)
-        : path((std::filesystem::temp_directory_path() / ("yzt-bench-reply-raw-" + std::to_string(::getpid()) +
-                                                          ".sqlite"))
+        : path((std::filesystem::temp_directory_path() /
+                ("yzt-bench-reply-raw-" + std::to_string(::getpid()) + ".sqlite"))
                    .string()),
           columns(static_cast<int>(entity.attributes().size())) {
         std::filesystem::remove(path);
@@ -204,13 +205,14 @@ struct RawTable {
             names += (c ? ", c" : "c") + std::to_string(c) + " TEXT";
             marks += c ? ", ?" : "?";
         }
-        sqlite3_exec(db, ("CREATE TABLE rows (id INTEGER PRIMARY KEY, " + names + ")").c_str(), nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, ("CREATE TABLE rows (id INTEGER PRIMARY KEY, " + names + ")").c_str(), nullptr,
+                     nullptr, nullptr);
         int number = 0;
         for (const auto& index : entity.indexes()) {
             std::string sql = "CREATE INDEX i" + std::to_string(number++) + " ON rows (";
             for (size_t i = 0; i < index.size(); ++i)
-                sql += (i ? ", c" : "c") + std::to_string(index[i].attribute) + (index[i].ascending ? "" : " DESC");
+                sql += (i ? ", c" : "c") + std::to_string(index[i].attribute) +
+                       (index[i].ascending ? "" : " DESC");
             sqlite3_exec(db, (sql + ")").c_str(), nullptr, nullptr, nullptr);
         }
         std::string insertSql = "INSERT INTO rows VALUES (NULL, " + marks + ")";
@@ -248,9 +250,11 @@ void bindEntry(sqlite3_stmt* insert, int columns, simdjson::dom::object entry) {
                 if (value.is_int64())
                     end = std::to_chars(number, number + sizeof number, value.get_int64().value_unsafe()).ptr;
                 else if (value.is_uint64())
-                    end = std::to_chars(number, number + sizeof number, value.get_uint64().value_unsafe()).ptr;
+                    end =
+                        std::to_chars(number, number + sizeof number, value.get_uint64().value_unsafe()).ptr;
                 else if (value.is_double())
-                    end = std::to_chars(number, number + sizeof number, value.get_double().value_unsafe()).ptr;
+                    end =
+                        std::to_chars(number, number + sizeof number, value.get_double().value_unsafe()).ptr;
                 else {
                     number[0] = value.get_bool().value_unsafe() ? '1' : '0';
                     end = number + 1;
@@ -320,8 +324,10 @@ void BM_NoticesPageFloor(benchmark::State& state, Page page) {
     floorOf(state, noticesPage(page), NotifyMessageModel::kEntityName);
 }
 
-#define REPLY_PAIR(kind, page, rounds)                                                                     \
-    BENCHMARK_CAPTURE(BM_##kind##ToList, page, Page::page)->Unit(benchmark::kMillisecond)->Iterations(rounds); \
+#define REPLY_PAIR(kind, page, rounds)                     \
+    BENCHMARK_CAPTURE(BM_##kind##ToList, page, Page::page) \
+        ->Unit(benchmark::kMillisecond)                    \
+        ->Iterations(rounds);                              \
     BENCHMARK_CAPTURE(BM_##kind##Floor, page, Page::page)->Unit(benchmark::kMillisecond)->Iterations(rounds)
 
 REPLY_PAIR(QuestionPage, ordinary, 30);
@@ -339,12 +345,12 @@ int main(int argc, char** argv) {
         const std::string suffix = "/" + page + "/iterations:" + std::to_string(rounds);
         return benchratios::Pair("BM_" + kind + "ToList" + suffix, "BM_" + kind + "Floor" + suffix, goal);
     };
-    return benchratios::run(argc, argv,
-                            {pair("QuestionPage", "ordinary", 30, "(none: a page of 20)"),
-                             pair("QuestionPage", "hugeQuestion", 8, "≤ 3"),
-                             pair("QuestionPage", "manyRows", 8, "≤ 3"),
-                             pair("NoticesPage", "ordinary", 30, "(none: a page of 20)"),
-                             pair("NoticesPage", "manyRows", 8, "≤ 3"),
-                             pair("QuestionPage", "hugeQuestion", 8, "(fresh pages touched)").onCounter("faults"),
-                             pair("QuestionPage", "manyRows", 8, "(fresh pages touched)").onCounter("faults")});
+    return benchratios::run(
+        argc, argv,
+        {pair("QuestionPage", "ordinary", 30, "(none: a page of 20)"),
+         pair("QuestionPage", "hugeQuestion", 8, "≤ 3"), pair("QuestionPage", "manyRows", 8, "≤ 3"),
+         pair("NoticesPage", "ordinary", 30, "(none: a page of 20)"),
+         pair("NoticesPage", "manyRows", 8, "≤ 3"),
+         pair("QuestionPage", "hugeQuestion", 8, "(fresh pages touched)").onCounter("faults"),
+         pair("QuestionPage", "manyRows", 8, "(fresh pages touched)").onCounter("faults")});
 }

@@ -1,11 +1,12 @@
 #include "platform/foundation/json.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <simdjson.h>
 
 #include "platform/foundation/text.h"
 

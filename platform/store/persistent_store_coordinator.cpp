@@ -83,7 +83,8 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
     if (auto matched = store->matchSchema(); !matched) return storeOpenError(matched.error());
     // A save that leaves a long log asks for a checkpoint instead of running it itself.
     store->checkpoints_ = std::make_unique<LogCheckpoints>(path);
-    store->db_->onLogCommit([checkpoints = store->checkpoints_.get()](int pages) { checkpoints->committed(pages); });
+    store->db_->onLogCommit(
+        [checkpoints = store->checkpoints_.get()](int pages) { checkpoints->committed(pages); });
     return store;
 }
 

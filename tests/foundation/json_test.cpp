@@ -1,11 +1,12 @@
 #include "platform/foundation/json.h"
-#include "platform/foundation/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/text.h"
 
 using namespace platform;
 
@@ -203,7 +204,8 @@ void expectReadAsNlohmannDoes(const std::string& bytes) {
     roomy = bytes;
     std::string tight = bytes;
     tight.shrink_to_fit();
-    for (const std::optional<Json>& read : {parseJson(std::string_view(bytes)), parseJson(roomy), parseJson(tight)}) {
+    for (const std::optional<Json>& read :
+         {parseJson(std::string_view(bytes)), parseJson(roomy), parseJson(tight)}) {
         ASSERT_EQ(read.has_value(), expected.has_value()) << (expected ? "refused" : "accepted");
         if (expected) {
             EXPECT_TRUE(sameValue(*read, *expected)) << writeJson(*read, false);
@@ -217,21 +219,88 @@ TEST(JsonTest, ReadsEveryTextAsNlohmannsParserDoes) {
     const std::string big(300 * 1024, 'x');  // past the size one parser per thread keeps
     const std::string cases[] = {
         // numbers: kinds, edges of every integer kind, past them, out of a double's range, below it
-        "0", "-0", "-0.0", "7", "-7", "1.0", "1e2", "1E+2", "-1.5e-3", "01", "-", "1.", ".5", "1e", "+1",
-        "9223372036854775807", "-9223372036854775808", "9223372036854775808", "18446744073709551615",
-        "18446744073709551616", "-9223372036854775809", "66666666666666666666", "123456789012345678901234567890",
-        "1e308", "1.7976931348623157e308", "1.7976931348623159e308", "1e309", "1e999", "-1e999", "1e-400",
-        "0.1e-999999", "4.9e-324", "[1e999]", R"({"n":1e999})", "1e0000000000000000000000001",
-        "0.30000000000000004", "123456789012345678901234567890.5",
+        "0",
+        "-0",
+        "-0.0",
+        "7",
+        "-7",
+        "1.0",
+        "1e2",
+        "1E+2",
+        "-1.5e-3",
+        "01",
+        "-",
+        "1.",
+        ".5",
+        "1e",
+        "+1",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775809",
+        "66666666666666666666",
+        "123456789012345678901234567890",
+        "1e308",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "1e309",
+        "1e999",
+        "-1e999",
+        "1e-400",
+        "0.1e-999999",
+        "4.9e-324",
+        "[1e999]",
+        R"({"n":1e999})",
+        "1e0000000000000000000000001",
+        "0.30000000000000004",
+        "123456789012345678901234567890.5",
         // strings: escapes, surrogates, control characters, invalid UTF-8 in every form
-        R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9\u4e2d\ud83d\ude00")", R"("\ud800")", R"("\udc00")",
-        R"("\ud800\u0041")", R"("\u12")", R"("\x41")", "\"a\tb\"", "\"a\x01\"", "\"\x7f\"", R"("\u0000")",
-        "\"\xe4\xb8\xad\"", "\"\xe4\xb8\"", "\"\xff\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
-        "\"\xef\xbf\xbe\"", "{\"\xe4\xb8\xad\":1}", "{\"\xff\":1}",
+        R"("a\"b\\c\/d\b\f\n\r\t")",
+        R"("\u00e9\u4e2d\ud83d\ude00")",
+        R"("\ud800")",
+        R"("\udc00")",
+        R"("\ud800\u0041")",
+        R"("\u12")",
+        R"("\x41")",
+        "\"a\tb\"",
+        "\"a\x01\"",
+        "\"\x7f\"",
+        R"("\u0000")",
+        "\"\xe4\xb8\xad\"",
+        "\"\xe4\xb8\"",
+        "\"\xff\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xef\xbf\xbe\"",
+        "{\"\xe4\xb8\xad\":1}",
+        "{\"\xff\":1}",
         // structure
-        "", " ", "null", "true", "false", "nul", "truex", "[true false]", "[1,]", "[,1]", "{\"a\":1,}",
-        "{\"a\" 1}", "{1:1}", "{\"a\":1,\"a\":[2]}", "[1] x", " [1, 2] ", "\t{\"a\":\r\n[]}\n", "\f1",
-        "\xef\xbb\xbf{}", "{}\x00", std::string("[1]\0", 4), "[\"" + big + "\"]", "[\"" + big + "\\n\"]",
+        "",
+        " ",
+        "null",
+        "true",
+        "false",
+        "nul",
+        "truex",
+        "[true false]",
+        "[1,]",
+        "[,1]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{1:1}",
+        "{\"a\":1,\"a\":[2]}",
+        "[1] x",
+        " [1, 2] ",
+        "\t{\"a\":\r\n[]}\n",
+        "\f1",
+        "\xef\xbb\xbf{}",
+        "{}\x00",
+        std::string("[1]\0", 4),
+        "[\"" + big + "\"]",
+        "[\"" + big + "\\n\"]",
         "[\"" + big + "\xff\"]",
         // nesting at the limit and past it
         std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'),
@@ -253,8 +322,9 @@ TEST(JsonTest, DamagedRepliesAreReadAsNlohmannsParserDoes) {
         R"("photo":[{"PhotoPath":"a\/b.png"}],"big":18446744073709551615,"u":"\u00e9\ud83d\ude00"}],"message":""})",
         R"([0,-0,1e5,{"a":{"b":[[],{}]}},"\t",false])",
     };
-    const char replacements[] = {'"', '\\', '{', '}', '[', ']', ',', ':', '0', '9', '-', '+', 'e', '.', 'u',
-                                 'n', ' ', '\n', '\x00', '\x1f', '\x7f', '\x80', '\xc0', '\xe4', '\xff'};
+    const char replacements[] = {'"',    '\\',   '{',    '}',    '[',    ']',    ',',   ':', '0',
+                                 '9',    '-',    '+',    'e',    '.',    'u',    'n',   ' ', '\n',
+                                 '\x00', '\x1f', '\x7f', '\x80', '\xc0', '\xe4', '\xff'};
     for (const std::string& reply : replies) {
         for (size_t at = 0; at < reply.size(); ++at) {
             std::vector<std::string> damaged;
@@ -274,10 +344,23 @@ TEST(JsonTest, DamagedRepliesAreReadAsNlohmannsParserDoes) {
 // counting the stored text, for every kind of value and for limits around a collection's shortest
 // texts.
 TEST(JsonTest, StoredTextIsShorterThanCountsAsTheStoredText) {
-    const Json values[] = {Json::array(), Json::array({1}), Json::array({""}), Json::array({Json::array()}),
-                           Json::object(), Json{{"", 1}}, Json{{"k", Json::object()}}, Json(""), Json("玉米"),
-                           Json("大棚黄瓜叶片正面"), Json("😀😀"), Json(7), Json(-12345), Json(1.5), Json(true),
-                           Json(nullptr), Json(18446744073709551615u)};
+    const Json values[] = {Json::array(),
+                           Json::array({1}),
+                           Json::array({""}),
+                           Json::array({Json::array()}),
+                           Json::object(),
+                           Json{{"", 1}},
+                           Json{{"k", Json::object()}},
+                           Json(""),
+                           Json("玉米"),
+                           Json("大棚黄瓜叶片正面"),
+                           Json("😀😀"),
+                           Json(7),
+                           Json(-12345),
+                           Json(1.5),
+                           Json(true),
+                           Json(nullptr),
+                           Json(18446744073709551615u)};
     for (size_t units = 0; units <= 20; ++units) {
         EXPECT_EQ(storedTextIsShorterThan(nullptr, units), utf16Length(storedText(nullptr)) < units) << units;
         for (const Json& value : values)

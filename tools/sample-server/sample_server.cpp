@@ -343,11 +343,10 @@ class SampleServer::Impl {
         constexpr size_t kCopiedBodyBytes = 64 * 1024;
         if (reply->body.size() < kCopiedBodyBytes) return res.set_content(reply->body, reply->contentType);
         const size_t size = reply->body.size();
-        res.set_content_provider(size, reply->contentType,
-                                 [reply](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     return sink.write(reply->body.data() + offset,
-                                                       std::min(length, reply->body.size() - offset));
-                                 });
+        res.set_content_provider(
+            size, reply->contentType, [reply](size_t offset, size_t length, httplib::DataSink& sink) {
+                return sink.write(reply->body.data() + offset, std::min(length, reply->body.size() - offset));
+            });
     }
 
     // Writes the body up to reply.holdBodyAfter, then holds the rest until released. The hold counts
