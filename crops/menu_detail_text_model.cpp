@@ -1,7 +1,6 @@
 #include "crops/menu_detail_text_model.h"
 
 #include "crops/encyclopedia_reply.h"
-#include "platform/foundation/text.h"
 
 using namespace platform;
 using encyclopedia::decodedValueOf;
@@ -16,7 +15,7 @@ using TextEntries = MenuDetailTextModel::Entries;
 template <class List, class Fill>
 std::optional<TextEntries> textEntriesOf(const Json& reply, List list, Fill fill) {
     const Json* datas = member(reply, "datas");
-    if (!datas || utf16Length(describe(*datas)) < 5) return std::nullopt;
+    if (!datas || storedTextIsShorterThan(datas, 5)) return std::nullopt;
     TextEntries out;
     const Json* elements = list(reply);
     if (!elements || !elements->is_array()) return out;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/store/managed_object_context.h"
+#include "service/feed_ad_rows.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/reply_blocks.h"
@@ -94,15 +95,13 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
                 return;
             }
             setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
-            const platform::Json page = *items;
+            // The old rows go at once (on the main thread the delete runs before it returns); a page
+            // that could not replace them is not shown as loaded.
+            bool deleted = false;
             deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt,
-                                                                [this, page, block](bool deleted) {
-                                                                    // A page that could not replace the old
-                                                                    // rows is not shown as loaded.
-                                                                    if (deleted)
-                                                                        insertArticleListWithAricleArr(page);
-                                                                    if (block) block(deleted);
-                                                                });
+                                                                [&deleted](bool ok) { deleted = ok; });
+            if (deleted) insertArticleListWithAricleArr(*items);
+            if (block) block(deleted);
         },
         replyblocks::noOnFailure(block));
 }
@@ -110,15 +109,18 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertArticleListWithAricleArr(articles));
     if (!articles.is_array() || !context()) return;
+    std::shared_ptr<ArticleModel> row;
     for (const auto& item : articles) {
         if (const platform::Json* ad = platform::member(item, "ad"); ad && ad->is_object() && !ad->empty()) {
-            insertOneArticleADmodelWithADDic(*ad);
+            feedads::addArticleListRow(*context(), *ad);
             continue;
         }
-        auto row = context()->insertNewObject<ArticleModel>();
+        row = context()->insertNewObject<ArticleModel>();
         fillArticleRow(*row, item);
-        if (context()->save() && articles.size() == 1) setArticleModel(row);
     }
+    // The page's rows go to the store in one save; a failed save keeps them pending for the next.
+    // An article loaded alone becomes the current one once it is saved.
+    if (context()->save() && articles.size() == 1 && row) setArticleModel(row);
 }
 
 void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {

@@ -57,23 +57,26 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                 return;
             }
             const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
-            const platform::Json circles = ds && ds->is_array() ? *ds : platform::Json::array();
-            deleCropModelBlockHandleIsSuccess([this, circles, block](bool deleted) {
-                if (!deleted || !context()) {
-                    if (block) block(false);
-                    return;
-                }
+            // The old rows go at once (on the main thread the delete runs before it returns).
+            bool deleted = false;
+            deleCropModelBlockHandleIsSuccess([&deleted](bool ok) { deleted = ok; });
+            if (!deleted || !context()) {
+                if (block) block(false);
+                return;
+            }
+            if (ds && ds->is_array()) {
                 const std::string host = platform::Settings::shared().staticResourceAddress();
-                for (const auto& item : circles) {
+                for (const auto& item : *ds) {
                     auto row = context()->insertNewObject<CropModel>();
                     row->setName(storedText(item, "Name"));
                     row->setCropID(storedText(item, "ID"));
                     row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
                     row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
-                    saveOrKeepPending(*context());
                 }
-                if (block) block(true);
-            });
+                // The circles go to the store in one save.
+                saveOrKeepPending(*context());
+            }
+            if (block) block(true);
         },
         replyblocks::noOnFailure(block));
 }

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "platform/foundation/console.h"
-#include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/answer_model.h"
+#include "service/feed_ad_rows.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/reply_blocks.h"
@@ -20,16 +20,14 @@ namespace {
 // dictionary, list or text has fewer) and it is a dictionary.
 const platform::Json* advertisementIn(const ServiceReply& reply) {
     const platform::Json* datas = reply.datas();
-    if (!datas || platform::utf16Length(storedText(datas)) < 4 || !datas->is_object()) return nullptr;
+    if (!datas || platform::storedTextIsShorterThan(datas, 4) || !datas->is_object()) return nullptr;
     return datas;
 }
 
 }  // namespace
 
-void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
-    YZT_CONTINUE_ON_MAIN_THREAD(insertOneListADmodelWithADDic(ad));
-    if (!context()) return;
-    auto row = context()->insertNewObject<ListModel>();
+void feedads::addQuestionListRow(platform::ManagedObjectContext& context, const platform::Json& ad) {
+    auto row = context.insertNewObject<ListModel>();
     row->setTimeText1(storedText(ad, "CreateDate"));
     row->setType1(advertisementKind(ad));
     row->setContenKey1("0");
@@ -39,13 +37,10 @@ void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
     row->setAdress1(storedText(ad, "link"));
     row->setText1(storedText(ad, "ProductName"));
     row->setName1(storedText(ad, "abs"));
-    saveOrKeepPending(*context());
 }
 
-void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
-    YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleADmodelWithADDic(ad));
-    if (!context()) return;
-    auto row = context()->insertNewObject<ArticleModel>();
+void feedads::addArticleListRow(platform::ManagedObjectContext& context, const platform::Json& ad) {
+    auto row = context.insertNewObject<ArticleModel>();
     row->setTimeText(storedText(ad, "CreateDate"));
     row->setType(advertisementKind(ad));
     row->setPhotoStr(storedText(ad, "cover"));
@@ -54,6 +49,19 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
     row->setAdress(storedText(ad, "link"));
     row->setTextTitle(storedText(ad, "ProductName"));
     row->setTextArticle(storedText(ad, "abs"));
+}
+
+void RequestManager::insertOneListADmodelWithADDic(const platform::Json& ad) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertOneListADmodelWithADDic(ad));
+    if (!context()) return;
+    feedads::addQuestionListRow(*context(), ad);
+    saveOrKeepPending(*context());
+}
+
+void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) {
+    YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleADmodelWithADDic(ad));
+    if (!context()) return;
+    feedads::addArticleListRow(*context(), ad);
     saveOrKeepPending(*context());
 }
 

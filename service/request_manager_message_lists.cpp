@@ -94,7 +94,7 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
     row.setQuestionID(target.questionID);
     row.setCropID(target.cropID);
     row.setTime(messageTimeText(storedText(item, "ReceiveDate")));
-    row.setText(storedTextField(item, "contents"));
+    setStoredTextField(row, NotifyMessageModel::Key::text, item, "contents");
     row.setOtherKey1(storedText(item, "ID"));
     const std::string path = storedText(item, "path");
     row.setImage(platform::utf16Length(path) >= 11 ? staticResourceHost() + path : std::string());
@@ -106,7 +106,7 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
 
 namespace {
 
-// Stores the chat rows of a page.
+// Stores the chat rows of a page, in one save.
 void storeChatList(RequestManager& m, const platform::Json& items, bool withIdentity) {
     if (!m.context()) return;
     for (const auto& item : items) {
@@ -117,12 +117,12 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
         row->setPersonID(storedText(item, "ID"));
         row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
-        row->setMessage(storedTextField(item, "message"));
+        setStoredTextField(*row, NoteMessageModel::Key::message, item, "message");
         row->setName(storedTextField(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
-        saveOrKeepPending(*m.context());
     }
+    saveOrKeepPending(*m.context());
 }
 
 // What tells the five lists apart; everything else about loading a page is the same.
@@ -219,17 +219,17 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
                 if (block) block(false);
                 return;
             }
-            const platform::Json items = *entries;
-            if (list.setMore) (m.unReadMessagesManager().get()->*list.setMore)(offersMore(items));
+            if (list.setMore) (m.unReadMessagesManager().get()->*list.setMore)(offersMore(*entries));
             if (pageIndex != "1") {
-                list.store(m, items, false);
+                list.store(m, *entries, false);
                 if (block) block(true);
                 return;
             }
-            (m.*list.deleteRows)(std::string(list.kind), [&m, &list, items, block](bool deleted) {
-                if (deleted) list.store(m, items, true);
-                if (block && (deleted || list.reportsFailedDelete)) block(deleted);
-            });
+            // The old rows go at once (on the main thread the delete runs before it returns).
+            bool deleted = false;
+            (m.*list.deleteRows)(std::string(list.kind), [&deleted](bool ok) { deleted = ok; });
+            if (deleted) list.store(m, *entries, true);
+            if (block && (deleted || list.reportsFailedDelete)) block(deleted);
         },
         replyblocks::noOnFailure(block));
 }
@@ -281,8 +281,8 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
         row->setName(storedTextField(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        saveOrKeepPending(*context());
     }
+    saveOrKeepPending(*context());
 }
 
 void RequestManager::insertConcernListWithArr(const platform::Json& items) {
@@ -300,8 +300,8 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
         row->setName(storedTextField(item, "NickName"));
         row->setOtherKey3(storedText(item, "Identities"));
         row->setAdress(shortSenderAddress(item));
-        saveOrKeepPending(*context());
     }
+    saveOrKeepPending(*context());
 }
 
 // --- rows of the notices and invitations ---
@@ -317,11 +317,11 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
         row->setMessageType(std::string(kind.messageType));
         if (kind.message) row->setMessage(std::string(kind.message));
         if (std::string_view(kind.messageType) == "note")
-            row->setReplyText(storedTextField(item, "ReplyContent"));
+            setStoredTextField(*row, NotifyMessageModel::Key::replyText, item, "ReplyContent");
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        saveOrKeepPending(*context());
     }
+    saveOrKeepPending(*context());
 }
 
 void RequestManager::insertInviteListArr(const platform::Json& items) {
@@ -335,6 +335,6 @@ void RequestManager::insertInviteListArr(const platform::Json& items) {
         row->setMessage(std::string("邀请我回答问题"));
         row->setOtherKey2(shortSenderAddress(item));
         row->setOtherKey3(storedText(item, "Identities"));
-        saveOrKeepPending(*context());
     }
+    saveOrKeepPending(*context());
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/feed_ad_rows.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/question_post_marks.h"
@@ -71,15 +72,23 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setAdress1(shortAddressOrDefault(addressPart(platform::member(user, "Province")),
                                              addressPart(platform::member(user, "City")), false, 1));
     row.setReplayCount1(storedText(question, "ReplyCount"));
-    const std::string contents = storedTextField(question, "contents");
-    row.setText1(source == Source::feed ? platform::replaceAll(contents, " ", "") : contents);
+    // A feed row drops the text's spaces.
+    const Json* contents = platform::member(question, "contents");
+    if (source == Source::feed && contents && contents->is_string() &&
+        contents->get_ref<const std::string&>().find(' ') != std::string::npos) {
+        std::string text = contents->get<std::string>();
+        std::erase(text, ' ');
+        row.setText1(std::move(text));
+    } else {
+        setStoredTextField(row, ListModel::Key::text1, contents);
+    }
     row.setIsAnswer(storedText(question, "isanswer"));
     row.setIsConcemed(userText("IsConcemed"));
     row.setContenKey1(storedText(question, "UpperFlag"));
     row.setBestReplay1(userText("IsRecommended"));
     row.setAttribute1(userText("ForbiddenFlag"));
     const Json* confirm = platform::member(question, "confirm");
-    if (platform::utf16Length(storedText(confirm)) >= 7) {
+    if (!platform::storedTextIsShorterThan(confirm, 7)) {
         row.setConfirm1(storedTextField(platform::member(confirm, "Name")));
         row.setOtherKey2(storedText(platform::member(confirm, "DiseaseID")) + "&" +
                          storedText(platform::member(confirm, "flag")));
@@ -125,7 +134,7 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
         [this, pageIndex, cropID, block](const ServiceReply& reply) {
             const Json* datas = reply.datas();
             // Missing, null, an empty list, or anything that is no list: an empty page.
-            if (!datas || platform::utf16Length(storedText(datas)) < kEmptyPageLength || !datas->is_array() ||
+            if (!datas || platform::storedTextIsShorterThan(datas, kEmptyPageLength) || !datas->is_array() ||
                 datas->empty()) {
                 if (block) block(true);
                 return;
@@ -179,14 +188,14 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     for (const auto& element : questions) {
         if (!element.is_object()) continue;
         if (const Json* ad = advertisementOf(element)) {
-            insertOneListADmodelWithADDic(*ad);
+            feedads::addQuestionListRow(*context(), *ad);
             continue;
         }
         auto row = context()->insertNewObject<ListModel>();
         fillQuestionRow(*row, element, Source::feed);
-        // Each row is saved on its own.
-        saveOrKeepPending(*context());
     }
+    // The page's rows go to the store in one save.
+    saveOrKeepPending(*context());
 }
 
 void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {

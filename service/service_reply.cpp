@@ -2,7 +2,7 @@
 
 #include "service/stored_text.h"
 
-ServiceReply::ServiceReply(std::string body) : body_(std::move(body)), json_(platform::parseJson(body_)) {}
+ServiceReply::ServiceReply(const std::string& body) : json_(platform::parseJson(body)) {}
 
 const platform::Json* ServiceReply::object() const {
     return json_ && json_->is_object() ? &*json_ : nullptr;

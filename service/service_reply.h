@@ -11,9 +11,9 @@
 
 class ServiceReply {
   public:
-    explicit ServiceReply(std::string body);
+    // Reads the body; the reply keeps only what it read, not the bytes.
+    explicit ServiceReply(const std::string& body);
 
-    const std::string& body() const { return body_; }
     // The parsed body, whatever its top level; null when the body is not JSON.
     const platform::Json* json() const { return json_ ? &*json_ : nullptr; }
     // The reply object; null when the body is not JSON or not an object.
@@ -40,6 +40,5 @@ class ServiceReply {
     const platform::Json* listPageEntries(const char* inDatas = nullptr) const;
 
   private:
-    std::string body_;
     std::optional<platform::Json> json_;
 };

@@ -1,6 +1,7 @@
 #include "service/stored_text.h"
 
 #include "platform/foundation/text.h"
+#include "platform/store/managed_object.h"
 
 const std::vector<std::string> kAddressWords = {
     "自治区", "回族",   "壮族",     "维吾尔", "朝鲜族", "哈尼族", "彝族",   "土家族", "苗族",
@@ -24,6 +25,18 @@ bool serverFlagIs(const platform::Json* value, std::string_view flag) {
 
 bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_view flag) {
     return serverFlagIs(platform::member(obj, key), flag);
+}
+
+void setStoredTextField(platform::ManagedObject& row, std::string_view key, const platform::Json* value) {
+    if (value && value->is_string())
+        row.setValue_forKey(std::string_view(value->get_ref<const std::string&>()), key);
+    else
+        row.setValue_forKey(std::string_view(storedTextField(value)), key);
+}
+
+void setStoredTextField(platform::ManagedObject& row, std::string_view key, const platform::Json& obj,
+                        std::string_view member) {
+    setStoredTextField(row, key, platform::member(obj, member));
 }
 
 std::string nickNameOrDefault(std::string_view name) {
@@ -50,7 +63,9 @@ std::string shortAddress(std::string_view province, std::string_view city, bool 
     std::string rest = withSpace ? " " + std::string(city) : std::string(city);
     rest = platform::replaceAll(rest, province, "");
     std::string address = std::string(province) + rest;
-    for (const auto& word : kAddressWords) address = platform::replaceAll(address, word, "");
+    // Most addresses hold none of the words: only a word found makes a new text.
+    for (const auto& word : kAddressWords)
+        if (address.find(word) != std::string::npos) address = platform::replaceAll(address, word, "");
     return address;
 }
 

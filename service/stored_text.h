@@ -8,6 +8,10 @@
 
 #include "platform/foundation/json.h"
 
+namespace platform {
+class ManagedObject;
+}
+
 // The name shown for a person without a usable name or address.
 inline constexpr const char* kDefaultNickName = "岚禾网友";
 
@@ -21,6 +25,11 @@ using platform::storedText;
 // text, never as its description. Absent and null keep their stored forms "(null)" and "<null>".
 std::string storedTextField(const platform::Json* value);
 std::string storedTextField(const platform::Json& obj, std::string_view key);
+// Sets the text attribute `key` of `row` to storedTextField(value), a string of the reply copied
+// straight into the row: a long text (a question, an answer, a message) is copied once, not twice.
+void setStoredTextField(platform::ManagedObject& row, std::string_view key, const platform::Json* value);
+void setStoredTextField(platform::ManagedObject& row, std::string_view key, const platform::Json& obj,
+                        std::string_view member);
 
 // Whether a server flag ("1" yes, "0" no, "-1" an item of the user's own) has the value `flag`, the
 // flag read as text or number alike: 0, 0.0 and "0" are the same flag (true/false count as "1"/"0",

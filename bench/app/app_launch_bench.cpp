@@ -14,6 +14,10 @@
 // home screen to settle and quits, and with a bare `quit`: the first is the whole process from exec
 // to the home screen settled (and its exit), with its peak memory; the second, in the same run, is
 // the floor every run of the runner pays (loading its libraries, the sample server's start and stop).
+//
+// The page pairs start the runner with a script that opens a list whose first page the sample server
+// answers with a page of 2,000 rows or one holding a 5 MB question, against the same script with a
+// page of 20 ordinary rows: the difference is what the page's size costs, through the runner.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -31,10 +35,12 @@
 #include <sstream>
 
 #include "bench/common/bench_ratios.h"
+#include "bench/common/reply_pages.h"
 #include "common/app_links.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/process_memory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -295,13 +301,17 @@ BENCHMARK(BM_ColdProcessWithoutLaunch)->UseManualTime()->Unit(benchmark::kMillis
 
 // --- the runner, whole process ---
 
-void runner(benchmark::State& state, const std::string& script) {
+// `files` are written beside the script (name, bytes). The app home stays between the runs (as on a
+// device) unless `freshHome`.
+void runner(benchmark::State& state, const std::string& script,
+            const std::vector<std::pair<std::string, std::string>>& files = {}, bool freshHome = false) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("yzt-bench-runner-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto file = folder / "script.yzt";
     std::ofstream(file) << script;
+    for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
     const auto home = folder / "home";
     // The runner writes its own peak (ru_maxrss of a child spawned from this large process would count
     // this process's size).
@@ -309,6 +319,7 @@ void runner(benchmark::State& state, const std::string& script) {
     ::setenv("YZT_PEAK_MEMORY_FILE", peakFile.c_str(), 1);
     double processCpu = 0, peakMiB = 0;
     for (auto _ : state) {
+        if (freshHome) std::filesystem::remove_all(home);
         const auto begin = std::chrono::steady_clock::now();
         ProcessUsage used;
         if (runProcess({YZT_RUNNER_PATH, "--script", file.string(), "--out", (folder / "out").string()}, home,
@@ -343,9 +354,59 @@ void BM_RunnerBareQuit(benchmark::State& state) {
 BENCHMARK(BM_RunnerLaunchScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// --- a page's reply through the runner, whole process ---
+// The runner launches the app signed in on a fresh app home, the sample server answers the list's
+// first page with the page given, the list's tab is opened and the page's rows are seen on it; each
+// page beside its twin of 20 ordinary rows in the same run. The difference is what the page's size costs on
+// its way (the runner reading the file and the sample server sending it included).
+
+const char* const kSignedIn = "screen 375x667\ndefaults uid sample-login-key-10001\ndefaults UID 10001\n";
+
+void questionPageThroughRunner(benchmark::State& state, replypages::Page page) {
+    runner(state,
+           std::string(kSignedIn) +
+               "reply ashx/bbs_Card.ashx/ listios @page.json\ntap 问专家\nexpect "
+               "~大棚黄瓜叶片正面出现黄色多角形病斑\nquit\n",
+           {{"page.json", replypages::questionPage(page)}}, true);
+}
+void noticesPageThroughRunner(benchmark::State& state, replypages::Page page) {
+    runner(state,
+           std::string(kSignedIn) +
+               "reply ashx/sys/sys_message.ashx list @page.json\ntap 消息\nwait 1\ntap 通知\nwait 1\nexpect "
+               "~植保站王工\nquit\n",
+           {{"page.json", replypages::noticesPage(page)}}, true);
+}
+
+BENCHMARK_CAPTURE(questionPageThroughRunner, ordinary, replypages::Page::ordinary)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(questionPageThroughRunner, hugeQuestion, replypages::Page::hugeQuestion)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(questionPageThroughRunner, manyRows, replypages::Page::manyRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(noticesPageThroughRunner, ordinary, replypages::Page::ordinary)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(noticesPageThroughRunner, manyRows, replypages::Page::manyRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 }  // namespace
 
+static std::string pageThroughRunner(const std::string& list, const std::string& page) {
+    return list + "PageThroughRunner/" + page + "/iterations:10/manual_time";
+}
+
 int main(int argc, char** argv) {
+    // The process as the runner sets its up (the cold launches' children included).
+    platform::keepFreedMemoryForReuse();
     if (argc == 3 && std::string(argv[1]) == "--launch-child") return launchChild(argv[2]);
     gSelf = std::filesystem::canonical("/proc/self/exe").string();
     const std::string out = "BM_ColdLaunchToFirstFrameSignedOut/iterations:15/manual_time";
@@ -359,5 +420,14 @@ int main(int argc, char** argv) {
          benchratios::Pair(script, bare, "≤ 100 ms").asFigure(),
          benchratios::Pair(script, bare, "≤ 37 MiB").asFigure().onCounter("peak_rss_mib"),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
-         benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms")});
+         benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms"),
+         benchratios::Pair(pageThroughRunner("question", "hugeQuestion"),
+                           pageThroughRunner("question", "ordinary"), "≤ 100 ms")
+             .asDifference(),
+         benchratios::Pair(pageThroughRunner("question", "manyRows"),
+                           pageThroughRunner("question", "ordinary"), "≤ 100 ms")
+             .asDifference(),
+         benchratios::Pair(pageThroughRunner("notices", "manyRows"), pageThroughRunner("notices", "ordinary"),
+                           "≤ 100 ms")
+             .asDifference()});
 }

@@ -10,16 +10,33 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/json.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
 std::optional<std::string> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
+    // A regular file goes in one read into a string of its size, with room behind it for a JSON
+    // reader to read ahead (most files read are JSON), instead of a buffer grown and copied as it
+    // fills; whatever the file gained since its size was taken follows.
+    std::string bytes;
+    std::error_code error;
+    const auto size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
+    if (!error && size > 0) {
+        bytes.reserve(size + kJsonReadAhead);
+        bytes.resize(size);
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        if (in.bad()) return std::nullopt;
+        in.clear();
+    }
+    std::ostringstream rest;
+    rest << in.rdbuf();
     if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+    bytes += std::move(rest).str();
+    return bytes;
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include "platform/foundation/json.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "platform/foundation/text.h"
 
@@ -41,11 +44,116 @@ size_t jsonNestingDepth(std::string_view bytes) {
     return deepest;
 }
 
-std::optional<Json> parseJson(std::string_view bytes) {
+namespace {
+
+static_assert(kJsonReadAhead >= simdjson::SIMDJSON_PADDING);
+
+// Documents up to this size are read by one parser kept per thread, whose buffers then serve the
+// next one; a larger document gets a parser of its own, so that no thread keeps buffers the size of
+// the largest reply it ever read.
+constexpr size_t kKeptParserBytes = 256 * 1024;
+
+// The slow reader, and the judge of every text the fast one refuses: nlohmann's own parser after a
+// bracket count, so that nothing nested deeper than kMaxJsonDepth is ever built.
+std::optional<Json> parseSlowly(std::string_view bytes) {
     if (jsonNestingDepth(bytes) > kMaxJsonDepth) return std::nullopt;
     Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+// The value nlohmann's parser gives for a document simdjson has read (and so checked in full:
+// structure, UTF-8, escapes, numbers), built level by level; false when the document nests arrays
+// and objects deeper than kMaxJsonDepth. `depth` counts the arrays and objects around `element`.
+bool buildValue(simdjson::dom::element element, Json& out, size_t depth) {
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+        case Type::ARRAY: {
+            if (depth >= kMaxJsonDepth) return false;
+            simdjson::dom::array items;
+            if (element.get(items) != simdjson::SUCCESS) return false;
+            out = Json::array();
+            auto& array = out.get_ref<Json::array_t&>();
+            array.reserve(items.size());
+            for (simdjson::dom::element item : items)
+                if (!buildValue(item, array.emplace_back(), depth + 1)) return false;
+            return true;
+        }
+        case Type::OBJECT: {
+            if (depth >= kMaxJsonDepth) return false;
+            simdjson::dom::object fields;
+            if (element.get(fields) != simdjson::SUCCESS) return false;
+            out = Json::object();
+            auto& object = out.get_ref<Json::object_t&>();
+            for (simdjson::dom::key_value_pair field : fields) {
+                // A key given twice keeps its last value, as with nlohmann's parser.
+                Json& slot = object[std::string(field.key)];
+                slot = Json();
+                if (!buildValue(field.value, slot, depth + 1)) return false;
+            }
+            return true;
+        }
+        case Type::STRING:
+            out = std::string(element.get_string().value_unsafe());
+            return true;
+        case Type::INT64: {
+            // nlohmann's kinds: a number without a minus sign is unsigned.
+            const int64_t number = element.get_int64().value_unsafe();
+            if (number >= 0)
+                out = static_cast<uint64_t>(number);
+            else
+                out = number;
+            return true;
+        }
+        case Type::UINT64:
+            out = element.get_uint64().value_unsafe();
+            return true;
+        case Type::DOUBLE:
+            out = element.get_double().value_unsafe();
+            return true;
+        case Type::BOOL:
+            out = element.get_bool().value_unsafe();
+            return true;
+        case Type::NULL_VALUE:
+            out = nullptr;
+            return true;
+    }
+    return false;
+}
+
+// Reads `bytes` with simdjson, which reads up to SIMDJSON_PADDING bytes past them: `spare` says how
+// many follow the bytes in their own buffer; with fewer, the parser reads a copy with room behind it.
+std::optional<Json> parseFast(std::string_view bytes, size_t spare) {
+    thread_local simdjson::dom::parser keptParser;
+    std::unique_ptr<simdjson::dom::parser> ownParser;
+    simdjson::dom::parser* parser = &keptParser;
+    if (bytes.size() > kKeptParserBytes) {
+        ownParser = std::make_unique<simdjson::dom::parser>();
+        parser = ownParser.get();
+    }
+    simdjson::dom::element root;
+    if (parser->parse(bytes.data(), bytes.size(), spare < simdjson::SIMDJSON_PADDING).get(root) !=
+        simdjson::SUCCESS)
+        // A refusal may still be JSON that nlohmann takes (an integer past 64 bits, which it reads as
+        // a float; a byte-order mark): the slow reader judges.
+        return parseSlowly(bytes);
+    Json value;
+    if (!buildValue(root, value, 0)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view bytes) {
+    return parseFast(bytes, 0);
+}
+
+std::optional<Json> parseJson(const std::string& bytes) {
+    return parseFast(bytes, bytes.capacity() - bytes.size());
+}
+
+std::optional<Json> parseJson(const char* bytes) {
+    return parseFast(bytes, 0);
 }
 
 std::string writeJson(const Json& value, bool pretty) {
@@ -157,6 +265,19 @@ std::optional<std::string> optionalText(const Json* value) {
 
 std::optional<std::string> optionalText(const Json& obj, std::string_view key) {
     return optionalText(member(obj, key));
+}
+
+bool storedTextIsShorterThan(const Json* value, size_t units) {
+    // "(\n)" and "{\n}"; "(\n    1\n)" is the shortest text of a list that holds anything, and a
+    // dictionary's is longer ("{\n    k = 1;\n}").
+    constexpr size_t kEmptyCollection = 3;
+    constexpr size_t kShortestFilledCollection = 9;
+    if (value && value->is_structured()) {
+        if (value->empty()) return kEmptyCollection < units;
+        if (units <= kShortestFilledCollection) return false;
+    }
+    if (value && value->is_string()) return utf16Length(value->get_ref<const std::string&>()) < units;
+    return utf16Length(storedText(value)) < units;
 }
 
 const Json* member(const Json& obj, std::string_view key) {

@@ -18,9 +18,19 @@ using Json = nlohmann::json;
 // before any of them can run out of stack.
 inline constexpr size_t kMaxJsonDepth = 256;
 
+// Bytes a JSON text may have behind it, inside its string's capacity, for parseJson to read it where
+// it lies: the parser reads ahead in blocks of this size (what it finds there does not matter).
+inline constexpr size_t kJsonReadAhead = 64;
+
 // Reads raw bytes as JSON; a bare string or number at the top level is accepted. Anything that is
-// not JSON, or that nests arrays and objects deeper than kMaxJsonDepth, gives nullopt.
+// not JSON (invalid UTF-8 and numbers out of a double's range included), or that nests arrays and
+// objects deeper than kMaxJsonDepth, gives nullopt. The value and what is refused are those of
+// nlohmann's parser; simdjson reads the text, and a text it refuses goes to nlohmann's parser.
+// Bytes in a string whose capacity leaves kJsonReadAhead bytes after them are read in place;
+// other bytes are copied first.
 std::optional<Json> parseJson(std::string_view bytes);
+std::optional<Json> parseJson(const std::string& bytes);
+std::optional<Json> parseJson(const char* bytes);
 // How deep the arrays and objects of a JSON text nest (brackets inside strings do not count); text
 // that is not JSON still gets a figure.
 size_t jsonNestingDepth(std::string_view bytes);
@@ -47,6 +57,10 @@ std::string shownText(const Json* value);
 std::string shownText(const Json& obj, std::string_view key);
 std::optional<std::string> optionalText(const Json* value);
 std::optional<std::string> optionalText(const Json& obj, std::string_view key);
+// Whether storedText(value) has fewer than `units` UTF-16 units, told without writing a long text
+// out: a string is counted where it lies, and a list or dictionary that holds anything describes
+// itself in at least 9 units.
+bool storedTextIsShorterThan(const Json* value, size_t units);
 
 // --- safe access: a missing member or a wrong type gives null / the fallback, never an exception ---
 

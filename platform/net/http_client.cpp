@@ -14,6 +14,7 @@
 
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 
@@ -116,10 +117,26 @@ struct Transfer {
         if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;
         {
             std::lock_guard lock(transfer->bodyMutex);
-            transfer->response.body.append(data, size * count);
+            std::string& body = transfer->response.body;
+            // The announced length is taken at once, with room for a JSON reader to read ahead: the
+            // body is neither copied as it grows nor copied again to be read.
+            if (body.empty())
+                if (const int64_t announced = transfer->announcedLength(); announced > 0)
+                    body.reserve(std::min(static_cast<size_t>(announced), transfer->maxBodyBytes) +
+                                 kJsonReadAhead);
+            body.append(data, size * count);
         }
         transfer->reportProgress();
         return size * count;
+    }
+
+    // The body length the server announced; -1 when it announced none, or sent the body compressed.
+    int64_t announcedLength() const {
+        auto length = response.headers.find("content-length");
+        if (length == response.headers.end() || response.headers.count("content-encoding")) return -1;
+        char* end = nullptr;
+        const long long announced = std::strtoll(length->second.c_str(), &end, 10);
+        return end && *end == 0 && announced >= 0 ? announced : -1;
     }
 
     // I/O thread: posts the bytes received so far to the progress handler of a successful reply.
@@ -131,13 +148,7 @@ struct Transfer {
             std::lock_guard lock(mutex);
             if (cancelled || !progress) return;
         }
-        int64_t expected = -1;
-        auto length = response.headers.find("content-length");
-        if (length != response.headers.end() && !response.headers.count("content-encoding")) {
-            char* end = nullptr;
-            const long long announced = std::strtoll(length->second.c_str(), &end, 10);
-            if (end && *end == 0 && announced >= 0) expected = announced;
-        }
+        const int64_t expected = announcedLength();
         const auto received = static_cast<int64_t>(response.body.size());
         dispatchMain([weak = self, received, expected] {
             auto transfer = weak.lock();

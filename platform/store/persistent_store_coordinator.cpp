@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "platform/store/log_checkpoints.h"
 #include "platform/store/sqlite_database.h"
 #include "platform/store/store_error.h"
 
@@ -81,6 +82,10 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
     store->db_ = std::move(*db);
     if (auto prepared = store->prepareFile(); !prepared) return storeOpenError(prepared.error());
     if (auto matched = store->matchSchema(); !matched) return storeOpenError(matched.error());
+    // A save that leaves a long log asks for a checkpoint instead of running it itself.
+    store->checkpoints_ = std::make_unique<LogCheckpoints>(path);
+    store->db_->onLogCommit(
+        [checkpoints = store->checkpoints_.get()](int pages) { checkpoints->committed(pages); });
     return store;
 }
 
@@ -306,11 +311,21 @@ Result<bool> PersistentStoreCoordinator::selectRow(const EntityDescription& enti
     int failed = 0;
     const bool found = stmt->step(&failed);
     if (found) {
-        values.reset(entity.attributes().size());
-        for (size_t i = 0; i < values.size(); ++i) values.set(i, stmt->columnView(static_cast<int>(i + 1)));
+        // One block sized for all the row's texts at once: a huge text is copied once, not moved
+        // again by the values read after it.
+        const size_t count = entity.attributes().size();
+        size_t bytes = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (auto value = stmt->columnView(static_cast<int>(i + 1))) bytes += value->size();
+        values.reset(count, bytes);
+        for (size_t i = 0; i < count; ++i) values.set(i, stmt->columnView(static_cast<int>(i + 1)));
     }
     if (auto done = finishStatement(*db_, *stmt, failed); !done) return done.error();
     return found;
+}
+
+void PersistentStoreCoordinator::waitForLogCheckpoint() {
+    if (checkpoints_) checkpoints_->waitUntilDone();
 }
 
 Result<void> PersistentStoreCoordinator::beginTransaction(std::chrono::milliseconds lockWait) {

@@ -18,6 +18,7 @@
 
 namespace platform {
 
+class LogCheckpoints;
 class SqliteDatabase;
 class SqliteStatement;
 
@@ -97,6 +98,9 @@ class PersistentStoreCoordinator {
         bool operator==(const FileVersion&) const = default;
     };
     FileVersion fileVersion();
+    // Waits until the copy of the log back into the file that a commit asked for has run (a
+    // commit does not wait for it).
+    void waitForLogCheckpoint();
     // Begins a write transaction: takes the file's write lock, waiting up to `lockWait` while another
     // holder has it (SQLite's busy error after that; see isLockHeldElsewhere).
     Result<void> beginTransaction(std::chrono::milliseconds lockWait = kWriteLockWait);
@@ -130,6 +134,8 @@ class PersistentStoreCoordinator {
     std::chrono::milliseconds busyTimeout_{kDefaultBusyTimeout};
     std::vector<EntityStatements> statements_;
     uint64_t commits_ = 0;
+    // Copies the log back off the saving thread; ends before the connection closes.
+    std::unique_ptr<LogCheckpoints> checkpoints_;
 };
 
 }  // namespace platform

@@ -13,6 +13,8 @@ namespace {
 // A new row's texts start with room for this many bytes, so a typical row grows once or twice, not
 // per value.
 constexpr size_t kFirstRowBytes = 256;
+// At most this much room beyond what a growing row needs.
+constexpr size_t kRowSlackBytes = 64 * 1024;
 
 [[noreturn]] void tooMuchText() {
     throw std::length_error("a row holds less than 4 GiB of text");
@@ -151,8 +153,12 @@ void RowValues::grow(size_t extra) {
         unused_ = 0;
         return;
     }
+    // Room for twice what the row needs, so that a growing row moves seldom; past what a typical row
+    // holds, for what it needs and a little more, so that a row with one huge text (a 5 MB question)
+    // is neither doubled nor moved again for the short values set after it.
+    const size_t needed = used_ + extra;
     const size_t room =
-        std::min(std::max({used_ + extra, kFirstRowBytes, 2 * textCapacity()}), kMostTextBytes);
+        std::min(std::max(needed + std::min(needed, kRowSlackBytes), kFirstRowBytes), kMostTextBytes);
     void* block = std::realloc(block_, slotBytes + room);
     if (!block) throw std::bad_alloc();
     block_ = block;

@@ -124,6 +124,18 @@ Result<void> SqliteDatabase::run(const std::string& sql) {
     return result;
 }
 
+void SqliteDatabase::onLogCommit(std::function<void(int logPages)> committed) {
+    logCommitted_ = std::move(committed);
+    // A hook of our own replaces SQLite's automatic checkpoint (itself such a hook).
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteDatabase*>(self)->logCommitted_(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
 Error SqliteDatabase::lastError(int code) const {
     if (code == 0) return sqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
     return sqliteError(code, sqlite3_errstr(code));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ class SqliteDatabase {
     // Runs a kept statement without parameters or results (a transaction's begin or commit, run
     // on every save: parsed once, not on each run as exec() does).
     Result<void> run(const std::string& sql);
+    // Calls `committed` on this connection's thread after each commit that wrote to the
+    // write-ahead log, with the pages the log then holds; SQLite then leaves the log to be copied
+    // back by whoever `committed` asks, instead of doing it inside the commit.
+    void onLogCommit(std::function<void(int logPages)> committed);
     // The error for SQLite's last failure on this connection, or for an explicit result code.
     Error lastError(int code = 0) const;
     int64_t lastInsertRowId() const;
@@ -76,6 +81,7 @@ class SqliteDatabase {
     explicit SqliteDatabase(sqlite3* db) : db_(db) {}
     sqlite3* db_;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+    std::function<void(int)> logCommitted_;
 };
 
 }  // namespace platform

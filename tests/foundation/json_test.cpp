@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/text.h"
+
 using namespace platform;
 
 TEST(JsonTest, StoredTextOfReplyValues) {
@@ -156,4 +162,209 @@ TEST(JsonTest, DeepNestingIsRefusedBeforeAnythingRecurses) {
     const std::string inText = "[\"" + std::string(7000, '[') + "\\\"" + std::string(7000, '{') + "\"]";
     EXPECT_EQ(jsonNestingDepth(inText), 1u);
     EXPECT_TRUE(parseJson(inText));
+}
+
+namespace {
+
+// What parseJson promised before it read with simdjson: nlohmann's parser after the bracket count.
+std::optional<Json> nlohmannReading(std::string_view bytes) {
+    if (jsonNestingDepth(bytes) > kMaxJsonDepth) return std::nullopt;
+    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+// Equal values of equal kinds all the way down (Json's == takes 1 and 1.0 for equal). Zero is the
+// one number whose kind may differ: "-0" is nlohmann's signed zero and the fast reader's unsigned one.
+bool sameValue(const Json& a, const Json& b) {
+    if (a.is_number_integer() && b.is_number_integer() && a == 0 && b == 0) return true;
+    if (a.type() != b.type()) return false;
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!b.contains(it.key()) || !sameValue(it.value(), b[it.key()])) return false;
+        return true;
+    }
+    if (a.is_number_float()) return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+    return a == b;
+}
+
+// parseJson of `bytes`, as a view, as a string with room to read ahead, and as one without, against
+// nlohmann's reading: the same refusals and the same values.
+void expectReadAsNlohmannDoes(const std::string& bytes) {
+    const std::optional<Json> expected = nlohmannReading(bytes);
+    std::string roomy;
+    roomy.reserve(bytes.size() + kJsonReadAhead);
+    roomy = bytes;
+    std::string tight = bytes;
+    tight.shrink_to_fit();
+    for (const std::optional<Json>& read :
+         {parseJson(std::string_view(bytes)), parseJson(roomy), parseJson(tight)}) {
+        ASSERT_EQ(read.has_value(), expected.has_value()) << (expected ? "refused" : "accepted");
+        if (expected) {
+            EXPECT_TRUE(sameValue(*read, *expected)) << writeJson(*read, false);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(JsonTest, ReadsEveryTextAsNlohmannsParserDoes) {
+    const std::string big(300 * 1024, 'x');  // past the size one parser per thread keeps
+    const std::string cases[] = {
+        // numbers: kinds, edges of every integer kind, past them, out of a double's range, below it
+        "0",
+        "-0",
+        "-0.0",
+        "7",
+        "-7",
+        "1.0",
+        "1e2",
+        "1E+2",
+        "-1.5e-3",
+        "01",
+        "-",
+        "1.",
+        ".5",
+        "1e",
+        "+1",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775809",
+        "66666666666666666666",
+        "123456789012345678901234567890",
+        "1e308",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "1e309",
+        "1e999",
+        "-1e999",
+        "1e-400",
+        "0.1e-999999",
+        "4.9e-324",
+        "[1e999]",
+        R"({"n":1e999})",
+        "1e0000000000000000000000001",
+        "0.30000000000000004",
+        "123456789012345678901234567890.5",
+        // strings: escapes, surrogates, control characters, invalid UTF-8 in every form
+        R"("a\"b\\c\/d\b\f\n\r\t")",
+        R"("\u00e9\u4e2d\ud83d\ude00")",
+        R"("\ud800")",
+        R"("\udc00")",
+        R"("\ud800\u0041")",
+        R"("\u12")",
+        R"("\x41")",
+        "\"a\tb\"",
+        "\"a\x01\"",
+        "\"\x7f\"",
+        R"("\u0000")",
+        "\"\xe4\xb8\xad\"",
+        "\"\xe4\xb8\"",
+        "\"\xff\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xef\xbf\xbe\"",
+        "{\"\xe4\xb8\xad\":1}",
+        "{\"\xff\":1}",
+        // structure
+        "",
+        " ",
+        "null",
+        "true",
+        "false",
+        "nul",
+        "truex",
+        "[true false]",
+        "[1,]",
+        "[,1]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{1:1}",
+        "{\"a\":1,\"a\":[2]}",
+        "[1] x",
+        " [1, 2] ",
+        "\t{\"a\":\r\n[]}\n",
+        "\f1",
+        "\xef\xbb\xbf{}",
+        "{}\x00",
+        std::string("[1]\0", 4),
+        "[\"" + big + "\"]",
+        "[\"" + big + "\\n\"]",
+        "[\"" + big + "\xff\"]",
+        // nesting at the limit and past it
+        std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'),
+        std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']'),
+        "{\"a\":" + std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']') + "}",
+        std::string(2000, '[') + std::string(2000, ']'),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size() > 80 ? bytes.substr(0, 80) + "…" : bytes);
+        expectReadAsNlohmannDoes(bytes);
+    }
+}
+
+// Replies damaged byte by byte (each byte replaced by a character that matters to a JSON reader,
+// dropped or doubled) are refused, or read, exactly as nlohmann's parser does.
+TEST(JsonTest, DamagedRepliesAreReadAsNlohmannsParserDoes) {
+    const std::string replies[] = {
+        R"({"code":"200","datas":[{"ID":1101,"contents":"大棚黄瓜\n叶片\"病斑\"","n":-1.5e-3,"ok":true,"no":null,)"
+        R"("photo":[{"PhotoPath":"a\/b.png"}],"big":18446744073709551615,"u":"\u00e9\ud83d\ude00"}],"message":""})",
+        R"([0,-0,1e5,{"a":{"b":[[],{}]}},"\t",false])",
+    };
+    const char replacements[] = {'"',    '\\',   '{',    '}',    '[',    ']',    ',',   ':', '0',
+                                 '9',    '-',    '+',    'e',    '.',    'u',    'n',   ' ', '\n',
+                                 '\x00', '\x1f', '\x7f', '\x80', '\xc0', '\xe4', '\xff'};
+    for (const std::string& reply : replies) {
+        for (size_t at = 0; at < reply.size(); ++at) {
+            std::vector<std::string> damaged;
+            for (char c : replacements) damaged.push_back(std::string(reply).replace(at, 1, 1, c));
+            damaged.push_back(std::string(reply).erase(at, 1));
+            damaged.push_back(std::string(reply).insert(at, 1, reply[at]));
+            for (const std::string& bytes : damaged) {
+                SCOPED_TRACE(bytes);
+                expectReadAsNlohmannDoes(bytes);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// The short-text test that empty pages and empty advertisements are told by: the same answer as
+// counting the stored text, for every kind of value and for limits around a collection's shortest
+// texts.
+TEST(JsonTest, StoredTextIsShorterThanCountsAsTheStoredText) {
+    const Json values[] = {Json::array(),
+                           Json::array({1}),
+                           Json::array({""}),
+                           Json::array({Json::array()}),
+                           Json::object(),
+                           Json{{"", 1}},
+                           Json{{"k", Json::object()}},
+                           Json(""),
+                           Json("玉米"),
+                           Json("大棚黄瓜叶片正面"),
+                           Json("😀😀"),
+                           Json(7),
+                           Json(-12345),
+                           Json(1.5),
+                           Json(true),
+                           Json(nullptr),
+                           Json(18446744073709551615u)};
+    for (size_t units = 0; units <= 20; ++units) {
+        EXPECT_EQ(storedTextIsShorterThan(nullptr, units), utf16Length(storedText(nullptr)) < units) << units;
+        for (const Json& value : values)
+            EXPECT_EQ(storedTextIsShorterThan(&value, units), utf16Length(storedText(&value)) < units)
+                << writeJson(value, false) << " under " << units;
+    }
 }

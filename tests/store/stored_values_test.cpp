@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,6 +210,29 @@ TEST_F(StoredValuesTest, AFailedSaveKeepsEveryValuePendingForTheNextSave) {
     ASSERT_TRUE(saved) << saved.error().description;
     std::vector<Row> expected{rows[5]};
     expected.insert(expected.end(), rows.begin(), rows.end());
+    expectStored(expected);
+}
+
+// Saves of large rows leave the copy of the log back into the file to a checkpoint off the save;
+// it runs all the same, so the log does not grow with every save, and a fresh connection reads every
+// row after it.
+TEST_F(StoredValuesTest, LargeSavesAreCopiedBackFromTheLogAfterTheSave) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    const std::string wal = path_ + "-wal";
+    // Each save writes some 5 MB to the log, past the 1,000 pages (4 MB) that call for a checkpoint.
+    std::vector<Row> expected;
+    std::uintmax_t largestLog = 0;
+    for (int i = 0; i < 5; ++i) {
+        Row row{"1", std::to_string(i), "0", "2016-05-01T08:00:00", std::string(5 << 20, char('a' + i)), "n"};
+        insertRow(*context, row);
+        ASSERT_TRUE(context->save());
+        expected.push_back(std::move(row));
+        context->persistentStoreCoordinator()->waitForLogCheckpoint();
+        largestLog = std::max(largestLog, std::filesystem::file_size(wal));
+    }
+    // The log starts again from its beginning once it has been copied back: it stays one save long.
+    EXPECT_LT(largestLog, std::uintmax_t(8) << 20);
     expectStored(expected);
 }
 

@@ -6,11 +6,11 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/worker_pool.h"
 #include "tools/sample-server/data_folder.h"
 
@@ -26,14 +26,6 @@ constexpr const char* kUnknownRoute = R"({"code":"404"})";
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return std::move(out).str();
 }
 
 std::string routeTableKey(const std::string& path, const std::string& action) {
@@ -145,7 +137,7 @@ class SampleServer::Impl {
 
     void setReply(const std::string& path, const std::string& action, Reply reply) {
         std::lock_guard lock(mutex_);
-        replies_[routeTableKey(path, action)] = std::move(reply);
+        replies_[routeTableKey(path, action)] = std::make_shared<const Reply>(std::move(reply));
     }
 
     void setReplyWhen(const std::string& path, const std::string& action, const std::string& param,
@@ -310,12 +302,12 @@ class SampleServer::Impl {
     void answer(RecordedRequest record, httplib::Response& res) {
         bool isFile = record.route.starts_with("/static/") || record.route.starts_with("/pages/");
         std::optional<size_t> heldIndex;
-        Reply reply;
+        std::shared_ptr<const Reply> found;
         {
             std::lock_guard lock(mutex_);
-            if (!isFile) reply = lookUp(record);
+            if (!isFile) found = lookUp(record);
             // Picture addresses may also be made with the API root as their static-resource address.
-            if (!isFile && record.method == "GET" && reply.body == kUnknownRoute &&
+            if (!isFile && record.method == "GET" && found->body == kUnknownRoute &&
                 (looksLikeImage(record.route) || looksLikePage(record.route)))
                 isFile = true;
             if (holding_ && !isFile) {
@@ -328,6 +320,7 @@ class SampleServer::Impl {
         changed_.notify_all();
         if (isFile) return serveFile(record, res);
 
+        const Reply& reply = *found;
         if (heldIndex) waitUntilReleased(*heldIndex);
         if (reply.delaySeconds > 0) {
             std::unique_lock lock(mutex_);
@@ -342,7 +335,18 @@ class SampleServer::Impl {
             return;
         }
         if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size()) return holdBody(reply, res);
-        res.set_content(reply.body, reply.contentType);
+        sendBody(std::move(found), res);
+    }
+
+    // A large body goes out from the reply itself, not from a copy of it.
+    static void sendBody(std::shared_ptr<const Reply> reply, httplib::Response& res) {
+        constexpr size_t kCopiedBodyBytes = 64 * 1024;
+        if (reply->body.size() < kCopiedBodyBytes) return res.set_content(reply->body, reply->contentType);
+        const size_t size = reply->body.size();
+        res.set_content_provider(
+            size, reply->contentType, [reply](size_t offset, size_t length, httplib::DataSink& sink) {
+                return sink.write(reply->body.data() + offset, std::min(length, reply->body.size() - offset));
+            });
     }
 
     // Writes the body up to reply.holdBodyAfter, then holds the rest until released. The hold counts
@@ -379,26 +383,27 @@ class SampleServer::Impl {
         return part && part->fileName == variant.value;
     }
 
-    // Caller holds mutex_.
-    Reply lookUp(const RecordedRequest& record) {
-        if (everyReply_) return *everyReply_;
+    // The reply to a request: a stored one shared, not copied. Caller holds mutex_.
+    std::shared_ptr<const Reply> lookUp(const RecordedRequest& record) {
+        if (everyReply_) return std::make_shared<const Reply>(*everyReply_);
         std::string key = routeTableKey(record.route, record.action);
         if (auto next = nextReplies_.find(key); next != nextReplies_.end() && !next->second.empty()) {
-            Reply reply = std::move(next->second.front());
+            auto reply = std::make_shared<const Reply>(std::move(next->second.front()));
             next->second.erase(next->second.begin());
             return reply;
         }
         for (const auto& variant : variants_)
             if (variant.key == key &&
                 (record.param(variant.param) == variant.value || namesFile(record, variant)))
-                return variant.reply;
+                return std::make_shared<const Reply>(variant.reply);
         if (auto it = replies_.find(key); it != replies_.end()) return it->second;
 
         platform::Parameters parameters = record.query;
         parameters.insert(parameters.end(), record.form.begin(), record.form.end());
         if (auto file = data_.replyFile(record.route, record.action, parameters))
-            if (auto bytes = readWholeFile(*file)) return Reply{200, withOwnOrigin(std::move(*bytes))};
-        return Reply{200, kUnknownRoute};
+            if (auto bytes = platform::readFile(*file))
+                return std::make_shared<const Reply>(Reply{200, withOwnOrigin(std::move(*bytes))});
+        return std::make_shared<const Reply>(Reply{200, kUnknownRoute});
     }
 
     // Complete addresses in the data files (advertisement covers and pages) name the app's embedded
@@ -406,7 +411,7 @@ class SampleServer::Impl {
     std::string withOwnOrigin(std::string body) const {
         static constexpr std::string_view kEmbeddedRoot = "http://127.0.0.1:8080";
         const std::string own = baseUrl();
-        if (own == kEmbeddedRoot) return body;
+        if (own == kEmbeddedRoot || body.find(kEmbeddedRoot) == std::string::npos) return body;
         std::string out;
         out.reserve(body.size());
         size_t from = 0;
@@ -444,7 +449,7 @@ class SampleServer::Impl {
             std::lock_guard lock(mutex_);
             file = data_.publicFile(area, relative);
         }
-        std::optional<std::string> bytes = file ? readWholeFile(*file) : std::nullopt;
+        std::optional<std::string> bytes = file ? platform::readFile(*file) : std::nullopt;
         if (!bytes) {
             res.status = 404;
             res.set_content("not found", "text/plain; charset=utf-8");
@@ -463,7 +468,7 @@ class SampleServer::Impl {
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     DataFolder data_;
-    std::map<std::string, Reply> replies_;
+    std::map<std::string, std::shared_ptr<const Reply>> replies_;
     std::vector<Variant> variants_;
     std::map<std::string, std::vector<Reply>> nextReplies_;
     std::optional<Reply> everyReply_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/process_memory.h"
 #include "platform/ui/text/text_measurer.h"
 #include "tools/yzt/runner.h"
 #include "tools/yzt/store_holder.h"
@@ -89,6 +90,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepFreedMemoryForReuse();
     const int status = run(argc, argv);
     reportPeakMemory();
     return status;

@@ -5,13 +5,13 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <variant>
 
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -64,14 +64,6 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
     std::string out;
     for (const auto& line : lines) out += (out.empty() ? "" : separator) + line;
     return out;
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
 }
 
 // Commands that act before the app launches (setup); every other command launches it first.
@@ -381,7 +373,7 @@ void Runner::cmdPhoto(const std::string& arg) {
     // The album is one folder inside the library, never a path out of it.
     if (album.empty() || album == "." || album == ".." || album.find_first_of("/\\") != std::string::npos)
         return fail("photo needs an album name, not \"" + album + "\"");
-    auto bytes = readWholeFile(file);
+    auto bytes = platform::readFile(file);
     if (!bytes || !Image::decode(*bytes)) return fail("photo cannot read a picture from " + file.string());
     const std::filesystem::path folder = AssetsLibrary::defaultFolder() / album;
     std::error_code ec;
@@ -404,7 +396,7 @@ void Runner::cmdDocument(const std::string& arg) {
     // One file directly in Documents, never a path out of it.
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
         return fail("document needs a file name, not \"" + name + "\"");
-    auto bytes = readWholeFile(file);
+    auto bytes = platform::readFile(file);
     if (!bytes) return fail("document cannot read " + file.string());
     std::ofstream out(AppFolders::documents() / name, std::ios::binary | std::ios::trunc);
     out << *bytes;
@@ -440,7 +432,7 @@ void Runner::cmdReply(const std::string& arg) {
     } else if (replyArgument.front() == '@') {
         std::filesystem::path file = replyArgument.substr(1);
         if (file.is_relative()) file = options_.scriptFolder / file;
-        auto bytes = readWholeFile(file);
+        auto bytes = platform::readFile(file);
         if (!bytes) return fail("reply cannot read " + file.string());
         reply.body = std::move(*bytes);
         what = "the bytes of " + file.filename().string();

@@ -1,0 +1,356 @@
+// A list page on its whole way, headless, against the sample server on loopback: the reply body over
+// real HTTP, through RequestManager's reply handler (the parse, the old rows' delete, the new rows
+// written to the store file) to the list rebuilt from the store and laid out on a 375 × 667 screen,
+// as the screen does when its page has loaded. Pages:
+// - the ask-expert feed's first page: 20 ordinary questions; the same with a 5 MB first question
+//   (Chinese text with escaped line breaks); 2,000 questions;
+// - the messages tab's notices: 20 notices; 2,000 notices.
+// Beside each page, in the same run, its floor: the same body parsed by simdjson (the fastest JSON
+// parser here, its parser kept warm) and written by raw SQLite, one row per entry with the entry's
+// values bound as they lie in the parsed document, in one transaction, into a table like the store's
+// (the entity's text columns and its fetch indexes) on a file with the store's journal settings
+// (WAL, synchronous=NORMAL).
+// Between rounds (not timed) both sides empty their table and checkpoint the log, so every round
+// starts from the same file; a checkpoint inside a round is that side's own cost.
+// The rounds' minor page faults are counted too: here a first touch of fresh memory costs more than
+// copying it.
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/common/bench_ratios.h"
+#include "bench/common/bench_screen.h"
+#include "bench/common/reply_pages.h"
+#include "messages/message_vc.h"
+#include "messages/messages_scenes.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/process_memory.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
+#include "questions/emergency_vc.h"
+#include "tools/sample-server/sample_server.h"
+
+namespace {
+
+using namespace platform;
+using replypages::noticesPage;
+using replypages::Page;
+using replypages::questionPage;
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Empties the log into the file through a connection of its own (waiting for any other checkpoint).
+void checkpointFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+// The sample server on loopback answering the page, with the shared bench screen (a fresh app home
+// and store file).
+struct ReplyFixture : benchscreen::ScreenBench {
+    sampleserver::SampleServer server{[] {
+        sampleserver::ServerOptions options;
+        options.keepAliveSeconds = 5;
+        return options;
+    }()};
+    std::shared_ptr<RequestManager> manager;
+
+    ReplyFixture() : ScreenBench("reply-path") {
+        if (!server.start()) throw std::runtime_error("the sample server could not listen on 127.0.0.1");
+        Settings::shared().set(Settings::kApiBaseAddress, server.baseUrl());
+        // Pictures of the rows are asked of a port nobody listens on: they fail at once.
+        Settings::shared().set(Settings::kStaticResourceAddress, "http://127.0.0.1:9/static/");
+        manager = RequestManager::shareWithMessagesManager();
+    }
+    ~ReplyFixture() {
+        settle();
+        server.stop();
+        Settings::shared().clearOverrides();
+    }
+    std::string storeFile() const { return (AppFolders::documents() / "YunZhiTang.sqlite").string(); }
+
+    // Every request answered and every handler run.
+    void settle() {
+        auto& loop = RunLoop::main();
+        do {
+            loop.runUntil([] { return HttpClient::shared().inFlightCount() == 0; }, 30);
+            loop.runUntilIdle();
+        } while (HttpClient::shared().inFlightCount() != 0);
+    }
+    // Deletes every row of `entity`, then checkpoints the log.
+    void clear(const char* entity) {
+        if (auto rows = context->executeFetchRequest(FetchRequest(entity)))
+            for (const auto& row : *rows) context->deleteObject(row);
+        if (!context->save()) throw std::runtime_error("the rows could not be deleted");
+        settle();
+        checkpointFile(storeFile());
+    }
+    // Runs the loop until `done` says the operation's block ran.
+    void waitFor(const bool& done) {
+        if (!RunLoop::main().runUntil([&] { return done; }, 60)) throw std::runtime_error("no reply came");
+    }
+};
+
+// One timed round of each side, apart so that an instruction count can take exactly them
+// (valgrind --tool=callgrind --toggle-collect='*PageRound*').
+
+// The feed's first page asked for and handled, then the tab's list rebuilt and laid out. False when
+// the page did not load.
+[[gnu::noinline]] bool questionPageRound(ReplyFixture& f, EmergencyVC& tab) {
+    bool done = false, ok = false;
+    f.manager->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        1, std::string(), nullptr, [&](bool success) {
+            ok = success;
+            done = true;
+        });
+    f.waitFor(done);
+    tab.startFRCDoreloadData(true);
+    tab.tableView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(tab.tableView()->visibleCells().size());
+    return ok;
+}
+
+// The notices' first page asked for and handled, then their list rebuilt and laid out.
+[[gnu::noinline]] bool noticesPageRound(ReplyFixture& f, MessageVC& screen) {
+    bool done = false, ok = false;
+    f.manager->requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0",
+                                                                                  [&](bool success) {
+                                                                                      ok = success;
+                                                                                      done = true;
+                                                                                  });
+    f.waitFor(done);
+    screen.startSecondFRCDoreloadData(true);
+    screen.secondTableView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(screen.secondTableView()->visibleCells().size());
+    return ok;
+}
+
+// Rounds of `round` with the table of `entity` emptied before each (not timed), counting the minor
+// page faults of the rounds.
+template <class Round>
+void timeRounds(benchmark::State& state, ReplyFixture& f, const char* entity, Round round) {
+    long faults = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.clear(entity);
+        const long before = minorFaults();
+        state.ResumeTiming();
+        ok &= round();
+        state.PauseTiming();
+        faults += minorFaults() - before;
+        state.ResumeTiming();
+    }
+    if (!ok) state.SkipWithError("the page did not load");
+    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+void BM_QuestionPageToList(benchmark::State& state, Page page) {
+    ReplyFixture f;
+    f.server.setReply("/ashx/bbs_Card.ashx", "listios", questionPage(page));
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab, false);
+    timeRounds(state, f, ListModel::kEntityName, [&] { return questionPageRound(f, *tab); });
+    state.counters["rows"] = static_cast<double>(tab->tableView()->numberOfRowsInSection(0));
+}
+
+void BM_NoticesPageToList(benchmark::State& state, Page page) {
+    ReplyFixture f;
+    f.server.setReply("/ashx/sys/sys_message.ashx", "list", noticesPage(page));
+    registerMessagesScenes();
+    f.manager->setUid(std::string("5b1d0c77e2"));
+    auto screen = ViewControllerBase::create<MessageVC>();
+    f.show(screen);
+    timeRounds(state, f, NotifyMessageModel::kEntityName, [&] { return noticesPageRound(f, *screen); });
+    state.counters["rows"] = static_cast<double>(screen->secondTableView()->numberOfRowsInSection(0));
+}
+
+// --- the floor ---
+
+// A table like the entity's (a key, its text columns, its fetch indexes) in a file of its own with the
+// store's journal settings; the log is checkpointed only between rounds.
+struct RawTable {
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    int columns;
+
+    explicit RawTable(const EntityDescription& entity)
+        : path((std::filesystem::temp_directory_path() /
+                ("yzt-bench-reply-raw-" + std::to_string(::getpid()) + ".sqlite"))
+                   .string()),
+          columns(static_cast<int>(entity.attributes().size())) {
+        std::filesystem::remove(path);
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0",
+                     nullptr, nullptr, nullptr);
+        std::string names, marks;
+        for (int c = 0; c < columns; ++c) {
+            names += (c ? ", c" : "c") + std::to_string(c) + " TEXT";
+            marks += c ? ", ?" : "?";
+        }
+        sqlite3_exec(db, ("CREATE TABLE rows (id INTEGER PRIMARY KEY, " + names + ")").c_str(), nullptr,
+                     nullptr, nullptr);
+        int number = 0;
+        for (const auto& index : entity.indexes()) {
+            std::string sql = "CREATE INDEX i" + std::to_string(number++) + " ON rows (";
+            for (size_t i = 0; i < index.size(); ++i)
+                sql += (i ? ", c" : "c") + std::to_string(index[i].attribute) +
+                       (index[i].ascending ? "" : " DESC");
+            sqlite3_exec(db, (sql + ")").c_str(), nullptr, nullptr, nullptr);
+        }
+        std::string insertSql = "INSERT INTO rows VALUES (NULL, " + marks + ")";
+        sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
+    }
+    ~RawTable() {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    }
+    void clear() {
+        sqlite3_exec(db, "DELETE FROM rows", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+};
+
+// Binds the scalar values of an entry (and of the objects inside it, one level down) to the row's
+// columns in document order; strings where they lie in the parsed document, numbers as decimal text.
+void bindEntry(sqlite3_stmt* insert, int columns, simdjson::dom::object entry) {
+    int column = 0;
+    auto bind = [&](simdjson::dom::element value) {
+        if (column >= columns) return;
+        char number[32];
+        switch (value.type()) {
+            case simdjson::dom::element_type::STRING: {
+                std::string_view text = value.get_string().value_unsafe();
+                sqlite3_bind_text64(insert, ++column, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            }
+            case simdjson::dom::element_type::INT64:
+            case simdjson::dom::element_type::UINT64:
+            case simdjson::dom::element_type::DOUBLE:
+            case simdjson::dom::element_type::BOOL: {
+                const char* end = number;
+                if (value.is_int64())
+                    end = std::to_chars(number, number + sizeof number, value.get_int64().value_unsafe()).ptr;
+                else if (value.is_uint64())
+                    end =
+                        std::to_chars(number, number + sizeof number, value.get_uint64().value_unsafe()).ptr;
+                else if (value.is_double())
+                    end =
+                        std::to_chars(number, number + sizeof number, value.get_double().value_unsafe()).ptr;
+                else {
+                    number[0] = value.get_bool().value_unsafe() ? '1' : '0';
+                    end = number + 1;
+                }
+                sqlite3_bind_text(insert, ++column, number, static_cast<int>(end - number), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                break;
+        }
+    };
+    for (auto field : entry) {
+        simdjson::dom::object inner;
+        if (field.value.get(inner) == simdjson::SUCCESS) {
+            for (auto innerField : inner) bind(innerField.value);
+        } else {
+            bind(field.value);
+        }
+    }
+    for (int c = column; c < columns; ++c) sqlite3_bind_null(insert, c + 1);
+}
+
+// The body parsed and its entries written in one transaction. False when simdjson refused the body
+// or found no list in it.
+[[gnu::noinline]] bool floorPageRound(simdjson::dom::parser& parser, const simdjson::padded_string& body,
+                                      RawTable& table) {
+    simdjson::dom::element reply;
+    simdjson::dom::array entries;
+    if (parser.parse(body).get(reply) != simdjson::SUCCESS || reply["datas"].get_array().get(entries))
+        return false;
+    sqlite3_exec(table.db, "BEGIN", nullptr, nullptr, nullptr);
+    for (simdjson::dom::element element : entries) {
+        simdjson::dom::object entry;
+        if (element.get(entry) != simdjson::SUCCESS) continue;
+        bindEntry(table.insert, table.columns, entry);
+        sqlite3_step(table.insert);
+        sqlite3_reset(table.insert);
+    }
+    return sqlite3_exec(table.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void floorOf(benchmark::State& state, const std::string& body, const char* entity) {
+    benchscreen::ScreenBench home("reply-floor");
+    RawTable table(*home.context->managedObjectModel().entity(entity));
+    const simdjson::padded_string padded(body);
+    simdjson::dom::parser parser;
+    long faults = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.clear();
+        const long before = minorFaults();
+        state.ResumeTiming();
+        ok &= floorPageRound(parser, padded, table);
+        state.PauseTiming();
+        faults += minorFaults() - before;
+        state.ResumeTiming();
+    }
+    if (!ok) state.SkipWithError("the floor could not read or write the page");
+    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+void BM_QuestionPageFloor(benchmark::State& state, Page page) {
+    floorOf(state, questionPage(page), ListModel::kEntityName);
+}
+void BM_NoticesPageFloor(benchmark::State& state, Page page) {
+    floorOf(state, noticesPage(page), NotifyMessageModel::kEntityName);
+}
+
+#define REPLY_PAIR(kind, page, rounds)                     \
+    BENCHMARK_CAPTURE(BM_##kind##ToList, page, Page::page) \
+        ->Unit(benchmark::kMillisecond)                    \
+        ->Iterations(rounds);                              \
+    BENCHMARK_CAPTURE(BM_##kind##Floor, page, Page::page)->Unit(benchmark::kMillisecond)->Iterations(rounds)
+
+REPLY_PAIR(QuestionPage, ordinary, 30);
+REPLY_PAIR(QuestionPage, hugeQuestion, 8);
+REPLY_PAIR(QuestionPage, manyRows, 8);
+REPLY_PAIR(NoticesPage, ordinary, 30);
+REPLY_PAIR(NoticesPage, manyRows, 8);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The process as the runner, which hosts the app, sets it up.
+    platform::keepFreedMemoryForReuse();
+    auto pair = [](const std::string& kind, const std::string& page, int rounds, const char* goal) {
+        const std::string suffix = "/" + page + "/iterations:" + std::to_string(rounds);
+        return benchratios::Pair("BM_" + kind + "ToList" + suffix, "BM_" + kind + "Floor" + suffix, goal);
+    };
+    return benchratios::run(
+        argc, argv,
+        {pair("QuestionPage", "ordinary", 30, "(none: a page of 20)"),
+         pair("QuestionPage", "hugeQuestion", 8, "≤ 3"), pair("QuestionPage", "manyRows", 8, "≤ 3"),
+         pair("NoticesPage", "ordinary", 30, "(none: a page of 20)"),
+         pair("NoticesPage", "manyRows", 8, "≤ 3"),
+         pair("QuestionPage", "hugeQuestion", 8, "(fresh pages touched)").onCounter("faults"),
+         pair("QuestionPage", "manyRows", 8, "(fresh pages touched)").onCounter("faults")});
+}
