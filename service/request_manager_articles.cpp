@@ -97,9 +97,9 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
             setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
             // The old rows go at once (on the main thread the delete runs before it returns); a page
             // that could not replace them is not shown as loaded.
-            bool deleted = false;
-            deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt,
-                                                                [&deleted](bool ok) { deleted = ok; });
+            const bool deleted = replyblocks::deletedAtOnce([&](replyblocks::Flag done) {
+                deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, std::move(done));
+            });
             if (deleted) insertArticleListWithAricleArr(*items);
             if (block) block(deleted);
         },

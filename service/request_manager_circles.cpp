@@ -58,8 +58,8 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
             }
             const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
             // The old rows go at once (on the main thread the delete runs before it returns).
-            bool deleted = false;
-            deleCropModelBlockHandleIsSuccess([&deleted](bool ok) { deleted = ok; });
+            const bool deleted = replyblocks::deletedAtOnce(
+                [&](replyblocks::Flag done) { deleCropModelBlockHandleIsSuccess(std::move(done)); });
             if (!deleted || !context()) {
                 if (block) block(false);
                 return;
