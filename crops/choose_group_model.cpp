@@ -5,13 +5,12 @@
 std::vector<std::shared_ptr<ChooseGroupModel>> ChooseGroupModel::WithObjectTomodel(
     const std::optional<platform::Json>& list) {
     std::vector<std::shared_ptr<ChooseGroupModel>> records;
-    if (!list || !list->is_array()) return records;
-    for (const auto& item : *list) {
+    for (const platform::Json& item : platform::objectEntries(list)) {
         if (records.size() == kMaxCount) break;
         auto record = std::make_shared<ChooseGroupModel>();
         record->name = storedText(item, "Name");
         record->imageUrl = storedText(item, "path");
-        record->iCount = storedText(item, "iCount");
+        record->iCount = platform::shownText(item, "iCount");
         record->cropId = storedText(item, "ID");
         records.push_back(std::move(record));
     }

@@ -57,7 +57,8 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                 return;
             }
             const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
-            const platform::Json circles = ds && ds->is_array() ? *ds : platform::Json::array();
+            platform::Json circles = platform::Json::array();
+            for (const platform::Json& item : platform::objectEntries(ds)) circles.push_back(item);
             deleCropModelBlockHandleIsSuccess([this, circles, block](bool deleted) {
                 if (!deleted || !context()) {
                     if (block) block(false);
@@ -132,14 +133,11 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
             [list](const ServiceReply& reply) {
                 if (!list) return;
                 platform::Json classes = platform::Json::array();
-                if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
-                    for (const auto& item : *datas) {
-                        platform::Json entry = platform::Json::object();
-                        for (const char* key : {"Name", "ID"})
-                            if (const platform::Json* value = platform::member(item, key))
-                                entry[key] = *value;
-                        classes.push_back(std::move(entry));
-                    }
+                for (const platform::Json& item : platform::objectEntries(reply.datas())) {
+                    platform::Json entry = platform::Json::object();
+                    for (const char* key : {"Name", "ID"})
+                        if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
+                    classes.push_back(std::move(entry));
                 }
                 list(classes);
             },
@@ -173,7 +171,8 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
                                                                   BlockHandleMainInterfaceList block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestMainInterfaceDataWithObj_returnObject(reply, block));
     const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
-    const platform::Json crops = datas && datas->is_array() ? *datas : platform::Json::array();
+    platform::Json crops = platform::Json::array();
+    for (const platform::Json& item : platform::objectEntries(datas)) crops.push_back(item);
     // The delete reports on a later turn of the main queue; the rows are written then.
     deleMainInterfaceCoreDataBlockHandleIsSuccess([self = shared_from_this(), crops, block](bool deleted) {
         if (!deleted || !self->context()) return;

@@ -78,8 +78,12 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
                 if (self && sentUnder && self->uid_ != sentUnder)
                     failure(platform::Error(kLoginEndedErrorDomain, 1,
                                             "the login this request was sent under has ended"));
+                else if (ServiceReply read(response.body); read.object())
+                    reply(read);
                 else
-                    reply(ServiceReply(response.body));
+                    // A body that is no readable JSON object (a sign-in page of a Wi-Fi, a cut or
+                    // damaged body) carries no answer: it fails as a request that got none does.
+                    failure(platform::Error(kUnreadableReplyErrorDomain, 1, "the reply is no JSON object"));
                 --*inFlight;
             },
             [inFlight, failure](const platform::Error& error) {
