@@ -12,10 +12,10 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
-#include "service/stored_text.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
+#include "service/stored_text.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 

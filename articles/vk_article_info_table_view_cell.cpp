@@ -10,11 +10,11 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
-#include "service/stored_text.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
 #include "service/store_entities.h"
+#include "service/stored_text.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 

@@ -353,20 +353,22 @@ void WebViewContainerVC::outLogin() {
 void WebViewContainerVC::selectUserHeaderImageWithFormat(double format, const BridgeAsk& ask) {
     auto alert = AlertController::create(std::nullopt, std::nullopt, AlertStyle::Alert);
     auto weak = weakAs<WebViewContainerVC>();
-    alert->addAction(AlertAction::create("相机", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
-        auto self = weak.lock();
-        if (!self || !self->controller_) return;
-        // No camera: nothing to take a picture with, and nothing to answer.
-        if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) return;
-        self->controller_->setSourceType(ImagePickerSourceType::Camera);
-        self->importPhotoWithFormat(format, ask);
-    }));
-    alert->addAction(AlertAction::create("相册", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
-        auto self = weak.lock();
-        if (!self || !self->controller_) return;
-        self->controller_->setSourceType(ImagePickerSourceType::PhotoLibrary);
-        self->importPhotoWithFormat(format, ask);
-    }));
+    alert->addAction(
+        AlertAction::create("相机", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
+            auto self = weak.lock();
+            if (!self || !self->controller_) return;
+            // No camera: nothing to take a picture with, and nothing to answer.
+            if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) return;
+            self->controller_->setSourceType(ImagePickerSourceType::Camera);
+            self->importPhotoWithFormat(format, ask);
+        }));
+    alert->addAction(
+        AlertAction::create("相册", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
+            auto self = weak.lock();
+            if (!self || !self->controller_) return;
+            self->controller_->setSourceType(ImagePickerSourceType::PhotoLibrary);
+            self->importPhotoWithFormat(format, ask);
+        }));
     alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive));
     present(alert, true);
     // Another choice (a pick's, an alert's, the picker itself) is on screen: the user never sees this
@@ -391,10 +393,11 @@ void WebViewContainerVC::importPhotoWithFormat(double format, const BridgeAsk& a
         controller_->setCropMode(CropMode::rectangle(width, width / format));
     }
     auto weak = weakAs<WebViewContainerVC>();
-    controller_->setFinalizationHandler([weak, ask](ImagePickerController& picker, const PickedImageInfo& info) {
-        if (auto self = weak.lock())
-            self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera, ask);
-    });
+    controller_->setFinalizationHandler(
+        [weak, ask](ImagePickerController& picker, const PickedImageInfo& info) {
+            if (auto self = weak.lock())
+                self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera, ask);
+        });
     controller_->setCancellationHandler([weak](ImagePickerController& picker) {
         if (auto self = weak.lock()) self->cancelPick(picker);
     });

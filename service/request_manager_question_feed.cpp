@@ -89,7 +89,8 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     row.setIdentitiesName(storedTextField(platform::member(user, "identitiesName")));
     row.setQuestionID(storedText(question, "ID"));
 
-    const std::vector<std::string> photos = pictureAddresses(platform::member(question, "photo"), "PhotoPath");
+    const std::vector<std::string> photos =
+        pictureAddresses(platform::member(question, "photo"), "PhotoPath");
     row.setPhotoStr1(pictureField(photos));
     if (source == Source::feed)
         row.setType1(kindForPhotoCount(photos.size()));

@@ -56,10 +56,11 @@ TEST_F(ArticleInfoTest, AppearingAsksForTheArticleThenTheCommentsThenTheCardAdve
 }
 
 TEST_F(ArticleInfoTest, CommentEntriesThatAreNoObjectsAreNeitherShownNorCounted) {
-    server().setReply(kCommentRoute, "list",
-                      R"({"code":200,"datas":[null,5,{"ID":5521,"Content":"去年就是没及时打药，一棚番茄全毁了。",)"
-                      R"("CommentDate":"2016-05-12T10:02:33","zan":12,"iszancai":"0","user":{"ID":30112,)"
-                      R"("NickName":"种菜的老李","identities":0}},"谢谢",[]]})");
+    server().setReply(
+        kCommentRoute, "list",
+        R"({"code":200,"datas":[null,5,{"ID":5521,"Content":"去年就是没及时打药，一棚番茄全毁了。",)"
+        R"("CommentDate":"2016-05-12T10:02:33","zan":12,"iszancai":"0","user":{"ID":30112,)"
+        R"("NickName":"种菜的老李","identities":0}},"谢谢",[]]})");
     auto screen = open("1208");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->dataSource().size(), 1u);
@@ -144,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, ArticleInfoFailedReply,
     ::testing::Values(FailedArticle{"Http502", sampleserver::Reply{502, ""}},
                       FailedArticle{"NotJson", sampleserver::Reply{200, "<html>服务器忙</html>"}},
-                      FailedArticle{"InvalidUtf8", sampleserver::Reply{200, "{\"code\":200,\"datas\":{\"ID\":\"\xff\"}}"}}),
+                      FailedArticle{"InvalidUtf8",
+                                    sampleserver::Reply{200, "{\"code\":200,\"datas\":{\"ID\":\"\xff\"}}"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArticleInfoTest, AnArticleOpenedByIdIsStoredOnceAndBecomesTheHandedOverRow) {

@@ -297,7 +297,10 @@ TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShows
         };
         if (moment == While::alert) {
             post({{"name", "invokeNativeAlert"}, {"callbackId", "ask"}, {"message", "确认删除这张图片？"}});
-            post({{"name", "selectUserHeaderImage"}, {"callbackId", "frame-pick"}, {"width", 1}, {"height", 1}},
+            post({{"name", "selectUserHeaderImage"},
+                  {"callbackId", "frame-pick"},
+                  {"width", 1},
+                  {"height", 1}},
                  framed);
             EXPECT_EQ(frameScripts(*webView),
                       std::vector<std::string>{framed + " kweb.execCallback('frame-pick','false')"});
@@ -313,7 +316,10 @@ TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShows
             ASSERT_EQ(web_->presentedViewController(), web_->controller());
         }
         if (moment != While::alert) {
-            post({{"name", "selectUserHeaderImage"}, {"callbackId", "frame-pick"}, {"width", 1}, {"height", 1}},
+            post({{"name", "selectUserHeaderImage"},
+                  {"callbackId", "frame-pick"},
+                  {"width", 1},
+                  {"height", 1}},
                  framed);
             EXPECT_EQ(frameScripts(*webView),
                       std::vector<std::string>{framed + " kweb.execCallback('frame-pick','false')"});

@@ -429,7 +429,8 @@ TEST_F(CropDetailVCTest, EntriesThatAreNoObjectsMakeNoRowAndAMissingReadCountRea
         auto cell = rowCell(*vc, row);
         std::shared_ptr<Label> remark;
         if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell)) remark = one->remarkLabel();
-        if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell)) remark = three->remarkLabel();
+        if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell))
+            remark = three->remarkLabel();
         ASSERT_TRUE(remark) << "row " << row;
         EXPECT_EQ(remark->text(), shown[row]) << "row " << row;
     }

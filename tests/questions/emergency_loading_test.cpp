@@ -72,7 +72,7 @@ TEST_F(EmergencyLoadingTest, AFirstPageThatIsNoJsonObjectSaysSoLikeAFailedOneAnd
     const std::string bodies[] = {
         "<!DOCTYPE html><html><body><form action=\"/portal\">请先登录 Wi-Fi</form></body></html>",
         "{\"code\":\"200\",\"datas\":[{\"ID\":1101,\"contents\":\"\xff\"}]}",  // one invalid UTF-8 byte
-        "{\"code\":\"200\",\"datas\":[{\"ID\":1e999}]}",                          // beyond any double
+        "{\"code\":\"200\",\"datas\":[{\"ID\":1e999}]}",                       // beyond any double
         "[{\"code\":\"200\"}]",
     };
     struct List {

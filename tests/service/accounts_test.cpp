@@ -270,9 +270,12 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
         bool answered = true;  // a body that is no JSON object is no answer: the check says nothing
     };
     const Case cases[] = {
-        {R"({"code":"200","datas":"false"})", false}, {R"({"code":200,"datas":"false"})", false},
-        {R"({"code":"200","datas":"true"})", true},   {R"({"code":"200","datas":false})", true},
-        {R"({"code":"500","datas":"false"})", true},  {"not json", true, false},
+        {R"({"code":"200","datas":"false"})", false},
+        {R"({"code":200,"datas":"false"})", false},
+        {R"({"code":"200","datas":"true"})", true},
+        {R"({"code":"200","datas":false})", true},
+        {R"({"code":"500","datas":"false"})", true},
+        {"not json", true, false},
         {R"("false")", true, false},
     };
     for (const auto& c : cases) {

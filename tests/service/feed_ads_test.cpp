@@ -86,8 +86,8 @@ TEST_F(FeedAdsTest, EveryReadableReplyIsYesButOnlyAnAdvertisementAddsARow) {
         1u);
 
     // No reply to read, as an HTTP error or a body that is no JSON object: NO, and no row.
-    for (const sampleserver::Reply& reply : {sampleserver::Reply{500, "x", "text/plain"},
-                                             sampleserver::Reply{200, "not json", "text/html"}}) {
+    for (const sampleserver::Reply& reply :
+         {sampleserver::Reply{500, "x", "text/plain"}, sampleserver::Reply{200, "not json", "text/html"}}) {
         server().setReply(kAds, "listad", reply);
         FlagCalls failed;
         manager().requestOneADQuestionOrArticle_BlockHandelSuccess(true, failed.block());

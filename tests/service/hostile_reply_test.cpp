@@ -55,10 +55,12 @@ const std::vector<HostileReply>& hostileReplies() {
     static const std::vector<HostileReply> replies = [] {
         std::vector<HostileReply> list = {
             {"NotJson", body("<html>服务器忙</html>"), true},
-            {"SignInPage", body("<!DOCTYPE html><html><body><form action=\"/login\">请登录 Wi-Fi</form></body></html>"),
+            {"SignInPage",
+             body("<!DOCTYPE html><html><body><form action=\"/login\">请登录 Wi-Fi</form></body></html>"),
              true},
             {"EmptyBody", body(""), true},
-            {"InvalidUtf8", body("{\"code\":200,\"status\":200,\"datas\":[{\"ID\":1,\"contents\":\"\xff\"}]}"), true},
+            {"InvalidUtf8",
+             body("{\"code\":200,\"status\":200,\"datas\":[{\"ID\":1,\"contents\":\"\xff\"}]}"), true},
             {"NumberBeyondDouble", body(R"({"code":200,"status":200,"datas":[{"ID":1e999}]})"), true},
             {"CutShort", body(R"({"code":200,"status":200,"datas":[{"ID":1,)"), true},
             {"TopLevelArray", body(R"([{"code":200}])"), true},
@@ -800,8 +802,7 @@ TEST_P(HostileReplyTest, EveryRequestManagerOperationCompletesAtMostOnceAndLeave
         if (hostile.noReply && sent) {
             EXPECT_NE(call.lastFlag, std::optional<bool>(true));
         }
-        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name);
-            decision && hostile.noReply) {
+        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name); decision && hostile.noReply) {
             ASSERT_TRUE(sent) << "the decision is about a request";
             for (size_t i = 0; i < op.blocks; ++i) {
                 const bool called = decision->onNoReply == OnNoReply::answers && i == decision->block;

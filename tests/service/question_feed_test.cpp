@@ -204,8 +204,14 @@ TEST_F(QuestionFeedTest, APictureTheReplyDoesNotNameGetsNoAddress) {
     }
     // The photos: only the records that name a picture make one.
     Json photos = question(id, "2016-05-12T10:00:00");
-    photos["photo"] = Json::array({nullptr, 5, "q/0.jpg", Json::object(), {{"PhotoPath", nullptr}},
-                                   {{"PhotoPath", ""}}, {{"PhotoPath", "q/1.jpg"}}, Json::array({"q/2.jpg"})});
+    photos["photo"] = Json::array({nullptr,
+                                   5,
+                                   "q/0.jpg",
+                                   Json::object(),
+                                   {{"PhotoPath", nullptr}},
+                                   {{"PhotoPath", ""}},
+                                   {{"PhotoPath", "q/1.jpg"}},
+                                   Json::array({"q/2.jpg"})});
     questions.push_back(photos);
     server().setReply(kFeedCard, "listios", page(questions));
     loadPage(1, "");
@@ -230,8 +236,9 @@ TEST_F(QuestionFeedTest, APictureTheReplyDoesNotNameGetsNoAddress) {
     waitForCall(shown);
     ASSERT_TRUE(manager().model());
     EXPECT_EQ(manager().model()->icon1(), "");
-    server().setReply("/ashx/bbs/bbs_RecommendedExpert.ashx", "list",
-                      R"({"code":"200","message":"ok","datas":{"ID":77,"NickName":"李专家","HeadImage":null}})");
+    server().setReply(
+        "/ashx/bbs/bbs_RecommendedExpert.ashx", "list",
+        R"({"code":"200","message":"ok","datas":{"ID":77,"NickName":"李专家","HeadImage":null}})");
     FlagCalls expert;
     manager().requestExpertBlockHandleIsSuccess(expert.block());
     waitForCall(expert);
