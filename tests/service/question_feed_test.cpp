@@ -112,12 +112,15 @@ TEST_F(QuestionFeedTest, PageOneReplacesEveryRowOnlyWhenItIsNotEmpty) {
     insertRow<ListModel>({{"type1", "VKAD"}, {"questionID", "88"}});
     insertRow<ListModel>({{"type1", "image"}, {"otherKey1", "-1"}});
 
-    const char* emptyPages[] = {R"({"code":"200","datas":[]})", R"({"code":"200"})",
-                                R"({"code":"200","datas":null})", R"({"code":"200","datas":""})",
-                                "<html>busy</html>"};
-    for (const char* reply : emptyPages) {
+    // An empty page is YES; a body that is no JSON object is no page at all: NO. Neither changes a row.
+    const std::pair<const char*, bool> emptyPages[] = {
+        {R"({"code":"200","datas":[]})", true},   {R"({"code":"200"})", true},
+        {R"({"code":"200","datas":null})", true}, {R"({"code":"200","datas":""})", true},
+        {"<html>busy</html>", false},              {R"({"code":"200","datas":[{"ID":1e999}]})", false},
+    };
+    for (const auto& [reply, flag] : emptyPages) {
         server().setReply(kFeedCard, "listios", reply);
-        EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{true}) << reply;
+        EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{flag}) << reply;
         EXPECT_EQ(rows().size(), 4u) << reply;
     }
 

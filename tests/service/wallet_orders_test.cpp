@@ -139,8 +139,9 @@ TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
             op.call(manager(), calls);
             waitFor(calls);
             loop().runUntilIdle();
-            // A withdrawal that got a reply also hands on the server's message, after the flag.
-            const bool withMessage = std::string(op.name) == "usertx" && failure.reply.status == 200;
+            // A withdrawal that got a readable reply also hands on the server's message, after the flag.
+            const bool withMessage = std::string(op.name) == "usertx" && failure.reply.status == 200 &&
+                                     std::string(failure.name) != "not JSON";
             EXPECT_EQ(calls.order, withMessage ? "fm" : "f") << op.name << " / " << failure.name;
             EXPECT_EQ(calls.flags, std::vector<bool>{false}) << op.name << " / " << failure.name;
         }
@@ -219,7 +220,7 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOneAndSilentOnARefused
         {R"({"code":200,"datas":1})", {true}},  {R"({"code":"200","datas":1})", {true}},
         {R"({"code":200,"datas":0})", {false}}, {R"({"code":200,"datas":"1"})", {false}},
         {R"({"code":200})", {false}},           {R"({"code":"-100","datas":1})", {}},
-        {R"({"code":500,"datas":1})", {}},      {"not json", {}},
+        {R"({"code":500,"datas":1})", {}},
     };
     for (const auto& c : cases) {
         server().setReply(kWalletOrder, "ckcc", c.body);
@@ -245,6 +246,14 @@ TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
     EXPECT_EQ(check.errors[0].code, 502);
     EXPECT_EQ(cancel.order, "e");
     EXPECT_EQ(cancel.errors[0].code, 503);
+
+    // A body that is no JSON object is no reply either.
+    server().setReply(kWalletOrder, "ckcc", "not json");
+    WalletCalls unreadable;
+    manager().validateWxPayResultWithBlockHandelSuccess_failure(unreadable.flag(), unreadable.failure());
+    waitFor(unreadable);
+    loop().runUntilIdle();
+    EXPECT_EQ(unreadable.order, "e");
 }
 
 TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
