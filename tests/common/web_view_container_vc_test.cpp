@@ -337,7 +337,7 @@ TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShows
                                     ImagePickerSourceType::PhotoLibrary, "");
         ui().advance(1);
         const auto main = pageAnswers();
-        ASSERT_EQ(main.size(), 1u) << testing::PrintToString(main);
+        ASSERT_EQ(main.size(), 1u) << ::testing::PrintToString(main);
         EXPECT_EQ(main[0].rfind("kweb.execCallback('page-pick','{\"path\":", 0), 0u) << main[0];
         EXPECT_EQ(frameScripts(*webView).size(), moment == While::alert ? 0u : 1u)
             << "the frame got no picture meant for the page";
