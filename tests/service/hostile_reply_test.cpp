@@ -774,6 +774,9 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         {"validateWxPayResultWithBlockHandelSuccess_failure", answers, 1},
         // The application delegate says a payment it could not confirm: the failure block.
         {"validateWxPayResultWithPaySN_BlockHandelSuccess_failure", answers, 1},
+        // The cancel of an unpaid order hands a missing or unreadable reply to its failure block
+        // (nothing waits for it); never a flag.
+        {"requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure", answers, 1},
     };
     return table;
 }

@@ -519,7 +519,7 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
     storePaySN("CZ-OTHER");
     const struct {
         const char* body;
-        const char* order;  // 'f' flag, 'r' refused
+        const char* order;  // 'f' flag, 'r' refused, 'e' no reply (the failure block)
         std::vector<bool> flags;
         const char* message;
     } cases[] = {
@@ -527,7 +527,9 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
         {R"({"code":200,"datas":0})", "f", {false}, ""},
         {R"({"code":"-1","message":"订单查询失败"})", "r", {}, "订单查询失败"},
         {R"({"code":500})", "r", {}, ""},
-        {"<html>服务器忙</html>", "r", {}, ""},
+        // A body that is no JSON object is no answer at all, as a reply that never came.
+        {"<html>服务器忙</html>", "e", {}, ""},
+        {R"({"code":200,"datas":1e999})", "e", {}, ""},
     };
     for (const auto& c : cases) {
         server().clearRequests();
@@ -546,6 +548,8 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
             EXPECT_TRUE(refusals[0].isRefusal());
             EXPECT_EQ(refusals[0].message, c.message) << c.body;
         }
+        if (!calls.errors.empty())
+            EXPECT_EQ(calls.errors[0].domain, RequestManager::kUnreadableReplyErrorDomain) << c.body;
         EXPECT_EQ(server().requestsTo(kWalletOrder, "ckcc").at(0).param("paySN"), "HB201605120007")
             << "the order given, not the one stored";
     }
