@@ -1,5 +1,6 @@
 #include "crops/choose_group_model.h"
 
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 
 std::vector<std::shared_ptr<ChooseGroupModel>> ChooseGroupModel::WithObjectTomodel(
@@ -10,7 +11,7 @@ std::vector<std::shared_ptr<ChooseGroupModel>> ChooseGroupModel::WithObjectTomod
         auto record = std::make_shared<ChooseGroupModel>();
         record->name = storedText(item, "Name");
         record->imageUrl = storedText(item, "path");
-        record->iCount = platform::shownText(item, "iCount");
+        record->iCount = shown::sentCountText(platform::member(item, "iCount")).value_or("");
         record->cropId = storedText(item, "ID");
         records.push_back(std::move(record));
     }

@@ -444,7 +444,6 @@ TEST_F(CropDetailVCTest, EntriesThatAreNoObjectsMakeNoRowAndAMissingReadCountRea
 }
 
 // --- taps ---
-// --- taps ---
 
 TEST_F(CropDetailVCTest, AnArticleTapRaisesItsReadCountAndOpensTheDetailWithItsFields) {
     writePage(1, Json::array({article(611, 1, 1520, "番茄晚疫病的识别与防治"), article(612, 3, 99)}));
