@@ -114,9 +114,12 @@ TEST_F(QuestionFeedTest, PageOneReplacesEveryRowOnlyWhenItIsNotEmpty) {
 
     // An empty page is YES; a body that is no JSON object is no page at all: NO. Neither changes a row.
     const std::pair<const char*, bool> emptyPages[] = {
-        {R"({"code":"200","datas":[]})", true},   {R"({"code":"200"})", true},
-        {R"({"code":"200","datas":null})", true}, {R"({"code":"200","datas":""})", true},
-        {"<html>busy</html>", false},              {R"({"code":"200","datas":[{"ID":1e999}]})", false},
+        {R"({"code":"200","datas":[]})", true},
+        {R"({"code":"200"})", true},
+        {R"({"code":"200","datas":null})", true},
+        {R"({"code":"200","datas":""})", true},
+        {"<html>busy</html>", false},
+        {R"({"code":"200","datas":[{"ID":1e999}]})", false},
     };
     for (const auto& [reply, flag] : emptyPages) {
         server().setReply(kFeedCard, "listios", reply);
