@@ -15,9 +15,7 @@ std::string storedTextOrEmpty(const platform::Json& item, std::string_view key) 
 std::vector<std::shared_ptr<MainAdvertisingModel>> MainAdvertisingModel::WithObjectTomodel(
     const platform::Json& datas) {
     std::vector<std::shared_ptr<MainAdvertisingModel>> models;
-    if (!datas.is_array()) return models;
-    for (const auto& item : datas) {
-        if (!item.is_object()) continue;
+    for (const platform::Json& item : platform::objectEntries(datas)) {
         auto model = std::make_shared<MainAdvertisingModel>();
         model->adId = ::storedText(platform::member(item, "AdId"));
         model->title = storedTextOrEmpty(item, "title");

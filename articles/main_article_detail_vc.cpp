@@ -4,6 +4,7 @@
 #include "articles/article_title_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "common/ad_browser.h"
+#include "common/advertisement_link.h"
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
@@ -339,9 +340,7 @@ platform::TextAttributes MainArticleDetailVC::bodyTextAttributes() {
 // --- the sponsor ---
 
 bool MainArticleDetailVC::opensLink(const std::string& link) {
-    const std::string lower = platform::toLowerAscii(link);
-    return lower.size() >= kShortestLink && (lower.starts_with("http://") || lower.starts_with("https://")) &&
-           lower.find_first_of(" \t\r\n") == std::string::npos;
+    return adlink::opens(link, kShortestLink);
 }
 
 void MainArticleDetailVC::intoAdView() {

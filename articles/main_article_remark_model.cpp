@@ -26,8 +26,6 @@ std::shared_ptr<MainArticleRemarkModel> MainArticleRemarkModel::modelWithRecord(
 std::vector<std::shared_ptr<MainArticleRemarkModel>>
 MainArticleRemarkModel::modelTransformationWithResponseObj(const Json& responseObj) {
     std::vector<std::shared_ptr<MainArticleRemarkModel>> models;
-    if (!responseObj.is_array()) return models;
-    for (const Json& record : responseObj)
-        if (record.is_object()) models.push_back(modelWithRecord(record));
+    for (const Json& record : platform::objectEntries(responseObj)) models.push_back(modelWithRecord(record));
     return models;
 }

@@ -9,13 +9,13 @@
 #include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
+#include "service/stored_text.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 
@@ -139,8 +139,8 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // The record.
     model_ = comment.is_object() ? comment : Json::object();
     // Picture (no size suffix) and name.
-    personIconButton_->setImageWithURL(
-        platform::Settings::shared().staticResourceAddress() + userText("HeadImage"), "loading.png");
+    personIconButton_->setImageWithURL(pictureAddress(platform::memberPath(model_, {"user", "HeadImage"})),
+                                       "loading.png");
     personNameLabel_->setText(shown::stringOrNumberText(platform::memberPath(model_, {"user", "NickName"})));
     // Delete button for a signed-in user with the right to delete articles.
     managerButton_->setHidden(!mayDelete());

@@ -7,7 +7,6 @@
 #include "common/cell_helpers.h"
 #include "common/screen_observer.h"
 #include "common/sized_picture.h"
-#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
@@ -15,6 +14,7 @@
 #include "service/server_time.h"
 #include "service/shown_value.h"
 #include "service/store_entities.h"
+#include "service/stored_text.h"
 #include "service/user.h"
 #include "service/wns_utils.h"
 
@@ -190,8 +190,8 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     }
     // The thankers.
     thanksPersonArr_.clear();
-    if (const Json* thankers = platform::member(model_, "ThankUser"); thankers && thankers->is_array())
-        for (const Json& entry : *thankers) thanksPersonArr_.push_back(entry);
+    for (const Json& entry : platform::objectEntries(platform::member(model_, "ThankUser")))
+        thanksPersonArr_.push_back(entry);
     // Avatars, then the collectors line.
     setThanksButtons();
     setLikeNames();
@@ -305,7 +305,6 @@ void VKArticleInfoTableViewCell::layoutAvatars(size_t shown) {
         thanksPersonArr_.begin(),
         thanksPersonArr_.begin() + static_cast<long>(std::min(shown, thanksPersonArr_.size())));
     const double s = avatarSize();
-    const std::string staticBase = platform::Settings::shared().staticResourceAddress();
     const auto self = weakAs<VKArticleInfoTableViewCell>();
     for (size_t i = 0; i < thanksLessPersonArr_.size(); ++i) {
         const double x = (s + 6) * static_cast<double>(i % kAvatarsPerRow);
@@ -314,9 +313,9 @@ void VKArticleInfoTableViewCell::layoutAvatars(size_t shown) {
         button->setCornerRadius(s / 2);
         button->setClipsToBounds(true);
         button->setTag(kAvatarTagBase + static_cast<int>(i));
-        const std::string path = platform::shownText(thanksLessPersonArr_[i], "HeadImage");
         button->setImageWithURL(
-            sized_picture::address(path.empty() ? path : staticBase + path, "@1e_1c_50w_50h"), "loading.png");
+            sized_picture::address(pictureAddress(thanksLessPersonArr_[i], "HeadImage"), "@1e_1c_50w_50h"),
+            "loading.png");
         button->addTarget(self, platform::ControlEvent::TouchUpInside,
                           &VKArticleInfoTableViewCell::jumpToUser);
         thanksButtonsView_->addSubview(button);

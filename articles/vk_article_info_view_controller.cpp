@@ -6,6 +6,7 @@
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/ad_browser.h"
+#include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
 #include "common/feed_ad_cell.h"
 #include "common/jump_view_controller.h"
@@ -52,11 +53,6 @@ constexpr size_t kCommentSection = 1;
 constexpr size_t kAdRow = 2;
 // A link shorter than this is no page address.
 constexpr size_t kShortestArticleLink = 11;
-
-bool isWebAddress(const std::string& link) {
-    const std::string lower = platform::toLowerAscii(link);
-    return lower.starts_with("http://") || lower.starts_with("https://");
-}
 
 }  // namespace
 
@@ -234,8 +230,8 @@ void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(
                 auto self = weak.lock();
                 if (!self) return;
                 self->dataSource_.clear();
-                if (list && list->is_array())
-                    for (const Json& comment : *list) self->dataSource_.push_back(comment);
+                for (const Json& comment : platform::objectEntries(list))
+                    self->dataSource_.push_back(comment);
                 self->requestManager_
                     ->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
                         [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
@@ -363,8 +359,7 @@ void VKArticleInfoViewController::jumpToLookThisPerson(const Notification& note)
 void VKArticleInfoViewController::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
     platform::consoleLog("===================" + link);
-    // Only a page address opens: at least 11 characters, absolute http or https.
-    if (platform::utf16Length(link) < kShortestArticleLink || !isWebAddress(link) || !isOnTop()) return;
+    if (!adlink::opens(link, kShortestArticleLink) || !isOnTop()) return;
     auto browser = ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     Json record = Json::object();

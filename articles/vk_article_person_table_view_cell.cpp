@@ -6,7 +6,6 @@
 #include "common/person_line.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
@@ -128,8 +127,7 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
         isCover_ = true;
     }
     // Avatar, without a size suffix.
-    userIconButton_->setImageWithURL(
-        platform::Settings::shared().staticResourceAddress() + fieldText("HeadImage"), "loading.png");
+    userIconButton_->setImageWithURL(pictureAddress(model_, "HeadImage"), "loading.png");
     // Name.
     userNameLabel_->setText(shown::stringOrNumberText(platform::member(model_, "NickName")));
     // Badge: the three known identities only.

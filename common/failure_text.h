@@ -1,7 +1,8 @@
 #pragma once
 // What the app says when a request the user waits on fails: "网络异常！" while the network is down,
-// "网络失去连接" when no reply came (a failed transfer or an HTTP error status), and for a refusal the
-// server's `message`, or the screen's own short text ("评论失败") when it sent none.
+// "网络失去连接" when no reply came (a failed transfer, an HTTP error status or a body that is no JSON
+// object), and for a refusal the server's `message`, or the screen's own short text ("评论失败") when it
+// sent none.
 //
 //   manager->postReplay(text, ok, [weak](const RequestFailure& failure) {
 //       if (auto self = weak.lock()) toastFailure(failure, "评论失败", self->view());

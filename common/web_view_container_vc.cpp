@@ -195,13 +195,10 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     } else if (name == "getLocalPosition") {
         execCallback(asker, callbackId, VKLocationManager::shareLocaion()->adress());
     } else if (name == "selectUserHeaderImage") {
-        callbakId_ = callbackId;
-        callbakFrame_ = asker;
+        double format = has(body, "noCut") ? -1 : 0;
         if (has(body, "width") || has(body, "height"))
-            format_ = numberOf(member(body, "width")) / numberOf(member(body, "height"));
-        else
-            format_ = has(body, "noCut") ? -1 : 0;
-        selectUserHeaderImageWithFormat(format_);
+            format = numberOf(member(body, "width")) / numberOf(member(body, "height"));
+        selectUserHeaderImageWithFormat(format, {asker, callbackId});
     } else if (name == "upLoadImage") {
         uploadUserPortraitWithCallBackId(callbackId, asker);
     } else if (name == "openWallet") {
@@ -360,28 +357,38 @@ void WebViewContainerVC::outLogin() {
 
 // --- pictures ---
 
-void WebViewContainerVC::selectUserHeaderImageWithFormat(double format) {
+void WebViewContainerVC::selectUserHeaderImageWithFormat(double format, const BridgeAsk& ask) {
     auto alert = AlertController::create(std::nullopt, std::nullopt, AlertStyle::Alert);
     auto weak = weakAs<WebViewContainerVC>();
-    alert->addAction(AlertAction::create("相机", AlertActionStyle::Default, [weak, format](AlertAction&) {
-        auto self = weak.lock();
-        if (!self || !self->controller_) return;
-        // No camera: nothing to take a picture with, and nothing to answer.
-        if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) return;
-        self->controller_->setSourceType(ImagePickerSourceType::Camera);
-        self->importPhotoWithFormat(format);
-    }));
-    alert->addAction(AlertAction::create("相册", AlertActionStyle::Default, [weak, format](AlertAction&) {
-        auto self = weak.lock();
-        if (!self || !self->controller_) return;
-        self->controller_->setSourceType(ImagePickerSourceType::PhotoLibrary);
-        self->importPhotoWithFormat(format);
-    }));
+    alert->addAction(
+        AlertAction::create("相机", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
+            auto self = weak.lock();
+            if (!self || !self->controller_) return;
+            // No camera: nothing to take a picture with, and nothing to answer.
+            if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) return;
+            self->controller_->setSourceType(ImagePickerSourceType::Camera);
+            self->importPhotoWithFormat(format, ask);
+        }));
+    alert->addAction(
+        AlertAction::create("相册", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
+            auto self = weak.lock();
+            if (!self || !self->controller_) return;
+            self->controller_->setSourceType(ImagePickerSourceType::PhotoLibrary);
+            self->importPhotoWithFormat(format, ask);
+        }));
     alert->addAction(AlertAction::create("取消", AlertActionStyle::Destructive));
     present(alert, true);
+    // Another choice (a pick's, an alert's, the picker itself) is on screen: the user never sees this
+    // one, so it is refused now, and the pick under way keeps its asker and its format.
+    if (!alert->presentingViewController()) {
+        execCallback(ask.frame, ask.callbackId, "false");
+        return;
+    }
+    callbakId_ = ask.callbackId;
+    format_ = format;
 }
 
-void WebViewContainerVC::importPhotoWithFormat(double format) {
+void WebViewContainerVC::importPhotoWithFormat(double format, const BridgeAsk& ask) {
     if (!controller_) return;
     if (format == 0) {
         controller_->setCropMode(CropMode::circle());
@@ -393,19 +400,21 @@ void WebViewContainerVC::importPhotoWithFormat(double format) {
         controller_->setCropMode(CropMode::rectangle(width, width / format));
     }
     auto weak = weakAs<WebViewContainerVC>();
-    controller_->setFinalizationHandler([weak](ImagePickerController& picker, const PickedImageInfo& info) {
-        if (auto self = weak.lock())
-            self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera);
-    });
+    controller_->setFinalizationHandler(
+        [weak, ask](ImagePickerController& picker, const PickedImageInfo& info) {
+            if (auto self = weak.lock())
+                self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera, ask);
+        });
     controller_->setCancellationHandler([weak](ImagePickerController& picker) {
         if (auto self = weak.lock()) self->cancelPick(picker);
     });
     presentController_push_sender(controller_, false, sharedAs<ViewControllerBase>());
 }
 
-void WebViewContainerVC::finishPick(ImagePickerController& picker, const ImagePtr& image, bool fromCamera) {
+void WebViewContainerVC::finishPick(ImagePickerController& picker, const ImagePtr& image, bool fromCamera,
+                                    const BridgeAsk& ask) {
     if (image && fromCamera) AssetsLibrary().writeImageToSavedPhotosAlbum(image, {});
-    if (image) savaImage(image);
+    if (image) savaImage(image, ask);
     dismissController(picker.sharedAs<ViewControllerBase>());
 }
 
@@ -438,7 +447,7 @@ void WebViewContainerVC::dismissController(const std::shared_ptr<ViewControllerB
     }
 }
 
-void WebViewContainerVC::savaImage(const ImagePtr& image) {
+void WebViewContainerVC::savaImage(const ImagePtr& image, const BridgeAsk& ask) {
     if (!image) return;
     const auto path = AppFolders::documents() / kTempImageName;
     std::string data = image->encodePNG();
@@ -449,7 +458,7 @@ void WebViewContainerVC::savaImage(const ImagePtr& image) {
     Json reply = Json::object();
     reply["path"] = imagePath_;
     reply["text"] = base64Encode(data);
-    execCallback(callbakFrame_, callbakId_, writeJson(reply, false),
+    execCallback(ask.frame, ask.callbackId, writeJson(reply, false),
                  [] { NotificationCenter::defaultCenter().post("DonotRequestRefresh"); });
 }
 

@@ -38,12 +38,19 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     static constexpr const char* kScriptHandlerName = "yzt";
     static constexpr const char* kTempImageName = "yztTempImage.png";
 
+    // The page's ask that a pick, a save or an alert answers: the frame that asked and its callback
+    // id. Each ask carries its own, so an answer reaches only the page and callback it belongs to.
+    struct BridgeAsk {
+        platform::FrameInfo frame;
+        std::string callbackId;
+    };
+
     WebViewContainerVC();
     ~WebViewContainerVC() override;
     std::string className() const override { return "WebViewContainerVC"; }
 
     // --- fields ---
-    // Callback id of the pending picture reply.
+    // Callback id of the pick under way (the picture reply itself goes to the ask it answers).
     const std::string& callbakId() const { return callbakId_; }
     void setCallbakId(std::string v) { callbakId_ = std::move(v); }
     const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
@@ -52,7 +59,7 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     // Full path of the picture file last written.
     const std::string& imagePath() const { return imagePath_; }
     void setImagePath(std::string v) { imagePath_ = std::move(v); }
-    // Crop of the last picture request: 0 circle, -1 none, else width ÷ height.
+    // Crop of the last picture request shown to the user: 0 circle, -1 none, else width ÷ height.
     double format() const { return format_; }
     void setFormat(double v) { format_ = v; }
 
@@ -66,24 +73,21 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void jumpStoryboardWithIdentifier(const std::string& identifier);
     void jumpToNormalViewControllerWithClassName(const std::string& className);
     void outLogin();
-    void selectUserHeaderImageWithFormat(double format);
-    void importPhotoWithFormat(double format);
+    // The choice of a picture's source for `ask`. While another choice is on screen (a pick's, an
+    // alert's, the picker) the ask is answered "false" at once and the pick under way keeps its own.
+    void selectUserHeaderImageWithFormat(double format, const BridgeAsk& ask);
+    void importPhotoWithFormat(double format, const BridgeAsk& ask);
     void presentController_push_sender(const std::shared_ptr<platform::ViewControllerBase>& controller,
                                        bool push,
                                        const std::shared_ptr<platform::ViewControllerBase>& sender);
     void dismissController(const std::shared_ptr<platform::ViewControllerBase>& controller);
-    void savaImage(const platform::ImagePtr& image);
+    // Writes the picture file and sends the picture reply to `ask`.
+    void savaImage(const platform::ImagePtr& image, const BridgeAsk& ask);
     // The upload's answer goes to `frame`, the frame of the message that asked for it.
     void uploadUserPortraitWithCallBackId(const std::string& callBackId, const platform::FrameInfo& frame);
     void uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
                                         const std::string& callBackId, const std::string& url,
                                         const platform::FrameInfo& frame);
-    // The page's ask that a save or an alert answers: the frame that asked and its callback id. Each
-    // ask carries its own, so an answer reaches only the page and callback it belongs to.
-    struct BridgeAsk {
-        platform::FrameInfo frame;
-        std::string callbackId;
-    };
     void image_didFinishSavingWithError_contextInfo(bool failed, const BridgeAsk& ask);
     // The alert answers "true" or "false" to `ask`; an alert that cannot be shown (another is on
     // screen) answers "false" at once.
@@ -123,13 +127,11 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void backToSettingPersonInfo();
     void questionCheck(const platform::Json& body);
     void saveImageToDevice(const std::string& url, const BridgeAsk& ask);
-    void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image,
-                    bool fromCamera);
+    void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image, bool fromCamera,
+                    const BridgeAsk& ask);
     void cancelPick(platform::ImagePickerController& picker);
 
     std::string callbakId_;
-    // The frame the pending picture reply goes to (it asked with callbakId_).
-    platform::FrameInfo callbakFrame_;
     std::shared_ptr<platform::WebView> webView_;
     platform::WebViewConfiguration configuration_;
     std::shared_ptr<platform::ImagePickerController> controller_;

@@ -5,8 +5,7 @@
 std::vector<std::shared_ptr<ChooseGroupCommodCropList>> ChooseGroupCommodCropList::WithObjectTomodel(
     const std::optional<platform::Json>& list) {
     std::vector<std::shared_ptr<ChooseGroupCommodCropList>> records;
-    if (!list || !list->is_array()) return records;
-    for (const auto& item : *list) {
+    for (const platform::Json& item : platform::objectEntries(list)) {
         if (records.size() == kMaxCount) break;
         auto record = std::make_shared<ChooseGroupCommodCropList>();
         record->name = storedText(item, "Name");

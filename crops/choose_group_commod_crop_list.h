@@ -13,7 +13,7 @@ class ChooseGroupCommodCropList {
     std::string name;    // `Name`
     std::string path;    // `path`, the icon's file name
     std::string cropId;  // `ID`
-    // The records of a reply array, at most the first 15; anything but an array gives none.
+    // The records of the objects of a reply array, at most the first 15; anything but an array gives none.
     static std::vector<std::shared_ptr<ChooseGroupCommodCropList>> WithObjectTomodel(
         const std::optional<platform::Json>& list);
 };

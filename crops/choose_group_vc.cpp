@@ -107,11 +107,9 @@ void ChooseGroupVC::initData() {
             hideFailureHint(*self->view());
             self->classIdArr_.clear();
             self->titleArr_.clear();
-            if (list && list->is_array()) {
-                for (const auto& item : *list) {
-                    self->classIdArr_.push_back(::storedText(item, "ID"));
-                    self->titleArr_.push_back(::storedText(item, "Name"));
-                }
+            for (const Json& item : platform::objectEntries(list)) {
+                self->classIdArr_.push_back(::storedText(item, "ID"));
+                self->titleArr_.push_back(platform::shownText(item, "Name"));
             }
             if (self->listTableView_) self->listTableView_->reloadData();
         },
@@ -211,7 +209,8 @@ std::shared_ptr<TableViewCell> ChooseGroupVC::tableView_cellForRowAtIndexPath(Ta
     cell->cropImage()->setImageWithURL(
         Settings::shared().staticResourceAddress() + "plant_icon/" + circle->imageUrl, "defaultSmall.jpg");
     cell->groupName()->setText(circle->name);
-    cell->groupCount()->setText("成员" + circle->iCount + "人");
+    // A circle without a member count shows none.
+    cell->groupCount()->setText(circle->iCount.empty() ? std::string() : "成员" + circle->iCount + "人");
     cell->add()->setTag(kAddButtonTag + static_cast<int>(indexPath.row));
     cell->add()->removeAllActions();  // a reused row keeps one action
     cell->add()->addTarget(weakAs<ChooseGroupVC>(), ControlEvent::TouchUpInside,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/advertisement_link.h"
 #include "common/custom_back_normal_foot.h"
 #include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
@@ -316,8 +317,7 @@ void CropCircleViewController::jumpToQuetionInfo(const Notification& note) {
 
 void CropCircleViewController::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
-    // Only a page address opens: at least 11 characters, absolute http or https.
-    if (utf16Length(link) < 11 || !platform::url::isWebAddress(link)) return;
+    if (!adlink::opens(link, 11)) return;
     auto page = ViewControllerBase::create<JumpViewController>();
     page->setHtmlAddress(link);
     pushHidingBottomBar(page);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "common/ad_browser.h"
+#include "common/advertisement_link.h"
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/article_list_ad_pic_text_cell.h"
 #include "common/custom_back_normal_foot.h"
@@ -409,10 +410,9 @@ void CropDetailVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath
 }
 
 void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
-    // A usable link: text of 4 characters or more, and a web address (no other scheme is opened
-    // from a server's record).
+    // A usable link: text of 4 characters or more that is a page address.
     const std::string link = platform::stringMember(*row.ad, "link");
-    if (utf16Length(link) < 4 || !platform::url::isWebAddress(link)) return;
+    if (!adlink::opens(link, 4)) return;
     auto page = ViewControllerBase::create<AdBrowser>();
     page->setHtmlString(link);
     page->setDataObj(*row.ad);
@@ -425,9 +425,9 @@ void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath)
     // The visible cell shows the new read count.
     auto cell = tableView_->cellForRowAtIndexPath(indexPath);
     if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell))
-        one->remarkLabel()->setText(row.readCount + "阅");
+        one->remarkLabel()->setText(fruitdetail::readCountText(row.readCount));
     if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell))
-        if (auto remark = three->remarkLabel()) remark->setText(row.readCount + "阅");
+        if (auto remark = three->remarkLabel()) remark->setText(fruitdetail::readCountText(row.readCount));
     // The article screen, given the row's values that it has.
     Json properties = Json::object();
     const auto put = [&](const char* key, const std::optional<std::string>& value) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/settings.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 #include "service/wns_utils.h"
 
@@ -35,7 +36,8 @@ void CropHeaderTableViewCell::setCellInfoWithDic(const std::optional<Json>& dic)
     const Json* count = dic ? member(*dic, "UserCount") : nullptr;
     const Json* path = dic ? member(*dic, "path") : nullptr;
     cropName_->setText(name ? storedText(name) : "");
-    cropCoverCount_->setText(count ? "成员 " + storedText(count) + "人" : "");
+    const auto members = shown::sentCountText(count);
+    cropCoverCount_->setText(members ? "成员 " + *members + "人" : "");
     if (path && !path->is_null())
         cropIMageV_->setImageWithURL(
             Settings::shared().staticResourceAddress() + "plant_icon/" + storedText(path), "loading.png");

@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "service/second_path_models.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -25,6 +26,10 @@ ImageLoadOptions progressiveLoad() {
     options.progressive = true;
     options.fadeIn = true;
     return options;
+}
+
+std::string readCountText(const std::string& readCount) {
+    return shown::countText(readCount) + "阅";
 }
 }  // namespace fruitdetail
 
@@ -117,6 +122,6 @@ void FruitDetailCell::setValueWithDataModel(const CropDetailModel& model) {
             5, desTextl_, static_cast<unsigned>(byScreenWidth(13, 14, 14, 13)), utf16Length(desTextl_), ""));
     contextLabel_->setTextColor(WnsUtils::colorWithHexString("444444"));
     // The read count.
-    remarkLabel_->setText(model.readCount + "阅");
+    remarkLabel_->setText(fruitdetail::readCountText(model.readCount));
     setNeedsLayout();
 }

@@ -17,6 +17,9 @@ namespace fruitdetail {
 double byScreenWidth(double at320, double at375, double at414, double other);
 // The pictures of both rows show blurred while they arrive, then fade in.
 platform::ImageLoadOptions progressiveLoad();
+// The read count as both rows show it, "12阅": a count the article lacks (absent, null, no number)
+// reads 0, as the page counts it when the article is opened.
+std::string readCountText(const std::string& readCount);
 }  // namespace fruitdetail
 
 class FruitDetailCell : public platform::TableViewCell {

@@ -108,7 +108,7 @@ void FruitDetailSecondCell::setValueWithDataModel(const CropDetailModel& model) 
                                       fruitdetail::progressiveLoad());
     // The title and the read count.
     if (auto title = title_.lock()) title->setText(model.title.value_or(""));
-    if (auto remark = remarkLabel_.lock()) remark->setText(model.readCount + "阅");
+    if (auto remark = remarkLabel_.lock()) remark->setText(fruitdetail::readCountText(model.readCount));
     setNeedsLayout();
 }
 

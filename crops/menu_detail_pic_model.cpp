@@ -13,9 +13,7 @@ using Entries = MenuDetailPicModel::Entries;
 template <class Fill>
 Entries entriesOf(const Json* list, Fill fill) {
     Entries out;
-    if (!list || !list->is_array()) return out;
-    for (const Json& element : *list) {
-        if (!element.is_object()) continue;
+    for (const Json& element : platform::objectEntries(list)) {
         auto entry = std::make_shared<MenuDetailPicModel>();
         fill(element, *entry);
         out.push_back(std::move(entry));

@@ -18,9 +18,7 @@ std::optional<TextEntries> textEntriesOf(const Json& reply, List list, Fill fill
     if (!datas || storedTextIsShorterThan(datas, 5)) return std::nullopt;
     TextEntries out;
     const Json* elements = list(reply);
-    if (!elements || !elements->is_array()) return out;
-    for (const Json& element : *elements) {
-        if (!element.is_object()) continue;
+    for (const Json& element : platform::objectEntries(elements)) {
         auto entry = std::make_shared<MenuDetailTextModel>();
         fill(element, *entry);
         out.push_back(std::move(entry));

@@ -5,9 +5,7 @@
 
 std::vector<std::shared_ptr<MenuModel>> MenuModel::WithObjectTomodel(const platform::Json& array) {
     std::vector<std::shared_ptr<MenuModel>> models;
-    if (!array.is_array()) return models;
-    for (const auto& entry : array) {
-        if (!entry.is_object()) continue;
+    for (const platform::Json& entry : platform::objectEntries(array)) {
         auto model = std::make_shared<MenuModel>();
         model->name = platform::stringMember(entry, "title");
         model->imageUrl = platform::stringMember(entry, "imageName");

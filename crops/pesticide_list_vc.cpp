@@ -12,9 +12,7 @@ using namespace platform;
 
 std::vector<std::shared_ptr<PesticideListModel>> PesticideListModel::WithObjectTomodel(const Json* array) {
     std::vector<std::shared_ptr<PesticideListModel>> out;
-    if (!array || !array->is_array()) return out;
-    for (const Json& object : *array) {
-        if (!object.is_object()) continue;
+    for (const Json& object : platform::objectEntries(array)) {
         auto model = std::make_shared<PesticideListModel>();
         model->pesticideId = platform::shownText(object, "ID");
         model->pesticideName = platform::shownText(object, "Name");

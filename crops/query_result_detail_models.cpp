@@ -31,21 +31,18 @@ QueryPesticdeResultDetailModel::Converted QueryPesticdeResultDetailModel::modelT
     const Json* datas) {
     const Json& d = objectOr(datas);
     Converted out;
-    if (const Json* uses = platform::member(d, "PestInfo"); uses && uses->is_array()) {
-        for (const Json& use : *uses) {
-            if (!use.is_object()) continue;
-            auto row = std::make_shared<QueryPesticdeResultDetailModel>();
-            row->cropName = platform::stringMember(use, "Crop");
-            row->controlObject = platform::stringMember(use, "ControlObject");
-            row->dosage = platform::stringMember(use, "Dosage");
-            row->method = platform::stringMember(use, "Method");
-            const double dosageHeight = getCellHeightWithContent(optionalString(use, "Dosage"));
-            const double methodHeight = getCellHeightWithContent(optionalString(use, "Method"));
-            row->cellHeight = dosageHeight > methodHeight ? dosageHeight : methodHeight;
-            const double objectHeight = getCellHeightWithContent(optionalString(use, "ControlObject"));
-            if (objectHeight > row->cellHeight) row->cellHeight = objectHeight;
-            out.DataArr.push_back(std::move(row));
-        }
+    for (const Json& use : platform::objectEntries(platform::member(d, "PestInfo"))) {
+        auto row = std::make_shared<QueryPesticdeResultDetailModel>();
+        row->cropName = platform::stringMember(use, "Crop");
+        row->controlObject = platform::stringMember(use, "ControlObject");
+        row->dosage = platform::stringMember(use, "Dosage");
+        row->method = platform::stringMember(use, "Method");
+        const double dosageHeight = getCellHeightWithContent(optionalString(use, "Dosage"));
+        const double methodHeight = getCellHeightWithContent(optionalString(use, "Method"));
+        row->cellHeight = dosageHeight > methodHeight ? dosageHeight : methodHeight;
+        const double objectHeight = getCellHeightWithContent(optionalString(use, "ControlObject"));
+        if (objectHeight > row->cellHeight) row->cellHeight = objectHeight;
+        out.DataArr.push_back(std::move(row));
     }
     auto main = std::make_shared<QueryPesticdeResultDetailModel>();
     main->restuleId = platform::shownText(d, "ID");

@@ -7,9 +7,7 @@ namespace {
 template <class Model, class Fill>
 std::vector<std::shared_ptr<Model>> recordsOf(const Json* array, Fill fill) {
     std::vector<std::shared_ptr<Model>> out;
-    if (!array || !array->is_array()) return out;
-    for (const Json& object : *array) {
-        if (!object.is_object()) continue;
+    for (const Json& object : platform::objectEntries(array)) {
         auto model = std::make_shared<Model>();
         fill(*model, object);
         out.push_back(std::move(model));

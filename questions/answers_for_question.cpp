@@ -27,6 +27,7 @@
 #include "questions/vk_want_know_cell.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_location_manager.h"
@@ -336,7 +337,8 @@ void AnswersForQuestion::initHeaderViewWithDic(const Json& dic) {
     header->addSubview(name);
 
     auto count = View::create<Label>(Rect(s.side + 25, icon->center().y + s.gap, 200, 20));
-    count->setText(formatString("成员 %@人在线", {storedText(dic, "UserCount")}));
+    const auto members = shown::sentCountText(member(dic, "UserCount"));
+    count->setText(members ? formatString("成员 %@人在线", {*members}) : std::string());
     count->setTextColor(WnsUtils::colorWithHexString("#666666"));
     count->setFont(Font::systemFont(s.countFont));
     header->addSubview(count);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/ad_browser.h"
+#include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
 #include "common/screen_observer.h"
@@ -175,7 +176,7 @@ void AnswersForQuestion::jumpToUserInfoAnswer(const Notification& note) {
 void AnswersForQuestion::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
     consoleLog("===================" + link);
-    if (utf16Length(link) < 11) return;
+    if (!adlink::opens(link, 11)) return;
     auto browser = ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     browser->setDataObj(jsonOf(note.userInfo));

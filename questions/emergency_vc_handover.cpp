@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/ad_browser.h"
+#include "common/advertisement_link.h"
 #include "common/jump_view_controller.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
@@ -221,8 +222,7 @@ void EmergencyVC::jumpToQuetionInfo(const Notification& note) {
 
 void EmergencyVC::jumpToAdView(const Notification& note) {
     const std::string link = note.text("link");
-    // Only a page address opens: at least 11 characters, absolute http or https.
-    if (utf16Length(link) < 11 || !platform::url::isWebAddress(link)) return;
+    if (!adlink::opens(link, 11)) return;
     auto browser = ViewControllerBase::create<AdBrowser>();
     browser->setHtmlString(link);
     browser->setDataObj(handoverJsonOf(note.userInfo));

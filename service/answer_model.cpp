@@ -1,6 +1,5 @@
 #include "service/answer_model.h"
 
-#include "platform/foundation/settings.h"
 #include "service/row_text.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -22,7 +21,7 @@ std::shared_ptr<AnswerModel> AnswerModel::answerFromReply(const platform::Json& 
     const platform::Json* user = platform::member(element, "user");
     auto userText = [&](std::string_view key) { return storedText(platform::member(user, key)); };
 
-    answer->iconStr = platform::Settings::shared().staticResourceAddress() + userText("HeadImage");
+    answer->iconStr = pictureAddress(platform::member(user, "HeadImage"));
     answer->answerID = storedText(element, "ID");
     std::string name = shown::stringOrNumberText(platform::member(user, "NickName"));
     answer->name = (name.empty() || userText("ID") == "0") ? std::string(kDefaultNickName) : name;
@@ -39,9 +38,8 @@ std::shared_ptr<AnswerModel> AnswerModel::answerFromReply(const platform::Json& 
     answer->isCover = userText("IsConcemed");
     answer->personID = userText("ID");
     answer->identityName = userText("identitiesName");
-    if (const platform::Json* keywords = platform::member(element, "keyword");
-        keywords && keywords->is_array())
-        answer->keyWords.assign(keywords->begin(), keywords->end());
+    for (const platform::Json& keyword : platform::objectEntries(platform::member(element, "keyword")))
+        answer->keyWords.push_back(keyword);
     answer->isAllowAnswer = isNumber(platform::member(user, "ForbiddenFlag"), 0);
     answer->isBeeInvite = !isNumber(platform::member(user, "IsRecommended"), 0);
     return answer;

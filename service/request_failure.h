@@ -1,8 +1,9 @@
 #pragma once
 // Why a request the user waits on did not succeed, for the screen to say so: no reply came (the
-// network is down, the transfer failed, or an HTTP status outside 200-299), or the server answered
-// and refused (with its `message`, when it sent a text). Whether the network was down is the
-// screen's question at the time it says so (common/failure_text.h).
+// network is down, the transfer failed, an HTTP status outside 200-299, or a body that is no readable
+// JSON object, such as a Wi-Fi's sign-in page), or the server answered and refused (with its
+// `message`, when it sent a text). Whether the network was down is the screen's question at the time
+// it says so (common/failure_text.h).
 
 #include <functional>
 #include <string>

@@ -53,6 +53,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     static constexpr const char* kLoginEndedErrorDomain = "RequestManager.loginEnded";
     // The user-info key under which such an error keeps the reply's body.
     static constexpr const char* kLoginEndedReplyKey = "reply";
+    // The error domain of a reply whose body is no readable JSON object.
+    static constexpr const char* kUnreadableReplyErrorDomain = "RequestManager.unreadableReply";
 
     using Text = std::optional<std::string>;
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
@@ -677,10 +679,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Debug builds stop here when called off the main thread.
     static void assertOnMainThread();
 
-    // Reply handlers run on the main thread, and only while this object is alive. The failure
-    // handler gets a status outside 200-299 or a transport error; an empty one drops it. A reply
-    // to a request sent under a login key that is no longer `uid` (signed out or signed in anew
-    // meanwhile) goes to the failure handler instead, with the domain kLoginEndedErrorDomain.
+    // Reply handlers run on the main thread, and only while this object is alive, and only for a
+    // body that is a readable JSON object. The failure handler gets a status outside 200-299, a
+    // transport error, or a body that is not a JSON object (not JSON, invalid UTF-8, a number out of
+    // range, a bare list, text or number: kUnreadableReplyErrorDomain); an empty one drops it. A
+    // reply to a request sent under a login key that is no longer `uid` (signed out or signed in
+    // anew meanwhile) goes to the failure handler instead, with the domain kLoginEndedErrorDomain.
     using ReplyHandler = std::function<void(const ServiceReply& reply)>;
     using FailureHandler = std::function<void(const platform::Error& error)>;
     // The failure handler of a request whose result belongs to what was sent, not to the login it

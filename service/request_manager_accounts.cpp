@@ -2,7 +2,6 @@
 // and the login-key check. Passwords go out only as form fields; nothing here keeps or prints one.
 
 #include "platform/foundation/console.h"
-#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/main_thread_entry.h"
@@ -139,8 +138,7 @@ struct RequestManager::Accounts {
         me.setAdress(shortAddressOrDefault(province, city, true, 1));
         me.setUserCode(storedText(platform::member(datas, "UserCode")));
         me.setName(storedText(platform::member(datas, "NickName")));
-        me.setIcon(platform::Settings::shared().staticResourceAddress() +
-                   storedText(platform::member(datas, "HeadImage")));
+        me.setIcon(pictureAddress(platform::member(datas, "HeadImage")));
         me.setIdentities(storedText(platform::member(datas, "identities")));
         me.setUserID(account);
     }

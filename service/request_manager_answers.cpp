@@ -41,8 +41,8 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
             }
             auto& list = answersArr();
             list.clear();
-            for (const auto& element : *entries)
-                if (element.is_object()) list.push_back(AnswerModel::answerFromReply(element));
+            for (const platform::Json& element : platform::objectEntries(entries))
+                list.push_back(AnswerModel::answerFromReply(element));
             deliver(answers, list, block, true);
         },
         // The question screen's pull and load-more indicators wait for this answer.

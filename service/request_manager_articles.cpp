@@ -3,7 +3,6 @@
 
 #include <tuple>
 
-#include "platform/foundation/settings.h"
 #include "platform/store/managed_object_context.h"
 #include "service/feed_ad_rows.h"
 #include "service/main_thread_entry.h"
@@ -15,10 +14,6 @@
 #include "service/stored_text.h"
 
 namespace {
-
-std::string staticHost() {
-    return platform::Settings::shared().staticResourceAddress();
-}
 
 // The id that pages the feed on: the last item's, or the one before it when the last is the
 // number 0 (an advertisement slot) and the page has another item.
@@ -35,12 +30,10 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
     static const platform::Json kNoUser = platform::Json::object();
     const platform::Json& author = user ? *user : kNoUser;
 
-    std::vector<std::string> covers;
-    if (const platform::Json* cover = platform::member(item, "cover"); cover && cover->is_array())
-        for (const auto& entry : *cover) covers.push_back(storedText(entry, "PhotoPath"));
+    const std::vector<std::string> covers = pictureAddresses(platform::member(item, "cover"), "PhotoPath");
 
     row.setName(nickNameOrDefault(storedText(author, "NickName")));
-    row.setIcon(staticHost() + storedText(author, "HeadImage"));
+    row.setIcon(pictureAddress(author, "HeadImage"));
     row.setPersonID(storedText(author, "ID"));
     row.setAdress(shortAddressOrDefault(addressPart(platform::member(author, "Province")),
                                         addressPart(platform::member(author, "City"))));
@@ -59,7 +52,7 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
     row.setIdentities(storedText(author, "identities"));
     row.setAttribute(storedText(author, "identitiesName"));
     row.setArticleID(storedText(item, "ID"));
-    row.setPhotoStr(pictureField(covers, staticHost()));
+    row.setPhotoStr(pictureField(covers));
     row.setType(articleKindForCovers(covers.size()));
 }
 
@@ -108,9 +101,10 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
 
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertArticleListWithAricleArr(articles));
-    if (!articles.is_array() || !context()) return;
+    if (!context()) return;
+    const auto entries = platform::objectEntries(articles);
     std::shared_ptr<ArticleModel> row;
-    for (const auto& item : articles) {
+    for (const platform::Json& item : entries) {
         if (const platform::Json* ad = platform::member(item, "ad"); ad && ad->is_object() && !ad->empty()) {
             feedads::addArticleListRow(*context(), *ad);
             continue;
@@ -120,7 +114,7 @@ void RequestManager::insertArticleListWithAricleArr(const platform::Json& articl
     }
     // The page's rows go to the store in one save; a failed save keeps them pending for the next.
     // An article loaded alone becomes the current one once it is saved.
-    if (context()->save() && articles.size() == 1 && row) setArticleModel(row);
+    if (context()->save() && entries.size() == 1 && row) setArticleModel(row);
 }
 
 void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
@@ -137,7 +131,7 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
                 auto row = context()->insertNewObject<ArticleModel>();
                 row->setType(std::string("artexpert"));
                 row->setName(nickNameOrDefault(storedText(expert, "NickName")));
-                row->setIcon(staticHost() + storedText(expert, "HeadImage"));
+                row->setIcon(pictureAddress(expert, "HeadImage"));
                 std::string adress = addressPart(platform::member(expert, "Province")) +
                                      addressPart(platform::member(expert, "City"));
                 row->setAdress(adress.empty() ? std::string(kDefaultNickName) : adress);

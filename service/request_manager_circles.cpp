@@ -64,18 +64,16 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                 if (block) block(false);
                 return;
             }
-            if (ds && ds->is_array()) {
-                const std::string host = platform::Settings::shared().staticResourceAddress();
-                for (const auto& item : *ds) {
-                    auto row = context()->insertNewObject<CropModel>();
-                    row->setName(storedText(item, "Name"));
-                    row->setCropID(storedText(item, "ID"));
-                    row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
-                    row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
-                }
-                // The circles go to the store in one save.
-                saveOrKeepPending(*context());
+            const std::string host = platform::Settings::shared().staticResourceAddress();
+            for (const platform::Json& item : platform::objectEntries(ds)) {
+                auto row = context()->insertNewObject<CropModel>();
+                row->setName(storedText(item, "Name"));
+                row->setCropID(storedText(item, "ID"));
+                row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
+                row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
             }
+            // The circles go to the store in one save.
+            saveOrKeepPending(*context());
             if (block) block(true);
         },
         replyblocks::noOnFailure(block));
@@ -135,14 +133,11 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
             [list](const ServiceReply& reply) {
                 if (!list) return;
                 platform::Json classes = platform::Json::array();
-                if (const platform::Json* datas = reply.datas(); datas && datas->is_array()) {
-                    for (const auto& item : *datas) {
-                        platform::Json entry = platform::Json::object();
-                        for (const char* key : {"Name", "ID"})
-                            if (const platform::Json* value = platform::member(item, key))
-                                entry[key] = *value;
-                        classes.push_back(std::move(entry));
-                    }
+                for (const platform::Json& item : platform::objectEntries(reply.datas())) {
+                    platform::Json entry = platform::Json::object();
+                    for (const char* key : {"Name", "ID"})
+                        if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;
+                    classes.push_back(std::move(entry));
                 }
                 list(classes);
             },
@@ -176,7 +171,8 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
                                                                   BlockHandleMainInterfaceList block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestMainInterfaceDataWithObj_returnObject(reply, block));
     const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
-    const platform::Json crops = datas && datas->is_array() ? *datas : platform::Json::array();
+    platform::Json crops = platform::Json::array();
+    for (const platform::Json& item : platform::objectEntries(datas)) crops.push_back(item);
     // The delete reports on a later turn of the main queue; the rows are written then.
     deleMainInterfaceCoreDataBlockHandleIsSuccess([self = shared_from_this(), crops, block](bool deleted) {
         if (!deleted || !self->context()) return;

@@ -56,9 +56,8 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
 
 void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& list) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertBringMoneyAricleListWithArr(list));
-    if (!context() || !list.is_array()) return;
-    for (const auto& article : list) {
-        if (!article.is_object()) continue;
+    if (!context()) return;
+    for (const platform::Json& article : platform::objectEntries(list)) {
         auto row = context()->insertNewObject<BringMoneyArticleModel>();
         const std::string photoStr = platform::replaceAll(storedText(article, "cover"), ",", "*");
         row->setArticleCropName(storedText(article, "CropID"));

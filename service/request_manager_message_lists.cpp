@@ -89,7 +89,7 @@ NoticeTarget noticeTarget(const std::string& contentID) {
 void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
     row.setName(storedTextField(item, "NickName"));
     row.setPersonID(storedText(item, "UserID"));
-    row.setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
+    row.setHeadImage(pictureAddress(item, "HeadImage"));
     const NoticeTarget target = noticeTarget(storedText(item, "ContentID"));
     row.setQuestionID(target.questionID);
     row.setCropID(target.cropID);
@@ -109,13 +109,12 @@ namespace {
 // Stores the chat rows of a page, in one save.
 void storeChatList(RequestManager& m, const platform::Json& items, bool withIdentity) {
     if (!m.context()) return;
-    for (const auto& item : items) {
-        if (!item.is_object()) continue;  // an entry that is no message makes no row
+    for (const platform::Json& item : platform::objectEntries(items)) {
         auto row = m.context()->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("chat"));
         row->setOtherKey1(storedText(item, "idd"));
         row->setPersonID(storedText(item, "ID"));
-        row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
+        row->setHeadImage(pictureAddress(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
         setStoredTextField(*row, NoteMessageModel::Key::message, item, "message");
         row->setName(storedTextField(item, "NickName"));
@@ -268,14 +267,13 @@ void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandle
 
 void RequestManager::insertZanListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertZanListWithArr(items));
-    if (!items.is_array() || !context()) return;
-    for (const auto& item : items) {
-        if (!item.is_object()) continue;  // an entry that is no message makes no row
+    if (!context()) return;
+    for (const platform::Json& item : platform::objectEntries(items)) {
         auto row = context()->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("zan"));
         row->setOtherKey1(storedText(item, "ID"));
         row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
+        row->setHeadImage(pictureAddress(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
         row->setMessage(likeText(storedText(item, "type")));
         row->setName(storedTextField(item, "NickName"));
@@ -287,14 +285,13 @@ void RequestManager::insertZanListWithArr(const platform::Json& items) {
 
 void RequestManager::insertConcernListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertConcernListWithArr(items));
-    if (!items.is_array() || !context()) return;
-    for (const auto& item : items) {
-        if (!item.is_object()) continue;  // an entry that is no message makes no row
+    if (!context()) return;
+    for (const platform::Json& item : platform::objectEntries(items)) {
         auto row = context()->insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("concern"));
         row->setOtherKey1(storedText(item, "ID"));
         row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(staticResourceHost() + storedText(item, "HeadImage"));
+        row->setHeadImage(pictureAddress(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
         row->setMessage(std::string("关注了我"));
         row->setName(storedTextField(item, "NickName"));
@@ -308,9 +305,8 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
 
 void RequestManager::insertNoteListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertNoteListWithArr(items));
-    if (!items.is_array() || !context()) return;
-    for (const auto& item : items) {
-        if (!item.is_object()) continue;  // an entry that is no message makes no row
+    if (!context()) return;
+    for (const platform::Json& item : platform::objectEntries(items)) {
         auto row = context()->insertNewObject<NotifyMessageModel>();
         fillNotice(*row, item);
         const NoticeKind kind = noticeKind(storedText(item, "type"));
@@ -326,9 +322,8 @@ void RequestManager::insertNoteListWithArr(const platform::Json& items) {
 
 void RequestManager::insertInviteListArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertInviteListArr(items));
-    if (!items.is_array() || !context()) return;
-    for (const auto& item : items) {
-        if (!item.is_object()) continue;  // an entry that is no message makes no row
+    if (!context()) return;
+    for (const platform::Json& item : platform::objectEntries(items)) {
         auto row = context()->insertNewObject<NotifyMessageModel>();
         fillNotice(*row, item);
         row->setMessageType(std::string("invite"));

@@ -4,7 +4,6 @@
 
 #include <tuple>
 
-#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/feed_ad_rows.h"
@@ -62,7 +61,7 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     const std::string name = shown::stringOrNumberText(platform::member(user, "NickName"));
     const bool anonymous = name.empty() || (source == Source::feed && userText("ID") == "0");
     row.setName1(anonymous ? std::string(kDefaultNickName) : name);
-    row.setIcon1(platform::Settings::shared().staticResourceAddress() + userText("HeadImage"));
+    row.setIcon1(pictureAddress(platform::member(user, "HeadImage")));
     row.setCropID(storedText(question, "CropID"));
     row.setPersonID1(userText("ID"));
     if (source == Source::feed)
@@ -99,10 +98,9 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     row.setIdentitiesName(storedTextField(platform::member(user, "identitiesName")));
     row.setQuestionID(storedText(question, "ID"));
 
-    std::vector<std::string> photos;
-    if (const Json* list = platform::member(question, "photo"); list && list->is_array())
-        for (const auto& photo : *list) photos.push_back(storedText(photo, "PhotoPath"));
-    row.setPhotoStr1(pictureField(photos, platform::Settings::shared().staticResourceAddress()));
+    const std::vector<std::string> photos =
+        pictureAddresses(platform::member(question, "photo"), "PhotoPath");
+    row.setPhotoStr1(pictureField(photos));
     if (source == Source::feed)
         row.setType1(kindForPhotoCount(photos.size()));
     else
@@ -155,8 +153,8 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
                     return;
                 }
                 if (cropID.empty()) {
-                    for (const auto& element : page) {
-                        if (!element.is_object() || advertisementOf(element)) continue;
+                    for (const Json& element : platform::objectEntries(page)) {
+                        if (advertisementOf(element)) continue;
                         setExpertQuestionTime(storedText(element, "CreateTime"));
                         setExpertQuestionContentKey(storedText(element, "UpperFlag"));
                         break;
@@ -172,9 +170,8 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
 
 void RequestManager::getTheTopQuestionTme(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(getTheTopQuestionTme(questions));
-    if (!questions.is_array()) return;
-    for (const auto& question : questions) {
-        if (!question.is_object() || advertisementOf(question)) continue;
+    for (const Json& question : platform::objectEntries(questions)) {
+        if (advertisementOf(question)) continue;
         if (storedText(question, "UpperFlag") != "1") {
             setTheTopNewQuestionTime(storedText(question, "CreateTime"));
             return;
@@ -184,9 +181,8 @@ void RequestManager::getTheTopQuestionTme(const Json& questions) {
 
 void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
-    if (!context() || !questions.is_array()) return;
-    for (const auto& element : questions) {
-        if (!element.is_object()) continue;
+    if (!context()) return;
+    for (const Json& element : platform::objectEntries(questions)) {
         if (const Json* ad = advertisementOf(element)) {
             feedads::addQuestionListRow(*context(), *ad);
             continue;
@@ -307,7 +303,7 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess bloc
             auto row = context()->insertNewObject<ListModel>();
             row->setType1("expert");
             row->setName1(nickNameOrDefault(text("NickName")));
-            row->setIcon1(platform::Settings::shared().staticResourceAddress() + text("HeadImage"));
+            row->setIcon1(pictureAddress(platform::member(expert, "HeadImage")));
             row->setPersonID1(text("ID"));
             row->setIdentities1(text("identities"));
             row->setText1(text("identitiesName"));

@@ -33,9 +33,8 @@ bool isInStore(const std::shared_ptr<ListModel>& row) {
 // The experts of a list reply, in the reply's order.
 std::vector<std::shared_ptr<VKExpertModel>> expertsIn(const platform::Json* list, const char* idKey) {
     std::vector<std::shared_ptr<VKExpertModel>> experts;
-    if (list && list->is_array())
-        for (const auto& element : *list)
-            if (element.is_object()) experts.push_back(VKExpertModel::fromReply(element, idKey));
+    for (const platform::Json& element : platform::objectEntries(list))
+        experts.push_back(VKExpertModel::fromReply(element, idKey));
     return experts;
 }
 

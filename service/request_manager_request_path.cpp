@@ -7,6 +7,16 @@
 #include "platform/net/url.h"
 #include "service/request_manager.h"
 
+namespace {
+
+// A body that is no readable JSON object (a sign-in page of a Wi-Fi, a cut or damaged body) carries
+// no answer: it fails as a request that got none does.
+platform::Error unreadableReply() {
+    return platform::Error(RequestManager::kUnreadableReplyErrorDomain, 1, "the reply is no JSON object");
+}
+
+}  // namespace
+
 std::string RequestManager::apiURL(std::string_view path) const {
     auto& settings = platform::Settings::shared();
     if (!path.empty() && path.front() == '/') return settings.apiBaseAddress() + std::string(path);
@@ -82,8 +92,10 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
                     // (acceptedEvenAfterLoginEnded).
                     ended.userInfo[kLoginEndedReplyKey] = response.body;
                     failure(ended);
-                } else
-                    reply(ServiceReply(response.body));
+                } else if (ServiceReply read(response.body); read.object())
+                    reply(read);
+                else
+                    failure(unreadableReply());
                 --*inFlight;
             },
             [inFlight, failure](const platform::Error& error) {
@@ -97,7 +109,10 @@ RequestManager::FailureHandler RequestManager::acceptedEvenAfterLoginEnded(Reply
     return [onReply = std::move(onReply), onFailure = std::move(onFailure)](const platform::Error& error) {
         if (error.domain == kLoginEndedErrorDomain) {
             if (auto body = error.userInfo.find(kLoginEndedReplyKey); body != error.userInfo.end()) {
-                if (onReply) onReply(ServiceReply(body->second));
+                if (ServiceReply read(body->second); read.object()) {
+                    if (onReply) onReply(read);
+                } else if (onFailure)
+                    onFailure(unreadableReply());
                 return;
             }
         }

@@ -42,7 +42,7 @@ std::optional<int64_t> numberOf(const platform::Json& entry, std::string_view ke
 template <class Model, class Fill>
 DataService::Models build(const platform::Json& entries, Fill fill) {
     DataService::Models models;
-    for (const auto& entry : entries) {
+    for (const platform::Json& entry : platform::objectEntries(entries)) {
         auto model = std::make_shared<Model>();
         fill(*model, entry);
         models.push_back(std::move(model));

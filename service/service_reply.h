@@ -1,7 +1,9 @@
 #pragma once
 // A server reply as the service object reads it: the raw body read as JSON (a bare string or number
 // at the top level is accepted), and the success tests the operations make on it. A body that is not
-// JSON, or whose top level is not an object, has no members: every test fails on it.
+// JSON, or whose top level is not an object, has no members: every test fails on it. The request path
+// hands an operation's reply handler only a reply whose object() is set; any other goes to its failure
+// handler (RequestManager::tracked).
 
 #include <optional>
 #include <string>

@@ -108,6 +108,11 @@ std::string countText(const platform::Json* value, std::optional<int64_t> cap) {
     return writeCount(wholeCount(value), cap);
 }
 
+std::optional<std::string> sentCountText(const platform::Json* value) {
+    if (!value || !(value->is_number() || value->is_string())) return std::nullopt;
+    return countText(value);
+}
+
 std::string text(const std::optional<std::string>& stored, std::string_view fallback) {
     if (isMissing(stored)) return std::string(fallback);
     return *stored;

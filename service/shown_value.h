@@ -34,6 +34,10 @@ int64_t count(const platform::Json* value);
 // The count in decimal digits; above `cap`, the cap followed by "+" ("999+").
 std::string countText(const std::optional<std::string>& stored, std::optional<int64_t> cap = std::nullopt);
 std::string countText(const platform::Json* value, std::optional<int64_t> cap = std::nullopt);
+// The same for a count a line shows only when the server sent one (a circle's members): none when
+// the value is absent, JSON null or neither a number nor a text, so the line shows nothing rather
+// than a count the server never gave.
+std::optional<std::string> sentCountText(const platform::Json* value);
 
 // A text: the value as it is, or `fallback` when it is missing ("(null)", none) or JSON null ("<null>").
 std::string text(const std::optional<std::string>& stored, std::string_view fallback = {});

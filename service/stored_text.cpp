@@ -1,5 +1,6 @@
 #include "service/stored_text.h"
 
+#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object.h"
 
@@ -41,6 +42,23 @@ void setStoredTextField(platform::ManagedObject& row, std::string_view key, cons
 
 std::string nickNameOrDefault(std::string_view name) {
     return name.empty() ? std::string(kDefaultNickName) : std::string(name);
+}
+
+std::string pictureAddress(const platform::Json* path) {
+    if (!path || !path->is_string() || path->get_ref<const std::string&>().empty()) return std::string();
+    return platform::Settings::shared().staticResourceAddress() + path->get<std::string>();
+}
+
+std::string pictureAddress(const platform::Json& obj, std::string_view key) {
+    return pictureAddress(platform::member(obj, key));
+}
+
+std::vector<std::string> pictureAddresses(const platform::Json* records, std::string_view key) {
+    std::vector<std::string> addresses;
+    for (const platform::Json& record : platform::objectEntries(records))
+        if (std::string address = pictureAddress(record, key); !address.empty())
+            addresses.push_back(std::move(address));
+    return addresses;
 }
 
 std::string pictureField(const std::vector<std::string>& paths, std::string_view prefix) {

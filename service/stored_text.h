@@ -40,6 +40,16 @@ bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_v
 // The person's name, or the default nickname when the name is empty.
 std::string nickNameOrDefault(std::string_view name);
 
+// The address of a picture the server names by its path (`HeadImage`, `PhotoPath`, `cover`): the
+// static-resource address followed by the path. Empty when the reply names no picture (the path is
+// absent, JSON null, an empty text or no text at all), so that a row without a picture keeps its
+// placeholder and asks for nothing, never for "…/(null)" or the bare static-resource address.
+std::string pictureAddress(const platform::Json* path);
+std::string pictureAddress(const platform::Json& obj, std::string_view key);
+// The addresses of the pictures of a list of picture records (`photo`, `cover`: objects with the
+// path under `key`), in order; an entry that is no object or names no picture is left out.
+std::vector<std::string> pictureAddresses(const platform::Json* records, std::string_view key);
+
 // Picture addresses kept in one field: each address followed by "*" (so a non-empty field ends
 // with "*"); an empty list gives an empty field. `prefix` (the static-resource address) goes in front
 // of each path.

@@ -1,6 +1,5 @@
 #include "service/vk_packed_list_model.h"
 
-#include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "service/money_amount.h"
 #include "service/shown_value.h"
@@ -10,9 +9,9 @@ namespace {
 
 // The full address of a head picture; none without a path, which cannot make an address.
 std::optional<std::string> headImageAddress(const platform::Json& element) {
-    const platform::Json* path = platform::member(element, "HeadImage");
-    if (!path || !path->is_string() || path->get<std::string>().empty()) return std::nullopt;
-    return platform::Settings::shared().staticResourceAddress() + path->get<std::string>();
+    std::string address = pictureAddress(element, "HeadImage");
+    if (address.empty()) return std::nullopt;
+    return address;
 }
 
 int64_t amountFen(const platform::Json& element) {
@@ -36,9 +35,7 @@ std::shared_ptr<VKPackedLIstModel> redPacketRow(const platform::Json& element) {
 template <class Build>
 VKPackedLIstModels packedRowsOf(const platform::Json* datas, Build build) {
     VKPackedLIstModels rows;
-    if (!datas || !datas->is_array()) return rows;
-    for (const auto& element : *datas) {
-        if (!element.is_object()) continue;
+    for (const platform::Json& element : platform::objectEntries(datas)) {
         if (auto row = build(element)) rows.push_back(std::move(row));
     }
     return rows;

@@ -290,6 +290,22 @@ const Json* member(const Json* obj, std::string_view key) {
     return obj ? member(*obj, key) : nullptr;
 }
 
+std::vector<std::reference_wrapper<const Json>> objectEntries(const Json* list) {
+    std::vector<std::reference_wrapper<const Json>> entries;
+    if (!list || !list->is_array()) return entries;
+    for (const Json& entry : *list)
+        if (entry.is_object()) entries.emplace_back(entry);
+    return entries;
+}
+
+std::vector<std::reference_wrapper<const Json>> objectEntries(const Json& list) {
+    return objectEntries(&list);
+}
+
+std::vector<std::reference_wrapper<const Json>> objectEntries(const std::optional<Json>& list) {
+    return objectEntries(list ? &*list : nullptr);
+}
+
 const Json* memberPath(const Json& obj, std::initializer_list<std::string_view> keys) {
     const Json* current = &obj;
     for (auto key : keys) {

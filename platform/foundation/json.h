@@ -3,11 +3,13 @@
 // phone's "%@" text of a value (the form in which reply values are stored).
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -69,6 +71,15 @@ const Json* member(const Json& obj, std::string_view key);
 const Json* member(const Json* obj, std::string_view key);
 // obj[k1][k2]...: nullptr as soon as a step is not an object or lacks its key.
 const Json* memberPath(const Json& obj, std::initializer_list<std::string_view> keys);
+// The entries of a list that are objects, in order. A list that comes from outside may hold entries
+// of any kind; one that is no object (null, a number, a text, a list) describes no record, so every
+// reader of a list of records takes its entries through this and a junk entry makes no row and is not
+// counted. Empty when `list` is null or no list.
+//
+//   for (const Json& item : platform::objectEntries(reply.datas())) rows.push_back(rowOf(item));
+std::vector<std::reference_wrapper<const Json>> objectEntries(const Json* list);
+std::vector<std::reference_wrapper<const Json>> objectEntries(const Json& list);
+std::vector<std::reference_wrapper<const Json>> objectEntries(const std::optional<Json>& list);
 // arr[index] when arr is an array longer than index, else nullptr.
 const Json* element(const Json& arr, size_t index);
 const Json* element(const Json* arr, size_t index);

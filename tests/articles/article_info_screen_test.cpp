@@ -55,6 +55,21 @@ TEST_F(ArticleInfoTest, AppearingAsksForTheArticleThenTheCommentsThenTheCardAdve
     EXPECT_TRUE(ui().exists(Query::text("热门评论（ 3 ）")));
 }
 
+TEST_F(ArticleInfoTest, CommentEntriesThatAreNoObjectsAreNeitherShownNorCounted) {
+    server().setReply(
+        kCommentRoute, "list",
+        R"({"code":200,"datas":[null,5,{"ID":5521,"Content":"去年就是没及时打药，一棚番茄全毁了。",)"
+        R"("CommentDate":"2016-05-12T10:02:33","zan":12,"iszancai":"0","user":{"ID":30112,)"
+        R"("NickName":"种菜的老李","identities":0}},"谢谢",[]]})");
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->dataSource().size(), 1u);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1u);
+    ui().scrollToRow(screen->tableView(), platform::IndexPath(1, 0));
+    EXPECT_TRUE(ui().exists(Query::text("热门评论（ 1 ）")));
+    EXPECT_TRUE(ui().exists(Query::text("去年就是没及时打药，一棚番茄全毁了。")));
+}
+
 TEST_F(ArticleInfoTest, CommentsShowBeforeTheAdvertisementArrives) {
     server().holdReplies(true);
     auto screen = open("1208", 375, false);
@@ -104,12 +119,19 @@ INSTANTIATE_TEST_SUITE_P(Replies, ArticleInfoBadReply,
                                            BadArticle{"TextDatas", R"({"code":200,"datas":"文章不存在"})"},
                                            BadArticle{"ArrayDatas", R"({"code":200,"datas":[{"ID":1208}]})"},
                                            BadArticle{"RefusedWithARecord",
-                                                      R"({"code":"-1","datas":{"ID":1208,"title":"旧"}})"},
-                                           BadArticle{"NotJson", "<html>服务器忙</html>"}),
+                                                      R"({"code":"-1","datas":{"ID":1208,"title":"旧"}})"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ArticleInfoTest, AFailedRequestSaysSoAndPopsAfterOneSecond) {
-    server().setReply(kNewsRoute, "show", sampleserver::Reply{502, ""});
+struct FailedArticle {
+    const char* name;
+    sampleserver::Reply reply;
+};
+
+class ArticleInfoFailedReply : public ArticleInfoTest, public ::testing::WithParamInterface<FailedArticle> {};
+
+// No reply to read: an HTTP error, or a body that is no JSON object.
+TEST_P(ArticleInfoFailedReply, SaysSoAndPopsAfterOneSecond) {
+    server().setReply(kNewsRoute, "show", GetParam().reply);
     auto screen = open("1208");
     ASSERT_TRUE(screen);
     EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
@@ -118,6 +140,14 @@ TEST_F(ArticleInfoTest, AFailedRequestSaysSoAndPopsAfterOneSecond) {
     ui().advance(0.02);
     EXPECT_FALSE(onTop());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ArticleInfoFailedReply,
+    ::testing::Values(FailedArticle{"Http502", sampleserver::Reply{502, ""}},
+                      FailedArticle{"NotJson", sampleserver::Reply{200, "<html>服务器忙</html>"}},
+                      FailedArticle{"InvalidUtf8",
+                                    sampleserver::Reply{200, "{\"code\":200,\"datas\":{\"ID\":\"\xff\"}}"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArticleInfoTest, AnArticleOpenedByIdIsStoredOnceAndBecomesTheHandedOverRow) {
     auto screen = open("1208");

@@ -277,6 +277,74 @@ TEST_F(BridgeTest, EachPictureSaveAnswersItsOwnAskWhileAnAlertIsShown) {
     EXPECT_EQ(frameScripts(*webView).size(), 1u);
 }
 
+TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShowsIsRefused) {
+    writeDataFile("pages/demo/user.html", "<html><head><title>圈子</title></head></html>");
+    const std::string framed = baseUrl() + "/v1/frame.html";
+    // When the frame asks: while the page's pick offers its sources, while its picker shows, while
+    // the page's own alert waits (the page's pick then comes after it).
+    enum class While { sourceChoice, picker, alert };
+    for (While moment : {While::sourceChoice, While::picker, While::alert}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        showWebScreen();
+        waitUntil([&] { return !web_->webView()->isLoading(); });
+        auto webView = web_->webView();
+        // The answers evaluated in the page itself (its nudges left out).
+        auto pageAnswers = [&] {
+            std::vector<std::string> answers;
+            for (const auto& script : mainFrameScripts(*webView))
+                if (script.rfind("kweb.execCallback(", 0) == 0) answers.push_back(script);
+            return answers;
+        };
+        if (moment == While::alert) {
+            post({{"name", "invokeNativeAlert"}, {"callbackId", "ask"}, {"message", "确认删除这张图片？"}});
+            post({{"name", "selectUserHeaderImage"},
+                  {"callbackId", "frame-pick"},
+                  {"width", 1},
+                  {"height", 1}},
+                 framed);
+            EXPECT_EQ(frameScripts(*webView),
+                      std::vector<std::string>{framed + " kweb.execCallback('frame-pick','false')"});
+            ui().advance(1);
+            ui().pressAlertAction("确定");
+            ui().advance(1);
+            webView->clearEvaluatedScripts();
+        }
+        post({{"name", "selectUserHeaderImage"}, {"callbackId", "page-pick"}, {"noCut", 1}});
+        if (moment == While::picker) {
+            ui().pressAlertAction("相册");
+            ui().advance(1);
+            ASSERT_EQ(web_->presentedViewController(), web_->controller());
+        }
+        if (moment != While::alert) {
+            post({{"name", "selectUserHeaderImage"},
+                  {"callbackId", "frame-pick"},
+                  {"width", 1},
+                  {"height", 1}},
+                 framed);
+            EXPECT_EQ(frameScripts(*webView),
+                      std::vector<std::string>{framed + " kweb.execCallback('frame-pick','false')"});
+            EXPECT_TRUE(pageAnswers().empty());
+        }
+        // The refused ask changed nothing of the pick under way.
+        EXPECT_EQ(web_->callbakId(), "page-pick");
+        EXPECT_DOUBLE_EQ(web_->format(), -1);
+        if (moment != While::picker) {
+            ui().pressAlertAction("相册");
+            ui().advance(1);
+        }
+        EXPECT_EQ(web_->controller()->cropMode(), CropMode::none());
+        web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
+                                    ImagePickerSourceType::PhotoLibrary, "");
+        ui().advance(1);
+        const auto main = pageAnswers();
+        ASSERT_EQ(main.size(), 1u) << ::testing::PrintToString(main);
+        EXPECT_EQ(main[0].rfind("kweb.execCallback('page-pick','{\"path\":", 0), 0u) << main[0];
+        EXPECT_EQ(frameScripts(*webView).size(), moment == While::alert ? 0u : 1u)
+            << "the frame got no picture meant for the page";
+        EXPECT_EQ(web_->presentedViewController(), nullptr);
+    }
+}
+
 TEST_F(BridgeTest, OpenWebViewOpensOnlyHttpAndHttpsAddresses) {
     showWebScreen();
     for (const char* url :

@@ -125,6 +125,33 @@ TEST_F(ChooseGroupVCTest, ThreeListsFailingSayItOnceAndATapLoadsThemAgain) {
     EXPECT_FALSE(failureHintIn(*vc_->view()));
 }
 
+TEST_F(ChooseGroupVCTest, EntriesThatAreNoObjectsMakeNoTileSegmentOrRowAndAMissingCountShowsNone) {
+    // Among each list's circles and classes: null, a number, a text and a list.
+    writeDataFile(
+        "ashx/bbs_UserCrop.ashx/list.json",
+        R"({"code":"200","datas":{"ds":[null,5,"番茄",[1],{"ID":1,"Name":"番茄","path":"t.png"}]}})");
+    writeDataFile("ashx/bbs_Class.ashx/list.json",
+                  R"({"code":"200","datas":[null,{"ID":7,"Name":"粮食作物"},3,"蔬菜",[8],{"ID":9}]})");
+    writeDataFile(
+        "ashx/bbs_Crop.ashx/list@clid=1.json",
+        R"({"code":"200","datas":[7,{"ID":2,"Name":"黄瓜","path":"c.png"},null,"x",[],)"
+        R"({"ID":3,"Name":"玉米","path":"m.png","iCount":null},{"ID":4,"Name":"小麦","path":"w.png","iCount":35},)"
+        R"({"ID":5,"Name":"水稻","iCount":{"n":1}},{"ID":6,"Name":"大豆","iCount":[2]}]})");
+    open();
+    EXPECT_EQ(vc_->dataSouce().size(), 1u);
+    EXPECT_EQ(vc_->groupCollectionView()->numberOfItemsInSection(0), 1u);
+    EXPECT_EQ(vc_->classIdArr(), (std::vector<std::string>{"7", "9"}));
+    EXPECT_EQ(vc_->titleArr(), (std::vector<std::string>{"粮食作物", ""}))
+        << "a class without a name has none";
+    EXPECT_EQ(vc_->segmentControl()->numberOfSegments(), 2);
+    ASSERT_EQ(vc_->groupList().size(), 5u);
+    EXPECT_EQ(vc_->listTableView()->numberOfRowsInSection(0), 5u);
+    EXPECT_TRUE(ui().exists(Query::text("成员35人").within(vc_->listTableView())));
+    for (const std::string& text : ui().texts())
+        for (const char* placeholder : {"(null)", "<null>", "成员人", "{", "[", "(\n"})
+            EXPECT_EQ(text.find(placeholder), std::string::npos) << text;
+}
+
 TEST_F(ChooseGroupVCTest, CommonCirclesShowAtMostFifteen) {
     writeDataFile("ashx/bbs_UserCrop.ashx/list.json",
                   R"({"code":"200","datas":{"ds":)" + circles(1, 18) + "}}");

@@ -145,6 +145,22 @@ TEST_F(CropCircleTest, LoadAsksForTheTitleAndRefreshesPageOneWithTheAdvertisemen
     EXPECT_EQ(vc_->askQuestionBTN()->backgroundColor(), colorFromHex("#46BC62"));
 }
 
+TEST(CropHeaderCellTest, TheMemberCountShowsOnlyWhenTheServerSentOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"Name":"葡萄","UserCount":86})", "成员 86人"},
+        {R"({"Name":"葡萄","UserCount":"86"})", "成员 86人"},
+        {R"({"Name":"葡萄"})", ""},
+        {R"({"Name":"葡萄","UserCount":null})", ""},
+        {R"({"Name":"葡萄","UserCount":{}})", ""},
+        {R"({"Name":"葡萄","UserCount":[86]})", ""},
+    };
+    for (const auto& [dic, shown] : cases) {
+        auto cell = View::create<CropHeaderTableViewCell>();
+        cell->setCellInfoWithDic(platform::parseJson(dic));
+        EXPECT_EQ(cell->cropCoverCount()->text(), shown) << dic;
+    }
+}
+
 TEST_F(CropCircleTest, ACircleWithoutQuestionsShowsOnlyTheHeaderRow) {
     writeDataFile("ashx/bbs_Card.ashx/listios.json", R"({"code":"200","datas":[]})");
     vc_ = std::dynamic_pointer_cast<CropCircleViewController>(

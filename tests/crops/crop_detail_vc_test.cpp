@@ -412,6 +412,37 @@ TEST_F(CropDetailVCTest, EachRowTakesTheCellAndHeightOfItsKind) {
     EXPECT_EQ(rowCell(*vc, 3)->reuseIdentifier(), "SecondCell");
 }
 
+TEST_F(CropDetailVCTest, EntriesThatAreNoObjectsMakeNoRowAndAMissingReadCountReadsZero) {
+    Json noCount = article(2, 1, 0);
+    noCount.erase("ReadCount");
+    Json nullCount = article(3, 3, 0);
+    nullCount["ReadCount"] = nullptr;
+    Json textCount = article(4, 1, 0);
+    textCount["ReadCount"] = "很多";
+    writePage(1, Json::array({nullptr, article(1, 1, 12), 5, "番茄", Json::array({1}), noCount, nullCount,
+                              textCount}));
+    auto vc = open();
+    ASSERT_EQ(vc->dataSouce().size(), 4u) << "null, a number, a text and a list make no row";
+    ASSERT_EQ(vc->tableView()->numberOfRowsInSection(0), 4u);
+    const std::string shown[] = {"12阅", "0阅", "0阅", "0阅"};
+    for (size_t row = 0; row < std::size(shown); ++row) {
+        auto cell = rowCell(*vc, row);
+        std::shared_ptr<Label> remark;
+        if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell)) remark = one->remarkLabel();
+        if (auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(cell))
+            remark = three->remarkLabel();
+        ASSERT_TRUE(remark) << "row " << row;
+        EXPECT_EQ(remark->text(), shown[row]) << "row " << row;
+    }
+
+    // Opened, the article without a count counts its first read.
+    ui().selectRow(vc->tableView(), IndexPath(0, 2));
+    auto three = std::dynamic_pointer_cast<FruitDetailSecondCell>(
+        vc->tableView()->cellForRowAtIndexPath(IndexPath(0, 2)));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->remarkLabel()->text(), "1阅");
+}
+
 // --- taps ---
 
 TEST_F(CropDetailVCTest, AnArticleTapRaisesItsReadCountAndOpensTheDetailWithItsFields) {

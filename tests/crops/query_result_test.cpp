@@ -185,7 +185,7 @@ TEST_F(QueryResultTest, FertiliserAndSeedRowsShowTheirOwnFields) {
 }
 
 TEST_F(QueryResultTest, AnEmptyListShowsTheNoticeForALittleWhile) {
-    for (const char* reply : {R"({"datas":{"ds":[]}})", R"({"code":"200"})", "not json"}) {
+    for (const char* reply : {R"({"datas":{"ds":[]}})", R"({"code":"200"})"}) {
         writeDataFile("ashx/Cert.ashx/seed.json", reply);
         openList("seed");
         waitForReply();
@@ -203,12 +203,23 @@ TEST_F(QueryResultTest, AnEmptyListShowsTheNoticeForALittleWhile) {
 }
 
 TEST_F(QueryResultTest, AFailedRequestSaysTheNetworkFailed) {
-    server().setReply(kCert, "fertiliz", sampleserver::Reply{500, "{}"});
-    openList("fertiliz");
-    waitForReply();
-    EXPECT_TRUE(ui().exists(Query::text("网络出现故障")));
-    EXPECT_TRUE(list_->toastLable()->isHidden());
-    EXPECT_EQ(list_->recordCount(), 0u);
+    // An HTTP error, and a body that is no JSON object (a Wi-Fi's sign-in page, a number no double
+    // holds): no reply to read, not an empty list.
+    const sampleserver::Reply replies[] = {
+        {500, "{}"},
+        {200, "<html><body>请先登录 Wi-Fi</body></html>", "text/html"},
+        {200, R"({"datas":{"ds":[{"ID":1e999}]}})"},
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.body);
+        server().setReply(kCert, "fertiliz", reply);
+        openList("fertiliz");
+        waitForReply();
+        EXPECT_TRUE(ui().exists(Query::text("网络出现故障")));
+        EXPECT_TRUE(list_->toastLable()->isHidden());
+        EXPECT_EQ(list_->recordCount(), 0u);
+        ui_.reset();
+    }
 }
 
 TEST_F(QueryResultTest, OnlyTheDetailControlOpensTheRecordWithItsIdAsText) {

@@ -99,6 +99,31 @@ TEST(JsonTest, SafeAccessNeverThrowsOnTheWrongShape) {
     EXPECT_FALSE(hasArray(reply, "datas"));
 }
 
+TEST(JsonTest, ObjectEntriesOfAListAreItsObjectsInOrder) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> ids;  // the `ID` of each entry read
+    };
+    const Case cases[] = {
+        {R"([{"ID":1},null,5,"x",[],[{"ID":9}],true,{},{"ID":2}])", {"1", "(null)", "2"}},
+        {R"([null,7,"a"])", {}},
+        {R"([])", {}},
+        {R"({"ID":1})", {}},  // an object is no list
+        {R"("[{\"ID\":1}]")", {}},
+        {R"(null)", {}},
+    };
+    for (const auto& c : cases) {
+        const auto list = parseJson(c.list);
+        ASSERT_TRUE(list) << c.list;
+        std::vector<std::string> ids;
+        for (const Json& entry : objectEntries(*list)) ids.push_back(storedText(entry, "ID"));
+        EXPECT_EQ(ids, c.ids) << c.list;
+        EXPECT_EQ(objectEntries(list).size(), c.ids.size()) << c.list;
+    }
+    EXPECT_TRUE(objectEntries(static_cast<const Json*>(nullptr)).empty());
+    EXPECT_TRUE(objectEntries(std::optional<Json>()).empty());
+}
+
 TEST(JsonTest, NumbersBecomeIntegersOnlyWhenTheyFit) {
     struct Case {
         const char* text;

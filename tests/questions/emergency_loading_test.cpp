@@ -68,6 +68,41 @@ TEST_F(EmergencyLoadingTest, AFailedFirstPageSaysSoAndLetsTheUserSwitchAgain) {
     EXPECT_EQ(server().requestsTo(kExpert, "list").size(), 0u);
 }
 
+TEST_F(EmergencyLoadingTest, AFirstPageThatIsNoJsonObjectSaysSoLikeAFailedOneAndKeepsTheListShown) {
+    const std::string bodies[] = {
+        "<!DOCTYPE html><html><body><form action=\"/portal\">请先登录 Wi-Fi</form></body></html>",
+        "{\"code\":\"200\",\"datas\":[{\"ID\":1101,\"contents\":\"\xff\"}]}",  // one invalid UTF-8 byte
+        "{\"code\":\"200\",\"datas\":[{\"ID\":1e999}]}",                       // beyond any double
+        "[{\"code\":\"200\"}]",
+    };
+    struct List {
+        const char* key;
+        const char* action;
+    };
+    setReachable(true);
+    showTab();
+    for (const List& list : {List{"question", "listios"}, List{"article", "listwzios"}}) {
+        NotificationCenter::defaultCenter().post("askView", {{"key", list.key}});
+        ui().runUntilIdle();
+        waitUntil([&] { return !tab_->QuestionDidUpLoad() && !tab_->ArticleDidUpLoad(); });
+        const size_t rows = tab_->tableView()->numberOfRowsInSection(0);
+        ASSERT_GT(rows, 1u) << list.key;
+        for (const auto& body : bodies) {
+            SCOPED_TRACE(std::string(list.key) + ": " + body);
+            ui().advance(5);  // the word of the case before has gone
+            ASSERT_FALSE(showsText("网络失去连接"));
+            const size_t experts = server().requestsTo(kExpert, "list").size();
+            server().setNextReply(kCard, list.action, sampleserver::Reply{200, body});
+            pull();
+            EXPECT_TRUE(showsText("网络失去连接"));
+            EXPECT_EQ(server().requestsTo(kExpert, "list").size(), experts) << "no page, no expert row";
+            EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), rows);
+            EXPECT_FALSE(tab_->QuestionDidUpLoad());
+            EXPECT_FALSE(tab_->ArticleDidUpLoad());
+        }
+    }
+}
+
 TEST_F(EmergencyLoadingTest, APullWhileAQuestionWaitsSendsNothing) {
     insertQuestion("own", "2026-03-01T08:00:00", "1")->setOtherKey1(std::string("-1"));
     save();

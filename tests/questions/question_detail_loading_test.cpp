@@ -49,6 +49,24 @@ TEST_F(QuestionDetailLoadingTest, OpeningAsksThreeThingsSideBySideAndTheAdvertis
     EXPECT_EQ(detail->navigationItem()->title(), "问题");
 }
 
+TEST_F(QuestionDetailLoadingTest, ACircleWithoutAMemberCountShowsNoCountLine) {
+    const char* counts[] = {"", R"(,"UserCount":null)", R"(,"UserCount":{})", R"(,"UserCount":[5])"};
+    int question = 1101;
+    for (const char* count : counts) {
+        SCOPED_TRACE(count);
+        server().setReply(kCard, "title",
+                          std::string(R"({"code":200,"datas":{"Name":"黄瓜","path":"c.png")") + count + "}}");
+        auto detail = open(storeQuestion(std::to_string(question++)));
+        settle();
+        ASSERT_EQ(top(), detail);
+        EXPECT_TRUE(showsText("黄瓜"));
+        for (const char* shown : {"成员", "(null)", "<null>"})
+            EXPECT_FALSE(ui().exists(platform::testing::Query::textContaining(shown))) << shown;
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+}
+
 TEST_F(QuestionDetailLoadingTest, AnswerCountLeavesOutTheAdvertisementAndTheNoDataRow) {
     server().setReply(kCard, "replylist", answersReply(3));
     auto detail = open(storeQuestion("1101"));

@@ -129,6 +129,20 @@ TEST_F(QuestionDetailRoutingTest, AdvertisementsAndTheRedPacketOpenOnlyFromTheSc
     EXPECT_EQ(top()->storyboardIdentifier(), "redPacket");
 }
 
+TEST_F(QuestionDetailRoutingTest, AnAdvertisementOpensOnlyAPageAddressAsTheOtherListsDo) {
+    auto detail = openWithAnswers(1);
+    for (const char* link : {"javascript:alert(document.cookie)//", "JavaScript:location='http://x.cn'",
+                             "file:///etc/passwd", "yzt://open?page=wallet", "ftp://example.com/ad.html",
+                             "/pages/ad/detail.html?id=90", "http://127.0.0.1/pages/ad/90 .html"}) {
+        post("jumpToAdView", {{"link", link}, {"ProductName", "霜霉威"}, {"abs", "防治霜霉"}, {"row", "1"}});
+        EXPECT_EQ(top(), detail) << link;
+    }
+    post("jumpToAdView", {{"link", "HTTPS://example.com/ad?id=3"}, {"ProductName", "霜霉威"}, {"row", "1"}});
+    auto browser = std::dynamic_pointer_cast<AdBrowser>(top());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->htmlString(), "HTTPS://example.com/ad?id=3");
+}
+
 TEST_F(QuestionDetailRoutingTest, TwoStackedScreensNeverBothAct) {
     auto lower = openWithAnswers(3);
     server().setReply(kCard, "replylist", answersReply(2, 9000));

@@ -271,11 +271,16 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
     struct Case {
         const char* reply;
         bool kept;
+        bool answered = true;  // a body that is no JSON object is no answer: the check says nothing
     };
     const Case cases[] = {
-        {R"({"code":"200","datas":"false"})", false}, {R"({"code":200,"datas":"false"})", false},
-        {R"({"code":"200","datas":"true"})", true},   {R"({"code":"200","datas":false})", true},
-        {R"({"code":"500","datas":"false"})", true},  {"not json", true},
+        {R"({"code":"200","datas":"false"})", false},
+        {R"({"code":200,"datas":"false"})", false},
+        {R"({"code":"200","datas":"true"})", true},
+        {R"({"code":"200","datas":false})", true},
+        {R"({"code":"500","datas":"false"})", true},
+        {"not json", true, false},
+        {R"("false")", true, false},
     };
     for (const auto& c : cases) {
         manager().setUid("key-abc");
@@ -291,8 +296,8 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
 
         FlagCalls calls;
         manager().requestUserKeyCanUseBlockHandleIsSuccess(calls.block());
-        waitForCall(calls);
-        EXPECT_EQ(calls.flags, std::vector<bool>{c.kept}) << c.reply;
+        waitUntil([&] { return manager().requestsInFlight() == 0; });
+        EXPECT_EQ(calls.flags, c.answered ? std::vector<bool>{c.kept} : std::vector<bool>{}) << c.reply;
         EXPECT_EQ(manager().uid().has_value(), c.kept) << c.reply;
         defaults().reload();
         EXPECT_EQ(defaults().objectExists("uid"), c.kept) << c.reply;

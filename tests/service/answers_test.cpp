@@ -128,6 +128,24 @@ TEST_F(AnswersTest, AnswerListFillsTheSharedListFromTheReply) {
                                                    {"key", "key-7"}}));
 }
 
+TEST_F(AnswersTest, AnAnswererWithoutAHeadPictureGetsNoAddressAndJunkEntriesMakeNoAnswer) {
+    Json noHead = answerer();
+    noHead.erase("HeadImage");
+    Json nullHead = answerer();
+    nullHead["HeadImage"] = nullptr;
+    Json reply = {{"code", "200"},
+                  {"datas", Json::array({answer(1, "0", noHead), nullptr, 7, "答", Json::array(),
+                                         answer(2, "0", nullHead), answer(3, "0", "张专家"),
+                                         answer(4, "0", answerer())})}};
+    server().setReply(kCard, "replylist", reply.dump());
+    EXPECT_EQ(loadAnswers("1").flags, std::vector<bool>{true});
+    const auto& answers = manager().answersArr();
+    ASSERT_EQ(answers.size(), 4u);
+    const std::string icons[] = {"", "", "",
+                                 platform::Settings::shared().staticResourceAddress() + "head/zhang.png"};
+    for (size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i]->iconStr, icons[i]) << i;
+}
+
 TEST_F(AnswersTest, EachLoadRefillsTheSameListAndABadReplyKeepsIt) {
     server().setReply(
         kCard, "replylist",

@@ -166,16 +166,20 @@ TEST_F(ArticleFeedTest, SignedOutLaterPagesAddRowsAndPageOnTheLastArticle) {
     EXPECT_EQ(manager().expertArticleTime(), "2016-04-01T00:00:00") << "only page 1 sets the expert's time";
 }
 
-TEST_F(ArticleFeedTest, EmptyOrUnreadablePagesKeepTheStoredRowsAndReportYes) {
+TEST_F(ArticleFeedTest, EmptyPagesReportYesUnreadableOnesNoAndBothKeepTheStoredRows) {
     signIn();
     insertRow<ArticleModel>({{"articleID", "5"}, {"type", "arttext"}});
-    const std::vector<std::string> replies = {reply(Json::array()), R"({"code":"200"})",
-                                              "<html>维护中</html>"};
-    for (const auto& body : replies) {
+    const std::pair<std::string, bool> replies[] = {
+        {reply(Json::array()), true},
+        {R"({"code":"200"})", true},
+        {"<html>维护中</html>", false},  // no reply to read: a failed load
+        {R"({"code":"200","datas":[{"ID":1e999}]})", false},
+    };
+    for (const auto& [body, flag] : replies) {
         server().setReply(kFeed, "listwzios", body);
         BlockLog log;
         loadPage(1, log);
-        EXPECT_EQ(log.flags, std::vector<bool>{true}) << body;
+        EXPECT_EQ(log.flags, std::vector<bool>{flag}) << body;
         EXPECT_EQ(articles().size(), 1u) << body;
     }
 }

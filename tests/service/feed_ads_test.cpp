@@ -61,7 +61,7 @@ TEST_F(FeedAdsTest, OneAdvertisementBecomesARowOfTheFeedItWasAskedFor) {
     EXPECT_EQ(server().requestsTo(kAds, "listad")[0].param("key"), "key-7");
 }
 
-TEST_F(FeedAdsTest, EveryReplyIsYesButOnlyAnAdvertisementAddsARow) {
+TEST_F(FeedAdsTest, EveryReadableReplyIsYesButOnlyAnAdvertisementAddsARow) {
     struct Case {
         std::string reply;
         size_t rowsAfter;
@@ -72,7 +72,6 @@ TEST_F(FeedAdsTest, EveryReplyIsYesButOnlyAnAdvertisementAddsARow) {
         {R"({"code":"200","datas":{}})", 2},
         {R"({"code":"200","datas":""})", 2},
         {R"({"code":"500","datas":{"ID":1}})", 2},
-        {"not json", 2},
     };
     for (const auto& c : cases) {
         server().setReply(kAds, "listad", c.reply);
@@ -86,11 +85,16 @@ TEST_F(FeedAdsTest, EveryReplyIsYesButOnlyAnAdvertisementAddsARow) {
         storedRows<ListModel>(ListModel::kEntityName, platform::Predicate::where("type1", "VKAD2")).size(),
         1u);
 
-    server().setReply(kAds, "listad", {500, "x", "text/plain"});
-    FlagCalls failed;
-    manager().requestOneADQuestionOrArticle_BlockHandelSuccess(true, failed.block());
-    waitForCall(failed);
-    EXPECT_EQ(failed.flags, std::vector<bool>{false});
+    // No reply to read, as an HTTP error or a body that is no JSON object: NO, and no row.
+    for (const sampleserver::Reply& reply :
+         {sampleserver::Reply{500, "x", "text/plain"}, sampleserver::Reply{200, "not json", "text/html"}}) {
+        server().setReply(kAds, "listad", reply);
+        FlagCalls failed;
+        manager().requestOneADQuestionOrArticle_BlockHandelSuccess(true, failed.block());
+        waitForCall(failed);
+        EXPECT_EQ(failed.flags, std::vector<bool>{false}) << reply.body;
+        EXPECT_EQ(storedRows<ListModel>(ListModel::kEntityName).size(), 2u) << reply.body;
+    }
 }
 
 TEST_F(FeedAdsTest, AnswerAdvertisementIsHandedOverAsAnAnswerRow) {

@@ -28,8 +28,9 @@ using T = RequestManager::Text;
 struct HostileReply {
     const char* name;
     sampleserver::Reply reply;
-    // A transport failure: the operations that a screen waits for must answer NO.
-    bool transportFailure = false;
+    // No reply to read: a transport failure, or a body that is no JSON object. Every operation takes
+    // its failure path, and the operations that a screen waits for must answer NO.
+    bool noReply = false;
 };
 
 std::string deeplyNested(size_t levels) {
@@ -55,11 +56,18 @@ sampleserver::Reply body(std::string text) {
 const std::vector<HostileReply>& hostileReplies() {
     static const std::vector<HostileReply> replies = [] {
         std::vector<HostileReply> list = {
-            {"NotJson", body("<html>服务器忙</html>")},
-            {"EmptyBody", body("")},
-            {"TopLevelArray", body(R"([{"code":200}])")},
-            {"TopLevelString", body(R"("200")")},
-            {"TopLevelNumber", body("200")},
+            {"NotJson", body("<html>服务器忙</html>"), true},
+            {"SignInPage",
+             body("<!DOCTYPE html><html><body><form action=\"/login\">请登录 Wi-Fi</form></body></html>"),
+             true},
+            {"EmptyBody", body(""), true},
+            {"InvalidUtf8",
+             body("{\"code\":200,\"status\":200,\"datas\":[{\"ID\":1,\"contents\":\"\xff\"}]}"), true},
+            {"NumberBeyondDouble", body(R"({"code":200,"status":200,"datas":[{"ID":1e999}]})"), true},
+            {"CutShort", body(R"({"code":200,"status":200,"datas":[{"ID":1,)"), true},
+            {"TopLevelArray", body(R"([{"code":200}])"), true},
+            {"TopLevelString", body(R"("200")"), true},
+            {"TopLevelNumber", body("200"), true},
             {"DatasText", body(R"({"code":200,"status":200,"datas":"x","data":"x"})")},
             {"DatasNumber", body(R"({"code":"200","status":"200","datas":42,"data":42})")},
             {"ItemsOfEveryType",
@@ -83,7 +91,7 @@ const std::vector<HostileReply>& hostileReplies() {
              body(R"({"code":200,"status":200,"datas":[{"ID":66666666666666666666,"UserID":1e30,)"
                   R"("CreateDate":-1e308,"TotelMoney":1e30,"ReadCount":1e30,"SubTime":1e30}],)"
                   R"("data":{"count":1e30}})")},
-            {"DeepNesting", body(deeplyNested(7000))},
+            {"DeepNesting", body(deeplyNested(7000)), true},
             {"QuarterMegabyte", body(quarterMegabyte())},
         };
         sampleserver::Reply failed = body(R"({"code":200,"status":200,"datas":[]})");
@@ -776,6 +784,9 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         {"validateWxPayResultWithBlockHandelSuccess_failure", answers, 1},
         // The application delegate says a payment it could not confirm: the failure block.
         {"validateWxPayResultWithPaySN_BlockHandelSuccess_failure", answers, 1},
+        // The cancel of an unpaid order hands a missing or unreadable reply to its failure block
+        // (nothing waits for it); never a flag.
+        {"requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure", answers, 1},
     };
     return table;
 }
@@ -817,11 +828,10 @@ TEST_P(HostileReplyTest, EveryRequestManagerOperationCompletesAtMostOnceAndLeave
         for (size_t i = 0; i < op.blocks; ++i) EXPECT_LE(call.counts[i], 1) << "block " << i;
         EXPECT_FALSE(context().hasChanges()) << "unsaved changes left in the store";
         // A request that failed is never reported as a success (work without a request may succeed).
-        if (hostile.transportFailure && sent) {
+        if (hostile.noReply && sent) {
             EXPECT_NE(call.lastFlag, std::optional<bool>(true));
         }
-        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name);
-            decision && hostile.transportFailure) {
+        if (const NoReplyDecision* decision = noReplyDecisionOf(op.name); decision && hostile.noReply) {
             ASSERT_TRUE(sent) << "the decision is about a request";
             for (size_t i = 0; i < op.blocks; ++i) {
                 const bool called = decision->onNoReply == OnNoReply::answers && i == decision->block;

@@ -154,11 +154,12 @@ TEST_F(MessageMarksTest, UnreadCountsHandOverTheirDataAndTheCircleCountTheWholeR
     EXPECT_EQ(posts[0].method, "POST");
     EXPECT_TRUE(posts[0].body.empty());
 
+    // A body that is no JSON object is no reply: nothing is called, as for an HTTP error below.
     server().setReply(kMessage, "message", "busy");
     BlockLog unreadable;
     manager().requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(unreadable.payload(), nullptr);
-    waitFor(unreadable);
-    EXPECT_EQ(unreadable.calls, std::vector<std::string>{"payload:none"});
+    waitUntil([&] { return manager().requestsInFlight() == 0; });
+    EXPECT_FALSE(unreadable.any());
 
     server().setReply(kMessage, "message", sampleserver::Reply{500, ""});
     server().setReply("/ashx/news/sys_FriendNews.ashx", "count", sampleserver::Reply{500, ""});

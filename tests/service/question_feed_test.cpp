@@ -112,12 +112,18 @@ TEST_F(QuestionFeedTest, PageOneReplacesEveryRowOnlyWhenItIsNotEmpty) {
     insertRow<ListModel>({{"type1", "VKAD"}, {"questionID", "88"}});
     insertRow<ListModel>({{"type1", "image"}, {"otherKey1", "-1"}});
 
-    const char* emptyPages[] = {R"({"code":"200","datas":[]})", R"({"code":"200"})",
-                                R"({"code":"200","datas":null})", R"({"code":"200","datas":""})",
-                                "<html>busy</html>"};
-    for (const char* reply : emptyPages) {
+    // An empty page is YES; a body that is no JSON object is no page at all: NO. Neither changes a row.
+    const std::pair<const char*, bool> emptyPages[] = {
+        {R"({"code":"200","datas":[]})", true},
+        {R"({"code":"200"})", true},
+        {R"({"code":"200","datas":null})", true},
+        {R"({"code":"200","datas":""})", true},
+        {"<html>busy</html>", false},
+        {R"({"code":"200","datas":[{"ID":1e999}]})", false},
+    };
+    for (const auto& [reply, flag] : emptyPages) {
         server().setReply(kFeedCard, "listios", reply);
-        EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{true}) << reply;
+        EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{flag}) << reply;
         EXPECT_EQ(rows().size(), 4u) << reply;
     }
 
@@ -181,6 +187,70 @@ TEST_F(QuestionFeedTest, QuestionRowsAreWrittenAsTheListShowsThem) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->adress1(), "岚禾网友");
     EXPECT_EQ(s->type1(), "image");
+}
+
+TEST_F(QuestionFeedTest, APictureTheReplyDoesNotNameGetsNoAddress) {
+    // The asker's head picture, by the shape of `user` or of its `HeadImage`.
+    const Json users[] = {
+        "老王",
+        nullptr,
+        Json::array({{{"HeadImage", "head/wang.png"}}}),
+        Json::object(),
+        {{"ID", 501}, {"HeadImage", nullptr}},
+        {{"ID", 501}, {"HeadImage", ""}},
+        {{"ID", 501}, {"HeadImage", 5}},
+        {{"ID", 501}, {"HeadImage", Json::array({"head/wang.png"})}},
+    };
+    std::vector<Json> questions;
+    int id = 700;
+    for (const Json& user : users) {
+        Json q = question(id++, "2016-05-12T10:00:00");
+        q["user"] = user;
+        questions.push_back(q);
+    }
+    // The photos: only the records that name a picture make one.
+    Json photos = question(id, "2016-05-12T10:00:00");
+    photos["photo"] = Json::array({nullptr,
+                                   5,
+                                   "q/0.jpg",
+                                   Json::object(),
+                                   {{"PhotoPath", nullptr}},
+                                   {{"PhotoPath", ""}},
+                                   {{"PhotoPath", "q/1.jpg"}},
+                                   Json::array({"q/2.jpg"})});
+    questions.push_back(photos);
+    server().setReply(kFeedCard, "listios", page(questions));
+    loadPage(1, "");
+
+    for (int question = 700; question < id; ++question) {
+        auto row = rowOf(std::to_string(question));
+        ASSERT_TRUE(row) << question;
+        EXPECT_EQ(row->icon1(), "") << users[question - 700].dump();
+    }
+    auto row = rowOf(std::to_string(id));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->photoStr1(), staticAddress() + "q/1.jpg*");
+    EXPECT_EQ(row->type1(), "image");
+    EXPECT_EQ(row->icon1(), staticAddress() + "head/wang.png");
+
+    // The question opened alone and the recommended expert: the same.
+    Json alone = question(801, "2016-05-12T10:00:00");
+    alone["user"] = "老王";
+    server().setReply(kFeedCard, "show", page({alone}));
+    FlagCalls shown;
+    manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(std::string("801"), shown.block());
+    waitForCall(shown);
+    ASSERT_TRUE(manager().model());
+    EXPECT_EQ(manager().model()->icon1(), "");
+    server().setReply(
+        "/ashx/bbs/bbs_RecommendedExpert.ashx", "list",
+        R"({"code":"200","message":"ok","datas":{"ID":77,"NickName":"李专家","HeadImage":null}})");
+    FlagCalls expert;
+    manager().requestExpertBlockHandleIsSuccess(expert.block());
+    waitForCall(expert);
+    auto experts = storedRows<ListModel>(ListModel::kEntityName, Predicate::where("type1", "expert"));
+    ASSERT_EQ(experts.size(), 1u);
+    EXPECT_EQ(experts[0]->icon1(), "");
 }
 
 TEST_F(QuestionFeedTest, ValuesWithoutTextAreKeptAsEmptyTextsAndHugeCountsAsTheirDigits) {

@@ -144,7 +144,6 @@ TEST_F(RequestPathTest, PostFormAndMultipartArriveWhole) {
 TEST_F(RequestPathTest, RepliesAreReadOnTheMainThread) {
     server().setReply("/ashx/a.ashx", "text", R"({"code":"200","datas":{"ID":5}})");
     server().setReply("/ashx/a.ashx", "number", R"({"code":200})");
-    server().setReply("/ashx/a.ashx", "html", {200, "<html>busy</html>", "text/html"});
     auto manager = TestRequestManager::make();
 
     struct Seen {
@@ -152,7 +151,7 @@ TEST_F(RequestPathTest, RepliesAreReadOnTheMainThread) {
         std::string id;
     };
     std::map<std::string, Seen> seen;
-    for (const char* action : {"text", "number", "html"}) {
+    for (const char* action : {"text", "number"}) {
         manager->GET(manager->apiURL("ashx/a.ashx?action=%@", {action}), {},
                      [&, action](const ServiceReply& r) {
                          Seen& s = seen[action];
@@ -163,16 +162,50 @@ TEST_F(RequestPathTest, RepliesAreReadOnTheMainThread) {
                          s.id = storedText(r.datas() ? *r.datas() : platform::Json(), "ID");
                      });
     }
-    ASSERT_TRUE(runUntil([&] { return seen["text"].done && seen["number"].done && seen["html"].done; }));
+    ASSERT_TRUE(runUntil([&] { return seen["text"].done && seen["number"].done; }));
     EXPECT_TRUE(seen["text"].mainThread);
     EXPECT_TRUE(seen["text"].text);
     EXPECT_FALSE(seen["text"].number);
     EXPECT_EQ(seen["text"].id, "5");
     EXPECT_TRUE(seen["number"].text);
     EXPECT_TRUE(seen["number"].number);
-    EXPECT_FALSE(seen["html"].text);
-    EXPECT_FALSE(seen["html"].number);
-    EXPECT_EQ(seen["html"].id, "(null)");
+}
+
+TEST_F(RequestPathTest, ABodyThatIsNoJsonObjectGoesToTheFailureHandlerOnly) {
+    const std::pair<const char*, std::string> bodies[] = {
+        {"sign-in page", "<!DOCTYPE html><html><body>请先登录 Wi-Fi</body></html>"},
+        {"empty", ""},
+        {"invalid UTF-8", "{\"code\":\"200\",\"datas\":\"\xff\"}"},
+        {"number beyond double", R"({"code":"200","datas":1e999})"},
+        {"cut short", R"({"code":"200","datas":[)"},
+        {"list", R"([{"code":"200"}])"},
+        {"text", R"("200")"},
+        {"number", "200"},
+    };
+    auto manager = TestRequestManager::make();
+    for (const auto& [name, body] : bodies) {
+        SCOPED_TRACE(name);
+        server().setReply("/ashx/a.ashx", "odd", {200, body, "text/html"});
+        bool replied = false;
+        std::optional<platform::Error> failure;
+        manager->GET(
+            manager->apiURL("ashx/a.ashx?action=odd"), {}, [&](const ServiceReply&) { replied = true; },
+            [&](const platform::Error& e) { failure = e; });
+        ASSERT_TRUE(runUntil([&] { return failure.has_value() || replied; }));
+        EXPECT_FALSE(replied);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->domain, RequestManager::kUnreadableReplyErrorDomain);
+        EXPECT_EQ(manager->requestsInFlight(), 0u);
+    }
+    // An object, whatever it holds, is a reply.
+    server().setReply("/ashx/a.ashx", "odd", {200, R"({"code":"500"})", "text/html"});
+    bool replied = false, failed = false;
+    manager->GET(
+        manager->apiURL("ashx/a.ashx?action=odd"), {}, [&](const ServiceReply&) { replied = true; },
+        [&](const platform::Error&) { failed = true; });
+    ASSERT_TRUE(runUntil([&] { return replied || failed; }));
+    EXPECT_TRUE(replied);
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(RequestPathTest, HttpErrorGoesToTheFailureHandlerOnly) {

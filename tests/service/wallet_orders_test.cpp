@@ -139,8 +139,9 @@ TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
             op.call(manager(), calls);
             waitFor(calls);
             loop().runUntilIdle();
-            // A withdrawal that got a reply also hands on the server's message, after the flag.
-            const bool withMessage = std::string(op.name) == "usertx" && failure.reply.status == 200;
+            // A withdrawal that got a readable reply also hands on the server's message, after the flag.
+            const bool withMessage = std::string(op.name) == "usertx" && failure.reply.status == 200 &&
+                                     std::string(failure.name) != "not JSON";
             EXPECT_EQ(calls.order, withMessage ? "fm" : "f") << op.name << " / " << failure.name;
             EXPECT_EQ(calls.flags, std::vector<bool>{false}) << op.name << " / " << failure.name;
         }
@@ -219,7 +220,7 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOneAndSilentOnARefused
         {R"({"code":200,"datas":1})", {true}},  {R"({"code":"200","datas":1})", {true}},
         {R"({"code":200,"datas":0})", {false}}, {R"({"code":200,"datas":"1"})", {false}},
         {R"({"code":200})", {false}},           {R"({"code":"-100","datas":1})", {}},
-        {R"({"code":500,"datas":1})", {}},      {"not json", {}},
+        {R"({"code":500,"datas":1})", {}},
     };
     for (const auto& c : cases) {
         server().setReply(kWalletOrder, "ckcc", c.body);
@@ -245,6 +246,14 @@ TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
     EXPECT_EQ(check.errors[0].code, 502);
     EXPECT_EQ(cancel.order, "e");
     EXPECT_EQ(cancel.errors[0].code, 503);
+
+    // A body that is no JSON object is no reply either.
+    server().setReply(kWalletOrder, "ckcc", "not json");
+    WalletCalls unreadable;
+    manager().validateWxPayResultWithBlockHandelSuccess_failure(unreadable.flag(), unreadable.failure());
+    waitFor(unreadable);
+    loop().runUntilIdle();
+    EXPECT_EQ(unreadable.order, "e");
 }
 
 TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
@@ -510,7 +519,7 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
     storePaySN("CZ-OTHER");
     const struct {
         const char* body;
-        const char* order;  // 'f' flag, 'r' refused
+        const char* order;  // 'f' flag, 'r' refused, 'e' no reply (the failure block)
         std::vector<bool> flags;
         const char* message;
     } cases[] = {
@@ -518,7 +527,9 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
         {R"({"code":200,"datas":0})", "f", {false}, ""},
         {R"({"code":"-1","message":"订单查询失败"})", "r", {}, "订单查询失败"},
         {R"({"code":500})", "r", {}, ""},
-        {"<html>服务器忙</html>", "r", {}, ""},
+        // A body that is no JSON object is no answer at all, as a reply that never came.
+        {"<html>服务器忙</html>", "e", {}, ""},
+        {R"({"code":200,"datas":1e999})", "e", {}, ""},
     };
     for (const auto& c : cases) {
         server().clearRequests();
@@ -537,6 +548,8 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
             EXPECT_TRUE(refusals[0].isRefusal());
             EXPECT_EQ(refusals[0].message, c.message) << c.body;
         }
+        if (!calls.errors.empty())
+            EXPECT_EQ(calls.errors[0].domain, RequestManager::kUnreadableReplyErrorDomain) << c.body;
         EXPECT_EQ(server().requestsTo(kWalletOrder, "ckcc").at(0).param("paySN"), "HB201605120007")
             << "the order given, not the one stored";
     }
