@@ -1,6 +1,7 @@
 #include "platform/ui/text/attributed_string.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform {
 
@@ -35,6 +36,22 @@ AttributedString AttributedString::withAttachment(TextAttachment attachment,
     TextAttributes attrs = attributes;
     attrs.attachment = std::move(attachment);
     return AttributedString(kAttachmentCharacter, attrs);
+}
+
+AttributedString AttributedString::withRuns(std::string text, std::vector<Run> runs) {
+    AttributedString out;
+    out.text_ = std::move(text);
+    out.rebuildIndex();
+    size_t at = 0;
+    for (const Run& run : runs) {
+        if (run.range.location != at || !out.index_.isBoundary(run.range.end()))
+            throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
+        at = run.range.end();
+    }
+    if (at != out.length()) throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
+    out.runs_ = std::move(runs);
+    out.coalesce();
+    return out;
 }
 
 TextRange AttributedString::clampRange(TextRange range) const {
