@@ -76,18 +76,19 @@ void AttributedString::splitAt(size_t index) {
     }
 }
 
+// In place: a text of many runs is not copied again.
 void AttributedString::coalesce() {
-    std::vector<Run> out;
-    out.reserve(runs_.size());
-    for (Run& run : runs_) {
-        if (run.range.length == 0) continue;
-        if (!out.empty() && out.back().attributes == run.attributes) {
-            out.back().range.length += run.range.length;
-        } else {
-            out.push_back(std::move(run));
+    size_t kept = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].range.length == 0) continue;
+        if (kept > 0 && runs_[kept - 1].attributes == runs_[i].attributes) {
+            runs_[kept - 1].range.length += runs_[i].range.length;
+            continue;
         }
+        if (kept != i) runs_[kept] = std::move(runs_[i]);
+        ++kept;
     }
-    runs_ = std::move(out);
+    runs_.resize(kept);
 }
 
 void AttributedString::append(const AttributedString& other) {

@@ -1,6 +1,7 @@
 #include "platform/ui/text/markup.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/text/utf16_index.h"
 
@@ -140,7 +141,15 @@ MarkupText attributedStringFromMarkup(std::string_view markup, const StyleBook& 
     }
     std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
     std::vector<AttributedString::Run> runs;
+    size_t pieces = 1;
+    for (size_t e = 0; e < edges.size(); ++e)
+        if (edges[e].at > 0 && edges[e].at < units && (e == 0 || edges[e].at != edges[e - 1].at)) ++pieces;
+    runs.reserve(pieces);
     std::vector<size_t> over;  // the spans over the piece, in the order they opened
+    // The attributes of each list of styles over a piece, merged once: a long text has many pieces
+    // and few such lists.
+    std::map<std::vector<const MarkupStyle*>, TextAttributes> merged;
+    std::vector<const MarkupStyle*> overStyles;
     size_t at = 0;
     for (size_t e = 0; at < units;) {
         for (; e < edges.size() && edges[e].at <= at; ++e) {
@@ -150,9 +159,18 @@ MarkupText attributedStringFromMarkup(std::string_view markup, const StyleBook& 
                 over.erase(std::lower_bound(over.begin(), over.end(), edges[e].span));
         }
         const size_t to = e < edges.size() ? edges[e].at : units;
-        TextAttributes attributes = body ? *body : TextAttributes{};
-        for (size_t i : over) attributes = attributes.merged(spans[i].style->attributes);
-        runs.push_back({{at, to - at}, std::move(attributes)});
+        overStyles.clear();
+        for (size_t i : over) overStyles.push_back(spans[i].style);
+        auto found = merged.find(overStyles);
+        if (found == merged.end()) {
+            TextAttributes attributes = body ? *body : TextAttributes{};
+            for (const MarkupStyle* style : overStyles) attributes = attributes.merged(style->attributes);
+            found = merged.emplace(overStyles, std::move(attributes)).first;
+        }
+        if (!runs.empty() && runs.back().attributes == found->second)
+            runs.back().range.length += to - at;
+        else
+            runs.push_back({{at, to - at}, found->second});
         at = to;
     }
     out.text = AttributedString::withRuns(std::move(plain), std::move(runs));
