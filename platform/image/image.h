@@ -46,7 +46,7 @@ class Image {
     // each byte, and to kShownPictureScans passes over kShownPixels whatever its bytes; and a JPEG has
     // at most kMaxScans scans, the limit libjpeg-turbo's own tools set for files from outside.
     static constexpr int64_t kShownPixels = 2048LL * 2048;
-    static constexpr int64_t kPixelsPerEncodedByte = 128;
+    static constexpr int64_t kPixelsPerEncodedByte = 64;
     static constexpr int64_t kShownPictureScans = 32;
     static constexpr int64_t kScanPixelsPerEncodedByte = 256;
     static constexpr int kMaxScans = 500;
