@@ -17,6 +17,11 @@ if(YZT_UNITY)
 endif()
 
 set(YZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# CI turns every warning into an error (scripts/test passes YZT_WERROR=1 on), so the tree stays at none.
+option(YZT_WERROR "Treat the project's warnings as errors" OFF)
+if(YZT_WERROR)
+  list(APPEND YZT_WARNINGS -Werror)
+endif()
 if(YZT_UNITY)
   # GCC takes a class of an included .cpp file that uses a file-local type for one that leaks it.
   list(APPEND YZT_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

@@ -58,6 +58,15 @@ auto replyForScreen(std::weak_ptr<Screen> screen, WhileScreen when, Handler hand
     };
 }
 
+// Whether the screen that asked can still act as `when` asks, for an operation that itself starts
+// something once its reply comes (the chat-app payment of a pay-parameter reply): it asks this when
+// the reply arrives, and a screen the user has left starts nothing.
+template <class Screen>
+std::function<bool()> screenStillActs(std::weak_ptr<Screen> screen, WhileScreen when) {
+    checkScreenCanBeOnTop<Screen>(when);
+    return [screen = std::move(screen), when] { return screenCanAct(screen.lock(), when); };
+}
+
 // Runs `handler` on `screen`: a member function (or callable) taking the notification, or one taking
 // nothing.
 template <class Screen, class Handler>

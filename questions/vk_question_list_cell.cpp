@@ -17,6 +17,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "questions/vk_manager_view.h"
+#include "service/question_post_marks.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
@@ -211,7 +212,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
 
     // Pictures: the draft's own while the row is being sent (looked up once), else the stored addresses.
     const size_t views = pictureViews().size();
-    if (text(model->otherKey1()) == "-1") {
+    if (text(model->otherKey1()) == kQuestionSendingMark) {
         photoURLStrArr_.clear();
         if (views > 0) {
             const ImageList pictures = manager_->picturesOfQuestionBeingSent(model);
@@ -230,7 +231,8 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     platform::TextAttributes spacing;
     spacing.paragraphStyle = platform::ParagraphStyle{};
     spacing.paragraphStyle->lineSpacing = 5;
-    textL_->setAttributedText(AttributedString(shownQuestionText(shown::textView(*model, "text1")), spacing));
+    textL_->setAttributedText(
+        AttributedString(shownQuestionText(shown::textView(*model, ListModel::Key::text1)), spacing));
 
     // Place.
     locationLabel_->setText(shown::text(model->adress1()));

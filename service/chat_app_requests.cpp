@@ -1,7 +1,12 @@
 #include "service/chat_app_requests.h"
 
+#include <cmath>
+
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/digest.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/main_thread.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/wechat/chat_app.h"
 
 namespace chatrequests {
@@ -10,14 +15,47 @@ namespace {
 // 128 random bits: a page or app that opens the callback URL cannot guess them.
 constexpr size_t kStateBytes = 16;
 
+// The user-defaults key of the payment waited for: {"paySN", "kind", "account", "handedOverAt"}.
+constexpr const char* kPaymentKey = "chatPaymentUnderWay";
+
 struct Waiting {
     std::optional<std::string> authState;
-    bool payment = false;
+    bool share = false;
 };
 
 Waiting& waiting() {
     static Waiting w;
     return w;
+}
+
+const char* kindName(PaymentKind kind) {
+    return kind == PaymentKind::redPacket ? "redPacket" : "recharge";
+}
+
+// The payment kept on disk; none when nothing is kept, or what is kept cannot be read.
+std::optional<Payment> keptPayment() {
+    const auto kept = platform::UserDefaults::standard().objectForKey(kPaymentKey);
+    if (!kept || !kept->is_object()) return std::nullopt;
+    const auto paySN = platform::optionalStringMember(*kept, "paySN");
+    const auto kind = platform::optionalStringMember(*kept, "kind");
+    const auto account = platform::optionalStringMember(*kept, "account");
+    const platform::Json* at = platform::member(*kept, "handedOverAt");
+    if (!paySN || paySN->empty() || !kind || !account || !at || !at->is_number()) return std::nullopt;
+    if (*kind != kindName(PaymentKind::recharge) && *kind != kindName(PaymentKind::redPacket))
+        return std::nullopt;
+    const double handedOverAt = at->get<double>();
+    if (!std::isfinite(handedOverAt)) return std::nullopt;
+    return Payment{*paySN,
+                   *kind == kindName(PaymentKind::redPacket) ? PaymentKind::redPacket : PaymentKind::recharge,
+                   *account, handedOverAt};
+}
+
+// Written at once: the chat app opens next, and the phone may kill the app while it is there.
+void forgetKeptPayment() {
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.objectExists(kPaymentKey)) return;
+    defaults.removeObjectForKey(kPaymentKey);
+    defaults.synchronize();
 }
 
 }  // namespace
@@ -41,21 +79,46 @@ bool takeAuthResult(const std::optional<std::string>& state) {
     return true;
 }
 
-void paymentHandedOver() {
+void paymentHandedOver(const Payment& payment) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    waiting().payment = true;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setJson_forKey(platform::Json{{"paySN", payment.paySN},
+                                           {"kind", kindName(payment.kind)},
+                                           {"account", payment.account},
+                                           {"handedOverAt", payment.handedOverAt}},
+                            kPaymentKey);
+    defaults.synchronize();
 }
 
-bool takePayResult() {
+std::optional<Payment> takePayResult(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    if (!waiting().payment) return false;
-    waiting().payment = false;
+    auto payment = keptPayment();
+    // One result ends the wait, whether it counts or not.
+    forgetKeptPayment();
+    if (!payment || payment->account != account) return std::nullopt;
+    if (platform::now() - payment->handedOverAt > kPaymentWaitSeconds) return std::nullopt;
+    return payment;
+}
+
+bool sendShareRequest(const platform::ChatSendMessageRequest& request) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    waiting().share = false;
+    if (!platform::ChatApp::send(request)) return false;
+    waiting().share = true;
+    return true;
+}
+
+bool takeShareResult() {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    if (!waiting().share) return false;
+    waiting().share = false;
     return true;
 }
 
 void endWaits() {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     waiting() = Waiting();
+    forgetKeptPayment();
 }
 
 void forgetForTesting() {

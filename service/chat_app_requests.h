@@ -3,11 +3,19 @@
 // callback URL can be opened by any app or link on the phone, so a result counts only when it
 // answers a request this app made and still waits for, and only once:
 //   - an authorisation request carries a fresh random `state`, which its result must bring back;
-//   - a payment result counts only while a payment the app handed to the chat app is under way.
+//   - a payment result counts only while a payment the app handed to the chat app is under way, for
+//     the account that paid; that payment is kept on disk (in the user defaults), because the phone
+//     may kill the app while the user pays in the chat app, and the result then reaches a fresh
+//     launch;
+//   - a share result counts only while a web page the app handed to the chat app waits for it.
 // Main thread only.
 
 #include <optional>
 #include <string>
+
+namespace platform {
+struct ChatSendMessageRequest;
+}
 
 namespace chatrequests {
 
@@ -19,16 +27,41 @@ bool sendAuthRequest();
 // the wait ends. A result with another state, or none, leaves the wait as it is.
 bool takeAuthResult(const std::optional<std::string>& state);
 
-// A pay request went to the chat app: its result is waited for.
-void paymentHandedOver();
-// Whether a payment result is waited for. True once per payment handed over: the wait ends.
-bool takePayResult();
+// What an order paid through the chat app is for.
+enum class PaymentKind { recharge, redPacket };
 
-// The sign-in the waits were made under has ended: nothing waits any more, so that no result
-// acts for a later sign-in (an authorisation binding its wallet, a cancel of the old order).
+// A payment handed to the chat app.
+struct Payment {
+    std::string paySN;  // the order's number, which the check and the cancel name
+    PaymentKind kind = PaymentKind::recharge;
+    std::string account;      // the user id of the sign-in that paid ("" when it had none)
+    double handedOverAt = 0;  // seconds since 1970, by the main loop's clock
+};
+
+// How long a payment handed over waits for its result: the user pays in the chat app within
+// minutes; a result that comes a day later answers no payment the user is making.
+inline constexpr double kPaymentWaitSeconds = 24 * 60 * 60;
+
+// A pay request went to the chat app: its one result is waited for, on disk. A payment handed over
+// before is no longer waited for.
+void paymentHandedOver(const Payment& payment);
+// The payment that a payment result answers: the one waited for, when it was made by `account` no
+// longer than kPaymentWaitSeconds ago. Once: the first result ends the wait, and a wait that is too
+// old or another account's is dropped without an answer.
+std::optional<Payment> takePayResult(const std::string& account);
+
+// Hands the chat app a web page to share and waits for its result; a share handed over earlier is no
+// longer waited for. False when the chat app did not take it (nothing waits then).
+bool sendShareRequest(const platform::ChatSendMessageRequest& request);
+// Whether a share result answers the share waited for. True once: the wait ends.
+bool takeShareResult();
+
+// The sign-in the waits were made under has ended: nothing waits any more (the payment kept on disk
+// goes too), so that no result acts for a later sign-in (an authorisation binding its wallet, a
+// cancel of the old order).
 void endWaits();
 
-// Nothing waits any more (tests start so).
+// Nothing waits any more in memory (tests start so; the payment lives in the app home's defaults).
 void forgetForTesting();
 
 }  // namespace chatrequests

@@ -24,6 +24,7 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
 #include "platform/net/http_client.h"
+#include "service/chat_app_requests.h"
 #include "service/post_drafts.h"
 #include "service/posting_types.h"
 #include "service/request_failure.h"
@@ -557,9 +558,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                                 const std::string& pwdTo,
                                                                                 const std::string& telCode,
                                                                                 BlockHandleIsSuccess block);
-    // Binds the wallet with the authorisation code the chat app returned.
+    // Binds the wallet with the authorisation code the chat app returned. A refusal goes to
+    // `refused` with the server's message, when given (else NO); no reply: NO.
     void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
-                                                                 BlockHandleIsSuccess block);
+                                                                 BlockHandleIsSuccess block,
+                                                                 BlockHandleFailure refused = {});
     // A red packet to the author of an answer; the order block gets the order (`datas`). A refused
     // order (a `code` other than "200") gives NO and then, when given, `refused` the reply's `message`.
     void
@@ -569,18 +572,31 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
     void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);
-    // Hands the chat app the pay request of an order: YES once handed over; NO when the server or
-    // the chat app refused it; the failure block without a reply.
+    // Hands the chat app the pay request of an order (a recharge or a red packet, `kind`): YES once
+    // handed over, and the payment then waits on disk for its one result (service/chat_app_requests.h);
+    // NO when the server or the chat app refused it, or when `stillWanted`, asked as the pay
+    // parameters arrive, says the payment is no longer made (the user left the screen that asked):
+    // nothing goes to the chat app then. The failure block without a reply.
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-        const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure);
+        const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
+        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {});
     // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the number 1;
     // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,
     // nothing sent.
     void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                            BlockHandleWithfailure failure);
+    // The same check for the order `paySN`; a refused reply goes to `refused`, when given.
+    void validateWxPayResultWithPaySN_BlockHandelSuccess_failure(const std::string& paySN,
+                                                                 BlockHandleIsSuccess block,
+                                                                 BlockHandleWithfailure failure,
+                                                                 BlockHandleFailure refused = {});
     // Cancels the order under "paySN". With no order stored: NO, nothing sent.
     void requestCancelWxPayOrderWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                                BlockHandleWithfailure failure);
+    // Cancels the order `paySN`.
+    void requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(const std::string& paySN,
+                                                                     BlockHandleIsSuccess block,
+                                                                     BlockHandleWithfailure failure);
     // Pays an order from the wallet balance.
     void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN, const std::string& payPwd,
                                                                  BlockHandleIsSuccess block);

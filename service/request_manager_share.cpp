@@ -3,6 +3,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/image/image.h"
 #include "platform/wechat/chat_app.h"
+#include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
 #include "service/main_thread_entry.h"
 #include "service/request_manager.h"
@@ -71,12 +72,13 @@ void RequestManager::requestShareWithTitle_withDescription_withThumbImage_withUr
     const std::string pictureURL =
         givenPicture ? *thumbImage
                      : platform::Settings::shared().staticResourceAddress() + "resource/default.png";
+    // Handed over, the share waits for its result: the application delegate shows only that one.
     auto send = std::make_shared<platform::ChatSendMessageRequest>(std::move(request));
     requestManager().get(
         pictureURL, {},
         [send, givenPicture](const platform::HttpResponse& response) {
             send->message.thumbData = thumbnailData(response.body, givenPicture);
-            platform::ChatApp::send(*send);
+            chatrequests::sendShareRequest(*send);
         },
-        [send](const platform::Error&) { platform::ChatApp::send(*send); });
+        [send](const platform::Error&) { chatrequests::sendShareRequest(*send); });
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/wechat/chat_app.h"
@@ -97,10 +98,13 @@ void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHand
 }
 
 void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
-                                                                             BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(code, block));
+                                                                             BlockHandleIsSuccess block,
+                                                                             BlockHandleFailure refused) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(code, block, refused));
     POST(apiURL("api/pub/user/myqb.ashx?action=bindwx&key=%@", {uid()}), {{"ckcode", code}},
-         reportsCode200(block), replyblocks::noOnFailure(block));
+         replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, std::move(refused)),
+         replyblocks::noOnFailure(block));
 }
 
 // --- orders ---
@@ -159,21 +163,29 @@ void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageD
 }
 
 void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-    const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure) {
+    const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
+    chatrequests::PaymentKind kind, std::function<bool()> stillWanted) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(paySn, payType,
-                                                                                          block, failure));
+        requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            paySn, payType, block, failure, kind, stillWanted));
     platform::Parameters query = {{"paysn", paySn.value_or("")}};
     if (payType) query.emplace_back("paytype", *payType);
+    // The payment belongs to the account that asks for it.
+    const std::string account = draftAccount();
     GET(
         apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
-        [block](const ServiceReply& reply) {
+        [paySn, kind, account, stillWanted, block](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool handedOver = false;
-            if (reply.codeIsText200() && datas && datas->is_object())
+            // A payment the user no longer makes (the screen that asked for it is gone) is not
+            // handed over, however late its parameters come.
+            const bool wanted = !stillWanted || stillWanted();
+            if (wanted && reply.codeIsText200() && datas && datas->is_object())
                 handedOver = platform::ChatApp::send(payRequestFrom(*datas));
-            // Only now may a payment result come back (the application delegate asks).
-            if (handedOver) chatrequests::paymentHandedOver();
+            // Only now may a payment result come back (the application delegate asks): the payment
+            // is kept on disk with its order and account until that one result arrives.
+            if (handedOver)
+                chatrequests::paymentHandedOver({paySn.value_or(""), kind, account, platform::now()});
             // NO also when the chat app refused the request: no payment result will ever come.
             if (block) block(handedOver);
         },
@@ -188,19 +200,29 @@ void RequestManager::validateWxPayResultWithBlockHandelSuccess_failure(BlockHand
         if (block) block(false);
         return;
     }
+    validateWxPayResultWithPaySN_BlockHandelSuccess_failure(*paySN, block, failure);
+}
+
+void RequestManager::validateWxPayResultWithPaySN_BlockHandelSuccess_failure(const std::string& paySN,
+                                                                             BlockHandleIsSuccess block,
+                                                                             BlockHandleWithfailure failure,
+                                                                             BlockHandleFailure refused) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        validateWxPayResultWithPaySN_BlockHandelSuccess_failure(paySN, block, failure, refused));
     platform::Parameters query;
     addKey(query);
-    query.emplace_back("paySN", *paySN);
-    GET(
-        apiURL("api/pub/user/order.ashx?action=ckcc"), query,
-        [block](const ServiceReply& reply) {
-            // Only a reply that passes says whether the order was paid; any other says nothing, so
-            // that a failed check is never shown as a failed payment.
-            if (!reply.codeIsText200()) return;
-            const platform::Json* datas = reply.datas();
-            const bool paid = datas && datas->is_number() && datas->get<double>() == 1.0;
-            if (block) block(paid);
-        },
+    query.emplace_back("paySN", paySN);
+    GET(apiURL("api/pub/user/order.ashx?action=ckcc"), query,
+        // Only a reply that passes says whether the order was paid; any other says nothing of the
+        // payment (it goes to `refused`, when given), so that a failed check is never shown as a
+        // failed payment.
+        replyblocks::readOrRefusal(
+            [block](const ServiceReply& reply) {
+                const platform::Json* datas = reply.datas();
+                const bool paid = datas && datas->is_number() && datas->get<double>() == 1.0;
+                if (block) block(paid);
+            },
+            std::move(refused)),
         passesTheError(failure));
 }
 
@@ -212,9 +234,16 @@ void RequestManager::requestCancelWxPayOrderWithBlockHandelSuccess_failure(Block
         if (block) block(false);
         return;
     }
+    requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(*paySN, block, failure);
+}
+
+void RequestManager::requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(
+    const std::string& paySN, BlockHandleIsSuccess block, BlockHandleWithfailure failure) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(paySN, block, failure));
     platform::Parameters form;
     addKey(form);
-    form.emplace_back("psn", *paySN);
+    form.emplace_back("psn", paySN);
     POST(apiURL("api/pub/user/order.ashx?action=cancel"), form, reportsCode200(block),
          passesTheError(failure));
 }

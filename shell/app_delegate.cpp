@@ -6,6 +6,7 @@
 #include "articles/article_editor_scenes.h"
 #include "articles/articles_scenes.h"
 #include "common/app_links.h"
+#include "common/failure_text.h"
 #include "common/jump_view_controller.h"
 #include "common/some_essential_words_alert.h"
 #include "common/toast_helper.h"
@@ -26,6 +27,8 @@
 #include "platform/wechat/chat_app.h"
 #include "questions/questions_scenes.h"
 #include "service/chat_app_requests.h"
+#include "service/http_service.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_stack.h"
@@ -47,7 +50,12 @@ constexpr int kInviteDot = 52;
 constexpr int kZanDot = 53;
 constexpr int kConcernDot = 54;
 constexpr size_t kMessagesItem = 2;
-constexpr double kResultHintSeconds = 1;
+// A payment the chat app reports as made, which the server did not confirm: no failure.
+constexpr const char* kPaymentNotConfirmed = "支付结果暂未确认：";
+constexpr const char* kPaymentNotConfirmedRefused = "请稍后在钱包中查看";
+constexpr long kNotConfirmedHintSeconds = 2;
+// A refused binding without a message of the server.
+constexpr const char* kBindingRefused = "微信绑定失败";
 
 bool hasLoginKey() {
     const auto& uid = RequestManager::shareWithMessagesManager()->uid();
@@ -148,7 +156,11 @@ void AppDelegate::addNavAndTabBar() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     reachabilityObserver_ = NotificationCenter::defaultCenter().addObserver(
         kNetworkReachabilityChangedNotification, [weak](const Notification&) {
-            if (auto self = weak.lock()) self->isNetworkEnable();
+            auto self = weak.lock();
+            if (!self || !self->isNetworkEnable() || !self->walletBalanceOwed_) return;
+            // The wallet could not read its balance after an unconfirmed payment: now it can.
+            self->walletBalanceOwed_ = false;
+            NotificationCenter::defaultCenter().post("MyWalletRefreshData");
         });
     Reachability::shared().startMonitoring();
 
@@ -223,15 +235,19 @@ bool AppDelegate::openURL(Application&, const std::string& url, const LaunchOpti
 }
 
 void AppDelegate::onResp(const ChatResponse& response) {
-    // Any app or link can open the callback URL: payment and authorisation results count only when
-    // they answer a request the app made and still waits for, once.
+    // Any app or link can open the callback URL: each result counts only when it answers a request
+    // the app made and still waits for, once.
     switch (response.kind) {
-        case ChatResponseKind::Pay:
-            if (!chatrequests::takePayResult()) {
+        case ChatResponseKind::Pay: {
+            // The payment waited for is kept on disk: its result may reach a fresh launch.
+            auto payment =
+                chatrequests::takePayResult(RequestManager::shareWithMessagesManager()->draftAccount());
+            if (!payment) {
                 consoleLog("chat app: a payment result with no payment under way is ignored");
                 return;
             }
-            return onPayResponse(response.errCode);
+            return onPayResponse(response.errCode, *payment);
+        }
         case ChatResponseKind::Auth:
             if (!chatrequests::takeAuthResult(response.state)) {
                 consoleLog("chat app: an authorisation result that answers no request of the app is ignored");
@@ -239,48 +255,75 @@ void AppDelegate::onResp(const ChatResponse& response) {
             }
             return onAuthResponse(response);
         case ChatResponseKind::SendMessage:
+            if (!chatrequests::takeShareResult()) {
+                consoleLog("chat app: a share result with no share under way is ignored");
+                return;
+            }
             return onShareResponse(response.errCode);
     }
 }
 
-void AppDelegate::showResultHint(const std::string& text, const char* icon) {
+void AppDelegate::showResultHint(const std::string& text, const char* icon, long seconds) {
     ToastHelper::showHint_icon_view_afterDelay(text, icon ? std::optional<std::string>(icon) : std::nullopt,
-                                               window_, kResultHintSeconds);
+                                               window_, seconds);
 }
 
-void AppDelegate::onPayResponse(ChatAppErrorCode errCode) {
+void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Payment& payment) {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     if (errCode == ChatAppErrorCode::Success) {
         // The check starts from the global queue; the service object lives on the main thread, so the
         // call itself goes back there, and so does its reply.
-        dispatchGlobal([weak] {
-            dispatchMain([weak] {
-                RequestManager::shareWithMessagesManager()->validateWxPayResultWithBlockHandelSuccess_failure(
-                    [weak](bool paid) {
-                        auto self = weak.lock();
-                        if (!self) return;
-                        if (paid) {
-                            self->showResultHint("支付成功", "Checkmark");
-                            NotificationCenter::defaultCenter().post("MyWalletRefreshData");
-                        } else {
-                            self->showResultHint("支付失败");
-                        }
-                    },
-                    [](const Error&) {});
+        const std::string paySN = payment.paySN;
+        dispatchGlobal([weak, paySN] {
+            dispatchMain([weak, paySN] {
+                auto notConfirmed = [weak](const RequestFailure& failure) {
+                    if (auto self = weak.lock()) self->paymentNotConfirmed(failure);
+                };
+                RequestManager::shareWithMessagesManager()
+                    ->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+                        paySN,
+                        [weak](bool paid) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            if (paid) {
+                                self->showResultHint("支付成功", "Checkmark");
+                                NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+                            } else {
+                                self->showResultHint("支付失败");
+                            }
+                        },
+                        replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain),
+                        notConfirmed);
             });
         });
         return;
     }
     if (errCode == ChatAppErrorCode::UserCancel) showResultHint("订单已取消");
-    RequestManager::shareWithMessagesManager()->requestCancelWxPayOrderWithBlockHandelSuccess_failure(
-        [](bool) {}, [](const Error&) {});
+    RequestManager::shareWithMessagesManager()->requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(
+        payment.paySN, [](bool) {}, [](const Error&) {});
+}
+
+void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {
+    // The chat app took the money, but the server did not say whether the order is paid: that is no
+    // failed payment. The user is told why, and the wallet reads its balance again now and, when the
+    // network is down, once more as soon as it is back.
+    showResultHint(std::string(kPaymentNotConfirmed) + failureText(failure, kPaymentNotConfirmedRefused),
+                   nullptr, kNotConfirmedHintSeconds);
+    NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+    if (!HttpService::checkNetworkStatus()) walletBalanceOwed_ = true;
 }
 
 void AppDelegate::onAuthResponse(const ChatResponse& response) {
     if (!response.code) return;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
     RequestManager::shareWithMessagesManager()->requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(
-        *response.code, [](bool isSuccess) {
+        *response.code,
+        [](bool isSuccess) {
             if (isSuccess) VKWalletManager::shareWalletManager()->setIsBindWX(true);
+        },
+        // A refused binding says why, in the server's words: the wallet stays unbound.
+        [weak](const RequestFailure& failure) {
+            if (auto self = weak.lock()) self->showResultHint(failureText(failure, kBindingRefused));
         });
 }
 

@@ -11,6 +11,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "platform/wechat/chat_app_types.h"
+#include "service/chat_app_requests.h"
+#include "service/request_failure.h"
 
 namespace platform {
 class ManagedObjectContext;
@@ -51,8 +53,8 @@ class AppDelegate : public platform::ApplicationDelegate,
                                                  const platform::Error& error) override;
 
     // --- the chat app's responses ---
-    // Payment and authorisation results count only when they answer a request the app made and
-    // still waits for (service/chat_app_requests.h); others are ignored with a console line.
+    // Payment, authorisation and share results count only when they answer a request the app made
+    // and still waits for (service/chat_app_requests.h); others are ignored with a console line.
     void onResp(const platform::ChatResponse& response) override;
 
     // Asks for badge, sound and alert, then registers for remote notifications.
@@ -77,9 +79,13 @@ class AppDelegate : public platform::ApplicationDelegate,
     void storeDeviceToken(const std::string& tokenBytes);
     // Deletes the own-article rows still being sent.
     void deletePendingArticles();
-    // The toast of a chat-app result on the window, hidden after 1 second.
-    void showResultHint(const std::string& text, const char* icon = nullptr);
-    void onPayResponse(platform::ChatAppErrorCode errCode);
+    // The toast of a chat-app result on the window, hidden after `seconds`.
+    void showResultHint(const std::string& text, const char* icon = nullptr, long seconds = 1);
+    // The result of the payment waited for: a success is checked with the server for its order, any
+    // other result cancels that order.
+    void onPayResponse(platform::ChatAppErrorCode errCode, const chatrequests::Payment& payment);
+    // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.
+    void paymentNotConfirmed(const RequestFailure& failure);
     void onAuthResponse(const platform::ChatResponse& response);
     void onShareResponse(platform::ChatAppErrorCode errCode);
 
@@ -87,4 +93,7 @@ class AppDelegate : public platform::ApplicationDelegate,
     std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;
     std::unique_ptr<StoreStack> store_;
     platform::ObserverToken reachabilityObserver_;
+    // An unconfirmed payment came while the network was down: the wallet reads its balance again
+    // when it is back.
+    bool walletBalanceOwed_ = false;
 };

@@ -194,16 +194,21 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN) {
     auto& defaults = UserDefaults::standard();
     defaults.setObject_forKey(paySN, "paySN");
     defaults.synchronize();
-    std::weak_ptr<ViewControllerBase> weak = weakAs<ViewControllerBase>();
-    auto notStarted = [weak] {
-        ToastHelper::showError_toView("微信支付启动失败！", wallet::toastView(weak));
+    // The pay parameters, too, start the payment only while this screen is shown: once the user has
+    // left it, a late answer hands nothing to the chat app and says nothing.
+    auto weak = weakAs<VKChoosePayWayViewController>();
+    auto notStarted = [](VKChoosePayWayViewController& self) {
+        ToastHelper::showError_toView("微信支付启动失败！", self.view());
     };
     requestManager_->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         paySN, std::nullopt,
-        [notStarted](bool handedOver) {
-            if (!handedOver) notStarted();
-        },
-        [notStarted](const Error&) { notStarted(); });
+        replyForScreen(weak, WhileScreen::onTop,
+                       [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
+                           if (!handedOver) notStarted(self);
+                       }),
+        replyForScreen(weak, WhileScreen::onTop,
+                       [notStarted](VKChoosePayWayViewController& self, const Error&) { notStarted(self); }),
+        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop));
 }
 
 void VKChoosePayWayViewController::changePay(const std::string& paySN) {

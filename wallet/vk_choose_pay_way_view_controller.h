@@ -3,8 +3,8 @@
 // wallet, and the send button. A press checks the chosen method first (a wallet payment needs a trade
 // password, a WeChat payment the chat app), then creates the order ("heart") and pays it: through the
 // chat app, or from the wallet with the payment-password sheet. While the order is being created the
-// send button is disabled: one press, one order. The order's answer acts only while this screen is
-// on top: after the user has left, it opens no sheet and pays nothing.
+// send button is disabled: one press, one order. The order's answer and the pay parameters act only
+// while this screen is on top: after the user has left, they open no sheet and pay nothing.
 
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/emergency_scene.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -152,18 +153,18 @@ void VKReChargeOrCashViewController::recharge() {
     }
     // One order a press: the button waits for the order's answer.
     reCahargeOrCashButton_->setEnabled(false);
+    // The order's answer, and then the pay parameters', act only while this screen is shown: once
+    // the user has left it, a late answer starts no payment and says nothing; the order stays unpaid.
     auto weak = weakAs<VKReChargeOrCashViewController>();
     RequestManager::shareWithMessagesManager()
         ->requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
             *fen,
-            [weak](const std::optional<Json>& datas) {
-                if (auto self = weak.lock()) self->onRechargeOrderCreated(datas);
-            },
+            replyForScreen(weak, WhileScreen::onTop, &VKReChargeOrCashViewController::onRechargeOrderCreated),
             [weak](bool created) {
                 auto self = weak.lock();
                 if (!self) return;
                 self->reCahargeOrCashButton_->setEnabled(true);
-                if (!created) self->rechargeFailed();
+                if (!created && self->isOnTop()) self->rechargeFailed();
             });
 }
 
@@ -174,13 +175,13 @@ void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<
     RequestManager::shareWithMessagesManager()
         ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
             describe(*paySN), std::nullopt,
-            [weak](bool handedOver) {
-                auto self = weak.lock();
-                if (self && !handedOver) self->rechargeFailed();
-            },
-            [weak](const Error&) {
-                if (auto self = weak.lock()) self->rechargeFailed();
-            });
+            replyForScreen(weak, WhileScreen::onTop,
+                           [](VKReChargeOrCashViewController& self, bool handedOver) {
+                               if (!handedOver) self.rechargeFailed();
+                           }),
+            replyForScreen(weak, WhileScreen::onTop,
+                           [](VKReChargeOrCashViewController& self, const Error&) { self.rechargeFailed(); }),
+            chatrequests::PaymentKind::recharge, screenStillActs(weak, WhileScreen::onTop));
 }
 
 void VKReChargeOrCashViewController::rechargeFailed() {

@@ -1,8 +1,9 @@
 #pragma once
 // Recharge ("微信充值") or withdrawal ("微信提现") of the wallet, by VKWalletManager.ReChargeOrCash when
 // the screen is built. The amount is typed in yuan and read exactly into fen. A recharge creates an
-// order and pays it through the chat app; a withdrawal needs a trade password and a wallet bound to
-// the chat app, stays within the balance and is confirmed on the payment-password sheet.
+// order and pays it through the chat app, while the screen is on top (a late answer after the user
+// left pays nothing); a withdrawal needs a trade password and a wallet bound to the chat app, stays
+// within the balance and is confirmed on the payment-password sheet.
 
 #include <cstdint>
 #include <memory>

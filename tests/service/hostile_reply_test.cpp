@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -592,8 +594,10 @@ const std::vector<Operation>& operations() {
              c.m().requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess("1", "1", "1",
                                                                                           c.block(0));
          }},
-        {"requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess", 1,
-         [](Call& c) { c.m().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("1", c.block(0)); }},
+        {"requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess", 2,
+         [](Call& c) {
+             c.m().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("1", c.block(0), c.block(1));
+         }},
         {"requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_"
          "BlockHandleIsSuccess",
          2,
@@ -610,7 +614,7 @@ const std::vector<Operation>& operations() {
         {"requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure", 2,
          [](Call& c) {
              c.m().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-                 T("1"), T("1"), c.block(0), c.block(1));
+                 T("1"), T("1"), c.block(0), c.block(1), chatrequests::PaymentKind::recharge);
          }},
         {"validateWxPayResultWithBlockHandelSuccess_failure", 2,
          [](Call& c) {
@@ -621,6 +625,16 @@ const std::vector<Operation>& operations() {
         {"requestCancelWxPayOrderWithBlockHandelSuccess_failure", 2,
          [](Call& c) {
              c.m().requestCancelWxPayOrderWithBlockHandelSuccess_failure(c.block(0), c.block(1));
+         }},
+        {"validateWxPayResultWithPaySN_BlockHandelSuccess_failure", 3,
+         [](Call& c) {
+             c.m().validateWxPayResultWithPaySN_BlockHandelSuccess_failure("CZ201605120001", c.block(0),
+                                                                           c.block(1), c.block(2));
+         }},
+        {"requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure", 2,
+         [](Call& c) {
+             c.m().requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure("CZ201605120001", c.block(0),
+                                                                               c.block(1));
          }},
         {"requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess", 1,
          [](Call& c) {
@@ -750,6 +764,8 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         {"postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess", silent},
         // The payment check hands a missing reply to its failure block (nothing waits for it).
         {"validateWxPayResultWithBlockHandelSuccess_failure", answers, 1},
+        // The application delegate says a payment it could not confirm: the failure block.
+        {"validateWxPayResultWithPaySN_BlockHandelSuccess_failure", answers, 1},
     };
     return table;
 }
@@ -820,6 +836,39 @@ TEST(HostileReplyDecisions, EachNamesAnOperationOfTheTableOnceAndOneOfItsBlocks)
         ASSERT_NE(op, ops.end());
         EXPECT_LT(decision.block, op->blocks);
     }
+}
+
+// The operations RequestManager defines, found where each begins: the first line of an operation
+// repeats its own call through YZT_CONTINUE_ON_MAIN_THREAD (service/main_thread_entry.h).
+std::vector<std::string> operationsDefinedInService() {
+    static const std::regex entry(R"(YZT_CONTINUE_ON_MAIN_THREAD\(\s*([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    std::vector<std::string> names;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(YZT_SOURCE_DIR) / "service")) {
+        if (file.path().extension() != ".cpp") continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+            names.push_back((*it)[1].str());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+TEST(HostileReplyTable, HasARowForEveryOperationTheServiceDefines) {
+    const auto defined = operationsDefinedInService();
+    ASSERT_FALSE(defined.empty()) << "no operation found under " << YZT_SOURCE_DIR << "/service";
+    std::vector<std::string> listed;
+    for (const auto& op : operations()) listed.emplace_back(op.name);
+    for (const auto& name : defined)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+            << name << " has no row in operations(): add one so that hostile replies reach it";
+    for (const auto& name : listed)
+        EXPECT_TRUE(std::binary_search(defined.begin(), defined.end(), name))
+            << name
+            << " is in operations() but no service operation of that name begins with "
+               "YZT_CONTINUE_ON_MAIN_THREAD";
 }
 
 TEST_P(HostileReplyTest, TheSecondRequestPathCompletesExactlyOnce) {

@@ -253,7 +253,7 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
         "Timestamp":"3000000000","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-        "CZ201605120001", std::nullopt, calls.flag(), calls.failure());
+        "CZ201605120001", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
     waitFor(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
 
@@ -282,7 +282,7 @@ TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
         "Noncestr":"n","Timestamp":1463024553,"Package":"Sign=WXPay","Sign":"S"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-        "HB201605120007", "2", calls.flag(), calls.failure());
+        "HB201605120007", "2", calls.flag(), calls.failure(), chatrequests::PaymentKind::redPacket);
     waitFor(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
@@ -312,7 +312,7 @@ TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
         server().setReply(kWalletOrder, "pay", c.reply);
         WalletCalls calls;
         manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-            "CZ1", std::nullopt, calls.flag(), calls.failure());
+            "CZ1", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
         waitFor(calls);
         loop().runUntilIdle();
         EXPECT_EQ(calls.order, c.outcome) << c.name;
@@ -426,6 +426,148 @@ TEST_F(WalletOrdersTest, FlagOperationsPassTheCodeTest) {
         for (auto* calls : {&a, &b, &d, &e, &f}) {
             waitFor(*calls);
             EXPECT_EQ(calls->flags, std::vector<bool>{c.ok}) << c.body;
+        }
+    }
+}
+
+// --- the payment handed to the chat app ---
+
+TEST_F(WalletOrdersTest, APaymentHandedOverWaitsOnDiskForOneResultOfItsAccount) {
+    server().setReply(kWalletOrder, "pay",
+                      R"({"code":200,"datas":{"Partnerid":"1900000109","Prepayid":"wx2016","Noncestr":"n",)"
+                      R"("Timestamp":"1463024553","Package":"Sign=WXPay","Sign":"S"}})");
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* account;  // the account signed in when the result comes
+        double later;         // seconds after the hand-over
+        bool answers;
+    } cases[] = {
+        {"its account, at once", "10001", 5, true},
+        {"its account, within a day", "10001", chatrequests::kPaymentWaitSeconds - 1, true},
+        {"its account, after a day", "10001", chatrequests::kPaymentWaitSeconds + 1, false},
+        {"another account", "20002", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "HB201605120007", std::nullopt, calls.flag(), calls.failure(),
+            chatrequests::PaymentKind::redPacket);
+        waitFor(calls);
+        ASSERT_EQ(calls.flags, std::vector<bool>{true});
+        // What a fresh launch finds: the wait is on disk, not in the process.
+        platform::UserDefaults::standard().reload();
+        chatrequests::forgetForTesting();
+        clock_->set(clock_->now() + c.later);
+        const auto payment = chatrequests::takePayResult(c.account);
+        ASSERT_EQ(payment.has_value(), c.answers);
+        if (payment) {
+            EXPECT_EQ(payment->paySN, "HB201605120007");
+            EXPECT_EQ(payment->kind, chatrequests::PaymentKind::redPacket);
+            EXPECT_EQ(payment->account, "10001");
+        }
+        // One result ends the wait, whether it counted or not.
+        EXPECT_FALSE(chatrequests::takePayResult("10001"));
+    }
+}
+
+TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
+    manager().saveUid();  // the sign-in the payment is made under
+    server().setReply(kWalletOrder, "pay",
+                      R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
+                      R"("Timestamp":"1","Package":"Sign=WXPay","Sign":"S"}})");
+    WalletCalls calls;
+    manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+        "CZ201605120001", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+    waitFor(calls);
+    ASSERT_EQ(calls.flags, std::vector<bool>{true});
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    platform::UserDefaults::standard().reload();
+    EXPECT_FALSE(chatrequests::takePayResult(""));
+}
+
+TEST_F(WalletOrdersTest, PayParametersOfAPaymentNoLongerWantedHandNothingToTheChatApp) {
+    server().setReply(kWalletOrder, "pay",
+                      R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
+                      R"("Timestamp":"1","Package":"Sign=WXPay","Sign":"S"}})");
+    bool wanted = true;
+    WalletCalls calls;
+    manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+        "CZ201605120001", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge,
+        [&wanted] { return wanted; });
+    // The user leaves while the parameters are on their way.
+    wanted = false;
+    waitFor(calls);
+    EXPECT_EQ(calls.flags, std::vector<bool>{false});
+    EXPECT_EQ(server().requestsTo(kWalletOrder, "pay").size(), 1u);
+    EXPECT_TRUE(platform::ChatApp::sentRequests().empty());
+    EXPECT_FALSE(chatrequests::takePayResult("")) << "no payment waits for a result";
+}
+
+TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
+    storePaySN("CZ-OTHER");
+    const struct {
+        const char* body;
+        const char* order;  // 'f' flag, 'r' refused
+        std::vector<bool> flags;
+        const char* message;
+    } cases[] = {
+        {R"({"code":200,"datas":1})", "f", {true}, ""},
+        {R"({"code":200,"datas":0})", "f", {false}, ""},
+        {R"({"code":"-1","message":"订单查询失败"})", "r", {}, "订单查询失败"},
+        {R"({"code":500})", "r", {}, ""},
+        {"<html>服务器忙</html>", "r", {}, ""},
+    };
+    for (const auto& c : cases) {
+        server().clearRequests();
+        server().setReply(kWalletOrder, "ckcc", c.body);
+        WalletCalls calls;
+        std::vector<RequestFailure> refusals;
+        manager().validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+            "HB201605120007", calls.flag(), calls.failure(), [&](const RequestFailure& failure) {
+                refusals.push_back(failure);
+                calls.order += 'r';
+            });
+        settle();
+        EXPECT_EQ(calls.order, c.order) << c.body;
+        EXPECT_EQ(calls.flags, c.flags) << c.body;
+        if (!refusals.empty()) {
+            EXPECT_TRUE(refusals[0].isRefusal());
+            EXPECT_EQ(refusals[0].message, c.message) << c.body;
+        }
+        EXPECT_EQ(server().requestsTo(kWalletOrder, "ckcc").at(0).param("paySN"), "HB201605120007")
+            << "the order given, not the one stored";
+    }
+}
+
+TEST_F(WalletOrdersTest, ARefusedBindingGivesTheServersMessageToItsRefusedBlock) {
+    const struct {
+        sampleserver::Reply reply;
+        const char* order;  // 'f' flag, 'r' refused
+        std::vector<bool> flags;
+        const char* message;
+    } cases[] = {
+        {{200, R"({"code":200})"}, "f", {true}, ""},
+        {{200, R"({"code":"-1","message":"该微信已绑定其他账号"})"}, "r", {}, "该微信已绑定其他账号"},
+        {{200, R"({"code":"-1"})"}, "r", {}, ""},
+        {status(502), "f", {false}, ""},
+    };
+    for (const auto& c : cases) {
+        server().setReply(kWallet, "bindwx", c.reply);
+        WalletCalls calls;
+        std::vector<RequestFailure> refusals;
+        manager().requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess("auth-code", calls.flag(),
+                                                                          [&](const RequestFailure& failure) {
+                                                                              refusals.push_back(failure);
+                                                                              calls.order += 'r';
+                                                                          });
+        settle();
+        EXPECT_EQ(calls.order, c.order) << c.reply.body;
+        EXPECT_EQ(calls.flags, c.flags) << c.reply.body;
+        if (!refusals.empty()) {
+            EXPECT_EQ(refusals[0].message, c.message) << c.reply.body;
         }
     }
 }

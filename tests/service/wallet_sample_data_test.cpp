@@ -52,7 +52,7 @@ TEST_F(WalletSampleDataTest, WalletAndOrderRoutesAnswerWithSuccess) {
     // The recharge's order goes on to the chat app, is checked and can be cancelled.
     ASSERT_EQ(platform::UserDefaults::standard().stringForKey("paySN"), "CZ201605120001");
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-        "CZ201605120001", std::nullopt, pay.flag(), pay.failure());
+        "CZ201605120001", std::nullopt, pay.flag(), pay.failure(), chatrequests::PaymentKind::recharge);
     manager().validateWxPayResultWithBlockHandelSuccess_failure(check.flag(), check.failure());
     manager().requestCancelWxPayOrderWithBlockHandelSuccess_failure(cancel.flag(), cancel.failure());
     for (auto* calls : {&pay, &check, &cancel}) {

@@ -12,6 +12,7 @@
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/application.h"
@@ -64,11 +65,26 @@ class AppDelegateTest : public LaunchTest {
         RequestManager::shareWithMessagesManager()
             ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
                 std::string("CZ201605120001"), std::nullopt, [&](bool ok) { handedOver = ok; },
-                [&](const Error&) { handedOver = false; });
+                [&](const Error&) { handedOver = false; }, chatrequests::PaymentKind::recharge);
         waitUntil([&] { return handedOver.has_value(); });
         ASSERT_EQ(handedOver, true);
     }
     size_t ordersSent(const char* action) { return server().requestsTo(kOrder, action).size(); }
+    // A web page the app hands to the chat app to share, as the share sheets do.
+    void shareUnderWay() {
+        const size_t before = ChatApp::sentRequests().size();
+        RequestManager::shareWithMessagesManager()
+            ->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+                std::string("玉米蚜虫"), std::nullopt, std::nullopt, std::string("http://example.com/q"), 10);
+        waitUntil([&] { return ChatApp::sentRequests().size() == before + 1; });
+        ASSERT_TRUE(std::holds_alternative<ChatSendMessageRequest>(ChatApp::sentRequests().back()));
+    }
+    void goOffline(bool offline) {
+        HttpClient::shared().setOffline(offline);
+        Reachability::shared().forceStatus(offline ? Reachability::Status::NotReachable
+                                                   : Reachability::Status::Reachable);
+        ui().runUntilIdle();
+    }
 };
 
 TEST_F(AppDelegateTest, LaunchShowsTheTabBarOnAKeyWindowAndRegistersForPushesAndTheChatApp) {
@@ -346,9 +362,137 @@ TEST_F(AppDelegateTest, ShareResultsShowTheirHints) {
     };
     launch();
     for (const auto& c : cases) {
+        shareUnderWay();
         openChatResult(ChatResponse::sendMessage(ChatAppErrorCode{c.code}));
         EXPECT_EQ(toastText(), c.text) << c.code;
         ui().advance(1.5);
+    }
+}
+
+TEST_F(AppDelegateTest, AShareResultCountsOnlyForAShareTheAppHandedOverAndOnlyOnce) {
+    launch();
+    // Any app or link may open the callback URL: with no share under way nothing shows.
+    openChatResult(ChatResponse::sendMessage(ChatAppErrorCode::Success));
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(std::count(consoleLines().begin(), consoleLines().end(),
+                         "chat app: a share result with no share under way is ignored"),
+              1);
+
+    shareUnderWay();
+    openChatResult(ChatResponse::sendMessage(ChatAppErrorCode::Success));
+    EXPECT_EQ(toastText(), "分享成功");
+    ui().advance(1.5);
+    // The same share cannot be reported twice.
+    openChatResult(ChatResponse::sendMessage(ChatAppErrorCode::Success));
+    EXPECT_EQ(toastText(), "");
+}
+
+TEST_F(AppDelegateTest, APaymentHandedOverBeforeAKillIsAnsweredOnceOnTheNextLaunch) {
+    const struct {
+        const char* what;
+        ChatAppErrorCode code;
+        const char* action;  // what goes to the server for the order
+        const char* toast;
+    } cases[] = {
+        {"paid", ChatAppErrorCode::Success, "ckcc", "支付成功"},
+        {"cancelled", ChatAppErrorCode::UserCancel, "cancel", "订单已取消"},
+        {"failed", ChatAppErrorCode::Common, "cancel", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        signedInBeforeLaunch();
+        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+        server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
+        launch();
+        paymentUnderWay();
+        // Another order, never paid, took the stored number while the chat app had the payment.
+        UserDefaults::standard().setObject_forKey(std::string("CZ201605120002"), "paySN");
+        // The phone kills the app while the user pays in the chat app; the result opens a new launch.
+        relaunch();
+        recordPosts("MyWalletRefreshData");
+        openChatResult(ChatResponse::pay(c.code));
+        ASSERT_TRUE(runUntil([&] { return ordersSent(c.action) == 1; }));
+        const auto sent = server().requestsTo(kOrder, c.action).front();
+        EXPECT_EQ(sent.param(std::string(c.action) == "ckcc" ? "paySN" : "psn"), "CZ201605120001")
+            << "the order the chat app was paying";
+        if (c.code == ChatAppErrorCode::Success) {
+            waitUntil([&] { return !posts().empty(); });
+            EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"});
+        }
+        EXPECT_EQ(toastText(), c.toast);
+        ui().advance(1.5);
+        // One result per payment: a second one, from anyone, does nothing.
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+        settle();
+        EXPECT_EQ(toastText(), "");
+        EXPECT_EQ(ordersSent("ckcc") + ordersSent("cancel"), 1u);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWalletReadsItsBalanceAgain) {
+    const struct {
+        const char* what;
+        sampleserver::Reply check;
+        bool offline;
+        const char* toast;
+    } cases[] = {
+        {"HTTP 500", {500, ""}, false, "支付结果暂未确认：网络失去连接"},
+        {"refused with a message",
+         {200, R"({"code":"-1","message":"订单查询失败"})"},
+         false,
+         "支付结果暂未确认：订单查询失败"},
+        {"refused without one", {200, R"({"code":"500"})"}, false, "支付结果暂未确认：请稍后在钱包中查看"},
+        {"offline", {200, R"({"code":"200","datas":1})"}, true, "支付结果暂未确认：网络异常！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setReply(kOrder, "ckcc", c.check);
+        launch();
+        paymentUnderWay();
+        recordPosts("MyWalletRefreshData");
+        if (c.offline) goOffline(true);
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        waitUntil([&] { return toastText() == c.toast; });
+        EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"}) << "the balance is read again";
+        EXPECT_EQ(ordersSent("cancel"), 0u);
+        if (c.offline) {
+            // Offline the wallet could not read it: it does when the network is back, once.
+            goOffline(false);
+            EXPECT_EQ(posts().size(), 2u);
+            goOffline(true);
+            goOffline(false);
+            EXPECT_EQ(posts().size(), 2u);
+        }
+        ui().advance(2.5);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppDelegateTest, ARefusedBindingSaysWhyInTheServersWordsAndLeavesTheWalletUnbound) {
+    const struct {
+        const char* reply;
+        const char* toast;
+    } cases[] = {
+        {R"({"code":"-1","message":"该微信已绑定其他账号"})", "该微信已绑定其他账号"},
+        {R"({"code":"-1"})", "微信绑定失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        signedInBeforeLaunch();
+        server().setReply(kWallet, "bindwx", c.reply);
+        launch();
+        ASSERT_TRUE(chatrequests::sendAuthRequest());
+        const std::string state = std::get<ChatAuthRequest>(ChatApp::sentRequests().back()).state;
+        openChatResult(ChatResponse::auth(ChatAppErrorCode::Success, std::string("auth-code-1"), state));
+        waitUntil([&] { return toastText() == c.toast; });
+        EXPECT_FALSE(VKWalletManager::shareWalletManager()->isBindWX());
+        ui().advance(1.5);
+        TearDown();
+        SetUp();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "platform/device/location.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
@@ -30,6 +32,7 @@ void LaunchTest::SetUp() {
 void LaunchTest::TearDown() {
     if (auto r = Responder::currentFirstResponder()) r->forceResignFirstResponder();
     observers_.clear();
+    posts_->clear();
     ui_.reset();
     delegate_.reset();
     Reachability::shared().stopMonitoring();
@@ -52,6 +55,17 @@ void LaunchTest::launch(Size screen) {
     ASSERT_TRUE(delegate_->window());
     ui_ = std::make_unique<platform::testing::Driver>(delegate_->window());
     ui_->runUntilIdle();
+}
+
+void LaunchTest::relaunch(Size screen) {
+    HttpClient::shared().cancelAll();
+    if (auto r = Responder::currentFirstResponder()) r->forceResignFirstResponder();
+    ui_.reset();
+    Application::shared().reset();
+    resetSharedObjects();
+    delegate_.reset();
+    UserDefaults::standard().reload();
+    launch(screen);
 }
 
 std::shared_ptr<CustomTabBarController> LaunchTest::tabs() {

@@ -23,6 +23,9 @@ class LaunchTest : public AppTest {
 
     // Launches the app on a screen of the given size and runs the loop until idle.
     void launch(platform::Size screen = platform::Size(375, 667));
+    // Ends the app as a kill would (no lifecycle call; its requests in flight go) and launches it
+    // again on the same home: what it left on disk is what the new launch finds.
+    void relaunch(platform::Size screen = platform::Size(375, 667));
     std::shared_ptr<AppDelegate>& delegate() { return delegate_; }
     std::shared_ptr<CustomTabBarController> tabs();
     platform::testing::Driver& ui() { return *ui_; }

@@ -10,6 +10,7 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
+#include "service/chat_app_requests.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
@@ -143,6 +144,35 @@ TEST_F(RechargeOrCashTest, AnOrderOrPayParametersThatFailShowAnError) {
         EXPECT_EQ(toastIcon("微信支付启动失败！"), "error.png") << c.action << " " << c.reply.body;
         EXPECT_TRUE(ChatApp::sentRequests().empty());
         EXPECT_TRUE(screen->reCahargeOrCashButton()->isEnabled());
+        ui().advance(1);
+    }
+}
+
+TEST_F(RechargeOrCashTest, PayParametersAnsweredAfterTheUserLeftStartNoPayment) {
+    // The order comes while the screen is shown; the pay parameters come after the user went back,
+    // or after another screen came over the recharge.
+    for (bool popped : {true, false}) {
+        SCOPED_TRACE(popped ? "popped" : "covered");
+        server().clearRequests();
+        ChatApp::clearSentRequests();
+        auto screen = openMode(true);
+        typeAmount("50");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui().tap(screen->reCahargeOrCashButton());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        server().release(held);
+        ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 2; })) << "no pay parameters asked";
+        if (popped)
+            nav_->popViewControllerAnimated(false);
+        else
+            nav_->pushViewController(ViewControllerBase::create<ViewControllerBase>(), false);
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(sent(kOrder, "pay").size(), 1u);
+        EXPECT_TRUE(ChatApp::sentRequests().empty()) << "the chat app opened to pay";
+        EXPECT_FALSE(chatrequests::takePayResult(manager().draftAccount())) << "a payment waits";
+        EXPECT_FALSE(shows("微信支付启动失败！"));
         ui().advance(1);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/image/image_loader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
+#include "service/chat_app_requests.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
@@ -332,6 +333,34 @@ TEST_F(RedPacketTest, AnOrderAnsweredAfterTheUserLeftOpensNoSheetAndPaysNothing)
         EXPECT_TRUE(screen->send()->isEnabled()) << "back on the screen, the user may send again";
         server().clearRequests();
         ChatApp::clearSentRequests();
+        ui().advance(1);
+    }
+}
+
+TEST_F(RedPacketTest, PayParametersAnsweredAfterTheUserLeftStartNoPayment) {
+    // The order comes while the payment screen is shown; the pay parameters come after the user
+    // went back, or after another screen came over the payment.
+    for (bool popped : {true, false}) {
+        SCOPED_TRACE(popped ? "popped" : "covered");
+        server().clearRequests();
+        ChatApp::clearSentRequests();
+        auto screen = openPayWay("280");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui().tap(screen->send());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        server().release(held);
+        ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 2; })) << "no pay parameters asked";
+        if (popped)
+            nav_->popViewControllerAnimated(false);
+        else
+            nav_->pushViewController(ViewControllerBase::create<ViewControllerBase>(), false);
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(sent(kOrder, "pay").size(), 1u);
+        EXPECT_TRUE(ChatApp::sentRequests().empty()) << "the chat app opened to pay 2.80";
+        EXPECT_FALSE(chatrequests::takePayResult(manager().draftAccount())) << "a payment waits";
+        EXPECT_FALSE(shows("微信支付启动失败！"));
         ui().advance(1);
     }
 }

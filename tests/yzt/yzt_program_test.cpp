@@ -244,12 +244,12 @@ TEST_F(YztProgram, PushesCallbacksBridgeAndLifecycleReachTheApp) {
                        "expect-event badge: 1\n"
                        "tap 消息\n"
                        "dump\n"
-                       // No payment is under way: the chat app's result is ignored.
+                       // No payment or share is under way: the chat app's results are ignored.
                        "open wx-demo://pay/?ret=-2\n"
                        "expect-no-event toast: 订单已取消\n"
                        "wait 1.5\n"
                        "open wx-demo://message/?ret=-3\n"
-                       "expect-event toast: 分享失败\n"
+                       "expect-no-event toast: 分享失败\n"
                        "wait 1.5\n"
                        "tap 圈子\n"
                        "wait 1\n"

@@ -121,6 +121,44 @@ expect_refused("entities differing in case only"
                [=[{"entities": [{"name": "Plot", "attributes": []}, {"name": "PLOT", "attributes": []}]}]=]
                [[entity "PLOT" gives the macro YZT_PLOT_FIELDS of another entity]])
 
+# Column meanings the header cannot carry: the fixture model with meanings beside it that leave a
+# column or a kind unsaid, or name what the model lacks.
+function(expect_meanings_refused name meanings reason)
+  math(EXPR n "${n} + 1")
+  set(n ${n} PARENT_SCOPE)
+  file(COPY_FILE "${FIXTURES}/model.json" "${WORK}/meanings${n}.json")
+  file(WRITE "${WORK}/meanings${n}.columns.json" "${meanings}")
+  set(kept "${WORK}/meanings${n}.h")
+  file(WRITE "${kept}" "${previous}")
+  run_generator("${WORK}/meanings${n}.json" "${kept}")
+  file(READ "${kept}" left)
+  string(FIND "${log}" "store schema: ${reason}" at)
+  if(rc EQUAL 0 OR at EQUAL -1 OR NOT left STREQUAL previous)
+    fail("${name}: expected a failure saying '${reason}' and the previous header kept, got (${rc}): ${log}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+set(kinds [=["rowKinds": {"field": "f", "pasture": "p"}]=])
+expect_meanings_refused("a column without its meaning"
+  "{\"Plot\": {${kinds}, \"columns\": {\"plotID\": {\"field\": \"a\", \"pasture\": \"b\"}}}}"
+  [[column "area2" of entity "Plot" has no meaning written in the column meanings]])
+expect_meanings_refused("a kind left unsaid"
+  "{\"Plot\": {${kinds}, \"columns\": {\"plotID\": {\"field\": \"a\"}}}}"
+  [[column "plotID" of entity "Plot" says nothing for rows of kind "pasture"]])
+expect_meanings_refused("a kind rowKinds does not list"
+  "{\"Plot\": {${kinds}, \"columns\": {\"plotID\": {\"field\": \"a\", \"pasture\": \"b\", \"orchard\": \"c\"}}}}"
+  [[column "plotID" of entity "Plot" names a row kind that "rowKinds" does not list]])
+expect_meanings_refused("an entity the model lacks"
+  "{\"Orchard\": {${kinds}, \"columns\": {}}}"
+  [[the column meanings name the entity "Orchard" the model lacks]])
+set(all_columns [=["plotID": {"field": "a", "pasture": "b"}, "area2": {"field": "a", "pasture": "b"},
+                     "_note": {"field": "a", "pasture": "b"}, "soilType": {"field": "a", "pasture": "b"}]=])
+expect_meanings_refused("a column the model lacks"
+  "{\"Plot\": {${kinds}, \"columns\": {${all_columns}, \"rainfall\": {\"field\": \"a\", \"pasture\": \"b\"}}}}"
+  [[the column meanings name the column "rainfall" that entity "Plot" lacks]])
+expect_meanings_refused("not a JSON object" "[1, 2]" [[the column meanings are not a JSON object]])
+
 # A model file that is not there.
 run_generator("${WORK}/missing.json" "${WORK}/missing.h")
 string(FIND "${log}" "store schema: cannot read the model file" at)
