@@ -186,15 +186,19 @@ void BM_FillAndMeasureAnswerCellOf30000Hits(benchmark::State& state) {
         benchmark::DoNotOptimize(cell->fittingSize(375).height);
     }
 }
-BENCHMARK(BM_FillAndMeasureAnswerCellOf30000Hits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillAndMeasureAnswerCellOf30000Hits)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::run(
         argc, argv,
-        {benchratios::Pair("BM_FillAnswerCellOf30000Hits/1/iterations:20", "BM_FillAnswerCellOf30000Hits/0/iterations:20",
-                           "≤ 100 ms")
+        {benchratios::Pair("BM_FillAnswerCellOf30000Hits/1/iterations:20",
+                           "BM_FillAnswerCellOf30000Hits/0/iterations:20", "≤ 100 ms")
              .asFigure(),
          benchratios::Pair("BM_FillAndMeasureAnswerCellOf30000Hits/1/iterations:10",
                            "BM_FillAndMeasureAnswerCellOf30000Hits/0/iterations:10", "(the layout's share)")

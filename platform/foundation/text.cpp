@@ -120,7 +120,8 @@ namespace {
 // matches part of a character. False when there is none. Characters are walked once, in step with
 // the byte search.
 bool seekWholeMatch(std::string_view s, std::string_view needle, size_t& pos, size_t& unit) {
-    for (size_t found = s.find(needle, pos); found != std::string_view::npos; found = s.find(needle, found + 1)) {
+    for (size_t found = s.find(needle, pos); found != std::string_view::npos;
+         found = s.find(needle, found + 1)) {
         while (pos < found) {
             const Char c = decodeAt(s, pos);
             unit += c.units();

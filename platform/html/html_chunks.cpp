@@ -120,7 +120,8 @@ class HtmlChunkReader::Scan {
                     continue;
                 }
             }
-            if (settled_ && end >= least && plainOpen()) return Cut{end, lt, token.kind == Kind::EndTag, open_};
+            if (settled_ && end >= least && plainOpen())
+                return Cut{end, lt, token.kind == Kind::EndTag, open_};
         }
         return std::nullopt;
     }

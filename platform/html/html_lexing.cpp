@@ -228,8 +228,15 @@ size_t Tokenizer::rawTextEnd(size_t from) const {
 // Script data, with the states of its escaped text: after "<!--", "<script" starts a part in which
 // "</script" does not end the script (it ends that part), and "-->" goes back to plain script data.
 size_t Tokenizer::scriptDataEnd(size_t from) const {
-    enum class State { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash } state =
-        State::Data;
+    enum class State {
+        Data,
+        Escaped,
+        EscapedDash,
+        EscapedDashDash,
+        Double,
+        DoubleDash,
+        DoubleDashDash
+    } state = State::Data;
     const size_t n = s_.size();
     // The letters of a tag name at `at`, lower case, and where they end.
     auto nameAt = [&](size_t at, size_t* end) {
@@ -238,7 +245,9 @@ size_t Tokenizer::scriptDataEnd(size_t from) const {
         *end = at;
         return name;
     };
-    auto endsName = [&](size_t at) { return at < n && (isTagSpace(s_[at]) || s_[at] == '/' || s_[at] == '>'); };
+    auto endsName = [&](size_t at) {
+        return at < n && (isTagSpace(s_[at]) || s_[at] == '/' || s_[at] == '>');
+    };
     for (size_t p = from; p < n; ++p) {
         const char c = s_[p];
         switch (state) {

@@ -49,7 +49,7 @@ TextMode textModeOf(std::string_view name);
 
 struct Token {
     enum class Kind {
-        Text,     // characters
+        Text,  // characters
         StartTag,
         EndTag,
         Comment,  // a comment, or a bogus one ("<!x>", "<?x>", "</!x>")
@@ -58,11 +58,11 @@ struct Token {
         Nothing,  // "</>": the parser reads nothing
     };
     Kind kind = Kind::Text;
-    size_t begin = 0, end = 0;  // its source
-    std::string name;           // a tag's, lower case
-    bool selfClosing = false;   // a tag ended by "/>"
-    bool closed = true;         // a tag ended by its '>' (one the input cuts short, the parser drops)
-    bool raw = false;           // text read in a raw text mode
+    size_t begin = 0, end = 0;       // its source
+    std::string name;                // a tag's, lower case
+    bool selfClosing = false;        // a tag ended by "/>"
+    bool closed = true;              // a tag ended by its '>' (one the input cuts short, the parser drops)
+    bool raw = false;                // text read in a raw text mode
     std::vector<size_t> attributes;  // where each attribute of a tag starts
 };
 

@@ -62,7 +62,8 @@ struct ScanLimit {
 
 void stopPastScanLimit(j_common_ptr cinfo) {
     const auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > limit->maxScans)
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > limit->maxScans)
         (*cinfo->err->error_exit)(cinfo);
 }
 

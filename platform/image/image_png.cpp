@@ -111,7 +111,8 @@ enum class PngRead {
 // imageDataEnd()), so that its checks (each IDAT chunk's CRC) are known to have passed, then what
 // follows it, whose damage changes nothing.
 PngRead feedPng(PngReadJob* job, size_t dataEnd) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignorePngWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignorePngWarning);
     if (!png) return PngRead::Failed;
     png_infop info = png_create_info_struct(png);
     if (!info) {

@@ -103,10 +103,11 @@ TEST(ImageBounds, PicturesOutOfProportionToTheirBytesAreRefused) {
         {"a flat png past it", imagetest::flatPng(floorSide + 256, floorSide), false},
         {"a png of 4096 x 4096 in a few kB", pngBomb, false},
         {"a flat progressive jpeg past it", flatProgressivePastIt, false},
-        {"a noisy jpeg past it (its bytes account for it)", picture(floorSide + 256, floorSide, true)->encodeJPEG(0.8),
-         true},
+        {"a noisy jpeg past it (its bytes account for it)",
+         picture(floorSide + 256, floorSide, true)->encodeJPEG(0.8), true},
         {"a progressive jpeg", flatProgressive, true},
-        {"a progressive jpeg with one scan repeated 2,000 times", withScanRepeated(flatProgressive, 2000), false},
+        {"a progressive jpeg with one scan repeated 2,000 times", withScanRepeated(flatProgressive, 2000),
+         false},
         {"a small progressive jpeg with one scan repeated 100 times", withScanRepeated(smallProgressive, 100),
          true},
         {"a small progressive jpeg past the library's scan limit",
@@ -129,7 +130,8 @@ TEST(ImageBounds, TheAllowanceGrowsWithTheBytesUpToTheDecodersLimit) {
     EXPECT_EQ(Image::pixelsAllowed(size_t(1) << 40), Image::kMaxPixels);
     EXPECT_EQ(Image::scansAllowed(0, 64 * 64), Image::kMaxScans);
     EXPECT_EQ(Image::scansAllowed(0, Image::kShownPixels), Image::kShownPictureScans);
-    EXPECT_EQ(Image::scansAllowed(4'000'000, 12'000'000), 4'000'000 * Image::kScanPixelsPerEncodedByte / 12'000'000);
+    EXPECT_EQ(Image::scansAllowed(4'000'000, 12'000'000),
+              4'000'000 * Image::kScanPixelsPerEncodedByte / 12'000'000);
 }
 
 }  // namespace

@@ -309,7 +309,8 @@ TEST_F(AnswerCellsTest, AHugeAnswerFullOfKeywordHitsIsMarkedInTimeInProportionTo
     };
     fill(300);  // fonts and styles set up once, outside the timing
     const double small = fill(3000), large = fill(30000);
-    EXPECT_LT(large, 35 * std::max(small, 1e-3)) << small << " s for 3,000 hits, " << large << " s for 30,000";
+    EXPECT_LT(large, 35 * std::max(small, 1e-3))
+        << small << " s for 3,000 hits, " << large << " s for 30,000";
 }
 
 TEST_F(AnswerCellsTest, KeywordsOverlappingInTheTextPostOnceForEachKeyword) {

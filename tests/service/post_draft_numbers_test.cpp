@@ -35,10 +35,12 @@ TEST(PostDraftNumbersTest, ANewDraftTakesANumberNoKeptDraftHas) {
         for (const std::string& name : c.files)
             ASSERT_TRUE(platform::writeFileAtomically(folder / name, "kept " + name, 0600)) << c.what;
 
-        const std::string id = drafts.keepQuestion({"501", "新的问题", {}, std::nullopt}, PostDrafts::Sending::no);
+        const std::string id =
+            drafts.keepQuestion({"501", "新的问题", {}, std::nullopt}, PostDrafts::Sending::no);
         EXPECT_EQ(id, c.newId) << c.what;
         for (const std::string& name : c.files)
-            EXPECT_EQ(platform::readFile(folder / name).value_or(""), "kept " + name) << c.what << ": " << name;
+            EXPECT_EQ(platform::readFile(folder / name).value_or(""), "kept " + name)
+                << c.what << ": " << name;
         auto newest = drafts.newestQuestion("501");
         ASSERT_TRUE(newest) << c.what;
         EXPECT_EQ(newest->draft.text, "新的问题") << c.what;

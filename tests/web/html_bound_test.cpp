@@ -61,7 +61,8 @@ std::set<size_t> tagsReadIn(const std::string& source) {
         if (token.kind != Kind::StartTag && token.kind != Kind::EndTag) continue;
         tags.insert(token.end);
         const auto mode = platform::htmllex::textModeOf(token.name);
-        if (token.kind == Kind::StartTag && mode != platform::htmllex::TextMode::Data) lexer.switchTo(mode, token.name);
+        if (token.kind == Kind::StartTag && mode != platform::htmllex::TextMode::Data)
+            lexer.switchTo(mode, token.name);
     }
     return tags;
 }
@@ -79,12 +80,14 @@ size_t elementsFromUnreadTags(const HtmlDocument& document) {
             children = &node->v.document.children;
         } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
             const GumboStringPiece& tag = node->v.element.original_tag;
-            if (tag.data && tag.length > 0 && !tags.count(size_t(tag.data + tag.length - document.source().data())))
+            if (tag.data && tag.length > 0 &&
+                !tags.count(size_t(tag.data + tag.length - document.source().data())))
                 ++unread;
             children = &node->v.element.children;
         }
         if (!children) continue;
-        for (unsigned i = 0; i < children->length; ++i) todo.push_back(static_cast<const GumboNode*>(children->data[i]));
+        for (unsigned i = 0; i < children->length; ++i)
+            todo.push_back(static_cast<const GumboNode*>(children->data[i]));
     }
     return unread;
 }
@@ -127,8 +130,8 @@ TEST(HtmlBound, MarkupTheParserReadsIsBoundedWhateverComesBeforeIt) {
     };
     const HtmlLimits limits;
     for (const auto& shape : shapes) {
-        const std::string page = std::string("<title>农资</title>") + shape.before + nestedRun("<div>", 3000) +
-                                 "正文" + shape.after + nestedRun("</div>", 3000);
+        const std::string page = std::string("<title>农资</title>") + shape.before +
+                                 nestedRun("<div>", 3000) + "正文" + shape.after + nestedRun("</div>", 3000);
         const HtmlDocument document(page);
         const TreeShape tree = treeShapeOf(document.root());
         EXPECT_LE(tree.depth, limits.maxDepth + 8) << shape.what;
@@ -166,22 +169,115 @@ TEST(HtmlBound, WhereOnlyTheTreeCouldTellTheBoundDecides) {
 // random into pages long enough to pass every limit, and each page's tree checked against them.
 TEST(HtmlBound, RandomPagesOfEveryKindOfMarkupStayWithinTheLimits) {
     const std::vector<std::string> fragments = {
-        "<div>", "</div>", "<b>", "</b>", "<i a=1>", "</i>", "<p>", "</p>", "<a href=x>", "</a>",
-        "<font size=3>", "<nobr>", "</nobr>", "<span>", "<table>", "<tr>", "<td>", "</table>", "<li>",
-        "<ul>", "<h1>", "<br>", "</br>", "<img src=x>", "<br/>", "<svg>", "</svg>", "<svg/>", "<math>",
-        "</math>", "<mi>", "<foreignObject>", "<desc>", "<annotation-xml encoding=text/html>", "<select>",
-        "</select>", "<option>", "<input>", "<template>", "</template>", "<col>", "<colgroup>", "<frameset>",
-        "<noframes>", "<noscript>", "</noscript>", "<title>", "</title>", "<style>", "</style>", "<textarea>",
-        "</textarea>", "<script>", "</script>", "<xmp>", "</xmp>", "<iframe>", "<noembed>", "<plaintext>",
-        "<![CDATA[", "]]>", "<!--", "-->", "--!>", "<!-->", "<!--->", "<!", "<?", "</", "<", ">", "\"", "'",
-        "=", "/", " ", "\n", "x", "农", "&lt;", "&", "<!DOCTYPE html>", "<p a\">", "<p a='1'b=2 c d e f g>",
-        "</p a b c d e f>", "<html>", "<body>", "<head>", "</head>", "<caption>", "<isindex>", "<image>",
-        "</<!--", "<!x\"", "<?x'", "-", "<!--<script>", "</scriptx>", "<b/>", "<a", "<div a=\"",
+        "<div>",
+        "</div>",
+        "<b>",
+        "</b>",
+        "<i a=1>",
+        "</i>",
+        "<p>",
+        "</p>",
+        "<a href=x>",
+        "</a>",
+        "<font size=3>",
+        "<nobr>",
+        "</nobr>",
+        "<span>",
+        "<table>",
+        "<tr>",
+        "<td>",
+        "</table>",
+        "<li>",
+        "<ul>",
+        "<h1>",
+        "<br>",
+        "</br>",
+        "<img src=x>",
+        "<br/>",
+        "<svg>",
+        "</svg>",
+        "<svg/>",
+        "<math>",
+        "</math>",
+        "<mi>",
+        "<foreignObject>",
+        "<desc>",
+        "<annotation-xml encoding=text/html>",
+        "<select>",
+        "</select>",
+        "<option>",
+        "<input>",
+        "<template>",
+        "</template>",
+        "<col>",
+        "<colgroup>",
+        "<frameset>",
+        "<noframes>",
+        "<noscript>",
+        "</noscript>",
+        "<title>",
+        "</title>",
+        "<style>",
+        "</style>",
+        "<textarea>",
+        "</textarea>",
+        "<script>",
+        "</script>",
+        "<xmp>",
+        "</xmp>",
+        "<iframe>",
+        "<noembed>",
+        "<plaintext>",
+        "<![CDATA[",
+        "]]>",
+        "<!--",
+        "-->",
+        "--!>",
+        "<!-->",
+        "<!--->",
+        "<!",
+        "<?",
+        "</",
+        "<",
+        ">",
+        "\"",
+        "'",
+        "=",
+        "/",
+        " ",
+        "\n",
+        "x",
+        "农",
+        "&lt;",
+        "&",
+        "<!DOCTYPE html>",
+        "<p a\">",
+        "<p a='1'b=2 c d e f g>",
+        "</p a b c d e f>",
+        "<html>",
+        "<body>",
+        "<head>",
+        "</head>",
+        "<caption>",
+        "<isindex>",
+        "<image>",
+        "</<!--",
+        "<!x\"",
+        "<?x'",
+        "-",
+        "<!--<script>",
+        "</scriptx>",
+        "<b/>",
+        "<a",
+        "<div a=\"",
     };
-    const std::vector<std::string> nested = {
-        "<div>", "<b>",   "<i>",      "<p><b>", "<table><td>", "<svg><g>",     "<a>",         "</p>",
-        "</br>", "<td>",  "<option>", "<rt>",   "<input>",     "<u a=1>x</u>", "<svg><input>"};
-    const HtmlLimits limits{.maxInputBytes = 48 * 1024, .maxDepth = 24, .maxFormatting = 4, .maxElements = 800,
+    const std::vector<std::string> nested = {"<div>",    "<b>",  "<i>",     "<p><b>",       "<table><td>",
+                                             "<svg><g>", "<a>",  "</p>",    "</br>",        "<td>",
+                                             "<option>", "<rt>", "<input>", "<u a=1>x</u>", "<svg><input>"};
+    const HtmlLimits limits{.maxInputBytes = 48 * 1024,
+                            .maxDepth = 24,
+                            .maxFormatting = 4,
+                            .maxElements = 800,
                             .maxAttributes = 4};
     std::mt19937 random(20240601);
     std::uniform_int_distribution<size_t> pick(0, fragments.size() - 1), pickNested(0, nested.size() - 1);

@@ -48,7 +48,8 @@ AttributedString AttributedString::withRuns(std::string text, std::vector<Run> r
             throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
         at = run.range.end();
     }
-    if (at != out.length()) throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
+    if (at != out.length())
+        throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
     out.runs_ = std::move(runs);
     out.coalesce();
     return out;
