@@ -137,17 +137,17 @@ void appendPng(png_structp png, png_bytep data, png_size_t size) {
 }
 void flushNoPng(png_structp) {}
 
-// 8192 x 8192 flat grey at zlib's best compression: a few kB that decode to 256 MB.
+// 8192 x 8192 of one-bit grey stripes at zlib's best compression: a few kB that decode to 256 MB of RGBA.
 std::string makePngBomb() {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendPng, flushNoPng);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, 8192, 8192, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+    png_set_IHDR(png, info, 8192, 8192, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    std::vector<png_byte> row(8192 * 3, 128);
+    std::vector<png_byte> row(8192 / 8, 0x55);
     for (int y = 0; y < 8192; ++y) png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
