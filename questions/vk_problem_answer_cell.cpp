@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/text.h"
+#include "platform/foundation/utf8.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/markup.h"
@@ -84,25 +84,54 @@ StyleBook answerStyles(double bodySize, bool withRed) {
 
 // Tagged text for `plain`: the characters of `red` ranges wrapped in "red", those of `keywords`
 // ranges in "u" and "help". The tags go around escaped pieces of the plain text, so whatever the user
-// typed ("<help>", "<u>", a lone "<") is shown as typed and never becomes a tag.
+// typed ("<help>", "<u>", a lone "<") is shown as typed and never becomes a tag. One pass over the
+// text and the ranges' edges, however many ranges there are.
 std::string taggedText(const std::string& plain, const std::vector<TextRange>& red,
                        const std::vector<TextRange>& keywords) {
-    std::set<size_t> cuts = {0, platform::utf16Length(plain)};
-    for (const auto* list : {&red, &keywords})
-        for (const TextRange& r : *list) {
-            cuts.insert(r.location);
-            cuts.insert(r.end());
+    // Where ranges start (+1) and end (-1), in order: at a cut, a kind covers the piece after it while
+    // more of its ranges have started than ended.
+    struct Edge {
+        size_t at;
+        int red, keyword;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(2 * (red.size() + keywords.size()));
+    for (const TextRange& r : red) {
+        edges.push_back({r.location, 1, 0});
+        edges.push_back({r.end(), -1, 0});
+    }
+    for (const TextRange& r : keywords) {
+        edges.push_back({r.location, 0, 1});
+        edges.push_back({r.end(), 0, -1});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+
+    // The characters from the cursor up to unit `to`, the cursor moved past them.
+    size_t pos = 0, unit = 0;
+    const auto takeUpTo = [&](size_t to) {
+        const size_t start = pos;
+        while (pos < plain.size()) {
+            const platform::Utf8Char c = platform::decodeUtf8At(plain, pos);
+            // A cut inside a character (no match makes one) leaves it to the piece it starts.
+            if (unit + c.units() > to && pos > start) break;
+            unit += c.units();
+            pos += c.bytes;
         }
-    const auto covered = [](const std::vector<TextRange>& ranges, size_t index) {
-        return std::any_of(ranges.begin(), ranges.end(),
-                           [index](const TextRange& r) { return r.contains(index); });
+        return std::string_view(plain).substr(start, pos - start);
     };
     std::string out;
-    for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) {
-        const size_t from = *it, to = *std::next(it);
-        std::string piece = platform::escapeMarkup(platform::utf16Substring(plain, from, to - from));
-        if (covered(keywords, from)) piece = "<u><help>" + piece + "</help></u>";
-        if (covered(red, from)) piece = "<red>" + piece + "</red>";
+    out.reserve(plain.size() + plain.size() / 2);
+    int redOpen = 0, keywordsOpen = 0;
+    size_t edge = 0;
+    while (pos < plain.size()) {
+        for (; edge < edges.size() && edges[edge].at <= unit; ++edge) {
+            redOpen += edges[edge].red;
+            keywordsOpen += edges[edge].keyword;
+        }
+        const size_t to = edge < edges.size() ? edges[edge].at : SIZE_MAX;
+        std::string piece = platform::escapeMarkup(takeUpTo(to));
+        if (keywordsOpen > 0) piece = "<u><help>" + piece + "</help></u>";
+        if (redOpen > 0) piece = "<red>" + piece + "</red>";
         out += piece;
     }
     return out;
@@ -310,12 +339,7 @@ std::vector<TextRange> VKProblemAnswerCell::rangesOfString_inString(const std::s
                                                                     const std::string& text) {
     std::vector<TextRange> ranges;
     const size_t length = platform::utf16Length(needle);
-    if (length == 0) return ranges;
-    size_t from = 0;
-    while (const auto found = platform::utf16Find(text, needle, from)) {
-        ranges.emplace_back(*found, length);
-        from = *found + length;
-    }
+    for (const size_t found : platform::utf16FindAll(text, needle)) ranges.emplace_back(found, length);
     return ranges;
 }
 

@@ -1,6 +1,7 @@
 #include "service/post_drafts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <tuple>
 
@@ -24,14 +25,29 @@ bool isPlainWord(const std::string& id) {
                        [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
-// "q-12" → 12; anything else → none.
+// "q-12" → 12; anything else (a number too large for 64 bits too) → none.
 std::optional<uint64_t> draftNumber(const fs::path& file) {
     const std::string stem = file.stem().string();
     if (file.extension() != ".json" || stem.size() < 3 || stem[1] != '-') return std::nullopt;
     uint64_t n = 0;
     for (size_t i = 2; i < stem.size(); ++i) {
         if (!std::isdigit(static_cast<unsigned char>(stem[i]))) return std::nullopt;
-        n = n * 10 + static_cast<uint64_t>(stem[i] - '0');
+        const auto digit = static_cast<uint64_t>(stem[i] - '0');
+        if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+// The number of a new draft among the drafts in use (sorted): one past the highest, or, when that
+// would pass the largest number, the smallest one no draft has. Never the number of a kept draft.
+uint64_t newDraftNumber(const std::vector<uint64_t>& used) {
+    if (used.empty()) return 1;
+    if (used.back() < UINT64_MAX) return used.back() + 1;
+    uint64_t n = 1;
+    for (uint64_t taken : used) {
+        if (taken > n) break;
+        if (taken == n) ++n;
     }
     return n;
 }
@@ -126,8 +142,9 @@ std::string PostDrafts::write(const std::string& account, char kind, Json fields
     fields["sending"] = sending == Sending::yes;
     const fs::path folder = accountFolder(account);
     if (!platform::createPrivateDirectories(folder)) return {};
-    const auto existing = draftFiles(account, 0);
-    const uint64_t n = existing.empty() ? 1 : draftNumber(existing.back()).value_or(0) + 1;
+    std::vector<uint64_t> used;
+    for (const fs::path& existing : draftFiles(account, 0)) used.push_back(draftNumber(existing).value_or(0));
+    const uint64_t n = newDraftNumber(used);
     const fs::path file = folder / (std::string(1, kind) + "-" + std::to_string(n) + ".json");
     for (size_t i = 0; i < pictures.size(); ++i)
         if (pictures[i] &&

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/json.h"
 #include "platform/image/image.h"
 #include "service/posting_types.h"
 

@@ -1,15 +1,20 @@
 // A 20 kB article body (Chinese paragraphs, a few font sizes, ten sized pictures) imported from HTML
 // and laid out at the article cell's width: the work of opening an article. And a 500 kB body that
 // is one tag of distinct attributes, parsed as an article body (imported) and as a page whose title
-// the web view reads, against an ordinary 500 kB body of short paragraphs (goal: ≤ 100 ms).
+// the web view reads, against an ordinary 500 kB body of short paragraphs (goal: ≤ 100 ms). And 500 kB
+// of nesting behind markup that a bound reading tags otherwise than the parser once let through
+// unbounded (a stray quote in a tag, a <noscript>, an abrupt comment), as an article body and as a page
+// whose title is read (goal: ≤ 100 ms each).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/common/bench_ratios.h"
 #include "platform/html/html_document.h"
 #include "platform/ui/text/html_import.h"
 #include "platform/ui/text/text.h"
+#include "platform/web/page_title.h"
 
 namespace {
 
@@ -88,6 +93,38 @@ void BM_ImportTagOfAttributes500kB(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTagOfAttributes500kB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A title, then markup the bound once read otherwise than the parser, then nested blocks up to 500 kB.
+const char* const kBefore[] = {"<p a\">", "<noscript>", "<!-->"};
+
+std::string makeNestingBehind(int64_t shape) {
+    std::string body = std::string("<title>农资</title><p>玉米大斑病</p>") + kBefore[shape];
+    while (body.size() < 500 * 1000) body += "<div><font size=7>";
+    return body + "正文";
+}
+
+void BM_ImportNestingBehind(benchmark::State& state) {
+    const std::string body = makeNestingBehind(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(importHTML(body).text.length());
+}
+BENCHMARK(BM_ImportNestingBehind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PageTitleNestingBehind(benchmark::State& state) {
+    const std::string page = makeNestingBehind(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(pageTitleOfHTML(page));
+}
+BENCHMARK(BM_PageTitleNestingBehind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<benchratios::Pair> pairs;
+    for (const char* shape : {"0", "1", "2"}) {
+        pairs.push_back(benchratios::Pair(std::string("BM_ImportNestingBehind/") + shape + "/iterations:3",
+                                          "BM_ImportTagOfAttributes500kB/0/iterations:3", "≤ 100 ms")
+                            .asFigure());
+        pairs.push_back(benchratios::Pair(std::string("BM_PageTitleNestingBehind/") + shape + "/iterations:3",
+                                          "BM_ParseTagOfAttributes500kB/0/iterations:3", "≤ 100 ms")
+                            .asFigure());
+    }
+    return benchratios::run(argc, argv, pairs);
+}

@@ -2,14 +2,26 @@
 // scaled decode), the work of a list cell showing a server photo (and of the share thumbnail). The photo is
 // made in code: smooth shapes with fine noise, so that it compresses like a photo rather than like a flat
 // gradient.
+// And pictures built to cost out of proportion to their bytes, against the decode of that photo: a
+// progressive JPEG of one scan repeated 1,500 times (a few hundred kB), whole and as the first half of
+// a download (the progressive path's step), and a PNG of a few kB that decodes to 256 MB (goal: each
+// refused within the time of a few ordinary decodes, ≤ 100 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
+// clang-format off
+#include <cstdio>  // before jpeglib.h
+#include <jpeglib.h>
+// clang-format on
+#include <png.h>
+
+#include "bench/common/bench_ratios.h"
 #include "platform/image/image.h"
 
 namespace {
@@ -79,6 +91,105 @@ void BM_Scale800To100(benchmark::State& state) {
 }
 BENCHMARK(BM_Scale800To100)->Unit(benchmark::kMillisecond);
 
+// --- pictures out of proportion to their bytes ---
+
+// A side x side flat grey progressive JPEG whose smallest scan (runs of empty blocks over the whole
+// picture, a few bytes) is repeated 1,500 times before its end marker.
+std::string makeRepeatedScanJpeg(int side) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(side);
+    cinfo.image_height = JDIMENSION(side);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(side) * 3, 128);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&cinfo, &rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const std::string jpeg(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    std::vector<size_t> starts;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) starts.push_back(i);
+    starts.push_back(jpeg.size() - 2);
+    size_t smallest = 0;
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        if (starts[k + 1] - starts[k] < starts[smallest + 1] - starts[smallest]) smallest = k;
+    const std::string scan = jpeg.substr(starts[smallest], starts[smallest + 1] - starts[smallest]);
+    std::string out = jpeg.substr(0, jpeg.size() - 2);
+    for (int i = 0; i < 1500; ++i) out += scan;
+    return out + jpeg.substr(jpeg.size() - 2);
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+void flushNoPng(png_structp) {}
+
+// 8192 x 8192 of one-bit grey stripes at zlib's best compression: a few kB that decode to 256 MB of RGBA.
+std::string makePngBomb() {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendPng, flushNoPng);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, 8192, 8192, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    std::vector<png_byte> row(8192 / 8, 0x55);
+    for (int y = 0; y < 8192; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void BM_RepeatedScanJpeg(benchmark::State& state) {
+    const std::string bytes = makeRepeatedScanJpeg(int(state.range(0)));
+    bool decoded = false;
+    for (auto _ : state) decoded = bool(platform::Image::decode(bytes));
+    state.counters["jpeg_bytes"] = double(bytes.size());
+    state.counters["decoded"] = decoded;
+}
+BENCHMARK(BM_RepeatedScanJpeg)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One step of the progressive path: the first half of the download decoded.
+void BM_RepeatedScanJpegHalf(benchmark::State& state) {
+    const std::string bytes = makeRepeatedScanJpeg(int(state.range(0)));
+    const std::string half = bytes.substr(0, bytes.size() / 2);
+    bool decoded = false;
+    for (auto _ : state) decoded = bool(platform::Image::decodePartial(half));
+    state.counters["decoded"] = decoded;
+}
+BENCHMARK(BM_RepeatedScanJpegHalf)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PngBomb(benchmark::State& state) {
+    const std::string bytes = makePngBomb();
+    bool decoded = false;
+    for (auto _ : state) decoded = bool(platform::Image::decode(bytes));
+    state.counters["png_bytes"] = double(bytes.size());
+    state.counters["decoded"] = decoded;
+}
+BENCHMARK(BM_PngBomb)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const char* goal = "≤ 100 ms, refused";
+    std::vector<benchratios::Pair> pairs;
+    for (const char* name : {"BM_RepeatedScanJpeg/1024/iterations:1", "BM_RepeatedScanJpeg/4096/iterations:1",
+                             "BM_RepeatedScanJpegHalf/1024/iterations:1",
+                             "BM_RepeatedScanJpegHalf/4096/iterations:1", "BM_PngBomb/iterations:1"})
+        pairs.push_back(benchratios::Pair(name, "BM_DecodeJpeg800", goal).asFigure().onCpuTime());
+    return benchratios::run(argc, argv, pairs);
+}

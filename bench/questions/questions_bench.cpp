@@ -2,7 +2,10 @@
 // - a 20-question feed page from its reply bytes to stored rows (the service layer writes each row)
 //   and the tab's rebuilt, reloaded and laid-out list, against a raw SQLite insert of the same rows
 //   (24 text columns) in one transaction on a file with the same journal settings;
-// - filling and laying out one 375 × 667 screen of question cells with real Chinese text.
+// - filling and laying out one 375 × 667 screen of question cells with real Chinese text;
+// - filling an answer cell with an answer of 90,000 characters and 30,000 keyword hits (its markup:
+//   every hit underlined and tappable), against the same answer without keywords (goal: ≤ 100 ms),
+//   and then measuring it at the screen's width (Pango lays the whole answer out).
 // The page is the bundled sample page (resources/sample-api) repeated to 20 questions with their own ids.
 
 #include <benchmark/benchmark.h>
@@ -14,10 +17,15 @@
 #include <sstream>
 #include <tuple>
 
+#include "bench/common/bench_ratios.h"
 #include "bench/common/bench_screen.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/json.h"
+#include "questions/answer_cells.h"
 #include "questions/emergency_vc.h"
+#include "questions/markup_label.h"
+#include "questions/vk_problem_answer_cell.h"
+#include "service/answer_model.h"
 
 namespace {
 
@@ -139,6 +147,60 @@ BENCHMARK(BM_FeedPageToStoredRowsAndList)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_RawSQLiteInsertOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OneScreenOfQuestionCells)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// An answer of 90,000 characters: 30,000 times a keyword and a mark, with the keywords listed (1) or
+// none (0).
+std::shared_ptr<AnswerModel> answerWithHits(bool keywords) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += i % 2 ? "霜霉，" : "叶背。";
+    Json element = {{"ID", 5400},
+                    {"contents", text},
+                    {"CreateTime", "2016-05-12T09:20:55"},
+                    {"ToUserID", "0"},
+                    {"keyword", Json::array()},
+                    {"user", {{"ID", 20001}, {"NickName", "张卫东"}, {"identities", "2"}}}};
+    if (keywords)
+        element["keyword"] = Json::array({Json{{"keyword", "霜霉"}, {"keyvalue", "305"}, {"type", "zbbh"}},
+                                          Json{{"keyword", "叶背"}, {"keyvalue", "88"}, {"type", "wt"}}});
+    return AnswerModel::answerFromReply(element);
+}
+
+void BM_FillAnswerCellOf30000Hits(benchmark::State& state) {
+    benchscreen::ScreenBench f("answers");
+    registerAnswerCellNibs();
+    auto answer = answerWithHits(state.range(0) != 0);
+    auto cell = VKProblemAnswerCell::create();
+    for (auto _ : state) {
+        cell->setCellInfoWithAnsWerModel(answer);
+        benchmark::DoNotOptimize(cell->text()->attributedText());
+    }
+}
+BENCHMARK(BM_FillAnswerCellOf30000Hits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_FillAndMeasureAnswerCellOf30000Hits(benchmark::State& state) {
+    benchscreen::ScreenBench f("answers");
+    registerAnswerCellNibs();
+    auto answer = answerWithHits(state.range(0) != 0);
+    auto cell = VKProblemAnswerCell::create();
+    for (auto _ : state) {
+        cell->setCellInfoWithAnsWerModel(answer);
+        benchmark::DoNotOptimize(cell->fittingSize(375).height);
+    }
+}
+BENCHMARK(BM_FillAndMeasureAnswerCellOf30000Hits)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratios::run(
+        argc, argv,
+        {benchratios::Pair("BM_FillAnswerCellOf30000Hits/1/iterations:20",
+                           "BM_FillAnswerCellOf30000Hits/0/iterations:20", "≤ 100 ms")
+             .asFigure(),
+         benchratios::Pair("BM_FillAndMeasureAnswerCellOf30000Hits/1/iterations:10",
+                           "BM_FillAndMeasureAnswerCellOf30000Hits/0/iterations:10", "(the layout's share)")
+             .asFigure()});
+}

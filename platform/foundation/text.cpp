@@ -112,18 +112,14 @@ std::string utf16Truncate(std::string_view s, size_t maxUnits) {
     return utf16Substring(s, 0, maxUnits);
 }
 
-std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, size_t from) {
-    // A match is whole characters of `s`: it starts where a character of `s` starts and ends where
-    // one ends, so a needle cut inside a character (or holding bytes that are no UTF-8) never matches
-    // part of a character. Characters are walked once, in step with the byte search.
-    size_t pos = 0, unit = 0;
-    while (pos < s.size() && unit < from) {
-        const Char c = decodeAt(s, pos);
-        unit += c.units();
-        pos += c.bytes;
-    }
-    if (unit < from) return std::nullopt;  // `from` lies past the end
-    if (needle.empty()) return unit;
+namespace {
+
+// Moves the cursor (byte `pos`, which starts a character, at UTF-16 unit `unit`) to the first match
+// of `needle` at or after it that is whole characters of `s`: it starts where a character starts and
+// ends where one ends, so a needle cut inside a character (or holding bytes that are no UTF-8) never
+// matches part of a character. False when there is none. Characters are walked once, in step with
+// the byte search.
+bool seekWholeMatch(std::string_view s, std::string_view needle, size_t& pos, size_t& unit) {
     for (size_t found = s.find(needle, pos); found != std::string_view::npos;
          found = s.find(needle, found + 1)) {
         while (pos < found) {
@@ -134,9 +130,39 @@ std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, siz
         if (pos != found) continue;  // starts inside a character
         size_t end = pos;
         while (end < found + needle.size()) end += decodeAt(s, end).bytes;
-        if (end == found + needle.size()) return unit;
+        if (end == found + needle.size()) return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+}  // namespace
+
+std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, size_t from) {
+    size_t pos = 0, unit = 0;
+    while (pos < s.size() && unit < from) {
+        const Char c = decodeAt(s, pos);
+        unit += c.units();
+        pos += c.bytes;
+    }
+    if (unit < from) return std::nullopt;  // `from` lies past the end
+    if (needle.empty()) return unit;
+    if (!seekWholeMatch(s, needle, pos, unit)) return std::nullopt;
+    return unit;
+}
+
+std::vector<size_t> utf16FindAll(std::string_view s, std::string_view needle) {
+    std::vector<size_t> found;
+    if (needle.empty()) return found;
+    size_t pos = 0, unit = 0;
+    while (seekWholeMatch(s, needle, pos, unit)) {
+        found.push_back(unit);
+        for (const size_t end = pos + needle.size(); pos < end;) {
+            const Char c = decodeAt(s, pos);
+            unit += c.units();
+            pos += c.bytes;
+        }
+    }
+    return found;
 }
 
 std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index) {

@@ -25,6 +25,10 @@ std::string utf16SubstringTo(std::string_view s, size_t to);
 // UTF-16 position of the first occurrence of `needle` at or after unit `from`, or nullopt. Only whole
 // characters match: a needle that is no valid UTF-8 (cut inside a character) matches no part of one.
 std::optional<size_t> utf16Find(std::string_view s, std::string_view needle, size_t from = 0);
+// UTF-16 positions of every occurrence of `needle` (whole characters, as above), each search going on
+// at the end of the previous match, so that they do not overlap; none for an empty needle. One pass
+// over the text.
+std::vector<size_t> utf16FindAll(std::string_view s, std::string_view needle);
 // The UTF-16 unit at `index` (half of a pair for characters outside the basic plane), or nullopt.
 std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index);
 // Replaces the character at UTF-16 `index` by `replacement` (the phone's

@@ -86,47 +86,32 @@ struct HtmlChunkReader::Cut {
 class HtmlChunkReader::Scan {
   public:
     Scan(std::string_view source, size_t from, std::vector<OpenTag> open)
-        : s_(source), pos_(from), open_(std::move(open)) {}
+        : s_(source), lexer_(source, from), open_(std::move(open)) {}
 
-    // The first cut at or past `least`; none before the end.
+    // The first cut at or past `least`; none before the end. The bounded source holds a start tag
+    // of raw text only where the parser reads raw text after it, and no CDATA section that the
+    // parser reads as one (html_document.cpp), so the tokenizer needs no more of the tree than that.
     std::optional<Cut> nextCut(size_t least) {
-        while (pos_ < s_.size()) {
-            const size_t lt = s_.find('<', pos_);
-            if (lt == std::string_view::npos) break;
-            pos_ = lt;
-            if (s_.substr(lt, 4) == "<!--") {
-                const size_t close = s_.find("-->", lt + 4);
-                pos_ = close == std::string_view::npos ? s_.size() : close + 3;
-                continue;
-            }
-            const bool endTag = lt + 1 < s_.size() && s_[lt + 1] == '/';
-            const size_t nameStart = lt + (endTag ? 2 : 1);
-            if (nameStart >= s_.size() || !isAsciiAlpha(s_[nameStart])) {
-                // Text, or a declaration or bogus comment read to its '>'.
-                const bool declaration =
-                    nameStart < s_.size() && (s_[nameStart] == '!' || s_[nameStart] == '?');
-                pos_ = declaration ? tagEnd(s_, nameStart) : lt + 1;
-                continue;
-            }
-            const size_t end = tagEnd(s_, nameStart);
-            std::string name;
-            for (size_t k = nameStart; k < end && !isTagSpace(s_[k]) && s_[k] != '/' && s_[k] != '>'; ++k)
-                name += lower(s_[k]);
-            pos_ = end;
+        while (!lexer_.atEnd()) {
+            const htmllex::Token token = lexer_.next();
+            using Kind = htmllex::Token::Kind;
+            if (token.kind != Kind::StartTag && token.kind != Kind::EndTag) continue;
+            const std::string& name = token.name;
+            const size_t lt = token.begin, end = token.end;
             if (changesTheDocument(name)) settled_ = false;
-            if (endTag) {
+            if (token.kind == Kind::EndTag) {
                 if (!open_.empty() && open_.back().name == name) {
                     if (isForeignRoot(name)) --foreign_;
                     open_.pop_back();
                 }
             } else {
                 tags_.emplace_back(lt, end - lt);
-                const bool selfClosing =
-                    (foreign_ > 0 || isForeignRoot(name)) && end - lt >= 2 && s_.substr(end - 2, 2) == "/>";
-                if (isRawText(name)) {
+                const bool selfClosing = (foreign_ > 0 || isForeignRoot(name)) && token.selfClosing;
+                const htmllex::TextMode mode = htmllex::textModeOf(name);
+                if (mode != htmllex::TextMode::Data) {
                     // Its text up to its end tag, which closes it.
                     open_.push_back({name, std::string(s_.substr(lt, end - lt))});
-                    pos_ = findEndTag(s_, end, name);
+                    lexer_.switchTo(mode, name);
                     continue;
                 }
                 if (!isVoid(name) && !selfClosing) {
@@ -135,9 +120,9 @@ class HtmlChunkReader::Scan {
                     continue;
                 }
             }
-            if (settled_ && end >= least && plainOpen()) return Cut{end, lt, endTag, open_};
+            if (settled_ && end >= least && plainOpen())
+                return Cut{end, lt, token.kind == Kind::EndTag, open_};
         }
-        pos_ = s_.size();
         return std::nullopt;
     }
 
@@ -153,7 +138,7 @@ class HtmlChunkReader::Scan {
     }
 
     std::string_view s_;
-    size_t pos_;
+    htmllex::Tokenizer lexer_;
     std::vector<OpenTag> open_;
     TagSpans tags_;
     int foreign_ = 0;

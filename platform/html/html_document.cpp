@@ -13,9 +13,10 @@ namespace {
 
 using namespace htmllex;
 
-// Elements that a second one of the same name closes, when it is the innermost open one.
+// Elements that a second one of the same name closes, when it is the innermost open one, in HTML
+// content (in foreign content a <td> or an <option> holds the next; a <rt> closes one only in a ruby).
 bool closesItsTwin(std::string_view name) {
-    return isOneOf(name, {"p", "li", "dd", "dt", "option", "tr", "td", "th", "rb", "rp", "rt"});
+    return isOneOf(name, {"p", "li", "dd", "dt", "option", "tr", "td", "th"});
 }
 
 // Formatting elements: the parser keeps each in its list of active formatting elements until its
@@ -55,38 +56,26 @@ std::string_view cutAt(std::string_view s, size_t max) {
     return s.substr(0, n);
 }
 
-// The tag (from its '<' to one past its '>') with at most `max` attributes: the attributes past
-// them are left out and the tag is closed after the last one kept. Attributes are read as the
-// parser's tokenizer reads them: a name runs to white space, '/', '>' or '=' (a first '=' belongs
-// to it); a value follows an '=', in quotes or up to white space or '>'.
-std::string_view keepAttributes(std::string_view tag, size_t max, bool* cut) {
-    size_t i = 1;
-    if (i < tag.size() && tag[i] == '/') ++i;
-    while (i < tag.size() && !isTagSpace(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;  // the name
-    size_t count = 0;
-    while (i < tag.size()) {
-        while (i < tag.size() && (isTagSpace(tag[i]) || tag[i] == '/')) ++i;
-        if (i >= tag.size() || tag[i] == '>') break;
-        if (++count > max) {
-            *cut = true;
-            return tag.substr(0, i);
-        }
-        size_t k = i + 1;  // a first '=' is part of the name
-        while (k < tag.size() && !isTagSpace(tag[k]) && tag[k] != '/' && tag[k] != '>' && tag[k] != '=') ++k;
-        while (k < tag.size() && isTagSpace(tag[k])) ++k;
-        if (k < tag.size() && tag[k] == '=') {
-            ++k;
-            while (k < tag.size() && isTagSpace(tag[k])) ++k;
-            if (k < tag.size() && (tag[k] == '"' || tag[k] == '\'')) {
-                const size_t close = tag.find(tag[k], k + 1);
-                k = close == std::string_view::npos ? tag.size() : close + 1;
-            } else {
-                while (k < tag.size() && !isTagSpace(tag[k]) && tag[k] != '>') ++k;
-            }
-        }
-        i = k;
+// The text with each '<' written as the reference "&lt;" (and with `amp`, each '&' as "&amp;").
+std::string escapedLessThan(std::string_view text, bool amp = false) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '&' && amp)
+            out += "&amp;";
+        else
+            out += c;
     }
-    return tag;
+    return out;
+}
+
+// Elements in whose presence the parser may read a raw text element's start tag without switching
+// to raw text (foreign content, a select, a template's column group), or may read "<![CDATA[" as a
+// section: the bounding cannot tell, so it writes what follows so that both readings agree.
+bool leavesRawTextUndecided(std::string_view name) {
+    return isOneOf(name, {"svg", "math", "select", "template"});
 }
 
 }  // namespace
@@ -99,9 +88,15 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
     // A stand-in for the parser's stack of open elements. It pops only on the end tag of the
     // innermost element, so it never holds fewer elements than the parser's own stack would
     // (which closes more, implicitly) for every element it lets through; nor fewer formatting
-    // elements than the parser's list of active ones holds.
+    // elements than the parser's list of active ones holds; nor fewer svg, math, select or template
+    // elements (the parser makes none of them on its own).
     std::vector<std::string> open;
     size_t formattingOpen = 0;
+    size_t foreignOpen = 0;    // svg and math
+    size_t undecidedOpen = 0;  // those and select, template
+    // A frameset let through: the parser may be in a frameset from then on, where it reads a start
+    // tag of raw text as nothing.
+    bool frameset = false;
     // Elements the parser may have created so far, counted from above: the document's html, head
     // and body, then one for each start tag and comment, its implied parents, and for each point
     // where the parser reopens formatting elements after something may have closed some, all the
@@ -113,98 +108,143 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
         elements += formattingOpen;
         mayHaveClosed = false;
     };
+    auto push = [&](const std::string& name) {
+        open.push_back(name);
+        if (isFormatting(name)) ++formattingOpen;
+        if (name == "svg" || name == "math") ++foreignOpen;
+        if (leavesRawTextUndecided(name)) ++undecidedOpen;
+    };
     auto popInnermost = [&] {
-        if (isFormatting(open.back())) --formattingOpen;
+        const std::string& name = open.back();
+        if (isFormatting(name)) --formattingOpen;
+        if (name == "svg" || name == "math") --foreignOpen;
+        if (leavesRawTextUndecided(name)) --undecidedOpen;
         open.pop_back();
     };
 
     std::string out;
     out.reserve(in.size());
-    // A tag with its attributes bounded; one cut short is closed where the cut is.
-    auto appendTag = [&](std::string_view tag) {
-        bool cut = false;
-        const std::string_view kept = keepAttributes(tag, limits.maxAttributes, &cut);
-        out.append(kept);
-        if (!cut) return;
+    // Pieces are written whole, as read; only where a piece was left out can the text before it
+    // end in a '<' that the next piece would make the start of markup: that '<' is written as the
+    // reference the parser reads as '<'.
+    auto append = [&](std::string_view piece) {
+        if (!piece.empty() && !out.empty() && out.back() == '<' &&
+            (isAsciiAlpha(piece[0]) || piece[0] == '!' || piece[0] == '/' || piece[0] == '?')) {
+            out.back() = '&';
+            out += "lt;";
+        }
+        out.append(piece);
+    };
+    // A tag with at most maxAttributes attributes: one cut short is closed where the cut is.
+    auto appendTag = [&](const htmllex::Token& tag) {
+        const std::string_view source = in.substr(tag.begin, tag.end - tag.begin);
+        if (tag.attributes.size() <= limits.maxAttributes) return append(source);
         done.attributes = true;
+        append(source.substr(0, tag.attributes[limits.maxAttributes] - tag.begin));
         out.push_back('>');
     };
-    size_t i = 0;
     auto appendText = [&](std::string_view text) {
         if (text.empty()) return;
         reopen();  // white space too
-        out.append(text);
+        append(text);
     };
-    while (i < in.size()) {
-        const size_t lt = in.find('<', i);
-        if (lt == std::string_view::npos) {
-            appendText(in.substr(i));
-            break;
-        }
-        appendText(in.substr(i, lt - i));
-        i = lt;
+
+    htmllex::Tokenizer lexer(in);
+    bool droppingRawText = false;
+    // Raw text where the parser may read markup instead: its '<' are written as references, which
+    // both readings take as text.
+    bool escapingRawText = false;
+    while (!lexer.atEnd()) {
+        lexer.setForeign(foreignOpen > 0);
+        const htmllex::Token token = lexer.next();
+        const std::string_view source = in.substr(token.begin, token.end - token.begin);
         // Past the element count only text follows: tags and comments are left out, and so is
         // what a script or style element holds.
         const bool overBudget = elements > limits.maxElements;
-        if (in.substr(lt, 4) == "<!--") {
-            const size_t close = in.find("-->", lt + 4);
-            const size_t end = close == std::string_view::npos ? in.size() : close + 3;
-            if (overBudget) {
-                done.elements = true;
-            } else {
-                out.append(in.substr(lt, end - lt));
-                ++elements;
+        using Kind = htmllex::Token::Kind;
+        switch (token.kind) {
+            case Kind::Text:
+                if (!token.raw) {
+                    appendText(source);
+                } else if (escapingRawText) {
+                    reopen();
+                    append(escapedLessThan(source));
+                } else if (!droppingRawText) {
+                    append(source);
+                }
+                continue;
+            case Kind::CData: {
+                // Read only where the parser may be in foreign content, where it is a text; written as
+                // the text it holds, so that the parser reads text there whatever it decides.
+                std::string_view text = source.substr(9);
+                if (text.ends_with("]]>")) text.remove_suffix(3);
+                appendText(escapedLessThan(text, true));
+                continue;
             }
-            i = end;
-            continue;
-        }
-        const bool endTag = lt + 1 < in.size() && in[lt + 1] == '/';
-        const size_t nameStart = lt + (endTag ? 2 : 1);
-        if (nameStart >= in.size() ||
-            (!isAsciiAlpha(in[nameStart]) && in[nameStart] != '!' && in[nameStart] != '?')) {
-            appendText("<");  // a lone '<' is text
-            i = lt + 1;
-            continue;
-        }
-        const size_t end = tagEnd(in, nameStart);
-        std::string name;
-        for (size_t k = nameStart; k < end && !isTagSpace(in[k]) && in[k] != '/' && in[k] != '>'; ++k)
-            name += lower(in[k]);
-        const std::string_view tag = in.substr(lt, end - lt);
-        i = end;
-        if (overBudget) {
-            done.elements = true;
-            if (!endTag && isRawText(name)) i = findEndTag(in, end, name);
-            continue;
+            case Kind::Nothing:
+                append(source);
+                continue;
+            case Kind::Comment:
+            case Kind::Doctype:
+                if (overBudget) {
+                    done.elements = true;
+                } else {
+                    append(source);
+                    ++elements;
+                }
+                continue;
+            case Kind::EndTag:
+                if (overBudget) {
+                    done.elements = true;
+                    continue;
+                }
+                if (!open.empty() && open.back() == token.name) {
+                    popInnermost();
+                } else if (isFormatting(token.name)) {
+                    elements += kMisnestedEndTagElements;
+                } else if (token.name == "p" || token.name == "br") {
+                    // "</p>" with no open p makes an empty one, "</br>" is read as "<br>".
+                    reopen();
+                    ++elements;
+                }
+                mayHaveClosed = true;
+                appendTag(token);
+                continue;
+            case Kind::StartTag:
+                break;
         }
 
-        if (endTag) {
-            if (!open.empty() && open.back() == name) {
-                popInnermost();
-            } else if (isFormatting(name)) {
-                elements += kMisnestedEndTagElements;
+        const std::string& name = token.name;
+        const htmllex::TextMode mode = htmllex::textModeOf(name);
+        if (overBudget) {
+            done.elements = true;
+            if (mode != htmllex::TextMode::Data && undecidedOpen == 0 && !frameset) {
+                lexer.switchTo(mode, name);
+                droppingRawText = true;
             }
-            mayHaveClosed = true;
-            appendTag(tag);
             continue;
         }
-        if (!isAsciiAlpha(in[nameStart])) {  // <!doctype …>, <? …>
-            out.append(tag);
+        if (mode != htmllex::TextMode::Data) {
+            // Where the parser may read what follows as raw text or as markup, it is read as raw text
+            // and written so that it is text either way.
+            if (!closesNothing(name)) mayHaveClosed = true;
+            reopen();
+            ++elements;
+            appendTag(token);
+            lexer.switchTo(mode, name);
+            droppingRawText = false;
+            escapingRawText = undecidedOpen > 0 || frameset;
             continue;
         }
         if (!closesNothing(name)) mayHaveClosed = true;
-        if (isRawText(name)) {
-            reopen();
-            ++elements;
-            const size_t close = findEndTag(in, end, name);
-            appendTag(tag);
-            out.append(in.substr(end, close - end));
-            i = close;
-            continue;
-        }
-        // "<div/>" still opens a div in HTML; only void elements stand alone.
-        const bool twin = !open.empty() && open.back() == name && closesItsTwin(name);
-        if (!isVoid(name) && !twin) {
+        // "<div/>" still opens a div in HTML; only void elements stand alone, and an svg or math
+        // element ended by "/>", which the parser closes at once. In foreign content a void element's
+        // name is just a name: only "/>" closes it.
+        const bool twin = foreignOpen == 0 && !open.empty() && open.back() == name && closesItsTwin(name);
+        const bool closedAtOnce = token.selfClosing && (name == "svg" || name == "math");
+        const bool standsAlone =
+            (isVoid(name) && (foreignOpen == 0 || token.selfClosing)) || twin || closedAtOnce;
+        if (!standsAlone) {
             if (open.size() >= limits.maxDepth) {
                 done.deep = true;
                 continue;  // left out; its text stays
@@ -219,10 +259,9 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
         // An <a> or <nobr> inside one of its kind first closes that one the way a misnested end tag does.
         if ((name == "a" || name == "nobr") && std::find(open.begin(), open.end(), name) != open.end())
             elements += kMisnestedEndTagElements;
-        appendTag(tag);
-        if (isVoid(name) || twin) continue;
-        open.push_back(name);
-        if (isFormatting(name)) ++formattingOpen;
+        if (name == "frameset") frameset = true;
+        appendTag(token);
+        if (!standsAlone) push(name);
     }
     if (report) *report = done;
     return out;

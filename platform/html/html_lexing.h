@@ -1,16 +1,26 @@
 #pragma once
-// How the bounding (html_document.cpp) and the chunk reader (html_chunks.cpp) read tags out of HTML
-// source: one reading for both, so that the chunks are cut where the bounded source has its tags.
+// How the bounding (html_document.cpp) and the chunk reader (html_chunks.cpp) read HTML source: as
+// the parser's (gumbo's) tokenizer reads it, state for state wherever it decides where a tag, a
+// comment or raw text starts and ends. One reading for both, and the parser's, so that no markup
+// passes the bounding as text and the chunks are cut where the bounded source has its tags.
+//
+// The tokenizer alone cannot know two things that the parser's tree decides: whether a start tag
+// (<title>, <script>, ...) switches it to raw text, and whether "<![CDATA[" opens a section (only in
+// foreign content, <svg> or <math>). Its user says so, through switchTo() and setForeign().
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::htmllex {
 
 inline bool isAsciiAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+// White space in a tag (a carriage return reads as the line feed the parser makes of it).
 inline bool isTagSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -28,37 +38,65 @@ inline bool isVoid(std::string_view name) {
                           "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
-// Elements whose text is not markup: everything up to their end tag is skipped as text.
-inline bool isRawText(std::string_view name) {
-    return isOneOf(
-        name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
-}
+// How the tokenizer reads text: as markup, or as the raw text of an element up to its end tag
+// (character references read in RcData, not in RawText and ScriptData; PlainText runs to the end).
+enum class TextMode { Data, RcData, RawText, ScriptData, PlainText };
 
-// Where the tag whose name starts at `from` ends: one past its '>', quotes respected.
-inline size_t tagEnd(std::string_view s, size_t from) {
-    char quote = 0;
-    for (size_t i = from; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return s.size();
-}
+// The mode the start tag of an HTML element switches the tokenizer to where the parser reads it as
+// HTML: raw text for title, textarea, style, xmp, iframe, noembed, noframes, script and plaintext
+// (not for noscript: the parser runs without scripts and reads what it holds), Data for the rest.
+TextMode textModeOf(std::string_view name);
 
-// Position of "</name" (any case) from `from`, or the end.
-inline size_t findEndTag(std::string_view s, size_t from, std::string_view name) {
-    for (size_t i = s.find("</", from); i != std::string_view::npos; i = s.find("</", i + 2)) {
-        if (i + 2 + name.size() > s.size()) break;
-        bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k) same = lower(s[i + 2 + k]) == name[k];
-        if (same) return i;
-    }
-    return s.size();
-}
+struct Token {
+    enum class Kind {
+        Text,  // characters
+        StartTag,
+        EndTag,
+        Comment,  // a comment, or a bogus one ("<!x>", "<?x>", "</!x>")
+        Doctype,
+        CData,    // "<![CDATA[ … ]]>", read only in foreign content
+        Nothing,  // "</>": the parser reads nothing
+    };
+    Kind kind = Kind::Text;
+    size_t begin = 0, end = 0;       // its source
+    std::string name;                // a tag's, lower case
+    bool selfClosing = false;        // a tag ended by "/>"
+    bool closed = true;              // a tag ended by its '>' (one the input cuts short, the parser drops)
+    bool raw = false;                // text read in a raw text mode
+    std::vector<size_t> attributes;  // where each attribute of a tag starts
+};
+
+class Tokenizer {
+  public:
+    explicit Tokenizer(std::string_view source, size_t from = 0) : s_(source), pos_(from) {}
+
+    bool atEnd() const { return pos_ >= s_.size(); }
+    size_t position() const { return pos_; }
+    // The next token (not at the end).
+    Token next();
+    // After the start tag `name`: what follows, up to the end tag of the same name, is read in `mode`.
+    void switchTo(TextMode mode, std::string_view name);
+    // Whether "<![CDATA[" opens a CDATA section (in foreign content) or a bogus comment.
+    void setForeign(bool foreign) { foreign_ = foreign; }
+
+  private:
+    Token markup(size_t lt);
+    Token tag(size_t lt, bool endTag);
+    Token rawText();
+    // Where the raw text read from `from` in the current mode ends: the start of its end tag.
+    size_t rawTextEnd(size_t from) const;
+    size_t scriptDataEnd(size_t from) const;
+    // Whether an end tag of the raw text element starts at `lt` ("</name" then white space, '/' or '>').
+    bool isRawEndTag(size_t lt) const;
+    size_t commentEnd(size_t from) const;
+    size_t pastNext(char c, size_t from) const;
+
+    std::string_view s_;
+    size_t pos_;
+    TextMode mode_ = TextMode::Data;
+    std::string rawName_;
+    size_t rawEnd_ = 0;
+    bool foreign_ = false;
+};
 
 }  // namespace platform::htmllex

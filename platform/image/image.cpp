@@ -31,6 +31,23 @@ ImagePtr Image::filled(int width, int height, Rgba color) {
     return fromPixels(width, height, std::move(px));
 }
 
+int64_t Image::pixelsAllowed(size_t encodedBytes) {
+    const int64_t proportional = encodedBytes > size_t(kMaxPixels / kPixelsPerEncodedByte)
+                                     ? kMaxPixels
+                                     : int64_t(encodedBytes) * kPixelsPerEncodedByte;
+    return std::min(kMaxPixels, std::max(kShownPixels, proportional));
+}
+
+int Image::scansAllowed(size_t encodedBytes, int64_t pixels) {
+    if (pixels <= 0) return kMaxScans;
+    constexpr int64_t kMostScanPixels = int64_t(kMaxScans) * kMaxPixels;
+    const int64_t proportional = encodedBytes > size_t(kMostScanPixels / kScanPixelsPerEncodedByte)
+                                     ? kMostScanPixels
+                                     : int64_t(encodedBytes) * kScanPixelsPerEncodedByte;
+    const int64_t scanPixels = std::max(kShownPictureScans * kShownPixels, proportional);
+    return int(std::min<int64_t>(kMaxScans, scanPixels / pixels));
+}
+
 Rgba Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];

@@ -3,8 +3,8 @@
 // scale (pixels per point) and an optional name for diagnostics. Images are shared and never
 // change, so one may be handed between threads freely.
 //
-// Decoders take bytes from anywhere (a server, the disk cache); anything they cannot read gives
-// null, never a crash.
+// Decoders take bytes from anywhere (a server, the disk cache); anything they cannot read, or that
+// would cost out of proportion to its bytes (see kPixelsPerEncodedByte), gives null, never a crash.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +38,22 @@ class Image {
     // gigabytes.
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
+    // The decoders also refuse a picture whose memory or work is out of proportion both to its bytes
+    // and to the size a screen shows it at (a few bytes of a hostile file must not hold a worker for
+    // minutes). Its pixels may number kPixelsPerEncodedByte for each of its bytes, and kShownPixels
+    // (more than the largest screen shows at full scale) whatever its bytes. Each scan of a JPEG is
+    // a pass over its pixels: the scans times the pixels may come to kScanPixelsPerEncodedByte for
+    // each byte, and to kShownPictureScans passes over kShownPixels whatever its bytes; and a JPEG has
+    // at most kMaxScans scans, the limit libjpeg-turbo's own tools set for files from outside.
+    static constexpr int64_t kShownPixels = 2048LL * 2048;
+    static constexpr int64_t kPixelsPerEncodedByte = 64;
+    static constexpr int64_t kShownPictureScans = 32;
+    static constexpr int64_t kScanPixelsPerEncodedByte = 256;
+    static constexpr int kMaxScans = 500;
+    // The pixels a picture of `encodedBytes` may have (kMaxPixels at most).
+    static int64_t pixelsAllowed(size_t encodedBytes);
+    // The scans a JPEG of `encodedBytes` and `pixels` (its full size) may have.
+    static int scansAllowed(size_t encodedBytes, int64_t pixels);
 
     // An image over `rgba` (width * height * 4 bytes). Null when the sizes don't match or are
     // out of range.

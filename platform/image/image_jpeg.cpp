@@ -53,6 +53,20 @@ void installErrorManager(ErrorManager& err) {
 
 // --- decoding ---
 
+// The scan limit, checked by libjpeg's progress monitor (called as each scan and row of blocks is
+// read): past it the decode stops as on an error.
+struct ScanLimit {
+    jpeg_progress_mgr pub;
+    int maxScans = Image::kMaxScans;
+};
+
+void stopPastScanLimit(j_common_ptr cinfo) {
+    const auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > limit->maxScans)
+        (*cinfo->err->error_exit)(cinfo);
+}
+
 struct DecodeJob {
     const unsigned char* data = nullptr;
     size_t size = 0;
@@ -64,6 +78,7 @@ struct DecodeJob {
     bool allowTruncated = false;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    ScanLimit scanLimit;
     std::vector<uint8_t> pixels;
     // Here and not in runDecode: an error jump out of libjpeg would skip a local's destructor.
     std::vector<uint8_t> cmykRow;
@@ -115,9 +130,18 @@ bool runDecode(DecodeJob* job) {
     jpeg_mem_src(cinfo, job->data, static_cast<unsigned long>(job->size));
     jpeg_read_header(cinfo, TRUE);
 
+    // Out of proportion to its bytes: refused before any pixel is decoded, or once it has more scans
+    // than its size allows.
     const auto w = cinfo->image_width, h = cinfo->image_height;
     if (w == 0 || h == 0 || w > unsigned(Image::kMaxSide) || h > unsigned(Image::kMaxSide) ||
-        int64_t(w) * h > Image::kMaxPixels) {
+        int64_t(w) * h > Image::pixelsAllowed(job->size)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    job->scanLimit.pub.progress_monitor = stopPastScanLimit;
+    job->scanLimit.maxScans = Image::scansAllowed(job->size, int64_t(w) * h);
+    cinfo->progress = &job->scanLimit.pub;
+    if (cinfo->input_scan_number > job->scanLimit.maxScans) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }

@@ -47,6 +47,9 @@ class ImageLoader::Impl {
         // The partial picture: bytes received when it was last decoded, and whether a decode runs.
         int64_t partialAt = 0;
         bool decodingPartial = false;
+        // The whole download, kept until the partial decode that runs is back: a picture is decoded
+        // by one worker at a time, so that no picture holds more than one.
+        std::optional<std::string> waitingBytes;
         // The latest progress told.
         int64_t received = 0, expected = -1;
     };
@@ -299,6 +302,11 @@ class ImageLoader::Impl {
         if (!isCurrent(job, epoch)) return;
         job->decodingPartial = false;
         // Once the download is over, the whole picture is on its way.
+        if (job->waitingBytes) {
+            std::string bytes = std::move(*job->waitingBytes);
+            job->waitingBytes.reset();
+            decodeWhole(job, std::move(bytes), epoch);
+        }
         if (job->stage != Job::Stage::Downloading) return;
         // Bytes that arrived while this one decoded (a download may stall after them).
         decodePartial(job, epoch);
@@ -318,15 +326,23 @@ class ImageLoader::Impl {
         job->download.reset();
         --running_;
         job->stage = Job::Stage::Decoding;
-        // Decode, and keep the bytes on disk only when they are a picture.
+        if (job->decodingPartial)
+            job->waitingBytes = bytes;
+        else
+            decodeWhole(job, bytes, epoch);
+        pump();
+    }
+
+    // Decodes, and keeps the bytes on disk only when they are a picture (not when the decoder
+    // refused them, for one, so that a refused picture is not decoded again at each showing).
+    void decodeWhole(const JobPtr& job, std::string bytes, uint64_t epoch) {
         const auto path = diskPath(job->url);
-        dispatchGlobal([this, job, bytes, path, epoch] {
+        dispatchGlobal([this, job, bytes = std::move(bytes), path, epoch] {
             ImagePtr image = Image::decode(bytes);
             // The cache folder is private like every folder of the app, whatever the umask.
             if (image && createPrivateDirectories(path.parent_path())) writeFileAtomically(path, bytes, 0600);
             dispatchMain([this, job, image, epoch] { onDecoded(job, image, epoch); });
         });
-        pump();
     }
 
     void onDecoded(const JobPtr& job, ImagePtr image, uint64_t epoch) {

@@ -5,7 +5,10 @@
 //
 // Main thread only. Completions run on the main thread: a memory hit, an empty URL and an address
 // that failed before complete before load() returns (so a cell shows a cached picture at once);
-// everything else completes later. Disk reads and decoding run on the global queue.
+// everything else completes later. Disk reads and decoding run on the global queue, one worker at a
+// time for each picture. A picture the decoders refuse (no picture, or one that would cost out of
+// proportion to its bytes, see Image::kPixelsPerEncodedByte) fails as NotAnImage and is kept
+// neither in memory nor on disk.
 //
 // Loads of one URL share one download. At most maxConcurrentDownloads() run at once; the rest
 // wait, high-priority loads first, then normal ones, then low-priority ones.
@@ -27,7 +30,7 @@ inline constexpr const char* kImageLoaderErrorDomain = "ImageLoaderErrorDomain";
 enum class ImageLoaderErrorCode : long {
     EmptyURL = 1,      // nothing to load
     FailedBefore = 2,  // the address failed earlier this run; not asked again
-    NotAnImage = 3,    // the reply's bytes are no picture we can read
+    NotAnImage = 3,    // the reply's bytes are no picture we can read (or would cost too much to)
 };
 constexpr const char* errorDomain(ImageLoaderErrorCode) {
     return kImageLoaderErrorDomain;

@@ -1,12 +1,12 @@
-// PNG through libpng. Decoding uses the simplified API, which keeps its own error recovery inside
-// libpng: a bad file makes the calls return 0 and never jumps through our frames. Encoding uses the
-// full API for its compression settings, and decoding the start of a file libpng's progressive
-// reader; their error jumps land in frames that hold nothing to clean up but libpng's own
-// structures (what the reader fills lives in a job owned by the caller).
+// PNG through libpng. Decoding, of a whole file and of the start of one alike, uses libpng's
+// progressive reader, and encoding the full API for its compression settings; their error jumps land
+// in frames that hold nothing to clean up but libpng's own structures (what the reader fills lives in
+// a job owned by the caller).
 
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -15,35 +15,17 @@
 
 namespace platform {
 
-ImagePtr Image::decodePNG(std::string_view bytes, double scale, std::string name) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-    if (image.width == 0 || image.height == 0 || image.width > unsigned(kMaxSide) ||
-        image.height > unsigned(kMaxSide) || int64_t(image.width) * image.height > kMaxPixels) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels;
-    try {
-        pixels.resize(PNG_IMAGE_SIZE(image));
-    } catch (const std::bad_alloc&) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    // finish_read frees the control structure itself, on success and on failure.
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return nullptr;
-    return fromPixels(int(image.width), int(image.height), std::move(pixels), scale, std::move(name));
-}
-
 namespace {
 
-// The start of a PNG read row by row as far as it goes.
-struct PartialPngJob {
+// A PNG read row by row as far as its bytes go, by libpng's progressive reader: the whole file for
+// decodePNG(), the start of one for decodePartialPNG(). One reader, so that a picture and its part
+// have the same colours.
+struct PngReadJob {
     std::string_view bytes;
     int width = 0, height = 0;
+    bool interlaced = false;
+    // The last row of the image (of its last pass) has been read.
+    bool complete = false;
     std::vector<uint8_t> pixels;  // clear where no row arrived
 };
 
@@ -54,12 +36,14 @@ void ignorePngWarning(png_structp, png_const_charp) {}
     png_longjmp(png, 1);
 }
 
-// The header is complete: every format becomes 8-bit RGBA, interlaced passes are combined.
-void onPartialPngInfo(png_structp png, png_infop info) {
-    auto* job = static_cast<PartialPngJob*>(png_get_progressive_ptr(png));
+// The header is complete: every format becomes 8-bit RGBA in sRGB, interlaced passes are combined.
+// The colours are libpng's simplified reader's: samples scaled (not cut) from 16 bits, and a file's
+// gamma turned into sRGB's; without one, 8-bit samples are taken as sRGB, 16-bit ones as linear.
+void onPngInfo(png_structp png, png_infop info) {
+    auto* job = static_cast<PngReadJob*>(png_get_progressive_ptr(png));
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > png_uint_32(Image::kMaxSide) || h > png_uint_32(Image::kMaxSide) ||
-        int64_t(w) * h > Image::kMaxPixels)
+        int64_t(w) * h > Image::pixelsAllowed(job->bytes.size()))
         png_error(png, "image too large");
     bool allocated = true;
     try {
@@ -70,9 +54,14 @@ void onPartialPngInfo(png_structp png, png_infop info) {
     if (!allocated) png_error(png, "out of memory");  // jumps: no object of this frame is alive
     job->width = int(w);
     job->height = int(h);
+    job->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const int colorType = png_get_color_type(png, info);
+    double fileGamma = 0;
+    if (!png_get_gAMA(png, info, &fileGamma))
+        fileGamma = png_get_bit_depth(png, info) == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB;
+    png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
     png_set_expand(png);
-    png_set_strip_16(png);
+    png_set_scale_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
@@ -81,34 +70,97 @@ void onPartialPngInfo(png_structp png, png_infop info) {
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row format");
 }
 
-void onPartialPngRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int) {
-    auto* job = static_cast<PartialPngJob*>(png_get_progressive_ptr(png));
-    if (!row || rowNumber >= png_uint_32(job->height)) return;
-    png_progressive_combine_row(png, job->pixels.data() + size_t(rowNumber) * job->width * 4, row);
+// With interlace handling, libpng calls this for every row of every pass, without a row for those a
+// pass leaves alone; the last pass of an interlaced image is the seventh.
+void onPngRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int pass) {
+    auto* job = static_cast<PngReadJob*>(png_get_progressive_ptr(png));
+    if (rowNumber >= png_uint_32(job->height)) return;
+    if (row) png_progressive_combine_row(png, job->pixels.data() + size_t(rowNumber) * job->width * 4, row);
+    if (rowNumber + 1 == png_uint_32(job->height) && pass == (job->interlaced ? 6 : 0)) job->complete = true;
 }
 
-void onPartialPngEnd(png_structp, png_infop) {}
+void onPngEnd(png_structp png, png_infop) {
+    static_cast<PngReadJob*>(png_get_progressive_ptr(png))->complete = true;
+}
 
-// Feeds the bytes to the progressive reader; false when they are no PNG or it failed.
-bool readPartialPng(PartialPngJob* job) {
+// Where the image data (the IDAT chunks) ends: the start of the first chunk after it, or the end of
+// the bytes right after it; npos when the bytes end inside it (or hold none).
+size_t imageDataEnd(std::string_view bytes) {
+    size_t at = 8;  // past the signature
+    bool seen = false;
+    while (at + 8 <= bytes.size()) {
+        const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+        const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (bytes.substr(at + 4, 4) == "IDAT")
+            seen = true;
+        else if (seen)
+            return at;
+        if (length > bytes.size()) return std::string_view::npos;
+        at += 12 + size_t(length);
+    }
+    return seen && at == bytes.size() ? at : std::string_view::npos;
+}
+
+enum class PngRead {
+    Failed,      // no PNG, or damaged before the end of its image data
+    Unfinished,  // the bytes end before the image data does
+    Whole,       // every row read and every check of the image data passed
+};
+
+// Feeds the bytes to the progressive reader: the image data first (up to `dataEnd`, see
+// imageDataEnd()), so that its checks (each IDAT chunk's CRC) are known to have passed, then what
+// follows it, whose damage changes nothing.
+PngRead feedPng(PngReadJob* job, size_t dataEnd) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignorePngWarning);
-    if (!png) return false;
+    if (!png) return PngRead::Failed;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return PngRead::Failed;
     }
+    auto* data = reinterpret_cast<png_bytep>(const_cast<char*>(job->bytes.data()));
+    volatile bool pastImageData = false;  // changed between setjmp and a jump back
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return pastImageData && job->complete ? PngRead::Whole : PngRead::Failed;
     }
-    png_set_progressive_read_fn(png, job, onPartialPngInfo, onPartialPngRow, onPartialPngEnd);
-    png_process_data(png, info, reinterpret_cast<png_bytep>(const_cast<char*>(job->bytes.data())),
-                     job->bytes.size());
+    png_set_progressive_read_fn(png, job, onPngInfo, onPngRow, onPngEnd);
+    png_process_data(png, info, data, std::min(dataEnd, job->bytes.size()));
+    PngRead read = PngRead::Unfinished;
+    if (dataEnd != std::string_view::npos) {
+        pastImageData = true;
+        read = job->complete ? PngRead::Whole : PngRead::Failed;
+        png_process_data(png, info, data + dataEnd, job->bytes.size() - dataEnd);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
-    return true;
+    return read;
 }
+
+PngRead readPng(PngReadJob* job) {
+    return feedPng(job, imageDataEnd(job->bytes));
+}
+
+}  // namespace
+
+// A picture whose image data is whole and sound, even when something after it is damaged.
+ImagePtr Image::decodePNG(std::string_view bytes, double scale, std::string name) {
+    PngReadJob job;
+    job.bytes = bytes;
+    if (readPng(&job) != PngRead::Whole) return nullptr;
+    return fromPixels(job.width, job.height, std::move(job.pixels), scale, std::move(name));
+}
+
+ImagePtr Image::decodePartialPNG(std::string_view bytes, double scale) {
+    PngReadJob job;
+    job.bytes = bytes;
+    // A reader that failed (a damaged file) shows nothing rather than a part; whole bytes show as
+    // decodePNG() shows them.
+    if (readPng(&job) == PngRead::Failed || job.pixels.empty()) return nullptr;
+    return fromPixels(job.width, job.height, std::move(job.pixels), scale);
+}
+
+namespace {
 
 struct PngOutput {
     std::string* bytes;
@@ -159,14 +211,6 @@ bool writePngRows(std::string& out, png_uint_32 width, png_uint_32 height, bool 
 }
 
 }  // namespace
-
-ImagePtr Image::decodePartialPNG(std::string_view bytes, double scale) {
-    PartialPngJob job;
-    job.bytes = bytes;
-    // A reader that failed after the header (a damaged file) shows nothing rather than a part.
-    if (!readPartialPng(&job) || job.pixels.empty()) return nullptr;
-    return fromPixels(job.width, job.height, std::move(job.pixels), scale);
-}
 
 std::string Image::encodePNG() const {
     if (width_ <= 0 || height_ <= 0) return {};

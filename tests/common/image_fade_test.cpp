@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "platform/image/image_loader.h"
 #include "platform/render/render.h"
 #include "platform/ui/image_view.h"
 #include "tests/app/app_fixture.h"
+#include "tests/image/image_samples.h"
 
 using namespace platform;
 
@@ -195,6 +200,62 @@ TEST_F(ImageFadeTest, APartThatNeverArrivesWholeGivesWayToThePlaceholder) {
     EXPECT_FALSE(view->showsPartialImage());
     EXPECT_EQ(view->image(), Image::named("defaultSmall.jpg"));
     EXPECT_EQ(view->imageName(), "defaultSmall.jpg");
+}
+
+// A picture built to cost out of proportion to its bytes (a few kB of PNG that would decode to 64 MB)
+// is refused: a view loading it, progressively or not, shows its placeholder and never a part of it,
+// the picture is kept neither in memory nor on disk, and a view showing it again gets the placeholder
+// without a second download. A picture loaded beside it still shows.
+TEST_F(ImageFadeTest, APictureOutOfProportionToItsBytesShowsThePlaceholderAndIsNotKept) {
+    server().setReply("/img/bomb.png", "",
+                      sampleserver::Reply{200, imagetest::flatPng(4096, 4096), "image/png"});
+    const std::string bomb = url("/img/bomb.png");
+    ImageLoadOptions progressive;
+    progressive.progressive = true;
+    progressive.fadeIn = true;
+    struct Load {
+        std::shared_ptr<ImageView> view;
+        bool done = false;
+        std::optional<Error> error;
+        bool showedPart = false;
+    };
+    std::vector<std::unique_ptr<Load>> loads;
+    for (const ImageLoadOptions& options : {progressive, ImageLoadOptions{}}) {
+        auto& load = *loads.emplace_back(std::make_unique<Load>());
+        load.view = View::create<ImageView>(Rect(0, 0, 10, 10));
+        load.view->setImageWithURL(bomb, "defaultSmall.jpg", options,
+                                   [&load](ImagePtr, const std::optional<Error>& error) {
+                                       load.done = true;
+                                       load.error = error;
+                                   });
+    }
+    bool redDone = false;
+    auto red = loadInto({}, redDone);
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& load : loads) load->showedPart = load->showedPart || load->view->showsPartialImage();
+        return redDone && loads[0]->done && loads[1]->done;
+    }));
+    EXPECT_EQ(middle(*red), (Rgba{255, 0, 0, 255}));
+    for (const auto& load : loads) {
+        ASSERT_TRUE(load->error);
+        EXPECT_TRUE(load->error->is(ImageLoaderErrorCode::NotAnImage));
+        EXPECT_FALSE(load->showedPart);
+        EXPECT_EQ(load->view->image(), Image::named("defaultSmall.jpg"));
+        EXPECT_EQ(load->view->imageName(), "defaultSmall.jpg");
+    }
+    EXPECT_FALSE(ImageLoader::shared().memoryImage(bomb));
+    EXPECT_FALSE(std::filesystem::exists(ImageLoader::shared().diskCachePath(bomb)));
+
+    // Shown again: the placeholder at once, nothing asked of the server.
+    auto again = View::create<ImageView>(Rect(0, 0, 10, 10));
+    bool againDone = false;
+    again->setImageWithURL(bomb, "defaultSmall.jpg", progressive,
+                           [&againDone](ImagePtr, const std::optional<Error>&) { againDone = true; });
+    ASSERT_TRUE(runUntil([&] { return againDone; }));
+    EXPECT_EQ(again->image(), Image::named("defaultSmall.jpg"));
+    size_t downloads = 0;
+    for (const auto& request : server().requests()) downloads += request.path == "/img/bomb.png";
+    EXPECT_EQ(downloads, 1u);
 }
 
 TEST_F(ImageFadeTest, WithoutTheOptionTheDownloadedPictureShowsAtOnce) {

@@ -244,6 +244,34 @@ TEST_F(ImageLoaderTest, AProgressiveLoadIsHandedTheBlurredPartReceivedWhileItsDo
     EXPECT_TRUE(again.partials.empty());
 }
 
+// A few kB that would decode to 64 MB: the decoders refuse it, so the load fails as no picture, even a
+// progressive one shows no part of it, and it is kept neither in memory nor on disk (so it is not
+// decoded again at the next showing); the address is not asked again unless retried.
+TEST_F(ImageLoaderTest, APictureOutOfProportionToItsBytesFailsAndIsKeptNowhere) {
+    const std::string bomb = imagetest::flatPng(4096, 4096);
+    serve("/img/bomb.png", bomb);
+    const std::string url = this->url("/img/bomb.png");
+    std::vector<ImagePtr> partials;
+    Outcome out;
+    loader().load(url, {.progressive = true}, into(out), {},
+                  [&](ImagePtr partial, const std::string&) { partials.push_back(partial); });
+    ASSERT_TRUE(runUntil([&] { return out.done; }));
+    EXPECT_FALSE(out.image);
+    ASSERT_TRUE(out.error);
+    EXPECT_TRUE(out.error->is(platform::ImageLoaderErrorCode::NotAnImage));
+    EXPECT_TRUE(partials.empty());
+    settle();
+    EXPECT_FALSE(loader().memoryImage(url));
+    EXPECT_FALSE(std::filesystem::exists(loader().diskCachePath(url)));
+    EXPECT_FALSE(loader().cachedImage(url));
+    EXPECT_TRUE(loader().hasFailed(url));
+
+    const Outcome again = loadAndWait(url);
+    ASSERT_TRUE(again.error);
+    EXPECT_TRUE(again.error->is(platform::ImageLoaderErrorCode::FailedBefore));
+    EXPECT_EQ(requestsFor("/img/bomb.png"), 1u);
+}
+
 TEST_F(ImageLoaderTest, AFailedDownloadTellsNoProgressOfItsErrorPage) {
     server().setReply("/img/gone.png", "", sampleserver::Reply{404, std::string(50000, 'x'), "text/html"});
     std::vector<int64_t> told;

@@ -1,6 +1,8 @@
 #pragma once
 // Small pictures made in code for the image tests.
 
+#include <png.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +53,31 @@ inline double meanColorError(const platform::Image& a, const platform::Image& b)
         ++n;
     }
     return n ? sum / n : 0;
+}
+
+namespace detail {
+inline void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+inline void flushNoPngBytes(png_structp) {}
+}  // namespace detail
+
+// A w x h grey PNG at zlib's best compression, written a row at a time: a few bytes per row, so a
+// large one is a few kB that decode to many MB.
+inline std::string flatPng(int w, int h) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, detail::appendPngBytes, detail::flushNoPngBytes);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(w) * 3, 128);
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 }  // namespace imagetest

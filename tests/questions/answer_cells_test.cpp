@@ -5,6 +5,9 @@
 #include "questions/answer_cells.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
@@ -273,6 +276,41 @@ TEST_F(AnswerCellsTest, KeywordOccurringThreeTimesIsThreeLinksAndATapAtARunsEndP
     tapText(cell->text(), 7, false);
     EXPECT_EQ(cell->text()->index(), 7);
     EXPECT_EQ(posted.all.size(), 3u);
+}
+
+namespace {
+
+// The thread's CPU time, in seconds: what the main thread spends, whatever else the machine runs.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+// An answer of 90,000 characters with 30,000 keyword hits once held the main thread for 34 s: each
+// hit was searched for, and each marked piece cut out and styled, from the start of the text. The fill
+// now costs in proportion to the text: ten times the text costs about ten times as much.
+TEST_F(AnswerCellsTest, AHugeAnswerFullOfKeywordHitsIsMarkedInTimeInProportionToItsText) {
+    const Json keywords = Json::array({keyword("霜霉", "305", "zbbh"), keyword("叶背", "88", "wt")});
+    auto cell = VKProblemAnswerCell::create();
+    const auto fill = [&](size_t hits) {
+        std::string text;
+        for (size_t i = 0; i < hits; ++i) text += i % 2 ? "霜霉，" : "叶背。";
+        auto row = answer("5400", text, {{"keyword", keywords}});
+        const double start = threadSeconds();
+        cell->setCellInfoWithAnsWerModel(row);
+        const double spent = threadSeconds() - start;
+        const auto shown = *cell->text()->attributedText();
+        EXPECT_EQ(platform::utf16Length(shown.string()), 3 * hits);
+        EXPECT_EQ(runsWhere(shown, isTappable).size(), hits);
+        return spent;
+    };
+    fill(300);  // fonts and styles set up once, outside the timing
+    const double small = fill(3000), large = fill(30000);
+    EXPECT_LT(large, 35 * std::max(small, 1e-3))
+        << small << " s for 3,000 hits, " << large << " s for 30,000";
 }
 
 TEST_F(AnswerCellsTest, KeywordsOverlappingInTheTextPostOnceForEachKeyword) {

@@ -1,6 +1,7 @@
 #include "platform/ui/text/attributed_string.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform {
 
@@ -37,6 +38,23 @@ AttributedString AttributedString::withAttachment(TextAttachment attachment,
     return AttributedString(kAttachmentCharacter, attrs);
 }
 
+AttributedString AttributedString::withRuns(std::string text, std::vector<Run> runs) {
+    AttributedString out;
+    out.text_ = std::move(text);
+    out.rebuildIndex();
+    size_t at = 0;
+    for (const Run& run : runs) {
+        if (run.range.location != at || !out.index_.isBoundary(run.range.end()))
+            throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
+        at = run.range.end();
+    }
+    if (at != out.length())
+        throw std::logic_error("AttributedString::withRuns: runs that do not tile the text");
+    out.runs_ = std::move(runs);
+    out.coalesce();
+    return out;
+}
+
 TextRange AttributedString::clampRange(TextRange range) const {
     const size_t start = index_.floorBoundary(std::min(range.location, length()));
     if (range.length == 0) return {start, 0};
@@ -59,18 +77,19 @@ void AttributedString::splitAt(size_t index) {
     }
 }
 
+// In place: a text of many runs is not copied again.
 void AttributedString::coalesce() {
-    std::vector<Run> out;
-    out.reserve(runs_.size());
-    for (Run& run : runs_) {
-        if (run.range.length == 0) continue;
-        if (!out.empty() && out.back().attributes == run.attributes) {
-            out.back().range.length += run.range.length;
-        } else {
-            out.push_back(std::move(run));
+    size_t kept = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].range.length == 0) continue;
+        if (kept > 0 && runs_[kept - 1].attributes == runs_[i].attributes) {
+            runs_[kept - 1].range.length += runs_[i].range.length;
+            continue;
         }
+        if (kept != i) runs_[kept] = std::move(runs_[i]);
+        ++kept;
     }
-    runs_ = std::move(out);
+    runs_.resize(kept);
 }
 
 void AttributedString::append(const AttributedString& other) {

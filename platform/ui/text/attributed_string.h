@@ -103,6 +103,10 @@ class AttributedString {
     explicit AttributedString(std::string_view text, const TextAttributes& attributes = {});
     // One attachment character carrying `attachment` on top of `attributes`.
     static AttributedString withAttachment(TextAttachment attachment, const TextAttributes& attributes = {});
+    // `text` (valid UTF-8) with the attributes of `runs` in one step: their ranges follow each other
+    // from 0 to the text's length, each at character boundaries; equal neighbours are joined.
+    // Anything else is a misuse (std::logic_error).
+    static AttributedString withRuns(std::string text, std::vector<Run> runs);
 
     // The plain text, UTF-8.
     const std::string& string() const { return text_; }

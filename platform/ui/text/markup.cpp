@@ -1,6 +1,7 @@
 #include "platform/ui/text/markup.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/text/utf16_index.h"
 
@@ -116,19 +117,63 @@ MarkupText attributedStringFromMarkup(std::string_view markup, const StyleBook& 
         pos += cp.bytes;
     }
 
+    // The attributes of each piece between span edges: the body's, then those of every span over
+    // it in the order they opened, so that an inner style overrides the one around it. One sweep
+    // over the edges, so that many spans cost no more than their pieces.
+    const TextAttributes* body = nullptr;
+    if (auto found = styles.find("body"); found != styles.end()) body = &found->second.attributes;
+    struct Edge {
+        size_t at;
+        size_t span;
+        bool opens;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(2 * spans.size());
     MarkupText out;
-    out.text = AttributedString(plain);
-    if (auto body = styles.find("body"); body != styles.end())
-        out.text.addAttributes(body->second.attributes);
-    // Spans in the order they opened, so an inner style overrides the one around it.
-    for (const Span& span : spans) {
-        const size_t end = span.end == kNoEnd ? units : span.end;
-        if (end <= span.start) continue;
-        const TextRange range{span.start, end - span.start};
-        out.text.addAttributes(span.style->attributes, range);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        Span& span = spans[i];
+        if (span.end == kNoEnd) span.end = units;
+        if (span.end <= span.start) continue;
+        edges.push_back({span.start, i, true});
+        edges.push_back({span.end, i, false});
         if (span.style->attributes.tapAction)
-            out.tapRanges.push_back({range, *span.style->attributes.tapAction});
+            out.tapRanges.push_back({{span.start, span.end - span.start}, *span.style->attributes.tapAction});
     }
+    std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+    std::vector<AttributedString::Run> runs;
+    size_t pieces = 1;
+    for (size_t e = 0; e < edges.size(); ++e)
+        if (edges[e].at > 0 && edges[e].at < units && (e == 0 || edges[e].at != edges[e - 1].at)) ++pieces;
+    runs.reserve(pieces);
+    std::vector<size_t> over;  // the spans over the piece, in the order they opened
+    // The attributes of each list of styles over a piece, merged once: a long text has many pieces
+    // and few such lists.
+    std::map<std::vector<const MarkupStyle*>, TextAttributes> merged;
+    std::vector<const MarkupStyle*> overStyles;
+    size_t at = 0;
+    for (size_t e = 0; at < units;) {
+        for (; e < edges.size() && edges[e].at <= at; ++e) {
+            if (edges[e].opens)
+                over.insert(std::upper_bound(over.begin(), over.end(), edges[e].span), edges[e].span);
+            else
+                over.erase(std::lower_bound(over.begin(), over.end(), edges[e].span));
+        }
+        const size_t to = e < edges.size() ? edges[e].at : units;
+        overStyles.clear();
+        for (size_t i : over) overStyles.push_back(spans[i].style);
+        auto found = merged.find(overStyles);
+        if (found == merged.end()) {
+            TextAttributes attributes = body ? *body : TextAttributes{};
+            for (const MarkupStyle* style : overStyles) attributes = attributes.merged(style->attributes);
+            found = merged.emplace(overStyles, std::move(attributes)).first;
+        }
+        if (!runs.empty() && runs.back().attributes == found->second)
+            runs.back().range.length += to - at;
+        else
+            runs.push_back({{at, to - at}, found->second});
+        at = to;
+    }
+    out.text = AttributedString::withRuns(std::move(plain), std::move(runs));
     return out;
 }
 
