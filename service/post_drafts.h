@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -93,7 +92,7 @@ class PostDrafts {
     std::filesystem::path accountFolder(const std::string& account) const;
 
   private:
-    std::string write(const std::string& account, char kind, nlohmann::json fields, Sending sending,
+    std::string write(const std::string& account, char kind, platform::Json fields, Sending sending,
                       const std::vector<platform::ImagePtr>& pictures);
     std::vector<std::filesystem::path> draftFiles(const std::string& account, char kind) const;
     // The newest of the account's drafts of `kind` not being sent that `wanted` accepts, made by `make`.

@@ -7,6 +7,7 @@
 #include "common/ad_browser.h"
 #include "common/jump_view_controller.h"
 #include "platform/foundation/settings.h"
+#include "platform/ui/small_controls.h"
 #include "platform/ui/storyboard.h"
 #include "questions/vk_problem_answer_cell.h"
 #include "tests/questions/question_detail_fixture.h"
