@@ -6,6 +6,7 @@
 
 #include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
+#include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -155,12 +156,12 @@ void VKNewArticleViewController::popToNiMeiController() {
     auto tabs = AppLinks::tabBarController();
     if (tabs && tabs->selectedIndex() != kAskTabIndex) {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
-        NotificationCenter::defaultCenter().post("DismissPresentViewController");
+        NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
         return;
     }
     if (editManager_->isReEditArticle()) {
         if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
         return;
     }
-    NotificationCenter::defaultCenter().post("DismissPresentViewController");
+    NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
 }
