@@ -1,5 +1,6 @@
 #include "app/account_form.h"
 
+#include "common/notification_names.h"
 #include "common/uiimage_stretching.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image_view.h"
@@ -72,7 +73,7 @@ void showDarkNavigationBar(ViewControllerBase& screen) {
 }
 
 void postSignedIn() {
-    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData", {{"isRefresh", "YES"}});
+    NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData, {{"isRefresh", "YES"}});
 }
 
 }  // namespace accountform

@@ -5,6 +5,7 @@
 #include "app/yy_cycle_scroll_view.h"
 #include "common/app_links.h"
 #include "common/item_btn_view.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -63,8 +64,8 @@ Rect ViewController::menuAreaFrame() {
 void ViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
     auto weak = weakAs<ViewController>();
-    refreshObserver_ =
-        observeForScreen("RequestMainVCRefreshData", weak, WhileScreen::alive, &ViewController::refreshData);
+    refreshObserver_ = observeForScreen(notification::kRequestMainVCRefreshData, weak, WhileScreen::alive,
+                                        &ViewController::refreshData);
     initAccess();
     initBodyView();
     initData();

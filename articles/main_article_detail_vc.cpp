@@ -6,6 +6,7 @@
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/article_list_ad_big_image_cell.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -29,7 +30,6 @@ using platform::View;
 
 namespace {
 
-constexpr const char* kDeleteCurrentRow = "deleCurrentRow";
 // The table's height leaves room for the bars and the remark input below it.
 constexpr double kInputBarHeight = 40, kNavigationBarHeight = 44, kStatusBarHeight = 20, kInputBarGap = 4;
 constexpr double kGap = 15;
@@ -78,8 +78,8 @@ void MainArticleDetailVC::viewDidLoad() {
     navigationItem()->setTitle(kTitle);
     // The sponsor row's panel asks for its removal.
     const auto weak = weakAs<MainArticleDetailVC>();
-    observers_.push_back(
-        observeForScreen(kDeleteCurrentRow, weak, WhileScreen::alive, &MainArticleDetailVC::deleAdView));
+    observeForScreen(observers_, notification::kDeleCurrentRow, weak, WhileScreen::alive,
+                     &MainArticleDetailVC::deleAdView);
     // A tap anywhere ends editing of the remark.
     auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
         if (auto self = weak.lock()) self->keyboardHide();

@@ -1,6 +1,7 @@
 #include "articles/publish_view_controller.h"
 
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/settings.h"
@@ -22,7 +23,7 @@ void PublishViewController::viewDidLoad() {
     ViewControllerBase::viewDidLoad();
     view()->setBackgroundColor(Color::rgb255(228, 228, 228));
     std::weak_ptr<PublishViewController> weak = weakAs<PublishViewController>();
-    dismissObserver_ = observeForScreen("DismissPresentViewController", weak, WhileScreen::alive,
+    dismissObserver_ = observeForScreen(notification::kDismissPresentViewController, weak, WhileScreen::alive,
                                         &PublishViewController::callBackClick1);
     setStatusBar();
     initData();

@@ -5,6 +5,7 @@
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
@@ -216,12 +217,14 @@ void VKArticleAnserTableViewCell::alertViewDidDismiss(platform::AlertView& alert
     const std::string row = std::to_string(tag());
     requestManager_->postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
         fieldText("ID"), requestManager_->articleID(), [row](bool deleted) {
-            if (deleted) NotificationCenter::defaultCenter().post("deleteArticleAnswer", {{"row", row}});
+            if (deleted)
+                NotificationCenter::defaultCenter().post(notification::kDeleteArticleAnswer, {{"row", row}});
         });
 }
 
 void VKArticleAnserTableViewCell::jumpToUser() {
-    NotificationCenter::defaultCenter().post("jumpToLookThisPerson", {{"personID", userText("ID")}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToLookThisPerson,
+                                             {{"personID", userText("ID")}});
 }
 
 // --- layout ---

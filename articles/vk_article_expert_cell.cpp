@@ -1,6 +1,7 @@
 #include "articles/vk_article_expert_cell.h"
 
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "platform/ui/text/font.h"
 #include "service/store_entities.h"
 
@@ -11,7 +12,8 @@ std::shared_ptr<VKArticleExpertCell> VKArticleExpertCell::create() {
     return platform::View::fromNib<VKArticleExpertCell>();
 }
 
-VKArticleExpertCell::VKArticleExpertCell() : ExpertRowCell(kReuseIdentifier, "changeArticleExpert") {}
+VKArticleExpertCell::VKArticleExpertCell()
+    : ExpertRowCell(kReuseIdentifier, notification::kChangeArticleExpert) {}
 
 void VKArticleExpertCell::awakeFromNib() {
     // The follow button's and the badges' widths by screen width; 414 keeps the layout's badges.

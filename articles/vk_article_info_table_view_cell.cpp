@@ -5,6 +5,7 @@
 
 #include "articles/article_body_parts.h"
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/sized_picture.h"
 #include "platform/foundation/text.h"
@@ -121,9 +122,9 @@ void VKArticleInfoTableViewCell::awakeFromNib() {
     thanksLessPersonArr_.clear();
     // Observers.
     const auto self = weakAs<VKArticleInfoTableViewCell>();
-    likeNamesObserver_ =
-        observeForScreen("setLikeNames", self, WhileScreen::alive, &VKArticleInfoTableViewCell::setLikeNames);
-    hiddinMoreViewObserver_ = observeForScreen("hiddinMoreView", self, WhileScreen::alive,
+    likeNamesObserver_ = observeForScreen(notification::kSetLikeNames, self, WhileScreen::alive,
+                                          &VKArticleInfoTableViewCell::setLikeNames);
+    hiddinMoreViewObserver_ = observeForScreen(notification::kHiddinMoreView, self, WhileScreen::alive,
                                                &VKArticleInfoTableViewCell::hideMoreButtons);
     using E = platform::ControlEvent;
     moreButtons_->addTarget(self, E::TouchUpInside, &VKArticleInfoTableViewCell::moreButtonsToView);

@@ -2,6 +2,7 @@
 // reprint or delete, thanking the author (with the like a thank implies), the thankers' avatars.
 
 #include "articles/vk_article_info_table_view_cell.h"
+#include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
@@ -107,7 +108,7 @@ void VKArticleInfoTableViewCell::jumpToUser(platform::Control& sender) {
     const long index = static_cast<long>(sender.tag()) - kAvatarTagBase;
     if (index < 0 || index >= static_cast<long>(thanksPersonArr_.size())) return;
     NotificationCenter::defaultCenter().post(
-        "jumpToLookThisPerson",
+        notification::kJumpToLookThisPerson,
         {{"personID", platform::shownText(thanksPersonArr_[static_cast<size_t>(index)], "ID")}});
 }
 
@@ -118,13 +119,13 @@ void VKArticleInfoTableViewCell::zanThisArticle() {
         if (fieldText("status") == "100")
             ToastHelper::showError_toView("文章已经过系统编辑确认，无需继续编辑！", window());
         else
-            NotificationCenter::defaultCenter().post("editArticle");
+            NotificationCenter::defaultCenter().post(notification::kEditArticle);
     } else if (!signedIn(*manager_)) {
         ToastHelper::showError_toView("未登录", window());
     } else {
         // The screen collects or uncollects; the title follows once the server has said yes (the
         // screen fills the row again then).
-        NotificationCenter::defaultCenter().post("likeThisAricleNew");
+        NotificationCenter::defaultCenter().post(notification::kLikeThisAricleNew);
     }
     hideMoreButtons();
 }
@@ -142,7 +143,7 @@ void VKArticleInfoTableViewCell::takeThisArticle() {
         alerts_.push_back(alert);
         alert->show();
     } else {
-        NotificationCenter::defaultCenter().post("takeThisArticle");
+        NotificationCenter::defaultCenter().post(notification::kTakeThisArticle);
     }
     hideMoreButtons();
 }
@@ -159,7 +160,7 @@ void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertVi
             manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [](bool dropped) {
                 if (!dropped) return;
                 SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-                NotificationCenter::defaultCenter().post("popToSuperViewController");
+                NotificationCenter::defaultCenter().post(notification::kPopToSuperViewController);
             });
         });
 }

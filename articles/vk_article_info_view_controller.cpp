@@ -10,6 +10,7 @@
 #include "common/emergency_scene.h"
 #include "common/feed_ad_cell.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "common/vk_ad_small_image_table_view_cell.h"
@@ -128,23 +129,27 @@ void VKArticleInfoViewController::viewWillAppear(bool animated) {
 void VKArticleInfoViewController::observeNotifications() {
     const auto weak = weakAs<VKArticleInfoViewController>();
     // Every row notification acts only while this screen is on top of its stack.
-    const auto onTop = [&](const char* name, auto handler) {
-        observers_.push_back(observeForScreen(name, weak, WhileScreen::onTop, handler));
-    };
-    onTop("takeThisArticle", &VKArticleInfoViewController::takeThisArticle);
-    onTop("editArticle", &VKArticleInfoViewController::editArticle);
-    onTop("popToSuperViewController", &VKArticleInfoViewController::popToSuperViewController);
-    onTop("likeThisAricleNew", &VKArticleInfoViewController::liakeThisArticke);
-    onTop("jumpToLookThisPerson", &VKArticleInfoViewController::jumpToLookThisPerson);
-    onTop("deleAdModel", &VKArticleInfoViewController::deleAdModel);
-    onTop("deleteArticleAnswer", &VKArticleInfoViewController::deleteArticleAnswer);
+    observeForScreen(observers_, notification::kTakeThisArticle, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::takeThisArticle);
+    observeForScreen(observers_, notification::kEditArticle, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::editArticle);
+    observeForScreen(observers_, notification::kPopToSuperViewController, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::popToSuperViewController);
+    observeForScreen(observers_, notification::kLikeThisAricleNew, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::liakeThisArticke);
+    observeForScreen(observers_, notification::kJumpToLookThisPerson, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::jumpToLookThisPerson);
+    observeForScreen(observers_, notification::kDeleAdModel, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::deleAdModel);
+    observeForScreen(observers_, notification::kDeleteArticleAnswer, weak, WhileScreen::onTop,
+                     &VKArticleInfoViewController::deleteArticleAnswer);
     // The console line is written whatever the screen's place; the handler checks it before opening.
-    observers_.push_back(observeForScreen("jumpToAdView", weak, WhileScreen::alive,
-                                          &VKArticleInfoViewController::jumpToAdView));
+    observeForScreen(observers_, notification::kJumpToAdView, weak, WhileScreen::alive,
+                     &VKArticleInfoViewController::jumpToAdView);
     for (const char* name :
          {platform::Keyboard::kWillShowNotification, platform::Keyboard::kWillHideNotification})
-        observers_.push_back(observeForScreen(name, weak, WhileScreen::alive,
-                                              &VKArticleInfoViewController::keyBoardWillChangeFrame));
+        observeForScreen(observers_, name, weak, WhileScreen::alive,
+                         &VKArticleInfoViewController::keyBoardWillChangeFrame);
 }
 
 bool VKArticleInfoViewController::signedIn() const {
@@ -316,7 +321,7 @@ void VKArticleInfoViewController::scrollViewDidScroll(platform::ScrollView&) {
 }
 
 void VKArticleInfoViewController::hideMoreView() {
-    NotificationCenter::defaultCenter().post("hiddinMoreView");
+    NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
 }
 
 // --- what the rows ask for ---
@@ -410,7 +415,7 @@ void VKArticleInfoViewController::liakeThisArticke() {
                 id, collect, platform::releasingAfter(busy, [weak, collect](bool) {
                     auto screen = weak.lock();
                     if (!screen) return;
-                    NotificationCenter::defaultCenter().post("setLikeNames");
+                    NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
                     screen->collection_ = collect;
                     // The body row's panel follows the new state.
                     screen->articleInfoDic_["isanswer"] = collect ? "1" : "0";

@@ -5,6 +5,7 @@
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/screen_observer.h"
 #include "common/sized_picture.h"
@@ -160,8 +161,8 @@ void VKArticleListCell::awakeFromNib() {
     words_ = SomeEssentialWords::shareWords();
     // The list's scrolling closes the menu.
     const auto self = weakAs<VKArticleListCell>();
-    hiddinMoreViewObserver_ =
-        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &VKArticleListCell::hiddinMoreView);
+    hiddinMoreViewObserver_ = observeForScreen(notification::kHiddinMoreView, self, WhileScreen::alive,
+                                               &VKArticleListCell::hiddinMoreView);
     wireActions();
     // Empty pictures.
     for (const auto& view : pictureViews()) view->setImage(nullptr);

@@ -5,6 +5,7 @@
 #include "common/cell_helpers.h"
 #include "common/failure_text.h"
 #include "common/list_row_opener.h"
+#include "common/notification_names.h"
 #include "common/slide_out_panel.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
@@ -78,7 +79,7 @@ void VKArticleListCell::likeArticle() {
                 item->setTitle(collect ? "已收藏" : "收藏");
             cell->manager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
                 articleID, collect, [](bool saved) {
-                    if (saved) NotificationCenter::defaultCenter().post("reload");
+                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
                 });
         },
         [self, collect](const RequestFailure& failure) {
@@ -113,7 +114,7 @@ void VKArticleListCell::zanArticle() {
                 item->setTitle(likedBefore ? "赞" : "已赞");
             cell->manager_->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
                 articleID, !likedBefore, [](bool saved) {
-                    if (saved) NotificationCenter::defaultCenter().post("reload");
+                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
                 });
         },
         [self, likedBefore](const RequestFailure& failure) {
@@ -124,7 +125,7 @@ void VKArticleListCell::zanArticle() {
 void VKArticleListCell::takeThisArt() {
     hiddinMoreView();
     manager_->setArticleModel(model_);
-    NotificationCenter::defaultCenter().post("takeThisArt");
+    NotificationCenter::defaultCenter().post(notification::kTakeThisArt);
 }
 
 void VKArticleListCell::answerArticle() {
@@ -146,7 +147,7 @@ void VKArticleListCell::editThisArticle() {
     // The button goes along: the screen keeps it busy until the article for the editor has come.
     platform::UserInfo info;
     if (editButton_) info["sender"] = platform::NotificationValue(editButton_);
-    NotificationCenter::defaultCenter().post("jumpToEditArticle", std::move(info));
+    NotificationCenter::defaultCenter().post(notification::kJumpToEditArticle, std::move(info));
 }
 
 void VKArticleListCell::deleThisArtModel() {
@@ -214,7 +215,7 @@ void VKArticleListCell::dropStoredRows() {
     if (!model_ || !model_->articleID()) return;
     const std::string row = std::to_string(tag());
     manager_->deleArticleModelsWithArticleId_BlockHandleIsSuccess(model_->articleID(), [row](bool deleted) {
-        if (deleted) NotificationCenter::defaultCenter().post("reload", {{"row", row}});
+        if (deleted) NotificationCenter::defaultCenter().post(notification::kReload, {{"row", row}});
     });
 }
 
@@ -222,5 +223,5 @@ void VKArticleListCell::dropStoredRows() {
 
 void VKArticleListCell::jumpToUserInfo() {
     NotificationCenter::defaultCenter().post(
-        "jumpToUserInfo", {{"personID", text(model_ ? model_->personID() : std::nullopt)}});
+        notification::kJumpToUserInfo, {{"personID", text(model_ ? model_->personID() : std::nullopt)}});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
@@ -151,7 +152,8 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
 }
 
 void VKArticlePersonTableViewCell::jumpToUserInfo() {
-    platform::NotificationCenter::defaultCenter().post("jumpToLookThisPerson", {{"personID", personID_}});
+    platform::NotificationCenter::defaultCenter().post(notification::kJumpToLookThisPerson,
+                                                       {{"personID", personID_}});
 }
 
 void VKArticlePersonTableViewCell::concernThisPerson() {

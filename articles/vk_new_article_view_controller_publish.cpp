@@ -6,6 +6,7 @@
 
 #include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
+#include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
@@ -160,7 +161,7 @@ void VKNewArticleViewController::popToNiMeiController() {
     auto tabs = AppLinks::tabBarController();
     if (tabs && tabs->selectedIndex() != kAskTabIndex) {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
-        NotificationCenter::defaultCenter().post("DismissPresentViewController");
+        NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
         return;
     }
     // A re-edit opened on a tab's stack goes back to its root; one the publish menu opened (kept
@@ -170,5 +171,5 @@ void VKNewArticleViewController::popToNiMeiController() {
         nav->popToRootViewControllerAnimated(true);
         return;
     }
-    NotificationCenter::defaultCenter().post("DismissPresentViewController");
+    NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
 }

@@ -1,5 +1,6 @@
 #include "common/del_ad_view.h"
 
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/table_view.h"
@@ -61,7 +62,7 @@ void delAdView::deleteAd() {
     platform::UserInfo info;
     if (cell) info["CurrentCell"] = cell;
     if (holder) info["baseClass"] = holder;
-    platform::NotificationCenter::defaultCenter().post(kDeleteCurrentRowNotification, info);
+    platform::NotificationCenter::defaultCenter().post(notification::kDeleCurrentRow, info);
 
     auto* record = dynamic_cast<AdDataHolder*>(cell.get());
     if (!record) return;

@@ -20,8 +20,6 @@ class AdDataHolder {
 
 class delAdView : public platform::View {
   public:
-    static constexpr const char* kDeleteCurrentRowNotification = "deleCurrentRow";
-
     explicit delAdView(const platform::Rect& frame = {});
     std::string className() const override { return "delAdView"; }
 

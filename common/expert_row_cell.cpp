@@ -4,6 +4,7 @@
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "common/slide_out_panel.h"
@@ -184,7 +185,7 @@ void ExpertRowCell::followHe() {
 }
 
 void ExpertRowCell::jumpToUserInfo() {
-    NotificationCenter::defaultCenter().post("jumpToUserInfo", {{"personID", text(personID_)}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToUserInfo, {{"personID", text(personID_)}});
 }
 
 void ExpertRowCell::touchesEnded(const platform::Touch& touch) {

@@ -1,6 +1,7 @@
 #include "common/feed_ad_cell.h"
 
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/slide_out_panel.h"
 #include "platform/foundation/color.h"
@@ -98,8 +99,8 @@ void FeedADCell::awakeFromNib() {
     // The shared RequestManager.
     requestManager_ = RequestManager::shareWithMessagesManager();
     // A scrolling list closes the ignore button.
-    hiddinMoreViewObserver_ =
-        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &FeedADCell::hiddinMoreView);
+    hiddinMoreViewObserver_ = observeForScreen(notification::kHiddinMoreView, self, WhileScreen::alive,
+                                               &FeedADCell::hiddinMoreView);
     // No picture yet.
     adButton_->imageView()->setImage(nullptr);
 }
@@ -182,7 +183,7 @@ platform::UserInfo FeedADCell::adInfo(const Fields& ad) const {
 void FeedADCell::jumpToAd() {
     const auto ad = fields();
     if (!ad) return;
-    NotificationCenter::defaultCenter().post("jumpToAdView", adInfo(*ad));
+    NotificationCenter::defaultCenter().post(notification::kJumpToAdView, adInfo(*ad));
 }
 
 void FeedADCell::moreButtons() {
@@ -199,13 +200,13 @@ void FeedADCell::ignore() {
     if (std::holds_alternative<std::shared_ptr<ListModel>>(model_)) {
         if (deleteStoredAdRows(*requestManager_, ListModel::kEntityName, ListModel::Key::questionID,
                                ListModel::Key::type1, ad->id))
-            center.post("reload", info);
+            center.post(notification::kReload, info);
     } else if (std::holds_alternative<std::shared_ptr<ArticleModel>>(model_)) {
         if (deleteStoredAdRows(*requestManager_, ArticleModel::kEntityName, ArticleModel::Key::articleID,
                                ArticleModel::Key::type, ad->id))
-            center.post("reload", info);
+            center.post(notification::kReload, info);
     } else {
-        center.post("deleAdModel", info);
+        center.post(notification::kDeleAdModel, info);
     }
     // Then the server; its answer is not read.
     requestManager_->ignoreAdWithADID_BlockHandelSuccess(ad->id, [](bool) {});

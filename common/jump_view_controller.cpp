@@ -1,5 +1,6 @@
 #include "common/jump_view_controller.h"
 
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/user_defaults.h"
@@ -40,7 +41,7 @@ void JumpViewController::viewWillAppear(bool animated) {
 void JumpViewController::webView_didFinishNavigation(WebView& webView, const WebNavigation&) {
     UserDefaults::standard().setObject_forKey(webView.URL(), "urlString");
     if (webView.title() == "修改资料" && !refreshObserver_.active()) {
-        refreshObserver_ = observeForScreen("refreshPersonSetting", weakAs<JumpViewController>(),
+        refreshObserver_ = observeForScreen(notification::kRefreshPersonSetting, weakAs<JumpViewController>(),
                                             WhileScreen::alive, &JumpViewController::refreshPersonSetting);
     }
 }

@@ -1,5 +1,6 @@
 #include "common/personal_center_vc.h"
 
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
@@ -19,9 +20,9 @@ void PersonalCenterVC::viewDidLoad() {
     isRequestJsMethod_ = false;
     webView()->scrollView()->setBounces(false);
     auto weak = weakAs<PersonalCenterVC>();
-    networkObserver_ = observeForScreen("netWorkDidConnect", weak, WhileScreen::alive,
+    networkObserver_ = observeForScreen(notification::kNetWorkDidConnect, weak, WhileScreen::alive,
                                         &PersonalCenterVC::netWorkstatusChangedWithNote);
-    refreshObserver_ = observeForScreen("DonotRequestRefresh", weak, WhileScreen::alive,
+    refreshObserver_ = observeForScreen(notification::kDonotRequestRefresh, weak, WhileScreen::alive,
                                         &PersonalCenterVC::settingIsRefresh);
     loadPage();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/notification_center.h"
 
@@ -90,4 +91,11 @@ template <class Screen, class Handler>
             if (!screenCanAct(self, when)) return;
             callScreenHandler(*self, handler, note);
         });
+}
+
+// The same, keeping the token in the screen's list of observers (`observers_`).
+template <class Screen, class Handler>
+void observeForScreen(std::vector<platform::ObserverToken>& tokens, const std::string& name,
+                      std::weak_ptr<Screen> screen, WhileScreen when, Handler handler) {
+    tokens.push_back(observeForScreen(name, std::move(screen), when, std::move(handler)));
 }

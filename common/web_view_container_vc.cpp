@@ -4,6 +4,7 @@
 
 #include "common/emergency_scene.h"
 #include "common/failure_text.h"
+#include "common/notification_names.h"
 #include "common/photo_cotent_view.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
@@ -236,7 +237,8 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         jumpStoryboardWithIdentifier("circle");
     } else if (name == "receiveFormulaMessage") {
         NotificationCenter::defaultCenter().post(
-            "SendFormulaMessage", {{"formula", NotificationValue(textOf(body, "msg").value_or(""))}});
+            notification::kSendFormulaMessage,
+            {{"formula", NotificationValue(textOf(body, "msg").value_or(""))}});
     } else if (name == "PhotoBrower") {
         const Json* list = member(body, "list");
         if (!list || list->is_null()) return;
@@ -333,11 +335,11 @@ void WebViewContainerVC::backToSettingPersonInfo() {
     while (i < n && stack[i].get() != this) ++i;
     if (i == n) return;
     if (n == 5) {
-        NotificationCenter::defaultCenter().post("refreshPersonSetting");
+        NotificationCenter::defaultCenter().post(notification::kRefreshPersonSetting);
         nav->popViewControllerAnimated(true);
     } else if (i >= 3) {
         nav->popToViewController(stack[i - 3], true);
-        NotificationCenter::defaultCenter().post("refreshPersonSetting");
+        NotificationCenter::defaultCenter().post(notification::kRefreshPersonSetting);
     }
     // Fewer than three screens below this one and not five in all: no screen to go back to.
 }
@@ -459,7 +461,7 @@ void WebViewContainerVC::savaImage(const ImagePtr& image, const BridgeAsk& ask) 
     reply["path"] = imagePath_;
     reply["text"] = base64Encode(data);
     execCallback(ask.frame, ask.callbackId, writeJson(reply, false),
-                 [] { NotificationCenter::defaultCenter().post("DonotRequestRefresh"); });
+                 [] { NotificationCenter::defaultCenter().post(notification::kDonotRequestRefresh); });
 }
 
 void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId,

@@ -6,6 +6,7 @@
 #include "common/custom_back_normal_foot.h"
 #include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/quiet_refresh_header.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
@@ -284,14 +285,16 @@ void CropCircleViewController::jumpToAskQuestionVC() {
 void CropCircleViewController::observeNotifications() {
     std::weak_ptr<CropCircleViewController> weak = weakAs<CropCircleViewController>();
     // `onTop` handlers act only while the feed is the last screen of its stack.
-    auto observe = [&](const char* name, auto handler, WhileScreen when) {
-        observers_.push_back(observeForScreen(name, weak, when, handler));
-    };
-    observe("reload", &CropCircleViewController::reloadCoreData, WhileScreen::alive);
-    observe("jumpToUserInfo", &CropCircleViewController::jumpToUserInfo, WhileScreen::onTop);
-    observe("jumpToQuetionInfo", &CropCircleViewController::jumpToQuetionInfo, WhileScreen::onTop);
-    observe("jumpToAdView", &CropCircleViewController::jumpToAdView, WhileScreen::onTop);
-    observe("changeCropCircle", &CropCircleViewController::changeCropCircle, WhileScreen::onTop);
+    observeForScreen(observers_, notification::kReload, weak, WhileScreen::alive,
+                     &CropCircleViewController::reloadCoreData);
+    observeForScreen(observers_, notification::kJumpToUserInfo, weak, WhileScreen::onTop,
+                     &CropCircleViewController::jumpToUserInfo);
+    observeForScreen(observers_, notification::kJumpToQuetionInfo, weak, WhileScreen::onTop,
+                     &CropCircleViewController::jumpToQuetionInfo);
+    observeForScreen(observers_, notification::kJumpToAdView, weak, WhileScreen::onTop,
+                     &CropCircleViewController::jumpToAdView);
+    observeForScreen(observers_, notification::kChangeCropCircle, weak, WhileScreen::onTop,
+                     &CropCircleViewController::changeCropCircle);
 }
 
 void CropCircleViewController::reloadCoreData(const Notification& note) {

@@ -10,6 +10,7 @@
 #include "common/custom_back_normal_foot.h"
 #include "common/failure_hint.h"
 #include "common/item_btn_view.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "crops/circle_navigation.h"
@@ -82,8 +83,8 @@ void CropDetailVC::initAccess() {
     isShowChrysanthemum_ = true;
     // Drop an advertisement row when one of its cells asks to be removed.
     std::weak_ptr<CropDetailVC> weak = weakAs<CropDetailVC>();
-    deleteObserver_ =
-        observeForScreen(kDeleteCurrentRow, weak, WhileScreen::alive, &CropDetailVC::deleteCurrentItem);
+    deleteObserver_ = observeForScreen(notification::kDeleCurrentRow, weak, WhileScreen::alive,
+                                       &CropDetailVC::deleteCurrentItem);
 }
 
 void CropDetailVC::initView() {

@@ -30,7 +30,6 @@ class CropDetailVC : public ChirdViewController,
                      public platform::CollectionViewDataSource,
                      public platform::CollectionViewDelegateFlowLayout {
   public:
-    static constexpr const char* kDeleteCurrentRow = "deleCurrentRow";
     static constexpr const char* kCropNameKey = "CropName";
     static constexpr const char* kListPath = "/ASHX/ad/ad_Material.ashx";
     static constexpr int kPageSize = 20;

@@ -5,6 +5,7 @@
 #include "messages/message_vc.h"
 
 #include "common/app_links.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "messages/vk_notify_message_view_cell.h"
@@ -67,12 +68,12 @@ void MessageVC::viewDidLoad() {
 
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
     // The tab acts on these whenever it exists, covered by a pushed screen or not.
-    const auto observe = [&](const char* name, auto handler) {
-        observers_.push_back(observeForScreen(name, weak, WhileScreen::alive, handler));
-    };
-    observe("jumpToQuestionInfo", &MessageVC::jumpToQuestionInfo);
-    observe("inputAnAlert", &MessageVC::inputAnAlert);
-    observe("RequestMainVCRefreshData", &MessageVC::reloadData);
+    observeForScreen(observers_, notification::kJumpToQuestionInfo, weak, WhileScreen::alive,
+                     &MessageVC::jumpToQuestionInfo);
+    observeForScreen(observers_, notification::kInputAnAlert, weak, WhileScreen::alive,
+                     &MessageVC::inputAnAlert);
+    observeForScreen(observers_, notification::kRequestMainVCRefreshData, weak, WhileScreen::alive,
+                     &MessageVC::reloadData);
 
     auto manage = BarButtonItem::withTitle("管理");
     manage->setTintColor(Color::white());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/failure_text.h"
+#include "common/notification_names.h"
 #include "common/sized_picture.h"
 #include "messages/message_row_marks.h"
 #include "platform/foundation/date_format.h"
@@ -159,7 +160,8 @@ void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {
 }
 
 void VKNotifyMessageViewCell::onQuestionInfoForNotify(bool isSuccess) {
-    NotificationCenter::defaultCenter().post(isSuccess ? "jumpToQuestionInfo" : "inputAnAlert");
+    NotificationCenter::defaultCenter().post(isSuccess ? notification::kJumpToQuestionInfo
+                                                       : notification::kInputAnAlert);
 }
 
 void VKNotifyMessageViewCell::setSelected(bool selected, bool animated) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/custom_back_normal_foot.h"
+#include "common/notification_names.h"
 #include "common/quiet_refresh_header.h"
 #include "common/toast_helper.h"
 #include "common/vk_ad_small_image_table_view_cell.h"
@@ -459,7 +460,7 @@ double AnswersForQuestion::tableView_heightForRowAtIndexPath(TableView&, const I
 }
 
 void AnswersForQuestion::scrollViewDidScroll(ScrollView&) {
-    NotificationCenter::defaultCenter().post("hiddinMoreView");
+    NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
 }
 
 void AnswersForQuestion::toast(const std::string& text) {

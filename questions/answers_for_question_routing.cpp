@@ -8,6 +8,7 @@
 #include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
@@ -51,30 +52,35 @@ Json jsonOf(const UserInfo& info) {
 void AnswersForQuestion::observeNotifications() {
     if (!observers_.empty()) return;
     const auto weak = weakAs<AnswersForQuestion>();
-    // Whom a handler acts in: every screen of this kind, the one on top, or the one the notification
-    // is for (on top, or showing the cell that sent it).
-    enum class Acts { always, onTop, forThisScreen };
-    auto observe = [&](const char* name, Acts acts, auto handler) {
-        const auto when = acts == Acts::onTop ? WhileScreen::onTop : WhileScreen::alive;
-        observers_.push_back(observeForScreen(
-            name, weak, when, [acts, handler](AnswersForQuestion& self, const Notification& note) {
-                if (acts == Acts::forThisScreen && !self.isForThisScreen(note)) return;
-                callScreenHandler(self, handler, note);
-            }));
+    // Whom a handler acts in: every screen of this kind (`alive`), the one on top (`onTop`), or the
+    // one the notification is for (`forThisScreen`: on top, or showing the cell that sent it).
+    const auto forThisScreen = [](auto handler) {
+        return [handler](AnswersForQuestion& self, const Notification& note) {
+            if (self.isForThisScreen(note)) callScreenHandler(self, handler, note);
+        };
     };
-    observe(Keyboard::kWillChangeFrameNotification, Acts::always,
-            &AnswersForQuestion::keyBoardWillChangeFrame);
-    observe("answer", Acts::forThisScreen, &AnswersForQuestion::answerQuestionWithdic);
-    observe("deleteAnswer", Acts::forThisScreen, &AnswersForQuestion::deleteTableViewRowWithNote);
-    observe("jumpToRedPacket", Acts::onTop, &AnswersForQuestion::jumpToRedPacket);
-    observe("jumpToBinghai", Acts::forThisScreen, &AnswersForQuestion::jumpToBinghai);
-    observe("popSubController", Acts::forThisScreen, &AnswersForQuestion::popSubController);
-    observe("jumpToUserInfoAnswer", Acts::forThisScreen, &AnswersForQuestion::jumpToUserInfoAnswer);
-    observe("SendFormulaMessage", Acts::always, &AnswersForQuestion::SendFormulaMessage);
-    observe("jumpToAdView", Acts::onTop, &AnswersForQuestion::jumpToAdView);
-    observe("inviteExpertToAnswerThisQuestion", Acts::forThisScreen,
-            &AnswersForQuestion::inviteExpertToAnswerThisQuestion);
-    observe("deleAdModel", Acts::onTop, &AnswersForQuestion::deleAdModel);
+    observeForScreen(observers_, Keyboard::kWillChangeFrameNotification, weak, WhileScreen::alive,
+                     &AnswersForQuestion::keyBoardWillChangeFrame);
+    observeForScreen(observers_, notification::kAnswer, weak, WhileScreen::alive,
+                     forThisScreen(&AnswersForQuestion::answerQuestionWithdic));
+    observeForScreen(observers_, notification::kDeleteAnswer, weak, WhileScreen::alive,
+                     forThisScreen(&AnswersForQuestion::deleteTableViewRowWithNote));
+    observeForScreen(observers_, notification::kJumpToRedPacket, weak, WhileScreen::onTop,
+                     &AnswersForQuestion::jumpToRedPacket);
+    observeForScreen(observers_, notification::kJumpToBinghai, weak, WhileScreen::alive,
+                     forThisScreen(&AnswersForQuestion::jumpToBinghai));
+    observeForScreen(observers_, notification::kPopSubController, weak, WhileScreen::alive,
+                     forThisScreen(&AnswersForQuestion::popSubController));
+    observeForScreen(observers_, notification::kJumpToUserInfoAnswer, weak, WhileScreen::alive,
+                     forThisScreen(&AnswersForQuestion::jumpToUserInfoAnswer));
+    observeForScreen(observers_, notification::kSendFormulaMessage, weak, WhileScreen::alive,
+                     &AnswersForQuestion::SendFormulaMessage);
+    observeForScreen(observers_, notification::kJumpToAdView, weak, WhileScreen::onTop,
+                     &AnswersForQuestion::jumpToAdView);
+    observeForScreen(observers_, notification::kInviteExpertToAnswerThisQuestion, weak, WhileScreen::alive,
+                     forThisScreen(&AnswersForQuestion::inviteExpertToAnswerThisQuestion));
+    observeForScreen(observers_, notification::kDeleAdModel, weak, WhileScreen::onTop,
+                     &AnswersForQuestion::deleAdModel);
 }
 
 bool AnswersForQuestion::isForThisScreen(const Notification& note) const {

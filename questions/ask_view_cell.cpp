@@ -1,5 +1,6 @@
 #include "questions/ask_view_cell.h"
 
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/ui/screen.h"
 #include "service/vk_unread_messages_manager.h"
@@ -75,11 +76,11 @@ void AskViewCell::awakeFromNib() {
     // Follow the tab's own switches and the new-question push.
     std::weak_ptr<AskViewCell> weak = weakAs<AskViewCell>();
     selectArtObserver_ =
-        observeForScreen("selectart", weak, WhileScreen::alive, &AskViewCell::selectArticleBTN);
+        observeForScreen(notification::kSelectart, weak, WhileScreen::alive, &AskViewCell::selectArticleBTN);
     selectQtObserver_ =
-        observeForScreen("selectqt", weak, WhileScreen::alive, &AskViewCell::selectQuectionBTN);
-    badgeObserver_ =
-        observeForScreen("showNewQustionBadge", weak, WhileScreen::alive, &AskViewCell::showNewQustionBadge);
+        observeForScreen(notification::kSelectqt, weak, WhileScreen::alive, &AskViewCell::selectQuectionBTN);
+    badgeObserver_ = observeForScreen(notification::kShowNewQustionBadge, weak, WhileScreen::alive,
+                                      &AskViewCell::showNewQustionBadge);
     // The badge shows only while the new-question dot is up.
     questionNewCountBage_->setHidden(
         !VKUnreadMessagesManager::shareUnreadMessageManager()->isShowNewQuestionDote());
@@ -131,5 +132,5 @@ void AskViewCell::zhaoCaiJinBao(Control&) {
 }
 
 void AskViewCell::postNotiFicatonWithString(const std::string& key) {
-    NotificationCenter::defaultCenter().post("askView", {{"key", key}});
+    NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", key}});
 }

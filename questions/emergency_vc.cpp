@@ -7,6 +7,7 @@
 
 #include "articles/article_list_cells.h"
 #include "common/emergency_scene.h"
+#include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
@@ -271,13 +272,13 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
     if (questionORarticle_) {
         auto row = questionRow(indexPath.row);
         if (!row) return;
-        center.post("hiddinMoreView");
+        center.post(notification::kHiddinMoreView);
         const auto kind = row->type1();
         if (!isRowKind(kind) || kind == "expert") return;
         if (isAdvertisementKind(kind)) {
-            center.post("jumpToAdView", {{"ProductName", row->text1().value_or("")},
-                                         {"abs", row->name1().value_or("")},
-                                         {"link", row->adress1().value_or("")}});
+            center.post(notification::kJumpToAdView, {{"ProductName", row->text1().value_or("")},
+                                                      {"abs", row->name1().value_or("")},
+                                                      {"link", row->adress1().value_or("")}});
             return;
         }
         if (row->otherKey1() == kQuestionSendingMark) return toast("问题正在发送，请稍候");
@@ -290,13 +291,13 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
     }
     auto row = articleRow(indexPath.row);
     if (!row) return;
-    center.post("hiddinMoreView");
+    center.post(notification::kHiddinMoreView);
     const auto kind = row->type();
     if (!isRowKind(kind) || kind == "artexpert") return;
     if (isAdvertisementKind(kind)) {
-        center.post("jumpToAdView", {{"ProductName", row->textTitle().value_or("")},
-                                     {"abs", row->textArticle().value_or("")},
-                                     {"link", row->adress().value_or("")}});
+        center.post(notification::kJumpToAdView, {{"ProductName", row->textTitle().value_or("")},
+                                                  {"abs", row->textArticle().value_or("")},
+                                                  {"link", row->adress().value_or("")}});
         return;
     }
     if (row->frompersonID() == "1") return toast("文章正在上传，请稍候！");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/notification_names.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
@@ -123,5 +124,5 @@ void EmergencyVC::scrollViewDidScroll(ScrollView& scrollView) {
             pageControl_->setCurrentPage(static_cast<long>(std::floor(scrollView.contentOffset().x / W)));
         return;
     }
-    NotificationCenter::defaultCenter().post("hiddinMoreView");
+    NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
 }

@@ -7,6 +7,7 @@
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/app_folders.h"
@@ -102,7 +103,7 @@ void EmergencyVC::postQuestion() {
     if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
         scrollToTopPastHeader();
     setQuestionMode(true);
-    NotificationCenter::defaultCenter().post("selectqt");
+    NotificationCenter::defaultCenter().post(notification::kSelectqt);
     startFRCDoreloadData(true);
     // The post; the flag goes at once.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
@@ -127,7 +128,7 @@ void EmergencyVC::postArticle() {
     if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
         scrollToTopPastHeader();
     setQuestionMode(false);
-    NotificationCenter::defaultCenter().post("selectart");
+    NotificationCenter::defaultCenter().post(notification::kSelectart);
     startArticleFRCDoreloadData(true);
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     requestManager_
@@ -176,22 +177,29 @@ void EmergencyVC::observeNotifications() {
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     auto& center = NotificationCenter::defaultCenter();
     // Each handler reaches the tab weakly; `onTop` handlers act only while no screen covers the tab.
-    auto observe = [&](const char* name, auto handler, WhileScreen when) {
-        observers_.push_back(observeForScreen(name, weak, when, handler));
-    };
-    observe("reload", &EmergencyVC::reloadtableView, WhileScreen::alive);
-    observe("askView", &EmergencyVC::askVIewPressWithNote, WhileScreen::alive);
-    observe("changeExpert", &EmergencyVC::changeExpert, WhileScreen::alive);
-    observe("changeArticleExpert", &EmergencyVC::changeArticleExpert, WhileScreen::alive);
-    observe("jumpToUserInfo", &EmergencyVC::jumpToUserInfo, WhileScreen::onTop);
-    observe("share", &EmergencyVC::questShare, WhileScreen::alive);
-    observe("takeThisArt", &EmergencyVC::takeThisArt, WhileScreen::onTop);
-    observe("jumpToEditArticle", &EmergencyVC::jumpToEditArticle, WhileScreen::alive);
-    observe("jumpToQuetionInfo", &EmergencyVC::jumpToQuetionInfo, WhileScreen::onTop);
-    observe("jumpToAdView", &EmergencyVC::jumpToAdView, WhileScreen::onTop);
-    observe("changeCropCircle", &EmergencyVC::changeCropCircle, WhileScreen::onTop);
+    observeForScreen(observers_, notification::kReload, weak, WhileScreen::alive,
+                     &EmergencyVC::reloadtableView);
+    observeForScreen(observers_, notification::kAskView, weak, WhileScreen::alive,
+                     &EmergencyVC::askVIewPressWithNote);
+    observeForScreen(observers_, notification::kChangeExpert, weak, WhileScreen::alive,
+                     &EmergencyVC::changeExpert);
+    observeForScreen(observers_, notification::kChangeArticleExpert, weak, WhileScreen::alive,
+                     &EmergencyVC::changeArticleExpert);
+    observeForScreen(observers_, notification::kJumpToUserInfo, weak, WhileScreen::onTop,
+                     &EmergencyVC::jumpToUserInfo);
+    observeForScreen(observers_, notification::kShare, weak, WhileScreen::alive, &EmergencyVC::questShare);
+    observeForScreen(observers_, notification::kTakeThisArt, weak, WhileScreen::onTop,
+                     &EmergencyVC::takeThisArt);
+    observeForScreen(observers_, notification::kJumpToEditArticle, weak, WhileScreen::alive,
+                     &EmergencyVC::jumpToEditArticle);
+    observeForScreen(observers_, notification::kJumpToQuetionInfo, weak, WhileScreen::onTop,
+                     &EmergencyVC::jumpToQuetionInfo);
+    observeForScreen(observers_, notification::kJumpToAdView, weak, WhileScreen::onTop,
+                     &EmergencyVC::jumpToAdView);
+    observeForScreen(observers_, notification::kChangeCropCircle, weak, WhileScreen::onTop,
+                     &EmergencyVC::changeCropCircle);
     // The list checks the network itself when it loads; a change alone does nothing here.
-    observers_.push_back(center.addObserver("netWorkDidConnect", [](const Notification&) {}));
+    observers_.push_back(center.addObserver(notification::kNetWorkDidConnect, [](const Notification&) {}));
 }
 
 void EmergencyVC::reloadtableView(const Notification& note) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/app_links.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/device/camera.h"
@@ -463,7 +464,7 @@ void VKAskQuetionViewController::afterSending() {
     if (!stack.empty() && stack.front()->className() == "PublishViewController") {
         // Reached from the modal publish menu: the ask tab comes forward and the menu goes.
         if (tabs) View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
-        NotificationCenter::defaultCenter().post("DismissPresentViewController");
+        NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
         return;
     }
     if (tabs && tabs->selectedIndex() != kAskTabIndex) tabs->setSelectedIndex(kAskTabIndex);

@@ -6,6 +6,7 @@
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "common/toast_helper.h"
@@ -128,7 +129,7 @@ void VKExpertListViewCell::invite() {
             auto self = weak.lock();
             if (!self || !isSuccess) return;
             self->showInvited();
-            NotificationCenter::defaultCenter().post("reQuestList");
+            NotificationCenter::defaultCenter().post(notification::kReQuestList);
         }));
 }
 

@@ -1,6 +1,7 @@
 #include "questions/vk_expert_view_cell.h"
 
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "platform/ui/text/font.h"
 #include "service/store_entities.h"
 
@@ -10,7 +11,7 @@ std::shared_ptr<VKExpertViewCell> VKExpertViewCell::create() {
     return platform::View::fromNib<VKExpertViewCell>();
 }
 
-VKExpertViewCell::VKExpertViewCell() : ExpertRowCell(kReuseIdentifier, "changeExpert") {}
+VKExpertViewCell::VKExpertViewCell() : ExpertRowCell(kReuseIdentifier, notification::kChangeExpert) {}
 
 void VKExpertViewCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
     if (!model) return;

@@ -1,6 +1,7 @@
 #include "questions/vk_invit_expert_view_controller.h"
 
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/ui/navigation_controller.h"
@@ -60,7 +61,7 @@ void VKInvitExpertViewController::viewDidLoad() {
     requestExpertList();
     // A successful invitation reloads the active list.
     const auto weak = weakAs<VKInvitExpertViewController>();
-    reQuestListObserver_ = observeForScreen("reQuestList", weak, WhileScreen::alive,
+    reQuestListObserver_ = observeForScreen(notification::kReQuestList, weak, WhileScreen::alive,
                                             &VKInvitExpertViewController::reReQuestList);
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/screen_observer.h"
 #include "common/sized_picture.h"
@@ -218,8 +219,8 @@ void VKProblemAnswerCell::awakeFromNib() {
         if (auto cell = self.lock()) cell->tapblockWitthIndex(index);
     });
     // Scrolling the list closes the moderator panel.
-    hiddinMoreViewObserver_ =
-        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &VKProblemAnswerCell::hiddinMoreView);
+    hiddinMoreViewObserver_ = observeForScreen(notification::kHiddinMoreView, self, WhileScreen::alive,
+                                               &VKProblemAnswerCell::hiddinMoreView);
 
     // The actions the prototype binds.
     using E = platform::ControlEvent;
@@ -351,9 +352,10 @@ void VKProblemAnswerCell::tapblockWitthIndex(int64_t index) {
         for (const TextRange& r : rangesOfString_inString(keywordText(keyword), shown)) {
             if (r.location <= i && r.end() >= i) {
                 NotificationCenter::defaultCenter().post(
-                    "jumpToBinghai", {{"key", platform::storedText(keyword, "keyvalue")},
-                                      {"type", platform::storedText(keyword, "type")},
-                                      {kSenderKey, platform::NotificationValue(sharedAs<View>())}});
+                    notification::kJumpToBinghai,
+                    {{"key", platform::storedText(keyword, "keyvalue")},
+                     {"type", platform::storedText(keyword, "type")},
+                     {kSenderKey, platform::NotificationValue(sharedAs<View>())}});
                 break;
             }
         }

@@ -2,6 +2,7 @@
 // reply, the answerer's page, collect; and the moderator's panel with its three actions.
 
 #include "common/cell_helpers.h"
+#include "common/notification_names.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
@@ -121,7 +122,7 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
     wallet->setToUserName(model_->name);
     wallet->setToUserIconUrlStr(model_->iconStr);
     wallet->setReplyID(model_->answerID);
-    NotificationCenter::defaultCenter().post("jumpToRedPacket");
+    NotificationCenter::defaultCenter().post(notification::kJumpToRedPacket);
 }
 
 void VKProblemAnswerCell::deleteOwnAnswer() {
@@ -146,7 +147,7 @@ void VKProblemAnswerCell::removeDeletedAnswer(long row, const std::optional<std:
                                        {kAnswerIDKey, cell_helpers::text(answerID)}};
             if (auto cell = self.lock())
                 info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
-            NotificationCenter::defaultCenter().post("deleteAnswer", std::move(info));
+            NotificationCenter::defaultCenter().post(notification::kDeleteAnswer, std::move(info));
         });
 }
 
@@ -155,16 +156,17 @@ void VKProblemAnswerCell::removeDeletedAnswer(long row, const std::optional<std:
 void VKProblemAnswerCell::answerHe() {
     if (!model_) return;
     NotificationCenter::defaultCenter().post(
-        "answer", {{"key", cell_helpers::text(model_->personID)},
-                   {"name", cell_helpers::text(model_->name)},
-                   {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
+        notification::kAnswer, {{"key", cell_helpers::text(model_->personID)},
+                                {"name", cell_helpers::text(model_->name)},
+                                {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::jumpToUserInfo() {
     if (!model_) return;
     NotificationCenter::defaultCenter().post(
-        "jumpToUserInfoAnswer", {{"key", cell_helpers::text(model_->personID)},
-                                 {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
+        notification::kJumpToUserInfoAnswer,
+        {{"key", cell_helpers::text(model_->personID)},
+         {kSenderKey, platform::NotificationValue(sharedAs<platform::View>())}});
 }
 
 void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {

@@ -5,6 +5,7 @@
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/sized_picture.h"
 #include "common/toast_helper.h"
@@ -265,17 +266,19 @@ void VKProblemHeaderCell::alertViewClickedButtonAtIndex(AlertView& alert, long i
             auto cell = self.lock();
             if (!cell || !saved) return;
             SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-            cell->post("popSubController");
+            cell->post(notification::kPopSubController);
         });
     });
 }
 
 void VKProblemHeaderCell::solutions() {
-    post("jumpToBinghai", {{"key", formatString("%@", {model_ ? model_->otherKey2() : std::nullopt})}});
+    post(notification::kJumpToBinghai,
+         {{"key", formatString("%@", {model_ ? model_->otherKey2() : std::nullopt})}});
 }
 
 void VKProblemHeaderCell::postJumpToUserInfo() {
-    post("jumpToUserInfoAnswer", {{"key", model_ ? cell_helpers::text(model_->personID1()) : std::string()}});
+    post(notification::kJumpToUserInfoAnswer,
+         {{"key", model_ ? cell_helpers::text(model_->personID1()) : std::string()}});
 }
 
 void VKProblemHeaderCell::touchesEnded(const Touch& touch) {

@@ -6,6 +6,7 @@
 
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/color.h"
@@ -165,8 +166,8 @@ void VKQuestionListCell::setCornerRadiues() {
     words_ = SomeEssentialWords::shareWords();
     user_ = User::shareUserInfo();
     const auto self = weakAs<VKQuestionListCell>();
-    hiddinMoreViewObserver_ =
-        observeForScreen("hiddinMoreView", self, WhileScreen::alive, &VKQuestionListCell::hiddinMoreView);
+    hiddinMoreViewObserver_ = observeForScreen(notification::kHiddinMoreView, self, WhileScreen::alive,
+                                               &VKQuestionListCell::hiddinMoreView);
 }
 
 void VKQuestionListCell::setSelfTag(long tag) {
@@ -366,7 +367,7 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
             cell->isCover_ = doConcern;
             cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
                 personID, doConcern, [](bool saved) {
-                    if (saved) NotificationCenter::defaultCenter().post("reload");
+                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
                 });
         }));
 }
@@ -382,19 +383,20 @@ void VKQuestionListCell::jumpToUserInfo() {
 }
 
 void VKQuestionListCell::postJumpToQuestionInfo() {
-    NotificationCenter::defaultCenter().post("jumpToQuetionInfo", {{"key", std::to_string(tag())}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToQuetionInfo,
+                                             {{"key", std::to_string(tag())}});
 }
 
 void VKQuestionListCell::postJumpToUserInfo() {
     NotificationCenter::defaultCenter().post(
-        "jumpToUserInfo", {{"personID", text(model_ ? model_->personID1() : std::nullopt)}});
+        notification::kJumpToUserInfo, {{"personID", text(model_ ? model_->personID1() : std::nullopt)}});
 }
 
 void VKQuestionListCell::share() {
     if (!model_) return;
-    NotificationCenter::defaultCenter().post("share", {{"questId", text(model_->questionID())},
-                                                       {"cropId", text(model_->cropID())},
-                                                       {"context", text(model_->text1())}});
+    NotificationCenter::defaultCenter().post(notification::kShare, {{"questId", text(model_->questionID())},
+                                                                    {"cropId", text(model_->cropID())},
+                                                                    {"context", text(model_->text1())}});
 }
 
 void VKQuestionListCell::hiddinMoreView() {
@@ -485,7 +487,7 @@ void VKQuestionListCell::managerThisQuestion(long action) {
                             auto cell = self.lock();
                             if (!cell || !saved) return;
                             cell->showToast("操作成功！", true);
-                            NotificationCenter::defaultCenter().post("reload", {{"key", "123"}});
+                            NotificationCenter::defaultCenter().post(notification::kReload, {{"key", "123"}});
                         });
                     cell->closeManagerView();
                 });
@@ -496,7 +498,8 @@ void VKQuestionListCell::managerThisQuestion(long action) {
             break;
         case 3:
             manager_->setNeedChangeQuestionID(questionID);
-            NotificationCenter::defaultCenter().post("changeCropCircle", {{"questionID", text(questionID)}});
+            NotificationCenter::defaultCenter().post(notification::kChangeCropCircle,
+                                                     {{"questionID", text(questionID)}});
             break;
         case 4:
             showAlert("是否删除", "将会永久删除此条问题", kDeleteAlertTag);
@@ -550,7 +553,7 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
                         auto cell = self.lock();
                         if (!cell || !saved) return;
                         cell->showToast("操作成功！", true);
-                        NotificationCenter::defaultCenter().post("reload");
+                        NotificationCenter::defaultCenter().post(notification::kReload);
                         cell->closeManagerView();
                     });
             });
@@ -559,7 +562,7 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
 
 void VKQuestionListCell::finishConfirmedDelete(long tag) {
     showToast("操作成功！", true);
-    NotificationCenter::defaultCenter().post("reload", {{"row", std::to_string(tag)}});
+    NotificationCenter::defaultCenter().post(notification::kReload, {{"row", std::to_string(tag)}});
     closeManagerView();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/identity_badge_colors.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/notification_center.h"
@@ -44,7 +45,7 @@ void VKWantKnowCell::awakeFromNib() {
     wantKnowBTN_->addTarget(weakAs<VKWantKnowCell>(), ControlEvent::TouchUpInside,
                             &VKWantKnowCell::wanToKnowIT);
     const auto weak = weakAs<VKWantKnowCell>();
-    wantObserver_ = observeForScreen(kWantChangedNotification, weak, WhileScreen::alive,
+    wantObserver_ = observeForScreen(notification::kVKWantKnowCellWantDidChange, weak, WhileScreen::alive,
                                      [](VKWantKnowCell& self, const Notification& note) {
                                          if (self.questionID_ && note.text("questionID") == *self.questionID_)
                                              self.showFollowState(note.text("want") == "1");
@@ -82,7 +83,7 @@ void VKWantKnowCell::wanToKnowIT() {
     }
     // The user's own question: invite experts.
     if (isSelfQuestion_ == "-1") {
-        NotificationCenter::defaultCenter().post("inviteExpertToAnswerThisQuestion",
+        NotificationCenter::defaultCenter().post(notification::kInviteExpertToAnswerThisQuestion,
                                                  {{"sender", NotificationValue(sharedAs<View>())}});
         return;
     }
@@ -101,7 +102,8 @@ void VKWantKnowCell::wanToKnowIT() {
             manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, want,
                                                                                           [](bool) {});
             NotificationCenter::defaultCenter().post(
-                kWantChangedNotification, {{"questionID", questionID.value_or("")}, {"want", want}});
+                notification::kVKWantKnowCellWantDidChange,
+                {{"questionID", questionID.value_or("")}, {"want", want}});
         }));
 }
 

@@ -40,11 +40,6 @@ class VKWantKnowCell : public platform::TableViewCell {
 
     void layoutSubviews() override;
 
-    // Posted when the server took a follow or stop of a question: {`questionID`, `want`: "1"
-    // followed, "0" not}. Every row showing that question then shows it, also one built after the
-    // tap (the list reloaded while the request was out).
-    static constexpr const char* kWantChangedNotification = "VKWantKnowCellWantDidChange";
-
   private:
     void showWant(bool followed);
     // The button as the question's follow state says: followed, or not.

@@ -8,6 +8,7 @@
 #include "common/app_links.h"
 #include "common/failure_text.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/some_essential_words_alert.h"
 #include "common/toast_helper.h"
 #include "crops/circle_scenes.h"
@@ -166,7 +167,7 @@ void AppDelegate::addNavAndTabBar() {
             if (!self || !self->isNetworkEnable() || !self->walletBalanceOwed_) return;
             // The wallet could not read its balance after an unconfirmed payment: now it can.
             self->walletBalanceOwed_ = false;
-            NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+            NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
         });
     Reachability::shared().startMonitoring();
 
@@ -180,7 +181,8 @@ void AppDelegate::addNavAndTabBar() {
 bool AppDelegate::isNetworkEnable() {
     // The monitor has just probed the reachability host of the settings; its state is the answer.
     const bool reachable = Reachability::shared().isReachable();
-    NotificationCenter::defaultCenter().post("netWorkDidConnect", {{"connect", reachable ? "1" : "0"}});
+    NotificationCenter::defaultCenter().post(notification::kNetWorkDidConnect,
+                                             {{"connect", reachable ? "1" : "0"}});
     return reachable;
 }
 
@@ -224,8 +226,8 @@ void AppDelegate::handlePush(const std::optional<std::string>& type, const std::
         manager->isShowDote(true);
         manager->setIsShowNewQuestionDote(true);
         auto& center = NotificationCenter::defaultCenter();
-        center.post("showNewQustionBadge");
-        center.post("reload");
+        center.post(notification::kShowNewQustionBadge);
+        center.post(notification::kReload);
         return;
     }
     manager->setUnReadMessageCount(manager->unReadMessageCount() + 1);
@@ -293,7 +295,7 @@ void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Pa
                             if (!self) return;
                             if (paid) {
                                 self->showResultHint("支付成功", "Checkmark");
-                                NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+                                NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
                             } else {
                                 self->showResultHint("支付失败");
                             }
@@ -315,7 +317,7 @@ void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {
     // network is down, once more as soon as it is back.
     showResultHint(std::string(kPaymentNotConfirmed) + failureText(failure, kPaymentNotConfirmedRefused),
                    nullptr, kNotConfirmedHintSeconds);
-    NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+    NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
     if (!HttpService::checkNetworkStatus()) walletBalanceOwed_ = true;
 }
 

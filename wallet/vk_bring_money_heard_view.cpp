@@ -1,6 +1,7 @@
 #include "wallet/vk_bring_money_heard_view.h"
 
 #include "common/failure_text.h"
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/label.h"
@@ -134,5 +135,5 @@ void VKBringMoneyHeardView::requestToRateBoss(Control& sender) {
 }
 
 void VKBringMoneyHeardView::postNotificationWithKey(const std::string& key) {
-    NotificationCenter::defaultCenter().post("VKBringMoney", {{"key", key}});
+    NotificationCenter::defaultCenter().post(notification::kVKBringMoney, {{"key", key}});
 }

@@ -4,6 +4,7 @@
 
 #include "common/app_links.h"
 #include "common/emergency_scene.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/class_registry.h"
@@ -69,7 +70,7 @@ void VKBringMoneyViewController::viewDidLoad() {
     addRegulationClickEventItem();
     // The earning notifications.
     auto weak = weakAs<VKBringMoneyViewController>();
-    bringMoneyObserver_ = observeForScreen("VKBringMoney", weak, WhileScreen::alive,
+    bringMoneyObserver_ = observeForScreen(notification::kVKBringMoney, weak, WhileScreen::alive,
                                            &VKBringMoneyViewController::VKBringMoneyWithNote);
     // The header from its nib.
     heardView_ =

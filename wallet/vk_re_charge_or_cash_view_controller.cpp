@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/emergency_scene.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -43,8 +44,9 @@ void VKReChargeOrCashViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     view()->setBackgroundColor(wallet::pageGrey());
     walletManager_ = VKWalletManager::shareWalletManager();
-    refreshObserver_ = observeForScreen("MyWalletRefreshData", weakAs<VKReChargeOrCashViewController>(),
-                                        WhileScreen::alive, &VKReChargeOrCashViewController::refreshBalance);
+    refreshObserver_ =
+        observeForScreen(notification::kMyWalletRefreshData, weakAs<VKReChargeOrCashViewController>(),
+                         WhileScreen::alive, &VKReChargeOrCashViewController::refreshBalance);
     layOut();
     const ModeTexts texts = modeTexts(walletManager_->ReChargeOrCash());
     setTitle(texts.name);

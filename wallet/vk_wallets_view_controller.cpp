@@ -1,6 +1,7 @@
 #include "wallet/vk_wallets_view_controller.h"
 
 #include "common/emergency_scene.h"
+#include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -55,7 +56,7 @@ const char* const kRules[] = {
 void VKWalletsViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     auto weak = weakAs<VKWalletsViewController>();
-    refreshObserver_ = observeForScreen("MyWalletRefreshData", weak, WhileScreen::alive,
+    refreshObserver_ = observeForScreen(notification::kMyWalletRefreshData, weak, WhileScreen::alive,
                                         &VKWalletsViewController::refreshMyWallet);
     requestManager_ = RequestManager::shareWithMessagesManager();
     walletManager_ = VKWalletManager::shareWalletManager();

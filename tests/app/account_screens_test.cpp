@@ -10,6 +10,7 @@
 #include "app/register_second_vc.h"
 #include "app/register_three_vc.h"
 #include "app/register_view_controller.h"
+#include "common/notification_names.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
@@ -47,7 +48,7 @@ class AccountScreensTest : public AppTest {
         VKUnreadMessagesManager::resetSharedForTesting();
         registerAccountAndPickerScenes();
         refreshes_ = NotificationCenter::defaultCenter().addObserver(
-            "RequestMainVCRefreshData",
+            notification::kRequestMainVCRefreshData,
             [this](const Notification& n) { refreshed.push_back(n.text("isRefresh")); });
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "app/view_controller.h"
 #include "app/yy_cycle_scroll_view.h"
 #include "common/item_btn_view.h"
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
@@ -158,7 +159,7 @@ TEST_F(HomeScreenTest, AfterASignInTheServersCropsReplaceTheStoredRows) {
     home_ = ViewControllerBase::create<ViewController>();
     nav_ = ViewControllerBase::create<NavigationController>(home_);
     home_->loadViewIfNeeded();
-    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData", {{"isRefresh", "YES"}});
+    NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData, {{"isRefresh", "YES"}});
     launch(nav_);
     waitUntil([&] { return !menuPages().empty() && menuPages()[0].size() == 3; });
     EXPECT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"小麦", "番茄", "更多"}}));
@@ -206,9 +207,9 @@ TEST_F(HomeScreenTest, ARefreshOtherThanYesReadsTheStore) {
     signIn("key-1");
     server().setReply(kFavPath, "ufavcrop", favReply(3));
     showHome();
-    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData", {{"isRefresh", "NO"}});
+    NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData, {{"isRefresh", "NO"}});
     EXPECT_EQ(home_->isRefresh(), "NO");
-    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData");
+    NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData);
     EXPECT_FALSE(home_->isRefresh());
     waitUntil([&] { return !menuPages().empty(); });
     EXPECT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"水稻", "玉米", "更多"}}));

@@ -9,6 +9,7 @@
 #include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "common/vk_text_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
@@ -58,7 +59,7 @@ class ArticleEditorTest : public EmergencyTest {
         ClassRegistry::registerClass("LLLocalImageViewController",
                                      [](const Json&) { return ViewControllerBase::create<Plain>(); });
         dismissals_ = NotificationCenter::defaultCenter().addObserver(
-            "DismissPresentViewController", [this](const Notification&) { ++dismissCount_; });
+            notification::kDismissPresentViewController, [this](const Notification&) { ++dismissCount_; });
     }
     void TearDown() override {
         CustomTabBarController::resetSharedForTesting();
@@ -204,7 +205,7 @@ TEST_F(PublishMenuTest, WriteAnArticleAlwaysStartsANewOne) {
 
 TEST_F(PublishMenuTest, TheNotificationDismissesAtOnceAndTheCloseButtonAnimated) {
     openMenu();
-    NotificationCenter::defaultCenter().post("DismissPresentViewController");
+    NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
     EXPECT_FALSE(root_->presentedViewController());
     openMenu();
     ui().tap(

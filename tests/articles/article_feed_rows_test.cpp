@@ -6,6 +6,7 @@
 
 #include "articles/vk_article_expert_cell.h"
 #include "common/ad_browser.h"
+#include "common/notification_names.h"
 #include "common/vk_ad_small_image_table_view_cell.h"
 #include "common/vk_ad_table_view_cell.h"
 #include "platform/foundation/color.h"
@@ -140,7 +141,7 @@ TEST_F(FeedRowsTest, ExpertBadgeAndIdentityNameFollowEachFill) {
 TEST_F(FeedRowsTest, ExpertChangeButtonSlidesOutStaysOpenWhileTheListScrollsAndAsksForAnotherExpert) {
     storeRow(0, expertRow("20045"));
     showRows();
-    PostedNotes posted{"changeArticleExpert"};
+    PostedNotes posted{notification::kChangeArticleExpert};
     auto cell = cellAt<VKArticleExpertCell>(0);
     ASSERT_TRUE(cell);
     const platform::Rect bounds = cell->dlebutton()->bounds();
@@ -154,7 +155,7 @@ TEST_F(FeedRowsTest, ExpertChangeButtonSlidesOutStaysOpenWhileTheListScrollsAndA
     EXPECT_FALSE(cell->dlebutton()->isHidden());
     EXPECT_EQ(cell->dlebutton()->bounds(), bounds);
     // Unlike the article menu, the change button does not close when the list scrolls.
-    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    platform::NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
     EXPECT_FALSE(cell->dlebutton()->isHidden());
     EXPECT_TRUE(posted.all.empty());
 
@@ -166,7 +167,7 @@ TEST_F(FeedRowsTest, ExpertChangeButtonSlidesOutStaysOpenWhileTheListScrollsAndA
 TEST_F(FeedRowsTest, ExpertFollowNeedsALoginThenAnAcceptedFollowAsksOnceForAnotherExpert) {
     storeRow(0, expertRow("20045"));
     showRows();
-    PostedNotes posted{"changeArticleExpert", "jumpToUserInfo"};
+    PostedNotes posted{notification::kChangeArticleExpert, notification::kJumpToUserInfo};
     auto cell = cellAt<VKArticleExpertCell>(0);
     ASSERT_TRUE(cell);
     server().clearRequests();
@@ -180,20 +181,20 @@ TEST_F(FeedRowsTest, ExpertFollowNeedsALoginThenAnAcceptedFollowAsksOnceForAnoth
 
     manager().setUid(std::string("k-501"));
     ui().tap(cell->concernButton());
-    waitUntil([&] { return !posted.named("changeArticleExpert").empty(); });
+    waitUntil([&] { return !posted.named(notification::kChangeArticleExpert).empty(); });
     const auto follows = server().requestsTo("/ashx/sys/sys_concern.ashx", "add");
     ASSERT_EQ(follows.size(), 1u);
     EXPECT_EQ(follows[0].param("ConcemedUserID"), "20045");
     ui().advance(1);
-    EXPECT_EQ(posted.named("changeArticleExpert").size(), 1u);
+    EXPECT_EQ(posted.named(notification::kChangeArticleExpert).size(), 1u);
 
     // Only the avatar opens the expert's page.
     ui().tap(cell->name());
     ui().tap(cell->fans());
-    EXPECT_TRUE(posted.named("jumpToUserInfo").empty());
+    EXPECT_TRUE(posted.named(notification::kJumpToUserInfo).empty());
     ui().tap(cell->icon());
-    ASSERT_EQ(posted.named("jumpToUserInfo").size(), 1u);
-    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo,
+    ASSERT_EQ(posted.named(notification::kJumpToUserInfo).size(), 1u);
+    EXPECT_EQ(posted.named(notification::kJumpToUserInfo)[0].userInfo,
               (std::map<std::string, std::string>{{"personID", "20045"}}));
 }
 
@@ -202,7 +203,7 @@ TEST_F(FeedRowsTest, AFollowTheServerRefusesAsksForNoOtherExpert) {
     server().setDataFolder(dataFolder());
     storeRow(0, expertRow("20045"));
     showRows();
-    PostedNotes posted{"changeArticleExpert"};
+    PostedNotes posted{notification::kChangeArticleExpert};
     manager().setUid(std::string("k-501"));
     auto cell = cellAt<VKArticleExpertCell>(0);
     server().clearRequests();
@@ -287,7 +288,7 @@ TEST_F(FeedRowsTest, AnArticleAdvertisementInRowFourOpensWithRowFour) {
     for (int i = 0; i < 4; ++i) storeRow(i, article("arttext"));
     storeRow(4, adRow("VKAD2", "0090"));
     showRows();
-    PostedNotes posted{"jumpToAdView"};
+    PostedNotes posted{notification::kJumpToAdView};
     auto cell = cellAt<VKADSmallImageTableViewCell>(4);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->tag(), 4);
@@ -302,7 +303,7 @@ TEST_F(FeedRowsTest, AnArticleAdvertisementInRowFourOpensWithRowFour) {
 
 TEST_F(FeedRowsTest, TheTagComesFromTheRowsTypeAndARowlessCellPostsNothing) {
     showRows();
-    PostedNotes posted{"jumpToAdView", "reload", "deleAdModel"};
+    PostedNotes posted{notification::kJumpToAdView, notification::kReload, notification::kDeleAdModel};
     auto cell = VKADTableViewCell::create();
     cell->setTag(7);
     cell->setSelfTag(1005);
@@ -337,7 +338,7 @@ TEST_F(FeedRowsTest, IgnoreButtonSlidesOutAndTheListsScrollOrANewTagHidesIt) {
     ui().advance(0.21);
     EXPECT_FALSE(cell->ignoreButton()->isHidden());
     EXPECT_EQ(cell->ignoreButton()->bounds(), bounds);
-    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    platform::NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
     EXPECT_TRUE(cell->ignoreButton()->isHidden());
 
     openSlide(cell->moreButton());
@@ -353,9 +354,9 @@ TEST_F(FeedRowsTest, IgnoringAnArticleAdvertisementDeletesOnlyAdvertisementRowsW
     showRows();
     server().clearRequests();
     std::vector<size_t> removeRequestsAtReload;
-    PostedNotes posted{"reload", "deleAdModel"};
+    PostedNotes posted{notification::kReload, notification::kDeleAdModel};
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        "reload",
+        notification::kReload,
         [&](const platform::Notification&) { removeRequestsAtReload.push_back(server().requestCount()); });
     auto cell = cellAt<VKADTableViewCell>(0);
     ASSERT_TRUE(cell);
@@ -365,7 +366,7 @@ TEST_F(FeedRowsTest, IgnoringAnArticleAdvertisementDeletesOnlyAdvertisementRowsW
     EXPECT_EQ(storedWith("ArticleModel", "articleID", "90"), 1u);
     EXPECT_EQ(host_->context->executeFetchRequest(platform::FetchRequest("ArticleModel"))->size(), 2u);
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].name, "reload");
+    EXPECT_EQ(posted.all[0].name, notification::kReload);
     EXPECT_EQ(posted.all[0].userInfo,
               (std::map<std::string, std::string>{{"ProductName", "嘧菌酯 25%悬浮剂"},
                                                   {"abs", "番茄早疫病、晚疫病预防治疗一次搞定"},
@@ -382,7 +383,7 @@ TEST_F(FeedRowsTest, IgnoringAnAnswerListAdvertisementTellsItsHostAndTheServerAn
     storeRow(0, adRow("VKAD", "77"));
     showRows();
     server().clearRequests();
-    PostedNotes posted{"reload", "deleAdModel"};
+    PostedNotes posted{notification::kReload, notification::kDeleAdModel};
     auto answerAd = AnswerModel::advertisementFromReply(platform::Json::parse(
         R"({"ID":77,"AdID":12,"ShowType":1,"cover":"","link":"http://127.0.0.1:8080/pages/ad/89.html",)"
         R"("ProductName":"吡蚜酮 25%悬浮剂","abs":"小麦、玉米蚜虫专用，速效持久"})"));
@@ -391,7 +392,7 @@ TEST_F(FeedRowsTest, IgnoringAnAnswerListAdvertisementTellsItsHostAndTheServerAn
     cell->setSelfTag(1003);
     cell->ignore();
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].name, "deleAdModel");
+    EXPECT_EQ(posted.all[0].name, notification::kDeleAdModel);
     EXPECT_EQ(posted.all[0].userInfo,
               (std::map<std::string, std::string>{{"ProductName", "吡蚜酮 25%悬浮剂"},
                                                   {"abs", "小麦、玉米蚜虫专用，速效持久"},
@@ -409,7 +410,7 @@ namespace {
 class FeedRowsOnTabTest : public EmergencyTest {
   protected:
     void switchToArticles() {
-        platform::NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+        platform::NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
         ui().runUntilIdle();
     }
     template <class T>
@@ -436,7 +437,7 @@ TEST_F(FeedRowsOnTabTest, IgnoringAQuestionListAdvertisementKeepsTheQuestionThat
     save();
     showTab();
     ASSERT_TRUE(showsText("霜霉威盐酸盐 72.2%水剂"));
-    PostedNotes posted{"reload"};
+    PostedNotes posted{notification::kReload};
     server().clearRequests();
 
     auto cell = cellAt<VKADSmallImageTableViewCell>(0);

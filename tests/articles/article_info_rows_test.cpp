@@ -6,6 +6,7 @@
 #include "articles/vk_article_anser_table_view_cell.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
+#include "common/notification_names.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/screen.h"
 #include "tests/articles/article_info_fixture.h"
@@ -253,7 +254,7 @@ TEST_F(ArticleRowsTest, AModeratorDeletesACommentAndTheScreenDropsItsRow) {
     auto cell = commentCell(1);
     ASSERT_TRUE(cell);
     ASSERT_FALSE(cell->managerButton()->isHidden());
-    PostedLog deleted({"deleteArticleAnswer"});
+    PostedLog deleted({notification::kDeleteArticleAnswer});
     ui().tap(cell->managerButton());
     ui().pressAlertAction("删除");
     settle();

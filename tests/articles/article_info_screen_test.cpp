@@ -10,6 +10,7 @@
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/feed_ad_cell.h"
+#include "common/notification_names.h"
 #include "platform/store/fetch_request.h"
 #include "platform/wechat/chat_app.h"
 #include "service/answer_model.h"
@@ -221,7 +222,7 @@ TEST_F(ArticleInfoTest, CollectChangesTheScreenOnlyWithTheServersYes) {
     ASSERT_EQ(server().requestsTo(kFavoritesRoute, "add").size(), 1u);
 
     server().setReply(kFavoritesRoute, "add", R"({"code":200})");
-    PostedLog likeNames({"setLikeNames"});
+    PostedLog likeNames({notification::kSetLikeNames});
     screen->actionWithFootViewAction("like");
     settle();
     EXPECT_TRUE(screen->collection());
@@ -252,24 +253,24 @@ TEST_F(ArticleInfoTest, RowNotificationsActOnlyWhileTheScreenIsOnTop) {
     auto cover = platform::ViewControllerBase::create<platform::ViewControllerBase>();
     nav_->pushViewController(cover, false);
     ui().runUntilIdle();
-    center.post("jumpToLookThisPerson", {{"personID", "20031"}});
-    center.post("deleteArticleAnswer", {{"row", "0"}});
+    center.post(notification::kJumpToLookThisPerson, {{"personID", "20031"}});
+    center.post(notification::kDeleteArticleAnswer, {{"row", "0"}});
     EXPECT_EQ(nav_->topViewController(), cover);
     EXPECT_EQ(screen->dataSource().size(), 3u);
 
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
     settle();
-    center.post("deleteArticleAnswer", {{"row", "7"}});
+    center.post(notification::kDeleteArticleAnswer, {{"row", "7"}});
     EXPECT_EQ(screen->dataSource().size(), 3u) << "a row outside the list changes nothing";
-    center.post("deleteArticleAnswer", {{"row", "0"}});
+    center.post(notification::kDeleteArticleAnswer, {{"row", "0"}});
     ASSERT_EQ(screen->dataSource().size(), 2u);
     EXPECT_EQ(platform::storedText(screen->dataSource()[0], "ID"), "5519");
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 2u);
 
-    center.post("jumpToAdView", {{"link", "http://a.b"}});
+    center.post(notification::kJumpToAdView, {{"link", "http://a.b"}});
     EXPECT_EQ(nav_->topViewController(), screen) << "a link of 10 characters opens nothing";
-    center.post("jumpToLookThisPerson", {{"personID", "20031"}});
+    center.post(notification::kJumpToLookThisPerson, {{"personID", "20031"}});
     ASSERT_NE(nav_->topViewController(), screen);
     EXPECT_EQ(nav_->topViewController()->className(), "JumpViewController");
 }
@@ -284,7 +285,7 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     ASSERT_TRUE(ad);
     EXPECT_NE(ad->adTitle()->text().find("嘧菌酯"), std::string::npos);
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.post("deleAdModel", {{"row", "2"}});
+    center.post(notification::kDeleAdModel, {{"row", "2"}});
     EXPECT_TRUE(screen->adArr().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
     // The list shows what is left at once, not an empty screen until it is dragged.
@@ -292,7 +293,7 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y);
     EXPECT_FALSE(table->visibleCells().empty());
     // No advertisement row left: a second one changes nothing.
-    center.post("deleAdModel", {{"row", "2"}});
+    center.post(notification::kDeleAdModel, {{"row", "2"}});
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
 }
 

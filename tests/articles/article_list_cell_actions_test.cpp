@@ -5,6 +5,7 @@
 
 #include "articles/vk_article_image_cell.h"
 #include "articles/vk_article_text_cell.h"
+#include "common/notification_names.h"
 #include "platform/ui/alert_controller.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -63,7 +64,7 @@ TEST_F(ArticleActionsTest, TwoTapsWithinTheSlideLeaveTheMenuOpenAndAThirdClosesI
     // The list's scrolling closes an open menu at once.
     ui().tap(cell->moreButtons());
     ui().advance(0.31);
-    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    platform::NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
     EXPECT_TRUE(cell->moreButtonsView()->isHidden());
 }
 
@@ -80,7 +81,7 @@ TEST_F(ArticleActionsTest, CollectSendsTheFavouriteAddsTheUserAndReloadsThenUnco
     signIn(false);
     storeRow(7, article("arttext", {{"likeNames", "a"}, {"textTitle", "玉米蚜虫防治"}}));
     showRows();
-    PostedNotes posted{"reload"};
+    PostedNotes posted{notification::kReload};
     server().clearRequests();
     auto cell = cellAt<VKArticleTextCell>(0);
     ui().tap(cell->moreButtons());
@@ -139,7 +140,7 @@ TEST_F(ArticleActionsTest, ModeratorRemoveDropsTheRowsAndReloadsOnlyWhenTheServe
                           c.serverTakesIt ? R"({"code":200,"datas":"","messge":"操作成功"})"
                                           : R"({"code":500,"datas":"","messge":"失败"})");
         showRows();
-        PostedNotes posted{"reload"};
+        PostedNotes posted{notification::kReload};
         server().clearRequests();
         auto cell = cellAt<VKArticleTextCell>(3);
         ASSERT_FALSE(cell->concernButton()->isHidden());
@@ -179,7 +180,7 @@ TEST_F(ArticleActionsTest, OwnDeleteAsksThenSendsAndKeepsTheRowWhenRefused) {
     server().setReply("/ashx/news/sys_FriendNews.ashx", "mydel",
                       R"({"code":500,"datas":"","messge":"失败"})");
     showRows();
-    PostedNotes posted{"reload"};
+    PostedNotes posted{notification::kReload};
     auto cell = cellAt<VKArticleImageCell>(0);
     ui().tap(cell->moreButtons());
     ui().advance(0.31);
@@ -201,7 +202,7 @@ TEST_F(ArticleActionsTest, EditOfAConfirmedArticleIsRefusedWithTheVariantsText) 
     storeRow(0, article("arttext", {{"isConcemed", "-1"}, {"confirm", "100"}}));
     storeRow(1, article("arttext", {{"isConcemed", "-1"}, {"confirm", "0"}}));
     showRows();
-    PostedNotes posted{"jumpToEditArticle"};
+    PostedNotes posted{notification::kJumpToEditArticle};
     auto cell = cellAt<VKArticleTextCell>(0);
     cell->editThisArticle();
     EXPECT_TRUE(ui().exists(platform::testing::Query::text("文章已经过系统编辑，无需继续编辑！")));
@@ -220,7 +221,7 @@ TEST_F(ArticleActionsTest, LikeTogglesThroughOneRequestAndStoresTheOppositeOfThe
     int order = 0;
     for (const auto& c : cases) storeRow(order++, article("arttext", {{"isZanCai", c.likedBefore}}));
     showRows();
-    PostedNotes posted{"reload"};
+    PostedNotes posted{notification::kReload};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].likedBefore);
         server().clearRequests();
@@ -262,7 +263,7 @@ TEST_F(ArticleActionsTest, ACollectOrLikeThatFailsSaysWhyAndChangesNothing) {
     signIn(false);
     storeRow(7, article("arttext"));
     showRows();
-    PostedNotes posted{"reload"};
+    PostedNotes posted{notification::kReload};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server().clearReplies();
@@ -289,16 +290,16 @@ TEST_F(ArticleActionsTest, ModeratorDeleteSendsTheTrueDeleteAndReprintAndAvatarP
     storeRow(0, article("arttext"));
     storeRow(1, article("arttext"));
     showRows();
-    PostedNotes posted{"reload", "takeThisArt", "jumpToUserInfo"};
+    PostedNotes posted{notification::kReload, notification::kTakeThisArt, notification::kJumpToUserInfo};
     server().clearRequests();
     auto cell = cellAt<VKArticleTextCell>(1);
     ui().tap(cell->icon());
-    ASSERT_EQ(posted.named("jumpToUserInfo").size(), 1u);
-    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo.at("personID"), "10002");
+    ASSERT_EQ(posted.named(notification::kJumpToUserInfo).size(), 1u);
+    EXPECT_EQ(posted.named(notification::kJumpToUserInfo)[0].userInfo.at("personID"), "10002");
     ui().tap(cell->moreButtons());
     ui().advance(0.31);
     ui().tap(item(cell, 101));
-    EXPECT_EQ(posted.named("takeThisArt").size(), 1u);
+    EXPECT_EQ(posted.named(notification::kTakeThisArt).size(), 1u);
     EXPECT_EQ(manager().articleModel(), host_->rows[1]);
     EXPECT_TRUE(cell->moreButtonsView()->isHidden());
 
@@ -306,11 +307,11 @@ TEST_F(ArticleActionsTest, ModeratorDeleteSendsTheTrueDeleteAndReprintAndAvatarP
     auto alert = shownAlert();
     ASSERT_TRUE(alert);
     alert->pressButtonWithTitle("删除");
-    waitUntil([&] { return !posted.named("reload").empty(); });
+    waitUntil([&] { return !posted.named(notification::kReload).empty(); });
     const auto sent = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "deletetrue");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].param("ID"), "0001");
-    EXPECT_EQ(posted.named("reload")[0].userInfo.at("row"), "201");
+    EXPECT_EQ(posted.named(notification::kReload)[0].userInfo.at("row"), "201");
     EXPECT_EQ(storedArticles("0001"), 0u);
     EXPECT_EQ(storedArticles("0000"), 1u);
 }

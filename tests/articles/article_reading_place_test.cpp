@@ -10,6 +10,7 @@
 #include "articles/article_body_parts.h"
 #include "articles/vk_article_anser_table_view_cell.h"
 #include "articles/vk_article_info_table_view_cell.h"
+#include "common/notification_names.h"
 #include "common/vk_super_text_view.h"
 #include "tests/articles/article_info_fixture.h"
 
@@ -108,13 +109,13 @@ void ArticleReadingPlaceTest::reload(Cause cause) {
             screen_->pressMessage();
             break;
         case Cause::BackFromAPushedPage:
-            center.post("jumpToLookThisPerson", {{"personID", "20031"}});
+            center.post(notification::kJumpToLookThisPerson, {{"personID", "20031"}});
             ui().runUntilIdle();
             ASSERT_NE(nav_->topViewController(), screen_);
             nav_->popViewControllerAnimated(false);
             break;
         case Cause::AdvertisementIgnored:
-            center.post("deleAdModel", {{"row", "2"}});
+            center.post(notification::kDeleAdModel, {{"row", "2"}});
             break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/article_list_ad_pic_text_cell.h"
+#include "common/notification_names.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
 #include "service/wns_utils.h"
@@ -277,7 +278,7 @@ TEST_F(SponsorRowsTest, APanelTapPostsTheRowAndAsksTheServerToDropTheAdvertiseme
 
     std::vector<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platform::View>>> posted;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        "deleCurrentRow", [&](const platform::Notification& n) {
+        notification::kDeleCurrentRow, [&](const platform::Notification& n) {
             posted.emplace_back(n.userInfo.at("CurrentCell").object<platform::View>(),
                                 n.userInfo.at("baseClass").object<platform::View>());
         });

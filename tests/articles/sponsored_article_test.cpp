@@ -13,6 +13,7 @@
 #include "articles/main_article_detail_vc.h"
 #include "common/ad_browser.h"
 #include "common/article_list_ad_big_image_cell.h"
+#include "common/notification_names.h"
 #include "platform/ui/class_registry.h"
 #include "platform/wechat/chat_app.h"
 #include "service/main_thread_entry.h"
@@ -242,10 +243,10 @@ TEST_F(SponsoredArticleTest, TheSponsorBlockGoesOnlyForItsOwnRemoval) {
     ASSERT_TRUE(screen && screen->adView());
     const double full = screen->headView()->frame().height();
     auto list = platform::View::create<platform::TableView>(platform::Rect(0, 0, 10, 10));
-    platform::NotificationCenter::defaultCenter().post("deleCurrentRow", {{"baseClass", list}});
+    platform::NotificationCenter::defaultCenter().post(notification::kDeleCurrentRow, {{"baseClass", list}});
     ui().advance(0.3);
     EXPECT_TRUE(screen->adView());
-    platform::NotificationCenter::defaultCenter().post("deleCurrentRow");
+    platform::NotificationCenter::defaultCenter().post(notification::kDeleCurrentRow);
     ui().advance(0.3);
     EXPECT_FALSE(screen->adView());
     EXPECT_EQ(screen->headView()->frame().height(), full - 276);

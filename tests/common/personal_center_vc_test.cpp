@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "service/vk_unread_messages_manager.h"
@@ -63,7 +64,7 @@ TEST_F(PersonalCenterTest, APictureReplySkipsTheNextNudgeOnly) {
     auto other = ViewControllerBase::create<ViewControllerBase>();
     // The picker covers the page while the picture reply goes out.
     nav_->pushViewController(other, false);
-    NotificationCenter::defaultCenter().post("DonotRequestRefresh");
+    NotificationCenter::defaultCenter().post(notification::kDonotRequestRefresh);
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
     EXPECT_EQ(nudges(), 1u) << "the appearance after the picker sends no nudge";
@@ -80,8 +81,8 @@ TEST_F(PersonalCenterTest, ABridgePushHidesTheTabBarOnlyForThePush) {
     ui().runUntilIdle();
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
     EXPECT_FALSE(circle_->hidesBottomBarWhenPushed());
-    NotificationCenter::defaultCenter().post("netWorkDidConnect", {{"connect", "0"}});
-    NotificationCenter::defaultCenter().post("netWorkDidConnect", {{"connect", "1"}});
+    NotificationCenter::defaultCenter().post(notification::kNetWorkDidConnect, {{"connect", "0"}});
+    NotificationCenter::defaultCenter().post(notification::kNetWorkDidConnect, {{"connect", "1"}});
     EXPECT_EQ(circle_->webView()->requestedURLs().size(), 2u);
 }
 

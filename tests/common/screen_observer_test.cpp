@@ -81,6 +81,24 @@ TEST(ObserveForScreen, ACellOrViewActsWhileAliveWithAHandlerThatTakesNoNote) {
     NotificationCenter::defaultCenter().post("viewObserverNote");
 }
 
+TEST(ObserveForScreen, AScreensListKeepsEachObserverUntilTheListGoes) {
+    auto view = View::create<HearingView>();
+    std::vector<ObserverToken> observers;
+    observeForScreen(observers, "viewObserverNote", std::weak_ptr<HearingView>(view), WhileScreen::alive,
+                     &HearingView::heard);
+    observeForScreen(observers, "viewObserverNote", std::weak_ptr<HearingView>(view), WhileScreen::alive,
+                     &HearingView::heard);
+    EXPECT_THROW(observeForScreen(observers, "viewObserverNote", std::weak_ptr<HearingView>(view),
+                                  WhileScreen::onTop, &HearingView::heard),
+                 std::logic_error);
+    ASSERT_EQ(observers.size(), 2u) << "a refused observer takes no place in the list";
+    NotificationCenter::defaultCenter().post("viewObserverNote");
+    EXPECT_EQ(view->count, 2);
+    observers.clear();
+    NotificationCenter::defaultCenter().post("viewObserverNote");
+    EXPECT_EQ(view->count, 2) << "the list's tokens unregister their observers";
+}
+
 TEST(ObserveForScreen, OnTopIsRefusedForAnObjectWithoutANavigationStack) {
     auto view = View::create<HearingView>();
     const std::weak_ptr<HearingView> weak = view;

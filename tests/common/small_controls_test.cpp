@@ -9,6 +9,7 @@
 #include "common/alert_view_with_block_or_sel.h"
 #include "common/custom_back_normal_foot.h"
 #include "common/del_ad_view.h"
+#include "common/notification_names.h"
 #include "common/some_essential_words_alert.h"
 #include "common/title_view.h"
 #include "platform/foundation/notification_center.h"
@@ -129,8 +130,8 @@ TEST_F(AppTest, DelAdViewTapPostsTheCellAndItsHolderAndAsksTheServerToDropTheAd)
     cell->contentView()->addSubview(panel);
 
     std::vector<std::pair<std::shared_ptr<View>, std::shared_ptr<View>>> posted;
-    auto token =
-        NotificationCenter::defaultCenter().addObserver("deleCurrentRow", [&](const Notification& n) {
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        notification::kDeleCurrentRow, [&](const Notification& n) {
             posted.emplace_back(n.userInfo.at("CurrentCell").object<View>(),
                                 n.userInfo.at("baseClass").object<View>());
         });

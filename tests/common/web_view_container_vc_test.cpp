@@ -4,6 +4,7 @@
 
 #include "common/ad_browser.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/files.h"
@@ -376,7 +377,7 @@ TEST_F(BridgeTest, PictureRequestCropsByTheRatioAndUploadsToItsPath) {
     ui().advance(1);
     bool refreshSuppressed = false;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        "DonotRequestRefresh", [&](const Notification&) { refreshSuppressed = true; });
+        notification::kDonotRequestRefresh, [&](const Notification&) { refreshSuppressed = true; });
     ui().tap(Query::text("选取"));
     ui().advance(1);
     EXPECT_EQ(web_->presentedViewController(), nullptr);
@@ -448,7 +449,7 @@ TEST_F(BridgeTest, UploadSendsNothingWithoutAPicturePickedOnThisScreen) {
 TEST_F(BridgeTest, BackToSettingsPopsThreeScreensOrOneWithFiveOnTheStack) {
     showWebScreen(6);
     int refreshes = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver("refreshPersonSetting",
+    auto token = NotificationCenter::defaultCenter().addObserver(notification::kRefreshPersonSetting,
                                                                  [&](const Notification&) { ++refreshes; });
     post({{"name", "backToSettingPersonInfo"}});
     ASSERT_EQ(nav_->viewControllers().size(), 4u);
@@ -604,7 +605,8 @@ TEST_F(BridgeTest, AnswersThatCarryTextAndTheirSlots) {
 
     std::string formula;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        "SendFormulaMessage", [&](const Notification& n) { formula = n.userInfo.at("formula").text(); });
+        notification::kSendFormulaMessage,
+        [&](const Notification& n) { formula = n.userInfo.at("formula").text(); });
     post({{"name", "receiveFormulaMessage"}, {"msg", "多菌灵 800倍"}});
     EXPECT_EQ(formula, "多菌灵 800倍");
 }

@@ -6,6 +6,7 @@
 
 #include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "crops/circle_scenes.h"
 #include "crops/crop_header_table_view_cell.h"
 #include "crops_fixture.h"
@@ -175,15 +176,15 @@ TEST_F(CropCircleTest, ACircleWithoutQuestionsShowsOnlyTheHeaderRow) {
 
 TEST_F(CropCircleTest, QuestionInfoOpensTheRowsQuestionOnlyWhenTheFeedIsOnTop) {
     open();
-    post("jumpToQuetionInfo", {{"key", "3"}});
+    post(notification::kJumpToQuetionInfo, {{"key", "3"}});
     ASSERT_EQ(top()->className(), "answers");
     EXPECT_EQ(RequestManager::shareWithMessagesManager()->model()->questionID(), "11");
     EXPECT_TRUE(vc_->doReloadData());
     // Covered by another screen, the feed opens nothing.
     const size_t screens = nav()->viewControllers().size();
-    post("jumpToQuetionInfo", {{"key", "1"}});
-    post("changeCropCircle", {{"questionID", "12"}});
-    post("jumpToUserInfo", {{"personID", "7"}});
+    post(notification::kJumpToQuetionInfo, {{"key", "1"}});
+    post(notification::kChangeCropCircle, {{"questionID", "12"}});
+    post(notification::kJumpToUserInfo, {{"personID", "7"}});
     EXPECT_EQ(nav()->viewControllers().size(), screens);
     // Back on the feed: the header row does nothing when tapped.
     nav()->popViewControllerAnimated(false);
@@ -194,7 +195,7 @@ TEST_F(CropCircleTest, QuestionInfoOpensTheRowsQuestionOnlyWhenTheFeedIsOnTop) {
 
 TEST_F(CropCircleTest, PersonPagesCarryTheIdEncodedAndAdvertisementsOpenOnlyWebAddresses) {
     open();
-    post("jumpToUserInfo", {{"personID", "7&x=1"}});
+    post(notification::kJumpToUserInfo, {{"personID", "7&x=1"}});
     auto page = std::dynamic_pointer_cast<JumpViewController>(top());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->htmlAddress(),
@@ -215,7 +216,7 @@ TEST_F(CropCircleTest, PersonPagesCarryTheIdEncodedAndAdvertisementsOpenOnlyWebA
         {"HTTP://ads.example.com/p/2", true},
     };
     for (const auto& c : cases) {
-        post("jumpToAdView", {{"link", c.link}, {"ProductName", "吡蚜酮"}});
+        post(notification::kJumpToAdView, {{"link", c.link}, {"ProductName", "吡蚜酮"}});
         const bool opened = top() != vc_;
         EXPECT_EQ(opened, c.opens) << c.link;
         if (opened) {
@@ -228,7 +229,7 @@ TEST_F(CropCircleTest, PersonPagesCarryTheIdEncodedAndAdvertisementsOpenOnlyWebA
 
 TEST_F(CropCircleTest, MoveOpensTheMoveScreenAndMarksTheFeedForARead) {
     open();
-    post("changeCropCircle", {{"questionID", "12"}});
+    post(notification::kChangeCropCircle, {{"questionID", "12"}});
     EXPECT_EQ(top()->className(), "VKChangeCropCircleViewController");
     EXPECT_TRUE(vc_->doReloadData());
 }
@@ -339,9 +340,9 @@ TEST_F(CropCircleTest, ReloadWithOneKeyReReadsTheStore) {
     row->setTimeText1(std::string("2016-05-13T08:00:00"));
     row->setType1(std::string("text"));
     ASSERT_TRUE(context_->save());
-    post("reload", {{"key", "1"}, {"row", "2"}});
+    post(notification::kReload, {{"key", "1"}, {"row", "2"}});
     EXPECT_EQ(vc_->questions().size(), 3u);
-    post("reload", {{"key", "123"}});
+    post(notification::kReload, {{"key", "123"}});
     ASSERT_EQ(vc_->questions().size(), 4u);
     EXPECT_EQ(vc_->questions()[0]->questionID(), "20");
 }

@@ -11,6 +11,7 @@
 #include "common/custom_back_normal_foot.h"
 #include "common/failure_hint.h"
 #include "common/item_btn_view.h"
+#include "common/notification_names.h"
 #include "crops/crop_page_scenes.h"
 #include "crops/fruit_detail_cell.h"
 #include "crops/fruit_detail_second_cell.h"
@@ -563,11 +564,11 @@ TEST_F(CropDetailVCTest, OnlyAnAdvertisementOfThisListLeavesIt) {
     // A row of another screen's table.
     auto other = View::create<TableView>(Rect(0, 0, 375, 300));
     auto foreign = std::make_shared<TableViewCell>();
-    NotificationCenter::defaultCenter().post("deleCurrentRow",
+    NotificationCenter::defaultCenter().post(notification::kDeleCurrentRow,
                                              {{"CurrentCell", foreign}, {"baseClass", other}});
     // A cell of this table whose holder is no table.
     auto ownCell = rowCell(*vc, 1);
-    NotificationCenter::defaultCenter().post("deleCurrentRow",
+    NotificationCenter::defaultCenter().post(notification::kDeleCurrentRow,
                                              {{"CurrentCell", ownCell}, {"baseClass", View::create<View>()}});
     ui().runUntilIdle();
     EXPECT_EQ(vc->dataSouce().size(), 3u);

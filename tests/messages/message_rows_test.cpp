@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "messages/messages_scenes.h"
 #include "messages/vk_note_message_view_cell.h"
 #include "messages/vk_notify_message_view_cell.h"
@@ -351,9 +352,11 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     server().setReply("ashx/bbs_Card.ashx", "show", R"({"code":"404"})");
     std::vector<std::string> posted;
     auto a = NotificationCenter::defaultCenter().addObserver(
-        "inputAnAlert", [&](const Notification&) { posted.push_back("inputAnAlert"); });
+        notification::kInputAnAlert,
+        [&](const Notification&) { posted.push_back(notification::kInputAnAlert); });
     auto b = NotificationCenter::defaultCenter().addObserver(
-        "jumpToQuestionInfo", [&](const Notification&) { posted.push_back("jumpToQuestionInfo"); });
+        notification::kJumpToQuestionInfo,
+        [&](const Notification&) { posted.push_back(notification::kJumpToQuestionInfo); });
     auto cell = notifyCell();
     auto row = noticeRow();
     row->setQuestionID(std::string("3310"));
@@ -362,16 +365,18 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     cell->questButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
     EXPECT_EQ(manager().cropID(), "4");
     waitUntil([&] { return !posted.empty(); });
-    EXPECT_THAT(posted, ::testing::ElementsAre("inputAnAlert"));
+    EXPECT_THAT(posted, ::testing::ElementsAre(notification::kInputAnAlert));
 }
 
 TEST_F(MessageRowsTest, OnlyAReplyThatSaysSoMeansTheQuestionIsGoneAndAFailureIsSaid) {
     manager().setUid(std::string("k1"));
     std::vector<std::string> posted;
     auto a = NotificationCenter::defaultCenter().addObserver(
-        "inputAnAlert", [&](const Notification&) { posted.push_back("inputAnAlert"); });
+        notification::kInputAnAlert,
+        [&](const Notification&) { posted.push_back(notification::kInputAnAlert); });
     auto b = NotificationCenter::defaultCenter().addObserver(
-        "jumpToQuestionInfo", [&](const Notification&) { posted.push_back("jumpToQuestionInfo"); });
+        notification::kJumpToQuestionInfo,
+        [&](const Notification&) { posted.push_back(notification::kJumpToQuestionInfo); });
     const struct {
         const char* what;
         sampleserver::Reply reply;
@@ -379,8 +384,12 @@ TEST_F(MessageRowsTest, OnlyAReplyThatSaysSoMeansTheQuestionIsGoneAndAFailureIsS
         const char* posted;  // none: nothing opens
         const char* said;    // none: no failure is said
     } cases[] = {
-        {"refused", {200, R"({"code":"404","message":"不存在"})"}, false, "inputAnAlert", nullptr},
-        {"no question", {200, R"({"code":200,"datas":[]})"}, false, "inputAnAlert", nullptr},
+        {"refused",
+         {200, R"({"code":"404","message":"不存在"})"},
+         false,
+         notification::kInputAnAlert,
+         nullptr},
+        {"no question", {200, R"({"code":200,"datas":[]})"}, false, notification::kInputAnAlert, nullptr},
         {"HTTP 500", {500, R"({"code":"404"})"}, false, nullptr, "网络失去连接"},
         {"offline", {200, R"({"code":"404"})"}, true, nullptr, "网络异常！"},
         {"a proxy's page",
@@ -426,9 +435,9 @@ TEST_F(MessageRowsTest, ASecondTapOnTheQuestionBeforeItsAnswerAsksNothingAndOpen
     manager().setUid(std::string("k1"));
     // Each answer of the question request opens a screen: the question, or the alert that it is gone.
     int opened = 0;
-    auto found = NotificationCenter::defaultCenter().addObserver("jumpToQuestionInfo",
+    auto found = NotificationCenter::defaultCenter().addObserver(notification::kJumpToQuestionInfo,
                                                                  [&](const Notification&) { ++opened; });
-    auto gone = NotificationCenter::defaultCenter().addObserver("inputAnAlert",
+    auto gone = NotificationCenter::defaultCenter().addObserver(notification::kInputAnAlert,
                                                                 [&](const Notification&) { ++opened; });
     auto screen = ViewControllerBase::create<ViewControllerBase>();
     launch(screen);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
@@ -205,7 +206,7 @@ TEST_F(MessageVCTest, ANewLoginRefreshesTheListOnScreen) {
     show();
     settle();
     server().clearRequests();
-    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData");
+    NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData);
     ui().runUntilIdle();
     settle();
     EXPECT_EQ(requestsTo("ashx/sys/sys_chat.ashx", "listuser").size(), 1u);
@@ -221,14 +222,14 @@ TEST_F(MessageVCTest, TheQuestionNotificationsReachTheTabUnderAPushedScreenAndNo
     ui().runUntilIdle();
     ASSERT_EQ(nav_->topViewController(), cover);
 
-    NotificationCenter::defaultCenter().post("inputAnAlert");
+    NotificationCenter::defaultCenter().post(notification::kInputAnAlert);
     auto alert = std::dynamic_pointer_cast<AlertController>(vc_->presentedViewController());
     ASSERT_TRUE(alert) << "the tab shows the alert while another screen covers it";
     EXPECT_TRUE(alert->actionWithTitle("所选问题已删除！"));
     alert->actionWithTitle("取消")->press();
     ui().runUntilIdle();
 
-    NotificationCenter::defaultCenter().post("jumpToQuestionInfo");
+    NotificationCenter::defaultCenter().post(notification::kJumpToQuestionInfo);
     ui().runUntilIdle();
     EXPECT_EQ(nav_->topViewController(), answers);
 
@@ -238,9 +239,9 @@ TEST_F(MessageVCTest, TheQuestionNotificationsReachTheTabUnderAPushedScreenAndNo
     nav_.reset();
     launch(ViewControllerBase::create());
     ASSERT_TRUE(gone.expired());
-    NotificationCenter::defaultCenter().post("inputAnAlert");
-    NotificationCenter::defaultCenter().post("jumpToQuestionInfo");
-    NotificationCenter::defaultCenter().post("RequestMainVCRefreshData");
+    NotificationCenter::defaultCenter().post(notification::kInputAnAlert);
+    NotificationCenter::defaultCenter().post(notification::kJumpToQuestionInfo);
+    NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData);
     ui().runUntilIdle();
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common/notification_names.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/text.h"
@@ -248,7 +249,7 @@ TEST_F(AnswerCellsTest, KeywordOccurringThreeTimesIsThreeLinksAndATapAtARunsEndP
         answer("5101", "霜霉病先看叶背，霜霉病多在阴雨后，霜霉病",
                {{"keyword", Json::array({keyword("霜霉病", 305, "zbbh"), keyword("叶背", "88", "wt")})}});
     showAnswers({mildew});
-    Posted posted{"jumpToBinghai"};
+    Posted posted{notification::kJumpToBinghai};
     auto cell = answerCell(0);
     const auto shown = *cell->text()->attributedText();
     EXPECT_EQ(runsWhere(shown, isUnderlined),
@@ -318,7 +319,7 @@ TEST_F(AnswerCellsTest, KeywordsOverlappingInTheTextPostOnceForEachKeyword) {
         answer("5102", "防治霜霉病",
                {{"keyword", Json::array({keyword("霜霉病", "305", "zbbh"), keyword("霜霉", "12", "wt")})}});
     showAnswers({both});
-    Posted posted{"jumpToBinghai"};
+    Posted posted{notification::kJumpToBinghai};
     auto cell = answerCell(0);
     cell->tapblockWitthIndex(3);
     ASSERT_EQ(posted.all.size(), 2u);
@@ -335,7 +336,7 @@ TEST_F(AnswerCellsTest, KeywordObjectsWithoutATextMarkNothingAndNumbersMarkTheir
                      Json{{"keyword", nullptr}}, Json{{"keyword", Json::array({"霜霉病"})}},
                      Json{{"keyword", 305}, {"keyvalue", 9}}, Json("霜霉病")});
     showAnswers({answer("5108", "霜霉病用药305克", {{"keyword", odd}})});
-    Posted posted{"jumpToBinghai"};
+    Posted posted{notification::kJumpToBinghai};
     auto cell = answerCell(0);
     EXPECT_EQ(cell->text()->text(), "霜霉病用药305克");
     EXPECT_EQ(runsWhere(*cell->text()->attributedText(), isTappable), (std::vector<std::string>{"305"}));
@@ -659,12 +660,12 @@ TEST_F(AnswerCellsTest, VoteThatComesBackAfterTheCellShowsAnotherAnswerChangesOn
 TEST_F(AnswerCellsTest, RedPacketHandsTheAnswererToTheWallet) {
     signIn(false);
     showAnswers({answer("5101", "是麦长管蚜。")});
-    Posted posted{"jumpToRedPacket", "deleteAnswer"};
+    Posted posted{notification::kJumpToRedPacket, notification::kDeleteAnswer};
     auto cell = answerCell(0);
     waitUntil([&] { return cell->iconImage() != nullptr; });
     ui().tap(cell->follwBTN());
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].name, "jumpToRedPacket");
+    EXPECT_EQ(posted.all[0].name, notification::kJumpToRedPacket);
     EXPECT_TRUE(posted.all[0].userInfo.empty());
     auto wallet = VKWalletManager::shareWalletManager();
     EXPECT_EQ(wallet->toUserID(), "20001");
@@ -676,7 +677,7 @@ TEST_F(AnswerCellsTest, RedPacketHandsTheAnswererToTheWallet) {
 
 TEST_F(AnswerCellsTest, RedPacketNeedsASignInAndTheCellsOwnButton) {
     showAnswers({answer("5101", "是麦长管蚜。")});
-    Posted posted{"jumpToRedPacket"};
+    Posted posted{notification::kJumpToRedPacket};
     auto cell = answerCell(0);
     ui().tap(cell->follwBTN());
     EXPECT_TRUE(ui().exists(Query::text("未登录")));
@@ -697,7 +698,7 @@ TEST_F(AnswerCellsTest, DeletingTheOwnAnswerSendsItLowersTheCountAndPostsTheRow)
         rows.push_back(
             answer(std::to_string(5101 + i), "回答", {{"user", {{"IsConcemed", i == 3 ? "-1" : "0"}}}}));
     showAnswers(rows);
-    Posted posted{"deleteAnswer", "jumpToRedPacket"};
+    Posted posted{notification::kDeleteAnswer, notification::kJumpToRedPacket};
     server().clearRequests();
 
     auto cell = answerCell(3);
@@ -717,7 +718,7 @@ TEST_F(AnswerCellsTest, DeletingTheOwnAnswerSendsItLowersTheCountAndPostsTheRow)
     EXPECT_EQ(deletes[0].param("CardID"), "1100");
     EXPECT_EQ(fetchRow("1100")->replayCount1(), "3");
     ASSERT_EQ(posted.all.size(), 1u);
-    EXPECT_EQ(posted.all[0].name, "deleteAnswer");
+    EXPECT_EQ(posted.all[0].name, notification::kDeleteAnswer);
     EXPECT_EQ(posted.all[0].userInfo,
               (std::map<std::string, std::string>{{"row", "1003"}, {"answerID", "5104"}}));
 }
@@ -726,7 +727,7 @@ TEST_F(AnswerCellsTest, RefusedDeletionKeepsTheCountAndPostsNothing) {
     signIn(false);
     showQuestion("1100", "4");
     showAnswers({answer("5101", "我的回答", {{"user", {{"IsConcemed", "-1"}}}})});
-    Posted posted{"deleteAnswer"};
+    Posted posted{notification::kDeleteAnswer};
     server().setReply("/ashx/bbs_Card.ashx", "mydelreply", R"({"code":"403"})");
     ui().tap(answerCell(0)->follwBTN());
     ui().pressAlertAction("确认");
@@ -737,14 +738,14 @@ TEST_F(AnswerCellsTest, RefusedDeletionKeepsTheCountAndPostsNothing) {
 
 TEST_F(AnswerCellsTest, ReplyAndTheAvatarPostTheAnswerer) {
     showAnswers({answer("5101", "是麦长管蚜。")});
-    Posted posted{"answer", "jumpToUserInfoAnswer"};
+    Posted posted{notification::kAnswer, notification::kJumpToUserInfoAnswer};
     auto cell = answerCell(0);
     ui().tap(cell->answerBTN());
     ui().tap(cell->icon());
     ASSERT_EQ(posted.all.size(), 2u);
     EXPECT_EQ(posted.all[0].userInfo,
               (std::map<std::string, std::string>{{"key", "20001"}, {"name", "张卫东"}}));
-    EXPECT_EQ(posted.all[1].name, "jumpToUserInfoAnswer");
+    EXPECT_EQ(posted.all[1].name, notification::kJumpToUserInfoAnswer);
     EXPECT_EQ(posted.all[1].userInfo, (std::map<std::string, std::string>{{"key", "20001"}}));
 }
 
@@ -788,7 +789,7 @@ TEST_F(AnswerCellsTest, PanelOpensUnderTheAvatarTogglesAndClosesOnScroll) {
     ui().tap(cell->managerButton());
     EXPECT_FALSE(cell->managerView());
     ui().tap(cell->managerButton());
-    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    platform::NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
     EXPECT_FALSE(cell->managerView());
 }
 
@@ -832,7 +833,7 @@ TEST_F(AnswerCellsTest, RecommendTurnsTheFlagAndModeratorDeleteLowersTheCountAnd
     showQuestion("1100", "2");
     auto author = answer("5101", "一");
     showAnswers({answer("5100", "零"), author});
-    Posted posted{"deleteAnswer"};
+    Posted posted{notification::kDeleteAnswer};
     auto cell = answerCell(1);
     server().clearRequests();
 

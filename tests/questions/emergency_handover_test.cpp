@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/notification_names.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"
@@ -181,8 +182,8 @@ TEST_F(EmergencyHandoverTest, EveryAppearanceTurnsTheModeratorRightsOff) {
 TEST_F(EmergencyHandoverTest, ObserversStayRegisteredOnceWhenTheViewIsReleasedAndLoadedAgain) {
     auto& center = NotificationCenter::defaultCenter();
     showTab();
-    const size_t before = center.observerCount("reload");
-    const size_t askBefore = center.observerCount("askView");
+    const size_t before = center.observerCount(notification::kReload);
+    const size_t askBefore = center.observerCount(notification::kAskView);
     // A screen over the tab: its view leaves the window, and the warning releases it.
     nav_->pushViewController(ViewControllerBase::create<ViewControllerBase>(), false);
     ui().runUntilIdle();
@@ -191,8 +192,8 @@ TEST_F(EmergencyHandoverTest, ObserversStayRegisteredOnceWhenTheViewIsReleasedAn
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
     EXPECT_TRUE(tab_->isViewLoaded());
-    EXPECT_EQ(center.observerCount("reload"), before);
-    EXPECT_EQ(center.observerCount("askView"), askBefore);
+    EXPECT_EQ(center.observerCount(notification::kReload), before);
+    EXPECT_EQ(center.observerCount(notification::kAskView), askBefore);
     waitForGlobalQueue();
 }
 
@@ -229,11 +230,11 @@ TEST_F(EmergencyHandoverTest, PageAddressesEncodeTheirValues) {
 
 TEST_F(EmergencyHandoverTest, AUserPageOpensOnlyWhileTheTabIsOnTop) {
     showTab();
-    NotificationCenter::defaultCenter().post("jumpToUserInfo", {{"personID", "77"}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToUserInfo, {{"personID", "77"}});
     ui().runUntilIdle();
     ASSERT_EQ(nav_->viewControllers().size(), 2u);
     EXPECT_EQ(top()->className(), "JumpViewController");
-    NotificationCenter::defaultCenter().post("jumpToUserInfo", {{"personID", "78"}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToUserInfo, {{"personID", "78"}});
     ui().runUntilIdle();
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ad_browser.h"
+#include "common/notification_names.h"
 #include "platform/ui/tab_bar.h"
 #include "questions/ask_view_cell.h"
 #include "service/question_post_marks.h"
@@ -19,7 +20,7 @@ class EmergencyListTest : public EmergencyTest {
     void tapRow(size_t row) { ui().selectRow(tab_->tableView(), IndexPath(0, row)); }
     // Switches the tab to its articles as the section header's tab does.
     void switchToArticles() {
-        NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+        NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
         ui().runUntilIdle();
     }
 };
@@ -71,7 +72,7 @@ TEST_F(EmergencyListTest, TappingAQuestionHandsItOverAndOpensItsAnswersWithoutTh
     save();
     showTab();
     size_t closed = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver("hiddinMoreView",
+    auto token = NotificationCenter::defaultCenter().addObserver(notification::kHiddinMoreView,
                                                                  [&](const Notification&) { ++closed; });
     tapRow(0);
     EXPECT_EQ(manager().model(), row);
@@ -203,11 +204,11 @@ TEST_F(EmergencyListTest, AQuestionCellsAnswerButtonOpensItsRowOnlyWhileTheTabIs
     insertQuestion("q1", "2026-03-01T08:00:00");
     save();
     showTab();
-    NotificationCenter::defaultCenter().post("jumpToQuetionInfo", {{"key", "1"}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToQuetionInfo, {{"key", "1"}});
     ui().runUntilIdle();
     ASSERT_EQ(nav_->viewControllers().size(), 2u);
     EXPECT_EQ(manager().model()->questionID(), "q1");
-    NotificationCenter::defaultCenter().post("jumpToQuetionInfo", {{"key", "0"}});
+    NotificationCenter::defaultCenter().post(notification::kJumpToQuetionInfo, {{"key", "0"}});
     ui().runUntilIdle();
     EXPECT_EQ(nav_->viewControllers().size(), 2u) << "a screen over the tab: nothing opens";
     EXPECT_EQ(manager().model()->questionID(), "q1");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
 #include "service/some_essential_words.h"
@@ -156,10 +157,10 @@ TEST_F(EmergencyLoadingTest, SwitchingToAListStillLoadingIsRefused) {
     setReachable(true);
     showTab();
     server().holdReplies(true);
-    NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+    NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
     ui().runUntilIdle();
     waitUntil([&] { return tab_->ArticleDidUpLoad(); });
-    NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+    NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
     EXPECT_TRUE(showsText("正在加载，请稍候！"));
     server().holdReplies(false);
     waitUntil([&] { return !tab_->ArticleDidUpLoad(); });
@@ -174,7 +175,7 @@ TEST_F(EmergencyLoadingTest, SwitchingToAnUncachedArticleListWhileScrolledDownSh
     table->setContentOffset(table->maximumContentOffset());
     ASSERT_GE(table->contentOffset().y, tab_->headView()->height()) << "scrolled past the crop strip";
     server().holdReplies(true);
-    NotificationCenter::defaultCenter().post("askView", {{"key", "article"}});
+    NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
     ui().runUntilIdle();
     // No article cached yet: the short list brings the offset back, so the strip and the list's
     // header show while the first page loads.
@@ -186,7 +187,7 @@ TEST_F(EmergencyLoadingTest, SwitchingToAnUncachedArticleListWhileScrolledDownSh
 
 TEST_F(EmergencyLoadingTest, TheThirdTabOpensTheEarningArticlesWithoutSwitching) {
     showTab();
-    NotificationCenter::defaultCenter().post("askView", {{"key", "BingMoney"}});
+    NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "BingMoney"}});
     ui().runUntilIdle();
     EXPECT_EQ(top()->storyboardIdentifier(), "BringMoney");
     EXPECT_TRUE(tab_->questionORarticle());

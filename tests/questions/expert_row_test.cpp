@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "platform/ui/screen.h"
 #include "questions/vk_expert_view_cell.h"
 #include "tests/questions/question_cells_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(QuestionCellsTest, ExpertRowBadgeByCodeAndAReusedRowShowsWhatAnEarlierRow
 TEST_F(QuestionCellsTest, MoreButtonSlidesTheChangeButtonOutWhichAsksForAnotherExpert) {
     storeRow(0, expertRow("20001"));
     showRows();
-    Posted posted{"changeExpert"};
+    Posted posted{notification::kChangeExpert};
     auto cell = cellAt<VKExpertViewCell>(0);
     ASSERT_TRUE(cell);
     const platform::Rect bounds = cell->dlebutton()->bounds();
@@ -111,7 +112,7 @@ TEST_F(QuestionCellsTest, MoreButtonSlidesTheChangeButtonOutWhichAsksForAnotherE
 TEST_F(QuestionCellsTest, ExpertFollowAsksForTheNextExpertAndTheAvatarOpensTheExpert) {
     storeRow(0, expertRow("20001"));
     showRows();
-    Posted posted{"changeExpert", "jumpToUserInfo"};
+    Posted posted{notification::kChangeExpert, notification::kJumpToUserInfo};
     auto cell = cellAt<VKExpertViewCell>(0);
     ASSERT_TRUE(cell);
     server().clearRequests();
@@ -122,14 +123,14 @@ TEST_F(QuestionCellsTest, ExpertFollowAsksForTheNextExpertAndTheAvatarOpensTheEx
 
     manager().setUid("k-501");
     ui().tap(cell->concernButton());
-    waitUntil([&] { return !posted.named("changeExpert").empty(); });
+    waitUntil([&] { return !posted.named(notification::kChangeExpert).empty(); });
     const auto follows = server().requestsTo("/ashx/sys/sys_concern.ashx", "add");
     ASSERT_EQ(follows.size(), 1u);
     EXPECT_EQ(follows[0].param("ConcemedUserID"), "20001");
 
     ui().advance(1);  // the toast is gone
     ui().tap(cell->icon());
-    ASSERT_EQ(posted.named("jumpToUserInfo").size(), 1u);
-    EXPECT_EQ(posted.named("jumpToUserInfo")[0].userInfo,
+    ASSERT_EQ(posted.named(notification::kJumpToUserInfo).size(), 1u);
+    EXPECT_EQ(posted.named(notification::kJumpToUserInfo)[0].userInfo,
               (std::map<std::string, std::string>{{"personID", "20001"}}));
 }

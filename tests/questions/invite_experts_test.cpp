@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/vk_expert_list_view_cell.h"
 #include "questions/vk_invit_expert_view_controller.h"
@@ -234,7 +235,7 @@ TEST_F(InviteExpertsTest, TheTabsSwitchListsAndColours) {
     EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
 
     // An invitation from the followed tab reloads that tab's list.
-    NotificationCenter::defaultCenter().post("reQuestList");
+    NotificationCenter::defaultCenter().post(notification::kReQuestList);
     settle();
     EXPECT_EQ(server().requestsTo("/ashx/sys/sys_concern.ashx", "myexpert").size(), 2u);
     EXPECT_EQ(server().requestsTo(kCard, "expert").size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "platform/ui/refresh_footer.h"
 #include "service/some_essential_words.h"
 #include "tests/questions/question_detail_fixture.h"
@@ -258,7 +259,7 @@ TEST_F(QuestionDetailLoadingTest, LeavingWritesTheCountIntoItsOwnRowEvenWhenAnot
     EXPECT_EQ(server().requestsTo(kCard, "replylist").back().param("ID"), "1101");
     EXPECT_EQ(manager().model(), second) << "the hand-over is put back";
 
-    platform::NotificationCenter::defaultCenter().post("deleteAnswer", {{"row", "1000"}});
+    platform::NotificationCenter::defaultCenter().post(notification::kDeleteAnswer, {{"row", "1000"}});
     EXPECT_EQ(two->answerCount(), 2u);
     EXPECT_EQ(one->answerCount(), 3u) << "only the screen on top removes a row";
     nav_->popViewControllerAnimated(false);

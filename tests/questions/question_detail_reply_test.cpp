@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "common/vk_super_text_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
@@ -96,7 +97,7 @@ TEST_F(QuestionDetailReplyTest, AReplyToAnAnswererShowsAtOnceAndSendsTheForm) {
     auto detail = openSignedIn();
     manager().locationManager()->setCounty(std::string("寿光"));
     ASSERT_EQ(detail->array().back()->type, "VKAD");
-    NotificationCenter::defaultCenter().post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    NotificationCenter::defaultCenter().post(notification::kAnswer, {{"key", "20001"}, {"name", "张卫东"}});
     ASSERT_TRUE(detail->textView()->isEditing());
     EXPECT_EQ(detail->toUserID(), "20001");
     type(detail, "谢谢，\n 明天就去打药");
@@ -148,7 +149,7 @@ TEST_F(QuestionDetailReplyTest, AReplyToTheQuestionGoesToNobody) {
 
 TEST_F(QuestionDetailReplyTest, AReplyThatFailsGivesTheTextBack) {
     auto detail = openSignedIn();
-    NotificationCenter::defaultCenter().post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    NotificationCenter::defaultCenter().post(notification::kAnswer, {{"key", "20001"}, {"name", "张卫东"}});
     type(detail, "药名是什么？");
     server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
     ui().tap(detail->pressBtn());
@@ -192,7 +193,7 @@ TEST_F(QuestionDetailReplyTest, AFailedReplyWhoseReloadFailsTooLeavesNoRowAndNoR
 TEST_F(QuestionDetailReplyTest, AReplyRefusedAfterTheUserLeftIsSaidAndItsTextWaitsInThatQuestionsBar) {
     auto detail = openSignedIn();
     const auto question = manager().model();
-    NotificationCenter::defaultCenter().post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    NotificationCenter::defaultCenter().post(notification::kAnswer, {{"key", "20001"}, {"name", "张卫东"}});
     type(detail, "药名是什么？");
     server().setReply(kCard, "reply", R"({"code":"500","messge":"发布失败"})");
     server().holdReplies(true);
@@ -300,7 +301,8 @@ TEST_F(QuestionDetailReplyTest, TheMoreButtonSwapsThePanelInAndOut) {
 TEST_F(QuestionDetailReplyTest, TheFormulaJoinsTheText) {
     auto detail = openSignedIn();
     type(detail, "用");
-    NotificationCenter::defaultCenter().post("SendFormulaMessage", {{"formula", "【配方：霜霉威600倍】"}});
+    NotificationCenter::defaultCenter().post(notification::kSendFormulaMessage,
+                                             {{"formula", "【配方：霜霉威600倍】"}});
     EXPECT_EQ(detail->textView()->text(), "用【配方：霜霉威600倍】");
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/ad_browser.h"
 #include "common/jump_view_controller.h"
+#include "common/notification_names.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/small_controls.h"
 #include "platform/ui/storyboard.h"
@@ -54,7 +55,7 @@ TEST_F(QuestionDetailRoutingTest, DeleteAnswerRemovesTheRowAndReloadsHalfASecond
     auto detail = openWithAnswers(4);
     ASSERT_EQ(detail->array().size(), 5u);
     const auto third = detail->array()[2];
-    post("deleteAnswer", {{"row", "1002"}});
+    post(notification::kDeleteAnswer, {{"row", "1002"}});
     ASSERT_EQ(detail->array().size(), 4u);
     EXPECT_NE(detail->array()[2], third);
     EXPECT_EQ(detail->tableView()->lastRowAnimation(), TableViewRowAnimation::Left);
@@ -72,12 +73,12 @@ TEST_F(QuestionDetailRoutingTest, DeleteAnswerRemovesTheRowAndReloadsHalfASecond
 TEST_F(QuestionDetailRoutingTest, RowsOutOfRangeOnlyReload) {
     auto detail = openWithAnswers(2);
     for (const char* row : {"0", "999", "1003", "x"}) {
-        post("deleteAnswer", {{"row", row}});
+        post(notification::kDeleteAnswer, {{"row", row}});
         EXPECT_EQ(detail->array().size(), 3u) << row;
     }
-    post("deleAdModel", {{"row", "3"}, {"link", ""}});
+    post(notification::kDeleAdModel, {{"row", "3"}, {"link", ""}});
     EXPECT_EQ(detail->array().size(), 3u);
-    post("deleAdModel", {{"row", "2"}, {"link", ""}});
+    post(notification::kDeleAdModel, {{"row", "2"}, {"link", ""}});
     ASSERT_EQ(detail->array().size(), 2u);
     EXPECT_EQ(detail->array().back()->type, "problem");
 }
@@ -99,34 +100,34 @@ TEST_F(QuestionDetailRoutingTest, PagesOfDiseasesQuestionsAndPeopleAreEncoded) {
     };
     auto detail = openWithAnswers(1);
     for (const auto& c : cases) {
-        post("jumpToBinghai", c.info);
+        post(notification::kJumpToBinghai, c.info);
         EXPECT_EQ(pageOnTop(), c.page);
         EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
         nav_->popViewControllerAnimated(false);
         ui().runUntilIdle();
     }
-    post("jumpToUserInfoAnswer", {{"key", "200 01&a"}});
+    post(notification::kJumpToUserInfoAnswer, {{"key", "200 01&a"}});
     EXPECT_EQ(pageOnTop(), p + "/user/other-person-msg.html?userId=200%2001%26a");
 }
 
 TEST_F(QuestionDetailRoutingTest, AdvertisementsAndTheRedPacketOpenOnlyFromTheScreenOnTop) {
     auto detail = openWithAnswers(1);
-    post("jumpToAdView",
+    post(notification::kJumpToAdView,
          {{"link", "http://a.c"}, {"ProductName", "霜霉威"}, {"abs", "防治霜霉"}, {"row", "1"}});
     EXPECT_EQ(top(), detail) << "a link shorter than 11 characters opens nothing";
-    post("jumpToAdView",
+    post(notification::kJumpToAdView,
          {{"link", "http://127.0.0.1/pages/ad/90.html"}, {"ProductName", "霜霉威"}, {"row", "1"}});
     auto browser = std::dynamic_pointer_cast<AdBrowser>(top());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->htmlString(), "http://127.0.0.1/pages/ad/90.html");
     // Covered by the browser, the screen opens nothing more.
-    post("jumpToAdView", {{"link", "http://127.0.0.1/pages/ad/91.html"}});
-    post("jumpToRedPacket");
+    post(notification::kJumpToAdView, {{"link", "http://127.0.0.1/pages/ad/91.html"}});
+    post(notification::kJumpToRedPacket);
     EXPECT_EQ(top(), browser);
     EXPECT_EQ(nav_->viewControllers().size(), 3u);
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
-    post("jumpToRedPacket");
+    post(notification::kJumpToRedPacket);
     EXPECT_EQ(top()->storyboardIdentifier(), "redPacket");
 }
 
@@ -153,38 +154,39 @@ TEST_F(QuestionDetailRoutingTest, TwoStackedScreensNeverBothAct) {
     ASSERT_EQ(lower->array().size(), 4u);
 
     // Without a sender: the screen on top.
-    post("deleteAnswer", {{"row", "1000"}});
+    post(notification::kDeleteAnswer, {{"row", "1000"}});
     EXPECT_EQ(upper->array().size(), 2u);
     EXPECT_EQ(lower->array().size(), 4u);
 
     // Sent by a cell of the lower screen: the lower screen, although covered.
     auto lowerCell = lower->tableView()->cellForRowAtIndexPath(IndexPath{1, 0});
     ASSERT_TRUE(lowerCell);
-    post("deleteAnswer", {{"row", "1001"}, {"sender", NotificationValue(lowerCell->sharedAs<View>())}});
+    post(notification::kDeleteAnswer,
+         {{"row", "1001"}, {"sender", NotificationValue(lowerCell->sharedAs<View>())}});
     EXPECT_EQ(lower->array().size(), 3u);
     EXPECT_EQ(upper->array().size(), 2u);
 
-    post("answer", {{"key", "20001"}, {"name", "张卫东"}});
+    post(notification::kAnswer, {{"key", "20001"}, {"name", "张卫东"}});
     EXPECT_EQ(upper->toUserID(), "20001");
     EXPECT_EQ(lower->toUserID(), "");
 
-    post("jumpToBinghai", {{"key", "5&1"}});
+    post(notification::kJumpToBinghai, {{"key", "5&1"}});
     EXPECT_EQ(nav_->viewControllers().size(), 4u) << "one page, not one per screen";
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
-    post("jumpToUserInfoAnswer", {{"key", "1"}});
+    post(notification::kJumpToUserInfoAnswer, {{"key", "1"}});
     EXPECT_EQ(nav_->viewControllers().size(), 4u);
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
 
-    post("inviteExpertToAnswerThisQuestion");
+    post(notification::kInviteExpertToAnswerThisQuestion);
     EXPECT_EQ(nav_->viewControllers().size(), 4u);
     EXPECT_EQ(top()->storyboardIdentifier(), "expertVC");
     EXPECT_EQ(manager().model(), upper->question().model());
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
 
-    post("popSubController");
+    post(notification::kPopSubController);
     ui().advance(1);
     EXPECT_EQ(nav_->viewControllers().size(), 2u) << "one screen pops, not both";
     EXPECT_EQ(top(), lower);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/notification_names.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
@@ -428,7 +429,7 @@ TEST_F(QuestionCellsTest, FollowSendsTheRequestMarksEveryRowOfThePersonAndReload
     storeRow(1, question("2", "text", "10001"));
     storeRow(2, question("3", "text", "30001"));
     showRows();
-    Posted posted{"reload"};
+    Posted posted{notification::kReload};
     server().clearRequests();
 
     auto cell = cellAt<VKTextViewCell>(0);
@@ -460,7 +461,7 @@ TEST_F(QuestionCellsTest, FollowSendsTheRequestMarksEveryRowOfThePersonAndReload
 TEST_F(QuestionCellsTest, RefusedFollowChangesNothingAndSignedOutFollowSendsNothing) {
     storeRow(0, question("1", "text"));
     showRows();
-    Posted posted{"reload"};
+    Posted posted{notification::kReload};
     auto cell = cellAt<VKTextViewCell>(0);
     ASSERT_TRUE(cell);
     server().clearRequests();
@@ -484,7 +485,7 @@ TEST_F(QuestionCellsTest, AnswerButtonsOpenTheRowAndTheAvatarOpensTheAsker) {
     for (int i = 0; i < 8; ++i)
         storeRow(i, question(std::to_string(100 + i), i == 7 ? "image" : "text", "2000" + std::to_string(i)));
     showRows();
-    Posted posted{"jumpToQuetionInfo", "jumpToUserInfo", "share"};
+    Posted posted{notification::kJumpToQuetionInfo, notification::kJumpToUserInfo, notification::kShare};
     auto cell = cellAt<VKImageViewCell>(7);
     ASSERT_TRUE(cell);
     ui().tap(cell->myAnswerBTN());
@@ -493,7 +494,7 @@ TEST_F(QuestionCellsTest, AnswerButtonsOpenTheRowAndTheAvatarOpensTheAsker) {
     ui().tap(cell->shareBTN());
     ASSERT_EQ(posted.all.size(), 4u);
     for (int i : {0, 1}) {
-        EXPECT_EQ(posted.all[i].name, "jumpToQuetionInfo");
+        EXPECT_EQ(posted.all[i].name, notification::kJumpToQuetionInfo);
         EXPECT_EQ(posted.all[i].userInfo, (std::map<std::string, std::string>{{"key", "7"}}));
     }
     EXPECT_EQ(posted.all[2].userInfo, (std::map<std::string, std::string>{{"personID", "20007"}}));
@@ -530,7 +531,7 @@ TEST_F(QuestionCellsTest, MenuListsTheEntriesOfTheModeratorsRightsInOrder) {
     EXPECT_EQ(stripTitles(*pinned->managerView()),
               (std::vector<std::string>{"取消置顶", "移除", "移帖", "删帖", "取消禁言"}));
     // Scrolling the list closes it.
-    platform::NotificationCenter::defaultCenter().post("hiddinMoreView");
+    platform::NotificationCenter::defaultCenter().post(notification::kHiddinMoreView);
     EXPECT_FALSE(pinned->managerView());
 
     // Only the delete and silence rights: two entries, each on the action it names.
@@ -558,7 +559,7 @@ TEST_F(QuestionCellsTest, ConfirmedDeleteRemovesTheRowsShowsSuccessAndReloadsWit
     storeRow(0, question("1", "text"));
     storeRow(1, question("1096", "text"));
     showRows();
-    Posted posted{"reload"};
+    Posted posted{notification::kReload};
     auto cell = cellAt<VKTextViewCell>(1);
     ASSERT_TRUE(cell);
     server().clearRequests();
@@ -591,7 +592,7 @@ TEST_F(QuestionCellsTest, RefusedDeleteShowsNothingAndKeepsTheRow) {
     signIn(true);
     storeRow(0, question("1096", "text"));
     showRows();
-    Posted posted{"reload"};
+    Posted posted{notification::kReload};
     server().setReply("/ashx/bbs_Card.ashx", "delete", R"({"code":"403"})");
     auto cell = cellAt<VKTextViewCell>(0);
     ui().tap(cell->managerButton());
@@ -609,7 +610,7 @@ TEST_F(QuestionCellsTest, PinStoresTheFlagAndReloadsAndUnpinStoresZero) {
     storeRow(0, question("1101", "text"));
     storeRow(1, with(question("1100", "text"), {{"contenKey1", "1"}}));
     showRows();
-    Posted posted{"reload"};
+    Posted posted{notification::kReload};
     auto cell = cellAt<VKTextViewCell>(0);
     ui().tap(cell->managerButton());
     ui().tap(Query::text("置顶"));
@@ -634,24 +635,24 @@ TEST_F(QuestionCellsTest, SilenceMarksEveryRowOfThePersonAndMoveHandsOverTheQues
     storeRow(0, question("1", "text", "10005"));
     storeRow(1, question("2", "text", "10005"));
     showRows();
-    Posted posted{"reload", "changeCropCircle"};
+    Posted posted{notification::kReload, notification::kChangeCropCircle};
     auto cell = cellAt<VKTextViewCell>(0);
     ui().tap(cell->managerButton());
     ui().tap(Query::text("禁言"));
     ui().tap(Query::text("确认"));
-    waitUntil([&] { return !posted.named("reload").empty(); });
+    waitUntil([&] { return !posted.named(notification::kReload).empty(); });
     const auto silences = server().requestsTo("/ashx/bbs_Card.ashx", "setforbid");
     ASSERT_EQ(silences.size(), 1u);
     EXPECT_EQ(silences[0].param("UserID"), "10005");
     EXPECT_EQ(silences[0].param("ForbidFlag"), "1");
     EXPECT_EQ(fetchRow("2")->attribute1(), "1");
-    EXPECT_TRUE(posted.named("reload")[0].userInfo.empty());
+    EXPECT_TRUE(posted.named(notification::kReload)[0].userInfo.empty());
 
     ui().tap(cell->managerButton());
     ui().tap(Query::text("移帖"));
     EXPECT_EQ(manager().needChangeQuestionID(), "1");
-    ASSERT_EQ(posted.named("changeCropCircle").size(), 1u);
-    EXPECT_EQ(posted.named("changeCropCircle")[0].userInfo,
+    ASSERT_EQ(posted.named(notification::kChangeCropCircle).size(), 1u);
+    EXPECT_EQ(posted.named(notification::kChangeCropCircle)[0].userInfo,
               (std::map<std::string, std::string>{{"questionID", "1"}}));
     EXPECT_TRUE(cell->managerView());
 }

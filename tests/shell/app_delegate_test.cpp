@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "common/app_links.h"
+#include "common/notification_names.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/settings.h"
@@ -177,14 +178,14 @@ TEST_F(AppDelegateTest, EachPushKindLightsItsDotAndRaisesItsCounterAndTheTotals)
 
 TEST_F(AppDelegateTest, ANewQuestionPushShowsTheTabBarDotAndPostsBadgeThenReloadOnly) {
     launch();
-    recordPosts("showNewQustionBadge");
-    recordPosts("reload");
+    recordPosts(notification::kShowNewQustionBadge);
+    recordPosts(notification::kReload);
     auto bar = std::dynamic_pointer_cast<ZTTabBar>(tabs()->tabBar());
     ASSERT_TRUE(bar->doteLabel()->isHidden());
     push(R"({"type":"1001"})");
     EXPECT_FALSE(bar->doteLabel()->isHidden());
     EXPECT_TRUE(unread().isShowNewQuestionDote());
-    EXPECT_EQ(posts(), (std::vector<std::string>{"showNewQustionBadge", "reload"}));
+    EXPECT_EQ(posts(), (std::vector<std::string>{notification::kShowNewQustionBadge, notification::kReload}));
     EXPECT_EQ(unread().unReadMessageCount(), 0);
     EXPECT_EQ(badge(2), std::nullopt);
     EXPECT_EQ(iconBadge(), 0);
@@ -204,11 +205,11 @@ TEST_F(AppDelegateTest, APaymentTheServerConfirmsShowsSuccessAndRefreshesTheWall
     server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
     launch();
     paymentUnderWay();
-    recordPosts("MyWalletRefreshData");
+    recordPosts(notification::kMyWalletRefreshData);
     openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
     waitUntil([&] { return !posts().empty(); });
     EXPECT_EQ(toastText(), "支付成功");
-    EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"});
+    EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
     auto checks = server().requestsTo(kOrder, "ckcc");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].param("paySN"), "CZ201605120001");
@@ -411,7 +412,7 @@ TEST_F(AppDelegateTest, APaymentHandedOverBeforeAKillIsAnsweredOnceOnTheNextLaun
         UserDefaults::standard().setObject_forKey(std::string("CZ201605120002"), "paySN");
         // The phone kills the app while the user pays in the chat app; the result opens a new launch.
         relaunch();
-        recordPosts("MyWalletRefreshData");
+        recordPosts(notification::kMyWalletRefreshData);
         openChatResult(ChatResponse::pay(c.code));
         ASSERT_TRUE(runUntil([&] { return ordersSent(c.action) == 1; }));
         const auto sent = server().requestsTo(kOrder, c.action).front();
@@ -419,7 +420,7 @@ TEST_F(AppDelegateTest, APaymentHandedOverBeforeAKillIsAnsweredOnceOnTheNextLaun
             << "the order the chat app was paying";
         if (c.code == ChatAppErrorCode::Success) {
             waitUntil([&] { return !posts().empty(); });
-            EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"});
+            EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
         }
         EXPECT_EQ(toastText(), c.toast);
         ui().advance(1.5);
@@ -454,11 +455,12 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
         server().setReply(kOrder, "ckcc", c.check);
         launch();
         paymentUnderWay();
-        recordPosts("MyWalletRefreshData");
+        recordPosts(notification::kMyWalletRefreshData);
         if (c.offline) goOffline(true);
         openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
         waitUntil([&] { return toastText() == c.toast; });
-        EXPECT_EQ(posts(), std::vector<std::string>{"MyWalletRefreshData"}) << "the balance is read again";
+        EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData})
+            << "the balance is read again";
         EXPECT_EQ(ordersSent("cancel"), 0u);
         if (c.offline) {
             // Offline the wallet could not read it: it does when the network is back, once.
@@ -661,7 +663,8 @@ TEST_F(AppDelegateTest, ReachabilityChangesPostNetWorkDidConnect) {
     launch();
     std::vector<std::string> states;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        "netWorkDidConnect", [&](const Notification& n) { states.push_back(n.text("connect")); });
+        notification::kNetWorkDidConnect,
+        [&](const Notification& n) { states.push_back(n.text("connect")); });
     Reachability::shared().forceStatus(Reachability::Status::NotReachable);
     ui().runUntilIdle();
     Reachability::shared().forceStatus(Reachability::Status::Reachable);
@@ -681,10 +684,10 @@ TEST_F(AppDelegateTest, ObserversAreRegisteredOnceAndAReloadedScreenDoesNotObser
     tabs()->setSelectedIndex(3);
     tabs()->setSelectedIndex(1);
     auto emergency = tabs()->viewControllers()[1]->childViewControllers()[0];
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("reload"), 1u);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(notification::kReload), 1u);
     emergency->viewDidLoad();  // as after the view was unloaded and built again
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("reload"), 1u);
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount("netWorkDidConnect"), 2u)
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(notification::kReload), 1u);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(notification::kNetWorkDidConnect), 2u)
         << "the ask-expert and circle tabs";
 }
 

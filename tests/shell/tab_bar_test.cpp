@@ -5,6 +5,7 @@
 
 #include "articles/publish_view_controller.h"
 #include "common/chird_view_controller.h"
+#include "common/notification_names.h"
 #include "common/root_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image_view.h"
@@ -134,7 +135,7 @@ TEST_F(TabBarTest, ThePlusButtonPresentsThePublishMenuInItsOwnNavigationControll
     EXPECT_EQ(presented->navigationBar()->barTintColor(), colorFromHex("#212121"));
 
     ui().advance(ViewControllerBase::kTransitionDuration);
-    NotificationCenter::defaultCenter().post("DismissPresentViewController");
+    NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
     ui().advance(ViewControllerBase::kTransitionDuration);
     EXPECT_FALSE(tabs()->presentedViewController()) << "the menu dismisses itself";
 }

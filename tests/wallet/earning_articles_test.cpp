@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image_loader.h"
 #include "platform/net/http_client.h"
@@ -658,7 +659,7 @@ TEST_F(EarningArticlesTest, CountTapsPostTheirKey) {
     auto header = screen->heardView();
     std::vector<std::string> keys;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        "VKBringMoney", [&](const Notification& note) { keys.push_back(note.text("key")); });
+        notification::kVKBringMoney, [&](const Notification& note) { keys.push_back(note.text("key")); });
     ui().tap(header->aricleCount());
     ui().tap(header->readCount());
     ui().tap(header->moneyCount());

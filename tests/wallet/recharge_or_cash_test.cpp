@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
@@ -310,12 +311,12 @@ TEST_F(RechargeOrCashTest, AConfirmedPaymentReadsTheBalanceLineAgain) {
         auto screen = openMode(recharge);
         ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥12.34");
         server().setReply(kWallet, "info", R"({"code":200,"datas":{"MyFee":"abc"}})");
-        NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+        NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
         settle();
         EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥12.34");
         server().setReply(kWallet, "info",
                           R"({"code":200,"NeedPwd":"0","datas":{"MyFee":6234,"IsBindWx":"1"}})");
-        NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+        NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
         settle();
         EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥62.34");
         EXPECT_EQ(wallet().walletMoney(), "￥62.34");

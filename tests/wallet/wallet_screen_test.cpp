@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/screen.h"
@@ -156,7 +157,7 @@ TEST_F(WalletsTest, ARefreshWithoutAReadableBalanceKeepsTheBalanceShown) {
     ASSERT_EQ(screen->moneyLabel()->text(), "￥128.50");
     for (const char* reply : {R"({"code":200,"datas":{"MyFee":"abc"}})", R"({"code":200,"datas":"x"})"}) {
         server().setReply(kWallet, "info", reply);
-        NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+        NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
         settle();
         EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50") << reply;
         EXPECT_EQ(wallet().walletMoney(), "￥128.50") << reply;
@@ -181,7 +182,7 @@ TEST_F(WalletsTest, AConfirmedPaymentRefreshesOnlyTheBalanceAlsoUnderAnotherScre
 
     server().setReply(kWallet, "info",
                       R"({"code":200,"NeedPwd":"1","datas":{"MyFee":17850,"IsBindWx":"0"}})");
-    NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+    NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
     settle();
     EXPECT_EQ(screen->moneyLabel()->text(), "￥178.50");
     EXPECT_EQ(wallet().walletMoney(), "￥178.50");
@@ -195,7 +196,7 @@ TEST_F(WalletsTest, AGoneScreenIsNotRefreshed) {
     settle();
     ASSERT_TRUE(gone.expired());
     server().clearRequests();
-    NotificationCenter::defaultCenter().post("MyWalletRefreshData");
+    NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
     settle();
     EXPECT_TRUE(sent(kWallet, "info").empty());
 }
