@@ -83,7 +83,7 @@ TEST_F(EmergencyLoadingTest, AFirstPageThatIsNoJsonObjectSaysSoLikeAFailedOneAnd
     setReachable(true);
     showTab();
     for (const List& list : {List{"question", "listios"}, List{"article", "listwzios"}}) {
-        NotificationCenter::defaultCenter().post("askView", {{"key", list.key}});
+        NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", list.key}});
         ui().runUntilIdle();
         waitUntil([&] { return !tab_->QuestionDidUpLoad() && !tab_->ArticleDidUpLoad(); });
         const size_t rows = tab_->tableView()->numberOfRowsInSection(0);
