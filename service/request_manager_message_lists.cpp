@@ -225,8 +225,9 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
                 return;
             }
             // The old rows go at once (on the main thread the delete runs before it returns).
-            const bool deleted = replyblocks::deletedAtOnce(
-                [&](replyblocks::Flag done) { (m.*list.deleteRows)(std::string(list.kind), std::move(done)); });
+            const bool deleted = replyblocks::deletedAtOnce([&](replyblocks::Flag done) {
+                (m.*list.deleteRows)(std::string(list.kind), std::move(done));
+            });
             if (deleted) list.store(m, *entries, true);
             if (block && (deleted || list.reportsFailedDelete)) block(deleted);
         },

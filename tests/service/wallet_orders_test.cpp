@@ -548,8 +548,9 @@ TEST_F(WalletOrdersTest, TheCheckOfAGivenOrderHandsARefusalToItsRefusedBlock) {
             EXPECT_TRUE(refusals[0].isRefusal());
             EXPECT_EQ(refusals[0].message, c.message) << c.body;
         }
-        if (!calls.errors.empty())
+        if (!calls.errors.empty()) {
             EXPECT_EQ(calls.errors[0].domain, RequestManager::kUnreadableReplyErrorDomain) << c.body;
+        }
         EXPECT_EQ(server().requestsTo(kWalletOrder, "ckcc").at(0).param("paySN"), "HB201605120007")
             << "the order given, not the one stored";
     }
