@@ -4,6 +4,11 @@
 
 ServiceReply::ServiceReply(const std::string& body) : json_(platform::parseJson(body)) {}
 
+ServiceReply::~ServiceReply() {
+    // A list page's tree holds tens of thousands of values.
+    if (json_) platform::releaseJson(*json_);
+}
+
 const platform::Json* ServiceReply::object() const {
     return json_ && json_->is_object() ? &*json_ : nullptr;
 }

@@ -15,6 +15,7 @@ class ServiceReply {
   public:
     // Reads the body; the reply keeps only what it read, not the bytes.
     explicit ServiceReply(const std::string& body);
+    ~ServiceReply();
 
     // The parsed body, whatever its top level; null when the body is not JSON.
     const platform::Json* json() const { return json_ ? &*json_ : nullptr; }

@@ -144,6 +144,33 @@ std::optional<Json> parseFast(std::string_view bytes, size_t spare) {
 
 }  // namespace
 
+namespace {
+
+// Empties the arrays and objects inside `value`, then `value` itself, so that each value is freed
+// with nothing inside it.
+void emptyLeavesFirst(Json& value, size_t depth) {
+    if (value.is_array()) {
+        auto& items = value.get_ref<Json::array_t&>();
+        if (depth < kMaxJsonDepth)
+            for (Json& item : items)
+                if (item.is_structured()) emptyLeavesFirst(item, depth + 1);
+        items.clear();
+    } else if (value.is_object()) {
+        auto& fields = value.get_ref<Json::object_t&>();
+        if (depth < kMaxJsonDepth)
+            for (auto& field : fields)
+                if (field.second.is_structured()) emptyLeavesFirst(field.second, depth + 1);
+        fields.clear();
+    }
+}
+
+}  // namespace
+
+void releaseJson(Json& value) {
+    emptyLeavesFirst(value, 0);
+    value = nullptr;
+}
+
 std::optional<Json> parseJson(std::string_view bytes) {
     return parseFast(bytes, 0);
 }

@@ -33,6 +33,11 @@ inline constexpr size_t kJsonReadAhead = 64;
 std::optional<Json> parseJson(std::string_view bytes);
 std::optional<Json> parseJson(const std::string& bytes);
 std::optional<Json> parseJson(const char* bytes);
+// Destroys what `value` holds and leaves it null, freeing a large tree (a list page's reply) leaf
+// first: nlohmann's own destructor first moves every value of a tree into a list of its own, which
+// costs about as much again as freeing it. A value nested deeper than kMaxJsonDepth is left to that
+// destructor below that depth.
+void releaseJson(Json& value);
 // How deep the arrays and objects of a JSON text nest (brackets inside strings do not count); text
 // that is not JSON still gets a figure.
 size_t jsonNestingDepth(std::string_view bytes);

@@ -189,6 +189,28 @@ TEST(JsonTest, DeepNestingIsRefusedBeforeAnythingRecurses) {
     EXPECT_TRUE(parseJson(inText));
 }
 
+TEST(JsonTest, ReleaseLeavesNullAtAnyDepth) {
+    auto page = parseJson(R"({"code":"200","datas":[{"ID":1,"user":{"NickName":"李建国","tags":["a",[1,{}]]}},
+                              {"photo":[{"PhotoPath":"upload/bbs/leaf.png"}]},[],{}],"message":""})");
+    ASSERT_TRUE(page);
+    releaseJson(*page);
+    EXPECT_TRUE(page->is_null());
+
+    // A value built in code may nest deeper than a parse allows: below the cap it is left to the
+    // library's own destructor, which does not recurse.
+    Json deep = Json::array();
+    Json* innermost = &deep;
+    for (int level = 0; level < 20000; ++level) {
+        innermost->push_back(Json::object());
+        innermost = &innermost->back();
+        (*innermost)["k"] = Json::array();
+        innermost = &(*innermost)["k"];
+    }
+    innermost->push_back("leaf");
+    releaseJson(deep);
+    EXPECT_TRUE(deep.is_null());
+}
+
 namespace {
 
 // What parseJson promised before it read with simdjson: nlohmann's parser after the bracket count.
