@@ -266,6 +266,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // took it and its pending row is finished, NO otherwise (the draft stays, the row is marked
     // failed).
     void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block);
+    // The questions handed over that no post started (the app left the foreground before the tab
+    // came to start them, and leaving drops the flag it starts them by) are not sent: each ends as a
+    // post refused, its draft kept for its own writer and its own row marked failed. Returns how many.
+    size_t keepQuestionsNeverStarted();
     // Finishes the newest pending question row.
     void changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(const Text& photos,
                                                                             const Text& questionID,

@@ -67,6 +67,22 @@ void RequestManager::QuestionPosting::ended(RequestManager& m, const Post& post,
     m.postDrafts().postEnded(post.draftID, sent);
 }
 
+size_t RequestManager::keepQuestionsNeverStarted() {
+    auto& queue = QuestionPosting::of(*this).handedOver;
+    const size_t kept = queue.size();
+    bool marked = false;
+    for (const auto& post : queue) {
+        QuestionPosting::ended(*this, post, false);
+        if (isInStore(post.row)) {
+            post.row->setOtherKey1(kQuestionSendFailedMark);
+            marked = true;
+        }
+    }
+    queue.clear();
+    if (marked && context()) saveOrKeepPending(*context());
+    return kept;
+}
+
 void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block));
     // The oldest question handed over is this post's: its row, and what its screen showed when

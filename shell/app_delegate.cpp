@@ -370,6 +370,11 @@ void AppDelegate::applicationDidEnterBackground(Application&) {
 void AppDelegate::applicationWillEnterForeground(Application&) {
     showMessageUnReadCount();
     deletePendingArticles();
+    // A question handed over to the ask tab that the tab had not started when the app left (leaving
+    // dropped the flag that starts it) is not sent now: it waits as its writer's draft, and is said
+    // as a failed post is. Killed in the background instead, the next launch takes it back.
+    if (RequestManager::shareWithMessagesManager()->keepQuestionsNeverStarted() > 0 && window_)
+        ToastHelper::showError_toView("问题发送失败，请重新提问", window_);
     auto rightsCleared = [] {
         auto user = User::shareUserInfo();
         user->setDoctorManager("0");
