@@ -164,27 +164,28 @@ std::shared_ptr<AnswerModel> answerWithHits(bool keywords) {
     return AnswerModel::answerFromReply(element);
 }
 
-void BM_FillAnswerCellOf30000Hits(benchmark::State& state) {
+// Fills an answer cell with the huge answer (its keywords marked when the argument is 1) each round,
+// and hands `result` the filled cell.
+template <class Result>
+void fillAnswerCellOf30000Hits(benchmark::State& state, Result result) {
     benchscreen::ScreenBench f("answers");
     registerAnswerCellNibs();
     auto answer = answerWithHits(state.range(0) != 0);
     auto cell = VKProblemAnswerCell::create();
     for (auto _ : state) {
         cell->setCellInfoWithAnsWerModel(answer);
-        benchmark::DoNotOptimize(cell->text()->attributedText());
+        benchmark::DoNotOptimize(result(*cell));  // a reference where the cell gives one: nothing copied
     }
+}
+
+void BM_FillAnswerCellOf30000Hits(benchmark::State& state) {
+    fillAnswerCellOf30000Hits(
+        state, [](VKProblemAnswerCell& cell) -> decltype(auto) { return cell.text()->attributedText(); });
 }
 BENCHMARK(BM_FillAnswerCellOf30000Hits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FillAndMeasureAnswerCellOf30000Hits(benchmark::State& state) {
-    benchscreen::ScreenBench f("answers");
-    registerAnswerCellNibs();
-    auto answer = answerWithHits(state.range(0) != 0);
-    auto cell = VKProblemAnswerCell::create();
-    for (auto _ : state) {
-        cell->setCellInfoWithAnsWerModel(answer);
-        benchmark::DoNotOptimize(cell->fittingSize(375).height);
-    }
+    fillAnswerCellOf30000Hits(state, [](VKProblemAnswerCell& cell) { return cell.fittingSize(375).height; });
 }
 BENCHMARK(BM_FillAndMeasureAnswerCellOf30000Hits)
     ->Arg(0)

@@ -141,15 +141,15 @@ struct ReplyFixture : benchscreen::ScreenBench {
     return ok;
 }
 
-// Rounds of `round` with the table of `entity` emptied before each (not timed), counting the minor
-// page faults of the rounds.
-template <class Round>
-void timeRounds(benchmark::State& state, ReplyFixture& f, const char* entity, Round round) {
+// Rounds of `round` with `clear` run before each (not timed), counting the minor page faults of the
+// rounds; a round that fails skips the benchmark with `failure`.
+template <class Clear, class Round>
+void timeClearedRounds(benchmark::State& state, Clear clear, Round round, const char* failure) {
     long faults = 0;
     bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();
-        f.clear(entity);
+        clear();
         const long before = minorFaults();
         state.ResumeTiming();
         ok &= round();
@@ -157,8 +157,15 @@ void timeRounds(benchmark::State& state, ReplyFixture& f, const char* entity, Ro
         faults += minorFaults() - before;
         state.ResumeTiming();
     }
-    if (!ok) state.SkipWithError("the page did not load");
+    if (!ok) state.SkipWithError(failure);
     state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+// Rounds of `round` with the table of `entity` emptied before each.
+template <class Round>
+void timeRounds(benchmark::State& state, ReplyFixture& f, const char* entity, Round round) {
+    timeClearedRounds(
+        state, [&] { f.clear(entity); }, round, "the page did not load");
 }
 
 void BM_QuestionPageToList(benchmark::State& state, Page page) {
@@ -301,20 +308,9 @@ void floorOf(benchmark::State& state, const std::string& body, const char* entit
     RawTable table(*home.context->managedObjectModel().entity(entity));
     const simdjson::padded_string padded(body);
     simdjson::dom::parser parser;
-    long faults = 0;
-    bool ok = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        table.clear();
-        const long before = minorFaults();
-        state.ResumeTiming();
-        ok &= floorPageRound(parser, padded, table);
-        state.PauseTiming();
-        faults += minorFaults() - before;
-        state.ResumeTiming();
-    }
-    if (!ok) state.SkipWithError("the floor could not read or write the page");
-    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    timeClearedRounds(
+        state, [&] { table.clear(); }, [&] { return floorPageRound(parser, padded, table); },
+        "the floor could not read or write the page");
 }
 
 void BM_QuestionPageFloor(benchmark::State& state, Page page) {
