@@ -7,6 +7,7 @@
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 #include "service/user.h"
 
@@ -54,10 +55,9 @@ std::optional<platform::Json> rightsIn(const platform::Json* datas) {
 // non-empty text as it is, a number in decimal digits. Absent, null, empty, true/false, a list or an
 // object names nothing.
 std::optional<std::string> namingTextIn(const platform::Json* value) {
-    if (!value) return std::nullopt;
-    if (value->is_number()) return storedText(value);
-    if (value->is_string() && !value->get_ref<const std::string&>().empty()) return value->get<std::string>();
-    return std::nullopt;
+    auto text = shown::optionalStringOrNumberText(value);
+    if (text && text->empty()) return std::nullopt;
+    return text;
 }
 
 // The account a profile reply belongs to: its own `ID`, else the user id of the sign-in it was
