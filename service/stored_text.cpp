@@ -1,5 +1,7 @@
 #include "service/stored_text.h"
 
+#include <bitset>
+
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object.h"
@@ -44,9 +46,23 @@ std::string nickNameOrDefault(std::string_view name) {
     return name.empty() ? std::string(kDefaultNickName) : std::string(name);
 }
 
+namespace {
+
+// The address of the picture at `path` under the static resource address `base`; empty for no path.
+std::string pictureAddressUnder(const std::string& base, const platform::Json* path) {
+    if (!path || !path->is_string() || path->get_ref<const std::string&>().empty()) return std::string();
+    const std::string& relative = path->get_ref<const std::string&>();
+    std::string address;
+    address.reserve(base.size() + relative.size());
+    address.append(base).append(relative);
+    return address;
+}
+
+}  // namespace
+
 std::string pictureAddress(const platform::Json* path) {
     if (!path || !path->is_string() || path->get_ref<const std::string&>().empty()) return std::string();
-    return platform::Settings::shared().staticResourceAddress() + path->get<std::string>();
+    return pictureAddressUnder(platform::Settings::shared().staticResourceAddress(), path);
 }
 
 std::string pictureAddress(const platform::Json& obj, std::string_view key) {
@@ -55,8 +71,11 @@ std::string pictureAddress(const platform::Json& obj, std::string_view key) {
 
 std::vector<std::string> pictureAddresses(const platform::Json* records, std::string_view key) {
     std::vector<std::string> addresses;
+    if (!records || !records->is_array() || records->empty()) return addresses;
+    // One setting read for the whole list.
+    const std::string base = platform::Settings::shared().staticResourceAddress();
     for (const platform::Json& record : platform::objectEntries(records))
-        if (std::string address = pictureAddress(record, key); !address.empty())
+        if (std::string address = pictureAddressUnder(base, platform::member(record, key)); !address.empty())
             addresses.push_back(std::move(address));
     return addresses;
 }
@@ -77,11 +96,59 @@ std::vector<std::string> pictureAddresses(std::string_view field) {
     return pieces;
 }
 
+namespace {
+
+// The character number carried by the three bytes at `p`, read as a three-byte UTF-8 sequence.
+unsigned threeByteCode(const char* p) {
+    const auto byte = [p](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])); };
+    return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}
+
+bool startsThreeByteSequence(char c) {
+    return (static_cast<unsigned char>(c) & 0xF0) == 0xE0;
+}
+
+// Whether `text` may hold one of kAddressWords: whether the first character of a word occurs in it.
+// Most addresses hold none, and one pass over their bytes says so, where looking for each word in
+// turn reads them 25 times.
+bool mayHoldAddressWord(std::string_view text) {
+    struct FirstCharacters {
+        std::bitset<1 << 16> codes;
+        bool unknown = false;  // a word does not start with a three-byte character: look for each
+    };
+    static const FirstCharacters first = [] {
+        FirstCharacters f;
+        for (const auto& word : kAddressWords) {
+            if (word.size() >= 3 && startsThreeByteSequence(word[0]))
+                f.codes.set(threeByteCode(word.data()));
+            else
+                f.unknown = true;
+        }
+        return f;
+    }();
+    if (first.unknown) return true;
+    for (size_t i = 0; i + 3 <= text.size(); ++i)
+        if (startsThreeByteSequence(text[i]) && first.codes.test(threeByteCode(text.data() + i))) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string shortAddress(std::string_view province, std::string_view city, bool withSpace) {
-    std::string rest = withSpace ? " " + std::string(city) : std::string(city);
-    rest = platform::replaceAll(rest, province, "");
-    std::string address = std::string(province) + rest;
-    // Most addresses hold none of the words: only a word found makes a new text.
+    // The province, then the city (after a space) with every occurrence of the province taken out.
+    std::string address;
+    address.reserve(province.size() + 1 + city.size());
+    address.append(province);
+    if (withSpace) address.push_back(' ');
+    address.append(city);
+    const std::string_view rest = std::string_view(address).substr(province.size());
+    if (!province.empty() && rest.find(province) != std::string_view::npos) {
+        std::string cut = platform::replaceAll(rest, province, "");
+        address.resize(province.size());
+        address.append(cut);
+    }
+    if (!mayHoldAddressWord(address)) return address;
+    // Only a word found makes a new text.
     for (const auto& word : kAddressWords)
         if (address.find(word) != std::string::npos) address = platform::replaceAll(address, word, "");
     return address;

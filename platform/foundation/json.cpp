@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include "platform/foundation/text.h"
 
@@ -86,15 +87,19 @@ bool buildValue(simdjson::dom::element element, Json& out, size_t depth) {
             out = Json::object();
             auto& object = out.get_ref<Json::object_t&>();
             for (simdjson::dom::key_value_pair field : fields) {
-                // A key given twice keeps its last value, as with nlohmann's parser.
-                Json& slot = object[std::string(field.key)];
-                slot = Json();
-                if (!buildValue(field.value, slot, depth + 1)) return false;
+                // A key given twice keeps its last value, as with nlohmann's parser: buildValue
+                // replaces whatever the slot held. Keys often come in order, and then the hint places
+                // each one without a search.
+                auto slot = object.emplace_hint(object.end(), std::piecewise_construct,
+                                                std::forward_as_tuple(field.key), std::forward_as_tuple());
+                if (!buildValue(field.value, slot->second, depth + 1)) return false;
             }
             return true;
         }
         case Type::STRING:
-            out = std::string(element.get_string().value_unsafe());
+            // Built where it stays: no text or value made to be moved and dropped.
+            out = Json::value_t::string;
+            out.get_ref<std::string&>().assign(element.get_string().value_unsafe());
             return true;
         case Type::INT64: {
             // nlohmann's kinds: a number without a minus sign is unsigned.

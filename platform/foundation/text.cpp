@@ -40,6 +40,14 @@ void forEachChar(std::string_view s, F f) {
     }
 }
 
+// How many bytes at the start of `s` are ASCII: each is one character of one UTF-16 unit, so texts
+// that are all ASCII (times, ids, addresses of pictures) are counted and cut by bytes.
+size_t asciiPrefixLength(std::string_view s) {
+    size_t n = 0;
+    while (n < s.size() && static_cast<unsigned char>(s[n]) < 0x80) ++n;
+    return n;
+}
+
 bool isWhiteSpaceOrLineEnd(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
@@ -75,8 +83,9 @@ bool leadingInteger(std::string_view s, __int128 lo, __int128 hi, __int128& out)
 }  // namespace
 
 size_t utf16Length(std::string_view s) {
-    size_t n = 0;
-    forEachChar(s, [&](const Char& c, size_t) {
+    const size_t ascii = asciiPrefixLength(s);
+    size_t n = ascii;
+    forEachChar(s.substr(ascii), [&](const Char& c, size_t) {
         n += c.units();
         return true;
     });
@@ -85,6 +94,8 @@ size_t utf16Length(std::string_view s) {
 
 std::string utf16Substring(std::string_view s, size_t from, size_t length) {
     const size_t end = length > SIZE_MAX - from ? SIZE_MAX : from + length;
+    if (const size_t ascii = asciiPrefixLength(s); end <= ascii || ascii == s.size())
+        return from < ascii ? std::string(s.substr(from, end - from)) : std::string();
     size_t firstByte = s.size(), lastByte = s.size();
     bool started = false;
     forEachChar(s, [&](const Char& c, size_t unit) {
@@ -181,14 +192,20 @@ std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index) {
 }
 
 std::string utf16ReplaceAt(std::string_view s, size_t index, std::string_view replacement) {
-    std::string out(s);
+    if (index < asciiPrefixLength(s)) {
+        std::string out(s);
+        out.replace(index, 1, replacement);
+        return out;
+    }
+    std::optional<std::string> out;
     forEachChar(s, [&](const Char& c, size_t unit) {
         if (index >= unit + c.units()) return true;
-        out = std::string(s.substr(0, c.start)) + std::string(replacement) +
-              std::string(s.substr(c.start + c.bytes));
+        out.emplace();
+        out->reserve(s.size() - c.bytes + replacement.size());
+        out->append(s.substr(0, c.start)).append(replacement).append(s.substr(c.start + c.bytes));
         return false;
     });
-    return out;
+    return out ? std::move(*out) : std::string(s);
 }
 
 std::u16string toUtf16(std::string_view s) {

@@ -20,11 +20,14 @@ std::shared_ptr<ManagedObjectContext> ManagedObject::managedObjectContext() cons
     return state_ == State::Detached ? nullptr : context_.lock();
 }
 
-size_t ManagedObject::indexForKey(std::string_view key) const {
-    auto index = entity().attributeIndex(key);
+size_t ManagedObject::indexForKey(std::string_view key, std::optional<size_t> likelyIndex) const {
+    const EntityDescription& e = entity();
+    if (likelyIndex && *likelyIndex < e.attributes().size() && e.attributes()[*likelyIndex] == key)
+        return *likelyIndex;
+    auto index = e.attributeIndex(key);
     if (!index)
-        throw std::invalid_argument("entity \"" + entity().name() + "\" has no attribute \"" +
-                                    std::string(key) + "\"");
+        throw std::invalid_argument("entity \"" + e.name() + "\" has no attribute \"" + std::string(key) +
+                                    "\"");
     return *index;
 }
 
@@ -36,6 +39,16 @@ std::optional<std::string> ManagedObject::valueForKey(std::string_view key) cons
 
 void ManagedObject::setValue_forKey(RowValues::Value value, std::string_view key) {
     setValueAt(indexForKey(key), value);
+}
+
+std::optional<std::string> ManagedObject::valueForKey(std::string_view key, size_t likelyIndex) const {
+    auto value = valueAt(indexForKey(key, likelyIndex));
+    if (!value) return std::nullopt;
+    return std::string(*value);
+}
+
+void ManagedObject::setValue_forKey(RowValues::Value value, std::string_view key, size_t likelyIndex) {
+    setValueAt(indexForKey(key, likelyIndex), value);
 }
 
 RowValues::Value ManagedObject::valueAt(size_t index) const {

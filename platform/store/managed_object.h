@@ -39,6 +39,10 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     std::optional<std::string> valueForKey(std::string_view key) const;
     // Setting nullopt makes the value absent. Marks the object changed when the value differs.
     void setValue_forKey(RowValues::Value value, std::string_view key);
+    // The same for a caller that knows where the attribute likely stands among the entity's (its place
+    // in the model the build read): found there without a search, else by name as above.
+    std::optional<std::string> valueForKey(std::string_view key, size_t likelyIndex) const;
+    void setValue_forKey(RowValues::Value value, std::string_view key, size_t likelyIndex);
 
     // By attribute position; throw std::out_of_range past the entity's attributes. The text read is
     // valid until the object's values next change.
@@ -63,7 +67,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     friend class FetchedResultsController;
     enum class State { Detached, Inserted, Persistent, Deleted };
 
-    size_t indexForKey(std::string_view key) const;
+    size_t indexForKey(std::string_view key, std::optional<size_t> likelyIndex = std::nullopt) const;
     // setValueAt for an object that is not a new row.
     void setStoredValueAt(size_t index, RowValues::Value value);
     // Sort position among rows that compare equal: stored rows by key, then unsaved ones by insertion.

@@ -339,6 +339,9 @@ TEST(JsonTest, ReadsEveryTextAsNlohmannsParserDoes) {
         "{\"a\" 1}",
         "{1:1}",
         "{\"a\":1,\"a\":[2]}",
+        // keys out of order, and given again after others
+        "{\"b\":1,\"a\":2,\"b\":\"x\",\"c\":{\"b\":3,\"a\":4},\"a\":null}",
+        "{\"a\":[1],\"a\":{\"x\":1},\"a\":\"a string long enough to live on the heap\"}",
         "[1] x",
         " [1, 2] ",
         "\t{\"a\":\r\n[]}\n",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace platform;
 
@@ -50,6 +51,43 @@ TEST(TextTest, IndexingByUnits) {
     EXPECT_EQ(utf16UnitAt(kEmoji, 1), char16_t{0xDE00});
     EXPECT_EQ(utf16UnitAt(kEmoji, 2), std::nullopt);
     EXPECT_EQ(fromUtf16(toUtf16("a" + kEmoji + "玉")), "a" + kEmoji + "玉");
+}
+
+// Texts that start in ASCII are counted and cut by bytes up to their first other character: every cut,
+// count and replacement over such texts (and an all-ASCII one) agrees with a walk over the characters.
+TEST(TextTest, AsciiStartsAreCountedAndCutAsCharacters) {
+    const std::vector<std::vector<std::string>> texts = {{"2", "0", "1", "6", "-", "0", "5"},
+                                                         {"a", "b", "玉", kEmoji, "c"},
+                                                         {"x", "\xff", "y"},
+                                                         {"玉", "a"},
+                                                         {}};
+    for (const auto& characters : texts) {
+        std::string text;
+        std::vector<size_t> firstUnit;
+        size_t units = 0;
+        for (const auto& c : characters) {
+            text += c;
+            firstUnit.push_back(units);
+            units += utf16Length(c);
+        }
+        EXPECT_EQ(utf16Length(text), units) << text;
+        for (size_t from = 0; from <= units + 1; ++from) {
+            for (size_t len = 0; len <= units + 1; ++len) {
+                std::string expected;
+                for (size_t i = 0; i < characters.size(); ++i)
+                    if (firstUnit[i] >= from && firstUnit[i] + utf16Length(characters[i]) <= from + len)
+                        expected += characters[i];
+                EXPECT_EQ(utf16Substring(text, from, len), expected) << text << " " << from << "," << len;
+            }
+            std::string replaced;
+            for (size_t i = 0; i < characters.size(); ++i) {
+                const bool holdsIndex =
+                    firstUnit[i] <= from && from < firstUnit[i] + utf16Length(characters[i]);
+                replaced += holdsIndex ? std::string("#") : characters[i];
+            }
+            EXPECT_EQ(utf16ReplaceAt(text, from, "#"), replaced) << text << " " << from;
+        }
+    }
 }
 
 // A needle that is not whole characters (cut inside one, or a lone continuation byte) once matched

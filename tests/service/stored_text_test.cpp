@@ -39,6 +39,14 @@ TEST(StoredTextTest, AddressShortening) {
         {"香港", "九龙", true, " 九龙", " 九龙"},
         {"广西壮族自治区", "南宁市", false, "广西南宁市", "广西南宁市"},
         {"西藏自治区", "那曲地区", false, "西藏那曲", "西藏那曲"},
+        // Most addresses hold no word.
+        {"山东省", "寿光市", true, "山东省 寿光市", "山东省 寿光市"},
+        // A word made by taking the province out of the city, or across the two, goes too.
+        {"乙", "自乙治区", false, "乙", kDefaultNickName},
+        {"自治", "区", false, "", kDefaultNickName},
+        {"\xE8\x87", "\xAA治区", false, "", kDefaultNickName},
+        // The province is taken out of the city with the space in front of it.
+        {" 寿", "寿光", true, " 寿光", " 寿光"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shortAddress(c.province, c.city, c.withSpace), c.shortened) << c.province << "/" << c.city;

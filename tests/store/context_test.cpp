@@ -252,6 +252,27 @@ TEST_F(ContextTest, FetchNamingUnknownEntityOrAttributeFails) {
     EXPECT_THROW(row->setValue_forKey("1", "cropId"), std::invalid_argument);
 }
 
+// An attribute looked for at a likely place is found there, or by name when it stands elsewhere
+// (a model whose order is not the one the caller knew), and a name the entity lacks still throws.
+TEST_F(ContextTest, AttributesAtALikelyPlaceAreFoundWhereverTheyStand) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    auto row = context->insertNewObject("Question");
+    const struct {
+        const char* attribute;
+        size_t likelyIndex;
+    } cases[] = {{"kind", 0}, {"cropID", 1}, {"text", 0}, {"note", 99}, {"time", 2}};
+    for (const auto& c : cases)
+        row->setValue_forKey(std::string(c.attribute) + "!", c.attribute, c.likelyIndex);
+    for (const auto& c : cases) {
+        EXPECT_EQ(row->valueForKey(c.attribute), std::string(c.attribute) + "!") << c.attribute;
+        EXPECT_EQ(row->valueForKey(c.attribute, 5), std::string(c.attribute) + "!") << c.attribute;
+    }
+    EXPECT_EQ(row->valueForKey("pinned", 2), std::nullopt);
+    EXPECT_THROW(row->setValue_forKey("1", "cropId", 1), std::invalid_argument);
+    EXPECT_THROW(std::ignore = row->valueForKey("cropId", 1), std::invalid_argument);
+}
+
 class Question : public platform::ManagedObject {
   public:
     std::optional<std::string> text() const { return valueForKey("text"); }
