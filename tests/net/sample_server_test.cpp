@@ -3,10 +3,12 @@
 #include "tools/sample-server/testing/sample_server_test.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/json.h"
@@ -235,6 +237,26 @@ TEST_F(SampleServerTestCase, AnswersWithStatusBytesAndDelayAsTold) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(get(url("ashx/x.ashx?action=slow")).ok);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+}
+
+// A reply whose body is a file goes out as the file's bytes, however many pieces it takes; a file gone
+// by the time the request comes is a server failure, not an empty success.
+TEST_F(SampleServerTestCase, AFileBodyIsSentWholeFromTheFile) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("yzt-file-body-" + std::to_string(::getpid()));
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < 300 * 1024 + 17; ++i) bytes += "{\"row\":" + std::to_string(i) + "},";
+    std::ofstream(file, std::ios::binary) << bytes;
+    Reply fromFile;
+    fromFile.bodyFile = file;
+    server().setNextReply("/ashx/x.ashx", "page", fromFile);
+    server().setNextReply("/ashx/x.ashx", "page", fromFile);
+    const Result sent = get(url("ashx/x.ashx?action=page"));
+    EXPECT_EQ(sent.status, 200);
+    EXPECT_TRUE(sent.body == bytes) << sent.body.size() << " bytes of " << bytes.size();
+    EXPECT_EQ(sent.contentType, "application/json; charset=utf-8");
+    std::filesystem::remove(file);
+    EXPECT_EQ(get(url("ashx/x.ashx?action=page")).status, 500);
 }
 
 TEST_F(SampleServerTestCase, RecordsMethodPathAndParametersOfEveryRequest) {

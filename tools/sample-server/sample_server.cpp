@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -340,12 +341,35 @@ class SampleServer::Impl {
 
     // A large body goes out from the reply itself, not from a copy of it.
     static void sendBody(std::shared_ptr<const Reply> reply, httplib::Response& res) {
+        if (!reply->bodyFile.empty()) return sendFileBody(reply->bodyFile, reply->contentType, res);
         constexpr size_t kCopiedBodyBytes = 64 * 1024;
         if (reply->body.size() < kCopiedBodyBytes) return res.set_content(reply->body, reply->contentType);
         const size_t size = reply->body.size();
         res.set_content_provider(
             size, reply->contentType, [reply](size_t offset, size_t length, httplib::DataSink& sink) {
                 return sink.write(reply->body.data() + offset, std::min(length, reply->body.size() - offset));
+            });
+    }
+
+    // The file's bytes, read a piece at a time as the library asks for them; a file that cannot be
+    // read is a server failure.
+    static void sendFileBody(const std::filesystem::path& file, const std::string& contentType,
+                             httplib::Response& res) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+        if (error || !*in) {
+            res.status = 500;
+            return res.set_content("the reply's file cannot be read", "text/plain; charset=utf-8");
+        }
+        constexpr size_t kPieceBytes = 64 * 1024;
+        auto piece = std::make_shared<std::vector<char>>(kPieceBytes);
+        res.set_content_provider(
+            size, contentType, [in, piece](size_t offset, size_t length, httplib::DataSink& sink) {
+                in->seekg(static_cast<std::streamoff>(offset));
+                in->read(piece->data(), static_cast<std::streamsize>(std::min(length, piece->size())));
+                const auto read = static_cast<size_t>(in->gcount());
+                return read > 0 && sink.write(piece->data(), read);
             });
     }
 

@@ -57,6 +57,9 @@ struct Reply {
     // When less than the body: the first this many bytes of the body go out, then the rest waits as
     // a held request (numbered as holdReplies numbers them) until it is released (a slow download).
     size_t holdBodyAfter = 0;
+    // When set, the body is this file's bytes instead of `body`, read as they go out: a forged reply
+    // of megabytes is never held in memory (neither hung up on nor held).
+    std::filesystem::path bodyFile = {};
 };
 
 struct ServerOptions {

@@ -432,9 +432,11 @@ void Runner::cmdReply(const std::string& arg) {
     } else if (replyArgument.front() == '@') {
         std::filesystem::path file = replyArgument.substr(1);
         if (file.is_relative()) file = options_.scriptFolder / file;
-        auto bytes = platform::readFile(file);
-        if (!bytes) return fail("reply cannot read " + file.string());
-        reply.body = std::move(*bytes);
+        // Sent from the file as the request comes: a page of megabytes is not copied into the runner.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file, std::ios::binary))
+            return fail("reply cannot read " + file.string());
+        reply.bodyFile = file;
         what = "the bytes of " + file.filename().string();
     } else {
         if (!parseJson(replyArgument))
