@@ -8,6 +8,7 @@
 // refused within the time of a few ordinary decodes, ≤ 100 ms).
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,14 +16,10 @@
 #include <random>
 #include <vector>
 
-// clang-format off
-#include <cstdio>  // before jpeglib.h
-#include <jpeglib.h>
-// clang-format on
-#include <png.h>
-
 #include "bench/common/bench_ratios.h"
 #include "platform/image/image.h"
+#include "tests/image/image_samples.h"
+#include "tests/image/jpeg_samples.h"
 
 namespace {
 
@@ -96,53 +93,17 @@ BENCHMARK(BM_Scale800To100)->Unit(benchmark::kMillisecond);
 // A side x side flat grey progressive JPEG whose smallest scan (runs of empty blocks over the whole
 // picture, a few bytes) is repeated 1,500 times before its end marker.
 std::string makeRepeatedScanJpeg(int side) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(side);
-    cinfo.image_height = JDIMENSION(side);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(side) * 3, 128);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&cinfo, &rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    const std::string jpeg(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    std::vector<size_t> starts;
-    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
-        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) starts.push_back(i);
-    starts.push_back(jpeg.size() - 2);
-    size_t smallest = 0;
-    for (size_t k = 0; k + 1 < starts.size(); ++k)
-        if (starts[k + 1] - starts[k] < starts[smallest + 1] - starts[smallest]) smallest = k;
-    const std::string scan = jpeg.substr(starts[smallest], starts[smallest + 1] - starts[smallest]);
-    std::string out = jpeg.substr(0, jpeg.size() - 2);
-    for (int i = 0; i < 1500; ++i) out += scan;
-    return out + jpeg.substr(jpeg.size() - 2);
+    const auto flatGrey =
+        platform::Image::fromPixels(side, side, std::vector<uint8_t>(size_t(side) * side * 4, 128));
+    return imagetest::withScanRepeated(imagetest::progressiveJpeg(*flatGrey, 75), 1500);
 }
-
-void appendPng(png_structp png, png_bytep data, png_size_t size) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-void flushNoPng(png_structp) {}
 
 // 8192 x 8192 of one-bit grey stripes at zlib's best compression: a few kB that decode to 256 MB of RGBA.
 std::string makePngBomb() {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, appendPng, flushNoPng);
+    png_set_write_fn(png, &out, imagetest::detail::appendPngBytes, imagetest::detail::flushNoPngBytes);
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, 8192, 8192, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);

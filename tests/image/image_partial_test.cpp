@@ -3,15 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-// clang-format off
-#include <cstdio>  // before jpeglib.h
-#include <jpeglib.h>
-// clang-format on
-
 #include "platform/image/image.h"
 #include "tests/image/image_samples.h"
+#include "tests/image/jpeg_samples.h"
 
 using platform::Image;
 using platform::ImagePtr;
@@ -32,35 +26,6 @@ ImagePtr noisyGradient() {
         px[i] = uint8_t(std::clamp(int(px[i]) + int((seed >> 24) % 41) - 20, 0, 255));
     }
     return Image::fromPixels(kPartialW, kPartialH, std::move(px));
-}
-
-// A progressive JPEG straight from libjpeg (our encoder writes baseline ones only).
-std::string encodeProgressiveJpeg(const Image& image) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(image.pixelWidth());
-    cinfo.image_height = JDIMENSION(image.pixelHeight());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<uint8_t*>(&image.rgba()[size_t(cinfo.next_scanline) * image.pixelWidth() * 4]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return out;
 }
 
 // Where the first marker `code` starts in a JPEG (npos when there is none).
@@ -102,7 +67,7 @@ std::vector<Encoded> partialSamples() {
     return {
         {"png", picture->encodePNG(), false},
         {"baseline jpeg", picture->encodeJPEG(0.9), false},
-        {"progressive jpeg", encodeProgressiveJpeg(*picture), true},
+        {"progressive jpeg", imagetest::progressiveJpeg(*picture, 85), true},
     };
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// JPEGs made straight with libjpeg for the image tests and benchmarks: kinds our encoder never writes
+// (progressive), and pictures built to cost their decoder out of proportion to their bytes.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// clang-format off
+#include <cstdio>  // before jpeglib.h
+#include <jpeglib.h>
+// clang-format on
+
+#include "platform/image/image.h"
+
+namespace imagetest {
+
+// A progressive JPEG of `image` at `quality`, scans in libjpeg's own order.
+inline std::string progressiveJpeg(const platform::Image& image, int quality) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.pixelWidth());
+    cinfo.image_height = JDIMENSION(image.pixelHeight());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row =
+            const_cast<uint8_t*>(&image.rgba()[size_t(cinfo.next_scanline) * image.pixelWidth() * 4]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+// The JPEG with its smallest scan (a few bytes: runs of empty blocks over the whole picture) repeated
+// `times` more times before the end marker; each repeat makes the decoder pass over every block.
+inline std::string withScanRepeated(const std::string& jpeg, int times) {
+    std::vector<size_t> starts;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) starts.push_back(i);
+    const size_t end = jpeg.size() - 2;  // the end marker
+    size_t smallest = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const size_t next = k + 1 < starts.size() ? starts[k + 1] : end;
+        const size_t best = smallest + 1 < starts.size() ? starts[smallest + 1] : end;
+        if (next - starts[k] < best - starts[smallest]) smallest = k;
+    }
+    const size_t next = smallest + 1 < starts.size() ? starts[smallest + 1] : end;
+    const std::string scan = jpeg.substr(starts[smallest], next - starts[smallest]);
+    std::string out = jpeg.substr(0, end);
+    for (int i = 0; i < times; ++i) out += scan;
+    return out + jpeg.substr(end);
+}
+
+}  // namespace imagetest
