@@ -68,11 +68,28 @@ class ArticleEditorTest : public EmergencyTest {
 
     std::shared_ptr<VKNewArticleViewController> openEditor(Size screen = {375, 667}) {
         showTab(screen);
+        return pushEditor();
+    }
+    // A new editor on top of the tab already shown.
+    std::shared_ptr<VKNewArticleViewController> pushEditor() {
         editor_ = std::dynamic_pointer_cast<VKNewArticleViewController>(
             Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
         nav_->pushViewController(editor_, false);
         ui().runUntilIdle();
         return editor_;
+    }
+    // "编辑" on article 1208: the editor gets the article as the server has it, a picture in its text
+    // (under the static-resource address) and one cover; its stored pictures are the caller's.
+    std::shared_ptr<VKEditArticleManager> reEditArticle1208() {
+        auto edit = VKEditArticleManager::shareEditArticleManager();
+        edit->setIsReEditArticle(true);
+        edit->setArticleID(std::string("1208"));
+        edit->setArticleTitle(std::string("黄瓜霜霉病"));
+        edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" +
+                                 Settings::shared().staticResourceAddress() +
+                                 "upload/art/leaf.jpg@1e_1c_1000w\">");
+        edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
+        return edit;
     }
     SomeEssentialWords& words() { return *SomeEssentialWords::shareWords(); }
 
@@ -648,13 +665,7 @@ TEST_F(ArticleEditorTest, AKeptDraftKeepsItsOwnCoversAfterAnotherArticleWasOpene
 
 TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) {
     const std::string base = Settings::shared().staticResourceAddress();
-    auto edit = VKEditArticleManager::shareEditArticleManager();
-    edit->setIsReEditArticle(true);
-    edit->setArticleID(std::string("1208"));
-    edit->setArticleTitle(std::string("黄瓜霜霉病"));
-    edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base +
-                             "upload/art/leaf.jpg@1e_1c_1000w\">");
-    edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
+    auto edit = reEditArticle1208();
     // No stored picture by that name: the publish stops.
     edit->setArticleInfoDic(
         Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}}})}});
@@ -679,22 +690,10 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTh
     manager().setUid(std::string("sample-login-key-10001"));
     User::shareUserInfo()->setUserID("10001");
     auto edit = VKEditArticleManager::shareEditArticleManager();
-    // "编辑" on the article: the editor gets the article as the server has it.
+    // "编辑" on the article, its one picture stored under its own name.
     auto editOnTheArticle = [&] {
-        edit->setIsReEditArticle(true);
-        edit->setArticleID(std::string("1208"));
-        edit->setArticleTitle(std::string("黄瓜霜霉病"));
-        edit->setArticleInfoHTML("叶背发黄，早上有水珠。<img src=\"" + base +
-                                 "upload/art/leaf.jpg@1e_1c_1000w\">");
-        edit->setCoverImageArr({Json{{"PhotoPath", "upload/bbs/cucumber-leaf-mildew.png"}}});
-        edit->setArticleInfoDic(
+        reEditArticle1208()->setArticleInfoDic(
             Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
-    };
-    auto pushEditor = [&] {
-        editor_ = std::dynamic_pointer_cast<VKNewArticleViewController>(
-            Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("newArt"));
-        nav_->pushViewController(editor_, false);
-        ui().runUntilIdle();
     };
     // Publishes, and the tab comes back and posts the article.
     auto publishAndPost = [&] {

@@ -296,8 +296,8 @@ TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShows
                 if (script.rfind("kweb.execCallback(", 0) == 0) answers.push_back(script);
             return answers;
         };
-        if (moment == While::alert) {
-            post({{"name", "invokeNativeAlert"}, {"callbackId", "ask"}, {"message", "确认删除这张图片？"}});
+        // The frame asks for a picture while another ask is under way: it alone is told no.
+        auto askForAPictureFromTheFrame = [&] {
             post({{"name", "selectUserHeaderImage"},
                   {"callbackId", "frame-pick"},
                   {"width", 1},
@@ -305,6 +305,10 @@ TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShows
                  framed);
             EXPECT_EQ(frameScripts(*webView),
                       std::vector<std::string>{framed + " kweb.execCallback('frame-pick','false')"});
+        };
+        if (moment == While::alert) {
+            post({{"name", "invokeNativeAlert"}, {"callbackId", "ask"}, {"message", "确认删除这张图片？"}});
+            askForAPictureFromTheFrame();
             ui().advance(1);
             ui().pressAlertAction("确定");
             ui().advance(1);
@@ -317,13 +321,7 @@ TEST_F(BridgeTest, APickedPictureGoesToThePageThatAskedAndAnAskWhileAChoiceShows
             ASSERT_EQ(web_->presentedViewController(), web_->controller());
         }
         if (moment != While::alert) {
-            post({{"name", "selectUserHeaderImage"},
-                  {"callbackId", "frame-pick"},
-                  {"width", 1},
-                  {"height", 1}},
-                 framed);
-            EXPECT_EQ(frameScripts(*webView),
-                      std::vector<std::string>{framed + " kweb.execCallback('frame-pick','false')"});
+            askForAPictureFromTheFrame();
             EXPECT_TRUE(pageAnswers().empty());
         }
         // The refused ask changed nothing of the pick under way.
