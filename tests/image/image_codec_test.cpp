@@ -13,6 +13,7 @@
 
 #include "platform/image/image.h"
 #include "tests/image/image_samples.h"
+#include "tests/image/jpeg_samples.h"
 
 using platform::Image;
 using platform::ImagePtr;
@@ -36,30 +37,7 @@ ImagePtr translucentSample() {
 // A JPEG straight from libjpeg, for colour spaces our encoder never writes.
 std::string encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const std::vector<uint8_t>& samples,
                       bool adobeMarker = true) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&samples[size_t(cinfo.next_scanline) * w * components]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    return imagetest::rawJpeg(w, h, components, space, samples.data(), {.adobeMarker = adobeMarker});
 }
 
 TEST(ImageCodec, PngRoundTripIsExact) {
@@ -243,14 +221,7 @@ namespace {
 // A single-scan JPEG with its scan repeated before the end marker: libjpeg fails with "expected
 // end of image" only after every row was read, so its error jump leaves the decoder mid-way.
 std::string withRepeatedScan(const std::string& jpeg) {
-    size_t sos = std::string::npos;
-    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
-        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) {
-            sos = i;
-            break;
-        }
-    if (sos == std::string::npos) return {};
-    return jpeg.substr(0, jpeg.size() - 2) + jpeg.substr(sos);
+    return imagetest::withScanRepeated(jpeg, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,15 @@
 
 namespace imagetest {
 
-// A progressive JPEG of `image` at `quality`, scans in libjpeg's own order.
-inline std::string progressiveJpeg(const platform::Image& image, int quality) {
+struct RawJpegOptions {
+    int quality = 100;
+    bool progressive = false;
+    std::optional<bool> adobeMarker = true;  // nullopt: libjpeg's choice for the colour space
+};
+
+// A w x h JPEG of `samples` (`components` bytes a pixel in `space`) straight from libjpeg.
+inline std::string rawJpeg(int w, int h, int components, J_COLOR_SPACE space, const uint8_t* samples,
+                           const RawJpegOptions& options = {}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -25,17 +33,17 @@ inline std::string progressiveJpeg(const platform::Image& image, int quality) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(image.pixelWidth());
-    cinfo.image_height = JDIMENSION(image.pixelHeight());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, options.quality, TRUE);
+    if (options.adobeMarker) cinfo.write_Adobe_marker = *options.adobeMarker ? TRUE : FALSE;
+    if (options.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<uint8_t*>(&image.rgba()[size_t(cinfo.next_scanline) * image.pixelWidth() * 4]);
+        JSAMPROW row = const_cast<uint8_t*>(&samples[size_t(cinfo.next_scanline) * w * components]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -45,12 +53,20 @@ inline std::string progressiveJpeg(const platform::Image& image, int quality) {
     return out;
 }
 
+// A progressive JPEG of `image` at `quality`, scans in libjpeg's own order.
+inline std::string progressiveJpeg(const platform::Image& image, int quality) {
+    return rawJpeg(image.pixelWidth(), image.pixelHeight(), 4, JCS_EXT_RGBA, image.rgba().data(),
+                   {quality, true, std::nullopt});
+}
+
 // The JPEG with its smallest scan (a few bytes: runs of empty blocks over the whole picture) repeated
 // `times` more times before the end marker; each repeat makes the decoder pass over every block.
+// Empty for bytes with no scan.
 inline std::string withScanRepeated(const std::string& jpeg, int times) {
     std::vector<size_t> starts;
     for (size_t i = 2; i + 1 < jpeg.size(); ++i)
         if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) starts.push_back(i);
+    if (starts.empty()) return {};
     const size_t end = jpeg.size() - 2;  // the end marker
     size_t smallest = 0;
     for (size_t k = 0; k < starts.size(); ++k) {
