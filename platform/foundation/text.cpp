@@ -94,7 +94,8 @@ size_t utf16Length(std::string_view s) {
 
 std::string utf16Substring(std::string_view s, size_t from, size_t length) {
     const size_t end = length > SIZE_MAX - from ? SIZE_MAX : from + length;
-    if (const size_t ascii = asciiPrefixLength(s); end <= ascii || ascii == s.size())
+    // Only the bytes up to the cut's end are looked at: the rest of a long text is not read.
+    if (const size_t ascii = asciiPrefixLength(s.substr(0, end)); end <= ascii || ascii == s.size())
         return from < ascii ? std::string(s.substr(from, end - from)) : std::string();
     size_t firstByte = s.size(), lastByte = s.size();
     bool started = false;
@@ -192,7 +193,7 @@ std::optional<char16_t> utf16UnitAt(std::string_view s, size_t index) {
 }
 
 std::string utf16ReplaceAt(std::string_view s, size_t index, std::string_view replacement) {
-    if (index < asciiPrefixLength(s)) {
+    if (index < s.size() && asciiPrefixLength(s.substr(0, index + 1)) > index) {
         std::string out(s);
         out.replace(index, 1, replacement);
         return out;
