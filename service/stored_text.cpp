@@ -48,10 +48,14 @@ std::string nickNameOrDefault(std::string_view name) {
 
 namespace {
 
-// The address of the picture at `path` under the static resource address `base`; empty for no path.
-std::string pictureAddressUnder(const std::string& base, const platform::Json* path) {
-    if (!path || !path->is_string() || path->get_ref<const std::string&>().empty()) return std::string();
-    const std::string& relative = path->get_ref<const std::string&>();
+// The path of a picture as a reply names it; null when it names none.
+const std::string* picturePath(const platform::Json* path) {
+    if (!path || !path->is_string() || path->get_ref<const std::string&>().empty()) return nullptr;
+    return &path->get_ref<const std::string&>();
+}
+
+// The address of the picture at `relative` under the static resource address `base`.
+std::string pictureAddressUnder(const std::string& base, const std::string& relative) {
     std::string address;
     address.reserve(base.size() + relative.size());
     address.append(base).append(relative);
@@ -61,8 +65,9 @@ std::string pictureAddressUnder(const std::string& base, const platform::Json* p
 }  // namespace
 
 std::string pictureAddress(const platform::Json* path) {
-    if (!path || !path->is_string() || path->get_ref<const std::string&>().empty()) return std::string();
-    return pictureAddressUnder(platform::Settings::shared().staticResourceAddress(), path);
+    const std::string* relative = picturePath(path);
+    if (!relative) return std::string();
+    return pictureAddressUnder(platform::Settings::shared().staticResourceAddress(), *relative);
 }
 
 std::string pictureAddress(const platform::Json& obj, std::string_view key) {
@@ -75,8 +80,8 @@ std::vector<std::string> pictureAddresses(const platform::Json* records, std::st
     // One setting read for the whole list.
     const std::string base = platform::Settings::shared().staticResourceAddress();
     for (const platform::Json& record : platform::objectEntries(records))
-        if (std::string address = pictureAddressUnder(base, platform::member(record, key)); !address.empty())
-            addresses.push_back(std::move(address));
+        if (const std::string* relative = picturePath(platform::member(record, key)))
+            addresses.push_back(pictureAddressUnder(base, *relative));
     return addresses;
 }
 

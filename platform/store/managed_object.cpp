@@ -31,23 +31,15 @@ size_t ManagedObject::indexForKey(std::string_view key, std::optional<size_t> li
     return *index;
 }
 
-std::optional<std::string> ManagedObject::valueForKey(std::string_view key) const {
-    auto value = valueAt(indexForKey(key));
-    if (!value) return std::nullopt;
-    return std::string(*value);
-}
-
-void ManagedObject::setValue_forKey(RowValues::Value value, std::string_view key) {
-    setValueAt(indexForKey(key), value);
-}
-
-std::optional<std::string> ManagedObject::valueForKey(std::string_view key, size_t likelyIndex) const {
+std::optional<std::string> ManagedObject::valueForKey(std::string_view key,
+                                                      std::optional<size_t> likelyIndex) const {
     auto value = valueAt(indexForKey(key, likelyIndex));
     if (!value) return std::nullopt;
     return std::string(*value);
 }
 
-void ManagedObject::setValue_forKey(RowValues::Value value, std::string_view key, size_t likelyIndex) {
+void ManagedObject::setValue_forKey(RowValues::Value value, std::string_view key,
+                                    std::optional<size_t> likelyIndex) {
     setValueAt(indexForKey(key, likelyIndex), value);
 }
 

@@ -35,14 +35,14 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     // The owning context; none once the object was deleted and saved, or its context is gone.
     std::shared_ptr<ManagedObjectContext> managedObjectContext() const;
 
-    // Throw std::invalid_argument for a key the entity does not have.
-    std::optional<std::string> valueForKey(std::string_view key) const;
+    // Throw std::invalid_argument for a key the entity does not have. A caller that knows where the
+    // attribute likely stands among the entity's (its place in the model the build read) gives that
+    // place: the attribute is found there without a search, else by name.
+    std::optional<std::string> valueForKey(std::string_view key,
+                                           std::optional<size_t> likelyIndex = std::nullopt) const;
     // Setting nullopt makes the value absent. Marks the object changed when the value differs.
-    void setValue_forKey(RowValues::Value value, std::string_view key);
-    // The same for a caller that knows where the attribute likely stands among the entity's (its place
-    // in the model the build read): found there without a search, else by name as above.
-    std::optional<std::string> valueForKey(std::string_view key, size_t likelyIndex) const;
-    void setValue_forKey(RowValues::Value value, std::string_view key, size_t likelyIndex);
+    void setValue_forKey(RowValues::Value value, std::string_view key,
+                         std::optional<size_t> likelyIndex = std::nullopt);
 
     // By attribute position; throw std::out_of_range past the entity's attributes. The text read is
     // valid until the object's values next change.
