@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/foundation/process_memory.h"
 #include "platform/foundation/text.h"
 
 namespace platform {
@@ -53,6 +54,8 @@ static_assert(kJsonReadAhead >= simdjson::SIMDJSON_PADDING);
 // next one; a larger document gets a parser of its own, so that no thread keeps buffers the size of
 // the largest reply it ever read.
 constexpr size_t kKeptParserBytes = 256 * 1024;
+// A text this long is written into pages made present at once (see populateLargeBlock).
+constexpr size_t kLargeText = 2 << 20;
 
 // The slow reader, and the judge of every text the fast one refuses: nlohmann's own parser after a
 // bracket count, so that nothing nested deeper than kMaxJsonDepth is ever built.
@@ -96,11 +99,18 @@ bool buildValue(simdjson::dom::element element, Json& out, size_t depth) {
             }
             return true;
         }
-        case Type::STRING:
+        case Type::STRING: {
             // Built where it stays: no text or value made to be moved and dropped.
+            const std::string_view text = element.get_string().value_unsafe();
             out = Json::value_t::string;
-            out.get_ref<std::string&>().assign(element.get_string().value_unsafe());
+            auto& stored = out.get_ref<std::string&>();
+            if (text.size() >= kLargeText) {
+                stored.reserve(text.size());
+                populateLargeBlock(stored.data(), stored.capacity());
+            }
+            stored.assign(text);
             return true;
+        }
         case Type::INT64: {
             // nlohmann's kinds: a number without a minus sign is unsigned.
             const int64_t number = element.get_int64().value_unsafe();
@@ -135,6 +145,10 @@ std::optional<Json> parseFast(std::string_view bytes, size_t spare) {
     if (bytes.size() > kKeptParserBytes) {
         ownParser = std::make_unique<simdjson::dom::parser>();
         parser = ownParser.get();
+        // The document's buffers, made here rather than by the parse: the unescaped strings fill the
+        // start of its string buffer, at most as many bytes as the document has.
+        if (bytes.size() >= kLargeText && parser->doc.allocate(bytes.size()) == simdjson::SUCCESS)
+            populateLargeBlock(parser->doc.string_buf.get(), bytes.size());
     }
     simdjson::dom::element root;
     if (parser->parse(bytes.data(), bytes.size(), spare < simdjson::SIMDJSON_PADDING).get(root) !=

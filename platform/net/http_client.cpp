@@ -15,6 +15,7 @@
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/process_memory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 
@@ -121,9 +122,11 @@ struct Transfer {
             // The announced length is taken at once, with room for a JSON reader to read ahead: the
             // body is neither copied as it grows nor copied again to be read.
             if (body.empty())
-                if (const int64_t announced = transfer->announcedLength(); announced > 0)
+                if (const int64_t announced = transfer->announcedLength(); announced > 0) {
                     body.reserve(std::min(static_cast<size_t>(announced), transfer->maxBodyBytes) +
                                  kJsonReadAhead);
+                    populateLargeBlock(body.data(), body.capacity());
+                }
             body.append(data, size * count);
         }
         transfer->reportProgress();
