@@ -19,7 +19,7 @@ constexpr size_t kPage = 4096;
 
 // An anonymous region of its own, 2 MiB aligned, none of whose pages has been touched.
 class Region {
-public:
+  public:
     explicit Region(size_t bytes) : bytes_(bytes + 2 * kMiB) {
         void* mapped = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         mapping_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
@@ -36,7 +36,7 @@ public:
 
     char* start() const { return start_; }
 
-private:
+  private:
     size_t bytes_;
     char* mapping_ = nullptr;
     char* start_ = nullptr;
