@@ -28,9 +28,6 @@ void populateLargeBlock(void* data, size_t bytes) {
     // written.
     if (const auto [first, end] = inside(kHugePage); end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
-#endif
     if (const auto [first, end] = inside(kPage); end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }

@@ -68,11 +68,19 @@ bool mayUseHugePages(const char* address) {
     return false;
 }
 
+// Linux 5.14 and later make a range's pages present on request.
+bool systemPopulatesOnRequest() {
+    Region scratch(kPage);
+    return scratch.start() && ::madvise(scratch.start(), kPage, MADV_POPULATE_WRITE) == 0;
+}
+
 bool systemHasHugePages() {
     return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
 }
 
 TEST(PopulateLargeBlockTest, MakesTheBlocksOwnPagesPresentAndLeavesItsNeighboursAndBytesAlone) {
+    if (!systemPopulatesOnRequest())
+        GTEST_SKIP() << "this system makes pages present only as they are touched";
     Region region(12 * kMiB);
     ASSERT_NE(region.start(), nullptr);
     // A block that starts and ends inside pages it shares with its neighbours, and whose first
