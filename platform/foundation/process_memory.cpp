@@ -16,20 +16,33 @@ void keepFreedMemoryForReuse() {
     mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
 }
 
-void populateLargeBlock(void* data, size_t bytes) {
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    constexpr uintptr_t kPage = 4096;
+namespace {
+
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+constexpr uintptr_t kPage = 4096;
+
+// The whole units (pages, huge pages) inside a block of at least one huge page; empty otherwise.
+std::pair<uintptr_t, uintptr_t> wholeUnitsInside(void* data, size_t bytes, uintptr_t unit) {
     const auto begin = reinterpret_cast<uintptr_t>(data);
-    if (!data || bytes < kHugePage || begin > UINTPTR_MAX - bytes) return;
-    const auto inside = [&](uintptr_t unit) {
-        return std::pair((begin + unit - 1) & ~(unit - 1), (begin + bytes) & ~(unit - 1));
-    };
-    // Both calls are advice: where the system refuses one, the block gets ordinary pages as it is
-    // written.
-    if (const auto [first, end] = inside(kHugePage); end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    if (const auto [first, end] = inside(kPage); end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (!data || bytes < kHugePage || begin > UINTPTR_MAX - bytes) return {0, 0};
+    return {(begin + unit - 1) & ~(unit - 1), (begin + bytes) & ~(unit - 1)};
+}
+
+// Advice only: where the system refuses it, the block gets ordinary pages as it is written.
+void advise(std::pair<uintptr_t, uintptr_t> range, int advice) {
+    if (range.second > range.first)
+        ::madvise(reinterpret_cast<void*>(range.first), range.second - range.first, advice);
+}
+
+}  // namespace
+
+void preferHugePages(void* data, size_t bytes) {
+    advise(wholeUnitsInside(data, bytes, kHugePage), MADV_HUGEPAGE);
+}
+
+void populateLargeBlock(void* data, size_t bytes) {
+    preferHugePages(data, bytes);
+    advise(wholeUnitsInside(data, bytes, kPage), MADV_POPULATE_WRITE);
 }
 
 }  // namespace platform

@@ -14,11 +14,17 @@ namespace platform {
 // thing by a program that hosts the app (the runner, the benchmarks), before any thread starts.
 void keepFreedMemoryForReuse();
 
-// Makes the pages of a block of megabytes that is about to be written whole (a large reply's body, its
-// texts, its row) present in one call, the whole 2 MiB stretches inside it as huge pages: here a
-// fault per 4 KiB page, as the block is first written, costs several times the copy itself. Blocks
-// under 2 MiB are left as they are, and so are the pages the block shares with its neighbours; the
-// block's contents never change. Where the system offers neither, this does nothing.
+// Asks the system to back the whole 2 MiB stretches inside a block of megabytes with huge pages as
+// they are first written: the block then takes a fault per 2 MiB instead of one per 4 KiB page, and
+// here a fault costs several times the copy into its page. Advice only: nothing is made present
+// ahead of the writes, so a block sized by what a peer announced (a reply's length) costs no more
+// than the bytes that come. Blocks under 2 MiB, and the pages a block shares with its neighbours,
+// are left as they are; where the system has no huge pages, this does nothing.
+void preferHugePages(void* data, size_t bytes);
+
+// The same for a block about to be written whole from bytes in hand (a long text of a reply, a row's
+// values, SQLite's record): its own pages are also made present at once, in one call rather than a
+// fault each. The block's contents never change.
 void populateLargeBlock(void* data, size_t bytes);
 
 }  // namespace platform

@@ -125,7 +125,8 @@ struct Transfer {
                 if (const int64_t announced = transfer->announcedLength(); announced > 0) {
                     body.reserve(std::min(static_cast<size_t>(announced), transfer->maxBodyBytes) +
                                  kJsonReadAhead);
-                    populateLargeBlock(body.data(), body.capacity());
+                    // Huge pages only as the bytes come: the length is the server's word.
+                    preferHugePages(body.data(), body.capacity());
                 }
             body.append(data, size * count);
         }

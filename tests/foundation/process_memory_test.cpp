@@ -78,43 +78,60 @@ bool systemHasHugePages() {
     return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
 }
 
-TEST(PopulateLargeBlockTest, MakesTheBlocksOwnPagesPresentAndLeavesItsNeighboursAndBytesAlone) {
+// A block that starts and ends inside pages it shares with its neighbours: from 1 MiB + 100 bytes
+// into its region to 8 MiB + 3,100 bytes, so that its whole 2 MiB stretches are those from 2 to 8 MiB.
+constexpr size_t kBlockOffset = kMiB + 100;
+constexpr size_t kBlockBytes = 7 * kMiB + 3000;
+
+// The huge-page advice covers the block's whole 2 MiB stretches and nothing around them.
+void expectHugePagesOnlyForTheWholeStretches(const Region& region) {
+    if (!systemHasHugePages()) return;
+    EXPECT_FALSE(mayUseHugePages(region.start()));
+    EXPECT_FALSE(mayUseHugePages(region.start() + 2 * kMiB - kPage));
+    EXPECT_TRUE(mayUseHugePages(region.start() + 2 * kMiB));
+    EXPECT_TRUE(mayUseHugePages(region.start() + 8 * kMiB - kPage));
+    EXPECT_FALSE(mayUseHugePages(region.start() + 8 * kMiB));
+}
+
+TEST(LargeBlockTest, PopulatingMakesTheBlocksOwnPagesPresentAndLeavesItsNeighboursAndBytesAlone) {
     if (!systemPopulatesOnRequest())
         GTEST_SKIP() << "this system makes pages present only as they are touched";
     Region region(12 * kMiB);
     ASSERT_NE(region.start(), nullptr);
-    // A block that starts and ends inside pages it shares with its neighbours, and whose first
-    // bytes are already written.
-    char* block = region.start() + kMiB + 100;
-    const size_t bytes = 7 * kMiB + 3000;
+    char* block = region.start() + kBlockOffset;
     std::memcpy(block, "already written", 15);
 
-    platform::populateLargeBlock(block, bytes);
+    platform::populateLargeBlock(block, kBlockBytes);
 
     EXPECT_EQ(std::memcmp(block, "already written", 15), 0);
     EXPECT_EQ(block[15], 0);
     const auto present = presentPages(region.start(), 10 * kMiB);
-    const size_t firstOwn = (kMiB + 100 + kPage - 1) / kPage;  // the first page wholly in the block
-    const size_t endOwn = (kMiB + 100 + bytes) / kPage;
+    const size_t firstOwn = (kBlockOffset + kPage - 1) / kPage;  // the first page wholly in the block
+    const size_t endOwn = (kBlockOffset + kBlockBytes) / kPage;
     for (size_t page = 0; page < present.size(); ++page) {
         // The first page was written before; the block's last page is shared with what follows.
-        const bool expected = (page >= firstOwn && page < endOwn) || page == (kMiB + 100) / kPage;
+        const bool expected = (page >= firstOwn && page < endOwn) || page == kBlockOffset / kPage;
         ASSERT_EQ(present[page], expected) << "page " << page;
     }
-    if (systemHasHugePages()) {
-        // Whole 2 MiB stretches only: the first one starts at 2 MiB into the region.
-        EXPECT_FALSE(mayUseHugePages(region.start()));
-        EXPECT_TRUE(mayUseHugePages(region.start() + 2 * kMiB));
-        EXPECT_TRUE(mayUseHugePages(region.start() + 6 * kMiB));
-        EXPECT_FALSE(mayUseHugePages(region.start() + 8 * kMiB));
-    }
+    expectHugePagesOnlyForTheWholeStretches(region);
 }
 
-TEST(PopulateLargeBlockTest, LeavesSmallBlocksAndNoBlockAlone) {
+// A reply's announced length may be a lie: the advice alone makes nothing present.
+TEST(LargeBlockTest, PreferringHugePagesMakesNothingPresent) {
+    Region region(12 * kMiB);
+    ASSERT_NE(region.start(), nullptr);
+    platform::preferHugePages(region.start() + kBlockOffset, kBlockBytes);
+    for (const bool present : presentPages(region.start(), 10 * kMiB)) ASSERT_FALSE(present);
+    expectHugePagesOnlyForTheWholeStretches(region);
+}
+
+TEST(LargeBlockTest, SmallBlocksAndNoBlockAreLeftAlone) {
     Region region(4 * kMiB);
     ASSERT_NE(region.start(), nullptr);
-    platform::populateLargeBlock(region.start(), 2 * kMiB - 1);
-    platform::populateLargeBlock(nullptr, 8 * kMiB);
+    for (auto treat : {platform::populateLargeBlock, platform::preferHugePages}) {
+        treat(region.start(), 2 * kMiB - 1);
+        treat(nullptr, 8 * kMiB);
+    }
     for (const bool present : presentPages(region.start(), 4 * kMiB)) ASSERT_FALSE(present);
     EXPECT_FALSE(mayUseHugePages(region.start()));
 }
