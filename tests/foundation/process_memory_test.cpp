@@ -24,6 +24,9 @@ class Region {
         void* mapped = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         mapping_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
         if (mapping_) {
+            // Where the system gives every mapping huge pages, a write would bring in the 2 MiB
+            // around it: here only what the functions under test advise may use them.
+            ::madvise(mapping_, bytes_, MADV_NOHUGEPAGE);
             const auto at = (reinterpret_cast<uintptr_t>(mapping_) + 2 * kMiB - 1) & ~(2 * kMiB - 1);
             start_ = reinterpret_cast<char*>(at);
         }
