@@ -21,15 +21,26 @@ Entries entriesOf(const Json* list, Fill fill) {
     return out;
 }
 
+// One entry per object of `list` whose member `record` (the object that holds the entry's name, its
+// description and its id) is itself an object, filled by `fill(element, record, entry)`. An element
+// without such a record has nothing to show or open and makes no entry.
+template <class Fill>
+Entries recordEntriesOf(const Json* list, std::string_view record, Fill fill) {
+    Entries out;
+    for (const Json& element : platform::objectEntries(list)) {
+        const Json* fields = member(element, record);
+        if (!fields || !fields->is_object()) continue;
+        auto entry = std::make_shared<MenuDetailPicModel>();
+        fill(element, *fields, *entry);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 // `key` of the first element of the array `Photos`, unset when the array is empty or absent.
 std::optional<std::string> firstPhoto(const Json& object, std::string_view key) {
     const Json* first = element(member(object, "Photos"), 0);
     return first ? platform::optionalText(*first, key) : std::nullopt;
-}
-
-const Json& orNull(const Json* value) {
-    static const Json null;
-    return value ? *value : null;
 }
 
 }  // namespace
@@ -72,14 +83,14 @@ MenuDetailPicModel::Transformation MenuDetailPicModel::transformationForTag(int 
 }
 
 Entries MenuDetailPicModel::modelTransformationOfDiseaseWithResponseObj(const Json& responseObj) {
-    return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
-        const Json& dis = orNull(member(element, "Dis"));
-        entry.name = decodedValueOf(dis, "Name");
-        entry.sysptom = platform::optionalText(dis, "Symptom");
-        entry.imageUrl = firstPhoto(element, "PhotoPath");
-        entry.imageCount = platform::optionalText(dis, "ImageCount");
-        entry.diseaseId = platform::optionalText(dis, "ID");
-    });
+    return recordEntriesOf(member(responseObj, "datas"), "Dis",
+                           [](const Json& element, const Json& dis, MenuDetailPicModel& entry) {
+                               entry.name = decodedValueOf(dis, "Name");
+                               entry.sysptom = platform::optionalText(dis, "Symptom");
+                               entry.imageUrl = firstPhoto(element, "PhotoPath");
+                               entry.imageCount = platform::optionalText(dis, "ImageCount");
+                               entry.diseaseId = platform::optionalText(dis, "ID");
+                           });
 }
 
 Entries MenuDetailPicModel::modelTransformationOfWeedWithResponseObj(const Json& responseObj) {
@@ -127,12 +138,12 @@ Entries MenuDetailPicModel::modelTransformationOfDifficultDisWithResponseObj(con
 }
 
 Entries MenuDetailPicModel::modelTransformationOfCropvarWithResponseObj(const Json& responseObj) {
-    return entriesOf(member(responseObj, "datas"), [](const Json& element, MenuDetailPicModel& entry) {
-        const Json& info = orNull(member(element, "VarInfo"));
-        entry.name = platform::optionalText(info, "Name");
-        entry.sysptom = platform::optionalText(info, "varFeature");
-        entry.imageUrl = firstPhoto(element, "ImaUrl");
-        entry.imageCount = platform::optionalText(info, "ImageCount");
-        entry.diseaseId = platform::optionalText(info, "varID");
-    });
+    return recordEntriesOf(member(responseObj, "datas"), "VarInfo",
+                           [](const Json& element, const Json& info, MenuDetailPicModel& entry) {
+                               entry.name = platform::optionalText(info, "Name");
+                               entry.sysptom = platform::optionalText(info, "varFeature");
+                               entry.imageUrl = firstPhoto(element, "ImaUrl");
+                               entry.imageCount = platform::optionalText(info, "ImageCount");
+                               entry.diseaseId = platform::optionalText(info, "varID");
+                           });
 }

@@ -49,7 +49,9 @@ class MenuDetailPicModel : public std::enable_shared_from_this<MenuDetailPicMode
     // The generation of the latest request (0 before the first).
     unsigned generation() const { return generation_; }
 
-    // --- transformations: one new entry per element of the list read, in order ---
+    // --- transformations: one new entry per element of the list read, in order. An element that is
+    // no object makes none, nor does a disease or variety element whose record ("Dis", "VarInfo")
+    // is no object ---
     static Entries modelTransformationOfDiseaseWithResponseObj(const platform::Json& responseObj);
     static Entries modelTransformationOfWeedWithResponseObj(const platform::Json& responseObj);
     static Entries modelTransformationOfFertilizWithResponseObj(const platform::Json& responseObj);

@@ -43,10 +43,10 @@ void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string
             const Transformation transform = transformationForTag(btnTag);
             if (!transform) return;
             const std::optional<TextEntries> entries = transform(reply);
-            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjRefreshData(entries);
+            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjRefreshData(self, entries);
         },
         [](MenuDetailTextModel& self) {
-            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjLoadFailed();
+            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjLoadFailed(self);
         });
 }
 

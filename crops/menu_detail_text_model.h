@@ -17,11 +17,15 @@ class MenuDetailTextModel;
 class MenuDetailTextModelDelegate {
   public:
     virtual ~MenuDetailTextModelDelegate() = default;
-    // None (nullopt) when the reply held no usable entries: the text list empties.
+    // `loader` is the loader whose request this answers, so that a delegate with a list per loader
+    // fills the list that asked. None (nullopt) when the reply held no usable entries: that list
+    // empties.
     virtual void returnTextObjRefreshData(
+        const MenuDetailTextModel& loader,
         const std::optional<std::vector<std::shared_ptr<MenuDetailTextModel>>>& entries) = 0;
-    // The latest load got no readable reply (offline, a failed request, a body that is not JSON).
-    virtual void returnTextObjLoadFailed() {}
+    // The latest load of `loader` got no readable reply (offline, a failed request, a body that is
+    // not JSON).
+    virtual void returnTextObjLoadFailed(const MenuDetailTextModel& loader) {}
 };
 
 class MenuDetailTextModel : public std::enable_shared_from_this<MenuDetailTextModel> {
@@ -41,7 +45,8 @@ class MenuDetailTextModel : public std::enable_shared_from_this<MenuDetailTextMo
     void setDelegate(std::weak_ptr<MenuDetailTextModelDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // As MenuDetailPicModel's: only the reply of the latest request reaches the delegate, so a reply
-    // for a tab or a load replaced since (the first load, then a tab tap) changes nothing.
+    // of a load replaced since changes nothing. A loader serves one list: a screen with two text
+    // lists has a loader for each, and a reply for one never replaces the other.
     void requestHttpDataWithUrl_params_btnTag(const std::string& url, const platform::Parameters& params,
                                               int btnTag);
     unsigned generation() const { return generation_; }

@@ -1,5 +1,7 @@
 #include "crops/menu_detail_vc.h"
 
+#include <algorithm>
+
 #include "common/failure_hint.h"
 #include "common/jump_view_controller.h"
 #include "crops/circle_navigation.h"
@@ -142,7 +144,11 @@ void MenuDetailVC::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     baseDic_ = textParams_;
     picModel_ = std::make_shared<MenuDetailPicModel>();
-    TextModel_ = std::make_shared<MenuDetailTextModel>();
+    // Every text tab gets its own list and loader; the names' tab is there even without its title.
+    const int lastTab = std::max(kNamesTab, static_cast<int>(titleTextArr_.size()) + kFirstTabTag - 1);
+    textTabs_.clear();
+    for (int tab = kNamesTab; tab <= lastTab; ++tab)
+        textTabs_.push_back({tab, std::make_shared<MenuDetailTextModel>(), {}});
 
     setTitle(titleName_);
     view()->setBackgroundColor(hex(kMenuBackground));
@@ -191,9 +197,46 @@ void MenuDetailVC::initDataOfPic() {
 }
 
 void MenuDetailVC::initDataOfText() {
-    TextModel_->setDelegate(weakAs<MenuDetailVC>());
-    if (!textUrlBody_.empty())
-        TextModel_->requestHttpDataWithUrl_params_btnTag(apiAddress(textUrlBody_), textParams_, btnTag_);
+    for (auto& list : textTabs_) list.loader->setDelegate(weakAs<MenuDetailVC>());
+    // The names' tab's list, with the parameters the opener set.
+    auto* names = textTabList(kNamesTab);
+    if (names && !textUrlBody_.empty())
+        names->loader->requestHttpDataWithUrl_params_btnTag(apiAddress(textUrlBody_), textParams_, btnTag_);
+}
+
+MenuDetailVC::TextTabList* MenuDetailVC::textTabList(int tab) {
+    for (auto& list : textTabs_)
+        if (list.tab == tab) return &list;
+    return nullptr;
+}
+
+MenuDetailVC::TextTabList* MenuDetailVC::textTabListOf(const MenuDetailTextModel& loader) {
+    for (auto& list : textTabs_)
+        if (list.loader.get() == &loader) return &list;
+    return nullptr;
+}
+
+std::shared_ptr<MenuDetailTextModel> MenuDetailVC::textLoaderOfTab(int tab) const {
+    for (const auto& list : textTabs_)
+        if (list.tab == tab) return list.loader;
+    return nullptr;
+}
+
+const MenuDetailTextModel::Entries& MenuDetailVC::textDataSouce() const {
+    static const MenuDetailTextModel::Entries none;
+    for (const auto& list : textTabs_)
+        if (list.tab == shownTextTab_) return list.entries;
+    return none;
+}
+
+void MenuDetailVC::loadTextTab(int tab) {
+    auto* list = textTabList(tab);
+    if (!list || textUrlBody_.empty()) return;
+    // The names ask with the parameters the screen opened with, the aliases by "nick".
+    const Parameters params = tab == kAliasesTab
+                                  ? Parameters{{"action", "nick"}, {"cropid", cropId_}, {"cateid", cateId_}}
+                                  : baseDic_;
+    list->loader->requestHttpDataWithUrl_params_btnTag(apiAddress(textUrlBody_), params, btnTag_);
 }
 
 void MenuDetailVC::initView() {
@@ -253,18 +296,12 @@ void MenuDetailVC::btnChangeEvent(Control& sender) {
         if (collectionTextView_) collectionTextView_->setHidden(true);
         // The pictures failed to load: coming back to them asks again.
         if (picLoadFailed_) initDataOfPic();
-    } else if (tapped == kNamesTab) {
-        if (btnTag_ == kDifficultCasesTopic) changeStyle_ = true;
+    } else if (textTabList(tapped)) {
+        if (btnTag_ == kDifficultCasesTopic) changeStyle_ = tapped == kNamesTab;
         picTextView_->setHidden(true);
-        if (!textUrlBody_.empty())
-            TextModel_->requestHttpDataWithUrl_params_btnTag(apiAddress(textUrlBody_), baseDic_, btnTag_);
-        initCollectionView();
-    } else if (tapped == kAliasesTab) {
-        picTextView_->setHidden(true);
-        if (!textUrlBody_.empty())
-            TextModel_->requestHttpDataWithUrl_params_btnTag(
-                apiAddress(textUrlBody_), {{"action", "nick"}, {"cropid", cropId_}, {"cateid", cateId_}},
-                btnTag_);
+        // The collection shows the tapped tab's own entries at once, and asks for them again.
+        shownTextTab_ = tapped;
+        loadTextTab(tapped);
         initCollectionView();
     }
 }
@@ -354,41 +391,47 @@ void MenuDetailVC::returnPicObjRefreshData(const MenuDetailPicModel::Entries& en
 
 void MenuDetailVC::returnPicObjLoadFailed() {
     picLoadFailed_ = true;
-    // Entries already shown stay; only the pictures' own tab says so.
+    // Only the pictures' own tab says so; its own entries, if it has any, stay.
     if (!picTextView_ || picTextView_->isHidden()) return;
     std::weak_ptr<MenuDetailVC> weak = weakAs<MenuDetailVC>();
-    showLoadFailure(view(), picTextView_->frame(), RequestFailure::noReply(), [weak] {
-        if (auto self = weak.lock()) self->initDataOfPic();
-    });
+    sayListLoadFailure(
+        view(), !dataSouce_.empty(), RequestFailure::noReply(), [this] { return picTextView_->frame(); },
+        [weak] {
+            if (auto self = weak.lock()) self->initDataOfPic();
+        });
 }
 
-void MenuDetailVC::returnTextObjLoadFailed() {
-    if (!collectionTextView_ || collectionTextView_->isHidden()) return;
+void MenuDetailVC::returnTextObjLoadFailed(const MenuDetailTextModel& loader) {
+    const TextTabList* list = textTabListOf(loader);
+    // A tab not shown says nothing now: choosing it asks again.
+    if (!list || list->tab != shownTextTab_ || !collectionTextView_ || collectionTextView_->isHidden())
+        return;
     std::weak_ptr<MenuDetailVC> weak = weakAs<MenuDetailVC>();
-    showLoadFailure(view(), collectionTextView_->frame(), RequestFailure::noReply(), [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        // The selected tab loads its list again, as a tap on it does.
-        const int n = static_cast<int>(self->titleTextArr_.size());
-        for (int tag = kFirstTabTag; tag <= n + 9; ++tag)
-            if (auto tab = std::dynamic_pointer_cast<Button>(self->view()->viewWithTag(tag));
-                tab && tab->isSelected())
-                return self->btnChangeEvent(*tab);
-    });
+    const int tab = list->tab;
+    sayListLoadFailure(
+        view(), !list->entries.empty(), RequestFailure::noReply(),
+        [this] { return collectionTextView_->frame(); },
+        [weak, tab] {
+            auto self = weak.lock();
+            if (!self) return;
+            // The tab loads its list again, as a tap on it does.
+            if (auto button = std::dynamic_pointer_cast<Button>(self->view()->viewWithTag(tab)))
+                self->btnChangeEvent(*button);
+        });
 }
 
 // --- text collection ---
 
 size_t MenuDetailVC::collectionView_numberOfItemsInSection(CollectionView& collectionView, size_t section) {
-    return textDataSouce_.size();
+    return textDataSouce().size();
 }
 
 std::shared_ptr<CollectionViewCell> MenuDetailVC::collectionView_cellForItemAtIndexPath(
     CollectionView& collectionView, const IndexPath& indexPath) {
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kTextCellId, indexPath);
-    if (!cell || indexPath.row >= textDataSouce_.size()) return cell;
+    if (!cell || indexPath.row >= textDataSouce().size()) return cell;
     emptyContentView(*cell);
-    const auto& entry = *textDataSouce_[indexPath.row];
+    const auto& entry = *textDataSouce()[indexPath.row];
     if (changeStyle_) {
         auto tile = DifficultDiseaseCell::initWithFrame(cell->bounds());
         tile->setPropertierWithModel(entry);
@@ -450,14 +493,18 @@ MenuDetailVC::collectionView_viewForSupplementaryElementOfKind_atIndexPath(Colle
 
 void MenuDetailVC::collectionView_didSelectItemAtIndexPath(CollectionView& collectionView,
                                                            const IndexPath& indexPath) {
-    if (indexPath.row >= textDataSouce_.size()) return;
-    const auto& entry = *textDataSouce_[indexPath.row];
+    if (indexPath.row >= textDataSouce().size()) return;
+    const auto& entry = *textDataSouce()[indexPath.row];
     jumpToWebViewWithDiseaseId_withVadId_withSolutionId(entry.diseaseId, entry.vadId, entry.solutionID);
 }
 
-void MenuDetailVC::returnTextObjRefreshData(const std::optional<MenuDetailTextModel::Entries>& entries) {
-    if (collectionTextView_ && !collectionTextView_->isHidden()) hideFailureHint(*view());
-    textDataSouce_.clear();
-    if (entries) textDataSouce_.insert(textDataSouce_.end(), entries->begin(), entries->end());
-    if (collectionTextView_) collectionTextView_->reloadData();
+void MenuDetailVC::returnTextObjRefreshData(const MenuDetailTextModel& loader,
+                                            const std::optional<MenuDetailTextModel::Entries>& entries) {
+    TextTabList* list = textTabListOf(loader);
+    if (!list) return;
+    list->entries = entries.value_or(MenuDetailTextModel::Entries{});
+    // Another tab's list changes nothing on screen until that tab is chosen.
+    if (list->tab != shownTextTab_ || !collectionTextView_) return;
+    if (!collectionTextView_->isHidden()) hideFailureHint(*view());
+    collectionTextView_->reloadData();
 }

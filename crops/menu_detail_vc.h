@@ -5,6 +5,11 @@
 // columns, or for the difficult cases full-width DifficultDiseaseCell tiles after tab 11). An entry
 // opens its page on the share-page host in a JumpViewController, or the login page when signed out.
 //
+// Each tab owns its list and the loader that asks for it: the pictures (tab 10), the names (tab 11,
+// also loaded when the screen opens) and, for diseases and pests, the aliases (tab 12). A reply fills
+// the list of the loader that sent the request, whichever tab is shown when it comes, and a tab shows
+// only its own entries: one whose list did not come shows the failure's word with "点击重试".
+//
 // The crop page makes it with create(), sets the topic's tag (10 + the tile's position), titles and
 // crop, and fills the rest from the topic table with applyTopicTable().
 
@@ -128,17 +133,26 @@ class MenuDetailVC : public ChirdViewController,
 
     // --- loader delegates ---
     void returnPicObjRefreshData(const MenuDetailPicModel::Entries& entries) override;
-    void returnTextObjRefreshData(const std::optional<MenuDetailTextModel::Entries>& entries) override;
-    // A list that did not load says so over itself; a tap there (or on its tab) asks again.
+    // Fills the list of the text tab whose loader is `loader`; the collection shows it when that tab
+    // is the one chosen.
+    void returnTextObjRefreshData(const MenuDetailTextModel& loader,
+                                  const std::optional<MenuDetailTextModel::Entries>& entries) override;
+    // A list that did not load, while its tab is shown, says so: over its own entries only as a
+    // toast, and a tab with none shows the word with "点击重试" (a tap there, or on its tab, asks again).
     void returnPicObjLoadFailed() override;
-    void returnTextObjLoadFailed() override;
+    void returnTextObjLoadFailed(const MenuDetailTextModel& loader) override;
 
     // --- state ---
     const platform::Parameters& baseDic() const { return baseDic_; }
     const std::shared_ptr<MenuDetailPicModel>& picModel() const { return picModel_; }
-    const std::shared_ptr<MenuDetailTextModel>& TextModel() const { return TextModel_; }
+    // The loader of the names' tab (11), and that of the text tab `tab`; null before the screen loads
+    // and for a tab the topic does not have.
+    std::shared_ptr<MenuDetailTextModel> TextModel() const { return textLoaderOfTab(kFirstTabTag + 1); }
+    std::shared_ptr<MenuDetailTextModel> textLoaderOfTab(int tab) const;
     const MenuDetailPicModel::Entries& dataSouce() const { return dataSouce_; }
-    const MenuDetailTextModel::Entries& textDataSouce() const { return textDataSouce_; }
+    // The entries of the text tab chosen last (the names' tab until another is chosen): what the
+    // collection shows.
+    const MenuDetailTextModel::Entries& textDataSouce() const;
     const std::shared_ptr<platform::TableView>& picTextView() const { return picTextView_; }
     const std::shared_ptr<platform::CollectionView>& collectionTextView() const {
         return collectionTextView_;
@@ -147,6 +161,18 @@ class MenuDetailVC : public ChirdViewController,
     const std::shared_ptr<platform::CollectionReusableView>& reusableView() const { return reusableView_; }
 
   private:
+    // A text tab's own list: the loader that asks for it and the entries of its latest reply.
+    struct TextTabList {
+        int tab = 0;
+        std::shared_ptr<MenuDetailTextModel> loader;
+        MenuDetailTextModel::Entries entries;
+    };
+    TextTabList* textTabList(int tab);
+    // The list whose loader is `loader`: the one its reply belongs to.
+    TextTabList* textTabListOf(const MenuDetailTextModel& loader);
+    // Asks for the list of the text tab `tab` with its own parameters.
+    void loadTextTab(int tab);
+
     int btnTag_ = 0;
     std::string titleName_, diseaseName_, cropId_;
     std::vector<std::string> titleArr_, titleTextArr_;
@@ -157,9 +183,11 @@ class MenuDetailVC : public ChirdViewController,
 
     platform::Parameters baseDic_;
     std::shared_ptr<MenuDetailPicModel> picModel_;
-    std::shared_ptr<MenuDetailTextModel> TextModel_;
     MenuDetailPicModel::Entries dataSouce_;
-    MenuDetailTextModel::Entries textDataSouce_;
+    // Tabs 11 and (for diseases and pests) 12, made when the screen loads.
+    std::vector<TextTabList> textTabs_;
+    // The text tab whose list the collection shows.
+    int shownTextTab_ = kFirstTabTag + 1;
     std::shared_ptr<platform::TableView> picTextView_;
     std::shared_ptr<platform::CollectionView> collectionTextView_;
     bool changeStyle_ = false;

@@ -20,7 +20,10 @@ struct PicRecorder : MenuDetailPicModelDelegate {
 
 struct TextRecorder : MenuDetailTextModelDelegate {
     std::vector<std::optional<MenuDetailTextModel::Entries>> calls;
-    void returnTextObjRefreshData(const std::optional<MenuDetailTextModel::Entries>& entries) override {
+    std::vector<const MenuDetailTextModel*> loaders;
+    void returnTextObjRefreshData(const MenuDetailTextModel& loader,
+                                  const std::optional<MenuDetailTextModel::Entries>& entries) override {
+        loaders.push_back(&loader);
         calls.push_back(entries);
     }
 };
@@ -160,6 +163,37 @@ TEST_F(MenuDetailLoadersTest, APictureReplyWithoutItsListGivesAnEmptyList) {
         EXPECT_TRUE(loadPic("/ashx/p.ashx", "list", c.tag, c.reply).empty()) << c.reply;
 }
 
+// A disease or a variety carries its name, description, count and id in a record of its own; an
+// element whose record is no object has nothing to show or open and makes no entry (no blank row).
+TEST_F(MenuDetailLoadersTest, AnElementWhoseRecordIsNoObjectMakesNoEntry) {
+    const struct {
+        int tag;
+        const char* record;
+        const char* photo;
+    } topics[] = {{10, "Dis", "PhotoPath"}, {11, "Dis", "PhotoPath"}, {18, "VarInfo", "ImaUrl"}};
+    for (const auto& t : topics) {
+        const std::string r = t.record, p = t.photo;
+        for (const std::string junk : {R"("x")", "5", "null", "[]", R"([{"ID":9,"Name":"假"}])", R"(true)"}) {
+            const std::string reply = R"({"datas":[{")" + r +
+                                      R"(":{"ID":1,"varID":1,"Name":"甲"},"Photos":[]},)"
+                                      R"({")" +
+                                      r + R"(":)" + junk + R"(,"Photos":[{")" + p +
+                                      R"(":"upload/j.jpg"}]},)"
+                                      R"({"Photos":[]},)"
+                                      R"({")" +
+                                      r + R"(":{"ID":2,"varID":2,"Name":"乙"},"Photos":[{")" + p +
+                                      R"(":"upload/b.jpg"}]}]})";
+            const auto entries = loadPic("/ashx/p.ashx", "list", t.tag, reply);
+            std::vector<std::string> names;
+            for (const auto& e : entries) names.push_back(e->name.value_or("-"));
+            EXPECT_EQ(names, (std::vector<std::string>{"甲", "乙"})) << t.tag << " " << junk;
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[1]->imageUrl, "upload/b.jpg") << t.tag;
+            EXPECT_EQ(entries[1]->diseaseId, "2") << t.tag;
+        }
+    }
+}
+
 TEST_F(MenuDetailLoadersTest, EachTextTagReadsItsOwnListAndKeys) {
     // Diseases and pests: "Pid" wins over "ID".
     auto names = loadText(
@@ -265,6 +299,29 @@ TEST_F(MenuDetailLoadersTest, OnlyTheReplyOfTheLatestLoadReachesTheDelegate) {
     EXPECT_EQ(textDelegate_->calls.size(), 2u);
     EXPECT_EQ((*textDelegate_->calls[1])[0]->name, "别名");
     server().holdReplies(false);
+}
+
+// Two loaders with one delegate (a screen's names and aliases): each reply comes, whatever the order,
+// and names the loader that asked, so the delegate fills that loader's list.
+TEST_F(MenuDetailLoadersTest, EachReplyNamesTheLoaderThatAsked) {
+    auto aliases = std::make_shared<MenuDetailTextModel>();
+    aliases->setDelegate(textDelegate_);
+    server().setReply("/ashx/t.ashx", "list", R"({"datas":[{"ID":1,"Name":"学名"}]})");
+    server().setReply("/ashx/t.ashx", "nick", R"({"datas":[{"ID":2,"Name":"别名"}]})");
+    server().holdReplies(true);
+    text_->requestHttpDataWithUrl_params_btnTag(url("/ashx/t.ashx"), {{"action", "list"}}, 10);
+    ASSERT_TRUE(server().waitForHeld(1));
+    aliases->requestHttpDataWithUrl_params_btnTag(url("/ashx/t.ashx"), {{"action", "nick"}}, 10);
+    ASSERT_TRUE(server().waitForHeld(2));
+    server().release(1);
+    waitUntil([&] { return textDelegate_->calls.size() == 1; });
+    server().release(0);
+    server().holdReplies(false);
+    settle();
+    ASSERT_EQ(textDelegate_->calls.size(), 2u);
+    EXPECT_EQ(textDelegate_->loaders, (std::vector<const MenuDetailTextModel*>{aliases.get(), text_.get()}));
+    EXPECT_EQ((*textDelegate_->calls[0])[0]->name, "别名");
+    EXPECT_EQ((*textDelegate_->calls[1])[0]->name, "学名");
 }
 
 TEST_F(MenuDetailLoadersTest, ALoaderGoneBeforeItsReplyTellsNobody) {

@@ -12,6 +12,7 @@
 #include "crops_fixture.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/storyboard.h"
 
@@ -456,6 +457,82 @@ TEST_F(MenuDetailVCTest, ALateReplyForTabElevenAfterTheSwitchToTabTwelveChangesN
     EXPECT_TRUE(ui().exists(Query::text("疫病").within(vc_->collectionTextView())));
     EXPECT_FALSE(ui().exists(Query::text("晚疫病")));
     server().holdReplies(false);
+}
+
+// Each text tab shows only its own list: the aliases' tab whose load did not come says so and
+// shows none of the names, however the load failed; the names' tab keeps its own entries.
+TEST_F(MenuDetailVCTest, ATabWhoseListDidNotComeShowsOnlyTheWordAndNoOtherTabsEntries) {
+    const struct {
+        const char* how;
+        bool offline;
+        sampleserver::Reply reply;
+    } cases[] = {
+        {"offline", true, {200, R"({"datas":[{"ID":11,"Pid":1,"Name":"疫病"}]})"}},
+        {"an empty reply", false, {200, ""}},
+        {"a page that is no JSON", false, {502, "<html>bad gateway</html>"}},
+    };
+    for (const auto& c : cases) {
+        server().setReply("/api/pub/cropdisease.ashx", "list",
+                          R"({"datas":[{"ID":1,"Name":"晚疫病"},{"ID":2,"Name":"灰霉病"}]})");
+        server().setReply("/api/pub/cropdisease.ashx", "nick", c.reply);
+        open(0);
+        tapTab(11);
+        ASSERT_TRUE(ui().exists(Query::text("晚疫病").within(vc_->collectionTextView()))) << c.how;
+        HttpClient::shared().setOffline(c.offline);
+        ui().advance(1);
+        tapTab(12);
+        EXPECT_TRUE(ui().exists(Query::text("点击重试"))) << c.how;
+        EXPECT_TRUE(vc_->textDataSouce().empty()) << c.how;
+        EXPECT_EQ(vc_->collectionTextView()->numberOfItemsInSection(0), 0u) << c.how;
+        EXPECT_FALSE(ui().exists(Query::text("晚疫病"))) << c.how;
+        EXPECT_FALSE(ui().exists(Query::text("灰霉病"))) << c.how;
+
+        // Back on the names' tab: its own entries, with no word over them.
+        HttpClient::shared().setOffline(false);
+        server().setReply("/api/pub/cropdisease.ashx", "nick",
+                          R"({"datas":[{"ID":11,"Pid":1,"Name":"疫病"}]})");
+        ui().advance(1);
+        tapTab(11);
+        EXPECT_FALSE(failureHintIn(*vc_->view())) << c.how;
+        EXPECT_TRUE(ui().exists(Query::text("晚疫病").within(vc_->collectionTextView()))) << c.how;
+        // The aliases come once the server answers.
+        ui().advance(1);
+        tapTab(12);
+        ASSERT_EQ(vc_->textDataSouce().size(), 1u) << c.how;
+        EXPECT_TRUE(ui().exists(Query::text("疫病").within(vc_->collectionTextView()))) << c.how;
+        EXPECT_FALSE(ui().exists(Query::text("晚疫病"))) << c.how;
+        ui_.reset();
+    }
+}
+
+// A reply belongs to the tab that asked for it: the names that come after the switch to the aliases
+// fill the names' tab, not the aliases shown, and are there when the user comes back offline.
+TEST_F(MenuDetailVCTest, ALateReplyFillsTheListOfTheTabThatAskedForIt) {
+    server().setReply("/api/pub/cropdisease.ashx", "list", R"({"datas":[{"ID":1,"Name":"晚疫病"}]})");
+    server().setReply("/api/pub/cropdisease.ashx", "nick", R"({"datas":[{"ID":11,"Pid":1,"Name":"疫病"}]})");
+    open(0);
+    server().setReply("/api/pub/cropdisease.ashx", "list", R"({"datas":[{"ID":3,"Name":"叶霉病"}]})");
+    server().holdReplies(true);
+    ui().tap(tab(11));
+    ASSERT_TRUE(server().waitForHeld(1));
+    ui().tap(tab(12));
+    ASSERT_TRUE(server().waitForHeld(2));
+    server().release(0);  // the names the user asked for before leaving their tab
+    server().release(1);
+    server().holdReplies(false);
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("疫病").within(vc_->collectionTextView())));
+    EXPECT_FALSE(ui().exists(Query::text("叶霉病")));
+    HttpClient::shared().setOffline(true);
+    ui().advance(1);
+    tapTab(11);
+    HttpClient::shared().setOffline(false);
+    ASSERT_EQ(vc_->textDataSouce().size(), 1u);
+    EXPECT_EQ(vc_->textDataSouce()[0]->name, "叶霉病");
+    EXPECT_TRUE(ui().exists(Query::text("叶霉病").within(vc_->collectionTextView())));
+    EXPECT_FALSE(ui().exists(Query::text("疫病")));
+    // Its own names are shown: the failure is only a toast.
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
 }
 
 TEST_F(MenuDetailVCTest, ATextReplyWithoutEntriesEmptiesTheList) {
