@@ -439,7 +439,11 @@ TEST_F(MessageVCTest, ADeleteTheServerRefusesOrNeverGetsIsSaidAndTheRowComesBack
         settle();
         const std::vector<std::string> persons = column(c.list, "personID");
         const std::vector<std::string> ids = column(c.list, "otherKey1");
-        const std::vector<std::string> unread = column(c.list, "unReadMessages");
+        // Only chats keep an unread count.
+        const auto unreadOf = [&] {
+            return c.list == 0 ? column(0, "unReadMessages") : std::vector<std::string>{};
+        };
+        const std::vector<std::string> unread = unreadOf();
         ASSERT_FALSE(ids.empty());
         const int64_t total = unreadTotal();
         if (c.reply) {
@@ -456,7 +460,7 @@ TEST_F(MessageVCTest, ADeleteTheServerRefusesOrNeverGetsIsSaidAndTheRowComesBack
         EXPECT_EQ(errorToast(), c.said);
         EXPECT_EQ(column(c.list, "otherKey1"), ids) << "the row is back in its place";
         EXPECT_EQ(column(c.list, "personID"), persons);
-        EXPECT_EQ(column(c.list, "unReadMessages"), unread) << "with its unread count";
+        EXPECT_EQ(unreadOf(), unread) << "with its unread count";
         EXPECT_EQ(rows(c.list), ids.size());
         EXPECT_EQ(unreadTotal(), total);
         EXPECT_TRUE(requestsTo("ashx/sys/sys_message.ashx", "delhasread").empty()) << "nothing marked read";

@@ -288,15 +288,16 @@ TEST_F(WalletsTest, ABalanceReadSentBeforeMoneyLeftIsNotKept) {
     EXPECT_EQ(paid, std::vector<bool>{true});
     EXPECT_FALSE(wallet().walletMoney());
     server().holdReplies(false);
-    settle();
+    waitUntil([&] { return !reads.empty(); });
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_TRUE(reads[0]) << "the information came";
     EXPECT_FALSE(wallet().walletMoney()) << "the balance from before the payment is not kept";
 
     server().setReply(kWallet, "info",
                       R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12270,"IsBindWx":"1"}})");
-    wallet::loadWalletInfo(nullptr);
-    settle();
+    wallet::loadWalletInfo(
+        [&reads](const std::optional<wallet::WalletInfo>& info) { reads.push_back(info); });
+    waitUntil([&] { return reads.size() == 2; });
     EXPECT_EQ(wallet().walletMoney(), "￥122.70");
 }
 
