@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/root_view_controller.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 
 namespace platform {
 class Button;
@@ -144,6 +148,16 @@ class MessageVC : public RootViewController,
     void pageDidLoad(size_t k, int64_t page, bool isSuccess);
     void endRefreshingOf(size_t k);
     void markChatRead(const std::shared_ptr<platform::ManagedObject>& row, bool reloadAfter);
+    // A deleted row as it was stored: its entity and every value.
+    struct DeletedRow {
+        std::string entity;
+        std::vector<std::pair<std::string, std::optional<std::string>>> values;
+        static DeletedRow of(const platform::ManagedObject& row);
+        std::optional<std::string> value(std::string_view key) const;
+    };
+    // The server refused the delete of a row of list k, or never got it: the failure is said and the
+    // row is stored again (unless the list has it again already) and shown.
+    void deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure);
     void pushPersonPage(const std::string& pagePath, const std::string& personID);
     bool reloadNewFlag(size_t k) const;
     void setReloadNewFlag(size_t k);

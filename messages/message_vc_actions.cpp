@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/emergency_scene.h"
+#include "common/failure_text.h"
 #include "common/jump_view_controller.h"
 #include "common/some_essential_words_alert.h"
 #include "messages/message_vc.h"
@@ -23,9 +24,14 @@ using namespace platform;
 
 namespace {
 
-// The rows of every list, of either entity, keep their id under the same name.
+// The rows of every list, of either entity, keep their id, kind and person under the same names.
 constexpr const char* kIDKey = NoteMessageModel::Key::otherKey1;
 static_assert(std::string_view(kIDKey) == NotifyMessageModel::Key::otherKey1);
+static_assert(std::string_view(NoteMessageModel::Key::messageType) == NotifyMessageModel::Key::messageType);
+static_assert(std::string_view(NoteMessageModel::Key::personID) == NotifyMessageModel::Key::personID);
+
+// A delete the server refused without a word of its own.
+constexpr const char* kDeleteRefused = "删除失败";
 
 // A count text read as an integer (0 when it is not a number).
 int64_t countOf(const std::optional<std::string>& text) {
@@ -137,19 +143,27 @@ void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableV
     tableView.beginUpdates();
 
     const auto otherKey1 = row->valueForKey(kIDKey);
+    std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
+    // The row goes at once; should the server refuse the delete, or never get it, the failure is
+    // said and the row comes back as it was.
+    BlockHandleFailure notDeleted = [weak, k = *k,
+                                     deleted = DeletedRow::of(*row)](const RequestFailure& failure) {
+        if (auto self = weak.lock()) self->deleteFailed(k, deleted, failure);
+    };
     if (*k == kChats) {
-        std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
         manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(
-            std::string("noty"), row->valueForKey(NoteMessageModel::Key::personID), [weak, row](bool ok) {
+            std::string("noty"), row->valueForKey(NoteMessageModel::Key::personID),
+            [weak, row](bool ok) {
                 if (auto self = weak.lock(); ok && self) self->markChatRead(row, false);
-            });
+            },
+            notDeleted);
     } else if (*k == kNotices || *k == kInvites) {
         manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(std::string("note"), otherKey1,
-                                                                         nullptr);
+                                                                         nullptr, notDeleted);
     } else if (*k == kLikes) {
-        manager_->deleteZanMessageWithID_BlockHandelSuccess(otherKey1, nullptr);
+        manager_->deleteZanMessageWithID_BlockHandelSuccess(otherKey1, nullptr, notDeleted);
     } else {
-        manager_->deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(otherKey1, nullptr);
+        manager_->deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(otherKey1, nullptr, notDeleted);
     }
 
     managedObjectContext_->deleteObject(row);
@@ -165,6 +179,39 @@ void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableV
     tableView.setEditing(false, true);
     setEditTitle("管理");
     tableView.endUpdates();
+}
+
+MessageVC::DeletedRow MessageVC::DeletedRow::of(const ManagedObject& row) {
+    DeletedRow deleted;
+    deleted.entity = row.entity().name();
+    for (const auto& key : row.entity().attributes()) deleted.values.emplace_back(key, row.valueForKey(key));
+    return deleted;
+}
+
+std::optional<std::string> MessageVC::DeletedRow::value(std::string_view key) const {
+    for (const auto& [name, value] : values)
+        if (name == key) return value;
+    return std::nullopt;
+}
+
+void MessageVC::deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure) {
+    toastFailure(failure, kDeleteRefused, view());
+    if (!managedObjectContext_) return;
+    // A page 1 loaded meanwhile may have stored the message again: it is not stored twice. Rows are
+    // the same message by their kind, their person and their server id.
+    FetchRequest same(deleted.entity);
+    for (const char* key : {NoteMessageModel::Key::messageType, NoteMessageModel::Key::personID, kIDKey})
+        same.predicate = same.predicate.andWhere(key, deleted.value(key));
+    same.fetchLimit = 1;
+    auto stored = managedObjectContext_->executeFetchRequest(same);
+    if (!stored || !stored->empty()) return;
+    auto row = managedObjectContext_->insertNewObject(deleted.entity);
+    for (const auto& [key, value] : deleted.values) row->setValue_forKey(value, key);
+    if (!managedObjectContext_->save()) {
+        managedObjectContext_->deleteObject(row);
+        return;
+    }
+    startList(k, true);
 }
 
 void MessageVC::deleNoteModelWithModelType_PersonID_BlockHandleIsSuccess(const std::string& kind,

@@ -540,11 +540,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // YES only when the reply's `status` is 200; sends the login key as `key`.
     void postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
         const Text& messageType, const Text& personID, BlockHandleIsSuccess block);
-    // Type "noty": a chat conversation with the person `id`; any other type: the notice `id`.
+    // Type "noty": a chat conversation with the person `id`; any other type: the notice `id`. The
+    // deletes report YES when the server agreed, else NO; with `failed`, a refusal (with the
+    // server's `message`) goes there instead of NO, and so does a request without a reply.
     void postDeleteMessagesWithType_PersonID_BlockHandelSuccess(const Text& type, const Text& id,
-                                                                BlockHandleIsSuccess block);
-    void deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block);
-    void deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block);
+                                                                BlockHandleIsSuccess block,
+                                                                BlockHandleFailure failed = {});
+    void deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block,
+                                                   BlockHandleFailure failed = {});
+    void deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block,
+                                                              BlockHandleFailure failed = {});
 
     // The background post of the handed-over article. Returns at once; the work runs on the main
     // queue with the draft as it stands at the call. `result` gets exactly one flag: YES when the
@@ -579,8 +584,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Signed out: NO at once, nothing sent. The dictionary block gets the whole reply.
     void requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(BlockHandleDic dic,
                                                                   BlockHandleIsSuccess block);
+    // The text-message code for setting the trade password. With `failed`, a refusal (with the
+    // server's `message`) goes there instead of NO, and so does a request without a reply.
     void requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel,
-                                                                 BlockHandleIsSuccess block);
+                                                                 BlockHandleIsSuccess block,
+                                                                 BlockHandleFailure failed = {});
     void requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(const std::string& pwd,
                                                                                 const std::string& pwdTo,
                                                                                 const std::string& telCode,
@@ -590,12 +598,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
                                                                  BlockHandleIsSuccess block,
                                                                  BlockHandleFailure refused = {});
-    // A red packet to the author of an answer; the order block gets the order (`datas`). A refused
-    // order (a `code` other than "200") gives NO and then, when given, `refused` the reply's `message`.
+    // A red packet to the author of an answer; the order block gets the order (`datas`). An order
+    // not made gives NO and then, when given, `failed` why: a refusal (a `code` other than "200")
+    // with the reply's `message`, or no reply (not for a login that has ended).
     void
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
-        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleErrorMessage refused = nullptr);
+        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
     void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
         int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);
@@ -624,7 +633,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(const std::string& paySN,
                                                                      BlockHandleIsSuccess block,
                                                                      BlockHandleWithfailure failure);
-    // Pays an order from the wallet balance.
+    // Pays an order from the wallet balance. The money leaving (or, without a reply, maybe leaving)
+    // makes the balance VKWalletManager knows unknown before the block runs; so does a withdrawal.
     void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN, const std::string& payPwd,
                                                                  BlockHandleIsSuccess block);
     // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only.

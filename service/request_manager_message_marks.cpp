@@ -44,37 +44,44 @@ void RequestManager::
         });
 }
 
+namespace {
+
+// A delete's reply: YES when the server agreed. With `failed`, a refusal goes there instead of NO,
+// and so does a request without a reply (not one whose login has ended: the user has gone).
+std::function<void(const ServiceReply&)> deleteAgreed(RequestManager::BlockHandleIsSuccess block,
+                                                      BlockHandleFailure failed) {
+    return replyblocks::flagOrRefusal(replyblocks::CodeTest::text, std::move(block), std::move(failed));
+}
+std::function<void(const platform::Error&)> deleteNotAnswered(RequestManager::BlockHandleIsSuccess block,
+                                                              BlockHandleFailure failed) {
+    if (failed) return replyblocks::noReplyTo(std::move(failed), RequestManager::kLoginEndedErrorDomain);
+    return replyblocks::noOnFailure(std::move(block));
+}
+
+}  // namespace
+
 void RequestManager::postDeleteMessagesWithType_PersonID_BlockHandelSuccess(const Text& type, const Text& id,
-                                                                            BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postDeleteMessagesWithType_PersonID_BlockHandelSuccess(type, id, block));
+                                                                            BlockHandleIsSuccess block,
+                                                                            BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postDeleteMessagesWithType_PersonID_BlockHandelSuccess(type, id, block, failed));
     const std::string url =
         type == "noty" ? apiURL("ashx/sys/sys_Chater.ashx?action=delete&targetId=%@&key=%@", {id, uid()})
                        : apiURL("ashx/sys/sys_message.ashx?action=delete&IDS=%@&key=%@", {id, uid()});
-    POST(
-        url, {},
-        [block](const ServiceReply& reply) {
-            if (block) block(reply.codeIsText200());
-        },
-        replyblocks::noOnFailure(block));
+    POST(url, {}, deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }
 
-void RequestManager::deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(deleteZanMessageWithID_BlockHandelSuccess(id, block));
-    GET(
-        apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
-        [block](const ServiceReply& reply) {
-            if (block) block(reply.codeIsText200());
-        },
-        replyblocks::noOnFailure(block));
+void RequestManager::deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block,
+                                                               BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleteZanMessageWithID_BlockHandelSuccess(id, block, failed));
+    GET(apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
+        deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }
 
 void RequestManager::deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id,
-                                                                          BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(id, block));
-    GET(
-        apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
-        [block](const ServiceReply& reply) {
-            if (block) block(reply.codeIsText200());
-        },
-        replyblocks::noOnFailure(block));
+                                                                          BlockHandleIsSuccess block,
+                                                                          BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(id, block, failed));
+    GET(apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
+        deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }

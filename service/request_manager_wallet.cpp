@@ -2,6 +2,7 @@
 // Every operation here completes once on every path, so that no wallet screen waits for ever: its
 // flag (NO on a refused reply or a transport failure) or, where it has one, its failure block. The
 // trade password and text-message codes travel only as form fields and are never logged or kept.
+// Money that leaves the wallet (or may have) makes the balance VKWalletManager knows unknown.
 
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "service/vk_packed_list_model.h"
+#include "service/vk_wallet_manager.h"
 
 namespace {
 
@@ -34,6 +36,21 @@ OnFailure passesTheError(RequestManager::BlockHandleWithfailure failure) {
 OnReply reportsCode200(RequestManager::BlockHandleIsSuccess block) {
     return [block = std::move(block)](const ServiceReply& reply) {
         if (block) block(reply.codeIsText200());
+    };
+}
+
+// Money left the wallet: the balance known so far is no longer shown or checked against.
+void moneyLeftTheWallet() {
+    VKWalletManager::shareWalletManager()->moneyLeft();
+}
+
+// A payment or withdrawal from the wallet that got no answer may have gone through all the same:
+// the balance known so far is forgotten as well (unless the account it was sent for has signed out:
+// the balance known now is another login's); the block gets NO.
+OnFailure moneyMayHaveLeft(RequestManager::BlockHandleIsSuccess block) {
+    return [block = std::move(block)](const platform::Error& error) {
+        if (error.domain != RequestManager::kLoginEndedErrorDomain) moneyLeftTheWallet();
+        if (block) block(false);
     };
 }
 
@@ -81,10 +98,12 @@ void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(Bl
 }
 
 void RequestManager::requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel,
-                                                                             BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(tel, block));
+                                                                             BlockHandleIsSuccess block,
+                                                                             BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(tel, block, failed));
     POST(apiURL("api/pub/user/myqb.ashx?action=zfcode&key=%@", {uid()}), {{"tel", tel}},
-         reportsCode200(block), replyblocks::noOnFailure(block));
+         replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
+         failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
@@ -112,10 +131,10 @@ void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(con
 void RequestManager::
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
-        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleErrorMessage refused) {
+        BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
-            personID, fen, message, questionID, replyID, order, block, refused));
+            personID, fen, message, questionID, replyID, order, block, failed));
     POST(
         apiURL("api/pub/user/order.ashx?action=heart&key=%@", {uid()}),
         {{"tuid", personID.value_or("")},
@@ -123,16 +142,20 @@ void RequestManager::
          {"msg", message.value_or("")},
          {"fuid", questionID.value_or("")},
          {"replyid", replyID.value_or("")}},
-        [order, block, refused](const ServiceReply& reply) {
+        [order, block, failed](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
-                if (refused) refused(reply.text("message"));
+                if (failed) failed(RequestFailure::refusal(reply));
                 return;
             }
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
                     block, true);
         },
-        replyblocks::noOnFailure(block));
+        [block,
+         noReply = replyblocks::noReplyTo(failed, kLoginEndedErrorDomain)](const platform::Error& error) {
+            if (block) block(false);
+            if (noReply) noReply(error);
+        });
 }
 
 void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
@@ -253,9 +276,14 @@ void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(con
                                                                              BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, payPwd, block));
-    POST(apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
-         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}}, reportsCode200(block),
-         replyblocks::noOnFailure(block));
+    POST(
+        apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
+        {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}},
+        [block](const ServiceReply& reply) {
+            if (reply.codeIsText200()) moneyLeftTheWallet();
+            if (block) block(reply.codeIsText200());
+        },
+        moneyMayHaveLeft(block));
 }
 
 void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
@@ -266,10 +294,11 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
         apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
         {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
         [block, message](const ServiceReply& reply) {
+            if (reply.codeIsText200()) moneyLeftTheWallet();
             if (block) block(reply.codeIsText200());
             if (message) message(reply.text("message"));
         },
-        replyblocks::noOnFailure(block));
+        moneyMayHaveLeft(block));
 }
 
 // --- history ---

@@ -2,6 +2,7 @@
 // The red packet or wallet operation under way, handed from screen to screen, and the wallet's
 // flags (trade password set, bound to WeChat).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +30,18 @@ class VKWalletManager {
     void setMoneyCount(Text v) { moneyCount_ = std::move(v); }
     const Text& toExpertText() const { return toExpertText_; }
     void setToExpertText(Text v) { toExpertText_ = std::move(v); }
-    // Balance as shown ("￥%.2f").
+    // Balance as shown ("￥%.2f"); none while nobody knows it: before the first wallet information
+    // reply, after a sign-out, and after money left the wallet until a read sent after that brings it.
     const Text& walletMoney() const { return walletMoney_; }
     void setWalletMoney(Text v) { walletMoney_ = std::move(v); }
+    // Money left the wallet, or may have (a withdrawal or a payment from the wallet that the server
+    // took, or that got no answer): the balance known so far is no longer true, so it is forgotten.
+    void moneyLeft();
+    // A read of the balance is marked as its request goes out, and what it brought is kept only
+    // while no money has left the wallet (and no account has signed out) since: a read that was on
+    // its way meanwhile knows the balance from before. Returns whether the balance was kept.
+    uint64_t balanceReadMark() const { return balanceEpoch_; }
+    bool keepReadBalance(uint64_t readMark, Text walletMoney);
     // The answer the red packet rewards.
     const Text& replyID() const { return replyID_; }
     void setReplyID(Text v) { replyID_ = std::move(v); }
@@ -61,4 +71,6 @@ class VKWalletManager {
     bool isBindWX_ = false;
     bool ReChargeOrCash_ = false;
     bool isSetPWD_ = false;
+    // Goes up each time the known balance stops being true.
+    uint64_t balanceEpoch_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 
 #include "common/emergency_scene.h"
+#include "common/failure_text.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/user_defaults.h"
@@ -12,7 +13,6 @@
 #include "service/chat_app_requests.h"
 #include "service/money_amount.h"
 #include "service/request_manager.h"
-#include "service/shown_value.h"
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
 #include "service/wns_utils.h"
@@ -163,17 +163,20 @@ void VKChoosePayWayViewController::sendPacket() {
                 whileShown(datas);
             },
             [orderEnded](bool) { orderEnded(); },
-            // A refused order ("余额不足") says why, in the server's words, as the withdrawal does.
-            replyForScreen(
-                weak, WhileScreen::onTop, [](VKChoosePayWayViewController& self, const std::string& message) {
-                    const std::string said = shown::text(std::optional<std::string>(message));
-                    ToastHelper::showError_toView(said.empty() ? kOrderRefused : said, self.view());
-                }));
+            replyForScreen(weak, WhileScreen::onTop, &VKChoosePayWayViewController::onHeartOrderNotMade));
+}
+
+void VKChoosePayWayViewController::onHeartOrderNotMade(const RequestFailure& failure) {
+    // A refusal in the server's words ("余额不足"), no reply as the network's state, as other screens say
+    // them.
+    toastFailure(failure, kOrderRefused, view());
 }
 
 void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas) {
     const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
-    if (!paySN || !(paySN->is_string() || paySN->is_number())) return;
+    // An order without a number is none that can be paid: as a refusal that says nothing.
+    if (!paySN || !(paySN->is_string() || paySN->is_number()))
+        return onHeartOrderNotMade(RequestFailure{RequestFailure::Kind::Refused, {}});
     const std::string number = describe(*paySN);
     if (walletChosen()) {
         if (walletManager_->isSetPWD())
@@ -224,14 +227,17 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         paySN, digits, [weak](bool isSuccess) {
-            // The money left the wallet: the balance kept (and shown, while the screen is there) is
-            // read again.
-            if (isSuccess) {
+            // Money that left the wallet (or may have, without an answer) leaves its balance unknown:
+            // the screen shows "--" at once, and the balance is read again.
+            if (!VKWalletManager::shareWalletManager()->walletMoney()) {
                 wallet::reloadBalance([weak] {
                     if (auto self = weak.lock()) self->onBalanceRefreshed();
                 });
             }
-            if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
+            if (auto self = weak.lock()) {
+                self->onBalanceRefreshed();
+                return self->onWalletPayReplied(isSuccess);
+            }
             // Without the screen the message shows over the whole window.
             isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
                       : ToastHelper::showError_toView("支付失败！", nullptr);

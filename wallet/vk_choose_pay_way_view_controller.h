@@ -5,7 +5,7 @@
 // chat app, or from the wallet with the payment-password sheet. While the order is being created the
 // send button is disabled: one press, one order. The order's answer and the pay parameters act only
 // while this screen is on top: after the user has left, they open no sheet and pay nothing. After a
-// payment from the wallet the server confirmed, the balance is read again.
+// payment from the wallet (or one that got no answer) the balance reads "--" until it is read again.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "platform/foundation/json.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "service/request_failure.h"
 
 class RequestManager;
 class VKWalletManager;
@@ -41,11 +42,14 @@ class VKChoosePayWayViewController : public ChirdViewController {
 
     // --- payment steps ---
     void onHeartOrderCreated(const std::optional<platform::Json>& datas);
+    // The order was not made (refused, no reply, no order number): said, nothing paid.
+    void onHeartOrderNotMade(const RequestFailure& failure);
     void wxPay(const std::string& paySN);
     void changePay(const std::string& paySN);
     void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits);
     void onWalletPayReplied(bool isSuccess);
-    // The balance read again after a payment: the balance line shows it.
+    // The balance line shows the balance VKWalletManager knows now ("--" after a payment until it
+    // is read again).
     void onBalanceRefreshed();
 
     const std::shared_ptr<platform::Label>& toExpert() const { return toExpert_; }

@@ -263,6 +263,10 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
             [self, weak, waiting, outcome](bool ok) {
                 if (waiting) waiting->hide(true);
                 outcome->ok = ok;
+                // Money that left the wallet (or may have, without an answer) leaves the balance
+                // unknown: the line reads "--", and a second withdrawal is not checked against the
+                // old balance.
+                self->onBalanceRefreshed();
                 if (ok) {
                     if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
                     return;

@@ -134,16 +134,15 @@ void VKSendRedPacketViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     wallet::setWhiteBarTitle(*this);
     auto self = sharedAs<VKSendRedPacketViewController>();
-    requestManager_->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
-        [self](const std::optional<Json>& reply) { self->onRedPacketWalletInfo(reply); }, [](bool) {});
+    wallet::loadWalletInfo(
+        [self](const std::optional<wallet::WalletInfo>& info) { self->onRedPacketWalletInfo(info); });
 }
 
-void VKSendRedPacketViewController::onRedPacketWalletInfo(const std::optional<Json>& reply) {
-    // A reply without a balance that can be read changes nothing, as one that did not come.
-    const auto info = reply ? wallet::readWalletInfo(*reply) : std::nullopt;
+void VKSendRedPacketViewController::onRedPacketWalletInfo(const std::optional<wallet::WalletInfo>& info) {
+    // Information that did not come (or without a balance that can be read) changes no flag. The
+    // balance it brought is already kept.
     if (!info) return;
     walletManager_->setIsSetPWD(info->isSetPWD);
-    walletManager_->setWalletMoney(wallet::walletMoneyText(info->fen));
     walletManager_->setIsBindWX(info->isBindWX);
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "common/chird_view_controller.h"
-#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
+#include "wallet/wallet_support.h"
 
 class RequestManager;
 class VKWalletManager;
@@ -42,7 +42,8 @@ class VKSendRedPacketViewController : public ChirdViewController {
     void keyBoardWillChangeFrame(const platform::Notification& note);
 
     // --- reply handler ---
-    void onRedPacketWalletInfo(const std::optional<platform::Json>& reply);
+    // The wallet information read (none: it did not come): the flags kept.
+    void onRedPacketWalletInfo(const std::optional<wallet::WalletInfo>& info);
 
     const std::shared_ptr<platform::ImageView>& expertIcon() const { return expertIcon_; }
     const std::shared_ptr<platform::Label>& expertName() const { return expertName_; }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "common/failure_text.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
@@ -19,6 +21,8 @@ using namespace platform;
 namespace {
 
 constexpr const char* kSendCode = "发送验证码";
+// A code request refused without a word of the server's.
+constexpr const char* kCodeNotSent = "获取验证码失败";
 
 std::shared_ptr<TextField> field(const Rect& frame, const std::string& placeholder, KeyboardType keyboard) {
     auto f = View::create<TextField>(frame);
@@ -158,8 +162,20 @@ void VKSetPassWordViewController::getCode() {
         ToastHelper::showError_toView("手机号输入不正确！", view());
         return;
     }
-    requestManager_->requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(telTF_->text(), [](bool) {});
-    timer();
+    // One code request at a time: the button waits for the answer. The countdown starts only for a
+    // code the server sends; a refusal (in the server's words) or no reply is said, and the button
+    // can be pressed again at once.
+    auto weak = weakAs<VKSetPassWordViewController>();
+    auto busy = holdBusy(*getCodeButton_);
+    requestManager_->requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(
+        telTF_->text(),
+        releasingAfter(busy,
+                       [weak](bool sent) {
+                           if (auto self = weak.lock(); self && sent) self->timer();
+                       }),
+        releasingAfter(busy, [weak](const RequestFailure& failure) {
+            if (auto self = weak.lock()) toastFailure(failure, kCodeNotSent, self->view());
+        }));
 }
 
 void VKSetPassWordViewController::timer() {

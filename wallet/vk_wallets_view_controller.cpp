@@ -139,28 +139,32 @@ void VKWalletsViewController::layOut() {
 void VKWalletsViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     wallet::setWhiteBarTitle(*this);
+    showKnownBalance();
     // The request holds the screen until its reply has been handled. A balance that does not come
-    // (refused, failed, offline, signed out) is said so; the label keeps what it showed.
+    // (refused, failed, offline, signed out) is said so; the label shows the balance still known.
     auto self = sharedAs<VKWalletsViewController>();
-    requestManager_->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
-        [self](const std::optional<Json>& reply) { self->onWalletInfoLoaded(reply); },
-        [self](bool loaded) {
-            if (!loaded) self->onWalletInfoFailed();
-        });
+    wallet::loadWalletInfo(
+        [self](const std::optional<wallet::WalletInfo>& info) { self->onWalletInfoLoaded(info); });
+}
+
+void VKWalletsViewController::showKnownBalance() {
+    // Before this screen has read a balance it shows none, whatever another screen read.
+    if (moneyLabel_->text() == wallet::kBalanceUnknown) return;
+    moneyLabel_->setText(wallet::shownBalance(walletManager_->walletMoney()));
 }
 
 void VKWalletsViewController::onWalletInfoFailed() {
+    showKnownBalance();
     ToastHelper::showError_toView(kBalanceFailed, view());
 }
 
-void VKWalletsViewController::onWalletInfoLoaded(const std::optional<Json>& reply) {
-    const auto info = reply ? wallet::readWalletInfo(*reply) : std::nullopt;
+void VKWalletsViewController::onWalletInfoLoaded(const std::optional<wallet::WalletInfo>& info) {
     // A reply without a balance that can be read did not bring the wallet's information.
     if (!info) return onWalletInfoFailed();
     walletManager_->setIsSetPWD(info->isSetPWD);
-    moneyLabel_->setText(wallet::walletMoneyText(info->fen));
-    walletManager_->setWalletMoney(wallet::walletMoneyText(info->fen));
     walletManager_->setIsBindWX(info->isBindWX);
+    // The balance read, as kept ("--" when money left the wallet while it was on its way).
+    moneyLabel_->setText(wallet::shownBalance(walletManager_->walletMoney()));
 }
 
 void VKWalletsViewController::refreshMyWallet() {
@@ -171,7 +175,7 @@ void VKWalletsViewController::refreshMyWallet() {
 }
 
 void VKWalletsViewController::onWalletRefreshed() {
-    moneyLabel_->setText(wallet::shownBalance(walletManager_->walletMoney()));
+    showKnownBalance();
 }
 
 void VKWalletsViewController::rechange() {

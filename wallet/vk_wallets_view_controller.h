@@ -9,10 +9,10 @@
 #include <string>
 
 #include "common/chird_view_controller.h"
-#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "wallet/wallet_support.h"
 
 class RequestManager;
 class VKWalletManager;
@@ -34,10 +34,12 @@ class VKWalletsViewController : public ChirdViewController {
     void refreshMyWallet();
 
     // --- reply handlers ---
-    void onWalletInfoLoaded(const std::optional<platform::Json>& reply);
+    // The wallet information read (none: it did not come): the flags kept, the balance shown.
+    void onWalletInfoLoaded(const std::optional<wallet::WalletInfo>& info);
     // The balance read again: shown as kept.
     void onWalletRefreshed();
-    // The wallet information did not come: the message, over the balance shown so far ("--" before any).
+    // The wallet information did not come: the message, over the balance still known ("--" before
+    // any, and after money left the wallet).
     void onWalletInfoFailed();
 
     const std::shared_ptr<platform::Label>& moneyLabel() const { return moneyLabel_; }
@@ -49,7 +51,9 @@ class VKWalletsViewController : public ChirdViewController {
 
   private:
     void layOut();
-    void showBalance(const platform::Json& reply);
+    // Once the screen has shown a balance, the label shows the one VKWalletManager knows now: "--"
+    // after money left the wallet, until it is read again.
+    void showKnownBalance();
 
     std::shared_ptr<platform::Label> moneyLabel_;
     std::shared_ptr<platform::Button> rechargebutton_, cashButton_;

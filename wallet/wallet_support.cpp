@@ -42,15 +42,25 @@ std::optional<WalletInfo> readWalletInfo(const Json& reply) {
     return info;
 }
 
-void reloadBalance(std::function<void()> kept) {
+void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read) {
+    auto wallet = VKWalletManager::shareWalletManager();
+    const uint64_t mark = wallet->balanceReadMark();
+    // A reply brings the whole reply and then YES; anything else NO alone.
     RequestManager::shareWithMessagesManager()->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
-        [kept = std::move(kept)](const std::optional<Json>& reply) {
+        [wallet, mark, read](const std::optional<Json>& reply) {
             const auto info = reply ? readWalletInfo(*reply) : std::nullopt;
-            if (!info) return;
-            VKWalletManager::shareWalletManager()->setWalletMoney(walletMoneyText(info->fen));
-            if (kept) kept();
+            if (info) wallet->keepReadBalance(mark, walletMoneyText(info->fen));
+            if (read) read(info);
         },
-        [](bool) {});
+        [read](bool replied) {
+            if (!replied && read) read(std::nullopt);
+        });
+}
+
+void reloadBalance(std::function<void()> done) {
+    loadWalletInfo([done = std::move(done)](const std::optional<WalletInfo>&) {
+        if (done) done();
+    });
 }
 
 std::string walletMoneyText(int64_t fen) {

@@ -41,16 +41,23 @@ struct WalletInfo {
 // as an empty wallet.
 std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
 
-// Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData"): asks for
-// the wallet information and keeps the balance it gives in VKWalletManager, the flags left as they
-// are; then `kept` runs. No reply, a refusal or a reply without a balance that can be read keep
-// nothing and run nothing. The request holds nothing alive: `kept` takes its screen weakly.
-void reloadBalance(std::function<void()> kept);
+// Asks for the wallet information and keeps the balance it brings in VKWalletManager, unless money
+// left the wallet while the request was on its way (the balance then stays unknown until a later
+// read). `read` runs once: with the information, or with none when it did not come (not signed in,
+// no reply, a refusal, no balance that can be read). The flags are the caller's to keep.
+void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read);
+
+// Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData") or money
+// that left the wallet: loadWalletInfo with the flags left as they are; then `done` runs, whatever
+// came, for the screen to show the balance VKWalletManager knows now. The request holds nothing
+// alive: `done` takes its screen weakly.
+void reloadBalance(std::function<void()> done);
 
 // The balance as the screens show and keep it: "￥" and the yuan with two decimals.
 std::string walletMoneyText(int64_t fen);
 // The balance kept in VKWalletManager is none until a wallet information reply gives it (and again
-// after a sign-out). Every screen shows such a balance as "--" and checks nothing against it.
+// after a sign-out, and after money left the wallet until it is read anew). Every screen shows such
+// a balance as "--" and checks nothing against it.
 constexpr const char* kBalanceUnknown = "--";
 // The balance as a screen shows it: the kept text, or "--" when none is known.
 std::string shownBalance(const std::optional<std::string>& walletMoney);

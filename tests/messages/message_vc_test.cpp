@@ -10,6 +10,7 @@
 #include "common/notification_names.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/progress_overlay.h"
@@ -33,6 +34,7 @@ class MessageVCTest : public AppScreenTest {
         registerMessagesScenes();
     }
     void TearDown() override {
+        HttpClient::shared().setOffline(false);
         Reachability::shared().clearForcedStatus();
         AppScreenTest::TearDown();
     }
@@ -91,6 +93,7 @@ class MessageVCTest : public AppScreenTest {
     std::shared_ptr<RefreshHeader> header(size_t k) { return refreshHeader(*vc_->tableAt(k)); }
     std::shared_ptr<RefreshFooter> footer(size_t k) { return refreshFooter(*vc_->tableAt(k)); }
     VKUnreadMessagesManager& unread() { return *VKUnreadMessagesManager::shareUnreadMessageManager(); }
+    int64_t unreadTotal() { return unread().unReadMessageCount(); }
 
     // Until no list is refreshing and every request has been answered (the unread counts too).
     void settle() {
@@ -410,6 +413,94 @@ TEST_F(MessageVCTest, ASwipeDeleteOfALikeSendsTheDeleteAndRemovesTheRowAtOnce) {
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].param("ID"), id);
     EXPECT_EQ(deletes[0].param("key"), kKey);
+}
+
+TEST_F(MessageVCTest, ADeleteTheServerRefusesOrNeverGetsIsSaidAndTheRowComesBack) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    const struct {
+        size_t list;
+        const char* path;
+        const char* action;
+        std::optional<sampleserver::Reply> reply;  // none: offline
+        const char* said;
+    } cases[] = {
+        {0, "ashx/sys/sys_Chater.ashx", "delete",
+         sampleserver::Reply{200, R"({"code":"500","message":"会话删除失败"})"}, "会话删除失败"},
+        {1, "ashx/sys/sys_message.ashx", "delete", std::nullopt, "网络异常！"},
+        {3, "ashx/sys/sys_zan2cai.ashx", "delete", sampleserver::Reply{500, ""}, "网络失去连接"},
+        {4, "ashx/sys/sys_concern.ashx", "del", sampleserver::Reply{200, R"({"code":"-1"})"}, "删除失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        switchTo(c.list);
+        settle();
+        const std::vector<std::string> persons = column(c.list, "personID");
+        const std::vector<std::string> ids = column(c.list, "otherKey1");
+        // Only chats keep an unread count.
+        const auto unreadOf = [&] {
+            return c.list == 0 ? column(0, "unReadMessages") : std::vector<std::string>{};
+        };
+        const std::vector<std::string> unread = unreadOf();
+        ASSERT_FALSE(ids.empty());
+        const int64_t total = unreadTotal();
+        if (c.reply) {
+            server().setReply(c.path, c.action, *c.reply);
+        } else {
+            HttpClient::shared().setOffline(true);
+            goOffline();
+        }
+        auto table = vc_->tableAt(c.list);
+        ASSERT_TRUE(table->showEditActionsForRowAtIndexPath(indexPathForRow(0, 0)));
+        ASSERT_TRUE(table->pressEditAction("删除"));
+        EXPECT_EQ(rows(c.list), ids.size() - 1) << "the row goes at once";
+        settle();
+        EXPECT_EQ(errorToast(), c.said);
+        EXPECT_EQ(column(c.list, "otherKey1"), ids) << "the row is back in its place";
+        EXPECT_EQ(column(c.list, "personID"), persons);
+        EXPECT_EQ(unreadOf(), unread) << "with its unread count";
+        EXPECT_EQ(rows(c.list), ids.size());
+        EXPECT_EQ(unreadTotal(), total);
+        EXPECT_TRUE(requestsTo("ashx/sys/sys_message.ashx", "delhasread").empty()) << "nothing marked read";
+        HttpClient::shared().setOffline(false);
+        Reachability::shared().clearForcedStatus();
+        ui().advance(2);
+    }
+}
+
+TEST_F(MessageVCTest, ARefusedDeleteOfAMessageStoredAgainMeanwhileKeepsItOnce) {
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    switchTo(3);
+    settle();
+    const std::vector<std::string> ids = column(3, "otherKey1");
+    const std::vector<std::string> persons = column(3, "personID");
+    const std::vector<std::string> times = column(3, "messageTime");
+    ASSERT_FALSE(ids.empty());
+    server().setReply("ashx/sys/sys_zan2cai.ashx", "delete", R"({"code":"500","message":"删除失败"})");
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    auto table = vc_->fourthTableView();
+    ASSERT_TRUE(table->showEditActionsForRowAtIndexPath(indexPathForRow(0, 0)));
+    ASSERT_TRUE(table->pressEditAction("删除"));
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    // While the delete waits, a page 1 of the likes stores the message again.
+    note("zan", persons[0], times[0], "0", ids[0]);
+    ASSERT_TRUE(context_->save());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(errorToast(), "删除失败");
+    auto stored = context_->executeFetchRequest([&] {
+        FetchRequest request(NoteMessageModel::kEntityName);
+        request.predicate = Predicate::where(NoteMessageModel::Key::otherKey1, ids[0]);
+        return request;
+    }());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 1u) << "not stored twice";
 }
 
 TEST_F(MessageVCTest, ADeleteWhoseSaveFailsKeepsTheStoredRowInTheList) {

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/user_defaults.h"
 #include "service/money_amount.h"
+#include "service/request_failure.h"
+#include "service/vk_wallet_manager.h"
 #include "tests/service/wallet_fixture.h"
 
 namespace {
@@ -146,6 +148,98 @@ TEST_F(WalletOrdersTest, EveryMoneyOperationCompletesWithNoOnEveryFailure) {
             EXPECT_EQ(calls.flags, std::vector<bool>{false}) << op.name << " / " << failure.name;
         }
     }
+}
+
+TEST_F(WalletOrdersTest, MoneyThatLeavesTheWalletOrMayHaveLeavesItsBalanceUnknown) {
+    // A payment from the wallet or a withdrawal the server took, or that got no answer, makes the
+    // balance known so far unknown before the screen hears of it; a refusal leaves it.
+    const struct {
+        const char* action;
+        sampleserver::Reply reply;
+        bool forgotten;
+    } cases[] = {
+        {"qbpay", {200, R"({"code":200,"message":"支付成功","datas":""})"}, true},
+        {"qbpay", {200, R"({"code":"-2","message":"交易密码错误"})"}, false},
+        {"qbpay", status(500), true},
+        {"qbpay", {200, "<html>502 Bad Gateway</html>"}, true},
+        {"usertx", {200, R"({"code":"200","message":"提现申请已提交"})"}, true},
+        {"usertx", {200, R"({"code":"500","message":"余额不足"})"}, false},
+        {"usertx", status(502), true},
+    };
+    auto& wallet = *VKWalletManager::shareWalletManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.reply.body);
+        server().setReply(kWalletOrder, c.action, c.reply);
+        wallet.setWalletMoney(std::string("￥128.50"));
+        WalletCalls calls;
+        std::optional<std::string> balanceWhenTold = std::string("not told");
+        auto flag = [&calls, &wallet, &balanceWhenTold](bool ok) {
+            balanceWhenTold = wallet.walletMoney();
+            calls.flag()(ok);
+        };
+        if (std::string(c.action) == "qbpay")
+            manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(std::string("SN1"), "135790",
+                                                                              flag);
+        else
+            manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+                12850, "135790", flag, calls.message());
+        waitFor(calls);
+        loop().runUntilIdle();
+        const std::optional<std::string> expected =
+            c.forgotten ? std::nullopt : std::optional<std::string>("￥128.50");
+        EXPECT_EQ(wallet.walletMoney(), expected);
+        EXPECT_EQ(balanceWhenTold, expected) << "already when the screen is told";
+    }
+}
+
+TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+        std::optional<RequestFailure::Kind> kind;
+        const char* message;
+    } cases[] = {
+        {"refused",
+         {200, R"({"code":"-1","message":"余额不足"})"},
+         RequestFailure::Kind::Refused,
+         "余额不足"},
+        {"refused without a text", {200, R"({"code":"500","message":7})"}, RequestFailure::Kind::Refused, ""},
+        {"HTTP 500", status(500), RequestFailure::Kind::NoReply, ""},
+        {"made", {200, R"({"code":200,"datas":{"PaySN":"HB1"}})"}, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setReply(kWalletOrder, "heart", c.reply);
+        WalletCalls calls;
+        std::vector<RequestFailure> failures;
+        manager()
+            .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                "2001", 280, std::nullopt, "9001", "7001", calls.payload(), calls.flag(),
+                [&failures](const RequestFailure& failure) { failures.push_back(failure); });
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.flags, std::vector<bool>{!c.kind});
+        ASSERT_EQ(failures.size(), c.kind ? 1u : 0u);
+        if (c.kind) {
+            EXPECT_EQ(failures[0].kind, *c.kind);
+            EXPECT_EQ(failures[0].message, c.message);
+        }
+    }
+    // A reply that comes after the sign-in it was sent under has ended tells nobody.
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    WalletCalls calls;
+    std::vector<RequestFailure> failures;
+    manager()
+        .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+            "2001", 280, std::nullopt, "9001", "7001", calls.payload(), calls.flag(),
+            [&failures](const RequestFailure& failure) { failures.push_back(failure); });
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    manager().setUid(std::string("another-key"));
+    server().holdReplies(false);
+    waitFor(calls);
+    loop().runUntilIdle();
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {

@@ -242,6 +242,42 @@ TEST_F(RedPacketTest, ARefusedOrderSaysWhyInTheServersWordsAndNothingIsPaid) {
     }
 }
 
+TEST_F(RedPacketTest, AnOrderThatIsNotMadeIsSaidAndNothingIsPaid) {
+    // Offline, an HTTP error, or a reply that brings no order number: the press is not silent.
+    const struct {
+        const char* what;
+        std::optional<sampleserver::Reply> reply;  // none: offline
+        const char* shown;
+    } cases[] = {
+        {"offline", std::nullopt, "网络异常！"},
+        {"HTTP 500", sampleserver::Reply{500, ""}, "网络失去连接"},
+        {"no order number",
+         sampleserver::Reply{200, R"({"code":200,"message":"成功","datas":{"Money":580}})"},
+         "订单提交失败！"},
+        {"no datas", sampleserver::Reply{200, R"({"code":"200"})"}, "订单提交失败！"},
+    };
+    for (const auto& c : cases) {
+        for (bool walletChosen : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (walletChosen ? " / wallet" : " / WeChat"));
+            if (c.reply) server().setReply(kOrder, "heart", *c.reply);
+            wallet().setIsSetPWD(true);
+            auto screen = openPayWay();
+            if (walletChosen) ui().tap(screen->chooseWalletButton());
+            setOffline(!c.reply);
+            ui().tap(screen->send());
+            settle();
+            setOffline(false);
+            EXPECT_EQ(toastIcon(c.shown), "error.png");
+            EXPECT_FALSE(sheet()) << "no order, no payment";
+            EXPECT_TRUE(ChatApp::sentRequests().empty());
+            EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+            EXPECT_TRUE(sent(kOrder, "pay").empty());
+            EXPECT_TRUE(screen->send()->isEnabled()) << "the user may try again";
+            ui().advance(1);
+        }
+    }
+}
+
 TEST_F(RedPacketTest, AMethodThatCannotPayOpensItsRemedyBeforeAnyOrder) {
     wallet().setIsSetPWD(false);
     auto screen = openPayWay();
@@ -339,6 +375,39 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheBalanceShownIsReadAgain) {
         } else {
             EXPECT_TRUE(c.leaves);
         }
+        ui().advance(2);
+    }
+}
+
+TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCannotBeReadAgain) {
+    // The payment went through (or got no answer, so it may have), and the balance cannot be read
+    // again: the line reads "--", not the balance from before the payment, and none is kept.
+    const struct {
+        const char* what;
+        sampleserver::Reply qbpay;
+        const char* said;
+    } cases[] = {
+        {"paid", {200, R"({"code":200,"message":"支付成功","datas":""})"}, "支付成功！"},
+        {"no answer", {500, ""}, "支付失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setReply(kOrder, "qbpay", c.qbpay);
+        wallet().setIsSetPWD(true);
+        wallet().setWalletMoney(std::string("￥128.50"));
+        auto screen = openPayWay("580");
+        ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+        ui().tap(screen->chooseWalletButton());
+        ui().tap(screen->send());
+        settle();
+        server().clearRequests();
+        server().setReply(kWallet, "info", R"({"code":"500","message":"失败"})");
+        enterOnSheet("246801");
+        settle();
+        EXPECT_TRUE(shows(c.said));
+        EXPECT_EQ(sent(kWallet, "info").size(), 1u) << "the balance is asked for again";
+        EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 --");
+        EXPECT_FALSE(wallet().walletMoney());
         ui().advance(2);
     }
 }

@@ -97,6 +97,56 @@ TEST_F(SetPassWordTest, TheCodeButtonCountsDownFiftyNineSecondsOnTheClock) {
     EXPECT_EQ(sent(kWallet, "zfcode").size(), 1u);
 }
 
+TEST_F(SetPassWordTest, ACodeThatIsNotSentIsSaidAndStartsNoCountdown) {
+    const struct {
+        const char* what;
+        std::optional<sampleserver::Reply> reply;  // none: offline
+        const char* said;
+    } cases[] = {
+        {"refused", sampleserver::Reply{200, R"({"code":"500","message":"验证码发送过于频繁"})"},
+         "验证码发送过于频繁"},
+        {"refused without a word", sampleserver::Reply{200, R"({"code":"500"})"}, "获取验证码失败"},
+        {"HTTP 500", sampleserver::Reply{500, ""}, "网络失去连接"},
+        {"offline", std::nullopt, "网络异常！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reply) server().setReply(kWallet, "zfcode", *c.reply);
+        auto screen = openScreen();
+        auto code = screen->getCodeButton();
+        setOffline(!c.reply);
+        ui().tap(code);
+        settle();
+        setOffline(false);
+        EXPECT_EQ(toastIcon(c.said), "error.png");
+        EXPECT_EQ(code->currentTitle(), "发送验证码") << "no countdown for a code that was not sent";
+        EXPECT_TRUE(code->isEnabled());
+        ui().advance(1);
+        EXPECT_EQ(code->currentTitle(), "发送验证码");
+        // The user may ask again at once.
+        server().clearReplies();
+        ui().tap(code);
+        settle();
+        EXPECT_EQ(code->currentTitle(), "59秒后重新发送");
+        ui().advance(60);
+    }
+}
+
+TEST_F(SetPassWordTest, TheCodeButtonWaitsForTheAnswerOneRequestAPress) {
+    auto screen = openScreen();
+    auto code = screen->getCodeButton();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(code);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    EXPECT_EQ(code->currentTitle(), "发送验证码") << "no countdown before the code is sent";
+    ui().tap(code);
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(sent(kWallet, "zfcode").size(), 1u);
+    EXPECT_EQ(code->currentTitle(), "59秒后重新发送");
+}
+
 TEST_F(SetPassWordTest, AnotherPhoneNumberIsRefusedWithoutARequest) {
     auto screen = openScreen();
     screen->telTF()->setText("13900000000");

@@ -13,6 +13,7 @@
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_wallets_view_controller.h"
+#include "wallet/wallet_support.h"
 
 using namespace platform;
 using platform::testing::Query;
@@ -223,6 +224,81 @@ TEST_F(WalletsTest, RechargeAndWithdrawSetTheModeAndOpenTheirScreen) {
     EXPECT_EQ(withdraw->title(), "微信提现");
     EXPECT_EQ(withdraw->moneyLabel()->text(), "提现金额");
     EXPECT_EQ(withdraw->reCahargeOrCashButton()->currentTitle(), "提现");
+}
+
+TEST_F(WalletsTest, AfterMoneyLeftTheOldBalanceIsNeitherShownNorCheckedUntilItIsRead) {
+    // The whole ￥128.50 is withdrawn (or the withdrawal gets no answer, so it may have gone), and
+    // the balance cannot be read again: no screen shows ￥128.50 any more, and a second withdrawal
+    // of 100 is not let through to the password sheet on the strength of it.
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "withdrawn" : "no answer");
+        server().clearReplies();
+        server().clearRequests();
+        if (!answered) server().setReply(kOrder, "usertx", sampleserver::Reply{500, ""});
+        auto screen = open<VKWalletsViewController>("wallets");
+        ASSERT_EQ(screen->moneyLabel()->text(), "￥128.50");
+        ui().tap(Query::text("提现"));
+        settle();
+        auto withdraw = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+        ASSERT_TRUE(withdraw);
+        withdraw->moneyTextView()->setText("128.50");
+        server().setReply(kWallet, "info", R"({"code":"500","message":"失败"})");
+        ui().tap(withdraw->reCahargeOrCashButton());
+        enterOnSheet("135790");
+        settle();
+        ASSERT_EQ(sent(kOrder, "usertx").size(), 1u);
+        EXPECT_FALSE(wallet().walletMoney());
+        if (answered) {
+            ASSERT_EQ(top(), screen) << "back on the wallet";
+            EXPECT_EQ(screen->moneyLabel()->text(), "--");
+            EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
+            ui().advance(2);
+            ui().tap(Query::text("提现"));
+            settle();
+            withdraw = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+            ASSERT_TRUE(withdraw);
+        }
+        EXPECT_EQ(withdraw->walletLabel()->text(), "岚禾钱包余额 --");
+        ui().advance(2);
+        withdraw->moneyTextView()->setText("100");
+        ui().tap(withdraw->reCahargeOrCashButton());
+        EXPECT_EQ(toastIcon("未能核对钱包余额，请返回钱包刷新后再试！"), "error.png");
+        EXPECT_FALSE(sheet());
+        EXPECT_EQ(sent(kOrder, "usertx").size(), 1u);
+        ui().advance(2);
+    }
+}
+
+TEST_F(WalletsTest, ABalanceReadSentBeforeMoneyLeftIsNotKept) {
+    // The balance request is on its way when a payment from the wallet goes through; its answer
+    // tells the balance from before the payment and is not kept. A read sent afterwards is.
+    wallet().setWalletMoney(std::string("￥128.50"));
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    std::vector<std::optional<wallet::WalletInfo>> reads;
+    wallet::loadWalletInfo(
+        [&reads](const std::optional<wallet::WalletInfo>& info) { reads.push_back(info); });
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    std::vector<bool> paid;
+    manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+        std::string("HB201605120007"), "135790", [&paid](bool ok) { paid.push_back(ok); });
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    server().release(held + 1);
+    waitUntil([&] { return !paid.empty(); });
+    EXPECT_EQ(paid, std::vector<bool>{true});
+    EXPECT_FALSE(wallet().walletMoney());
+    server().holdReplies(false);
+    waitUntil([&] { return !reads.empty(); });
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(reads[0]) << "the information came";
+    EXPECT_FALSE(wallet().walletMoney()) << "the balance from before the payment is not kept";
+
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12270,"IsBindWx":"1"}})");
+    wallet::loadWalletInfo(
+        [&reads](const std::optional<wallet::WalletInfo>& info) { reads.push_back(info); });
+    waitUntil([&] { return reads.size() == 2; });
+    EXPECT_EQ(wallet().walletMoney(), "￥122.70");
 }
 
 TEST_F(WalletsTest, TheRulesPanelSlidesInAndOutOnATouch) {
