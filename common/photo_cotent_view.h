@@ -20,8 +20,6 @@ class PhotoCotentView : public platform::View {
     const std::vector<platform::ImagePtr>& images() const { return images_; }
     // Adds one tile per picture, tagged with the picture's index; tiles of earlier calls stay.
     void setImages(std::vector<platform::ImagePtr> images);
-    const ClickImageBlock& clickImageBlock() const { return clickImageBlock_; }
-    void setClickImageBlock(ClickImageBlock block) { clickImageBlock_ = std::move(block); }
 
     void layoutSubviews() override;
     void touchImage(platform::GestureRecognizer& recognizer);

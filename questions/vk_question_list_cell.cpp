@@ -177,41 +177,55 @@ void VKQuestionListCell::setSelfTag(long tag) {
 
 void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& model) {
     if (!model) return;
-    // Clear the pictures and the avatar.
-    if (clearsImagesOnFill()) {
-        for (const auto& view : pictureViews()) view->setImage(nullptr);
-        icon_->setImage(nullptr);
-    }
-
-    // Fonts and constraints by screen width.
+    if (clearsImagesOnFill()) clearPictures();
     const Width w = screenWidth();
-    if (w != Width::other) {
-        const bool wide = w == Width::wide;
-        nameLabel_->setFont(Font::systemFont(wide ? 14 : 13));
-        timeLabel_->setFont(Font::systemFont(11));
-        locationLabel_->setFont(Font::systemFont(11));
-        textL_->setFont(Font::systemFont(w == Width::narrow ? 14 : w == Width::middle ? 15 : 16));
-        dizhuLabel_->setFont(Font::systemFont(wide ? wideBadgeFontSize() : 10));
-        shangjiaLabel_->setFont(Font::systemFont(wide ? 11 : 10));
-        managerButton_->titleLabel()->setFont(Font::systemFont(wide ? 11 : 10));
-        for (const auto& button : {myAnswerBTN_, shareBTN_, answerButton_})
-            button->titleLabel()->setFont(Font::systemFont(w == Width::narrow ? 13 : 14));
-        if (!wide) dizhuW_->setConstant(26);
-        concernWidth_->setConstant(w == Width::narrow ? 32 : w == Width::middle ? 36 : 40);
-        if (w == Width::narrow) iconToButtomDistance_->setConstant(8);
-    }
-
-    // The row, the name and the avatar.
+    setFontsForScreenWidth(w);
     model_ = model;
-    nameLabel_->setText(shown::text(model->name1()));
+    fillPersonLine(*model);
+    fillPictures(model);
+    fillQuestionText(*model);
+    fillButtonBar(*model, w);
+    fillIdentity(*model);
+    fillFollowButton(*model);
+    fillConfirmStamp(*model);
+    setNeedsLayout();
+}
+
+void VKQuestionListCell::clearPictures() {
+    for (const auto& view : pictureViews()) view->setImage(nullptr);
+    icon_->setImage(nullptr);
+}
+
+// Fonts and constraints by screen width; any other width keeps the prototype's.
+void VKQuestionListCell::setFontsForScreenWidth(Width w) {
+    if (w == Width::other) return;
+    const bool wide = w == Width::wide;
+    nameLabel_->setFont(Font::systemFont(wide ? 14 : 13));
+    timeLabel_->setFont(Font::systemFont(11));
+    locationLabel_->setFont(Font::systemFont(11));
+    textL_->setFont(Font::systemFont(w == Width::narrow ? 14 : w == Width::middle ? 15 : 16));
+    dizhuLabel_->setFont(Font::systemFont(wide ? wideBadgeFontSize() : 10));
+    shangjiaLabel_->setFont(Font::systemFont(wide ? 11 : 10));
+    managerButton_->titleLabel()->setFont(Font::systemFont(wide ? 11 : 10));
+    for (const auto& button : {myAnswerBTN_, shareBTN_, answerButton_})
+        button->titleLabel()->setFont(Font::systemFont(w == Width::narrow ? 13 : 14));
+    if (!wide) dizhuW_->setConstant(26);
+    concernWidth_->setConstant(w == Width::narrow ? 32 : w == Width::middle ? 36 : 40);
+    if (w == Width::narrow) iconToButtomDistance_->setConstant(8);
+}
+
+// The name, the avatar, the time and the place.
+void VKQuestionListCell::fillPersonLine(const ListModel& model) {
+    nameLabel_->setText(shown::text(model.name1()));
     // Without a head picture the placeholder stays and nothing is asked for.
-    const std::string avatar = shown::text(model->icon1());
+    const std::string avatar = shown::text(model.icon1());
     icon_->setImageWithURL(avatar.empty() ? std::string() : avatar + avatarSuffix(), "loading.png");
+    setTimeWithDateStr(model.timeText1());
+    locationLabel_->setText(shown::text(model.adress1()));
+}
 
-    // Time.
-    setTimeWithDateStr(model->timeText1());
-
-    // Pictures: the draft's own while the row is being sent (looked up once), else the stored addresses.
+// The draft's own pictures while the row is being sent (looked up once), else the stored addresses.
+void VKQuestionListCell::fillPictures(const std::shared_ptr<ListModel>& model) {
     const size_t views = pictureViews().size();
     if (text(model->otherKey1()) == kQuestionSendingMark) {
         photoURLStrArr_.clear();
@@ -227,32 +241,34 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
             picturesDidFill(true, photoURLStrArr_.size());
         }
     }
+}
 
-    // The text without spaces and line ends, with a line spacing of 5.
+// The text without spaces and line ends, with a line spacing of 5.
+void VKQuestionListCell::fillQuestionText(const ListModel& model) {
     platform::TextAttributes spacing;
     spacing.paragraphStyle = platform::ParagraphStyle{};
     spacing.paragraphStyle->lineSpacing = 5;
     textL_->setAttributedText(
-        AttributedString(shownQuestionText(shown::textView(*model, ListModel::Key::text1)), spacing));
+        AttributedString(shownQuestionText(shown::textView(model, ListModel::Key::text1)), spacing));
+}
 
-    // Place.
-    locationLabel_->setText(shown::text(model->adress1()));
-
-    // The bar's three titles, each after its icon.
+// The bar's three titles, each after its icon.
+void VKQuestionListCell::fillButtonBar(const ListModel& model, Width w) {
     const double s = w == Width::narrow || w == Width::middle ? 14 : w == Width::wide ? 15 : 0;
     myAnswerBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         "我回答", "回复.png", Rect(0, -3, s, s)));
     shareBTN_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
         "求助", "分享.png", Rect(0, -1, s - 1, s - 1)));
     answerButton_->setAttributedTitle(setButtonAttributeTitleWithTitle_AndTitleImageName_ImageRect(
-        "已回答 " + shown::countText(model->replayCount1()), "已回答.png", Rect(0, -3, s - 1, s - 1)));
+        "已回答 " + shown::countText(model.replayCount1()), "已回答.png", Rect(0, -3, s - 1, s - 1)));
+}
 
-    // Moderator button; an open menu closes.
+// The moderator button (an open menu closes), the identity badge and the identity name.
+void VKQuestionListCell::fillIdentity(const ListModel& model) {
     managerButton_->setHidden(text(user_->doctorManager()) != "1");
     closeManagerView();
 
-    // Badge and identity name.
-    const std::string identity = text(model->identities1());
+    const std::string identity = text(model.identities1());
     const auto badge = identity_badge::badgeFor(identity);
     dizhuLabel_->setText(badge.title);
     dizhuLabel_->setBackgroundColor(badge.colour);
@@ -260,7 +276,7 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     // The identity name goes with the identities "0", "1" and "2" only.
     bool nameShown = false;
     if (identity == "0" || identity == "1" || identity == "2") {
-        const std::string name = shown::text(model->identitiesName());
+        const std::string name = shown::text(model.identitiesName());
         nameShown = platform::utf16Length(name) >= 2;
         if (nameShown) {
             shangjiaLabel_->setText(name);
@@ -268,19 +284,22 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
         }
     }
     shangjiaLabel_->setHidden(!nameShown);
-
     // The moderator button's gap follows the identity name.
     managagerBTNLeftDistans_->setConstant(nameShown ? 5 : -28);
+}
 
-    // Follow button tag; its state comes from the row, so a reused cell never shows another row's.
+// The follow button's tag and state come from the row, so a reused cell never shows another row's.
+void VKQuestionListCell::fillFollowButton(const ListModel& model) {
     followBTN_->setTag(tag() + 100);
-    const std::string concerned = text(model->isConcemed());
+    const std::string concerned = text(model.isConcemed());
     followBTN_->setHidden(concerned == "-1");
     isCover_ = concerned == "1";
     followBTN_->setImageNamed(isCover_ ? "已关注.png" : "关注.png");
+}
 
-    // Stamp of a confirmed diagnosis.
-    if (model->otherKey3() || model->confirm1()) {
+// The stamp of a confirmed diagnosis, made the first time a row needs it.
+void VKQuestionListCell::fillConfirmStamp(const ListModel& model) {
+    if (model.otherKey3() || model.confirm1()) {
         if (!confirmImageView_) {
             layoutContentForWidth(contentView()->width() > 0 ? contentView()->width() : Screen::width());
             confirmImageView_ = View::create<ImageView>(Rect(0, 0, 100, 80));
@@ -292,7 +311,6 @@ void VKQuestionListCell::setCellInfoWithModel(const std::shared_ptr<ListModel>& 
     } else if (confirmImageView_) {
         confirmImageView_->setHidden(true);
     }
-    setNeedsLayout();
 }
 
 platform::Point VKQuestionListCell::stampCenter() const {

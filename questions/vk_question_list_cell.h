@@ -28,6 +28,9 @@
 
 class ListModel;
 class RequestManager;
+namespace cell_helpers {
+enum class ScreenWidth;
+}
 class SomeEssentialWords;
 class User;
 class VKManagerView;
@@ -148,6 +151,17 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     std::shared_ptr<User> user_;
 
   private:
+    // --- the fill, in the order setCellInfoWithModel runs it ---
+    void clearPictures();
+    void setFontsForScreenWidth(cell_helpers::ScreenWidth w);
+    void fillPersonLine(const ListModel& model);
+    void fillPictures(const std::shared_ptr<ListModel>& model);
+    void fillQuestionText(const ListModel& model);
+    void fillButtonBar(const ListModel& model, cell_helpers::ScreenWidth w);
+    void fillIdentity(const ListModel& model);
+    void fillFollowButton(const ListModel& model);
+    void fillConfirmStamp(const ListModel& model);
+
     struct Entry {
         long action;
         std::string title;

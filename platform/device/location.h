@@ -87,9 +87,7 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
     // Held weakly.
     void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     void setDesiredAccuracy(double metres) { desiredAccuracy_ = metres; }
-    double desiredAccuracy() const { return desiredAccuracy_; }
     void setDistanceFilter(double metres) { distanceFilter_ = metres; }
-    double distanceFilter() const { return distanceFilter_; }
 
     // Asks once: while the status is NotDetermined the user's answer is read from the settings and
     // reported to the delegate later; once answered, asking again does nothing.

@@ -97,7 +97,6 @@ class AssetsGroup {
 
     // Restricts numberOfAssets(), enumeration and the poster to one kind of asset.
     void setAssetsFilter(AssetsFilter filter) { filter_ = filter; }
-    AssetsFilter assetsFilter() const { return filter_; }
     size_t numberOfAssets() const;
     // The filtered assets in order.
     std::vector<AssetPtr> assets() const;

@@ -62,14 +62,6 @@ void RunLoop::cancel(uint64_t id) {
     timerKeys_.erase(it);
 }
 
-bool RunLoop::popTask(Task& out) {
-    std::lock_guard lock(mutex_);
-    if (tasks_.empty()) return false;
-    out = std::move(tasks_.front());
-    tasks_.erase(tasks_.begin());
-    return true;
-}
-
 bool RunLoop::popDueTimer(double now, Task& out) {
     std::lock_guard lock(mutex_);
     if (timers_.empty() || timers_.begin()->first.first > now) return false;
@@ -204,11 +196,6 @@ void RunLoop::reset() {
         timers.swap(timers_);
         timerKeys_.clear();
     }
-}
-
-size_t RunLoop::pendingTimerCount() const {
-    std::lock_guard lock(mutex_);
-    return timers_.size();
 }
 
 double RunLoop::nextTimerDue() const {

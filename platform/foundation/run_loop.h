@@ -68,7 +68,6 @@ class RunLoop {
 
     // Drops all queued tasks and timers (between tests).
     void reset();
-    size_t pendingTimerCount() const;
     // Due time of the earliest pending timer, or a negative value when none is pending.
     double nextTimerDue() const;
 
@@ -79,7 +78,6 @@ class RunLoop {
         uint64_t seq;
     };
     bool popDueTimer(double now, Task& out);
-    bool popTask(Task& out);
 
     std::shared_ptr<Clock> clock_;
     std::atomic<std::thread::id> mainThread_;

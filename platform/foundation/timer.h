@@ -17,7 +17,6 @@ class Timer : public std::enable_shared_from_this<Timer> {
     ~Timer();
 
     double interval() const { return interval_; }
-    double fireDate() const { return fireDate_; }
     // Moves the next firing to an absolute time of the main loop's clock (kDistantFuture pauses).
     void setFireDate(double when);
     void invalidate();

@@ -562,9 +562,6 @@ size_t HttpClient::maxReplyBytes() const {
 void HttpClient::setOffline(bool offline) {
     impl_->offline = offline;
 }
-bool HttpClient::isOffline() const {
-    return impl_->offline;
-}
 
 bool HttpClient::isAllowedHost(const std::string& address) {
     const std::string host = lowerHost(address);

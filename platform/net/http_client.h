@@ -85,7 +85,6 @@ class HttpClient {
     // While offline every request fails at once as an unreachable server does (the runner's
     // "offline"); reachability is the caller's to force as well.
     void setOffline(bool offline);
-    bool isOffline() const;
 
     // Whether the URL's host is one of the hosts the settings name (letter case ignored).
     static bool isAllowedHost(const std::string& url);

@@ -156,13 +156,6 @@ void PhotoBrowser::close() {
         });
 }
 
-void PhotoBrowser::setCurrentIndex(size_t index) {
-    if (photos_.empty()) return;
-    current_ = std::min(index, photos_.size() - 1);
-    if (pager_) pager_->setContentOffset(Point(pager_->bounds().width() * static_cast<double>(current_), 0));
-    updateCounter();
-}
-
 void PhotoBrowser::pageDidSettle() {
     double w = pager_->bounds().width();
     if (w <= 0 || photos_.empty()) return;

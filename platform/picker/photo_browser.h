@@ -45,7 +45,6 @@ class PhotoBrowser : public ViewControllerBase, public ScrollViewDelegate {
     void close();
 
     size_t currentIndex() const { return current_; }
-    void setCurrentIndex(size_t index);
     // Where the opening zoom started, in the browser's (the window's) space; nullopt when the source
     // view was not on screen, in which case the photo grew from the screen's centre.
     const std::optional<Rect>& zoomOrigin() const { return zoomOrigin_; }
@@ -71,7 +70,6 @@ class PhotoBrowser : public ViewControllerBase, public ScrollViewDelegate {
     void layoutPages();
     void updateCounter();
     void pageDidSettle();
-    Rect photoRect(size_t index) const;
     std::optional<Rect> sourceRect(size_t index) const;
 
     std::vector<BrowserPhoto> photos_;

@@ -81,15 +81,6 @@ std::shared_ptr<AlertAction> AlertController::actionWithTitle(const std::string&
     return nullptr;
 }
 
-void AlertController::addTextField(std::function<void(TextField&)> configure) {
-    if (style_ != AlertStyle::Alert) return;
-    auto field = std::make_shared<TextField>(Rect(0, 0, kAlertWidth - 2 * kPadding, 30));
-    field->setBorderStyle(TextBorderStyle::Line);
-    field->setFont(Font::systemFont(13));
-    if (configure) configure(*field);
-    textFields_.push_back(field);
-}
-
 void AlertController::loadView() {
     Rect screen = Screen::bounds();
     auto root = View::create(screen);

@@ -62,14 +62,10 @@ class AlertController : public ViewControllerBase {
 
     const std::optional<std::string>& message() const { return message_; }
     void setMessage(std::optional<std::string> m) { message_ = std::move(m); }
-    AlertStyle preferredStyle() const { return style_; }
 
     void addAction(std::shared_ptr<AlertAction> action);
     const std::vector<std::shared_ptr<AlertAction>>& actions() const { return actions_; }
     std::shared_ptr<AlertAction> actionWithTitle(const std::string& title) const;
-    // Alerts only; `configure` may set the placeholder, secure entry, …
-    void addTextField(std::function<void(TextField&)> configure = {});
-    const std::vector<std::shared_ptr<TextField>>& textFields() const { return textFields_; }
 
     void loadView() override;
 

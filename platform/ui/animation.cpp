@@ -153,10 +153,6 @@ void View::removeAnimation(const std::string& key) {
     if (!run->done && run->animation.completion) run->animation.completion(false);
 }
 
-void View::removeAllAnimations() {
-    while (!animations_.empty()) removeAnimation(animations_.front()->key);
-}
-
 const LayerAnimation* View::animationForKey(const std::string& key) const {
     for (auto& r : animations_)
         if (r->key == key) return &r->animation;

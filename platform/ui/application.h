@@ -84,8 +84,6 @@ class Application {
     void setStatusBarStyle(StatusBarStyle s, bool animated = false) { statusBarStyle_ = s; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool h, bool animated = false) { statusBarHidden_ = h; }
-    bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
-    void setNetworkActivityIndicatorVisible(bool v) { networkActivity_ = v; }
 
     // --- opening URLs ---
     // Records the URL; a handler registered for its scheme (the chat app, the store) decides the

@@ -189,11 +189,6 @@ void Button::setImageWithURL(const std::string& url, const std::string& placehol
     loadInto(false, url, placeholderName, state, options);
 }
 
-void Button::setBackgroundImageWithURL(const std::string& url, const std::string& placeholderName,
-                                       unsigned state, ImageLoadOptions options) {
-    loadInto(true, url, placeholderName, state, options);
-}
-
 // --- content views ---
 
 std::shared_ptr<Label> Button::titleLabel() {

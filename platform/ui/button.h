@@ -35,7 +35,6 @@ class Button : public Control {
     std::string className() const override { return "Button"; }
     // The current title in quotes and the current image's name in brackets.
     std::string describe() const override;
-    ButtonType buttonType() const { return type_; }
 
     void setTitle(std::optional<std::string> title, unsigned state = ControlStateNormal);
     std::optional<std::string> titleForState(unsigned state) const;
@@ -62,20 +61,14 @@ class Button : public Control {
     // Shows the placeholder for `state` and loads the address into that state's image.
     void setImageWithURL(const std::string& url, const std::string& placeholderName = {},
                          unsigned state = ControlStateNormal, ImageLoadOptions options = {});
-    void setBackgroundImageWithURL(const std::string& url, const std::string& placeholderName = {},
-                                   unsigned state = ControlStateNormal, ImageLoadOptions options = {});
 
     // The label that shows the title (its font is the title's font) and the image view.
     std::shared_ptr<Label> titleLabel();
     std::shared_ptr<ImageView> imageView();
 
-    EdgeInsets contentEdgeInsets() const { return contentInsets_; }
     void setContentEdgeInsets(const EdgeInsets& e);
-    EdgeInsets titleEdgeInsets() const { return titleInsets_; }
     void setTitleEdgeInsets(const EdgeInsets& e);
-    EdgeInsets imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(const EdgeInsets& e);
-    bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool a) { adjustsImageWhenHighlighted_ = a; }
 
     // Image and title side by side plus the content insets.

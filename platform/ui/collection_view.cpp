@@ -50,13 +50,6 @@ CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionView
 
 CollectionView::~CollectionView() = default;
 
-void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout) {
-    if (!layout) layout = std::make_shared<CollectionViewFlowLayout>();
-    layout_ = std::move(layout);
-    layout_->collectionView_ = weakAs<CollectionView>();
-    invalidateLayout();
-}
-
 void CollectionView::setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
     if (loaded_)
@@ -179,12 +172,6 @@ void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& p) {
 void CollectionView::deleteItemsAtIndexPaths(const std::vector<IndexPath>& p) {
     recordUpdate([&](ListUpdate& u) { u.deletedRows.insert(u.deletedRows.end(), p.begin(), p.end()); });
 }
-void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& p) {
-    recordUpdate([&](ListUpdate& u) { u.reloadedRows.insert(u.reloadedRows.end(), p.begin(), p.end()); });
-}
-void CollectionView::moveItemAtIndexPath(const IndexPath& from, const IndexPath& to) {
-    recordUpdate([&](ListUpdate& u) { u.movedRows.push_back({from, to}); });
-}
 void CollectionView::insertSections(const std::vector<size_t>& s) {
     recordUpdate(
         [&](ListUpdate& u) { u.insertedSections.insert(u.insertedSections.end(), s.begin(), s.end()); });
@@ -192,10 +179,6 @@ void CollectionView::insertSections(const std::vector<size_t>& s) {
 void CollectionView::deleteSections(const std::vector<size_t>& s) {
     recordUpdate(
         [&](ListUpdate& u) { u.deletedSections.insert(u.deletedSections.end(), s.begin(), s.end()); });
-}
-void CollectionView::reloadSections(const std::vector<size_t>& s) {
-    recordUpdate(
-        [&](ListUpdate& u) { u.reloadedSections.insert(u.reloadedSections.end(), s.begin(), s.end()); });
 }
 
 void CollectionView::performBatchUpdates(const std::function<void()>& updates,
@@ -420,11 +403,6 @@ void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool) {
     if (!allowsMultipleSelection_)
         for (auto& p : indexPathsForSelectedItems()) setItemSelected(p, false);
     setItemSelected(indexPath, true);
-}
-
-void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool) {
-    ensureLoaded();
-    setItemSelected(indexPath, false);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() {

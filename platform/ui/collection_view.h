@@ -101,9 +101,6 @@ class CollectionView : public ScrollView {
     ~CollectionView() override;
     std::string className() const override { return "CollectionView"; }
 
-    std::shared_ptr<CollectionViewLayout> collectionViewLayout() const { return layout_; }
-    void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout);
-
     std::weak_ptr<CollectionViewDataSource> dataSource() const { return dataSource_; }
     void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource);
     std::weak_ptr<CollectionViewDelegate> delegate() const { return delegate_; }
@@ -137,11 +134,8 @@ class CollectionView : public ScrollView {
     size_t numberOfItemsInSection(size_t section);
     void insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
     void deleteItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
-    void reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
-    void moveItemAtIndexPath(const IndexPath& from, const IndexPath& to);
     void insertSections(const std::vector<size_t>& sections);
     void deleteSections(const std::vector<size_t>& sections);
-    void reloadSections(const std::vector<size_t>& sections);
     // Applies the changes `updates` makes as one batch; the completion runs right after, with true.
     void performBatchUpdates(const std::function<void()>& updates,
                              const std::function<void(bool)>& completion = {});
@@ -161,11 +155,9 @@ class CollectionView : public ScrollView {
     // --- selection ---
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool a) { allowsSelection_ = a; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
     // From code: no delegate call.
     void selectItemAtIndexPath(const IndexPath& indexPath, bool animated);
-    void deselectItemAtIndexPath(const IndexPath& indexPath, bool animated);
     std::vector<IndexPath> indexPathsForSelectedItems();
     // What a tap on an item does: selects it (toggles with multiple selection) and tells the delegate.
     // False when selection is off or the item doesn't exist.

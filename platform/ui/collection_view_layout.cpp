@@ -59,10 +59,6 @@ void CollectionViewFlowLayout::setHeaderReferenceSize(Size s) {
     headerSize_ = s;
     invalidateLayout();
 }
-void CollectionViewFlowLayout::setFooterReferenceSize(Size s) {
-    footerSize_ = s;
-    invalidateLayout();
-}
 void CollectionViewFlowLayout::setScrollDirection(CollectionViewScrollDirection d) {
     direction_ = d;
     invalidateLayout();

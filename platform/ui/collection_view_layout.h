@@ -76,8 +76,6 @@ class CollectionViewFlowLayout : public CollectionViewLayout {
     Size headerReferenceSize() const { return headerSize_; }
     void setHeaderReferenceSize(Size s);
     Size footerReferenceSize() const { return footerSize_; }
-    void setFooterReferenceSize(Size s);
-    CollectionViewScrollDirection scrollDirection() const { return direction_; }
     void setScrollDirection(CollectionViewScrollDirection d);
 
     void prepareLayout(CollectionView& collectionView) override;

@@ -26,11 +26,9 @@ class DraggableBadge : public View {
     Font font() const { return label_->font(); }
     void setFont(const Font& f) { label_->setFont(f); }
     std::shared_ptr<Label> label() const { return label_; }
-    std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const { return pan_; }
 
     // The drag, as the pan reports it: `translation` from the start; `ended` lets go.
     void dragTo(Point translation, bool ended);
-    bool wasDraggedAway() const { return draggedAway_; }
     void layoutSubviews() override;
     void didMoveToSuperview() override;
 

@@ -21,14 +21,6 @@ Rect Rect::intersection(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect Rect::unionWith(const Rect& r) const {
-    if (isEmpty()) return r;
-    if (r.isEmpty()) return *this;
-    double x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
-    double x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect Rect::insetBy(double dx, double dy) const {
     return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
 }

@@ -59,7 +59,6 @@ struct Rect {
     bool intersects(const Rect& r) const;
     // The overlap, or an empty rectangle at the origin when there is none.
     Rect intersection(const Rect& r) const;
-    Rect unionWith(const Rect& r) const;
     Rect offsetBy(double dx, double dy) const {
         return {origin.x + dx, origin.y + dy, size.width, size.height};
     }
@@ -80,7 +79,6 @@ struct Transform {
     bool operator==(const Transform&) const = default;
     // This transform followed by `then`.
     Transform concat(const Transform& then) const;
-    Transform rotated(double radians) const { return rotation(radians).concat(*this); }
     Transform scaled(double sx, double sy) const { return scale(sx, sy).concat(*this); }
     Transform translated(double x, double y) const { return translation(x, y).concat(*this); }
     Transform inverted() const;

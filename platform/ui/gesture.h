@@ -71,7 +71,6 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
         addTarget(std::weak_ptr<T>(target), f);
     }
     void removeTarget(const std::shared_ptr<void>& target);
-    void removeAllTargets() { targets_.clear(); }
 
     GestureState state() const { return state_; }
     std::shared_ptr<View> view() const { return view_.lock(); }
@@ -148,7 +147,6 @@ class LongPressGestureRecognizer : public GestureRecognizer {
     double minimumPressDuration() const { return minimumPressDuration_; }
     void setMinimumPressDuration(double s) { minimumPressDuration_ = s; }
     double allowableMovement() const { return allowableMovement_; }
-    void setAllowableMovement(double d) { allowableMovement_ = d; }
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;

@@ -43,8 +43,6 @@ class ImageView : public View {
     void setImageNamed(const std::string& name);
     // The image shown: the highlighted image while highlighted (when there is one).
     ImagePtr displayedImage() const;
-    const ImagePtr& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool h) { highlighted_ = h; }
     // The name dumps show: the named image's name, the address of a loaded one, else the image's own.

@@ -70,7 +70,6 @@ class Label : public View {
     void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
-    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
     void setAdjustsFontSizeToFitWidth(bool a);
     // The smallest share of the font size a one-line label shrinks to (0: as far as it takes).
     double minimumScaleFactor() const { return minimumScaleFactor_; }

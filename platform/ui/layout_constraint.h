@@ -38,8 +38,6 @@ class LayoutConstraint {
                                                     LayoutAttribute secondAttribute, double multiplier,
                                                     double constant, std::string identifier = {});
 
-    std::shared_ptr<View> firstItem() const { return first_.lock(); }
-    std::shared_ptr<View> secondItem() const { return second_.lock(); }
     LayoutAttribute firstAttribute() const { return firstAttribute_; }
     LayoutAttribute secondAttribute() const { return secondAttribute_; }
     LayoutRelation relation() const { return relation_; }
@@ -48,11 +46,7 @@ class LayoutConstraint {
     // Also marks the first item's superview (or the item itself) for layout.
     void setConstant(double constant);
     double priority() const { return priority_; }
-    void setPriority(double p) { priority_ = p; }
-    bool isActive() const { return active_; }
-    void setActive(bool a) { active_ = a; }
     const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string id) { identifier_ = std::move(id); }
 
   private:
     std::weak_ptr<View> first_, second_;

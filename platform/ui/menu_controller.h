@@ -39,12 +39,9 @@ class MenuController {
 
     static MenuController& shared();
 
-    const std::vector<MenuItem>& menuItems() const { return items_; }
     void setMenuItems(std::vector<MenuItem> items) { items_ = std::move(items); }
     // Where the menu points, in `view`'s space (held weakly).
     void setTargetRect(const Rect& rect, const std::shared_ptr<View>& view);
-    Rect targetRect() const { return targetRect_; }
-    std::shared_ptr<View> targetView() const { return targetView_.lock(); }
     // In window coordinates (an empty rectangle when the target view is gone).
     Rect targetRectInWindow() const;
 
@@ -83,7 +80,6 @@ class Pasteboard {
         string_ = std::move(s);
         ++changeCount_;
     }
-    long changeCount() const { return changeCount_; }
 
   private:
     std::optional<std::string> string_;

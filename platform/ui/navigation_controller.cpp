@@ -160,11 +160,6 @@ std::shared_ptr<ViewControllerBase> NavigationController::topViewController() co
     return childViewControllers().empty() ? nullptr : childViewControllers().back();
 }
 
-std::shared_ptr<ViewControllerBase> NavigationController::visibleViewController() const {
-    if (auto p = presentedViewController()) return p;
-    return topViewController();
-}
-
 std::vector<std::shared_ptr<ViewControllerBase>> NavigationController::childrenForAppearance() const {
     auto top = topViewController();
     if (!top) return {};

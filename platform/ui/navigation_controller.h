@@ -51,7 +51,6 @@ class NavigationBar : public View {
     void setTitleFont(std::optional<Font> f);
     std::optional<Color> titleColor() const { return titleColor_; }
     void setTitleColor(std::optional<Color> c);
-    bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
     const std::string& backgroundImageName() const { return backgroundImageName_; }
     void setBackgroundImageNamed(std::string name) { backgroundImageName_ = std::move(name); }
@@ -99,8 +98,6 @@ class NavigationController : public ViewControllerBase {
     void setViewControllers(std::vector<std::shared_ptr<ViewControllerBase>> controllers,
                             bool animated = false);
     std::shared_ptr<ViewControllerBase> topViewController() const;
-    // The top controller, or what it (or this) presents.
-    std::shared_ptr<ViewControllerBase> visibleViewController() const;
 
     // A controller already on the stack is ignored.
     void pushViewController(std::shared_ptr<ViewControllerBase> controller, bool animated);

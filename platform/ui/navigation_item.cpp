@@ -11,13 +11,6 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, Actio
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withImage(std::string imageName, Action action) {
-    auto item = std::make_shared<BarButtonItem>();
-    item->imageName_ = std::move(imageName);
-    item->addAction(std::move(action));
-    return item;
-}
-
 std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<View> view) {
     auto item = std::make_shared<BarButtonItem>();
     item->customView_ = std::move(view);

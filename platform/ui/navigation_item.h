@@ -21,7 +21,6 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     using Action = std::function<void(BarButtonItem&)>;
 
     static std::shared_ptr<BarButtonItem> withTitle(std::string title, Action action = {});
-    static std::shared_ptr<BarButtonItem> withImage(std::string imageName, Action action = {});
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
 
     const std::string& title() const { return title_; }
@@ -90,19 +89,11 @@ class NavigationItem {
     }
     void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item);
     const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
-    void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
-        left_ = std::move(items);
-        changed();
-    }
     std::shared_ptr<BarButtonItem> rightBarButtonItem() const {
         return right_.empty() ? nullptr : right_.front();
     }
     void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item);
     const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
-    void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
-        right_ = std::move(items);
-        changed();
-    }
     // The item the next screen's back button shows (its title); its actions are not used: back pops.
     std::shared_ptr<BarButtonItem> backBarButtonItem() const { return back_; }
     void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
@@ -110,10 +101,6 @@ class NavigationItem {
         changed();
     }
     bool hidesBackButton() const { return hidesBackButton_; }
-    void setHidesBackButton(bool h) {
-        hidesBackButton_ = h;
-        changed();
-    }
 
     // Called after each change; the navigation controller showing the item sets it.
     void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }

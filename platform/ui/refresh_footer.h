@@ -78,11 +78,9 @@ class RefreshBackStateFooter : public RefreshBackFooter {
 class RefreshAutoFooter : public RefreshFooter {
   public:
     std::string className() const override { return "RefreshAutoFooter"; }
-    bool isAutomaticallyRefresh() const { return automaticallyRefresh_; }
     void setAutomaticallyRefresh(bool a) { automaticallyRefresh_ = a; }
     // 1: refresh once the whole footer is in view; 0: as soon as its top edge shows.
     double triggerAutomaticallyRefreshPercent() const { return triggerPercent_; }
-    void setTriggerAutomaticallyRefreshPercent(double p) { triggerPercent_ = p; }
     // Hiding it gives its room in the bottom inset back.
     void setHidden(bool hidden) override;
 

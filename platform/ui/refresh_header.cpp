@@ -15,11 +15,6 @@ constexpr double kArrowGap = 20;
 
 // --- RefreshHeader ---
 
-void RefreshHeader::setIgnoredScrollViewContentInsetTop(double d) {
-    ignoredInsetTop_ = d;
-    setNeedsLayout();
-}
-
 void RefreshHeader::prepare() {
     RefreshComponent::prepare();
     setHeight(kHeight);

@@ -22,8 +22,6 @@ class RefreshHeader : public RefreshComponent {
     static constexpr double kHeight = 54;
     std::string className() const override { return "RefreshHeader"; }
 
-    double ignoredScrollViewContentInsetTop() const { return ignoredInsetTop_; }
-    void setIgnoredScrollViewContentInsetTop(double d);
     // When the last refresh ended (the main loop's clock), none before the first.
     std::optional<double> lastUpdatedTime() const { return lastUpdatedTime_; }
 

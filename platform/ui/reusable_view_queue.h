@@ -56,12 +56,6 @@ class ReusableViewQueue {
         return f->second();
     }
 
-    size_t queuedCount(const std::string& identifier) const {
-        auto q = queues_.find(identifier);
-        return q == queues_.end() ? 0 : q->second.size();
-    }
-    void clearQueued() { queues_.clear(); }
-
   private:
     std::map<std::string, Factory> factories_;
     std::map<std::string, std::vector<std::shared_ptr<V>>> queues_;

@@ -51,8 +51,6 @@ class ScrollView : public View {
     void setContentOffset(Point offset, bool animated);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& insets);
-    EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
-    void setScrollIndicatorInsets(const EdgeInsets& e) { indicatorInsets_ = e; }
 
     // The offsets the content rests between: from (-left, -top) to content + insets − bounds.
     Point minimumContentOffset() const;
@@ -62,22 +60,13 @@ class ScrollView : public View {
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e);
-    bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool p) { pagingEnabled_ = p; }
     bool bounces() const { return bounces_; }
     void setBounces(bool b) { bounces_ = b; }
-    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
     void setAlwaysBounceVertical(bool b) { alwaysBounceVertical_ = b; }
-    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
-    void setAlwaysBounceHorizontal(bool b) { alwaysBounceHorizontal_ = b; }
-    bool showsVerticalScrollIndicator() const { return showsVertical_; }
     void setShowsVerticalScrollIndicator(bool s) { showsVertical_ = s; }
-    bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool s) { showsHorizontal_ = s; }
-    bool scrollsToTop() const { return scrollsToTop_; }
     void setScrollsToTop(bool s) { scrollsToTop_ = s; }
-    bool keyboardDismissOnDrag() const { return keyboardDismissOnDrag_; }
-    void setKeyboardDismissOnDrag(bool d) { keyboardDismissOnDrag_ = d; }
 
     bool isDragging() const { return dragging_; }
     bool isTracking() const { return dragging_; }
@@ -88,8 +77,6 @@ class ScrollView : public View {
     // Observers (refresh headers, load-more footers) see every delegate call after the delegate.
     void addScrollObserver(std::weak_ptr<ScrollViewDelegate> observer);
     void removeScrollObserver(const ScrollViewDelegate* observer);
-
-    std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const { return pan_; }
 
     // --- drag helpers (the test driver's swipe uses them) ---
     // A finger moving by `translation` moves the content the other way: dragging down by 100 lowers

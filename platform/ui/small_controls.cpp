@@ -80,11 +80,6 @@ void PageControl::rebuild() {
     setNeedsLayout();
 }
 
-Size PageControl::sizeForNumberOfPages(long pages) const {
-    if (pages <= 0) return {};
-    return {static_cast<double>(pages) * kDotSize + static_cast<double>(pages - 1) * kDotSpacing, kDotSize};
-}
-
 void PageControl::layoutSubviews() {
     Control::layoutSubviews();
     if (dots_.empty()) return;
@@ -124,11 +119,6 @@ ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style) : style_(styl
     setUserInteractionEnabled(false);
     sizeToFit();
     setHidden(true);
-}
-
-void ActivityIndicator::setStyle(ActivityIndicatorStyle s) {
-    style_ = s;
-    sizeToFit();
 }
 
 Size ActivityIndicator::sizeThatFits(Size) const {
@@ -199,13 +189,6 @@ void SegmentedControl::removeSegmentAtIndex(long index, bool) {
     refresh();
 }
 
-void SegmentedControl::removeAllSegments() {
-    for (auto& s : segments_) s.label->removeFromSuperview();
-    segments_.clear();
-    selected_ = kNoSegment;
-    refresh();
-}
-
 std::string SegmentedControl::titleForSegmentAtIndex(long index) const {
     if (index < 0 || index >= numberOfSegments()) return {};
     return segments_[static_cast<size_t>(index)].label->text();
@@ -214,10 +197,6 @@ std::string SegmentedControl::titleForSegmentAtIndex(long index) const {
 void SegmentedControl::setTitle(const std::string& title, long index) {
     if (index < 0 || index >= numberOfSegments()) return;
     segments_[static_cast<size_t>(index)].label->setText(title);
-}
-
-bool SegmentedControl::isEnabledForSegmentAtIndex(long index) const {
-    return index >= 0 && index < numberOfSegments() && segments_[static_cast<size_t>(index)].enabled;
 }
 
 void SegmentedControl::setEnabled(bool enabled, long index) {
@@ -294,12 +273,6 @@ std::string CheckBox::title() const {
 
 void CheckBox::setTitle(const std::string& title) {
     label_->setText(title);
-    stateDidChange();
-}
-
-void CheckBox::setBoxImageNames(std::string unchecked, std::string checked) {
-    uncheckedImage_ = std::move(unchecked);
-    checkedImage_ = std::move(checked);
     stateDidChange();
 }
 

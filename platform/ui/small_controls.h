@@ -31,21 +31,15 @@ class PageControl : public Control {
     long currentPage() const { return current_; }
     // Clamped to the pages.
     void setCurrentPage(long page);
-    bool hidesForSinglePage() const { return hidesForSinglePage_; }
     void setHidesForSinglePage(bool h);
     // The dots already shown take a new tint at once.
-    std::optional<Color> pageIndicatorTintColor() const { return otherColor_; }
     void setPageIndicatorTintColor(std::optional<Color> c);
-    std::optional<Color> currentPageIndicatorTintColor() const { return currentColor_; }
     void setCurrentPageIndicatorTintColor(std::optional<Color> c);
-    const std::string& currentPageImageName() const { return currentImage_; }
     void setCurrentPageImageNamed(std::string name);
-    const std::string& pageImageName() const { return otherImage_; }
     void setPageImageNamed(std::string name);
 
     // The dot views, one per page, in order.
     const std::vector<std::shared_ptr<ImageView>>& dots() const { return dots_; }
-    Size sizeForNumberOfPages(long pages) const;
     void layoutSubviews() override;
     // A tap right of the current dot goes one page on, left of it one back.
     void touchesEnded(const Touch& touch) override;
@@ -68,14 +62,12 @@ class ActivityIndicator : public View {
     std::string className() const override { return "ActivityIndicator"; }
     std::string describe() const override { return animating_ ? "animating" : "stopped"; }
     ActivityIndicatorStyle style() const { return style_; }
-    void setStyle(ActivityIndicatorStyle s);
     std::optional<Color> color() const { return color_; }
     void setColor(std::optional<Color> c) { color_ = c; }
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return animating_; }
     // Default true: hidden while stopped.
-    bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool h);
     Size sizeThatFits(Size) const override;
 
@@ -95,7 +87,6 @@ class Switch : public Control {
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false) { on_ = on; }
     std::optional<Color> onTintColor() const { return onTint_; }
-    void setOnTintColor(std::optional<Color> c) { onTint_ = c; }
     Size sizeThatFits(Size) const override { return {51, 31}; }
 
   protected:
@@ -120,17 +111,12 @@ class SegmentedControl : public Control {
     // Index clamped to 0…count; a selection at or after it moves along.
     void insertSegmentWithTitle(const std::string& title, long index, bool animated = false);
     void removeSegmentAtIndex(long index, bool animated = false);
-    void removeAllSegments();
     std::string titleForSegmentAtIndex(long index) const;
     void setTitle(const std::string& title, long index);
-    bool isEnabledForSegmentAtIndex(long index) const;
     void setEnabled(bool enabled, long index);
     long selectedSegmentIndex() const { return selected_; }
     // kNoSegment or a valid index; others are ignored.
     void setSelectedSegmentIndex(long index);
-    // A momentary control selects nothing lasting: the selection clears after ValueChanged.
-    bool isMomentary() const { return momentary_; }
-    void setMomentary(bool m) { momentary_ = m; }
     // The label of each segment (for fonts and colours).
     std::shared_ptr<Label> segmentLabel(long index) const;
 
@@ -174,8 +160,6 @@ class CheckBox : public Control {
     std::string title() const;
     void setTitle(const std::string& title);
     std::shared_ptr<Label> titleLabel() const { return label_; }
-    // Images of the box (a drawn box without them).
-    void setBoxImageNames(std::string unchecked, std::string checked);
     std::weak_ptr<CheckBoxDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<CheckBoxDelegate> d) { delegate_ = std::move(d); }
     void layoutSubviews() override;

@@ -57,11 +57,6 @@ std::shared_ptr<ViewControllerBase> Storyboard::instantiateInitialViewController
     return instantiateViewControllerWithIdentifier(sb->second.initial);
 }
 
-std::vector<std::string> Storyboard::sceneIdentifiers() const {
-    auto sb = storyboards().find(name_);
-    return sb == storyboards().end() ? std::vector<std::string>() : sb->second.order;
-}
-
 void Nib::registerView(const std::string& nibName, ViewFactory factory) {
     nibs()[nibName] = std::move(factory);
 }

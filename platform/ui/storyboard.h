@@ -38,7 +38,6 @@ class Storyboard {
     std::shared_ptr<ViewControllerBase> instantiateViewControllerWithIdentifier(
         const std::string& identifier) const;
     std::shared_ptr<ViewControllerBase> instantiateInitialViewController() const;
-    std::vector<std::string> sceneIdentifiers() const;
 
     explicit Storyboard(std::string name) : name_(std::move(name)) {}
 

@@ -151,10 +151,6 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items) {
     refreshButtons();
 }
 
-std::shared_ptr<TabBarItem> TabBar::selectedItem() const {
-    return selected_;
-}
-
 void TabBar::setSelectedItem(const std::shared_ptr<TabBarItem>& item) {
     selected_ = item;
     refreshButtons();
@@ -167,11 +163,6 @@ std::vector<std::shared_ptr<TabBarButton>> TabBar::buttons() const {
 void TabBar::setBarTintColor(std::optional<Color> c) {
     barTintColor_ = c;
     if (c) setBackgroundColor(c);
-}
-
-void TabBar::setUnselectedItemTintColor(std::optional<Color> c) {
-    unselectedTint_ = c;
-    refreshButtons();
 }
 
 void TabBar::itemChanged() {

@@ -32,7 +32,6 @@ class TabBarItem {
     const std::string& selectedImageName() const { return selectedImageName_; }
     void setSelectedImageNamed(std::string name);
     // Whether the images keep their own colours instead of the bar's tint.
-    bool imageOriginal() const { return imageOriginal_; }
     void setImageOriginal(bool o) { imageOriginal_ = o; }
     const std::optional<std::string>& badgeValue() const { return badge_; }
     void setBadgeValue(std::optional<std::string> badge);
@@ -108,7 +107,6 @@ class TabBar : public View {
     const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
     // Replaces the buttons with one per item.
     void setItems(std::vector<std::shared_ptr<TabBarItem>> items);
-    std::shared_ptr<TabBarItem> selectedItem() const;
     void setSelectedItem(const std::shared_ptr<TabBarItem>& item);
     std::vector<std::shared_ptr<TabBarButton>> buttons() const;
 
@@ -116,14 +114,10 @@ class TabBar : public View {
     void setDelegate(std::weak_ptr<TabBarDelegate> d) { delegate_ = std::move(d); }
     std::optional<Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<Color> c);
-    // Colour of the selected item (the view's tint) and of the others.
-    std::optional<Color> unselectedItemTintColor() const { return unselectedTint_; }
-    void setUnselectedItemTintColor(std::optional<Color> c);
     const std::string& backgroundImageName() const { return backgroundImageName_; }
     void setBackgroundImageNamed(std::string name) { backgroundImageName_ = std::move(name); }
     const std::string& shadowImageName() const { return shadowImageName_; }
     void setShadowImageNamed(std::string name) { shadowImageName_ = std::move(name); }
-    bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
 
     // A tap on a button: the owner (a tab bar controller) decides; then the delegate hears of it.

@@ -82,12 +82,6 @@ void TabBarController::setSelectedIndex(size_t index) {
     if (onScreen) next->endAppearanceTransition();
 }
 
-void TabBarController::setSelectedViewController(const std::shared_ptr<ViewControllerBase>& vc) {
-    auto& c = childViewControllers();
-    auto it = std::find(c.begin(), c.end(), vc);
-    if (it != c.end()) setSelectedIndex(static_cast<size_t>(it - c.begin()));
-}
-
 bool TabBarController::userSelected(size_t index) {
     auto& c = childViewControllers();
     if (index >= c.size()) return false;

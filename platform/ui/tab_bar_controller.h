@@ -43,7 +43,6 @@ class TabBarController : public ViewControllerBase {
     // Out-of-range indexes are ignored.
     void setSelectedIndex(size_t index);
     std::shared_ptr<ViewControllerBase> selectedViewController() const;
-    void setSelectedViewController(const std::shared_ptr<ViewControllerBase>& vc);
 
     std::shared_ptr<TabBar> tabBar() const { return tabBar_; }
     // Installs another bar (an app's subclass) with the same items and selection.

@@ -104,16 +104,6 @@ void TableView::setEstimatedRowHeight(double h) {
     if (loaded_) reloadData();
 }
 
-void TableView::setSectionHeaderHeight(double h) {
-    sectionHeaderHeight_ = h;
-    if (loaded_) reloadData();
-}
-
-void TableView::setSectionFooterHeight(double h) {
-    sectionFooterHeight_ = h;
-    if (loaded_) reloadData();
-}
-
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
     // Setting the same header again takes its height as it now is.
     if (tableHeaderView_ != view) {
@@ -283,14 +273,6 @@ void TableView::deleteSections(const std::vector<size_t>& sections, TableViewRow
     recordUpdate(
         [&](ListUpdate& u) {
             u.deletedSections.insert(u.deletedSections.end(), sections.begin(), sections.end());
-        },
-        animation);
-}
-
-void TableView::reloadSections(const std::vector<size_t>& sections, TableViewRowAnimation animation) {
-    recordUpdate(
-        [&](ListUpdate& u) {
-            u.reloadedSections.insert(u.reloadedSections.end(), sections.begin(), sections.end());
         },
         animation);
 }
@@ -678,11 +660,6 @@ std::shared_ptr<View> TableView::headerViewForSection(size_t s) {
     return s < sections_.size() ? sections_[s].headerView : nullptr;
 }
 
-std::shared_ptr<View> TableView::footerViewForSection(size_t s) {
-    layoutRows();
-    return s < sections_.size() ? sections_[s].footerView : nullptr;
-}
-
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position,
                                        bool animated) {
     layoutRows();
@@ -740,11 +717,6 @@ void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, 
     if (!indexPath || !isValid(*indexPath)) return;
     setRowSelected(*indexPath, true);
     if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, position, animated);
-}
-
-void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) {
-    ensureLoaded();
-    setRowSelected(indexPath, false);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() {

@@ -189,20 +189,15 @@ class TableView : public ScrollView {
     void setEstimatedRowHeight(double h);
     // Defaults: 0 in a plain table, 18 in a grouped one.
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
-    void setSectionHeaderHeight(double h);
     double sectionFooterHeight() const { return sectionFooterHeight_; }
-    void setSectionFooterHeight(double h);
 
     // --- table header and footer (full width, their own height) ---
     std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
     void setTableHeaderView(std::shared_ptr<View> view);
-    std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> view);
 
     // --- separators ---
-    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style);
-    std::optional<Color> separatorColor() const { return separatorColor_; }
     void setSeparatorColor(std::optional<Color> color);
     // Given to every cell the table shows (when set).
     std::optional<EdgeInsets> separatorInset() const { return separatorInset_; }
@@ -219,7 +214,6 @@ class TableView : public ScrollView {
     void endUpdates();
     void insertSections(const std::vector<size_t>& sections, TableViewRowAnimation animation);
     void deleteSections(const std::vector<size_t>& sections, TableViewRowAnimation animation);
-    void reloadSections(const std::vector<size_t>& sections, TableViewRowAnimation animation);
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
@@ -246,7 +240,6 @@ class TableView : public ScrollView {
         return cell ? indexPathForCell(*cell) : std::nullopt;
     }
     std::shared_ptr<View> headerViewForSection(size_t section);
-    std::shared_ptr<View> footerViewForSection(size_t section);
 
     // Scrolls so that the row sits at the position (None: the least scroll that shows it), within the
     // content's limits. A row that doesn't exist is ignored.
@@ -255,7 +248,6 @@ class TableView : public ScrollView {
     // --- selection ---
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool a) { allowsSelection_ = a; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
     bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
     void setAllowsSelectionDuringEditing(bool a) { allowsSelectionDuringEditing_ = a; }
@@ -263,7 +255,6 @@ class TableView : public ScrollView {
     // scrolls to the row.
     void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
                               TableViewScrollPosition position);
-    void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow();
     std::vector<IndexPath> indexPathsForSelectedRows();
 

@@ -110,13 +110,6 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     setNeedsLayout();
 }
 
-void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
-    if (accessoryView_ == view) return;
-    if (accessoryView_) accessoryView_->removeFromSuperview();
-    accessoryView_ = std::move(view);
-    setNeedsLayout();
-}
-
 std::shared_ptr<View> TableViewCell::ensureAccessoryView() {
     if (accessoryView_) {
         if (accessoryView_->superview().get() != this) addSubview(accessoryView_);

@@ -69,11 +69,9 @@ class TableViewCell : public View {
     std::shared_ptr<Label> detailTextLabel();
     std::shared_ptr<ImageView> imageView();
 
-    TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(TableViewCellAccessoryType type);
     // A view of the app's shown instead of the accessory type's.
     std::shared_ptr<View> accessoryView() const { return accessoryView_; }
-    void setAccessoryView(std::shared_ptr<View> view);
 
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style);

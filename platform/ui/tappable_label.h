@@ -38,7 +38,6 @@ class TappableLabel : public Label {
 
     // Takes touches and installs the tap recogniser (once); null removes the handler only.
     void setTapHandler(TapHandler handler);
-    bool hasTapHandler() const { return static_cast<bool>(tapHandler_); }
 
     // The index and attributes under a point of the label (see above). Subclasses may note the index.
     virtual LabelTap textAtPoint(Point p) const;

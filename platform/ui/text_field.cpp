@@ -39,18 +39,6 @@ void TextField::setLeftViewMode(TextFieldViewMode m) {
     setNeedsLayout();
 }
 
-void TextField::setRightView(std::shared_ptr<View> v) {
-    if (rightView_) rightView_->removeFromSuperview();
-    rightView_ = std::move(v);
-    if (rightView_) addSubview(rightView_);
-    setNeedsLayout();
-}
-
-void TextField::setRightViewMode(TextFieldViewMode m) {
-    rightViewMode_ = m;
-    setNeedsLayout();
-}
-
 // --- first responder ---
 
 bool TextField::canBecomeFirstResponder() const {

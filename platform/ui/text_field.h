@@ -75,17 +75,11 @@ class TextField : public Control, public TextInputTraits {
     void setTextAlignment(TextAlignment a) { alignment_ = a; }
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
-    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-    void setClearButtonMode(TextFieldViewMode m) { clearButtonMode_ = m; }
 
     std::shared_ptr<View> leftView() const { return leftView_; }
     void setLeftView(std::shared_ptr<View> v);
     TextFieldViewMode leftViewMode() const { return leftViewMode_; }
     void setLeftViewMode(TextFieldViewMode m);
-    std::shared_ptr<View> rightView() const { return rightView_; }
-    void setRightView(std::shared_ptr<View> v);
-    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
-    void setRightViewMode(TextFieldViewMode m);
 
     std::weak_ptr<TextFieldDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }

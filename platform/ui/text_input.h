@@ -26,7 +26,6 @@ enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send,
 class TextInputTraits {
   public:
     virtual ~TextInputTraits() = default;
-    KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }

@@ -46,11 +46,6 @@ void TextView::setEditable(bool e) {
     if (!e && isFirstResponder()) resignFirstResponder();
 }
 
-void TextView::setTextContainerInset(const EdgeInsets& e) {
-    containerInset_ = e;
-    updateContentSize();
-}
-
 void TextView::setSelectedRange(TextRange r) {
     size_t len = utf16Length(text());
     size_t from = std::min(r.location, len);

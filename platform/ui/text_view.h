@@ -72,15 +72,12 @@ class TextView : public ScrollView, public TextInputTraits {
     bool isEditable() const { return editable_; }
     // Making it read-only ends editing.
     void setEditable(bool e);
-    bool isSelectable() const { return selectable_; }
     void setSelectable(bool s) { selectable_ = s; }
     EdgeInsets textContainerInset() const { return containerInset_; }
-    void setTextContainerInset(const EdgeInsets& e);
     // Selection (UTF-16); typing replaces it. After typing the caret stands after the new text.
     TextRange selectedRange() const { return selection_; }
     void setSelectedRange(TextRange r);
 
-    std::weak_ptr<TextViewDelegate> textViewDelegate() const { return delegate_; }
     // Sets the text delegate and the scroll delegate at once.
     void setDelegate(std::weak_ptr<TextViewDelegate> d);
     bool isEditing() const { return editing_; }

@@ -307,10 +307,6 @@ void View::addConstraint(std::shared_ptr<LayoutConstraint> constraint) {
     setNeedsLayout();
 }
 
-void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
-    constraints_.erase(std::remove(constraints_.begin(), constraints_.end(), constraint), constraints_.end());
-}
-
 std::shared_ptr<LayoutConstraint> View::constraintWithIdentifier(const std::string& identifier) const {
     for (auto& c : constraints_)
         if (c->identifier() == identifier) return c;

@@ -132,7 +132,6 @@ class View : public Responder {
     void setTintColor(std::optional<Color> c) { tintColor_ = c; }
     ContentMode contentMode() const { return contentMode_; }
     virtual void setContentMode(ContentMode m) { contentMode_ = m; }
-    bool isOpaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
 
     int tag() const { return tag_; }
@@ -178,14 +177,11 @@ class View : public Responder {
     virtual Size sizeThatFits(Size size) const { return bounds_.size; }
     // Sets the size to sizeThatFits(current size), keeping the origin.
     void sizeToFit();
-    unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
-    bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
 
     // Named constraints the view's own layout code reads (there is no solver).
     void addConstraint(std::shared_ptr<LayoutConstraint> constraint);
-    void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
     std::shared_ptr<LayoutConstraint> constraintWithIdentifier(const std::string& identifier) const;
 
@@ -241,7 +237,6 @@ class View : public Responder {
     // its completion with false.
     void addAnimation(const LayerAnimation& animation, const std::string& key);
     void removeAnimation(const std::string& key);
-    void removeAllAnimations();
     const LayerAnimation* animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
 

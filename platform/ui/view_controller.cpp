@@ -118,14 +118,6 @@ void ViewControllerBase::addChildViewController(std::shared_ptr<ViewControllerBa
     adoptChild(std::move(child));
 }
 
-void ViewControllerBase::removeFromParentViewController() {
-    auto parent = parentViewController();
-    if (!parent) return;
-    auto self = sharedAs<ViewControllerBase>();
-    parent->dropChild(self);
-    didMoveToParentViewController(nullptr);
-}
-
 std::shared_ptr<NavigationController> ViewControllerBase::navigationController() const {
     for (auto p = parentViewController(); p; p = p->parentViewController())
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;

@@ -87,7 +87,6 @@ class ViewControllerBase : public Responder {
     virtual void willMoveToParentViewController(ViewControllerBase* parent) {}
     virtual void didMoveToParentViewController(ViewControllerBase* parent) {}
 
-    AppearState appearState() const { return appearState_; }
     // Appeared or appearing.
     bool isOnScreen() const {
         return appearState_ == AppearState::Appeared || appearState_ == AppearState::Appearing;
@@ -117,7 +116,6 @@ class ViewControllerBase : public Responder {
     // Plain containment: the caller adds the child's view to its own and calls
     // child->didMoveToParentViewController(this).
     virtual void addChildViewController(std::shared_ptr<ViewControllerBase> child);
-    void removeFromParentViewController();
     // The nearest navigation controller / tab bar controller up the parent chain (this one excluded).
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<TabBarController> tabBarController() const;
@@ -132,7 +130,6 @@ class ViewControllerBase : public Responder {
     void dismiss(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewControllerBase> presentingViewController() const;
     std::shared_ptr<ViewControllerBase> presentedViewController() const;
-    ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle s) { modalStyle_ = s; }
     bool isBeingPresented() const;
 

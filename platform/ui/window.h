@@ -35,7 +35,6 @@ class Window : public View {
     void touchMove(Point p);
     void touchUp(Point p);
     void touchCancel();
-    bool isTouching() const { return touching_; }
     // Down and up at one point.
     void tap(Point p);
 

@@ -91,13 +91,10 @@ class WebView : public View {
     // The scroll view the page scrolls in (its bounces and indicator flags are the page's).
     std::shared_ptr<ScrollView> scrollView();
 
-    std::weak_ptr<WebNavigationDelegate> navigationDelegate() const { return navigationDelegate_; }
     void setNavigationDelegate(std::weak_ptr<WebNavigationDelegate> d) { navigationDelegate_ = std::move(d); }
-    std::weak_ptr<WebUIDelegate> UIDelegate() const { return uiDelegate_; }
     void setUIDelegate(std::weak_ptr<WebUIDelegate> d) { uiDelegate_ = std::move(d); }
 
     // Whether a horizontal swipe may go back and forward in the page history (recorded).
-    bool allowsBackForwardNavigationGestures() const { return backForwardGestures_; }
     void setAllowsBackForwardNavigationGestures(bool allows) { backForwardGestures_ = allows; }
 
     // --- loading ---

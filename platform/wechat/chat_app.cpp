@@ -78,9 +78,6 @@ bool ChatApp::registerApp(const std::string& appId, const std::string& descripti
 bool ChatApp::isRegistered() {
     return !state().appId.empty();
 }
-const std::string& ChatApp::registeredAppId() {
-    return state().appId;
-}
 const std::string& ChatApp::registeredDescription() {
     return state().description;
 }

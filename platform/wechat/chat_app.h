@@ -30,7 +30,6 @@ class ChatApp {
     // refused.
     static bool registerApp(const std::string& appId, const std::string& description);
     static bool isRegistered();
-    static const std::string& registeredAppId();
     static const std::string& registeredDescription();
 
     // Reads a callback URL of the registered app's scheme and hands its response to `delegate`

@@ -34,10 +34,6 @@ TextMeasurer& TextMeasurer::shared() {
     return installed ? *installed : defaultMeasurer();
 }
 
-void TextMeasurer::setShared(std::shared_ptr<TextMeasurer> measurer) {
-    installedMeasurer() = std::move(measurer);
-}
-
 Size TextMeasurer::boundingSize(const std::string& text, const Font& font, double width) {
     TextLayoutOptions options;
     options.width = width;

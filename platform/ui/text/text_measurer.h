@@ -76,8 +76,6 @@ class TextMeasurer {
 
     // The process-wide measurer: Pango unless set otherwise.
     static TextMeasurer& shared();
-    // Installs a measurer; nullptr goes back to Pango.
-    static void setShared(std::shared_ptr<TextMeasurer> measurer);
     // Starts making Pango's shared context on a worker thread: fontconfig's set-up and the regular
     // system face are loaded there while the app starts up, instead of on the main thread at the
     // first text it lays out. Worth it only in a process about to lay out text: the first text waits
