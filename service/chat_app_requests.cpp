@@ -15,7 +15,9 @@ namespace {
 // 128 random bits: a page or app that opens the callback URL cannot guess them.
 constexpr size_t kStateBytes = 16;
 
-// The user-defaults key of the payment waited for: {"paySN", "kind", "account", "handedOverAt"}.
+// The user-defaults key of the payment waited for: {"paySN", "kind", "account", "handedOverAt",
+// "checkOwed", "paidResults"} (the last two absent: no check owed, as a payment kept by an earlier
+// version has it).
 constexpr const char* kPaymentKey = "chatPaymentUnderWay";
 
 struct Waiting {
@@ -47,7 +49,23 @@ std::optional<Payment> keptPayment() {
     if (!std::isfinite(handedOverAt)) return std::nullopt;
     return Payment{*paySN,
                    *kind == kindName(PaymentKind::redPacket) ? PaymentKind::redPacket : PaymentKind::recharge,
-                   *account, handedOverAt};
+                   *account,
+                   handedOverAt,
+                   platform::boolMember(*kept, "checkOwed"),
+                   platform::intMember(*kept, "paidResults")};
+}
+
+// Written at once: the chat app opens next, and the phone may kill the app while it is there.
+void keepPayment(const Payment& payment) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setJson_forKey(platform::Json{{"paySN", payment.paySN},
+                                           {"kind", kindName(payment.kind)},
+                                           {"account", payment.account},
+                                           {"handedOverAt", payment.handedOverAt},
+                                           {"checkOwed", payment.checkOwed},
+                                           {"paidResults", payment.paidResults}},
+                            kPaymentKey);
+    defaults.synchronize();
 }
 
 // Written at once: the chat app opens next, and the phone may kill the app while it is there.
@@ -81,22 +99,59 @@ bool takeAuthResult(const std::optional<std::string>& state) {
 
 void paymentHandedOver(const Payment& payment) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.setJson_forKey(platform::Json{{"paySN", payment.paySN},
-                                           {"kind", kindName(payment.kind)},
-                                           {"account", payment.account},
-                                           {"handedOverAt", payment.handedOverAt}},
-                            kPaymentKey);
-    defaults.synchronize();
+    Payment waited = payment;
+    waited.checkOwed = false;
+    waited.paidResults = 0;
+    keepPayment(waited);
 }
 
 std::optional<Payment> takePayResult(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     auto payment = keptPayment();
-    // One result ends the wait, whether it counts or not.
+    // Such a result ends the wait, whether it counts or not.
     forgetKeptPayment();
     if (!payment || payment->account != account) return std::nullopt;
     if (platform::now() - payment->handedOverAt > kPaymentWaitSeconds) return std::nullopt;
+    return payment;
+}
+
+std::optional<Payment> takePaidResult(const std::string& account) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto payment = keptPayment();
+    if (!payment || payment->account != account ||
+        platform::now() - payment->handedOverAt > kPaymentWaitSeconds) {
+        // Another account's wait, or one too old, answers nothing any more.
+        forgetKeptPayment();
+        return std::nullopt;
+    }
+    payment->checkOwed = true;
+    ++payment->paidResults;
+    keepPayment(*payment);
+    return payment;
+}
+
+bool paymentCheckAnswered(const Payment& payment, CheckAnswer answer) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto kept = keptPayment();
+    if (!kept || kept->paySN != payment.paySN || kept->account != payment.account) return false;
+    if (answer == CheckAnswer::paid) {
+        forgetKeptPayment();
+    } else if (answer == CheckAnswer::notPaid && kept->checkOwed &&
+               kept->paidResults == payment.paidResults) {
+        kept->checkOwed = false;
+        keepPayment(*kept);
+    }
+    return true;
+}
+
+std::optional<Payment> paymentOwingCheck(const std::string& account) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto payment = keptPayment();
+    if (!payment || !payment->checkOwed || payment->account != account) return std::nullopt;
+    if (platform::now() - payment->handedOverAt > kPaymentWaitSeconds) {
+        forgetKeptPayment();
+        return std::nullopt;
+    }
     return payment;
 }
 

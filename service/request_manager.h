@@ -616,7 +616,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
         chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {});
-    // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the number 1;
+    // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the flag "1"
+    // (the number 1 or the text "1", as serverFlagIs reads flags);
     // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,
     // nothing sent.
     void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,

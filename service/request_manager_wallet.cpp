@@ -241,9 +241,9 @@ void RequestManager::validateWxPayResultWithPaySN_BlockHandelSuccess_failure(con
         // failed payment.
         replyblocks::readOrRefusal(
             [block](const ServiceReply& reply) {
-                const platform::Json* datas = reply.datas();
-                const bool paid = datas && datas->is_number() && datas->get<double>() == 1.0;
-                if (block) block(paid);
+                // The server sends this flag as it sends its others, as the number 1 or the text
+                // "1": both say paid.
+                if (block) block(serverFlagIs(reply.datas(), "1"));
             },
             std::move(refused)),
         passesTheError(failure));

@@ -55,6 +55,8 @@ constexpr size_t kMessagesItem = 2;
 // A payment the chat app reports as made, which the server did not confirm: no failure.
 constexpr const char* kPaymentNotConfirmed = "支付结果暂未确认：";
 constexpr const char* kPaymentNotConfirmedRefused = "请稍后在钱包中查看";
+// The check found the order not paid (yet).
+constexpr const char* kPaymentNotPaidYet = "订单尚未付款";
 constexpr long kNotConfirmedHintSeconds = 2;
 // A refused binding without a message of the server.
 constexpr const char* kBindingRefused = "微信绑定失败";
@@ -134,6 +136,10 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     if (manager->articlesNotSentByEarlierRun() > 0)
         notSent.push_back("上次的文章未发布成功，已保存在“撰写文章”中");
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
+    // The chat app said "paid" but the server's check never answered (the phone killed the app while
+    // it was out): the payment is checked now, for the account that made it.
+    if (hasLoginKey())
+        if (auto owed = chatrequests::paymentOwingCheck(manager->draftAccount())) checkPayment(*owed);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;
@@ -244,12 +250,16 @@ bool AppDelegate::openURL(Application&, const std::string& url, const LaunchOpti
 
 void AppDelegate::onResp(const ChatResponse& response) {
     // Any app or link can open the callback URL: each result counts only when it answers a request
-    // the app made and still waits for, once.
+    // the app made and still waits for, once (a payment waits on after a "paid" the server has not
+    // confirmed).
     switch (response.kind) {
         case ChatResponseKind::Pay: {
-            // The payment waited for is kept on disk: its result may reach a fresh launch.
-            auto payment =
-                chatrequests::takePayResult(RequestManager::shareWithMessagesManager()->draftAccount());
+            // The payment waited for is kept on disk: its result may reach a fresh launch. A "paid"
+            // keeps it until the server's check says it is paid.
+            const std::string account = RequestManager::shareWithMessagesManager()->draftAccount();
+            auto payment = response.errCode == ChatAppErrorCode::Success
+                               ? chatrequests::takePaidResult(account)
+                               : chatrequests::takePayResult(account);
             if (!payment) {
                 consoleLog("chat app: a payment result with no payment under way is ignored");
                 return;
@@ -277,38 +287,51 @@ void AppDelegate::showResultHint(const std::string& text, const char* icon, long
 }
 
 void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Payment& payment) {
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
     if (errCode == ChatAppErrorCode::Success) {
         // The check starts from the global queue; the service object lives on the main thread, so the
         // call itself goes back there, and so does its reply.
-        const std::string paySN = payment.paySN;
-        dispatchGlobal([weak, paySN] {
-            dispatchMain([weak, paySN] {
-                auto notConfirmed = [weak](const RequestFailure& failure) {
-                    if (auto self = weak.lock()) self->paymentNotConfirmed(failure);
-                };
-                RequestManager::shareWithMessagesManager()
-                    ->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
-                        paySN,
-                        [weak](bool paid) {
-                            auto self = weak.lock();
-                            if (!self) return;
-                            if (paid) {
-                                self->showResultHint("支付成功", "Checkmark");
-                                NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
-                            } else {
-                                self->showResultHint("支付失败");
-                            }
-                        },
-                        replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain),
-                        notConfirmed);
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        dispatchGlobal([weak, payment] {
+            dispatchMain([weak, payment] {
+                if (auto self = weak.lock()) self->checkPayment(payment);
             });
         });
         return;
     }
-    if (errCode == ChatAppErrorCode::UserCancel) showResultHint("订单已取消");
+    // The order is cancelled; the user hears that the payment did not go through, however it ended.
+    showResultHint(errCode == ChatAppErrorCode::UserCancel ? "订单已取消" : "支付失败");
     RequestManager::shareWithMessagesManager()->requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(
         payment.paySN, [](bool) {}, [](const Error&) {});
+}
+
+void AppDelegate::checkPayment(const chatrequests::Payment& payment) {
+    // Each answer goes to the kept payment first (on disk, whatever becomes of this delegate), and
+    // is said only while that payment is still kept: a newer payment, the end of the sign-in or
+    // another check's "paid" makes it an answer nobody waits for.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    auto notConfirmed = [weak, payment](const RequestFailure& failure) {
+        if (!chatrequests::paymentCheckAnswered(payment, chatrequests::CheckAnswer::none)) return;
+        if (auto self = weak.lock()) self->paymentNotConfirmed(failure);
+    };
+    RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+        payment.paySN,
+        [weak, payment](bool paid) {
+            if (!chatrequests::paymentCheckAnswered(
+                    payment, paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid))
+                return;
+            auto self = weak.lock();
+            if (!self) return;
+            if (paid) {
+                self->showResultHint("支付成功", "Checkmark");
+                NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
+            } else {
+                // Not paid yet is no failed payment: another app may have opened the callback address
+                // while the user still pays, and the chat app's own result is still waited for.
+                self->showResultHint(std::string(kPaymentNotConfirmed) + kPaymentNotPaidYet, nullptr,
+                                     kNotConfirmedHintSeconds);
+            }
+        },
+        replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain), notConfirmed);
 }
 
 void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {

@@ -82,8 +82,11 @@ class AppDelegate : public platform::ApplicationDelegate,
     // The toast of a chat-app result on the window, hidden after `seconds`.
     void showResultHint(const std::string& text, const char* icon = nullptr, long seconds = 1);
     // The result of the payment waited for: a success is checked with the server for its order, any
-    // other result cancels that order.
+    // other result cancels that order and says so.
     void onPayResponse(platform::ChatAppErrorCode errCode, const chatrequests::Payment& payment);
+    // Asks the server whether the payment is paid and says what it answered (the payment stays kept
+    // until it answers "paid").
+    void checkPayment(const chatrequests::Payment& payment);
     // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.
     void paymentNotConfirmed(const RequestFailure& failure);
     void onAuthResponse(const platform::ChatResponse& response);

@@ -304,17 +304,30 @@ TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSa
     EXPECT_TRUE(appRequests().empty());
 }
 
-TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheNumberOneAndSilentOnARefusedReply) {
+TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedReply) {
     storePaySN("CZ201605120001");
+    // The server sends the paid flag as the number 1 or the text "1", as it sends its other flags.
     // A refused reply says nothing about the payment: no block, so no "支付失败" for a failed check.
     const struct {
         const char* body;
         std::vector<bool> flags;
     } cases[] = {
-        {R"({"code":200,"datas":1})", {true}},  {R"({"code":"200","datas":1})", {true}},
-        {R"({"code":200,"datas":0})", {false}}, {R"({"code":200,"datas":"1"})", {false}},
-        {R"({"code":200})", {false}},           {R"({"code":"-100","datas":1})", {}},
-        {R"({"code":500,"datas":1})", {}},
+        {R"({"code":200,"datas":1})", {true}},
+        {R"({"code":"200","datas":1})", {true}},
+        {R"({"code":200,"message":"支付成功","datas":"1"})", {true}},
+        {R"({"code":"200","datas":1.0})", {true}},
+        {R"({"code":200,"datas":0})", {false}},
+        {R"({"code":200,"datas":"0"})", {false}},
+        {R"({"code":200,"datas":""})", {false}},
+        {R"({"code":200,"datas":"2"})", {false}},
+        {R"({"code":200,"datas":"1.0"})", {false}},
+        {R"({"code":200,"datas":" 1"})", {false}},
+        {R"({"code":200,"datas":null})", {false}},
+        {R"({"code":200,"datas":["1"]})", {false}},
+        {R"({"code":200,"datas":{"1":1}})", {false}},
+        {R"({"code":200})", {false}},
+        {R"({"code":"-100","datas":1})", {}},
+        {R"({"code":500,"datas":"1"})", {}},
     };
     for (const auto& c : cases) {
         server().setReply(kWalletOrder, "ckcc", c.body);
@@ -589,6 +602,72 @@ TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
     manager().saveUid();
     platform::UserDefaults::standard().reload();
     EXPECT_FALSE(chatrequests::takePayResult(""));
+}
+
+TEST_F(WalletOrdersTest, APaidResultKeepsThePaymentUntilTheServersCheckSaysItIsPaid) {
+    server().setReply(kWalletOrder, "pay",
+                      R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
+                      R"("Timestamp":"1","Package":"Sign=WXPay","Sign":"S"}})");
+    manager().setUID(std::string("10001"));
+    auto handOver = [&](const char* paySN) {
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            paySN, std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+        waitFor(calls);
+        ASSERT_EQ(calls.flags, std::vector<bool>{true});
+    };
+    // What a fresh launch finds: only what is on disk.
+    auto killed = [] {
+        platform::UserDefaults::standard().reload();
+        chatrequests::forgetForTesting();
+    };
+    using chatrequests::CheckAnswer;
+    handOver("CZ201605120001");
+    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001")) << "no result yet, nothing to check";
+
+    // "Paid" from the chat app (or any app): checked, and kept until the check answers.
+    const auto first = chatrequests::takePaidResult("10001");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->paySN, "CZ201605120001");
+    killed();
+    auto owed = chatrequests::paymentOwingCheck("10001");
+    ASSERT_TRUE(owed) << "a check cut off by a kill is owed at the next launch";
+    EXPECT_EQ(owed->paySN, "CZ201605120001");
+    EXPECT_FALSE(chatrequests::paymentOwingCheck("20002")) << "another account's";
+    // No answer (no reply, a refusal): still owed.
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*owed, CheckAnswer::none));
+    EXPECT_TRUE(chatrequests::paymentOwingCheck("10001"));
+
+    // Not paid (yet): no check owed, but the payment still waits for the chat app's own result.
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*owed, CheckAnswer::notPaid));
+    killed();
+    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001"));
+    const auto second = chatrequests::takePaidResult("10001");
+    ASSERT_TRUE(second) << "the result that follows is still checked";
+    EXPECT_EQ(second->paySN, "CZ201605120001");
+    // The first check's late "not paid" does not cancel the check the second result owes.
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::notPaid));
+    EXPECT_TRUE(chatrequests::paymentOwingCheck("10001"));
+
+    // Paid: the wait ends, and any other answer for it is no longer said.
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*second, CheckAnswer::paid));
+    killed();
+    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001"));
+    EXPECT_FALSE(chatrequests::takePaidResult("10001"));
+    EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
+    EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::none));
+
+    // A check of an earlier order answers nothing of the payment now under way.
+    handOver("CZ201605120002");
+    EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
+    const auto now = chatrequests::takePaidResult("10001");
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->paySN, "CZ201605120002");
+
+    // An owed check lasts the payment's day.
+    clock_->set(clock_->now() + chatrequests::kPaymentWaitSeconds + 1);
+    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001"));
+    EXPECT_FALSE(chatrequests::takePaidResult("10001"));
 }
 
 TEST_F(WalletOrdersTest, PayParametersOfAPaymentNoLongerWantedHandNothingToTheChatApp) {

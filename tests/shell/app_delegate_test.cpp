@@ -232,15 +232,132 @@ TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
     EXPECT_EQ(cancels[0].param("psn"), "CZ201605120001");
 }
 
-TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderWithoutAToast) {
-    UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderAndSaysThePaymentDidNotGoThrough) {
+    for (ChatAppErrorCode code : {ChatAppErrorCode::Common, ChatAppErrorCode::SentFail,
+                                  ChatAppErrorCode::Unsupport, ChatAppErrorCode{-9}}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
+        launch();
+        paymentUnderWay();
+        recordPosts(notification::kMyWalletRefreshData);
+        openChatResult(ChatResponse::pay(code));
+        EXPECT_EQ(toastText(), "支付失败");
+        ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
+        ui().runUntilIdle();
+        EXPECT_EQ(server().requestsTo(kOrder, "cancel").size(), 1u);
+        EXPECT_EQ(server().requestsTo(kOrder, "cancel")[0].param("psn"), "CZ201605120001");
+        EXPECT_EQ(ordersSent("ckcc"), 0u);
+        EXPECT_TRUE(posts().empty());
+        ui().advance(1.5);
+        EXPECT_EQ(toastText(), "");
+        TearDown();
+        SetUp();
+    }
+}
+
+// The chat app says "paid" and the server is asked; the phone kills the app before the server
+// answers. The payment stays kept until its check answers, so the next launch asks again and says
+// what it hears, once.
+TEST_F(AppDelegateTest, ACheckCutOffByAKillIsMadeAgainAtTheNextLaunch) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
     launch();
     paymentUnderWay();
-    openChatResult(ChatResponse::pay(ChatAppErrorCode::Common));
+    // Killed while the user pays in the chat app, before any result: nothing to check at launch.
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 0u);
+
+    server().holdReplies(true);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+    EXPECT_EQ(toastText(), "") << "no answer yet";
+    relaunch();
+    server().holdReplies(false);
+    recordPosts(notification::kMyWalletRefreshData);
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 2; })) << "checked again at launch";
+    EXPECT_EQ(server().requestsTo(kOrder, "ckcc")[1].param("paySN"), "CZ201605120001");
+    EXPECT_EQ(server().requestsTo(kOrder, "ckcc")[1].param("key"), kKey);
+    waitUntil([&] { return toastText() == "支付成功"; });
+    waitUntil([&] { return !posts().empty(); });
+    EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
+    ui().advance(1.5);
+
+    // Answered: neither a later launch nor a later result checks it again.
+    relaunch();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    EXPECT_EQ(ordersSent("cancel"), 0u);
     EXPECT_EQ(toastText(), "");
-    ASSERT_TRUE(runUntil([&] { return !server().requestsTo(kOrder, "cancel").empty(); }));
-    ui().runUntilIdle();
-    EXPECT_EQ(server().requestsTo(kOrder, "cancel").size(), 1u);
+}
+
+// A check at launch that gets no answer leaves the check owed; one for another sign-in is not made.
+TEST_F(AppDelegateTest, AnOwedCheckIsMadeOnlyForTheAccountThatPaidAndUntilItAnswers) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", sampleserver::Reply{500, ""});
+    launch();
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：网络失去连接"; });
+    ui().advance(2.5);
+
+    // Another account is signed in at the next launch: its launch checks nothing of the first's.
+    UserDefaults::standard().setObject_forKey(std::string("20002"), "UID");
+    UserDefaults::standard().synchronize();
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 1u);
+
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    UserDefaults::standard().synchronize();
+    relaunch();
+    waitUntil([&] { return toastText() == "支付结果暂未确认：网络失去连接"; });
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    ui().advance(2.5);
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    relaunch();
+    waitUntil([&] { return toastText() == "支付成功"; });
+    EXPECT_EQ(ordersSent("ckcc"), 3u);
+}
+
+// Another app opens the callback address with "paid" while the user still pays in the chat app: the
+// server says the order is not paid. That is said as not confirmed yet, never as a failed payment,
+// and the payment stays kept, so the chat app's own result that follows is checked and said.
+TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForTheResultThatFollows) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
+    launch();
+    paymentUnderWay();
+    recordPosts(notification::kMyWalletRefreshData);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+    EXPECT_TRUE(posts().empty()) << "nothing was paid";
+    ui().advance(2.5);
+    // Not paid is an answer: a kill now owes no check at the next launch.
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 1u);
+
+    // The chat app's own answer.
+    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"支付成功","datas":"1"})");
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付成功"; });
+    waitUntil([&] { return !posts().empty(); });
+    EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
+    auto checks = server().requestsTo(kOrder, "ckcc");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].param("paySN"), "CZ201605120001");
+    ui().advance(1.5);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 2u) << "paid: the wait has ended";
+    EXPECT_EQ(toastText(), "");
 }
 
 TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIsUnderWay) {
@@ -399,7 +516,7 @@ TEST_F(AppDelegateTest, APaymentHandedOverBeforeAKillIsAnsweredOnceOnTheNextLaun
     } cases[] = {
         {"paid", ChatAppErrorCode::Success, "ckcc", "支付成功"},
         {"cancelled", ChatAppErrorCode::UserCancel, "cancel", "订单已取消"},
-        {"failed", ChatAppErrorCode::Common, "cancel", ""},
+        {"failed", ChatAppErrorCode::Common, "cancel", "支付失败"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
