@@ -166,7 +166,9 @@ class ListPagesTest : public OperationsTest {
                        const std::function<void()>& beforeReply = {}) {
         if (list.path) server().setReply(list.path, list.action, list.body(entries));
         list.load(manager(), entries);
-        if (list.path) ASSERT_TRUE(server().waitForRequests(1));
+        if (list.path) {
+            ASSERT_TRUE(server().waitForRequests(1));
+        }
         if (beforeReply) beforeReply();
         settleRequests();
         loop().runUntilIdle();
