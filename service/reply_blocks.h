@@ -13,17 +13,6 @@ namespace replyblocks {
 
 using Flag = std::function<void(bool)>;
 
-// Whether a store delete started by `start` (given its completion) succeeded. Called on the main
-// thread, the delete operations answer before they return, so a reply handler can replace a list's
-// rows without copying the page into a later block; the answer goes to a flag of its own, so an
-// answer that came later would only find the page not stored.
-template <class Start>
-bool deletedAtOnce(Start&& start) {
-    auto deleted = std::make_shared<bool>(false);
-    start([deleted](bool ok) { *deleted = ok; });
-    return *deleted;
-}
-
 // Which test of `code` an operation makes.
 enum class CodeTest { text, number };
 

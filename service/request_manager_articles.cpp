@@ -5,12 +5,14 @@
 
 #include "platform/store/managed_object_context.h"
 #include "service/feed_ad_rows.h"
+#include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
+#include "service/store_reads.h"
 #include "service/stored_text.h"
 
 namespace {
@@ -56,6 +58,27 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
     row.setType(articleKindForCovers(covers.size()));
 }
 
+// The rows a page added: how many entries it had, and the row of its last article.
+struct AddedArticles {
+    size_t entries = 0;
+    std::shared_ptr<ArticleModel> lastArticle;
+};
+
+// Adds the rows of a page of the feed, its advertisements among them, without saving.
+AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles) {
+    const auto entries = platform::objectEntries(articles);
+    AddedArticles added{entries.size(), nullptr};
+    for (const platform::Json& item : entries) {
+        if (const platform::Json* ad = platform::member(item, "ad"); ad && ad->is_object() && !ad->empty()) {
+            feedads::addArticleListRow(context, *ad);
+            continue;
+        }
+        added.lastArticle = context.insertNewObject<ArticleModel>();
+        fillArticleRow(*added.lastArticle, item);
+    }
+    return added;
+}
+
 }  // namespace
 
 void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
@@ -88,13 +111,14 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
                 return;
             }
             setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
-            // The old rows go at once (on the main thread the delete runs before it returns); a page
-            // that could not replace them is not shown as loaded.
-            const bool deleted = replyblocks::deletedAtOnce([&](replyblocks::Flag done) {
-                deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, std::move(done));
-            });
-            if (deleted) insertArticleListWithAricleArr(*items);
-            if (block) block(deleted);
+            // Page 1 replaces every ArticleModel row; a page that could not replace them is not shown
+            // as loaded. An article loaded alone becomes the current one.
+            AddedArticles added;
+            const bool replaced = context() && replaceListRows(*context(), StoreReads::articleList(), [&] {
+                                      added = addArticleRows(*context(), *items);
+                                  });
+            if (replaced && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
+            if (block) block(replaced);
         },
         replyblocks::noOnFailure(block));
 }
@@ -102,19 +126,10 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertArticleListWithAricleArr(articles));
     if (!context()) return;
-    const auto entries = platform::objectEntries(articles);
-    std::shared_ptr<ArticleModel> row;
-    for (const platform::Json& item : entries) {
-        if (const platform::Json* ad = platform::member(item, "ad"); ad && ad->is_object() && !ad->empty()) {
-            feedads::addArticleListRow(*context(), *ad);
-            continue;
-        }
-        row = context()->insertNewObject<ArticleModel>();
-        fillArticleRow(*row, item);
-    }
+    const AddedArticles added = addArticleRows(*context(), articles);
     // The page's rows go to the store in one save; a failed save keeps them pending for the next.
     // An article loaded alone becomes the current one once it is saved.
-    if (context()->save() && entries.size() == 1 && row) setArticleModel(row);
+    if (context()->save() && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
 }
 
 void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {

@@ -4,16 +4,19 @@
 
 #include <tuple>
 
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
+#include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
+#include "service/store_reads.h"
 #include "service/stored_text.h"
 
 namespace {
@@ -57,24 +60,19 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                 return;
             }
             const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
-            // The old rows go at once (on the main thread the delete runs before it returns).
-            const bool deleted = replyblocks::deletedAtOnce(
-                [&](replyblocks::Flag done) { deleCropModelBlockHandleIsSuccess(std::move(done)); });
-            if (!deleted || !context()) {
-                if (block) block(false);
-                return;
-            }
+            // The circles replace the stored ones.
             const std::string host = platform::Settings::shared().staticResourceAddress();
-            for (const platform::Json& item : platform::objectEntries(ds)) {
-                auto row = context()->insertNewObject<CropModel>();
-                row->setName(storedText(item, "Name"));
-                row->setCropID(storedText(item, "ID"));
-                row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
-                row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
-            }
-            // The circles go to the store in one save.
-            saveOrKeepPending(*context());
-            if (block) block(true);
+            const bool replaced =
+                context() && replaceListRows(*context(), StoreReads::cropCircles(), [&] {
+                    for (const platform::Json& item : platform::objectEntries(ds)) {
+                        auto row = context()->insertNewObject<CropModel>();
+                        row->setName(storedText(item, "Name"));
+                        row->setCropID(storedText(item, "ID"));
+                        row->setImageUrlStr(host + "plant_icon/" + storedText(item, "path"));
+                        row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
+                    }
+                });
+            if (block) block(replaced);
         },
         replyblocks::noOnFailure(block));
 }
@@ -173,20 +171,23 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
     const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
     platform::Json crops = platform::Json::array();
     for (const platform::Json& item : platform::objectEntries(datas)) crops.push_back(item);
-    // The delete reports on a later turn of the main queue; the rows are written then.
-    deleMainInterfaceCoreDataBlockHandleIsSuccess([self = shared_from_this(), crops, block](bool deleted) {
-        if (!deleted || !self->context()) return;
+    // The old rows give way to the new ones on a later turn of the main queue; the caller goes on
+    // first.
+    platform::dispatchMain([weak = weak_from_this(), crops, block] {
+        auto self = weak.lock();
+        if (!self || !self->context()) return;
+        auto& context = *self->context();
         std::vector<std::shared_ptr<MainInterfaceListModel>> rows;
-        bool allSaved = true;
-        for (const auto& item : crops) {
-            auto row = self->context()->insertNewObject<MainInterfaceListModel>();
-            row->setName(decodedCircleName(storedText(item, "Name")));
-            row->setImageName(storedText(item, "ImgUrls"));
-            row->setCropId(storedText(item, "CropID"));
-            rows.push_back(row);
-            allSaved = self->context()->save() && allSaved;
-        }
-        if (allSaved && block) block(rows);
+        const bool replaced = replaceListRows(context, StoreReads::homeGrid(), [&] {
+            for (const auto& item : crops) {
+                auto row = context.insertNewObject<MainInterfaceListModel>();
+                row->setName(decodedCircleName(storedText(item, "Name")));
+                row->setImageName(storedText(item, "ImgUrls"));
+                row->setCropId(storedText(item, "CropID"));
+                rows.push_back(row);
+            }
+        });
+        if (replaced && block) block(rows);
     });
 }
 

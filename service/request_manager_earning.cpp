@@ -5,11 +5,13 @@
 
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
+#include "service/store_reads.h"
 #include "service/stored_text.h"
 
 namespace {
@@ -22,6 +24,25 @@ std::string earningArticleType(const std::string& photoStr) {
     if (pieces == 1) return platform::utf16Length(photoStr) <= 9 ? "BringMoneyText" : "bringMoneyOne";
     if (pieces == 2) return "bringMoneyTwo";
     return "bringMoneyThree";
+}
+
+// Adds the rows of a list of earning articles, without saving.
+void addEarningRows(platform::ManagedObjectContext& context, const platform::Json& list) {
+    for (const platform::Json& article : platform::objectEntries(list)) {
+        auto row = context.insertNewObject<BringMoneyArticleModel>();
+        const std::string photoStr = platform::replaceAll(storedText(article, "cover"), ",", "*");
+        row->setArticleCropName(storedText(article, "CropID"));
+        row->setArticleID(storedText(article, "ID"));
+        row->setArticleABS(storedText(article, "abs"));
+        row->setArticleMyReadCount(storedText(article, "MyReadCount"));
+        row->setArticleReadCount(storedText(article, "ReadCount"));
+        row->setArticleTakeCount(storedText(article, "ShareCount"));
+        row->setArticleTitle(storedText(article, "title"));
+        row->setPutDate(platform::replaceAll(storedText(article, "PutDate"), "T", " "));
+        row->setIsTop(storedText(article, "TopFlag"));
+        row->setPhotoStr(photoStr);
+        row->setArticleType(earningArticleType(photoStr));
+    }
 }
 
 }  // namespace
@@ -41,15 +62,13 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
                 if (block) block(false);
                 return;
             }
-            auto self = shared_from_this();
-            platform::Json articles = platform::Json::array();
-            if (const platform::Json* ds = platform::member(reply.datas(), "ds")) articles = *ds;
+            const platform::Json* articles = platform::member(reply.datas(), "ds");
             // A loaded list replaces the earning cache of every crop.
-            deleBringMoneyModelWithCropID_BlockHandelSuccess(
-                std::nullopt, [self, articles, block](bool deleted) {
-                    if (deleted) self->insertBringMoneyAricleListWithArr(articles);
-                    if (block) block(deleted);
+            const bool replaced =
+                context() && replaceListRows(*context(), StoreReads::earningArticles("0"), [&] {
+                    if (articles) addEarningRows(*context(), *articles);
                 });
+            if (block) block(replaced);
         },
         replyblocks::noOnFailure(block));
 }
@@ -57,22 +76,9 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
 void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& list) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertBringMoneyAricleListWithArr(list));
     if (!context()) return;
-    for (const platform::Json& article : platform::objectEntries(list)) {
-        auto row = context()->insertNewObject<BringMoneyArticleModel>();
-        const std::string photoStr = platform::replaceAll(storedText(article, "cover"), ",", "*");
-        row->setArticleCropName(storedText(article, "CropID"));
-        row->setArticleID(storedText(article, "ID"));
-        row->setArticleABS(storedText(article, "abs"));
-        row->setArticleMyReadCount(storedText(article, "MyReadCount"));
-        row->setArticleReadCount(storedText(article, "ReadCount"));
-        row->setArticleTakeCount(storedText(article, "ShareCount"));
-        row->setArticleTitle(storedText(article, "title"));
-        row->setPutDate(platform::replaceAll(storedText(article, "PutDate"), "T", " "));
-        row->setIsTop(storedText(article, "TopFlag"));
-        row->setPhotoStr(photoStr);
-        row->setArticleType(earningArticleType(photoStr));
-        saveOrKeepPending(*context());
-    }
+    addEarningRows(*context(), list);
+    // The list goes to the store in one save.
+    saveOrKeepPending(*context());
 }
 
 void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(

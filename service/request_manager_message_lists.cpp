@@ -11,12 +11,14 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
+#include "service/store_reads.h"
 #include "service/stored_text.h"
 #include "service/vk_unread_messages_manager.h"
 
@@ -106,11 +108,13 @@ void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
 
 namespace {
 
-// Stores the chat rows of a page, in one save.
-void storeChatList(RequestManager& m, const platform::Json& items, bool withIdentity) {
-    if (!m.context()) return;
+using platform::ManagedObjectContext;
+
+// Each adds the rows of a page of its list to the context, without saving.
+
+void addChatRows(ManagedObjectContext& context, const platform::Json& items, bool withIdentity) {
     for (const platform::Json& item : platform::objectEntries(items)) {
-        auto row = m.context()->insertNewObject<NoteMessageModel>();
+        auto row = context.insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("chat"));
         row->setOtherKey1(storedText(item, "idd"));
         row->setPersonID(storedText(item, "ID"));
@@ -121,26 +125,76 @@ void storeChatList(RequestManager& m, const platform::Json& items, bool withIden
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
     }
-    saveOrKeepPending(*m.context());
+}
+
+void addLikeRows(ManagedObjectContext& context, const platform::Json& items) {
+    for (const platform::Json& item : platform::objectEntries(items)) {
+        auto row = context.insertNewObject<NoteMessageModel>();
+        row->setMessageType(std::string("zan"));
+        row->setOtherKey1(storedText(item, "ID"));
+        row->setPersonID(storedText(item, "UserID"));
+        row->setHeadImage(pictureAddress(item, "HeadImage"));
+        row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
+        row->setMessage(likeText(storedText(item, "type")));
+        row->setName(storedTextField(item, "NickName"));
+        row->setOtherKey3(storedText(item, "Identities"));
+        row->setAdress(shortSenderAddress(item));
+    }
+}
+
+void addFollowRows(ManagedObjectContext& context, const platform::Json& items) {
+    for (const platform::Json& item : platform::objectEntries(items)) {
+        auto row = context.insertNewObject<NoteMessageModel>();
+        row->setMessageType(std::string("concern"));
+        row->setOtherKey1(storedText(item, "ID"));
+        row->setPersonID(storedText(item, "UserID"));
+        row->setHeadImage(pictureAddress(item, "HeadImage"));
+        row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
+        row->setMessage(std::string("关注了我"));
+        row->setName(storedTextField(item, "NickName"));
+        row->setOtherKey3(storedText(item, "Identities"));
+        row->setAdress(shortSenderAddress(item));
+    }
+}
+
+void addNoticeRows(ManagedObjectContext& context, const platform::Json& items) {
+    for (const platform::Json& item : platform::objectEntries(items)) {
+        auto row = context.insertNewObject<NotifyMessageModel>();
+        fillNotice(*row, item);
+        const NoticeKind kind = noticeKind(storedText(item, "type"));
+        row->setMessageType(std::string(kind.messageType));
+        if (kind.message) row->setMessage(std::string(kind.message));
+        if (std::string_view(kind.messageType) == "note")
+            setStoredTextField(*row, NotifyMessageModel::Key::replyText, item, "ReplyContent");
+        row->setOtherKey2(shortSenderAddress(item));
+        row->setOtherKey3(storedText(item, "Identities"));
+    }
+}
+
+void addInvitationRows(ManagedObjectContext& context, const platform::Json& items) {
+    for (const platform::Json& item : platform::objectEntries(items)) {
+        auto row = context.insertNewObject<NotifyMessageModel>();
+        fillNotice(*row, item);
+        row->setMessageType(std::string("invite"));
+        row->setMessage(std::string("邀请我回答问题"));
+        row->setOtherKey2(shortSenderAddress(item));
+        row->setOtherKey3(storedText(item, "Identities"));
+    }
 }
 
 // What tells the five lists apart; everything else about loading a page is the same.
 struct MessageList {
-    using Text = RequestManager::Text;
-    using BlockHandleIsSuccess = RequestManager::BlockHandleIsSuccess;
-
     const char* handler;  // the handler path with its action
     bool sendsLastID;     // notices and invitations send the last message id as `ID`
     const char* itemsIn;  // the member of `datas` that holds the items; null: `datas` itself
     // The paging flag of the list's table; null for the chats, which keep none.
     void (VKUnreadMessagesManager::*setMore)(bool);
-    // Page "1" replaces the rows of this kind.
-    void (RequestManager::*deleteRows)(const Text& kind, BlockHandleIsSuccess block);
-    const char* kind;
-    // Stores the items of a page; `firstPage` tells page "1" from a later one.
-    void (*store)(RequestManager& manager, const platform::Json& items, bool firstPage);
-    // The chats report NO when the old rows could not be deleted; the other lists then say nothing.
-    bool reportsFailedDelete;
+    // The rows page "1" replaces: those the list shows.
+    platform::FetchRequest (*listRows)();
+    // Adds the rows of a page, without saving; `firstPage` tells page "1" from a later one.
+    void (*add)(ManagedObjectContext& context, const platform::Json& items, bool firstPage);
+    // The chats report NO when the old rows could not be replaced; the other lists then say nothing.
+    bool reportsFailedReplace;
 };
 
 const MessageList kChats = {
@@ -148,27 +202,24 @@ const MessageList kChats = {
     false,
     "ds",
     nullptr,
-    &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
-    "chat",
-    [](RequestManager& m, const platform::Json& items, bool first) { storeChatList(m, items, first); },
+    [] { return StoreReads::noteMessages("chat"); },
+    [](ManagedObjectContext& c, const platform::Json& items, bool first) { addChatRows(c, items, first); },
     true};
 const MessageList kLikes = {
     "ashx/sys/sys_zan2cai.ashx?action=list",
     false,
     nullptr,
     &VKUnreadMessagesManager::setFouthTableCanReloadMore,
-    &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
-    "zan",
-    [](RequestManager& m, const platform::Json& items, bool) { m.insertZanListWithArr(items); },
+    [] { return StoreReads::noteMessages("zan"); },
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addLikeRows(c, items); },
     false};
 const MessageList kFollows = {
     "ashx/sys/sys_concern.ashx?action=list",
     false,
     nullptr,
     &VKUnreadMessagesManager::setFifthTableCanReloadMore,
-    &RequestManager::deleNoteModelWithModelType_BlockHandleIsSuccess,
-    "concern",
-    [](RequestManager& m, const platform::Json& items, bool) { m.insertConcernListWithArr(items); },
+    [] { return StoreReads::noteMessages("concern"); },
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addFollowRows(c, items); },
     false};
 // Page "1" of the notices deletes every notice row, the invitations included: the notices list
 // brings its own invitations back.
@@ -177,18 +228,16 @@ const MessageList kNotices = {
     true,
     nullptr,
     &VKUnreadMessagesManager::setSecondTbleCanReloadMore,
-    &RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess,
-    "note",
-    [](RequestManager& m, const platform::Json& items, bool) { m.insertNoteListWithArr(items); },
+    &StoreReads::noticeList,
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addNoticeRows(c, items); },
     false};
 const MessageList kInvitations = {
     "ashx/sys/sys_message.ashx?action=list&type=3",
     true,
     nullptr,
     &VKUnreadMessagesManager::setThirdTableCanReloadMore,
-    &RequestManager::deleNotiModelWithModelType_BlockHandleIsSuccess,
-    "invite",
-    [](RequestManager& m, const platform::Json& items, bool) { m.insertInviteListArr(items); },
+    &StoreReads::invitationList,
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addInvitationRows(c, items); },
     false};
 
 }  // namespace
@@ -219,17 +268,18 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
                 return;
             }
             if (list.setMore) (m.unReadMessagesManager().get()->*list.setMore)(offersMore(*entries));
+            const auto& context = m.context();
             if (pageIndex != "1") {
-                list.store(m, *entries, false);
+                if (context) {
+                    list.add(*context, *entries, false);
+                    saveOrKeepPending(*context);
+                }
                 if (block) block(true);
                 return;
             }
-            // The old rows go at once (on the main thread the delete runs before it returns).
-            const bool deleted = replyblocks::deletedAtOnce([&](replyblocks::Flag done) {
-                (m.*list.deleteRows)(std::string(list.kind), std::move(done));
-            });
-            if (deleted) list.store(m, *entries, true);
-            if (block && (deleted || list.reportsFailedDelete)) block(deleted);
+            const bool replaced = context && replaceListRows(*context, list.listRows(),
+                                                             [&] { list.add(*context, *entries, true); });
+            if (block && (replaced || list.reportsFailedReplace)) block(replaced);
         },
         replyblocks::noOnFailure(block));
 }
@@ -269,36 +319,14 @@ void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandle
 void RequestManager::insertZanListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertZanListWithArr(items));
     if (!context()) return;
-    for (const platform::Json& item : platform::objectEntries(items)) {
-        auto row = context()->insertNewObject<NoteMessageModel>();
-        row->setMessageType(std::string("zan"));
-        row->setOtherKey1(storedText(item, "ID"));
-        row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(pictureAddress(item, "HeadImage"));
-        row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
-        row->setMessage(likeText(storedText(item, "type")));
-        row->setName(storedTextField(item, "NickName"));
-        row->setOtherKey3(storedText(item, "Identities"));
-        row->setAdress(shortSenderAddress(item));
-    }
+    addLikeRows(*context(), items);
     saveOrKeepPending(*context());
 }
 
 void RequestManager::insertConcernListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertConcernListWithArr(items));
     if (!context()) return;
-    for (const platform::Json& item : platform::objectEntries(items)) {
-        auto row = context()->insertNewObject<NoteMessageModel>();
-        row->setMessageType(std::string("concern"));
-        row->setOtherKey1(storedText(item, "ID"));
-        row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(pictureAddress(item, "HeadImage"));
-        row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
-        row->setMessage(std::string("关注了我"));
-        row->setName(storedTextField(item, "NickName"));
-        row->setOtherKey3(storedText(item, "Identities"));
-        row->setAdress(shortSenderAddress(item));
-    }
+    addFollowRows(*context(), items);
     saveOrKeepPending(*context());
 }
 
@@ -307,30 +335,13 @@ void RequestManager::insertConcernListWithArr(const platform::Json& items) {
 void RequestManager::insertNoteListWithArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertNoteListWithArr(items));
     if (!context()) return;
-    for (const platform::Json& item : platform::objectEntries(items)) {
-        auto row = context()->insertNewObject<NotifyMessageModel>();
-        fillNotice(*row, item);
-        const NoticeKind kind = noticeKind(storedText(item, "type"));
-        row->setMessageType(std::string(kind.messageType));
-        if (kind.message) row->setMessage(std::string(kind.message));
-        if (std::string_view(kind.messageType) == "note")
-            setStoredTextField(*row, NotifyMessageModel::Key::replyText, item, "ReplyContent");
-        row->setOtherKey2(shortSenderAddress(item));
-        row->setOtherKey3(storedText(item, "Identities"));
-    }
+    addNoticeRows(*context(), items);
     saveOrKeepPending(*context());
 }
 
 void RequestManager::insertInviteListArr(const platform::Json& items) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertInviteListArr(items));
     if (!context()) return;
-    for (const platform::Json& item : platform::objectEntries(items)) {
-        auto row = context()->insertNewObject<NotifyMessageModel>();
-        fillNotice(*row, item);
-        row->setMessageType(std::string("invite"));
-        row->setMessage(std::string("邀请我回答问题"));
-        row->setOtherKey2(shortSenderAddress(item));
-        row->setOtherKey3(storedText(item, "Identities"));
-    }
+    addInvitationRows(*context(), items);
     saveOrKeepPending(*context());
 }

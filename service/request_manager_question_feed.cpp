@@ -7,6 +7,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/feed_ad_rows.h"
+#include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/question_post_marks.h"
@@ -17,6 +18,7 @@
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
+#include "service/store_reads.h"
 #include "service/stored_text.h"
 #include "service/user.h"
 
@@ -107,6 +109,18 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setType1(photos.empty() ? "text" : "image");
 }
 
+// Adds the rows of a page of the feed, its advertisements among them, without saving.
+void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions) {
+    for (const Json& element : platform::objectEntries(questions)) {
+        if (const Json* ad = advertisementOf(element)) {
+            feedads::addQuestionListRow(context, *ad);
+            continue;
+        }
+        auto row = context.insertNewObject<ListModel>();
+        fillQuestionRow(*row, element, Source::feed);
+    }
+}
+
 }  // namespace
 
 void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
@@ -145,24 +159,27 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
             else if (page.size() >= 2)
                 setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
 
-            if (pageIndex == 1) {
-                bool deleted = false;
-                deleMessagesModelBlockHandleIsSuccess([&](bool ok) { deleted = ok; });
-                if (!deleted) {
-                    if (block) block(false);
-                    return;
-                }
-                if (cropID.empty()) {
-                    for (const Json& element : platform::objectEntries(page)) {
-                        if (advertisementOf(element)) continue;
-                        setExpertQuestionTime(storedText(element, "CreateTime"));
-                        setExpertQuestionContentKey(storedText(element, "UpperFlag"));
-                        break;
-                    }
-                    getTheTopQuestionTme(page);
-                }
+            if (pageIndex != 1) {
+                insertQuestionModelWithArr(page);
+                if (block) block(true);
+                return;
             }
-            insertQuestionModelWithArr(page);
+            // Page 1 replaces every ListModel row, of every kind and circle. A page that could not
+            // replace them is no loaded page.
+            if (!context() || !replaceListRows(*context(), StoreReads::questionList(),
+                                               [&] { addQuestionRows(*context(), page); })) {
+                if (block) block(false);
+                return;
+            }
+            if (cropID.empty()) {
+                for (const Json& element : platform::objectEntries(page)) {
+                    if (advertisementOf(element)) continue;
+                    setExpertQuestionTime(storedText(element, "CreateTime"));
+                    setExpertQuestionContentKey(storedText(element, "UpperFlag"));
+                    break;
+                }
+                getTheTopQuestionTme(page);
+            }
             if (block) block(true);
         },
         replyblocks::noOnFailure(block));
@@ -182,14 +199,7 @@ void RequestManager::getTheTopQuestionTme(const Json& questions) {
 void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
     if (!context()) return;
-    for (const Json& element : platform::objectEntries(questions)) {
-        if (const Json* ad = advertisementOf(element)) {
-            feedads::addQuestionListRow(*context(), *ad);
-            continue;
-        }
-        auto row = context()->insertNewObject<ListModel>();
-        fillQuestionRow(*row, element, Source::feed);
-    }
+    addQuestionRows(*context(), questions);
     // The page's rows go to the store in one save.
     saveOrKeepPending(*context());
 }

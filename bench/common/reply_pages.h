@@ -4,7 +4,9 @@
 // - the ask-expert feed's first page: 20 questions; the same with a 5 MB first question (Chinese
 //   text with escaped line breaks; the first question is pinned, so it is the list's first row);
 //   2,000 questions;
-// - the messages tab's notices: 20 notices; 2,000 notices.
+// - the messages tab's notices: 20 notices; 2,000 notices;
+// - a hostile first page of the feed: 1 MB or 3 MB of empty objects ("{}," over and over), which a
+//   compressed reply brings in a few kilobytes.
 
 #include <cstdio>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace replypages {
 
-enum class Page { ordinary, hugeQuestion, manyRows };
+enum class Page { ordinary, hugeQuestion, manyRows, emptyObjects1MB, emptyObjects3MB };
 
 inline constexpr int kPageRows = 20;
 inline constexpr int kManyRows = 2000;
@@ -54,8 +56,19 @@ inline std::string hugeQuestionText() {
     return text;
 }
 
+// A page of about `bytes` bytes whose entries are all empty objects.
+inline std::string emptyObjectsPage(size_t bytes) {
+    std::string body = R"({"code":"200","message":"","datas":[)";
+    body.reserve(bytes + 8);
+    while (body.size() + 5 < bytes) body += "{},";
+    body += "{}]}";
+    return body;
+}
+
 inline std::string questionPage(Page page) {
     using platform::Json;
+    if (page == Page::emptyObjects1MB) return emptyObjectsPage(1u << 20);
+    if (page == Page::emptyObjects3MB) return emptyObjectsPage(3u << 20);
     Json entries = repeatedEntries("ashx/bbs_Card.ashx/listios.json",
                                    page == Page::manyRows ? kManyRows : kPageRows, false);
     if (page == Page::hugeQuestion && !entries.empty()) entries[0]["contents"] = hugeQuestionText();

@@ -13,15 +13,19 @@
 // Between rounds (not timed) both sides empty their table and checkpoint the log, so every round
 // starts from the same file; a checkpoint inside a round is that side's own cost.
 // The rounds' minor page faults are counted too: here a first touch of fresh memory costs more than
-// copying it.
+// copying it. So is the process's peak resident memory during its rounds (peakMB).
+// A hostile first page of the feed, 1 MB or 3 MB of empty objects, goes the same way, with no floor:
+// what it costs is the point, against the ordinary page.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +53,19 @@ long minorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+}
+
+// The process's peak resident memory (VmHWM) starts again from what is resident now.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's peak resident memory since the last reset, in MB; 0 when the system does not say.
+double peakResidentMB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
 }
 
 // Empties the log into the file through a connection of its own (waiting for any other checkpoint).
@@ -146,19 +163,23 @@ struct ReplyFixture : benchscreen::ScreenBench {
 template <class Clear, class Round>
 void timeClearedRounds(benchmark::State& state, Clear clear, Round round, const char* failure) {
     long faults = 0;
+    double peak = 0;
     bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();
         clear();
         const long before = minorFaults();
+        resetPeakResident();
         state.ResumeTiming();
         ok &= round();
         state.PauseTiming();
         faults += minorFaults() - before;
+        peak = std::max(peak, peakResidentMB());
         state.ResumeTiming();
     }
     if (!ok) state.SkipWithError(failure);
     state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    state.counters["peakMB"] = peak;
 }
 
 // Rounds of `round` with the table of `entity` emptied before each.
@@ -331,6 +352,12 @@ REPLY_PAIR(QuestionPage, hugeQuestion, 8);
 REPLY_PAIR(QuestionPage, manyRows, 8);
 REPLY_PAIR(NoticesPage, ordinary, 30);
 REPLY_PAIR(NoticesPage, manyRows, 8);
+BENCHMARK_CAPTURE(BM_QuestionPageToList, emptyObjects1MB, Page::emptyObjects1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_QuestionPageToList, emptyObjects3MB, Page::emptyObjects3MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
@@ -348,5 +375,17 @@ int main(int argc, char** argv) {
          pair("NoticesPage", "ordinary", 30, "(none: a page of 20)"),
          pair("NoticesPage", "manyRows", 8, "≤ 3"),
          pair("QuestionPage", "hugeQuestion", 8, "(fresh pages touched)").onCounter("faults"),
-         pair("QuestionPage", "manyRows", 8, "(fresh pages touched)").onCounter("faults")});
+         pair("QuestionPage", "manyRows", 8, "(fresh pages touched)").onCounter("faults"),
+         benchratios::Pair("BM_QuestionPageToList/emptyObjects1MB/iterations:3",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)"),
+         benchratios::Pair("BM_QuestionPageToList/emptyObjects3MB/iterations:2",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)"),
+         benchratios::Pair("BM_QuestionPageToList/emptyObjects1MB/iterations:3",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)")
+             .asFigure()
+             .onCounter("peakMB"),
+         benchratios::Pair("BM_QuestionPageToList/emptyObjects3MB/iterations:2",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)")
+             .asFigure()
+             .onCounter("peakMB")});
 }

@@ -339,8 +339,11 @@ const Json* member(const Json* obj, std::string_view key) {
 std::vector<std::reference_wrapper<const Json>> objectEntries(const Json* list) {
     std::vector<std::reference_wrapper<const Json>> entries;
     if (!list || !list->is_array()) return entries;
-    for (const Json& entry : *list)
-        if (entry.is_object()) entries.emplace_back(entry);
+    for (const Json& entry : *list) {
+        if (!entry.is_object()) continue;
+        if (entries.size() == kMostObjectEntries) break;
+        entries.emplace_back(entry);
+    }
     return entries;
 }
 

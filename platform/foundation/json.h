@@ -81,7 +81,12 @@ const Json* memberPath(const Json& obj, std::initializer_list<std::string_view> 
 // reader of a list of records takes its entries through this and a junk entry makes no row and is not
 // counted. Empty when `list` is null or no list.
 //
+// At most kMostObjectEntries: the objects after them are left out. So a list costs its reader no more
+// than that many records, whatever the sender put in it (a few kilobytes of compressed reply unpack to
+// a megabyte of "{}," that would otherwise be 350,000 rows).
+//
 //   for (const Json& item : platform::objectEntries(reply.datas())) rows.push_back(rowOf(item));
+inline constexpr size_t kMostObjectEntries = 5000;
 std::vector<std::reference_wrapper<const Json>> objectEntries(const Json* list);
 std::vector<std::reference_wrapper<const Json>> objectEntries(const Json& list);
 std::vector<std::reference_wrapper<const Json>> objectEntries(const std::optional<Json>& list);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -122,6 +123,23 @@ TEST(JsonTest, ObjectEntriesOfAListAreItsObjectsInOrder) {
     }
     EXPECT_TRUE(objectEntries(static_cast<const Json*>(nullptr)).empty());
     EXPECT_TRUE(objectEntries(std::optional<Json>()).empty());
+}
+
+// A list holding more objects than a reader takes gives the first kMostObjectEntries of them; junk
+// entries among them are skipped and not counted.
+TEST(JsonTest, ObjectEntriesStopAtTheBound) {
+    for (const size_t objects :
+         {kMostObjectEntries - 1, kMostObjectEntries, kMostObjectEntries + 1, 3 * kMostObjectEntries}) {
+        Json list = Json::array();
+        for (size_t i = 0; i < objects; ++i) {
+            list.push_back(Json{{"ID", i}});
+            list.push_back(nullptr);
+        }
+        const auto entries = objectEntries(list);
+        ASSERT_EQ(entries.size(), std::min(objects, kMostObjectEntries)) << objects;
+        EXPECT_EQ(storedText(entries.front().get(), "ID"), "0");
+        EXPECT_EQ(storedText(entries.back().get(), "ID"), std::to_string(entries.size() - 1));
+    }
 }
 
 TEST(JsonTest, NumbersBecomeIntegersOnlyWhenTheyFit) {
