@@ -40,6 +40,7 @@
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/process_memory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -302,9 +303,10 @@ BENCHMARK(BM_ColdProcessWithoutLaunch)->UseManualTime()->Unit(benchmark::kMillis
 // --- the runner, whole process ---
 
 // `files` are written beside the script (name, bytes). The app home stays between the runs (as on a
-// device) unless `freshHome`.
+// device) unless `freshHome`. `settings`, when given, is the app home's settings file.
 void runner(benchmark::State& state, const std::string& script,
-            const std::vector<std::pair<std::string, std::string>>& files = {}, bool freshHome = false) {
+            const std::vector<std::pair<std::string, std::string>>& files = {}, bool freshHome = false,
+            const std::string& settings = {}) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("yzt-bench-runner-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
@@ -320,6 +322,10 @@ void runner(benchmark::State& state, const std::string& script,
     double processCpu = 0, peakMiB = 0;
     for (auto _ : state) {
         if (freshHome) std::filesystem::remove_all(home);
+        if (!settings.empty()) {
+            std::filesystem::create_directories(home);
+            std::ofstream(home / "settings.json") << settings;
+        }
         const auto begin = std::chrono::steady_clock::now();
         ProcessUsage used;
         if (runProcess({YZT_RUNNER_PATH, "--script", file.string(), "--out", (folder / "out").string()}, home,
@@ -353,6 +359,31 @@ void BM_RunnerBareQuit(benchmark::State& state) {
 
 BENCHMARK(BM_RunnerLaunchScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The same launch against a hostile server on the same machine: every API request answered with a
+// gzip body of about 10 kB that inflates to 10 MB of empty lists (`[[],[],…]`), each refused as an
+// unreadable reply.
+void BM_RunnerLaunchGzipReplies(benchmark::State& state) {
+    sampleserver::ServerOptions options;
+    options.dataFolder = AppFolders::resources() / "sample-api";
+    options.keepAlive = false;
+    sampleserver::SampleServer server(options);
+    if (!server.start()) {
+        state.SkipWithError("the sample server could not start");
+        return;
+    }
+    sampleserver::Reply packed;
+    packed.body = "[";
+    while (packed.body.size() < 10u << 20) packed.body += "[],";
+    packed.body.back() = ']';
+    packed.gzip = true;
+    server.setEveryReply(packed);
+    Json settings = {{Settings::kApiBaseAddress, server.baseUrl()},
+                     {Settings::kStaticResourceAddress, server.baseUrl() + "/static/"}};
+    runner(state, "expect 首页\nquit\n", {}, false, writeJson(settings, false));
+    server.stop();
+}
+BENCHMARK(BM_RunnerLaunchGzipReplies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- a page's reply through the runner, whole process ---
 // The runner launches the app signed in on a fresh app home, the sample server answers the list's
@@ -419,6 +450,10 @@ int main(int argc, char** argv) {
          benchratios::Pair(out, in, "signed out ≈ signed in").onCounter("launch_cpu_ms"),
          benchratios::Pair(script, bare, "≤ 100 ms").asFigure(),
          benchratios::Pair(script, bare, "≤ 37 MiB").asFigure().onCounter("peak_rss_mib"),
+         benchratios::Pair("BM_RunnerLaunchGzipReplies/iterations:5/manual_time", script,
+                           "the launch's, plus the bodies in flight")
+             .asFigure()
+             .onCounter("peak_rss_mib"),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms"),
          benchratios::Pair(pageThroughRunner("question", "hugeQuestion"),

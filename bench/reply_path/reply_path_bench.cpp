@@ -13,9 +13,12 @@
 // Between rounds (not timed) both sides empty their table and checkpoint the log, so every round
 // starts from the same file; a checkpoint inside a round is that side's own cost.
 // The rounds' minor page faults are counted too: here a first touch of fresh memory costs more than
-// copying it. So is the process's peak resident memory during its rounds (peakMB).
-// A hostile first page of the feed, 1 MB or 3 MB of empty objects, goes the same way, with no floor:
-// what it costs is the point, against the ordinary page.
+// copying it; and so is the most memory a round took above what the process held before it.
+//
+// A hostile feed page goes the same way alone: 30 MB of empty lists (`[[],[],…]`), the cheapest bytes
+// to send for what they cost to read. The page is refused; the figures are what its refusal costs.
+// A first page of 1 MB or 3 MB of empty objects goes the same way, with no floor: it is read, and
+// makes at most the bound of rows; what it costs is the point, against the ordinary page.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -24,6 +27,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,17 +60,17 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-// The process's peak resident memory (VmHWM) starts again from what is resident now.
+// The process's resident memory now and at its highest, in KiB.
+long residentKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    return 0;
+}
+// Starts the highest resident memory over from the memory held now.
 void resetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The process's peak resident memory since the last reset, in MB; 0 when the system does not say.
-double peakResidentMB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
 }
 
 // Empties the log into the file through a connection of its own (waiting for any other checkpoint).
@@ -158,28 +163,29 @@ struct ReplyFixture : benchscreen::ScreenBench {
     return ok;
 }
 
-// Rounds of `round` with `clear` run before each (not timed), counting the minor page faults of the
-// rounds; a round that fails skips the benchmark with `failure`.
+// Rounds of `round` with `clear` run before each (not timed); a round that fails skips the benchmark
+// with `failure`. Counted: the minor page faults of the
+// rounds, and the most memory one of them took above what the process held before it.
 template <class Clear, class Round>
 void timeClearedRounds(benchmark::State& state, Clear clear, Round round, const char* failure) {
-    long faults = 0;
-    double peak = 0;
+    long faults = 0, peakKiB = 0;
     bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();
         clear();
-        const long before = minorFaults();
         resetPeakResident();
+        const long held = residentKiB("VmRSS:");
+        const long before = minorFaults();
         state.ResumeTiming();
         ok &= round();
         state.PauseTiming();
         faults += minorFaults() - before;
-        peak = std::max(peak, peakResidentMB());
+        peakKiB = std::max(peakKiB, residentKiB("VmHWM:") - held);
         state.ResumeTiming();
     }
     if (!ok) state.SkipWithError(failure);
     state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
-    state.counters["peakMB"] = peak;
+    state.counters["peak_mib"] = static_cast<double>(peakKiB) / 1024;
 }
 
 // Rounds of `round` with the table of `entity` emptied before each.
@@ -208,6 +214,24 @@ void BM_NoticesPageToList(benchmark::State& state, Page page) {
     timeRounds(state, f, NotifyMessageModel::kEntityName, [&] { return noticesPageRound(f, *screen); });
     state.counters["rows"] = static_cast<double>(screen->secondTableView()->numberOfRowsInSection(0));
 }
+
+// The feed's first page answered with 30 MB of empty lists: the page must be refused (the operation
+// says NO).
+void BM_HostileQuestionPage(benchmark::State& state) {
+    ReplyFixture f;
+    constexpr size_t kHostileBytes = 30u << 20;
+    std::string body = "[";
+    body.reserve(kHostileBytes + 3);
+    while (body.size() < kHostileBytes) body += "[],";
+    body.back() = ']';
+    f.server.setReply("/ashx/bbs_Card.ashx", "listios", body);
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab, false);
+    timeClearedRounds(
+        state, [&] { f.clear(ListModel::kEntityName); }, [&] { return !questionPageRound(f, *tab); },
+        "the page was taken");
+}
+BENCHMARK(BM_HostileQuestionPage)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // --- the floor ---
 
@@ -383,9 +407,16 @@ int main(int argc, char** argv) {
          benchratios::Pair("BM_QuestionPageToList/emptyObjects1MB/iterations:3",
                            "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)")
              .asFigure()
-             .onCounter("peakMB"),
+             .onCounter("peak_mib"),
          benchratios::Pair("BM_QuestionPageToList/emptyObjects3MB/iterations:2",
                            "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)")
              .asFigure()
-             .onCounter("peakMB")});
+             .onCounter("peak_mib"),
+         // What refusing 30 MB of empty lists costs, against what the page of 2,000 questions costs.
+         benchratios::Pair("BM_HostileQuestionPage/iterations:4",
+                           "BM_QuestionPageToList/manyRows/iterations:8", "≤ 1"),
+         benchratios::Pair("BM_HostileQuestionPage/iterations:4",
+                           "BM_QuestionPageToList/manyRows/iterations:8", "≤ 40")
+             .asFigure()
+             .onCounter("peak_mib")});
 }

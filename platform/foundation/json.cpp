@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -56,6 +57,35 @@ static_assert(kJsonReadAhead >= simdjson::SIMDJSON_PADDING);
 constexpr size_t kKeptParserBytes = 256 * 1024;
 // A text this long is written into pages made present at once (see populateLargeBlock).
 constexpr size_t kLargeText = 2 << 20;
+
+// Whether `bytes` has more than `most` of the characters that come before an item ('[', '{', ',' and
+// ':') outside its strings. Strings are passed over a quote at a time, so a page of long texts costs
+// little more than a look at each quote.
+bool hasMoreItemsThan(std::string_view bytes, size_t most) {
+    if (bytes.size() <= most) return false;
+    size_t items = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const char c = *at++;
+        if (c == '[' || c == '{' || c == ',' || c == ':') {
+            if (++items > most) return true;
+        } else if (c == '"') {
+            // To the quote that closes the string: the next one after an even run of backslashes.
+            for (;;) {
+                const auto* quote =
+                    static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
+                if (!quote) return false;
+                const char* run = quote;
+                while (run > at && run[-1] == '\\') --run;
+                const bool escaped = (quote - run) % 2 == 1;
+                at = quote + 1;
+                if (!escaped) break;
+            }
+        }
+    }
+    return false;
+}
 
 // The slow reader, and the judge of every text the fast one refuses: nlohmann's own parser after a
 // bracket count, so that nothing nested deeper than kMaxJsonDepth is ever built.
@@ -139,6 +169,8 @@ bool buildValue(simdjson::dom::element element, Json& out, size_t depth) {
 // Reads `bytes` with simdjson, which reads up to SIMDJSON_PADDING bytes past them: `spare` says how
 // many follow the bytes in their own buffer; with fewer, the parser reads a copy with room behind it.
 std::optional<Json> parseFast(std::string_view bytes, size_t spare) {
+    // Refused before either parser spends anything on it.
+    if (hasMoreItemsThan(bytes, kMaxJsonItems)) return std::nullopt;
     thread_local simdjson::dom::parser keptParser;
     std::unique_ptr<simdjson::dom::parser> ownParser;
     simdjson::dom::parser* parser = &keptParser;

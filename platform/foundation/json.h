@@ -20,14 +20,23 @@ using Json = nlohmann::json;
 // before any of them can run out of stack.
 inline constexpr size_t kMaxJsonDepth = 256;
 
+// The most items (values and member names) parseJson builds from one text. What reading a text costs
+// grows with its items: a slot of the parser's tape, a value of the tree, a list or dictionary of its
+// own, up to some 70 bytes each for `[{"a":[]},…]`, far more than the item's own bytes. A list page of
+// 2,000 questions has about 105,000; the items of a text at this bound cost at most about 40 MB to
+// read, whatever their shape. Counted before anything is read: one item for each '[', '{', ',' and
+// ':' outside the text's strings (every value but the outermost, and every member name, follows one).
+inline constexpr size_t kMaxJsonItems = 500'000;
+
 // Bytes a JSON text may have behind it, inside its string's capacity, for parseJson to read it where
 // it lies: the parser reads ahead in blocks of this size (what it finds there does not matter).
 inline constexpr size_t kJsonReadAhead = 64;
 
 // Reads raw bytes as JSON; a bare string or number at the top level is accepted. Anything that is
-// not JSON (invalid UTF-8 and numbers out of a double's range included), or that nests arrays and
-// objects deeper than kMaxJsonDepth, gives nullopt. The value and what is refused are those of
-// nlohmann's parser; simdjson reads the text, and a text it refuses goes to nlohmann's parser.
+// not JSON (invalid UTF-8 and numbers out of a double's range included), that nests arrays and
+// objects deeper than kMaxJsonDepth, or that holds more than kMaxJsonItems items, gives nullopt.
+// Within those bounds the value and what is refused are those of nlohmann's parser; simdjson reads
+// the text, and a text it refuses goes to nlohmann's parser.
 // Bytes in a string whose capacity leaves kJsonReadAhead bytes after them are read in place;
 // other bytes are copied first.
 std::optional<Json> parseJson(std::string_view bytes);

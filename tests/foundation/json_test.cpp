@@ -207,6 +207,67 @@ TEST(JsonTest, DeepNestingIsRefusedBeforeAnythingRecurses) {
     EXPECT_TRUE(parseJson(inText));
 }
 
+namespace {
+
+// `count` units joined by commas between `open` and `close`.
+std::string joined(std::string_view open, std::string_view unit, size_t count, std::string_view close) {
+    std::string text(open);
+    text.reserve(open.size() + count * (unit.size() + 1) + close.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) text += ',';
+        text += unit;
+    }
+    return text += close;
+}
+
+}  // namespace
+
+TEST(JsonTest, ATextOfMoreItemsThanTheBoundIsRefusedWhateverItsShape) {
+    // A text of empty lists or dictionaries cost some 28 times its bytes before anything looked at it.
+    // Each shape with as many items as the bound is read; one unit more is refused.
+    struct Shape {
+        const char* open;
+        const char* unit;
+        const char* close;
+        size_t itemsPerUnit;  // the '[', '{', ',' and ':' a unit brings (the first brings its '[')
+        bool readAtTheBound;  // the reading at the bound is checked (it builds the whole tree)
+    };
+    const Shape shapes[] = {
+        {"[", "0", "]", 1, true},           {"[", "[]", "]", 2, true},       {"[", "{}", "]", 2, false},
+        {"[", "{\"a\":[]}", "]", 4, false}, {"{", "\"k\":0", "}", 2, false},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::string(shape.open) + shape.unit + shape.close);
+        const size_t units = kMaxJsonItems / shape.itemsPerUnit;
+        ASSERT_EQ(units * shape.itemsPerUnit, kMaxJsonItems);
+        if (shape.readAtTheBound) {
+            auto atTheBound = parseJson(joined(shape.open, shape.unit, units, shape.close));
+            ASSERT_TRUE(atTheBound);
+            EXPECT_EQ(atTheBound->size(), units);
+            releaseJson(*atTheBound);
+        }
+        EXPECT_FALSE(parseJson(joined(shape.open, shape.unit, units + 1, shape.close)));
+    }
+    // Past the bound by far, as a hostile server sends it: refused without building anything.
+    EXPECT_FALSE(parseJson(joined("[", "[]", 10'000'000, "]")));
+}
+
+TEST(JsonTest, ItemCharactersInsideStringsAreText) {
+    // Far more '[', '{', ',' and ':' than the bound inside one string, between escaped quotes and
+    // backslashes: one string.
+    std::string inside = "\\\"";
+    for (size_t i = 0; i < kMaxJsonItems / 2; ++i) inside += "[{,:";
+    inside += "\\\\\\\"\\\\";
+    auto text = parseJson("[\"" + inside + "\",\"" + inside + "\"]");
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->size(), 2u);
+    EXPECT_EQ((*text)[0].get_ref<const std::string&>().size(), kMaxJsonItems * 2 + 4);
+
+    // A string that ends in an escaped backslash is closed by the quote after it: what follows counts.
+    EXPECT_FALSE(parseJson(joined("[\"a\\\\\",", "0", kMaxJsonItems, "]")));
+    EXPECT_TRUE(parseJson(joined("[\"a\\\\\",", "0", kMaxJsonItems - 1, "]")));
+}
+
 TEST(JsonTest, ReleaseLeavesNullAtAnyDepth) {
     auto page = parseJson(R"({"code":"200","datas":[{"ID":1,"user":{"NickName":"李建国","tags":["a",[1,{}]]}},
                               {"photo":[{"PhotoPath":"upload/bbs/leaf.png"}]},[],{}],"message":""})");

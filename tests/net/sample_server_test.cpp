@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/foundation/app_folders.h"
@@ -32,6 +33,7 @@ struct Result {
     long status = 0;
     std::string body;
     std::string contentType;
+    std::map<std::string, std::string> headers;
 };
 
 class SampleServerTestCase : public testsupport::SampleServerTest {
@@ -45,6 +47,7 @@ class SampleServerTestCase : public testsupport::SampleServerTest {
             r->done = r->ok = true;
             r->status = response.status;
             r->body = response.body;
+            r->headers = response.headers;
             auto type = response.headers.find("content-type");
             if (type != response.headers.end()) r->contentType = type->second;
         };
@@ -257,6 +260,21 @@ TEST_F(SampleServerTestCase, AFileBodyIsSentWholeFromTheFile) {
     EXPECT_EQ(sent.contentType, "application/json; charset=utf-8");
     std::filesystem::remove(file);
     EXPECT_EQ(get(url("ashx/x.ashx?action=page")).status, 500);
+}
+
+// A gzip reply goes out as a few kilobytes that the client inflates to the body.
+TEST_F(SampleServerTestCase, AGzipBodyIsInflatedByTheClient) {
+    std::string bytes = "[";
+    while (bytes.size() < 2u << 20) bytes += "[],";
+    bytes.back() = ']';
+    Reply compressed{200, bytes, "application/json"};
+    compressed.gzip = true;
+    server().setReply("/ashx/x.ashx", "packed", compressed);
+    const Result sent = get(url("ashx/x.ashx?action=packed"));
+    EXPECT_EQ(sent.status, 200);
+    EXPECT_TRUE(sent.body == bytes) << sent.body.size() << " bytes of " << bytes.size();
+    EXPECT_EQ(sent.headers.at("content-encoding"), "gzip");
+    EXPECT_LT(std::stoul(sent.headers.at("content-length")), 16u * 1024);
 }
 
 TEST_F(SampleServerTestCase, RecordsMethodPathAndParametersOfEveryRequest) {

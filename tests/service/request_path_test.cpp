@@ -182,10 +182,22 @@ TEST_F(RequestPathTest, ABodyThatIsNoJsonObjectGoesToTheFailureHandlerOnly) {
         {"text", R"("200")"},
         {"number", "200"},
     };
+    // More items than a reply may hold: empty lists by the hundred thousand, sent as they are and
+    // as a gzip body of a few kilobytes.
+    std::string emptyLists = R"({"code":"200","datas":[)";
+    for (size_t i = 0; i < platform::kMaxJsonItems / 2; ++i) emptyLists += "[],";
+    emptyLists += "[]]}";
+    sampleserver::Reply compressed{200, emptyLists, "text/html"};
+    compressed.gzip = true;
+    std::vector<std::pair<std::string, sampleserver::Reply>> replies;
+    for (const auto& [name, body] : bodies)
+        replies.emplace_back(name, sampleserver::Reply{200, body, "text/html"});
+    replies.emplace_back("empty lists", sampleserver::Reply{200, emptyLists, "text/html"});
+    replies.emplace_back("empty lists, gzip", compressed);
     auto manager = TestRequestManager::make();
-    for (const auto& [name, body] : bodies) {
+    for (const auto& [name, reply] : replies) {
         SCOPED_TRACE(name);
-        server().setReply("/ashx/a.ashx", "odd", {200, body, "text/html"});
+        server().setReply("/ashx/a.ashx", "odd", reply);
         bool replied = false;
         std::optional<platform::Error> failure;
         manager->GET(

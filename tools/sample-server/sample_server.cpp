@@ -1,6 +1,7 @@
 #include "tools/sample-server/sample_server.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -335,8 +336,36 @@ class SampleServer::Impl {
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
+        if (reply.gzip) return sendGzipped(reply, res);
         if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size()) return holdBody(reply, res);
         sendBody(std::move(found), res);
+    }
+
+    // The body compressed as a gzip stream, sent as it is: the library compresses only what it is
+    // handed whole, never a body given by its length.
+    static void sendGzipped(const Reply& reply, httplib::Response& res) {
+        z_stream stream{};
+        auto compressed = std::make_shared<std::string>();
+        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) == Z_OK) {
+            compressed->resize(deflateBound(&stream, reply.body.size()));
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(reply.body.data()));
+            stream.avail_in = static_cast<uInt>(reply.body.size());
+            stream.next_out = reinterpret_cast<Bytef*>(compressed->data());
+            stream.avail_out = static_cast<uInt>(compressed->size());
+            const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+            compressed->resize(done ? stream.total_out : 0);
+            deflateEnd(&stream);
+        }
+        if (compressed->empty()) {
+            res.status = 500;
+            return;
+        }
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content_provider(compressed->size(), reply.contentType,
+                                 [compressed](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(compressed->data() + offset,
+                                                       std::min(length, compressed->size() - offset));
+                                 });
     }
 
     // A large body goes out from the reply itself, not from a copy of it.

@@ -60,6 +60,9 @@ struct Reply {
     // When set, the body is this file's bytes instead of `body`, read as they go out: a forged reply
     // of megabytes is never held in memory (neither hung up on nor held).
     std::filesystem::path bodyFile = {};
+    // The body goes out compressed, with "Content-Encoding: gzip": megabytes in a few kilobytes on
+    // the wire, which the client inflates (neither hung up on nor held).
+    bool gzip = false;
 };
 
 struct ServerOptions {
