@@ -2,6 +2,7 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/image/image.h"
+#include "platform/image/image_loader.h"
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
@@ -77,8 +78,17 @@ void RequestManager::requestShareWithTitle_withDescription_withThumbImage_withUr
     requestManager().get(
         pictureURL, {},
         [send, givenPicture](const platform::HttpResponse& response) {
-            send->message.thumbData = thumbnailData(response.body, givenPicture);
-            chatrequests::sendShareRequest(*send);
+            // The picture is the server's word: it is decoded on a worker, like every picture, and the
+            // message goes once its thumbnail is made.
+            auto bytes = std::make_shared<const std::string>(response.body);
+            const platform::ShownPixels shown =
+                givenPicture ? platform::ShownPixels{kThumbSide, kThumbSide} : platform::ShownPixels{};
+            platform::ImageLoader::shared().decodeInBackground(
+                *bytes, shown,
+                [send, bytes, givenPicture] {
+                    send->message.thumbData = thumbnailData(*bytes, givenPicture);
+                },
+                [send] { chatrequests::sendShareRequest(*send); });
         },
         [send](const platform::Error&) { chatrequests::sendShareRequest(*send); });
 }

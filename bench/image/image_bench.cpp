@@ -6,18 +6,29 @@
 // progressive JPEG of one scan repeated 1,500 times (a few hundred kB), whole and as the first half of
 // a download (the progressive path's step), and a PNG of a few kB that decodes to 256 MB (goal: each
 // refused within the time of a few ordinary decodes, ≤ 100 ms).
+// And, each run once in a child process for its time and the peak memory it adds: a PNG of 2 x 2
+// pixels under compressed text chunks that inflate to gigabytes, and an 8192 x 8192 progressive JPEG
+// of 1.7 MB, whole as the loader decoded it before, at a list cell's size as it does now, and three of
+// them at once, before on three threads and now through the loader's decode budget.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "bench/common/bench_ratios.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/image/image.h"
+#include "platform/image/image_loader.h"
+#include "tests/image/child_run.h"
 #include "tests/image/image_samples.h"
 #include "tests/image/jpeg_samples.h"
 
@@ -75,6 +86,14 @@ void BM_DecodeJpeg800(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(platform::Image::decode(bytes));
 }
 BENCHMARK(BM_DecodeJpeg800)->Unit(benchmark::kMillisecond);
+
+// The same photo as the loader decodes it now for a cell showing it at 375 x 281 points at scale 2:
+// the whole picture, exactly as before (goal: no slower).
+void BM_DecodeJpeg800Shown(benchmark::State& state) {
+    const std::string& bytes = photo();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::Image::decodeShown(bytes, 750, 562));
+}
+BENCHMARK(BM_DecodeJpeg800Shown)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpeg800Covering100(benchmark::State& state) {
     const std::string& bytes = photo();
@@ -143,6 +162,139 @@ void BM_PngBomb(benchmark::State& state) {
 }
 BENCHMARK(BM_PngBomb)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// --- hostile pictures: time and peak memory ---
+
+// One run of `decode` in a child process: its time and the peak memory it adds.
+void hostile(benchmark::State& state, const std::string& bytes, const std::function<bool()>& decode) {
+    imagetest::ChildRun run;
+    for (auto _ : state) {
+        run = imagetest::runInChild(decode);
+        state.SetIterationTime(run.milliseconds / 1000);
+    }
+    state.counters["encoded_kb"] = double(bytes.size()) / 1000;
+    state.counters["decoded"] = run.result;
+    state.counters["peak_mib"] = run.peakMiB;
+    state.counters["cpu_ms"] = run.cpuMilliseconds;
+}
+
+// `count` decodes of `bytes` shown at `shown`, as the loader runs them: on its workers, within its
+// decode budget, the main loop running until all are back.
+bool decodeThroughLoader(const std::string& bytes, int count, platform::ShownPixels shown) {
+    std::atomic<int> decoded{0};
+    int back = 0;
+    for (int i = 0; i < count; ++i)
+        platform::ImageLoader::shared().decodeInBackground(
+            bytes, shown,
+            [&] { decoded += bool(platform::Image::decodeShown(bytes, shown.width, shown.height)); },
+            [&] { ++back; });
+    platform::RunLoop::main().runUntil([&] { return back == count; }, 600);
+    return decoded == count;
+}
+
+// A 2 x 2 PNG with 150 zTXt chunks of 7.7 kB, each inflating to 7.9 MB (1.16 MB in all).
+const std::string& textChunkPng() {
+    static const std::string bytes = imagetest::withCompressedText(
+        platform::Image::filled(2, 2, {90, 160, 60, 255})->encodePNG(), 150, 7'900'000);
+    return bytes;
+}
+
+// 8.8 MB of zTXt chunks each inflating past libpng's own limit of 8 MB a chunk.
+const std::string& textChunkPngPastLimit() {
+    static const std::string bytes = imagetest::withCompressedText(
+        platform::Image::filled(2, 2, {90, 160, 60, 255})->encodePNG(), 1115, 8'100'000);
+    return bytes;
+}
+
+void BM_TextChunkPng(benchmark::State& state) {
+    const std::string& bytes = textChunkPng();
+    hostile(state, bytes, [&] { return bool(platform::Image::decode(bytes)); });
+}
+BENCHMARK(BM_TextChunkPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TextChunkPngPastLimit(benchmark::State& state) {
+    const std::string& bytes = textChunkPngPastLimit();
+    hostile(state, bytes, [&] { return bool(platform::Image::decode(bytes)); });
+}
+BENCHMARK(BM_TextChunkPngPastLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An 8192 x 8192 progressive JPEG of 1.7 MB: a photo-like picture in four scans, chroma at full
+// resolution, so that the decoder keeps the coefficients of every block at once.
+const std::string& largeProgressiveJpeg() {
+    static const std::string bytes = [] {
+        const int side = 8192;
+        std::vector<uint8_t> px(size_t(side) * side * 4);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> noise(-3, 3);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                uint8_t* p = &px[(size_t(y) * side + x) * 4];
+                const double leaf = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.002);
+                p[0] = uint8_t(std::clamp(int(70 + 100 * leaf) + noise(random), 0, 255));
+                p[1] = uint8_t(std::clamp(int(120 + 100 * leaf), 0, 255));
+                p[2] = uint8_t(50 + (x + y) % 40);
+                p[3] = 255;
+            }
+        const auto image = platform::Image::fromPixels(side, side, std::move(px));
+        return imagetest::fewScanProgressiveJpeg(*image, 40);
+    }();
+    return bytes;
+}
+
+// What the loader did with it before: decoded whole, at full size.
+void BM_LargeProgressiveJpegWhole(benchmark::State& state) {
+    const std::string& bytes = largeProgressiveJpeg();
+    hostile(state, bytes, [&] { return bool(platform::Image::decode(bytes)); });
+}
+BENCHMARK(BM_LargeProgressiveJpegWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the loader does with it now: decoded at the size a list cell shows it (375 x 250 points at
+// scale 2), 1/8 of the picture: 1024 x 1024.
+void BM_LargeProgressiveJpegShown(benchmark::State& state) {
+    const std::string& bytes = largeProgressiveJpeg();
+    hostile(state, bytes, [&] { return decodeThroughLoader(bytes, 1, {750, 500}); });
+}
+BENCHMARK(BM_LargeProgressiveJpegShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Three of them decoded at once, each on a thread of its own (three question photos).
+void BM_LargeProgressiveJpegWholeThreeAtOnce(benchmark::State& state) {
+    const std::string& bytes = largeProgressiveJpeg();
+    hostile(state, bytes, [&] {
+        std::atomic<int> decoded{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 3; ++i)
+            threads.emplace_back([&] { decoded += bool(platform::Image::decode(bytes)); });
+        for (auto& t : threads) t.join();
+        return decoded == 3;
+    });
+}
+BENCHMARK(BM_LargeProgressiveJpegWholeThreeAtOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Three of them through the loader now: at the size shown, one at a time within its decode budget.
+void BM_LargeProgressiveJpegShownThreeAtOnce(benchmark::State& state) {
+    const std::string& bytes = largeProgressiveJpeg();
+    hostile(state, bytes, [&] { return decodeThroughLoader(bytes, 3, {750, 500}); });
+}
+BENCHMARK(BM_LargeProgressiveJpegShownThreeAtOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The ordinary photo of a list (800 x 600), before as the loader decoded it, whole, and now through the
+// loader at the size a cell shows it (375 x 281 points at scale 2: the whole picture again). A child
+// process's start weighs on these times: BM_DecodeJpeg800Shown compares the decodes themselves.
+void BM_OrdinaryJpegWhole(benchmark::State& state) {
+    hostile(state, photo(), [&] { return bool(platform::Image::decode(photo())); });
+}
+BENCHMARK(BM_OrdinaryJpegWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OrdinaryJpegShown(benchmark::State& state) {
+    hostile(state, photo(), [&] { return decodeThroughLoader(photo(), 1, {750, 562}); });
+}
+BENCHMARK(BM_OrdinaryJpegShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,5 +304,6 @@ int main(int argc, char** argv) {
                              "BM_RepeatedScanJpegHalf/1024/iterations:1",
                              "BM_RepeatedScanJpegHalf/4096/iterations:1", "BM_PngBomb/iterations:1"})
         pairs.push_back(benchratios::Pair(name, "BM_DecodeJpeg800", goal).asFigure().onCpuTime());
+    pairs.push_back(benchratios::Pair("BM_DecodeJpeg800Shown", "BM_DecodeJpeg800", "≤ 1.05").onCpuTime());
     return benchratios::run(argc, argv, pairs);
 }

@@ -91,6 +91,28 @@ ImagePtr Image::decode(std::string_view bytes, double scale, std::string name) {
     return nullptr;
 }
 
+ImagePtr Image::decodeShown(std::string_view bytes, int width, int height) {
+    if (isPngStart(bytes)) return decodePNG(bytes);
+    if (isJpegStart(bytes)) return decodeShownJPEG(bytes, width, height);
+    return nullptr;
+}
+
+int64_t Image::decodeMemory(std::string_view bytes, int width, int height) {
+    if (isJpegStart(bytes)) return decodeMemoryJPEG(bytes, width, height);
+    // A PNG's size stands in its header, the first chunk: after the signature, a length and "IHDR".
+    if (!isPngStart(bytes) || bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return 0;
+    const auto word = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    const uint32_t w = word(16), h = word(20);
+    if (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide) ||
+        int64_t(w) * h > pixelsAllowed(bytes.size()))
+        return 0;
+    return int64_t(w) * h * 4;
+}
+
 ImagePtr Image::decodePartial(std::string_view bytes, double scale) {
     if (isPngStart(bytes)) return decodePartialPNG(bytes, scale);
     if (isJpegStart(bytes)) return decodePartialJPEG(bytes, scale);

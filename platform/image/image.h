@@ -80,6 +80,17 @@ class Image {
     // smaller than that.
     static ImagePtr decodeJPEGCovering(std::string_view bytes, int width, int height, double scale = 1.0,
                                        std::string name = {});
+    // PNG or JPEG bytes decoded to be shown at width x height pixels or less (0 x 0: any size): a
+    // JPEG at the smallest of its decoder's own scales that still covers that size, a PNG whole. The
+    // image keeps the picture's size in points: one decoded smaller has a scale below 1 (its pixels
+    // over the picture's), so it lays out and draws where the whole picture would.
+    static ImagePtr decodeShown(std::string_view bytes, int width, int height);
+    static ImagePtr decodeShownJPEG(std::string_view bytes, int width, int height);
+    // The bytes of memory that decoding (as decodeShown() does) would hold at its height, read from
+    // the header alone: the pixels, and a progressive JPEG's coefficients. 0 for bytes whose header
+    // is no picture, or one the decoders refuse.
+    static int64_t decodeMemory(std::string_view bytes, int width = 0, int height = 0);
+    static int64_t decodeMemoryJPEG(std::string_view bytes, int width, int height);
     // A width x height aspect-fill thumbnail of PNG or JPEG bytes; a JPEG decodes only at the scale
     // the thumbnail needs.
     static ImagePtr thumbnail(std::string_view bytes, int width, int height);

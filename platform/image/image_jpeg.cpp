@@ -73,6 +73,9 @@ struct DecodeJob {
     // The smallest output wanted (0: full size): the decoder picks the smallest scale of its own
     // that still covers it.
     int coverWidth = 0, coverHeight = 0;
+    // Only read the header and tell what decoding would take (memory), decoding nothing.
+    bool measureOnly = false;
+    int64_t memory = 0;
     // Bytes received so far of a download: the memory source ends them with a fake end-of-image
     // marker, so rows not yet received come out grey instead of failing the decode.
     bool allowTruncated = false;
@@ -83,22 +86,38 @@ struct DecodeJob {
     // Here and not in runDecode: an error jump out of libjpeg would skip a local's destructor.
     std::vector<uint8_t> cmykRow;
     int width = 0, height = 0;
+    int fullWidth = 0;  // of the picture itself
 };
 
 // libjpeg-turbo decodes at n/8 of the full size for n = 1…8, without decoding the pixels it drops.
 // The smallest n whose output still covers the wanted size.
+// A picture decoded at full size comes out as without a wanted size.
 void chooseScale(jpeg_decompress_struct* cinfo, int coverWidth, int coverHeight) {
     if (coverWidth <= 0 && coverHeight <= 0) return;
-    // A picture that is about to be scaled down further needs neither the exact transform nor
-    // smooth chroma upsampling.
-    cinfo->dct_method = JDCT_IFAST;
-    cinfo->do_fancy_upsampling = FALSE;
     cinfo->scale_denom = 8;
     for (unsigned n = 1; n <= 8; ++n) {
         cinfo->scale_num = n;
         jpeg_calc_output_dimensions(cinfo);
-        if (int(cinfo->output_width) >= coverWidth && int(cinfo->output_height) >= coverHeight) return;
+        if (int(cinfo->output_width) >= coverWidth && int(cinfo->output_height) >= coverHeight) break;
     }
+    if (cinfo->scale_num < 8) {
+        // A picture that is about to be scaled down further needs neither the exact transform nor
+        // smooth chroma upsampling.
+        cinfo->dct_method = JDCT_IFAST;
+        cinfo->do_fancy_upsampling = FALSE;
+    }
+}
+
+// The memory a decode of the picture at its output size holds at its height: the pixels, and, for a
+// progressive picture (or one that must be read whole before its first row), the coefficients of
+// every block of every component, which libjpeg keeps whatever the output size.
+int64_t decodeMemoryOf(const jpeg_decompress_struct* cinfo) {
+    int64_t bytes = int64_t(cinfo->output_width) * cinfo->output_height * 4;
+    if (cinfo->progressive_mode || cinfo->buffered_image)
+        for (int c = 0; c < cinfo->num_components; ++c)
+            bytes += int64_t(cinfo->comp_info[c].width_in_blocks) * cinfo->comp_info[c].height_in_blocks *
+                     DCTSIZE2 * int64_t(sizeof(JCOEF));
+    return bytes;
 }
 
 // Adobe writes CMYK JPEGs inverted; libjpeg hands the values over as stored.
@@ -149,7 +168,14 @@ bool runDecode(DecodeJob* job) {
     const bool adobeInverted = cmyk && cinfo->saw_Adobe_marker;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     chooseScale(cinfo, job->coverWidth, job->coverHeight);
+    if (job->measureOnly) {
+        jpeg_calc_output_dimensions(cinfo);
+        job->memory = decodeMemoryOf(cinfo);
+        jpeg_destroy_decompress(cinfo);
+        return true;
+    }
     jpeg_start_decompress(cinfo);
+    job->fullWidth = int(w);
 
     job->width = int(cinfo->output_width);
     job->height = int(cinfo->output_height);
@@ -275,6 +301,30 @@ ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height
     job->coverHeight = height;
     if (!runDecode(job.get())) return nullptr;
     return fromPixels(job->width, job->height, std::move(job->pixels), scale, std::move(name));
+}
+
+ImagePtr Image::decodeShownJPEG(std::string_view bytes, int width, int height) {
+    if (bytes.empty()) return nullptr;
+    auto job = std::make_unique<DecodeJob>();
+    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
+    job->size = bytes.size();
+    job->coverWidth = width;
+    job->coverHeight = height;
+    if (!runDecode(job.get())) return nullptr;
+    // Its size in points stays the picture's: fewer pixels to the point.
+    const double scale = job->width < job->fullWidth ? double(job->width) / job->fullWidth : 1.0;
+    return fromPixels(job->width, job->height, std::move(job->pixels), scale);
+}
+
+int64_t Image::decodeMemoryJPEG(std::string_view bytes, int width, int height) {
+    if (bytes.empty()) return 0;
+    auto job = std::make_unique<DecodeJob>();
+    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
+    job->size = bytes.size();
+    job->coverWidth = width;
+    job->coverHeight = height;
+    job->measureOnly = true;
+    return runDecode(job.get()) ? job->memory : 0;
 }
 
 ImagePtr Image::decodePartialJPEG(std::string_view bytes, double scale) {

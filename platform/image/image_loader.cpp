@@ -32,6 +32,7 @@ class ImageLoader::Impl {
         const void* target = nullptr;
         ImageLoadProgress progress;
         ImageLoadPartial partial;
+        ImageShownSize shownSize;
         bool wantsPartial() const { return options.progressive && partial; }
     };
 
@@ -57,14 +58,15 @@ class ImageLoader::Impl {
 
     // Starts a request; returns its id, or 0 when it completed at once.
     uint64_t start(const std::string& url, ImageLoadOptions options, ImageLoadCompletion completion,
-                   const void* target, ImageLoadProgress progress = {}, ImageLoadPartial partial = {}) {
+                   const void* target, ImageLoadProgress progress = {}, ImageLoadPartial partial = {},
+                   ImageShownSize shownSize = {}) {
         if (!url.empty()) lastOptions_[url] = options;
         if (url.empty()) {
             complete(completion, nullptr, Error(ImageLoaderErrorCode::EmptyURL, "no image address"),
                      ImageCacheType::None, url);
             return 0;
         }
-        if (ImagePtr hit = memory_.get(url)) {
+        if (ImagePtr hit = memory_.get(url); hit && serves(*hit, shownSize)) {
             complete(completion, hit, std::nullopt, ImageCacheType::Memory, url);
             return 0;
         }
@@ -76,8 +78,13 @@ class ImageLoader::Impl {
         }
 
         const uint64_t id = nextId_++;
-        requests_[id] =
-            Request{url, options, std::move(completion), target, std::move(progress), std::move(partial)};
+        requests_[id] = Request{url,
+                                options,
+                                std::move(completion),
+                                target,
+                                std::move(progress),
+                                std::move(partial),
+                                std::move(shownSize)};
         JobPtr& job = jobs_[url];
         if (!job) {
             job = std::make_shared<Job>();
@@ -118,14 +125,16 @@ class ImageLoader::Impl {
     }
 
     void loadForTarget(const void* target, const std::string& url, ImageLoadOptions options,
-                       ImageLoadCompletion completion, ImageLoadProgress progress, ImageLoadPartial partial) {
+                       ImageLoadCompletion completion, ImageLoadProgress progress, ImageLoadPartial partial,
+                       ImageShownSize shownSize) {
         if (!target) {
-            start(url, options, std::move(completion), nullptr, std::move(progress), std::move(partial));
+            start(url, options, std::move(completion), nullptr, std::move(progress), std::move(partial),
+                  std::move(shownSize));
             return;
         }
         cancelTarget(target);
-        const uint64_t id =
-            start(url, options, std::move(completion), target, std::move(progress), std::move(partial));
+        const uint64_t id = start(url, options, std::move(completion), target, std::move(progress),
+                                  std::move(partial), std::move(shownSize));
         if (id != 0 && requests_.count(id)) targets_[target] = id;
     }
 
@@ -169,12 +178,73 @@ class ImageLoader::Impl {
         memory_.clear();
     }
 
+    // Runs `work` on a worker once the decodes running leave room in the budget for `memory` bytes
+    // (at once when none runs), then `done` on the main thread. Decodes start in the order asked for,
+    // so that a large one is not passed over for ever by smaller ones.
+    void decodeWithinBudget(int64_t memory, Task work, Task done) {
+        waitingDecodes_.push_back(
+            WaitingDecode{std::max<int64_t>(memory, 1), std::move(work), std::move(done)});
+        startDecodes();
+    }
+
+    size_t waitingDecodes() const { return waitingDecodes_.size(); }
+
     ImageMemoryCache memory_{kDefaultMemoryLimit};
+    int64_t decodeBudget_ = kDefaultDecodeBudget;
+    int64_t decodingBytes_ = 0;
     std::set<std::string> failed_;
     std::map<std::string, ImageLoadOptions> lastOptions_;
     int maxRunning_ = kDefaultMaxDownloads;
 
   private:
+    struct WaitingDecode {
+        int64_t memory;
+        Task work, done;
+    };
+
+    void startDecodes() {
+        while (!waitingDecodes_.empty()) {
+            if (decodingBytes_ > 0 && decodingBytes_ + waitingDecodes_.front().memory > decodeBudget_) return;
+            WaitingDecode decode = std::move(waitingDecodes_.front());
+            waitingDecodes_.pop_front();
+            decodingBytes_ += decode.memory;
+            dispatchGlobal([this, decode = std::move(decode)] {
+                decode.work();
+                dispatchMain([this, memory = decode.memory, done = decode.done] {
+                    decodingBytes_ -= memory;
+                    // Whatever `done` starts waits behind the decodes already waiting.
+                    done();
+                    startDecodes();
+                });
+            });
+        }
+    }
+
+    // Whether a picture in memory serves a load: one decoded whole serves every load, one decoded
+    // smaller only a load that shows it no larger (or that cannot tell its size yet).
+    static bool serves(const Image& image, const ImageShownSize& shownSize) {
+        if (image.scale() >= 1) return true;
+        if (!shownSize) return false;
+        const ShownPixels shown = shownSize();
+        return !shown.isKnown() || (image.pixelWidth() >= shown.width && image.pixelHeight() >= shown.height);
+    }
+
+    // The size to decode the job's picture at: covering what every waiter shows, or whole when one
+    // of them cannot tell.
+    ShownPixels shownSizeOf(const Job& job) const {
+        ShownPixels cover;
+        for (uint64_t id : job.waiters) {
+            auto it = requests_.find(id);
+            if (it == requests_.end()) continue;
+            if (!it->second.shownSize) return {};
+            const ShownPixels shown = it->second.shownSize();
+            if (!shown.isKnown()) return {};
+            cover.width = std::max(cover.width, shown.width);
+            cover.height = std::max(cover.height, shown.height);
+        }
+        return cover;
+    }
+
     static void complete(const ImageLoadCompletion& completion, ImagePtr image,
                          const std::optional<Error>& error, ImageCacheType from, const std::string& url) {
         if (completion) completion(std::move(image), error, from, url);
@@ -187,13 +257,28 @@ class ImageLoader::Impl {
         return it != jobs_.end() && it->second == job;
     }
 
+    // The file is read on a worker; its picture is decoded at the size shown by then, within the
+    // decode budget.
     void readDisk(const JobPtr& job) {
         job->stage = Job::Stage::Disk;
         const auto path = diskPath(job->url);
         const uint64_t epoch = epoch_;
         dispatchGlobal([this, job, path, epoch] {
-            ImagePtr image = Image::readFile(path);
-            dispatchMain([this, job, image, epoch] { onDiskRead(job, image, epoch); });
+            auto bytes = std::make_shared<const std::optional<std::string>>(readFile(path));
+            dispatchMain([this, job, bytes, epoch] {
+                if (!*bytes || !isCurrent(job, epoch)) {
+                    onDiskRead(job, nullptr, epoch);
+                    return;
+                }
+                const ShownPixels shown = shownSizeOf(*job);
+                auto image = std::make_shared<ImagePtr>();
+                decodeWithinBudget(
+                    Image::decodeMemory(**bytes, shown.width, shown.height),
+                    [bytes, shown, image] {
+                        *image = Image::decodeShown(**bytes, shown.width, shown.height);
+                    },
+                    [this, job, image, epoch] { onDiskRead(job, *image, epoch); });
+            });
         });
     }
 
@@ -281,10 +366,11 @@ class ImageLoader::Impl {
         if (job->received - job->partialAt < kPartialStepBytes || !anyWantsPartial(*job)) return;
         job->decodingPartial = true;
         job->partialAt = job->received;
-        dispatchGlobal([this, job, handle = job->download, epoch] {
-            ImagePtr partial = blurredPartial(handle->bodySoFar());
-            dispatchMain([this, job, partial, epoch] { onPartialDecoded(job, partial, epoch); });
-        });
+        auto bytes = std::make_shared<const std::string>(job->download->bodySoFar());
+        auto partial = std::make_shared<ImagePtr>();
+        decodeWithinBudget(
+            Image::decodeMemory(*bytes), [bytes, partial] { *partial = blurredPartial(*bytes); },
+            [this, job, partial, epoch] { onPartialDecoded(job, *partial, epoch); });
     }
 
     // Drawn through a picture kPartialBlurFactor times smaller: a cheap blur that also hides the
@@ -337,12 +423,18 @@ class ImageLoader::Impl {
     // refused them, for one, so that a refused picture is not decoded again at each showing).
     void decodeWhole(const JobPtr& job, std::string bytes, uint64_t epoch) {
         const auto path = diskPath(job->url);
-        dispatchGlobal([this, job, bytes = std::move(bytes), path, epoch] {
-            ImagePtr image = Image::decode(bytes);
-            // The cache folder is private like every folder of the app, whatever the umask.
-            if (image && createPrivateDirectories(path.parent_path())) writeFileAtomically(path, bytes, 0600);
-            dispatchMain([this, job, image, epoch] { onDecoded(job, image, epoch); });
-        });
+        const ShownPixels shown = shownSizeOf(*job);
+        const int64_t memory = Image::decodeMemory(bytes, shown.width, shown.height);
+        auto image = std::make_shared<ImagePtr>();
+        decodeWithinBudget(
+            memory,
+            [bytes = std::move(bytes), path, shown, image] {
+                *image = Image::decodeShown(bytes, shown.width, shown.height);
+                // The cache folder is private like every folder of the app, whatever the umask.
+                if (*image && createPrivateDirectories(path.parent_path()))
+                    writeFileAtomically(path, bytes, 0600);
+            },
+            [this, job, image, epoch] { onDecoded(job, *image, epoch); });
     }
 
     void onDecoded(const JobPtr& job, ImagePtr image, uint64_t epoch) {
@@ -401,6 +493,7 @@ class ImageLoader::Impl {
     // Waiting downloads by priority (low, normal, high).
     std::array<std::deque<JobPtr>, 3> queues_;
     std::map<const void*, uint64_t> targets_;
+    std::deque<WaitingDecode> waitingDecodes_;
 };
 
 // --- ImageLoadToken ---
@@ -431,10 +524,11 @@ std::shared_ptr<ImageLoadToken> ImageLoader::load(const std::string& url, ImageL
 }
 
 void ImageLoader::load(const void* target, const std::string& url, ImageLoadOptions options,
-                       ImageLoadCompletion completion, ImageLoadProgress progress, ImageLoadPartial partial) {
+                       ImageLoadCompletion completion, ImageLoadProgress progress, ImageLoadPartial partial,
+                       ImageShownSize shownSize) {
     assertMainThread(__PRETTY_FUNCTION__);
-    impl_->loadForTarget(target, url, options, std::move(completion), std::move(progress),
-                         std::move(partial));
+    impl_->loadForTarget(target, url, options, std::move(completion), std::move(progress), std::move(partial),
+                         std::move(shownSize));
 }
 
 void ImageLoader::cancel(const void* target) {
@@ -490,11 +584,32 @@ size_t ImageLoader::memoryUsage() const {
     return impl_->memory_.usage();
 }
 
+void ImageLoader::setDecodeBudget(int64_t bytes) {
+    impl_->decodeBudget_ = std::max<int64_t>(1, bytes);
+}
+int64_t ImageLoader::decodeBudget() const {
+    return impl_->decodeBudget_;
+}
+int64_t ImageLoader::decodingBytes() const {
+    return impl_->decodingBytes_;
+}
+size_t ImageLoader::decodesWaiting() const {
+    return impl_->waitingDecodes();
+}
+
+void ImageLoader::decodeInBackground(std::string_view bytes, ShownPixels shown, std::function<void()> work,
+                                     std::function<void()> done) {
+    assertMainThread(__PRETTY_FUNCTION__);
+    impl_->decodeWithinBudget(Image::decodeMemory(bytes, shown.width, shown.height), std::move(work),
+                              std::move(done));
+}
+
 void ImageLoader::reset() {
     assertMainThread(__PRETTY_FUNCTION__);
     impl_->reset();
     impl_->maxRunning_ = kDefaultMaxDownloads;
     impl_->memory_.setLimit(kDefaultMemoryLimit);
+    impl_->decodeBudget_ = kDefaultDecodeBudget;
 }
 
 }  // namespace platform

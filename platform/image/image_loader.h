@@ -12,6 +12,12 @@
 //
 // Loads of one URL share one download. At most maxConcurrentDownloads() run at once; the rest
 // wait, high-priority loads first, then normal ones, then low-priority ones.
+//
+// A load may tell the size it shows the picture at (ImageShownSize): a JPEG is then decoded only as
+// large as that needs (Image::decodeShown), and a picture in memory serves it only when it is large
+// enough. Decodes wait for room in one process-wide budget of memory (decodeBudget()): what the
+// decodes running at once hold, as their headers tell, stays within it, except that one decode runs
+// whatever it needs when no other does.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/error.h"
 #include "platform/image/image.h"
@@ -66,6 +73,15 @@ using ImageLoadProgress = std::function<void(int64_t received, int64_t expected,
 // after the load's completion; a picture from memory or disk tells none.
 using ImageLoadPartial = std::function<void(ImagePtr partial, const std::string& url)>;
 
+// The size in pixels a picture is shown at; 0 x 0 when not known (it is then decoded whole).
+struct ShownPixels {
+    int width = 0, height = 0;
+    bool isKnown() const { return width > 0 && height > 0; }
+};
+// Asked on the main thread as the picture is about to be decoded, so that a view laid out after
+// its load began tells the size it has by then.
+using ImageShownSize = std::function<ShownPixels()>;
+
 // Cancels its load when asked; dropping it changes nothing.
 class ImageLoadToken {
   public:
@@ -91,9 +107,11 @@ class ImageLoader {
                                          ImageLoadCompletion completion, ImageLoadProgress progress = {},
                                          ImageLoadPartial partial = {});
     // A load on behalf of `target` (any key, usually the view): it replaces the target's earlier
-    // load, whose completion then never runs. A view cancels its load when it goes away.
+    // load, whose completion then never runs. A view cancels its load when it goes away. With
+    // `shownSize`, the picture may come decoded only as large as the view shows it.
     void load(const void* target, const std::string& url, ImageLoadOptions options,
-              ImageLoadCompletion completion, ImageLoadProgress progress = {}, ImageLoadPartial partial = {});
+              ImageLoadCompletion completion, ImageLoadProgress progress = {}, ImageLoadPartial partial = {},
+              ImageShownSize shownSize = {});
     void cancel(const void* target);
     bool isLoading(const void* target) const;
 
@@ -119,6 +137,19 @@ class ImageLoader {
     // Memory cache budget in bytes of pixels (least recently used images go first).
     void setMemoryLimit(size_t bytes);
     size_t memoryUsage() const;
+
+    // The memory that the decodes running at once may hold (bytes; see Image::decodeMemory()).
+    static constexpr int64_t kDefaultDecodeBudget = 256LL * 1024 * 1024;
+    void setDecodeBudget(int64_t bytes);
+    int64_t decodeBudget() const;
+    // What the decodes running now hold, as their headers told, and how many wait for room.
+    int64_t decodingBytes() const;
+    size_t decodesWaiting() const;
+    // Work on picture bytes that is no load (a thumbnail cut from a download, say), kept off the main
+    // thread and within the decode budget: `work` runs on a worker once the budget has room for
+    // decoding `bytes` at `shown`, then `done` on the main thread. Main thread only.
+    void decodeInBackground(std::string_view bytes, ShownPixels shown, std::function<void()> work,
+                            std::function<void()> done);
 
     // Cancels every load and forgets cached images in memory and failed addresses (tests).
     void reset();

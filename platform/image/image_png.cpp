@@ -101,6 +101,20 @@ size_t imageDataEnd(std::string_view bytes) {
     return seen && at == bytes.size() ? at : std::string_view::npos;
 }
 
+// The chunks besides the image that libpng would read: text is never shown, yet a file may hold a
+// thousand compressed text chunks (zTXt, iTXt) of a few kB that each inflate to megabytes, and libpng
+// would inflate and keep them all. They are skipped unread (tEXt alike), no ancillary chunk of which
+// a file may hold many (text, suggested palettes, unknown kinds) is kept, and one chunk may take at
+// most kPngChunkMemory when read (a colour profile, the largest chunk left, is far smaller).
+constexpr png_alloc_size_t kPngChunkMemory = 1024 * 1024;
+
+void limitPngChunks(png_structp png) {
+    static constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";  // five bytes a name, the last's end
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
+    png_set_chunk_cache_max(png, 1);  // libpng's "keep none" (0 would mean no limit)
+    png_set_chunk_malloc_max(png, kPngChunkMemory);
+}
+
 enum class PngRead {
     Failed,      // no PNG, or damaged before the end of its image data
     Unfinished,  // the bytes end before the image data does
@@ -119,6 +133,7 @@ PngRead feedPng(PngReadJob* job, size_t dataEnd) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return PngRead::Failed;
     }
+    limitPngChunks(png);
     auto* data = reinterpret_cast<png_bytep>(const_cast<char*>(job->bytes.data()));
     volatile bool pastImageData = false;  // changed between setjmp and a jump back
     if (setjmp(png_jmpbuf(png))) {

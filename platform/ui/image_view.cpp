@@ -1,8 +1,10 @@
 #include "platform/ui/image_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
 
 namespace platform {
 
@@ -131,7 +133,24 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
             }
             if (completion) completion(image, error);
         },
-        std::move(told), std::move(partial));
+        std::move(told), std::move(partial), [weak] { return shownPixels(weak); });
+}
+
+// Drawn scaled into the bounds, the picture needs no more pixels than the bounds have on the screen;
+// under the other content modes it is drawn at its own size, so it is decoded whole.
+ShownPixels ImageView::shownPixels(const std::weak_ptr<Responder>& weak) {
+    auto self = std::static_pointer_cast<ImageView>(weak.lock());
+    if (!self) return {};
+    const ContentMode mode = self->contentMode();
+    if (mode != ContentMode::ScaleToFill && mode != ContentMode::ScaleAspectFit &&
+        mode != ContentMode::ScaleAspectFill)
+        return {};
+    const Rect bounds = self->bounds();
+    const auto pixels = [](double points) {
+        const double value = std::ceil(points * Screen::scale());
+        return value > 0 && value < 1e6 ? int(value) : 0;
+    };
+    return {pixels(bounds.width()), pixels(bounds.height())};
 }
 
 Size ImageView::sizeThatFits(Size) const {

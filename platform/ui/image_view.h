@@ -70,6 +70,8 @@ class ImageView : public View {
     Rect imageRect() const;
 
   private:
+    // The size the view shows a loaded picture at, in pixels (ImageShownSize).
+    static ShownPixels shownPixels(const std::weak_ptr<Responder>& weak);
     void cancelLoad();
     void endFade();
     ImagePtr image_;

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/files.h"
 #include "platform/image/image_loader.h"
 #include "platform/render/render.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
 #include "tests/app/app_fixture.h"
 #include "tests/image/image_samples.h"
 
@@ -267,3 +270,51 @@ TEST_F(ImageFadeTest, WithoutTheOptionTheDownloadedPictureShowsAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(ImageFadeTest, AViewLoadsAPictureOnlyAsLargeAsItShowsIt) {
+    const ImagePtr picture = imagetest::gradient(1600, 1200);
+    writeDataFile("static/img/field.jpg", picture->encodeJPEG(0.9));
+    const std::string address = url("/static/img/field.jpg");
+    const double scale = Screen::scale();
+    const struct {
+        ContentMode mode;
+        bool scaled;  // drawn scaled into the bounds
+    } cases[] = {
+        {ContentMode::ScaleAspectFill, true},
+        {ContentMode::ScaleAspectFit, true},
+        {ContentMode::ScaleToFill, true},
+        {ContentMode::Center, false},
+        {ContentMode::Top, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        ImageLoader::shared().clearMemory();
+        auto view = View::create<ImageView>();
+        view->setContentMode(c.mode);
+        bool done = false;
+        view->setImageWithURL(address, "", {},
+                              [&done](ImagePtr, const std::optional<Error>&) { done = true; });
+        // Laid out after its load began, as a cell is.
+        view->setFrame(Rect(0, 0, 100, 75));
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        const ImagePtr shown = view->image();
+        ASSERT_TRUE(shown);
+        if (c.scaled) {
+            EXPECT_GE(shown->pixelWidth(), int(std::ceil(100 * scale)));
+            EXPECT_GE(shown->pixelHeight(), int(std::ceil(75 * scale)));
+            EXPECT_LE(shown->pixelWidth(), 800);
+        } else {
+            EXPECT_EQ(shown->pixelWidth(), 1600);
+        }
+        EXPECT_DOUBLE_EQ(shown->width(), 1600);
+        // On the screen it looks as the whole picture does.
+        auto whole = View::create<ImageView>(Rect(0, 0, 100, 75));
+        whole->setContentMode(c.mode);
+        whole->setImage(Image::decode(*platform::readFile(ImageLoader::shared().diskCachePath(address))));
+        RenderOptions options;
+        options.scale = scale;
+        const ImagePtr shot = renderView(*view, options), wholeShot = renderView(*whole, options);
+        ASSERT_TRUE(shot && wholeShot);
+        EXPECT_LT(imagetest::meanColorError(*shot, *wholeShot), 2.0);
+    }
+}

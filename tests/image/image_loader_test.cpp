@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/digest.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
 #include "tests/image/image_samples.h"
 #include "tests/support/main_thread_probe.h"
@@ -648,3 +651,136 @@ TEST_F(ImageLoaderTest, MemoryCacheKeepsWithinItsBudget) {
 }
 
 }  // namespace
+
+TEST_F(ImageLoaderTest, APictureIsDecodedAsLargeAsItsLoadShowsIt) {
+    // 1600 x 1200: shown at 200 x 150 pixels, it is decoded at 1/8.
+    const ImagePtr picture = imagetest::gradient(1600, 1200);
+    writeDataFile("static/img/field.jpg", picture->encodeJPEG(0.9));  // the same bytes each time
+    const std::string jpeg = picture->encodeJPEG(0.9);
+    const std::string url = this->url("/static/img/field.jpg");
+    // The size is asked when the picture is about to be decoded, not when the load starts: a cell
+    // is laid out after it asks for its picture.
+    platform::ShownPixels cellSize;
+    Outcome small;
+    int cell = 0;
+    loader().load(&cell, url, {}, into(small), {}, {}, [&cellSize] { return cellSize; });
+    cellSize = {200, 150};
+    ASSERT_TRUE(runUntil([&] { return small.done; }));
+    ASSERT_TRUE(small.image);
+    EXPECT_EQ(small.image->pixelWidth(), 200);
+    EXPECT_EQ(small.image->pixelHeight(), 150);
+    EXPECT_DOUBLE_EQ(small.image->width(), 1600);  // laid out as the whole picture would be
+    EXPECT_LT(imagetest::meanColorError(*picture->scaledTo(200, 150), *small.image), 3.0);
+    // The whole picture went to disk.
+    EXPECT_EQ(platform::readFile(loader().diskCachePath(url)), jpeg);
+
+    // From memory for a load of that size or smaller, or one not laid out yet.
+    for (platform::ShownPixels size :
+         {platform::ShownPixels{200, 150}, platform::ShownPixels{100, 20}, platform::ShownPixels{}}) {
+        Outcome again;
+        int other = 0;
+        loader().load(&other, url, {}, into(again), {}, {}, [size] { return size; });
+        ASSERT_TRUE(again.done);
+        EXPECT_EQ(again.from, ImageCacheType::Memory);
+        EXPECT_EQ(again.image, small.image);
+    }
+    // A larger view, or a load that tells no size, reads the whole picture again from disk.
+    Outcome larger;
+    int wide = 0;
+    loader().load(&wide, url, {}, into(larger), {}, {}, [] { return platform::ShownPixels{750, 500}; });
+    ASSERT_TRUE(runUntil([&] { return larger.done; }));
+    EXPECT_EQ(larger.from, ImageCacheType::Disk);
+    ASSERT_TRUE(larger.image);
+    EXPECT_EQ(larger.image->pixelWidth(), 800);
+    Outcome whole = loadAndWait(url);
+    EXPECT_EQ(whole.from, ImageCacheType::Disk);
+    ASSERT_TRUE(whole.image);
+    EXPECT_EQ(whole.image->pixelWidth(), 1600);
+    EXPECT_EQ(whole.image->scale(), 1.0);
+    EXPECT_EQ(server().requestCount(), 1u);
+    // The whole picture serves every load from then on.
+    Outcome afterWhole;
+    loader().load(&cell, url, {}, into(afterWhole), {}, {}, [] { return platform::ShownPixels{200, 150}; });
+    ASSERT_TRUE(afterWhole.done);
+    EXPECT_EQ(afterWhole.image, whole.image);
+}
+
+TEST_F(ImageLoaderTest, LoadsSharingADownloadGetAPictureLargeEnoughForEach) {
+    const ImagePtr picture = imagetest::gradient(1600, 1200);
+    writeDataFile("static/img/shared.jpg", picture->encodeJPEG(0.9));
+    const std::string url = this->url("/static/img/shared.jpg");
+    Outcome a, b;
+    int viewA = 0, viewB = 0;
+    loader().load(&viewA, url, {}, into(a), {}, {}, [] { return platform::ShownPixels{100, 100}; });
+    loader().load(&viewB, url, {}, into(b), {}, {}, [] { return platform::ShownPixels{390, 200}; });
+    ASSERT_TRUE(runUntil([&] { return a.done && b.done; }));
+    ASSERT_TRUE(a.image);
+    EXPECT_EQ(a.image, b.image);
+    EXPECT_EQ(a.image->pixelWidth(), 400);
+    EXPECT_EQ(server().requestCount(), 1u);
+}
+
+TEST_F(ImageLoaderTest, DecodesRunningAtOnceStayWithinTheBudget) {
+    // Three pictures each holding more than half the budget: one decode at a time.
+    const std::string bytes = imagetest::gradient(512, 512)->encodeJPEG(0.8);
+    const int64_t memory = Image::decodeMemory(bytes);
+    ASSERT_EQ(memory, 512 * 512 * 4);
+    loader().setDecodeBudget(memory * 3 / 2);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0, mostRunning = 0, started = 0;
+    bool go = false;
+    int back = 0;
+    for (int i = 0; i < 3; ++i)
+        loader().decodeInBackground(
+            bytes, {},
+            [&] {
+                std::unique_lock lock(mutex);
+                ++started;
+                mostRunning = std::max(mostRunning, ++running);
+                changed.notify_all();
+                changed.wait(lock, [&] { return go; });
+                --running;
+            },
+            [&] { ++back; });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started >= 1; });
+    }
+    loop().runUntilIdle();
+    EXPECT_EQ(loader().decodingBytes(), memory);
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(runUntil([&] { return back == 3; }));
+    EXPECT_EQ(mostRunning, 1);
+    EXPECT_EQ(loader().decodingBytes(), 0);
+
+    // A budget with room for two runs them together (the worker pool has two workers at least).
+    loader().setDecodeBudget(memory * 2);
+    go = false;
+    started = mostRunning = back = 0;
+    for (int i = 0; i < 2; ++i)
+        loader().decodeInBackground(
+            bytes, {},
+            [&] {
+                std::unique_lock lock(mutex);
+                ++started;
+                mostRunning = std::max(mostRunning, ++running);
+                changed.notify_all();
+                changed.wait(lock, [&] { return started == 2; });
+                --running;
+            },
+            [&] { ++back; });
+    ASSERT_TRUE(runUntil([&] { return back == 2; }));
+    EXPECT_EQ(mostRunning, 2);
+    // One larger than the whole budget runs alone rather than never.
+    loader().setDecodeBudget(1);
+    bool decoded = false, alone = false;
+    loader().decodeInBackground(
+        bytes, {}, [&] { decoded = bool(Image::decode(bytes)); }, [&] { alone = true; });
+    ASSERT_TRUE(runUntil([&] { return alone; }));
+    EXPECT_TRUE(decoded);
+}

@@ -2,6 +2,7 @@
 // Small pictures made in code for the image tests.
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -78,6 +79,34 @@ inline std::string flatPng(int w, int h) {
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// The PNG with `count` compressed text chunks (zTXt, or iTXt when `international`) put right after
+// its header, each the zlib stream of `inflatedBytes` letters "a" at best compression: about a
+// thousandth of that in the file (7.7 kB for 7.9 MB).
+inline std::string withCompressedText(const std::string& png, int count, size_t inflatedBytes,
+                                      bool international = false) {
+    const std::vector<uint8_t> text(inflatedBytes, 'a');
+    uLongf packedSize = compressBound(uLong(text.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, text.data(), uLong(text.size()), 9);
+    packed.resize(packedSize);
+    const std::string type = international ? "iTXt" : "zTXt";
+    // keyword, its end, then (iTXt) compressed flag, method, empty language and translated keyword,
+    // or (zTXt) the method alone
+    std::string data = std::string("Comment") + '\0';
+    data += international ? std::string("\1\0\0\0", 4) : std::string(1, '\0');
+    data += packed;
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += char((data.size() >> shift) & 0xFF);
+    chunk += type + data;
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4), uInt(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += char((crc >> shift) & 0xFF);
+    const size_t afterHeader = 8 + 25;  // signature, then IHDR (13 bytes of data, its frame 12)
+    std::string out = png.substr(0, afterHeader);
+    for (int i = 0; i < count; ++i) out += chunk;
+    return out + png.substr(afterHeader);
 }
 
 }  // namespace imagetest

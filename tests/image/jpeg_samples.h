@@ -21,6 +21,10 @@ struct RawJpegOptions {
     int quality = 100;
     bool progressive = false;
     std::optional<bool> adobeMarker = true;  // nullopt: libjpeg's choice for the colour space
+    // Progressive in four scans (the DC of all components, then each component's AC whole) instead
+    // of libjpeg's ten, with chroma at full resolution: the fewest scans and the largest coefficient
+    // buffer a decoder keeps for a progressive picture of its size.
+    bool fewScansFullChroma = false;
 };
 
 // A w x h JPEG of `samples` (`components` bytes a pixel in `space`) straight from libjpeg.
@@ -41,6 +45,14 @@ inline std::string rawJpeg(int w, int h, int components, J_COLOR_SPACE space, co
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     if (options.adobeMarker) cinfo.write_Adobe_marker = *options.adobeMarker ? TRUE : FALSE;
     if (options.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_scan_info fewScans[4];  // read until jpeg_finish_compress
+    if (options.fewScansFullChroma && cinfo.num_components == 3) {
+        for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+        fewScans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+        for (int c = 0; c < 3; ++c) fewScans[c + 1] = {1, {c, 0, 0, 0}, 1, 63, 0, 0};
+        cinfo.scan_info = fewScans;
+        cinfo.num_scans = 4;
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<uint8_t*>(&samples[size_t(cinfo.next_scanline) * w * components]);
@@ -57,6 +69,13 @@ inline std::string rawJpeg(int w, int h, int components, J_COLOR_SPACE space, co
 inline std::string progressiveJpeg(const platform::Image& image, int quality) {
     return rawJpeg(image.pixelWidth(), image.pixelHeight(), 4, JCS_EXT_RGBA, image.rgba().data(),
                    {quality, true, std::nullopt});
+}
+
+// A progressive JPEG of `image` in four scans with full-resolution chroma (see RawJpegOptions).
+inline std::string fewScanProgressiveJpeg(const platform::Image& image, int quality) {
+    RawJpegOptions options{quality, true, std::nullopt};
+    options.fewScansFullChroma = true;
+    return rawJpeg(image.pixelWidth(), image.pixelHeight(), 4, JCS_EXT_RGBA, image.rgba().data(), options);
 }
 
 // The JPEG with its smallest scan (a few bytes: runs of empty blocks over the whole picture) repeated

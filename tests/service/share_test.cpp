@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <variant>
 
 #include "platform/image/image.h"
+#include "platform/image/image_loader.h"
 #include "tests/service/wallet_fixture.h"
 
 namespace {
@@ -119,4 +122,53 @@ TEST_F(ShareTest, WithoutTheChatAppOnlyItsInstallPageOpens) {
     EXPECT_EQ(*opened_, std::vector<std::string>{"https://install.example.test/chat"});
     EXPECT_TRUE(platform::ChatApp::sentRequests().empty());
     EXPECT_TRUE(appRequests().empty());  // not even the thumbnail is fetched
+}
+
+TEST_F(ShareTest, TheThumbnailIsMadeOffTheMainThreadLikeEveryPicture) {
+    // A decode holds the whole budget of the loader's workers: every other waits for it.
+    auto& loader = platform::ImageLoader::shared();
+    loader.setDecodeBudget(1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, go = false, heldBack = false;
+    loader.decodeInBackground(
+        bandedJPEG(), {},
+        [&] {
+            std::unique_lock lock(mutex);
+            holding = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return go; });
+        },
+        [&] { heldBack = true; });
+    // Whatever happens below, the held decode ends and the budget is the loader's own again.
+    struct Release {
+        std::function<void()> release;
+        ~Release() { release(); }
+    } release{[&] {
+        {
+            std::lock_guard lock(mutex);
+            go = true;
+            changed.notify_all();
+        }
+        loader.setDecodeBudget(platform::ImageLoader::kDefaultDecodeBudget);
+    }};
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return holding; });
+    }
+    const size_t before = platform::ChatApp::sentRequests().size();
+    manager().requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
+        std::string("番茄叶片发黄是什么病？"), std::nullopt, thumbURL(),
+        url("/pages/share/question.html?id=9001"), 10);
+    // The reply is handled, and the main loop turns, while the thumbnail waits for a worker.
+    ASSERT_TRUE(runUntil(
+        [&] { return loader.decodesWaiting() == 1 || platform::ChatApp::sentRequests().size() > before; }));
+    EXPECT_EQ(platform::ChatApp::sentRequests().size(), before)
+        << "the thumbnail was made in the reply handler";
+    release.release();
+    ASSERT_TRUE(runUntil([&] { return heldBack && platform::ChatApp::sentRequests().size() > before; }));
+    const auto& sent = std::get<platform::ChatSendMessageRequest>(platform::ChatApp::sentRequests().back());
+    auto thumb = platform::Image::decodeJPEG(sent.message.thumbData);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->pixelWidth(), 100);
 }
