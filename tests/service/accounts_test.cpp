@@ -526,9 +526,11 @@ TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountOrOfAnotherKeepsTheDraftsOfTwoAc
         {"B's profile names A", "10001", "10001"},
         {"A's profile names B", "20002", "20002"},
     };
-    server().setReplyWhen(kLogin, "login", "tel", kTelB, {200, loginReply("key-B", "20002")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        server().clearReplies();
+        server().setReplyWhen(kLogin, "login", "tel", kTelA, {200, loginReply("key-A", "10001")});
+        server().setReplyWhen(kLogin, "login", "tel", kTelB, {200, loginReply("key-B", "20002")});
         server().setReplyWhen(kUserInfo, "getinfo", "key", "key-A",
                               {200, profileReply(c.profileIDofA, "甲", "甲城")});
         server().setReplyWhen(kUserInfo, "getinfo", "key", "key-B",
