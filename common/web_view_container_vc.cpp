@@ -28,7 +28,6 @@
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
-#include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/vk_location_manager.h"
 
@@ -346,13 +345,9 @@ void WebViewContainerVC::backToSettingPersonInfo() {
 
 void WebViewContainerVC::outLogin() {
     auto manager = RequestManager::shareWithMessagesManager();
-    auto user = User::shareUserInfo();
     manager->setUid(std::nullopt);
-    user->setUserID(std::nullopt);
     manager->setUID(std::nullopt);
-    user->setDoctorManager(std::nullopt);
-    user->setRePlyManager(std::nullopt);
-    user->saveUserInfo();
+    // Ends the sign-in: its profile and rights go with the key.
     manager->saveUid();
     if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
 }

@@ -71,6 +71,13 @@ void RequestManager::saveUid() {
         chatrequests::endWaits();
         VKWalletManager::shareWalletManager()->forgetAccount();
     }
+    // The profile and rights are the sign-in's: signed out, or under another key, nobody has them
+    // until the new sign-in's own come. They go before the key is written, so that no kill leaves a
+    // new key with the profile of the sign-in before it.
+    if ((!uid_ || defaults.stringForKey("uid") != uid_) && user_) {
+        user_->forgetAccount();
+        user_->saveUserInfo();
+    }
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
     defaults.synchronize();

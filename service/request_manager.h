@@ -83,7 +83,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Stores `uid` under "uid" and `UID` under "UID" in the user defaults (an absent value removes
     // its key) and writes them at once. Without a login key it first clears the unread counters.
     // A key other than the one stored before ends that sign-in: what waited for it or was read for
-    // it ends with it (the chat app's authorisation and payment waits, the wallet's balance and flags).
+    // it ends with it (the chat app's authorisation and payment waits, the wallet's balance and flags,
+    // the user's profile and rights). Without a key nobody's profile or rights are kept.
     void saveUid();
 
     // "0分钟前", "5分钟前", "3小时前", "2天前", "1月前", "1年前": how long ago `date` (seconds since
@@ -110,6 +111,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The signed-in user's id.
     const Text& UID() const { return UID_; }
     void setUID(Text v) { UID_ = std::move(v); }
+    // The account the sign-in names (User::accountOf): its user id, kept by this run's sign-in or
+    // stored by an earlier one, else its profile's id; none when signed out or when nothing names one.
+    Text signedInAccount() const;
 
     // --- hand-over between screens (kept until the next write) ---
     // The question the question screen shows.
@@ -197,8 +201,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                       BlockHandleIsSuccess block,
                                                       std::function<void()> profileNotLoaded = {},
                                                       BlockHandleFailure failed = {});
-    // The profile's `ID` names the account (User::userID); a profile without a usable one is the
-    // account of the sign-in's own user id (`UID`).
+    // The profile is written for the account the sign-in names (User::accountOf: the sign-in's own
+    // user id, the profile's `ID` only where the sign-in named none).
     void requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
     // `failed`, when given, hears of a check that got no reply.
@@ -388,8 +392,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
     PostDrafts& postDrafts();
-    // The signed-in account's user id: its profile's, else the sign-in's "UID" ("" when nobody is
-    // signed in: no draft is kept or shown).
+    // The signed-in account (signedInAccount(); "" when nobody is signed in: no draft is kept or
+    // shown).
     std::string draftAccount() const;
     // The newest question draft the signed-in account kept (a refused post, or one a kill cut off).
     std::optional<KeptDraft<QuestionDraft>> keptQuestionDraft();

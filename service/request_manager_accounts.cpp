@@ -60,12 +60,14 @@ std::optional<std::string> namingTextIn(const platform::Json* value) {
     return text;
 }
 
-// The account a profile reply belongs to: its own `ID`, else the user id of the sign-in it was
-// loaded for. None when neither names one.
+// The signed-in account's own user id: kept by this run's sign-in, or stored by an earlier one.
+RequestManager::Text signInUIDOf(const RequestManager& m) {
+    return User::isAccountID(m.UID()) ? m.UID() : platform::UserDefaults::standard().stringForKey("UID");
+}
+
+// The account a profile reply is written for: the one the sign-in it was loaded for names.
 RequestManager::Text accountOfProfile(const platform::Json* datas, const RequestManager::Text& signInUID) {
-    if (auto id = namingTextIn(platform::member(datas, "ID")); User::isAccountID(id)) return id;
-    if (User::isAccountID(signInUID)) return signInUID;
-    return std::nullopt;
+    return User::accountOf(signInUID, namingTextIn(platform::member(datas, "ID")));
 }
 
 }  // namespace
@@ -107,19 +109,20 @@ struct RequestManager::Accounts {
     }
 
     // Makes the grant the app's sign-in, with the profile loaded for it (of `account`) when there is
-    // one: the profile first, then the key and the user id, so that a kill in between leaves no key
-    // without the profile of its account.
+    // one. The key first: storing it ends the sign-in before, whose profile and rights go with it
+    // (saveUid); then this sign-in's own. Without its profile it has its user id alone, and shows and
+    // sends no profile until its own comes (a kill before that: the next launch asks again).
     static void signIn(RequestManager& m, const Grant& grant, const platform::Json* profile,
                        const Text& account) {
+        m.setUid(grant.key);
+        m.setUID(grant.UID);
+        m.saveUid();
         User& me = *m.user();
         if (profile)
             writeProfile(me, profile, account);
         else
-            me.setUserID(account);  // the sign-in's own until its profile comes
+            me.setUserID(account);
         me.saveUserInfo();
-        m.setUid(grant.key);
-        m.setUID(grant.UID);
-        m.saveUid();
     }
 
     // Asks for the own profile under `key`.
@@ -143,6 +146,11 @@ struct RequestManager::Accounts {
         me.setUserID(account);
     }
 };
+
+RequestManager::Text RequestManager::signedInAccount() const {
+    if (!uid()) return std::nullopt;
+    return User::accountOf(signInUIDOf(*this), user() ? user()->userID() : std::nullopt);
+}
 
 void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel,
                                                                          const std::string& type,
@@ -257,10 +265,7 @@ void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess bl
         [this, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) return;
             User& me = *user();
-            // The signed-in account's own user id: kept by this run's sign-in, or stored by an earlier one.
-            const Text signInUID =
-                User::isAccountID(UID()) ? UID() : platform::UserDefaults::standard().stringForKey("UID");
-            Accounts::writeProfile(me, reply.datas(), accountOfProfile(reply.datas(), signInUID));
+            Accounts::writeProfile(me, reply.datas(), accountOfProfile(reply.datas(), signInUIDOf(*this)));
             me.saveUserInfo();
             if (block) block(true);
         },
@@ -297,12 +302,8 @@ void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSucce
             bool rejected =
                 reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
             if (rejected) {
+                // The profile and rights go with the key (saveUid); the user id stays stored.
                 setUid(std::nullopt);
-                User& me = *user();
-                me.setUserID(std::nullopt);
-                me.setDoctorManager(std::nullopt);
-                me.setRePlyManager(std::nullopt);
-                me.saveUserInfo();
                 saveUid();
             }
             if (block) block(!rejected);

@@ -114,7 +114,8 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
     row->setAdress(user()->adress());
     row->setIcon(user()->icon());
     row->setIdentities(user()->identities());
-    row->setName(user()->name());
+    // A sign-in whose profile has not come has no name yet: its row shows the default one.
+    row->setName(nickNameOrDefault(user()->name().value_or("")));
     row->setPersonID(user()->userID());
     row->setArticleID(std::string("0"));
     row->setFrompersonID(std::string("1"));

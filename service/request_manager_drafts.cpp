@@ -2,7 +2,6 @@
 // as it starts and shown only to the account that wrote them.
 
 #include "platform/foundation/app_folders.h"
-#include "platform/foundation/user_defaults.h"
 #include "service/request_manager.h"
 #include "service/request_manager_question_posting.h"
 #include "service/user.h"
@@ -14,12 +13,7 @@ PostDrafts& RequestManager::postDrafts() {
 }
 
 std::string RequestManager::draftAccount() const {
-    if (!uid()) return {};
-    // The signed-in user's profile id, else the id the sign-in reply gave (kept in the defaults).
-    if (user() && User::isAccountID(user()->userID())) return *user()->userID();
-    if (User::isAccountID(UID())) return *UID();
-    const auto stored = platform::UserDefaults::standard().stringForKey("UID");
-    return User::isAccountID(stored) ? *stored : std::string();
+    return signedInAccount().value_or("");
 }
 
 std::string RequestManager::claimingAccount() {

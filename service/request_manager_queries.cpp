@@ -1,7 +1,8 @@
 // The pesticide encyclopedia and the registration records of pesticides, fertilisers and seeds.
 // Every text goes into the address percent-encoded as one query component (apiURL), so a search
 // for "A&B" stays one value and never adds a parameter. No reply is tested: the payload, or none,
-// goes to the success block.
+// goes to the success block. The registration records take the login key as a parameter (addKey), so
+// that signed out it is left out rather than sent as "(null)".
 
 #include "service/main_thread_entry.h"
 #include "service/request_manager.h"
@@ -53,13 +54,15 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
             content, companyName, registerID, crop, controlObject, index, success, failure));
+    platform::Parameters query;
+    addKey(query);
     GET(
         apiURL(
             "/ashx/"
             "Cert.ashx?action=pesticide&pagSize=50&pagIndex=1&content=%@&companyname=%@&registerid=%@&crop=%@"
-            "&ControlObject=%@&key=%@",
-            {content, companyName, registerID, crop, controlObject, uid()}),
-        {},
+            "&ControlObject=%@",
+            {content, companyName, registerID, crop, controlObject}),
+        query,
         [success](const ServiceReply& reply) {
             if (success) success(listOf(reply));
         },
@@ -73,12 +76,14 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
             productionName, flag, companyName, registerID, success, failure));
+    platform::Parameters query;
+    addKey(query);
     GET(
         apiURL(
             "/ashx/Cert.ashx?action=fertiliz&pagSize=50&pagIndex=1&flag=%@&productionname=%@&companyname=%@"
-            "&registerid=%@&key=%@",
-            {flag, productionName, companyName, registerID, uid()}),
-        {},
+            "&registerid=%@",
+            {flag, productionName, companyName, registerID}),
+        query,
         [success](const ServiceReply& reply) {
             if (success) success(listOf(reply));
         },
@@ -92,12 +97,13 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
             crop, breedName, auditNo, entName, success, failure));
+    platform::Parameters query;
+    addKey(query);
     GET(
-        apiURL(
-            "/ashx/"
-            "Cert.ashx?action=seed&pagSize=50&pagIndex=1&crop=%@&BreedName=%@&AuditNo=%@&EntName=%@&key=%@",
-            {crop, breedName, auditNo, entName, uid()}),
-        {},
+        apiURL("/ashx/"
+               "Cert.ashx?action=seed&pagSize=50&pagIndex=1&crop=%@&BreedName=%@&AuditNo=%@&EntName=%@",
+               {crop, breedName, auditNo, entName}),
+        query,
         [success](const ServiceReply& reply) {
             if (success) success(listOf(reply));
         },
@@ -110,8 +116,10 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
             recordID, type, success, failure));
+    platform::Parameters query;
+    addKey(query);
     GET(
-        apiURL("/ashx/Cert.ashx?ID=%@&action=%@&key=%@", {recordID, type, uid()}), {},
+        apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
         [success](const ServiceReply& reply) {
             if (success) success(payloadOf(reply.datas()));
         },

@@ -209,7 +209,8 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     if (!context()) return;
     const User& me = *user();
     auto row = context()->insertNewObject<ListModel>();
-    row->setName1(me.name());
+    // A sign-in whose profile has not come has no name yet: its row shows the default one.
+    row->setName1(nickNameOrDefault(me.name().value_or("")));
     row->setIcon1(me.icon());
     row->setAdress1(me.adress());
     row->setIdentities1(me.identities());

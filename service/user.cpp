@@ -28,7 +28,23 @@ constexpr User::Field kCountedRights[] = {
 }  // namespace
 
 bool User::isAccountID(const Text& id) {
-    return id && !id->empty() && *id != "(null)" && *id != "<null>";
+    return id && !id->empty() && *id != "0" && *id != "(null)" && *id != "<null>";
+}
+
+User::Text User::accountOf(const Text& signInUID, const Text& profileID) {
+    if (isAccountID(signInUID)) return signInUID;
+    if (isAccountID(profileID)) return profileID;
+    return std::nullopt;
+}
+
+void User::forgetAccount() {
+    for (size_t i = 0; i < kFieldCount; ++i)
+        if (static_cast<Field>(i) != Field::iphoneKey) fields_[i].reset();
+}
+
+bool User::hasProfile() const {
+    // Every profile write sets the name (a missing one as its stored text).
+    return name().has_value();
 }
 
 const char* User::keyFor(Field field) {

@@ -60,9 +60,20 @@ class User {
     const Text& field(Field f) const { return fields_[static_cast<size_t>(f)]; }
     void setField(Field f, Text value) { fields_[static_cast<size_t>(f)] = std::move(value); }
 
-    // Whether an id names an account: absent, empty, and the texts that an absent or null reply value
-    // is stored as ("(null)", "<null>") name none, so that accounts without an id never share one.
+    // Whether an id names an account: absent, empty, "0" (the id of no account), and the texts that an
+    // absent or null reply value is stored as ("(null)", "<null>") name none, so that accounts without
+    // an id never share one.
     static bool isAccountID(const Text& id);
+    // The account a sign-in names: the sign-in's own user id (the "UID" of its reply); the id of its
+    // profile only where the sign-in named none; none when neither names one. The one rule for which
+    // account is signed in, whatever a profile says.
+    static Text accountOf(const Text& signInUID, const Text& profileID);
+
+    // The profile and rights belong to one sign-in. forgetAccount() drops them (in memory; writers
+    // save), keeping only what is the phone's (the device token); hasProfile() is whether a profile
+    // was written since: a sign-in without its own shows and sends none of another's.
+    void forgetAccount();
+    bool hasProfile() const;
 
     const Text& userID() const { return field(Field::userID); }
     void setUserID(Text v) { setField(Field::userID, std::move(v)); }

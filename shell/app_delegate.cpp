@@ -125,6 +125,10 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         consoleLog("the posts an earlier run was sending could not be taken back");
     unReadMessagesManager_ = VKUnreadMessagesManager::shareUnreadMessageManager();
     showMessageUnReadCount();
+    // A sign-in whose own profile never came (refused, no reply, a kill before it) asks for it again;
+    // until it comes, no profile shows or goes out.
+    if (hasLoginKey() && !User::shareUserInfo()->hasProfile())
+        RequestManager::shareWithMessagesManager()->requestSelfInfoBlockHandleIsSuccess({});
     ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");
     regiterNotification(app);
     addNavAndTabBar();

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "service/post_drafts.h"
 #include "service/user.h"
 #include "tests/service/operations_fixture.h"
 
@@ -305,7 +306,8 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
         EXPECT_EQ(defaults().objectExists("doctorManager"), c.kept) << c.reply;
         EXPECT_EQ(defaults().objectExists("rePlyManager"), c.kept) << c.reply;
         EXPECT_EQ(defaults().objectExists("userID"), c.kept) << c.reply;
-        EXPECT_EQ(defaults().stringForKey("name"), "老王种菜") << c.reply;
+        // The profile goes with the refused key.
+        EXPECT_EQ(defaults().objectExists("name"), c.kept) << c.reply;
     }
     EXPECT_EQ(server().requestsTo(kLogin, "checklogin")[0].param("key"), "key-abc");
 }
@@ -454,7 +456,7 @@ TEST_F(SignInAttemptsTest, ARegistrationAlsoSupersedesAnEarlierLogin) {
     EXPECT_EQ(User::shareUserInfo()->userID(), "30003");
 }
 
-TEST_F(SignInAttemptsTest, AProfileWithoutAnIdIsTheAccountOfTheSignInsOwnUserId) {
+TEST_F(SignInAttemptsTest, TheSignInsOwnUserIdNamesTheAccountAndTheProfilesIdOnlyWithoutOne) {
     struct Case {
         const char* name;
         platform::Json profileID;  // null Json: the reply has no "ID"
@@ -466,11 +468,18 @@ TEST_F(SignInAttemptsTest, AProfileWithoutAnIdIsTheAccountOfTheSignInsOwnUserId)
         {"no ID", nullptr, false, "10001", "10001"},
         {"ID null", nullptr, true, "20002", "20002"},
         {"ID empty", "", true, "30003", "30003"},
-        {"ID a number", 40004, true, "10001", "40004"},
-        {"ID a text", "u-5", true, "10001", "u-5"},
+        {"ID the sign-in's own", 10001, true, "10001", "10001"},
+        {"ID of another account", 40004, true, "10001", "10001"},
+        {"ID a text of another account", "u-5", true, "10001", "10001"},
+        {"ID 0", 0, true, "10001", "10001"},
         {"no ID, UID a number", nullptr, false, 60006, "60006"},
+        {"no UID, ID a number", 40004, true, nullptr, "40004"},
+        {"UID empty, ID a text", "u-5", true, "", "u-5"},
+        {"UID 0, ID a number", 40004, true, "0", "40004"},
         {"no ID and no UID", nullptr, false, nullptr, std::nullopt},
         {"no ID, UID empty", nullptr, false, "", std::nullopt},
+        {"no UID, ID 0", 0, true, nullptr, std::nullopt},
+        {"UID 0, ID \"0\"", "0", true, "0", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +512,53 @@ TEST_F(SignInAttemptsTest, AProfileWithoutAnIdIsTheAccountOfTheSignInsOwnUserId)
         }
         defaults().reload();
         EXPECT_EQ(defaults().stringForKey("userID"), c.account);
+    }
+}
+
+TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountOrOfAnotherKeepsTheDraftsOfTwoAccountsApart) {
+    struct Case {
+        const char* name;
+        const char* profileIDofA;
+        const char* profileIDofB;
+    };
+    const Case cases[] = {
+        {"both profiles with ID 0", "0", "0"},
+        {"B's profile names A", "10001", "10001"},
+        {"A's profile names B", "20002", "20002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearReplies();
+        server().setReplyWhen(kLogin, "login", "tel", kTelA, {200, loginReply("key-A", "10001")});
+        server().setReplyWhen(kLogin, "login", "tel", kTelB, {200, loginReply("key-B", "20002")});
+        server().setReplyWhen(kUserInfo, "getinfo", "key", "key-A",
+                              {200, profileReply(c.profileIDofA, "甲", "甲城")});
+        server().setReplyWhen(kUserInfo, "getinfo", "key", "key-B",
+                              {200, profileReply(c.profileIDofB, "乙", "乙城")});
+        auto signInAs = [&](const char* tel) {
+            manager().setUid(std::nullopt);
+            manager().setUID(std::nullopt);
+            manager().saveUid();
+            AttemptCalls calls;
+            logIn(tel, calls);
+            waitUntil([&] { return calls.calledAtAll(); });
+            ASSERT_EQ(calls.flags.flags, std::vector<bool>{true});
+        };
+        const std::string text = std::string("猕猴桃树干流胶 ") + c.name;
+
+        signInAs(kTelA);
+        EXPECT_EQ(manager().draftAccount(), "10001");
+        manager().postDrafts().keepQuestion(QuestionDraft{manager().draftAccount(), text, {}, "3"},
+                                            PostDrafts::Sending::no);
+        signInAs(kTelB);
+        EXPECT_EQ(manager().draftAccount(), "20002");
+        EXPECT_EQ(User::shareUserInfo()->userID(), "20002");
+        EXPECT_FALSE(manager().keptQuestionDraft()) << "A's draft is not offered to B";
+        signInAs(kTelA);
+        auto kept = manager().keptQuestionDraft();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->draft.text, text);
+        manager().discardKeptDraft(kept->id);
     }
 }
 
@@ -618,5 +674,94 @@ TEST_F(AccountsTest, ASignInCutOffWhileItsProfileLoadsIsNoSignInAtTheNextLaunch)
         server().holdReplies(false);
         waitUntil([&] { return calls.calledAtAll(); });
         settleRequests();
+    }
+}
+
+// --- the profile belongs to its sign-in ---
+
+TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheAccountBefore) {
+    struct Case {
+        const char* name;
+        // How account A's sign-in ended before B registered.
+        enum class End { signedOut, keyRefused, replacedByTheRegistration } end;
+        // B's profile: refused, failed in transport, or still out when the app is killed.
+        std::optional<sampleserver::Reply> profile;
+    };
+    using End = Case::End;
+    const Case cases[] = {
+        {"signed out, profile refused", End::signedOut, sampleserver::Reply{200, R"({"code":"500"})"}},
+        {"signed out, profile failed", End::signedOut, sampleserver::Reply{503, "", "text/plain"}},
+        {"signed out, killed before the profile", End::signedOut, std::nullopt},
+        {"key refused, profile refused", End::keyRefused, sampleserver::Reply{200, R"({"code":"500"})"}},
+        {"registered over A, profile refused", End::replacedByTheRegistration,
+         sampleserver::Reply{200, R"({"code":"500"})"}},
+    };
+    server().setReply(kLogin, "register", R"({"code":200,"UID":"20002","datas":"key-B"})");
+    server().setReply(kLogin, "checklogin", R"({"code":"200","datas":"false"})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Account A signs in with its whole profile and rights.
+        AttemptCalls a;
+        logIn(kTelA, a);
+        waitUntil([&] { return a.calledAtAll(); });
+        ASSERT_EQ(a.flags.flags, std::vector<bool>{true});
+        auto me = User::shareUserInfo();
+        me->setDoctorManager("1");
+        me->saveUserInfo();
+        ASSERT_EQ(me->name(), "甲");
+
+        switch (c.end) {
+            case End::signedOut:
+                manager().setUid(std::nullopt);
+                manager().setUID(std::nullopt);
+                manager().saveUid();
+                break;
+            case End::keyRefused: {
+                FlagCalls checked;
+                manager().requestUserKeyCanUseBlockHandleIsSuccess(checked.block());
+                waitForCall(checked);
+                ASSERT_FALSE(manager().uid());
+                break;
+            }
+            case End::replacedByTheRegistration:
+                break;
+        }
+
+        server().holdReplies(!c.profile);
+        if (c.profile) server().setNextReply(kUserInfo, "getinfo", *c.profile);
+        const size_t held = server().heldCount();
+        FlagCalls registered;
+        manager().requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+            kTelB, "pw", "pw", "1234", "1", "乙", registered.block());
+        if (c.profile) {
+            waitForCall(registered);
+            settleRequests();
+        } else {
+            releaseWhenHeld(held);
+            waitForCall(registered);
+            waitForHeldWhileRunning(held + 2);  // B's profile, held
+            loop().runUntilIdle();
+        }
+        ASSERT_EQ(registered.flags, std::vector<bool>{true});
+
+        // What B has now, and what the next launch reads from disk (the app may be killed here).
+        const User::Field accountFields[] = {
+            User::Field::name, User::Field::icon,       User::Field::adress,   User::Field::provience,
+            User::Field::city, User::Field::identities, User::Field::userCode, User::Field::doctorManager};
+        for (auto field : accountFields) EXPECT_EQ(me->field(field), std::nullopt) << User::keyFor(field);
+        EXPECT_EQ(me->userID(), "20002");
+        EXPECT_FALSE(me->hasProfile());
+        EXPECT_EQ(manager().draftAccount(), "20002");
+        defaults().reload();
+        EXPECT_EQ(defaults().stringForKey("uid"), "key-B");
+        for (auto field : accountFields)
+            EXPECT_FALSE(defaults().objectExists(User::keyFor(field))) << User::keyFor(field);
+        EXPECT_EQ(defaults().stringForKey("userID"), "20002");
+
+        releaseEverything();
+        server().clearRequests();
+        manager().setUid(std::nullopt);
+        manager().setUID(std::nullopt);
+        manager().saveUid();
     }
 }

@@ -70,6 +70,8 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         std::string method;
         std::vector<std::pair<std::string, std::string>> params;
         std::optional<Json> payload;
+        // What goes as `key` while signed out: the registration records leave it out.
+        std::optional<std::string> keySignedOut = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"pesticide list",
@@ -81,7 +83,8 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          "list",
          "POST",
          {{"type", "杀虫剂"}, {"type1", "新烟碱类"}, {"pagSize", "10000"}, {"pagIndex", "1"}},
-         Json::parse(R"([{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}])")},
+         Json::parse(R"([{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}])"),
+         "(null)"},
         {"pesticide entry",
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -91,7 +94,8 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          "show",
          "POST",
          {{"ID", "1"}},
-         Json::parse(R"({"Name":"吡虫啉","UseFeature":"防治蚜虫"})")},
+         Json::parse(R"({"Name":"吡虫啉","UseFeature":"防治蚜虫"})"),
+         "(null)"},
         {"pesticide registration",
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -143,7 +147,33 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         EXPECT_TRUE(requests[0].form.empty()) << c.name << ": values go in the address";
         for (const auto& [name, value] : c.params)
             EXPECT_EQ(requests[0].param(name), value) << c.name << " " << name;
-        EXPECT_EQ(requests[0].param("key"), "(null)") << c.name;
+        EXPECT_EQ(requests[0].param("key"), c.keySignedOut) << c.name;
+        if (!c.keySignedOut) {
+            EXPECT_EQ(requests[0].target.find("(null)"), std::string::npos) << requests[0].target;
+        }
+    }
+}
+
+TEST_F(QueriesTest, ASignedInRegistrationQueryCarriesTheKeyOnceAndLast) {
+    signIn("key-9");
+    server().setReply(kCert, "seed", R"({"datas":{"ds":[]}})");
+    server().setReply(kCert, "pesticideshow", R"({"datas":{"ID":71}})");
+    BlockLog search, record;
+    manager()
+        .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("玉米"), std::string(""), std::string(""), std::string(""), search.payload(),
+            search.failure());
+    manager()
+        .requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("71"), std::string("pesticideshow"), record.payload(), record.failure());
+    waitFor(search);
+    waitFor(record);
+    for (const char* action : {"seed", "pesticideshow"}) {
+        auto sent = server().requestsTo(kCert, action);
+        ASSERT_EQ(sent.size(), 1u) << action;
+        ASSERT_FALSE(sent[0].query.empty()) << action;
+        EXPECT_EQ(sent[0].query.back(), (std::pair<std::string, std::string>{"key", "key-9"})) << action;
+        EXPECT_EQ(count(sent[0].query, "key"), 1u) << action;
     }
 }
 

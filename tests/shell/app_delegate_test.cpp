@@ -136,6 +136,45 @@ TEST_F(AppDelegateTest, LaunchWithAKeySetsTheIconBadgeFromTheStoredTotalsBeforeT
     EXPECT_EQ(unread().concernUnReadMessages(), 1);
 }
 
+TEST_F(AppDelegateTest, LaunchAsksAgainForTheProfileOfASignInThatHasNone) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        std::optional<std::string> storedName;  // a profile on disk
+        bool asked;
+    };
+    const Case cases[] = {
+        {"signed in without a profile", true, std::nullopt, true},
+        {"signed in with its profile", true, "老王种菜", false},
+        {"signed out", false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.signedIn)
+            signedInBeforeLaunch();
+        else
+            UserDefaults::standard().removeObjectForKey("uid");
+        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+        UserDefaults::standard().setObject_forKey(std::string("10001"), "userID");
+        UserDefaults::standard().setObject_forKey(c.storedName, "name");
+        server().setReply(
+            "api/pub/user/userinfo.ashx", "getinfo",
+            R"({"code":"200","datas":{"NickName":"李建国","Province":"山东省","City":"寿光市","ID":0}})");
+        launch();
+        settle();
+        const auto asked = server().requestsTo("api/pub/user/userinfo.ashx", "getinfo");
+        ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << (asked.empty() ? "" : asked[0].target);
+        if (c.asked) {
+            EXPECT_EQ(asked[0].param("key"), kKey);
+            EXPECT_EQ(User::shareUserInfo()->name(), "李建国");
+            EXPECT_EQ(User::shareUserInfo()->provience(), "山东省");
+            EXPECT_EQ(User::shareUserInfo()->userID(), "10001");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AppDelegateTest, LaunchWithoutAKeyClearsTheCounters) {
     UserDefaults::standard().setInteger_forKey(4, "unReadMessageCount");
     Application::shared().setApplicationIconBadgeNumber(4);
