@@ -74,6 +74,7 @@ void VKNewArticleViewController::viewDidLoad() {
     ImageLocationArr_.clear();
     // An article still being posted reads the shared cover list: this editor leaves it alone and
     // goes again as soon as it is on screen.
+    if (editManager_->isReEditArticle()) reEditOf_ = editManager_->articleID().value_or("");
     refused_ = words_->isSendArticleInfo();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
@@ -102,7 +103,7 @@ void VKNewArticleViewController::viewDidLoad() {
         {articleTextView_->contentSize().width, articleTextView_->height() + 10});
     // What the user kept of an article whose post failed; else a sent article to re-edit as the
     // server has it.
-    if (!refused_ && !takeKeptDraft() && editManager_->isReEditArticle()) setEditArticleInfo();
+    if (!refused_ && !takeKeptDraft() && reEditOf_) setEditArticleInfo();
     // No edge-swipe back while the editor is on the stack (it would drop the draft).
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setEnabled(false);
@@ -400,17 +401,12 @@ void VKNewArticleViewController::takePickedTextImages() {
 // --- the draft of an article whose post failed ---
 
 bool VKNewArticleViewController::takeKeptDraft() {
-    // A refused post, or one a kill cut off: opened on an article, the kept edits of that article.
-    auto kept = editManager_->isReEditArticle() ? requsetManager_->keptReEditDraft(editManager_->articleID())
-                                                : requsetManager_->keptArticleDraft();
+    // A refused post, or one a kill cut off: opened on an article, the kept edits of that article;
+    // opened for a new article, a kept new article. A kept re-edit waits for "编辑" on its article.
+    auto kept = reEditOf_ ? requsetManager_->keptReEditDraft(reEditOf_) : requsetManager_->keptArticleDraft();
     if (!kept) return false;
     const ArticleDraft& draft = kept->draft;
     keptDraftID_ = kept->id;
-    // Kept edits of a sent article go out as that article again.
-    if (draft.articleID) {
-        editManager_->setIsReEditArticle(true);
-        editManager_->setArticleID(draft.articleID);
-    }
     titleFild_->setText(draft.title);
 
     // The body: each picture character takes the next kept body picture, a picture chosen in an

@@ -118,10 +118,12 @@ class VKNewArticleViewController : public ChirdViewController,
     // --- steps ---
     void setEditArticleInfo();
     // The article the signed-in account kept (title, body with its pictures, covers with their
-    // paths): opened on an article to re-edit, the user's kept edits of that article; otherwise the
-    // newest kept article, which makes this editor a re-edit of its article when it is one.
-    // Publishing uses it up. False when there is none.
+    // paths): opened on an article to re-edit, the user's kept edits of that article; opened to
+    // write a new article, the newest kept new article (never a re-edit). Publishing uses it up.
+    // False when there is none.
     bool takeKeptDraft();
+    // The article this editor re-edits, fixed when it loads; none for a new article.
+    const std::optional<std::string>& reEditedArticleID() const { return reEditOf_; }
     void setCoverImageWithURLArr();
     void setCoverImage();
     void setDeleCoverImageButtons();
@@ -165,6 +167,9 @@ class VKNewArticleViewController : public ChirdViewController,
     bool DidChooseCoverImage_ = false;
     bool DidChooseTextImage_ = false;
     int64_t TexvViewEditLocation_ = 0;
+    // New or re-edit, and which article: taken from VKEditArticleManager at load, so that an opener
+    // filling the manager for another editor does not turn this one into a re-edit of its article.
+    std::optional<std::string> reEditOf_;
     std::string keptDraftID_;
     // The stored pictures of a kept re-edit's body: the address each shows, and its path.
     std::map<std::string, std::string> keptPicturePaths_;

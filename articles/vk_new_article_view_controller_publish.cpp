@@ -114,9 +114,8 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
         self->requsetManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
         self->popToNiMeiController();
     };
-    if (editManager_->isReEditArticle())
-        requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(editManager_->articleID(),
-                                                                                leave);
+    if (reEditOf_)
+        requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(reEditOf_, leave);
     else
         requsetManager_->insertOneArticleModelBlockHandelSuccess(leave);
 }
@@ -164,10 +163,10 @@ void VKNewArticleViewController::popToNiMeiController() {
         NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
         return;
     }
-    // A re-edit opened on a tab's stack goes back to its root; one the publish menu opened (kept
-    // edits) leaves with the menu, as a new article does.
+    // A re-edit opened on a tab's stack goes back to its root; an editor the publish menu opened
+    // leaves with the menu.
     auto nav = navigationController();
-    if (editManager_->isReEditArticle() && nav && !nav->presentingViewController()) {
+    if (reEditOf_ && nav && !nav->presentingViewController()) {
         nav->popToRootViewControllerAnimated(true);
         return;
     }

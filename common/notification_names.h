@@ -18,8 +18,9 @@ inline constexpr const char* kHiddinMoreView = "hiddinMoreView";
 // A list's rows changed in the store. Posted by VKQuestionListCell and VKArticleListCell (nothing, or
 // "row": the row's tag; VKQuestionListCell also "key": "123" after a question's delete), FeedADCell
 // (the advertisement's "ProductName", "abs", "link", "row") and AppDelegate on a new-question push
-// (nothing). EmergencyVC rebuilds the current list (reads the store again when there is no user info);
-// CropCircleViewController starts its fetch again on exactly one key.
+// (nothing) and on coming back with posts it kept unsent ("row": ""). EmergencyVC rebuilds the current list
+// (reads the store again when there is no user info); CropCircleViewController starts its fetch again on
+// exactly one key.
 inline constexpr const char* kReload = "reload";
 // AskViewCell's strip buttons: "key" is "question", "article" or "BingMoney". EmergencyVC switches list.
 inline constexpr const char* kAskView = "askView";

@@ -231,11 +231,6 @@ std::optional<KeptDraft<QuestionDraft>> PostDrafts::newestQuestion(const std::st
         account, kQuestionKind, [](const Json&) { return true; }, questionFrom);
 }
 
-std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestArticle(const std::string& account) const {
-    return newestKept<ArticleDraft>(
-        account, kArticleKind, [](const Json&) { return true; }, articleFrom);
-}
-
 std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestNewArticle(const std::string& account) const {
     // a re-edit (one with an article id) is not a new article
     return newestKept<ArticleDraft>(
@@ -299,7 +294,8 @@ PostDrafts::TakenBack PostDrafts::takeBackEarlierRun(const std::string& account)
             if (platform::optionalStringMember(*fields, "account") != account) continue;
             const char kind = file.filename().string().front();
             if (kind == kQuestionKind) ++taken.questions;
-            if (kind == kArticleKind) ++taken.articles;
+            if (kind == kArticleKind)
+                ++(platform::optionalStringMember(*fields, "articleID") ? taken.reEdits : taken.articles);
         }
     }
     return taken;

@@ -67,9 +67,9 @@ class PostDrafts {
 
     // The newest kept draft of the account that no post of this run is sending.
     std::optional<KeptDraft<QuestionDraft>> newestQuestion(const std::string& account) const;
-    // The newest kept article, a new one or a re-edit (the editor opened to write one offers it).
-    std::optional<KeptDraft<ArticleDraft>> newestArticle(const std::string& account) const;
-    // The newest kept new article.
+    // The newest kept new article (the editor opened to write one offers it). A kept article belongs
+    // to its account and to its article, none for a new one: a re-edit is never offered as a new
+    // article, nor a new article as a re-edit.
     std::optional<KeptDraft<ArticleDraft>> newestNewArticle(const std::string& account) const;
     // The newest kept re-edit of that article (the editor opened on the article shows it).
     std::optional<KeptDraft<ArticleDraft>> newestReEdit(const std::string& account,
@@ -84,7 +84,8 @@ class PostDrafts {
     // included. Returns how many of them `account` wrote, by kind.
     struct TakenBack {
         size_t questions = 0;
-        size_t articles = 0;
+        size_t articles = 0;  // new articles
+        size_t reEdits = 0;   // re-edits of sent articles
     };
     TakenBack takeBackEarlierRun(const std::string& account);
 

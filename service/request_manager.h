@@ -270,10 +270,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // took it and its pending row is finished, NO otherwise (the draft stays, the row is marked
     // failed).
     void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block);
-    // The questions handed over that no post started (the app left the foreground before the tab
-    // came to start them, and leaving drops the flag it starts them by) are not sent: each ends as a
-    // post refused, its draft kept for its own writer and its own row marked failed. Returns how many.
-    size_t keepQuestionsNeverStarted();
     // Finishes the newest pending question row.
     void changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(const Text& photos,
                                                                             const Text& questionID,
@@ -384,10 +380,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // its writer; a row that names none, for the account signed in now (signed out: for the first
     // account that signs in). Returns whether the store took the change (true with nothing to change).
     bool takeBackPostsOfEarlierRun();
-    // How many questions / articles of the signed-in account (or, signed out, without a known
-    // writer) the last takeBackPostsOfEarlierRun() found unsent.
+    // How many questions / new articles / re-edits of sent articles of the signed-in account (or,
+    // signed out, without a known writer) the last takeBackPostsOfEarlierRun() found unsent.
     size_t questionsNotSentByEarlierRun() const { return questionsNotSent_; }
     size_t articlesNotSentByEarlierRun() const { return articlesNotSent_; }
+    size_t reEditsNotSentByEarlierRun() const { return reEditsNotSent_; }
 
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
@@ -397,13 +394,23 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::string draftAccount() const;
     // The newest question draft the signed-in account kept (a refused post, or one a kill cut off).
     std::optional<KeptDraft<QuestionDraft>> keptQuestionDraft();
-    // The newest article the signed-in account kept, a new one or a re-edit (its draft names the
-    // article).
+    // The newest new article the signed-in account kept (the editor that writes a new article offers
+    // it). A re-edit is kept for its own article only: keptReEditDraft.
     std::optional<KeptDraft<ArticleDraft>> keptArticleDraft();
     // The newest re-edit of that article the signed-in account kept.
     std::optional<KeptDraft<ArticleDraft>> keptReEditDraft(const Text& articleID);
     // The user sent or left a kept draft a screen showed.
     void discardKeptDraft(const std::string& id);
+    // The questions and the article handed over that no post started (the app left the foreground
+    // before the tab came to start them, and leaving drops the flags it starts them by) are not
+    // sent: each ends as a post refused, its draft kept for its own writer (a re-edit for its
+    // article) and its own row no longer pending (a question's marked failed, a new article's
+    // deleted, a re-edited article's the article again). Returns how many of each.
+    struct PostsNeverStarted {
+        size_t questions = 0;
+        size_t articles = 0;
+    };
+    PostsNeverStarted keepPostsNeverStarted();
     // The pictures of the question post that owns this pending row (none when no post of this run does).
     ImageList picturesOfQuestionBeingSent(const std::shared_ptr<ListModel>& row) const;
 
@@ -757,6 +764,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::string claimingAccount();
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
+    size_t reEditsNotSent_ = 0;
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

@@ -1,6 +1,8 @@
 // The background post of an article written in the editor: its row while it is being sent, the
 // picture uploads, the form with the cover and picture lists, and the row once the server took it.
 
+#include "service/request_manager_article_post.h"
+
 #include <algorithm>
 
 #include "platform/foundation/console.h"
@@ -39,48 +41,28 @@ size_t draftCoverCount(const SomeEssentialWords& words) {
     return words.articleCoverImageArr() ? words.articleCoverImageArr()->size() : 0;
 }
 
-// A row that is still in the store (the app deletes pending rows when it leaves the foreground).
-bool isStored(const std::shared_ptr<ArticleModel>& row) {
+}  // namespace
+
+RequestManager::ArticlePost& RequestManager::ArticlePost::of(RequestManager& m) {
+    if (!m.articlePost_) m.articlePost_ = std::make_shared<ArticlePost>();
+    return *m.articlePost_;
+}
+
+bool RequestManager::ArticlePost::isStored(const std::shared_ptr<ArticleModel>& row) {
     return row && !row->isDeleted() && row->managedObjectContext();
 }
 
-}  // namespace
+std::optional<std::string> RequestManager::ArticlePost::articleOfEditManager(RequestManager& m) {
+    if (!m.editManager()->isReEditArticle()) return std::nullopt;
+    return m.editManager()->articleID().value_or("");
+}
 
-struct RequestManager::ArticlePost {
-    using Row = std::optional<std::shared_ptr<ArticleModel>>;
-    // The article handed over last: its row (unset when none was marked, null when it found no row),
-    // what it sends (taken at the hand-over, covers with their paths) and its kept draft's id.
-    struct Post {
-        Row row;
-        ArticleDraft draft;
-        std::string draftID;
-    };
-    std::optional<Post> handedOver;
-
-    // The instance's article-post state, made on first use.
-    static ArticlePost& of(RequestManager& m) {
-        if (!m.articlePost_) m.articlePost_ = std::make_shared<ArticlePost>();
-        return *m.articlePost_;
-    }
-    // The article as the editor handed it over to SomeEssentialWords and VKEditArticleManager.
-    static ArticleDraft draftOfWords(RequestManager& m);
-    static void handOver(RequestManager& m, Row row);
-    // Sends the draft with the cover and picture lists as they stand; `coverField` is the photo field
-    // its row gets. A post's form (`ownPost`) counts as accepted also when the acceptance comes after
-    // the login it was sent under ended.
-    static void postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
-                                  const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
-    static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
-                                const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
-    static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
-                                        const Text& coverField, BlockHandleIsSuccess block);
-};
-
-ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m) {
+ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m,
+                                                       const std::optional<std::string>& articleID) {
     const SomeEssentialWords& words = *m.words();
     ArticleDraft draft;
     draft.account = m.draftAccount();
-    if (m.editManager()->isReEditArticle()) draft.articleID = m.editManager()->articleID().value_or("");
+    draft.articleID = articleID;
     draft.title = words.articleTitle().value_or("");
     draft.text = words.articleText().value_or("");
     draft.placeHolderText = words.articlePleaceHolderText().value_or("");
@@ -101,8 +83,9 @@ ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m) {
     return draft;
 }
 
-void RequestManager::ArticlePost::handOver(RequestManager& m, Row row) {
-    Post post{std::move(row), draftOfWords(m), {}};
+void RequestManager::ArticlePost::handOver(RequestManager& m, Row row,
+                                           const std::optional<std::string>& articleID) {
+    Post post{std::move(row), draftOfWords(m, articleID), {}};
     if (!post.draft.account.empty()) post.draftID = m.postDrafts().keepArticle(post.draft);
     of(m).handedOver = std::move(post);
 }
@@ -135,7 +118,8 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
         context()->deleteObject(row);
         return;
     }
-    ArticlePost::handOver(*this, row);
+    // A new article: it never carries the id of an article someone re-edits meanwhile.
+    ArticlePost::handOver(*this, row, std::nullopt);
     if (block) block(true);
 }
 
@@ -158,7 +142,7 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
         row->setType(articleKindForCovers(draftCoverCount(*words())));
     }
     if (!context()->save()) return;
-    ArticlePost::handOver(*this, row);
+    ArticlePost::handOver(*this, row, articleID.value_or(""));
     if (block) block(true);
 }
 
@@ -171,7 +155,7 @@ void RequestManager::
     // The article handed over last is this post's, as the editor showed it at "发布"; without one,
     // the draft as it stands now.
     auto& slot = ArticlePost::of(*this).handedOver;
-    if (!slot) ArticlePost::handOver(*this, std::nullopt);
+    if (!slot) ArticlePost::handOver(*this, std::nullopt, ArticlePost::articleOfEditManager(*this));
     auto post = std::make_shared<const ArticlePost::Post>(std::move(*slot));
     slot.reset();
     PictureList pictures;
@@ -231,7 +215,8 @@ void RequestManager::
 
 void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleBlockHandelSuccess(block));
-    ArticlePost::postArticleForRow(*this, std::nullopt, ArticlePost::draftOfWords(*this),
+    ArticlePost::postArticleForRow(*this, std::nullopt,
+                                   ArticlePost::draftOfWords(*this, ArticlePost::articleOfEditManager(*this)),
                                    articleCoverImageUploadStr(), false, std::move(block));
 }
 
@@ -304,7 +289,7 @@ void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row
     std::shared_ptr<ArticleModel> target;
     if (row) {
         // The row this post handed over; gone when the app left the foreground meanwhile.
-        if (isStored(*row)) target = *row;
+        if (ArticlePost::isStored(*row)) target = *row;
     } else {
         platform::FetchRequest request(ArticleModel::kEntityName);
         request.predicate = platform::Predicate::where(ArticleModel::Key::frompersonID, std::string("1"));

@@ -2,8 +2,14 @@
 // as it starts and shown only to the account that wrote them.
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/store/managed_object_context.h"
+#include "service/pending_save.h"
+#include "service/question_post_marks.h"
 #include "service/request_manager.h"
+#include "service/request_manager_article_post.h"
 #include "service/request_manager_question_posting.h"
+#include "service/store_entities.h"
 #include "service/user.h"
 
 PostDrafts& RequestManager::postDrafts() {
@@ -32,7 +38,7 @@ std::optional<KeptDraft<QuestionDraft>> RequestManager::keptQuestionDraft() {
 std::optional<KeptDraft<ArticleDraft>> RequestManager::keptArticleDraft() {
     const std::string account = claimingAccount();
     if (account.empty()) return std::nullopt;
-    return postDrafts().newestArticle(account);
+    return postDrafts().newestNewArticle(account);
 }
 
 std::optional<KeptDraft<ArticleDraft>> RequestManager::keptReEditDraft(const Text& articleID) {
@@ -43,6 +49,38 @@ std::optional<KeptDraft<ArticleDraft>> RequestManager::keptReEditDraft(const Tex
 
 void RequestManager::discardKeptDraft(const std::string& id) {
     postDrafts().discard(id);
+}
+
+RequestManager::PostsNeverStarted RequestManager::keepPostsNeverStarted() {
+    PostsNeverStarted kept;
+    bool changed = false;
+    // Each ends as a post the server refused: its draft stays for its writer, and its own row stops
+    // saying it is being sent. No later post takes it.
+    auto& questions = QuestionPosting::of(*this).handedOver;
+    for (const auto& post : questions) {
+        QuestionPosting::ended(*this, post, false);
+        if (QuestionPosting::isStored(post.row)) {
+            post.row->setOtherKey1(kQuestionSendFailedMark);
+            changed = true;
+        }
+    }
+    kept.questions = questions.size();
+    questions.clear();
+    // An article's row: a new article's goes, a re-edited one's is the article again.
+    if (auto& article = ArticlePost::of(*this).handedOver) {
+        postDrafts().postEnded(article->draftID, false);
+        if (const auto& row = article->row; row && ArticlePost::isStored(*row) && context()) {
+            if (article->draft.articleID)
+                (*row)->setFrompersonID(std::nullopt);
+            else
+                context()->deleteObject(*row);
+            changed = true;
+        }
+        kept.articles = 1;
+        article.reset();
+    }
+    if (changed && context()) saveOrKeepPending(*context());
+    return kept;
 }
 
 ImageList RequestManager::picturesOfQuestionBeingSent(const std::shared_ptr<ListModel>& row) const {

@@ -26,10 +26,6 @@ using replyblocks::yesIf;
 
 namespace {
 
-bool isInStore(const std::shared_ptr<ListModel>& row) {
-    return row && row->managedObjectContext() && !row->isDeleted();
-}
-
 // The experts of a list reply, in the reply's order.
 std::vector<std::shared_ptr<VKExpertModel>> expertsIn(const platform::Json* list, const char* idKey) {
     std::vector<std::shared_ptr<VKExpertModel>> experts;
@@ -53,6 +49,10 @@ RequestManager::QuestionPosting& RequestManager::QuestionPosting::of(RequestMana
     return *m.questionPosting_;
 }
 
+bool RequestManager::QuestionPosting::isStored(const std::shared_ptr<ListModel>& row) {
+    return row && row->managedObjectContext() && !row->isDeleted();
+}
+
 void RequestManager::QuestionPosting::handOver(RequestManager& m, std::shared_ptr<ListModel> row,
                                                QuestionDraft draft) {
     Post post{std::move(row), std::move(draft), {}};
@@ -65,22 +65,6 @@ void RequestManager::QuestionPosting::ended(RequestManager& m, const Post& post,
     auto& posts = of(m).posts;
     std::erase_if(posts, [&](const Post& p) { return p.row == post.row && p.draftID == post.draftID; });
     m.postDrafts().postEnded(post.draftID, sent);
-}
-
-size_t RequestManager::keepQuestionsNeverStarted() {
-    auto& queue = QuestionPosting::of(*this).handedOver;
-    const size_t kept = queue.size();
-    bool marked = false;
-    for (const auto& post : queue) {
-        QuestionPosting::ended(*this, post, false);
-        if (isInStore(post.row)) {
-            post.row->setOtherKey1(kQuestionSendFailedMark);
-            marked = true;
-        }
-    }
-    queue.clear();
-    if (marked && context()) saveOrKeepPending(*context());
-    return kept;
 }
 
 void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
@@ -109,7 +93,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
             // The draft stays for its writer's next try; the row shows that this try failed.
             if (self) {
                 QuestionPosting::ended(*self, *post, false);
-                if (isInStore(row)) {
+                if (QuestionPosting::isStored(row)) {
                     row->setOtherKey1(kQuestionSendFailedMark);
                     saveOrKeepPending(*self->context());
                 }
@@ -201,7 +185,7 @@ void RequestManager::QuestionPosting::finishPendingQuestionRow(RequestManager& m
         if (!pending.empty()) row = pending.back();
     }
     // A row that a first-page load deleted meanwhile has nothing left to finish.
-    if (isInStore(row)) {
+    if (QuestionPosting::isStored(row)) {
         row->setOtherKey1(std::nullopt);
         row->setPhotoStr1(photos);
         row->setQuestionID(questionID);

@@ -24,6 +24,8 @@ struct RequestManager::QuestionPosting {
 
     // The instance's question-post state, made on first use.
     static QuestionPosting& of(RequestManager& m);
+    // Whether the row is still in the store (a first-page load may have deleted it meanwhile).
+    static bool isStored(const std::shared_ptr<ListModel>& row);
     // Hands a question over: its draft goes to disk for its account and the post is queued.
     static void handOver(RequestManager& m, std::shared_ptr<ListModel> row, QuestionDraft draft);
     // The post ended: its draft goes (sent) or stays for its account (refused).

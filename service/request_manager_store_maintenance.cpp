@@ -307,6 +307,7 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
     const PostDrafts::TakenBack taken = postDrafts().takeBackEarlierRun(me);
     questionsNotSent_ = taken.questions;
     articlesNotSent_ = taken.articles;
+    reEditsNotSent_ = taken.reEdits;
     if (!context()) return true;
     bool changed = false;
     // A pending row that no draft stands for (an older store) leaves its text as one, for its writer;

@@ -132,13 +132,15 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     ChatApp::registerApp(Settings::shared().wechatAppId(), "微信支付");
     regiterNotification(app);
     addNavAndTabBar();
-    // Said once, at launch, in one toast: a question waits in the next compose screen, an article in
-    // the next editor.
+    // Said once, at launch, in one toast: a question waits in the next compose screen, a new article
+    // in the next editor of "撰写文章", a re-edit behind "编辑" on its own article.
     auto manager = RequestManager::shareWithMessagesManager();
     std::vector<std::string> notSent;
     if (manager->questionsNotSentByEarlierRun() > 0) notSent.push_back("上次的问题未发送成功，请重新提问");
     if (manager->articlesNotSentByEarlierRun() > 0)
         notSent.push_back("上次的文章未发布成功，已保存在“撰写文章”中");
+    if (manager->reEditsNotSentByEarlierRun() > 0)
+        notSent.push_back("上次修改的文章未发布成功，已保存在该文章的“编辑”中");
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
     // The chat app said "paid" but the server's check never answered (the phone killed the app while
     // it was out): the payment is checked now, for the account that made it.
@@ -397,11 +399,20 @@ void AppDelegate::applicationDidEnterBackground(Application&) {
 void AppDelegate::applicationWillEnterForeground(Application&) {
     showMessageUnReadCount();
     deletePendingArticles();
-    // A question handed over to the ask tab that the tab had not started when the app left (leaving
-    // dropped the flag that starts it) is not sent now: it waits as its writer's draft, and is said
-    // as a failed post is. Killed in the background instead, the next launch takes it back.
-    if (RequestManager::shareWithMessagesManager()->keepQuestionsNeverStarted() > 0 && window_)
-        ToastHelper::showError_toView("问题发送失败，请重新提问", window_);
+    // A question or an article handed over to the ask tab that the tab had not started when the app
+    // left (leaving dropped the flags that start them) is not sent now: it waits as its writer's
+    // draft, and is said as a failed post is. Killed in the background instead, the next launch
+    // takes it back.
+    const auto neverStarted = RequestManager::shareWithMessagesManager()->keepPostsNeverStarted();
+    std::vector<std::string> notSent;
+    if (neverStarted.questions > 0) notSent.push_back("问题发送失败，请重新提问");
+    if (neverStarted.articles > 0) notSent.push_back("文章发送失败，请重新发表");
+    if (!notSent.empty()) {
+        // Their rows changed in the store (an article's went with the pending rows when the app
+        // left): the lists read the store again instead of showing them as being sent.
+        NotificationCenter::defaultCenter().post(notification::kReload, {{"row", ""}});
+        if (window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
+    }
     auto rightsCleared = [] {
         auto user = User::shareUserInfo();
         user->setDoctorManager("0");

@@ -685,7 +685,7 @@ TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) 
     EXPECT_NE(words().articlePleaceHolderText()->find("【图片1】" + kMark), std::string::npos);
 }
 
-TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTheArticlesId) {
+TEST_F(ArticleEditorTest, AFailedReEditIsKeptForEditOnItsArticleAndSentAgainWithTheArticlesId) {
     const std::string base = Settings::shared().staticResourceAddress();
     manager().setUid(std::string("sample-login-key-10001"));
     User::shareUserInfo()->setUserID("10001");
@@ -706,53 +706,123 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptAndBothWaysBackLeadToTheEditsWithTh
         waitUntil([&] { return !words().isSendArticleInfo(); });
         ui().runUntilIdle();
     };
-    const struct {
-        const char* way;
-        bool onTheArticle;  // else the editor the publish menu opens
-    } ways[] = {{"编辑 on the article", true}, {"the publish menu's editor", false}};
     showTab();
-    for (const auto& w : ways) {
-        server().setReply("ashx/news/sys_FriendNews.ashx", "addios",
-                          R"({"code":"500","message":"含有敏感词"})");
-        editOnTheArticle();
-        pushEditor();
-        editor_->titleFild()->setText("黄瓜霜霉病（改）");
-        AttributedString body = *editor_->articleTextView()->attributedText();
-        body.insert(0, AttributedString("补充："));
-        editor_->articleTextView()->setAttributedText(body);
-        publishAndPost();
-        EXPECT_TRUE(showsText("文章发送失败，请重新发表")) << w.way;
-        ui().advance(2);
+    server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"含有敏感词"})");
+    editOnTheArticle();
+    pushEditor();
+    editor_->titleFild()->setText("黄瓜霜霉病（改）");
+    AttributedString body = *editor_->articleTextView()->attributedText();
+    body.insert(0, AttributedString("补充："));
+    editor_->articleTextView()->setAttributedText(body);
+    publishAndPost();
+    EXPECT_TRUE(showsText("文章发送失败，请重新发表"));
+    ui().advance(2);
 
-        if (w.onTheArticle)
-            editOnTheArticle();
-        else
-            edit->setIsReEditArticle(false);
-        pushEditor();
-        EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病（改）") << w.way << ": the user's edits";
-        const AttributedString shown =
-            editor_->articleTextView()->attributedText().value_or(AttributedString());
-        EXPECT_EQ(shown.string().rfind("补充：叶背发黄", 0), 0u) << w.way;
-        EXPECT_NE(shown.string().find(kMark), std::string::npos) << w.way << ": the stored picture is back";
-        ASSERT_EQ(editor_->coverSlots().size(), 1u) << w.way;
-        EXPECT_EQ(editor_->coverSlots()[0].path, "upload/bbs/cucumber-leaf-mildew.png") << w.way;
-        EXPECT_TRUE(edit->isReEditArticle()) << w.way;
-        EXPECT_EQ(edit->articleID(), "1208") << w.way;
+    // The editor for a new article shows none of it and stays a new article.
+    edit->setIsReEditArticle(false);
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "");
+    EXPECT_FALSE(editor_->reEditedArticleID());
+    EXPECT_TRUE(editor_->coverSlots().empty());
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
 
-        // Sent again, as that article, with its stored picture's path.
-        server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":200,"datas":1208})");
-        publishAndPost();
-        auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
-        ASSERT_FALSE(forms.empty()) << w.way;
-        const Json data = Json::parse(*forms.back().param("data"));
-        EXPECT_EQ(data["ID"], "1208") << w.way;
-        EXPECT_EQ(data["title"], "黄瓜霜霉病（改）") << w.way;
-        EXPECT_EQ(Json::parse(*forms.back().param("photo")),
-                  Json::parse(R"([{"PhotoPath":"upload/art/leaf.jpg","flag":"【图片1】"}])"))
-            << w.way;
-        EXPECT_FALSE(manager().keptArticleDraft()) << w.way << ": sent, nothing waits";
-        ui().advance(2);
+    // "编辑" on the article has the edits.
+    editOnTheArticle();
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病（改）") << "the user's edits";
+    const AttributedString shown = editor_->articleTextView()->attributedText().value_or(AttributedString());
+    EXPECT_EQ(shown.string().rfind("补充：叶背发黄", 0), 0u);
+    EXPECT_NE(shown.string().find(kMark), std::string::npos) << "the stored picture is back";
+    ASSERT_EQ(editor_->coverSlots().size(), 1u);
+    EXPECT_EQ(editor_->coverSlots()[0].path, "upload/bbs/cucumber-leaf-mildew.png");
+    EXPECT_EQ(editor_->reEditedArticleID(), "1208");
+
+    // Sent again, as that article, with its stored picture's path.
+    server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":200,"datas":1208})");
+    publishAndPost();
+    auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
+    ASSERT_FALSE(forms.empty());
+    const Json data = Json::parse(*forms.back().param("data"));
+    EXPECT_EQ(data["ID"], "1208");
+    EXPECT_EQ(data["title"], "黄瓜霜霉病（改）");
+    EXPECT_EQ(Json::parse(*forms.back().param("photo")),
+              Json::parse(R"([{"PhotoPath":"upload/art/leaf.jpg","flag":"【图片1】"}])"));
+    EXPECT_FALSE(manager().keptReEditDraft(std::string("1208"))) << "sent, nothing waits";
+}
+
+TEST_F(ArticleEditorTest, AKeptNewArticleAndANewerKeptReEditEachOpenWhereTheyBelong) {
+    manager().setUid(std::string("sample-login-key-10001"));
+    User::shareUserInfo()->setUserID("10001");
+    // Both refused earlier: a new article, then a re-edit of article 1208.
+    ArticleDraft fresh;
+    fresh.account = "10001";
+    fresh.title = "葡萄霜霉病的防治";
+    fresh.text = "雨后叶背出现白色霜状霉层，要及时喷药。";
+    fresh.placeHolderText = fresh.text;
+    fresh.covers = {{photo(5), std::string("upload/art/fresh.png")}};
+    ArticleDraft reEdit = fresh;
+    reEdit.articleID = "1208";
+    reEdit.title = "黄瓜霜霉病（改）";
+    ASSERT_FALSE(manager().postDrafts().keepArticle(fresh, PostDrafts::Sending::no).empty());
+    ASSERT_FALSE(manager().postDrafts().keepArticle(reEdit, PostDrafts::Sending::no).empty());
+
+    // "撰写文章": the kept new article, written as a new one.
+    showTab();
+    VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(false);
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "葡萄霜霉病的防治");
+    EXPECT_FALSE(editor_->reEditedArticleID());
+    EXPECT_FALSE(VKEditArticleManager::shareEditArticleManager()->isReEditArticle());
+    ASSERT_EQ(editor_->coverSlots().size(), 1u);
+    EXPECT_EQ(editor_->coverSlots()[0].path, "upload/art/fresh.png");
+    ui().tap(editor_->pressArticleButton());
+    ASSERT_TRUE(words().isSendArticleInfo());
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    waitUntil([&] { return !words().isSendArticleInfo(); });
+    ui().runUntilIdle();
+    auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
+    ASSERT_EQ(forms.size(), 1u);
+    const Json data = Json::parse(*forms[0].param("data"));
+    EXPECT_EQ(data["ID"], "0") << "a new article, never article 1208";
+    EXPECT_EQ(data["title"], "葡萄霜霉病的防治");
+
+    // "编辑" on article 1208: its kept edits.
+    reEditArticle1208();
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病（改）");
+    EXPECT_EQ(editor_->reEditedArticleID(), "1208");
+}
+
+TEST_F(ArticleEditorTest, AnEditorKeepsTheCaseItOpenedWithWhenTheEditManagerIsFilledForAnother) {
+    manager().setUid(std::string("sample-login-key-10001"));
+    User::shareUserInfo()->setUserID("10001");
+    insertArticle("1208", "2016-05-10T09:00:00", "artimage");
+    save();
+    showTab();
+    VKEditArticleManager::shareEditArticleManager()->setIsReEditArticle(false);
+    pushEditor();
+    pickCovers({photo()});
+    writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    // "编辑" on another article answers meanwhile and fills the shared manager for its own editor.
+    reEditArticle1208();
+    ui().tap(editor_->pressArticleButton());
+    ASSERT_TRUE(words().isSendArticleInfo());
+    bool newRow = false;
+    for (const auto& row : articleRows()) {
+        if (row->articleID() == "1208") {
+            EXPECT_NE(row->frompersonID(), "1") << "article 1208 is left alone";
+        }
+        newRow = newRow || (row->articleID() == "0" && row->frompersonID() == "1");
     }
+    EXPECT_TRUE(newRow) << "the new article's own pending row";
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    waitUntil([&] { return !words().isSendArticleInfo(); });
+    auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(Json::parse(*forms[0].param("data"))["ID"], "0");
 }
 
 }  // namespace

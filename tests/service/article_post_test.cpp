@@ -234,7 +234,8 @@ TEST_F(ArticlePostTest, AReEditThatFailsIsKeptWithItsArticleIdCoversAndPictures)
         waitFor(result);
         settleRequests();
         EXPECT_EQ(result.flags, std::vector<bool>{false}) << c.name;
-        // The edits wait for their writer, for that article and for the next editor alike.
+        // The edits wait for their writer, for that article only: the editor of a new article does
+        // not offer them.
         auto kept = manager().keptReEditDraft(std::string("812"));
         ASSERT_TRUE(kept) << c.name;
         EXPECT_EQ(kept->draft.articleID, "812") << c.name;
@@ -246,7 +247,7 @@ TEST_F(ArticlePostTest, AReEditThatFailsIsKeptWithItsArticleIdCoversAndPictures)
         ASSERT_EQ(kept->draft.bodyPictures.size(), 2u) << c.name;
         EXPECT_EQ(std::get<std::string>(kept->draft.bodyPictures[0]), "upload/art/old.jpg") << c.name;
         EXPECT_EQ(std::get<platform::ImagePtr>(kept->draft.bodyPictures[1])->width(), 4) << c.name;
-        EXPECT_EQ(manager().keptArticleDraft()->id, kept->id) << c.name;
+        EXPECT_FALSE(manager().keptArticleDraft()) << c.name;
         EXPECT_FALSE(manager().keptReEditDraft(std::string("813"))) << c.name;
         manager().discardKeptDraft(kept->id);
         manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
@@ -286,6 +287,79 @@ TEST_F(ArticlePostTest, AnArticleTheServerTookAfterItsLoginEndedIsSentAndItsDraf
         EXPECT_EQ(kept.has_value(), !taken) << "taken: nothing offered again";
         if (kept) manager().discardKeptDraft(kept->id);
         manager().editManager()->setIsReEditArticle(false);
+        manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
+    }
+}
+
+TEST_F(ArticlePostTest, ANewArticleGoesOutAndIsKeptWithoutTheIdOfAnArticleBeingReEdited) {
+    for (const bool refused : {false, true}) {
+        server().setReply(
+            kPostNews, "addios",
+            refused ? R"({"code":"500","message":"服务器繁忙"})" : R"({"code":200,"datas":9001})");
+        // Someone has article 1301 open for editing while a new article is handed over.
+        manager().editManager()->setIsReEditArticle(true);
+        manager().editManager()->setArticleID(std::string("1301"));
+        insertRow<ArticleModel>({{"articleID", "1301"}, {"textTitle", "我的葡萄园管理笔记"}});
+        writeDraft();
+        BlockLog inserted;
+        manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+        ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        BlockLog result;
+        post(result);
+        waitFor(result);
+        EXPECT_EQ(result.flags, std::vector<bool>{!refused});
+        auto forms = server().requestsTo(kPostNews, "addios");
+        ASSERT_FALSE(forms.empty());
+        EXPECT_EQ(Json::parse(*forms.back().param("data"))["ID"], "0") << "refused: " << refused;
+        auto article = storedRows<ArticleModel>(platform::Predicate::where("articleID", "1301"));
+        ASSERT_EQ(article.size(), 1u);
+        EXPECT_EQ(article[0]->textTitle(), "我的葡萄园管理笔记") << "article 1301 is left alone";
+        EXPECT_FALSE(article[0]->frompersonID());
+        // Refused, it is kept as a new article, not as edits of article 1301.
+        auto kept = manager().keptArticleDraft();
+        EXPECT_EQ(kept.has_value(), refused);
+        if (kept) {
+            EXPECT_FALSE(kept->draft.articleID);
+            manager().discardKeptDraft(kept->id);
+        }
+        EXPECT_FALSE(manager().keptReEditDraft(std::string("1301")));
+        manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
+    }
+}
+
+TEST_F(ArticlePostTest, AnArticleHandedOverButNeverStartedIsKeptAndItsRowStopsPending) {
+    struct Case {
+        const char* name;
+        bool reEdit;
+    };
+    for (const Case& c : {Case{"new article", false}, Case{"re-edit", true}}) {
+        insertRow<ArticleModel>({{"articleID", "1301"}, {"textTitle", "我的葡萄园管理笔记"}});
+        writeDraft();
+        BlockLog inserted;
+        if (c.reEdit)
+            manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("1301"),
+                                                                             inserted.flag());
+        else
+            manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+        ASSERT_EQ(inserted.flags, std::vector<bool>{true}) << c.name;
+        ASSERT_EQ(storedRows<ArticleModel>(platform::Predicate::where("frompersonID", "1")).size(), 1u);
+        // Its draft is out of reach while it is handed over.
+        EXPECT_FALSE(c.reEdit ? manager().keptReEditDraft(std::string("1301"))
+                              : manager().keptArticleDraft());
+
+        const auto kept = manager().keepPostsNeverStarted();
+        EXPECT_EQ(kept.articles, 1u) << c.name;
+        EXPECT_EQ(kept.questions, 0u) << c.name;
+        EXPECT_TRUE(storedRows<ArticleModel>(platform::Predicate::where("frompersonID", "1")).empty())
+            << c.name << ": no row says it is uploading";
+        EXPECT_EQ(storedRows<ArticleModel>(platform::Predicate::where("articleID", "1301")).size(), 1u)
+            << c.name << ": the re-edited article's row stays as the article";
+        auto draft = c.reEdit ? manager().keptReEditDraft(std::string("1301")) : manager().keptArticleDraft();
+        ASSERT_TRUE(draft) << c.name;
+        EXPECT_EQ(draft->draft.title, "寿光 番茄 晚疫病") << c.name;
+        EXPECT_EQ(draft->draft.articleID.has_value(), c.reEdit) << c.name;
+        EXPECT_EQ(manager().keepPostsNeverStarted().articles, 0u) << c.name << ": kept once";
+        manager().discardKeptDraft(draft->id);
         manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
     }
 }

@@ -100,19 +100,19 @@ TEST(PostDraftsTest, ArticlesAKillCutOffAreKeptReEditsWithTheirArticleAndCounted
     PostDrafts nextRun(home / "Drafts");
     const auto taken = nextRun.takeBackEarlierRun("501");
     EXPECT_EQ(taken.questions, 1u);
-    EXPECT_EQ(taken.articles, 2u);
+    EXPECT_EQ(taken.articles, 1u);
+    EXPECT_EQ(taken.reEdits, 1u);
     auto reEdit = nextRun.newestReEdit("501", "1208");
     ASSERT_TRUE(reEdit);
     EXPECT_EQ(reEdit->draft.title, "改过的标题");
     EXPECT_EQ(reEdit->draft.articleID, "1208");
     EXPECT_FALSE(nextRun.newestReEdit("501", "1209"));
     EXPECT_FALSE(nextRun.newestReEdit("777", "1208"));
-    ASSERT_TRUE(nextRun.newestArticle("501"));
-    EXPECT_EQ(nextRun.newestArticle("501")->id, reEdit->id) << "the newest, whatever its kind";
     ASSERT_TRUE(nextRun.newestNewArticle("501"));
-    EXPECT_EQ(nextRun.newestNewArticle("501")->draft.title, "新写的文章");
+    EXPECT_EQ(nextRun.newestNewArticle("501")->draft.title, "新写的文章") << "never the newer re-edit";
+    EXPECT_FALSE(nextRun.newestNewArticle("501")->draft.articleID);
     const auto again = nextRun.takeBackEarlierRun("501");
-    EXPECT_EQ(again.questions + again.articles, 0u) << "taken back once";
+    EXPECT_EQ(again.questions + again.articles + again.reEdits, 0u) << "taken back once";
 }
 
 TEST(PostDraftsTest, ADraftWithoutAWriterBecomesTheFirstClaimingAccountsAlone) {

@@ -429,7 +429,8 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
     signIn();
     EXPECT_TRUE(manager().takeBackPostsOfEarlierRun());
     EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 1u) << "the row's draft is the one on disk";
-    EXPECT_EQ(manager().articlesNotSentByEarlierRun(), 2u);
+    EXPECT_EQ(manager().articlesNotSentByEarlierRun(), 1u);
+    EXPECT_EQ(manager().reEditsNotSentByEarlierRun(), 1u);
     auto kept = manager().keptQuestionDraft();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->draft.cropID, "7");
@@ -438,11 +439,11 @@ TEST_F(StoreMaintenanceTest, ADraftAKillCutOffComesBackWhole) {
     auto reEdit = manager().keptReEditDraft(std::string("1208"));
     ASSERT_TRUE(reEdit);
     EXPECT_EQ(reEdit->draft.title, "草莓的种法（改）");
-    EXPECT_EQ(manager().keptArticleDraft()->id, reEdit->id) << "the newest article, a re-edit";
-    manager().discardKeptDraft(reEdit->id);
     auto article = manager().keptArticleDraft();
     ASSERT_TRUE(article);
-    EXPECT_EQ(article->draft.title, "草莓的种法");
+    EXPECT_EQ(article->draft.title, "草莓的种法") << "the new article, not the newer re-edit";
+    manager().discardKeptDraft(reEdit->id);
+    EXPECT_EQ(manager().keptArticleDraft()->id, article->id);
     ASSERT_EQ(article->draft.covers.size(), 2u);
     EXPECT_EQ(article->draft.covers[0].path, "bbs/c1.png");
     EXPECT_EQ(article->draft.covers[0].image->width(), 4);

@@ -815,6 +815,66 @@ TEST_F(AppDelegateTest, AnArticleAnEarlierRunWasSendingIsToldOnceWithWhereItWait
     EXPECT_EQ(kept->draft.title, "葡萄套袋的时机");
 }
 
+TEST_F(AppDelegateTest, AReEditAnEarlierRunWasSendingIsToldAsWaitingBehindEditOnItsArticle) {
+    {
+        PostDrafts earlier(AppFolders::documents() / "Drafts");
+        ArticleDraft edit;
+        edit.account = "501";
+        edit.articleID = "1301";
+        edit.title = "我的葡萄园管理笔记（修订版）";
+        ASSERT_FALSE(earlier.keepArticle(edit).empty());
+    }
+    signedInBeforeLaunch();
+    User::shareUserInfo()->setUserID("501");
+    User::shareUserInfo()->saveUserInfo();
+    launch();
+    EXPECT_EQ(toastText(), "上次修改的文章未发布成功，已保存在该文章的“编辑”中");
+    auto manager = RequestManager::shareWithMessagesManager();
+    EXPECT_FALSE(manager->keptArticleDraft()) << "not in the editor of a new article";
+    auto kept = manager->keptReEditDraft(std::string("1301"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.title, "我的葡萄园管理笔记（修订版）");
+}
+
+TEST_F(AppDelegateTest, AnArticleHandedOverWhenTheAppLeftIsNotSentAndComingBackSaysSo) {
+    signedInBeforeLaunch();
+    User::shareUserInfo()->setUserID("501");
+    User::shareUserInfo()->saveUserInfo();
+    launch();
+    auto context = delegate()->managedObjectContext();
+    ASSERT_TRUE(context);
+    auto article = context->insertNewObject<ArticleModel>();
+    article->setArticleID(std::string("1301"));
+    article->setTextTitle(std::string("我的葡萄园管理笔记"));
+    ASSERT_TRUE(context->save());
+    // The editor's hand-over of a re-edit of article 1301; the app leaves before the tab starts it.
+    auto manager = RequestManager::shareWithMessagesManager();
+    auto words = SomeEssentialWords::shareWords();
+    words->setIsSendArticleInfo(true);
+    words->setArticleTitle(std::string("我的葡萄园管理笔记（修订版）"));
+    words->setArticleText(std::string("葡萄开花前要控制新梢。"));
+    bool handedOver = false;
+    manager->insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("1301"),
+                                                                    [&](bool ok) { handedOver = ok; });
+    ASSERT_TRUE(handedOver);
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    ui().runUntilIdle();
+    EXPECT_EQ(toastText(), "文章发送失败，请重新发表");
+    auto kept = manager->keptReEditDraft(std::string("1301"));
+    ASSERT_TRUE(kept) << "the edits wait for 编辑 on the article";
+    EXPECT_EQ(kept->draft.title, "我的葡萄园管理笔记（修订版）");
+    auto pending = context->executeFetchRequest(FetchRequest(ArticleModel::kEntityName));
+    ASSERT_TRUE(pending);
+    for (const auto& row : objectsAs<ArticleModel>(*pending)) EXPECT_NE(row->frompersonID(), "1");
+    // Said once: the next time the app comes back nothing is said.
+    ui().advance(2);
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    ui().runUntilIdle();
+    EXPECT_EQ(toastText(), "");
+}
+
 TEST_F(AppDelegateTest, ReachabilityChangesPostNetWorkDidConnect) {
     launch();
     std::vector<std::string> states;

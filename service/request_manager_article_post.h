@@ -1,0 +1,43 @@
+#pragma once
+// Private to service/: the background article post's own state and helpers, shared by the editor's
+// hand-over, the post itself and the drafts kept for writers.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "service/post_drafts.h"
+#include "service/request_manager.h"
+
+struct RequestManager::ArticlePost {
+    using Row = std::optional<std::shared_ptr<ArticleModel>>;
+    // The article handed over last: its row (unset when none was marked, null when it found no row),
+    // what it sends (taken at the hand-over, covers with their paths) and its kept draft's id.
+    struct Post {
+        Row row;
+        ArticleDraft draft;
+        std::string draftID;
+    };
+    std::optional<Post> handedOver;
+
+    // The instance's article-post state, made on first use.
+    static ArticlePost& of(RequestManager& m);
+    // The article as the editor handed it over to SomeEssentialWords: a re-edit of `articleID`, or,
+    // without one, a new article (whatever VKEditArticleManager says by then).
+    static ArticleDraft draftOfWords(RequestManager& m, const std::optional<std::string>& articleID);
+    // The article VKEditArticleManager says is being edited: its id for a re-edit, none for a new one.
+    static std::optional<std::string> articleOfEditManager(RequestManager& m);
+    // Hands the article over: its draft goes to disk for its account and waits for the post.
+    static void handOver(RequestManager& m, Row row, const std::optional<std::string>& articleID);
+    // Whether the row is still in the store (the app deletes pending rows when it leaves the foreground).
+    static bool isStored(const std::shared_ptr<ArticleModel>& row);
+    // Sends the draft with the cover and picture lists as they stand; `coverField` is the photo field
+    // its row gets. A post's form (`ownPost`) counts as accepted also when the acceptance comes after
+    // the login it was sent under ended.
+    static void postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
+                                  const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
+    static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
+                                const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
+    static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
+                                        const Text& coverField, BlockHandleIsSuccess block);
+};
