@@ -112,8 +112,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     const Text& UID() const { return UID_; }
     void setUID(Text v) { UID_ = std::move(v); }
     // The account the sign-in names (User::accountOf): its user id, kept by this run's sign-in or
-    // stored by an earlier one, else its profile's id; none when signed out or when nothing names one.
-    Text signedInAccount() const;
+    // stored by an earlier one, else its profile's id; "" when signed out or when nothing names one.
+    // It owns the drafts (no draft is kept or shown for ""), the payments under way and the posts.
+    std::string signedInAccount() const;
+    // Whether `writer` (the account that handed a post over) is still the signed-in account: a post
+    // checks it before each of its steps and ends as refused when another account signed in.
+    bool isSignedInAs(const std::string& writer) const { return signedInAccount() == writer; }
 
     // --- hand-over between screens (kept until the next write) ---
     // The question the question screen shows.
@@ -389,9 +393,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
     PostDrafts& postDrafts();
-    // The signed-in account (signedInAccount(); "" when nobody is signed in: no draft is kept or
-    // shown).
-    std::string draftAccount() const;
     // The newest question draft the signed-in account kept (a refused post, or one a kill cut off).
     std::optional<KeptDraft<QuestionDraft>> keptQuestionDraft();
     // The newest new article the signed-in account kept (the editor that writes a new article offers
@@ -760,7 +761,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::shared_ptr<QuestionPosting> questionPosting_;
     std::shared_ptr<ArticlePost> articlePost_;
     std::unique_ptr<PostDrafts> postDrafts_;
-    // The signed-in account (draftAccount()), once it has taken over the drafts without a writer.
+    // The signed-in account, once it has taken over the drafts without a writer.
     std::string claimingAccount();
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;

@@ -147,9 +147,9 @@ struct RequestManager::Accounts {
     }
 };
 
-RequestManager::Text RequestManager::signedInAccount() const {
-    if (!uid()) return std::nullopt;
-    return User::accountOf(signInUIDOf(*this), user() ? user()->userID() : std::nullopt);
+std::string RequestManager::signedInAccount() const {
+    if (!uid()) return {};
+    return User::accountOf(signInUIDOf(*this), user() ? user()->userID() : std::nullopt).value_or("");
 }
 
 void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel,

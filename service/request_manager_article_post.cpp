@@ -61,7 +61,7 @@ ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m,
                                                        const std::optional<std::string>& articleID) {
     const SomeEssentialWords& words = *m.words();
     ArticleDraft draft;
-    draft.account = m.draftAccount();
+    draft.account = m.signedInAccount();
     draft.articleID = articleID;
     draft.title = words.articleTitle().value_or("");
     draft.text = words.articleText().value_or("");
@@ -189,7 +189,7 @@ void RequestManager::
                     auto self = weak.lock();
                     if (!self) return;
                     // An article goes out only under the name of the account that wrote it.
-                    if (self->draftAccount() != post->draft.account) return report(false);
+                    if (!self->isSignedInAs(post->draft.account)) return report(false);
                     const std::vector<std::string> paths =
                         joined.empty() ? std::vector<std::string>{} : platform::split(joined, ",");
                     const size_t covers = std::min(coverCount, paths.size());

@@ -18,12 +18,8 @@ PostDrafts& RequestManager::postDrafts() {
     return *postDrafts_;
 }
 
-std::string RequestManager::draftAccount() const {
-    return signedInAccount().value_or("");
-}
-
 std::string RequestManager::claimingAccount() {
-    const std::string account = draftAccount();
+    const std::string account = signedInAccount();
     // What waited for a writer to sign in is the first signed-in account's.
     if (!account.empty()) postDrafts().claimWriterless(account);
     return account;

@@ -74,7 +74,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
     auto& queue = QuestionPosting::of(*this).handedOver;
     if (queue.empty())
         QuestionPosting::handOver(*this, nullptr,
-                                  QuestionDraft{draftAccount(), words()->questinText().value_or(""),
+                                  QuestionDraft{signedInAccount(), words()->questinText().value_or(""),
                                                 words()->imagesArr(), cropID()});
     auto post = std::make_shared<const QuestionPosting::Post>(std::move(queue.front()));
     queue.pop_front();
@@ -113,7 +113,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 auto self = weak.lock();
                 if (!self) return;
                 // A question goes out only under the name of the account that wrote it.
-                if (self->draftAccount() != post->draft.account) return fail();
+                if (!self->isSignedInAs(post->draft.account)) return fail();
                 const User& me = *self->user();
                 // Every member is text; one that has no value goes out empty.
                 platform::Json question = {

@@ -303,7 +303,7 @@ void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandle
 
 bool RequestManager::takeBackPostsOfEarlierRun() {
     // The drafts of the posts that were out stay with their accounts as kept drafts.
-    const std::string me = draftAccount();
+    const std::string me = signedInAccount();
     const PostDrafts::TakenBack taken = postDrafts().takeBackEarlierRun(me);
     questionsNotSent_ = taken.questions;
     articlesNotSent_ = taken.articles;

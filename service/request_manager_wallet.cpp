@@ -194,7 +194,7 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
     platform::Parameters query = {{"paysn", paySn.value_or("")}};
     if (payType) query.emplace_back("paytype", *payType);
     // The payment belongs to the account that asks for it.
-    const std::string account = draftAccount();
+    const std::string account = signedInAccount();
     GET(
         apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
         [paySn, kind, account, stillWanted, block](const ServiceReply& reply) {

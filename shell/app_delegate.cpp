@@ -145,7 +145,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     // The chat app said "paid" but the server's check never answered (the phone killed the app while
     // it was out): the payment is checked now, for the account that made it.
     if (hasLoginKey())
-        if (auto owed = chatrequests::paymentOwingCheck(manager->draftAccount())) checkPayment(*owed);
+        if (auto owed = chatrequests::paymentOwingCheck(manager->signedInAccount())) checkPayment(*owed);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;
@@ -262,7 +262,7 @@ void AppDelegate::onResp(const ChatResponse& response) {
         case ChatResponseKind::Pay: {
             // The payment waited for is kept on disk: its result may reach a fresh launch. A "paid"
             // keeps it until the server's check says it is paid.
-            const std::string account = RequestManager::shareWithMessagesManager()->draftAccount();
+            const std::string account = RequestManager::shareWithMessagesManager()->signedInAccount();
             auto payment = response.errCode == ChatAppErrorCode::Success
                                ? chatrequests::takePaidResult(account)
                                : chatrequests::takePayResult(account);

@@ -501,7 +501,7 @@ TEST_F(SignInAttemptsTest, TheSignInsOwnUserIdNamesTheAccountAndTheProfilesIdOnl
         settleRequests();
         auto me = User::shareUserInfo();
         EXPECT_EQ(me->userID(), c.account);
-        EXPECT_EQ(manager().draftAccount(), c.account.value_or(""));
+        EXPECT_EQ(manager().signedInAccount(), c.account.value_or(""));
         if (c.account) {
             EXPECT_EQ(calls.flags.flags, std::vector<bool>{true});
             EXPECT_EQ(manager().uid(), "key-N");
@@ -547,11 +547,11 @@ TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountOrOfAnotherKeepsTheDraftsOfTwoAc
         const std::string text = std::string("猕猴桃树干流胶 ") + c.name;
 
         signInAs(kTelA);
-        EXPECT_EQ(manager().draftAccount(), "10001");
-        manager().postDrafts().keepQuestion(QuestionDraft{manager().draftAccount(), text, {}, "3"},
+        EXPECT_EQ(manager().signedInAccount(), "10001");
+        manager().postDrafts().keepQuestion(QuestionDraft{manager().signedInAccount(), text, {}, "3"},
                                             PostDrafts::Sending::no);
         signInAs(kTelB);
-        EXPECT_EQ(manager().draftAccount(), "20002");
+        EXPECT_EQ(manager().signedInAccount(), "20002");
         EXPECT_EQ(User::shareUserInfo()->userID(), "20002");
         EXPECT_FALSE(manager().keptQuestionDraft()) << "A's draft is not offered to B";
         signInAs(kTelA);
@@ -576,12 +576,12 @@ TEST_F(AccountsTest, TwoAccountsWhoseProfilesHaveNoIdKeepTheirDraftsApart) {
         manager().saveUid();
         if (!signedInThisRun) manager().setUID(std::nullopt);
         User::shareUserInfo()->setUserID(std::string("(null)"));
-        EXPECT_EQ(manager().draftAccount(), uid);
+        EXPECT_EQ(manager().signedInAccount(), uid);
         FlagCalls calls;
         manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
         waitForCall(calls);
         EXPECT_EQ(User::shareUserInfo()->userID(), uid);
-        EXPECT_EQ(manager().draftAccount(), uid);
+        EXPECT_EQ(manager().signedInAccount(), uid);
     }
 }
 
@@ -751,7 +751,7 @@ TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheA
         for (auto field : accountFields) EXPECT_EQ(me->field(field), std::nullopt) << User::keyFor(field);
         EXPECT_EQ(me->userID(), "20002");
         EXPECT_FALSE(me->hasProfile());
-        EXPECT_EQ(manager().draftAccount(), "20002");
+        EXPECT_EQ(manager().signedInAccount(), "20002");
         defaults().reload();
         EXPECT_EQ(defaults().stringForKey("uid"), "key-B");
         for (auto field : accountFields)

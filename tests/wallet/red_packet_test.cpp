@@ -482,7 +482,7 @@ TEST_F(RedPacketTest, PayParametersAnsweredAfterTheUserLeftStartNoPayment) {
         settle();
         EXPECT_EQ(sent(kOrder, "pay").size(), 1u);
         EXPECT_TRUE(ChatApp::sentRequests().empty()) << "the chat app opened to pay 2.80";
-        EXPECT_FALSE(chatrequests::takePayResult(manager().draftAccount())) << "a payment waits";
+        EXPECT_FALSE(chatrequests::takePayResult(manager().signedInAccount())) << "a payment waits";
         EXPECT_FALSE(shows("微信支付启动失败！"));
         ui().advance(1);
     }
