@@ -86,13 +86,13 @@ TEST(ImageDecodeCost, AJpegIsDecodedAsLargeAsItIsShownAndKeepsItsSizeInPoints) {
         int shownWidth, shownHeight;
         int width, height;  // the decoder's smallest scale n/8 that covers both
     } cases[] = {
-        {200, 100, 200, 150},    // 1/8
-        {150, 150, 200, 150},    // 1/8: the height decides
-        {390, 10, 400, 300},     // 2/8
-        {750, 560, 800, 600},    // 4/8
-        {1500, 600, 1600, 1200}, // whole: 7/8 falls short of the width
-        {0, 0, 1600, 1200},      // any size: whole
-        {4000, 4000, 1600, 1200} // more than the picture: whole
+        {200, 100, 200, 150},     // 1/8
+        {150, 150, 200, 150},     // 1/8: the height decides
+        {390, 10, 400, 300},      // 2/8
+        {750, 560, 800, 600},     // 4/8
+        {1500, 600, 1600, 1200},  // whole: 7/8 falls short of the width
+        {0, 0, 1600, 1200},       // any size: whole
+        {4000, 4000, 1600, 1200}  // more than the picture: whole
     };
     for (const auto& kind : kinds)
         for (const auto& c : cases) {
@@ -112,8 +112,8 @@ TEST(ImageDecodeCost, AJpegIsDecodedAsLargeAsItIsShownAndKeepsItsSizeInPoints) {
 
 TEST(ImageDecodeCost, AnOrdinaryPictureShownAtItsOwnSizeDecodesExactlyAsBefore) {
     const ImagePtr picture = shapes(800, 600);
-    for (const std::string& bytes : {picture->encodeJPEG(0.8), imagetest::progressiveJpeg(*picture, 80),
-                                     picture->encodePNG()}) {
+    for (const std::string& bytes :
+         {picture->encodeJPEG(0.8), imagetest::progressiveJpeg(*picture, 80), picture->encodePNG()}) {
         const ImagePtr whole = Image::decode(bytes);
         ASSERT_TRUE(whole);
         for (auto [w, h] : {std::pair{750, 562}, std::pair{800, 600}, std::pair{701, 526}}) {
