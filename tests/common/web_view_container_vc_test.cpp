@@ -581,7 +581,9 @@ TEST_F(BridgeTest, SignOutClearsKeyAndRightsAndGoesToTheRoot) {
     EXPECT_FALSE(manager().UID());
     EXPECT_FALSE(user->userID());
     EXPECT_FALSE(user->doctorManager());
-    EXPECT_EQ(user->name(), std::optional<std::string>("老王"));
+    // The profile goes with the sign-in, on disk too.
+    EXPECT_FALSE(user->name());
+    EXPECT_FALSE(UserDefaults::standard().stringForKey("name"));
     EXPECT_FALSE(UserDefaults::standard().stringForKey("uid"));
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
 }
