@@ -222,7 +222,8 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     setExpertQuestionTime(time);
     // What the screen showed at "发送" belongs to this post from here on: the compose state empties,
     // so a compose screen opened meanwhile starts empty and nothing it does reaches this post.
-    QuestionDraft draft{signedInAccount(), words()->questinText().value_or(""), words()->imagesArr(), cropID()};
+    QuestionDraft draft{signedInAccount(), words()->questinText().value_or(""), words()->imagesArr(),
+                        cropID()};
     row->setText1(words()->questinText());
     row->setIsAnswer("-1");
     row->setIsConcemed("-1");

@@ -137,6 +137,17 @@ void cmykRowToRgba(const uint8_t* in, uint8_t* out, int width, bool inverted) {
     }
 }
 
+// A decode of `bytes` at the smallest of the decoder's scales that still covers width × height
+// pixels (0 × 0: the whole picture).
+std::unique_ptr<DecodeJob> coveringJob(std::string_view bytes, int width, int height) {
+    auto job = std::make_unique<DecodeJob>();
+    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
+    job->size = bytes.size();
+    job->coverWidth = width;
+    job->coverHeight = height;
+    return job;
+}
+
 bool runDecode(DecodeJob* job) {
     jpeg_decompress_struct* cinfo = &job->cinfo;
     cinfo->err = &job->err.pub;
@@ -294,22 +305,14 @@ ImagePtr Image::decodeJPEG(std::string_view bytes, double scale, std::string nam
 ImagePtr Image::decodeJPEGCovering(std::string_view bytes, int width, int height, double scale,
                                    std::string name) {
     if (bytes.empty()) return nullptr;
-    auto job = std::make_unique<DecodeJob>();
-    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
-    job->size = bytes.size();
-    job->coverWidth = width;
-    job->coverHeight = height;
+    auto job = coveringJob(bytes, width, height);
     if (!runDecode(job.get())) return nullptr;
     return fromPixels(job->width, job->height, std::move(job->pixels), scale, std::move(name));
 }
 
 ImagePtr Image::decodeShownJPEG(std::string_view bytes, int width, int height) {
     if (bytes.empty()) return nullptr;
-    auto job = std::make_unique<DecodeJob>();
-    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
-    job->size = bytes.size();
-    job->coverWidth = width;
-    job->coverHeight = height;
+    auto job = coveringJob(bytes, width, height);
     if (!runDecode(job.get())) return nullptr;
     // Its size in points stays the picture's: fewer pixels to the point.
     const double scale = job->width < job->fullWidth ? double(job->width) / job->fullWidth : 1.0;
@@ -318,20 +321,14 @@ ImagePtr Image::decodeShownJPEG(std::string_view bytes, int width, int height) {
 
 int64_t Image::decodeMemoryJPEG(std::string_view bytes, int width, int height) {
     if (bytes.empty()) return 0;
-    auto job = std::make_unique<DecodeJob>();
-    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
-    job->size = bytes.size();
-    job->coverWidth = width;
-    job->coverHeight = height;
+    auto job = coveringJob(bytes, width, height);
     job->measureOnly = true;
     return runDecode(job.get()) ? job->memory : 0;
 }
 
 ImagePtr Image::decodePartialJPEG(std::string_view bytes, double scale) {
     if (bytes.empty()) return nullptr;
-    auto job = std::make_unique<DecodeJob>();
-    job->data = reinterpret_cast<const unsigned char*>(bytes.data());
-    job->size = bytes.size();
+    auto job = coveringJob(bytes, 0, 0);
     job->allowTruncated = true;
     if (!runDecode(job.get())) return nullptr;
     return fromPixels(job->width, job->height, std::move(job->pixels), scale);
