@@ -114,7 +114,9 @@ void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
         firstAnswerOnly(
             [weak, classId](const DataService::Result& result, const std::optional<Error>& error) {
                 auto self = weak.lock();
-                if (!self) return;
+                // A reply for a class the user has left since is dropped: the crop list always
+                // belongs to the class marked.
+                if (!self || self->chosenClassId_ != classId) return;
                 self->rightDataSouce_ = DataService::modelsAs<CropClassifyListModel>(result);
                 if (self->rightTableView_) self->rightTableView_->reloadData();
                 // The emptied crop list says why, and a tap there asks again.
@@ -250,6 +252,7 @@ std::shared_ptr<TableViewCell> SelectCropVC::classCell(size_t section) {
         // The first class always opens on the crops of the fixed class 4, whatever its own id.
         button->setSelected(true);
         marker->setHidden(false);
+        chosenClassId_ = kFirstClassId;
         rightTableViewRequestNet(kFirstClassId);
     }
     return cell;
@@ -313,7 +316,8 @@ void SelectCropVC::leftBtnClick(Control& sender) {
     }
     const int index = tapped - kClassButtonTag;
     if (index < 0 || index >= n) return;
-    if (auto id = dataSouce_[static_cast<size_t>(index)]->cropId) rightTableViewRequestNet(*id);
+    chosenClassId_ = dataSouce_[static_cast<size_t>(index)]->cropId;
+    if (chosenClassId_) rightTableViewRequestNet(*chosenClassId_);
 }
 
 void SelectCropVC::rightBtnClick(Control& sender) {

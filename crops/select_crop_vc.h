@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class SelectCropVC : public ChirdViewController,
     void initData();
     // The crop classes when online; offline the screen says so (a tap there asks again).
     void loadCropClasses();
+    // Asks for the crops of the class; the reply fills the crop list only while that class is
+    // still the chosen one.
     void rightTableViewRequestNet(int64_t classId);
     void requestFollowedCropList(const platform::Parameters& params);
     void initView();
@@ -97,6 +100,9 @@ class SelectCropVC : public ChirdViewController,
     std::vector<int64_t> cropIdArr_;
     std::vector<std::shared_ptr<CropListModel>> dataSouce_;
     std::vector<std::shared_ptr<CropClassifyListModel>> rightDataSouce_;
+    // The class whose crops the crop list is for: the one marked on the left (none when the marked
+    // class has no id).
+    std::optional<int64_t> chosenClassId_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::TableView> leftTableView_;
     std::shared_ptr<platform::TableView> rightTableView_;

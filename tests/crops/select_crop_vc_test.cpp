@@ -113,6 +113,58 @@ TEST_F(SelectCropVCTest, LoadsTheClassesThenTheCropsOfTheFixedClassFour) {
     EXPECT_TRUE(ui().exists(Query::text("番茄").within(vc_->rightTableView())));
 }
 
+// Class 12 ("蔬菜") is chosen, then class 11 ("粮食") before 12's crops came: whichever reply comes
+// first, and whether 12's brings crops or a failure, the crop list shows only the crops of class 11.
+TEST_F(SelectCropVCTest, ALateReplyForAClassTheUserHasLeftChangesNothing) {
+    writeDataFile(
+        "api/pub/crop.ashx/list@clid=11.json",
+        R"({"code":200,"datas":[{"ID":41,"Name":"小麦","Imgurls":"plant_icon/xiaomai.png","ClassID":11}]})");
+    const struct {
+        const char* what;
+        bool leftFirst;  // the left class's reply comes before the chosen one's
+        int leftStatus;  // HTTP status of the left class's reply
+    } cases[] = {
+        {"left class answers first", true, 200},
+        {"chosen class answers first", false, 200},
+        {"left class fails first", true, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().clearReplies();
+        if (c.leftStatus != 200)
+            server().setReplyWhen("/api/pub/crop.ashx", "list", "clid", "12", {c.leftStatus, "error"});
+        open();
+        waitForCrops(2);
+        const size_t left = server().heldCount(), chosen = left + 1;
+        server().holdReplies(true);
+        ui().tap(Query::text("蔬菜").within(vc_->leftTableView()));
+        ASSERT_TRUE(server().waitForHeld(left + 1));
+        ui().tap(Query::text("粮食").within(vc_->leftTableView()));
+        ASSERT_TRUE(server().waitForHeld(chosen + 1));
+        EXPECT_EQ(server().requestsTo("/api/pub/crop.ashx", "list").back().param("clid"), "11");
+
+        server().release(c.leftFirst ? left : chosen);
+        waitUntil([] { return HttpClient::shared().inFlightCount() == 1; });
+        ui().runUntilIdle();
+        EXPECT_FALSE(ui().exists(Query::text("番茄"))) << "the left class's crops show under the chosen one";
+        EXPECT_FALSE(failureHintIn(*vc_->view()));
+        server().release(c.leftFirst ? chosen : left);
+        waitUntil(allRequestsAnswered);
+        ui().runUntilIdle();
+        server().holdReplies(false);
+
+        ASSERT_EQ(vc_->rightDataSouce().size(), 1u);
+        EXPECT_EQ(vc_->rightDataSouce()[0]->name, "小麦");
+        EXPECT_TRUE(ui().exists(Query::text("小麦").within(vc_->rightTableView())));
+        EXPECT_FALSE(ui().exists(Query::text("番茄")));
+        EXPECT_FALSE(failureHintIn(*vc_->view()));
+        auto marked = std::dynamic_pointer_cast<Button>(
+            vc_->leftTableView()->viewWithTag(SelectCropVC::kClassButtonTag));
+        ASSERT_TRUE(marked);
+        EXPECT_TRUE(marked->isSelected()) << "粮食 is the first class row";
+    }
+}
+
 TEST_F(SelectCropVCTest, OpenedOfflineItSaysSoAndATapLoadsTheClassesOnline) {
     {
         testsupport::ScopedOffline offline;
