@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/foundation/timer.h"
+
 namespace platform {
 
 RunLoop& RunLoop::main() {
@@ -196,6 +198,8 @@ void RunLoop::reset() {
         timers.swap(timers_);
         timerKeys_.clear();
     }
+    // Timers keep themselves alive while scheduled; with their firings gone, they go too.
+    if (this == &main()) Timer::invalidateAllScheduled();
 }
 
 double RunLoop::nextTimerDue() const {

@@ -1,12 +1,27 @@
 #include "platform/foundation/timer.h"
 
+#include <vector>
+
 #include "platform/foundation/run_loop.h"
 
 namespace platform {
 
+namespace {
+
+// The timers that keep themselves alive, for invalidateAllScheduled(). Main thread only, as timers are.
+std::vector<std::weak_ptr<Timer>>& selfHeldTimers() {
+    static std::vector<std::weak_ptr<Timer>> timers;
+    return timers;
+}
+
+}  // namespace
+
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback callback) {
     std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(callback)));
     timer->self_ = timer;
+    auto& held = selfHeldTimers();
+    std::erase_if(held, [](const std::weak_ptr<Timer>& t) { return t.expired(); });
+    held.push_back(timer);
     timer->fireDate_ = RunLoop::main().now() + interval;
     timer->arm();
     return timer;
@@ -53,6 +68,13 @@ void Timer::fire() {
         callback_ = nullptr;
         self_.reset();
     }
+}
+
+void Timer::invalidateAllScheduled() {
+    std::vector<std::weak_ptr<Timer>> held;
+    held.swap(selfHeldTimers());
+    for (const auto& weak : held)
+        if (auto timer = weak.lock()) timer->invalidate();
 }
 
 void Timer::invalidate() {

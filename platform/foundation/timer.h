@@ -23,6 +23,9 @@ class Timer : public std::enable_shared_from_this<Timer> {
     bool isValid() const { return valid_; }
     // Fires now, as if due; a repeating timer then counts its next firing from now.
     void fire();
+    // Invalidates every timer still scheduled: the main loop's reset() dropped their firings, so
+    // nothing may keep them (and what their callbacks hold) alive any more.
+    static void invalidateAllScheduled();
 
   private:
     Timer(double interval, bool repeats, Callback callback);
