@@ -159,6 +159,7 @@ int64_t threadCpuNanoseconds() {
 // What the kernel reports of a process that ended.
 struct ProcessUsage {
     double cpuMilliseconds = 0;  // user and system, all threads
+    double minorFaults = 0;      // pages first touched: what the memory advice changes, whatever the load
 };
 
 // Runs `argv` with its standard output into `out` (when given), standard error dropped, `home` as
@@ -204,6 +205,7 @@ int runProcess(const std::vector<std::string>& args, const std::filesystem::path
     if (::wait4(pid, &status, 0, &usage) != pid) return -1;
     used->cpuMilliseconds = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
                             (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) * 1e-3;
+    used->minorFaults = double(usage.ru_minflt);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -319,7 +321,7 @@ void runner(benchmark::State& state, const std::string& script,
     // this process's size).
     const auto peakFile = folder / "peak";
     ::setenv("YZT_PEAK_MEMORY_FILE", peakFile.c_str(), 1);
-    double processCpu = 0, peakMiB = 0;
+    double processCpu = 0, minorFaults = 0, peakMiB = 0;
     for (auto _ : state) {
         if (freshHome) std::filesystem::remove_all(home);
         if (!settings.empty()) {
@@ -336,6 +338,7 @@ void runner(benchmark::State& state, const std::string& script,
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         processCpu += used.cpuMilliseconds;
+        minorFaults += used.minorFaults;
         double peakKiB = 0;
         if (!(std::ifstream(peakFile) >> peakKiB)) {
             state.SkipWithError("the runner wrote no peak");
@@ -343,7 +346,9 @@ void runner(benchmark::State& state, const std::string& script,
         }
         peakMiB = std::max(peakMiB, peakKiB / 1024);
     }
-    state.counters["process_cpu_ms"] = processCpu / double(std::max<int64_t>(1, state.iterations()));
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["process_cpu_ms"] = processCpu / n;
+    state.counters["minor_faults"] = minorFaults / n;
     // The highest of the iterations: the goal bounds every launch.
     state.counters["peak_rss_mib"] = peakMiB;
     ::unsetenv("YZT_PEAK_MEMORY_FILE");
@@ -357,7 +362,14 @@ void BM_RunnerBareQuit(benchmark::State& state) {
     runner(state, "quit\n");
 }
 
+// The launch and five screenshots of the home screen: what a `shot` costs in a scenario, drawing
+// and the PNG file included.
+void BM_RunnerFiveShots(benchmark::State& state) {
+    runner(state, "expect 首页\nshot 1.png\nshot 2.png\nshot 3.png\nshot 4.png\nshot 5.png\nquit\n");
+}
+
 BENCHMARK(BM_RunnerLaunchScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_RunnerFiveShots)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The same launch against a hostile server on the same machine: every API request answered with a
@@ -455,6 +467,8 @@ int main(int argc, char** argv) {
              .asFigure()
              .onCounter("peak_rss_mib"),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference(),
+         benchratios::Pair("BM_RunnerFiveShots/iterations:15/manual_time", script, "≤ 40 ms a screenshot")
+             .asDifferenceEach(5),
          benchratios::Pair(script, bare, "≤ 60 ms").asDifference().onCounter("process_cpu_ms"),
          benchratios::Pair(pageThroughRunner("question", "hugeQuestion"),
                            pageThroughRunner("question", "ordinary"), "≤ 100 ms")

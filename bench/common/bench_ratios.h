@@ -26,6 +26,12 @@ struct Pair {
         difference = true;
         return *this;
     }
+    // the difference shared out over `count` of what the project does more (five screenshots, say)
+    Pair& asDifferenceEach(int count) {
+        difference = true;
+        shares = count;
+        return *this;
+    }
     // the project's own figure against the goal (an absolute bound), the reference's printed beside it
     Pair& asFigure() {
         figure = true;
@@ -46,6 +52,7 @@ struct Pair {
     std::string reference;  // the figure it is measured against
     std::string goal;       // printed beside the figure, e.g. "≤ 1.2"
     bool difference = false;
+    int shares = 1;
     bool figure = false;
     bool cpu = false;
     std::string counter;
@@ -133,6 +140,9 @@ inline int run(int argc, char** argv, const std::vector<Pair>& pairs, bool inter
             std::printf("  %s = %.2f%s (reference %s = %.2f)   goal %s\n", p.project.c_str(), a,
                         p.counter.empty() ? " ms" : (" " + p.counter).c_str(), p.reference.c_str(), b,
                         p.goal.c_str());
+        else if (p.difference && p.shares > 1)
+            std::printf("  (%s − %s) ÷ %d = %.2f ms%s   goal %s\n", p.project.c_str(), p.reference.c_str(),
+                        p.shares, (a - b) / p.shares, what.c_str(), p.goal.c_str());
         else if (p.difference)
             std::printf("  %s − %s = %.2f ms%s   goal %s\n", p.project.c_str(), p.reference.c_str(), a - b,
                         what.c_str(), p.goal.c_str());
