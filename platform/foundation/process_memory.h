@@ -22,9 +22,10 @@ void keepFreedMemoryForReuse();
 // are left as they are; where the system has no huge pages, this does nothing.
 void preferHugePages(void* data, size_t bytes);
 
-// The same for a block about to be written whole from bytes in hand (a long text of a reply, a row's
-// values, SQLite's record): its own pages are also made present at once, in one call rather than a
-// fault each. The block's contents never change.
+// The same for a block about to be written whole from bytes in hand (a long text of a reply's tree,
+// the JSON reader's string buffer): its own pages are also made present at once, in one call rather
+// than a fault each. The block's contents never change. What each use gains is measured in
+// docs/ARCHITECTURE.md, "Memory".
 void populateLargeBlock(void* data, size_t bytes);
 
 }  // namespace platform

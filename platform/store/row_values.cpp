@@ -7,8 +7,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/foundation/process_memory.h"
-
 namespace platform {
 
 namespace {
@@ -25,7 +23,6 @@ constexpr size_t kRowSlackBytes = 64 * 1024;
 void* allocateRow(size_t bytes) {
     void* block = std::malloc(bytes);
     if (!block) throw std::bad_alloc();
-    populateLargeBlock(block, bytes);
     return block;
 }
 }  // namespace
@@ -164,7 +161,6 @@ void RowValues::grow(size_t extra) {
         std::min(std::max(needed + std::min(needed, kRowSlackBytes), kFirstRowBytes), kMostTextBytes);
     void* block = std::realloc(block_, slotBytes + room);
     if (!block) throw std::bad_alloc();
-    populateLargeBlock(block, slotBytes + room);
     block_ = block;
     blockBytes_ = slotBytes + room;
 }

@@ -4,45 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <mutex>
-
-#include "platform/foundation/process_memory.h"
 #include "platform/store/store_error.h"
 
 namespace platform {
-
-namespace {
-
-// SQLite's own allocator, wrapped so that a block of megabytes (the record of a row with a huge
-// text, read or written) has its pages made present at once, like the reply it came from.
-sqlite3_mem_methods sqliteAllocator;
-
-void* sqliteMalloc(int bytes) {
-    void* block = sqliteAllocator.xMalloc(bytes);
-    if (block && bytes > 0) populateLargeBlock(block, size_t(bytes));
-    return block;
-}
-
-void* sqliteRealloc(void* old, int bytes) {
-    void* block = sqliteAllocator.xRealloc(old, bytes);
-    if (block && bytes > 0) populateLargeBlock(block, size_t(bytes));
-    return block;
-}
-
-// Before the first connection: SQLite takes its allocator only before it starts. Should it have
-// started already (another part of the process opened a file first), it keeps its own.
-void wrapSqliteAllocator() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &sqliteAllocator) != SQLITE_OK) return;
-        sqlite3_mem_methods wrapped = sqliteAllocator;
-        wrapped.xMalloc = sqliteMalloc;
-        wrapped.xRealloc = sqliteRealloc;
-        sqlite3_config(SQLITE_CONFIG_MALLOC, &wrapped);
-    });
-}
-
-}  // namespace
 
 SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
@@ -110,7 +74,6 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& 
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
     }
-    wrapSqliteAllocator();
     sqlite3* db = nullptr;
     // One thread uses the connection (the store's context checks it): SQLite's own mutexes would only
     // cost time on every call.
