@@ -96,7 +96,12 @@ class Image {
     static ImagePtr thumbnail(std::string_view bytes, int width, int height);
 
     // --- encoding (empty on failure) ---
-    std::string encodePNG() const;
+    // What a PNG holds picks the encoder's settings, never its pixels.
+    enum class PngContent {
+        picture,  // a photo: each pixel less its left neighbour compresses it best
+        screen,   // a drawn screen, mostly flat colour: unfiltered rows are smaller and quicker
+    };
+    std::string encodePNG(PngContent content = PngContent::picture) const;
     // quality 0...1 (0.3 and 1.0 are what the app uses). JPEG has no alpha: pixels are drawn
     // over black, as the phone does when it drops the alpha of premultiplied pixels.
     std::string encodeJPEG(double quality) const;

@@ -127,7 +127,7 @@ ImagePtr renderView(View& root, const RenderOptions& options) {
 
 Result<void> writePNG(const Image& image, const std::filesystem::path& file) {
     auto fail = [](std::string why) { return Error(RenderErrorCode::WriteFailed, std::move(why)); };
-    const std::string bytes = image.encodePNG();
+    const std::string bytes = image.encodePNG(Image::PngContent::screen);
     if (bytes.empty()) return Error(RenderErrorCode::EncodeFailed, "the picture could not be encoded as PNG");
     std::error_code ec;
     if (file.has_parent_path()) {

@@ -48,7 +48,8 @@ constexpr const char* errorDomain(RenderErrorCode) {
     return kRenderErrorDomain;
 }
 
-// Writes the image as PNG, creating missing parent folders; the error says why it could not.
+// Writes the image (a drawn screen) as PNG, creating missing parent folders; the error says why it
+// could not.
 Result<void> writePNG(const Image& image, const std::filesystem::path& file);
 
 }  // namespace platform

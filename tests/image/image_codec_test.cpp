@@ -40,16 +40,18 @@ std::string encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const s
     return imagetest::rawJpeg(w, h, components, space, samples.data(), {.adobeMarker = adobeMarker});
 }
 
+// Whatever the content says, only the encoder's settings differ: the pixels come back as they were.
 TEST(ImageCodec, PngRoundTripIsExact) {
-    for (ImagePtr original : {translucentSample(), imagetest::gradient(37, 21)}) {
-        const std::string png = original->encodePNG();
-        ASSERT_FALSE(png.empty());
-        ImagePtr back = Image::decode(png);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->pixelWidth(), original->pixelWidth());
-        EXPECT_EQ(back->pixelHeight(), original->pixelHeight());
-        EXPECT_EQ(back->rgba(), original->rgba());
-    }
+    for (const auto content : {Image::PngContent::picture, Image::PngContent::screen})
+        for (ImagePtr original : {translucentSample(), imagetest::gradient(37, 21)}) {
+            const std::string png = original->encodePNG(content);
+            ASSERT_FALSE(png.empty());
+            ImagePtr back = Image::decode(png);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->pixelWidth(), original->pixelWidth());
+            EXPECT_EQ(back->pixelHeight(), original->pixelHeight());
+            EXPECT_EQ(back->rgba(), original->rgba());
+        }
 }
 
 // A screenshot-sized picture: mostly flat colour with some busy rows, as a screen is.
@@ -66,7 +68,7 @@ TEST(ImageCodec, PngOfAScreenIsExactCompactAndKeepsAlphaOnlyWhenThereIsSome) {
             }
     ImagePtr opaque = Image::fromPixels(w, h, rgba, 2.0);
     ASSERT_TRUE(opaque);
-    const std::string png = opaque->encodePNG();
+    const std::string png = opaque->encodePNG(Image::PngContent::screen);
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(uint8_t(png[25]), 2) << "an opaque picture is written as RGB";
     EXPECT_LT(png.size(), rgba.size() / 10) << "compressed";
@@ -76,7 +78,7 @@ TEST(ImageCodec, PngOfAScreenIsExactCompactAndKeepsAlphaOnlyWhenThereIsSome) {
 
     rgba[(size_t(h / 2) * w + 5) * 4 + 3] = 128;  // one half-clear pixel
     ImagePtr translucent = Image::fromPixels(w, h, rgba, 2.0);
-    const std::string withAlpha = translucent->encodePNG();
+    const std::string withAlpha = translucent->encodePNG(Image::PngContent::screen);
     ASSERT_GT(withAlpha.size(), 33u);
     EXPECT_EQ(uint8_t(withAlpha[25]), 6) << "RGBA";
     back = Image::decode(withAlpha);
