@@ -81,6 +81,14 @@ void resetApp() {
     Storyboard::removeAll();
 }
 
+// The bundled sample API, each connection closed after its reply.
+sampleserver::ServerOptions bundledServerOptions() {
+    sampleserver::ServerOptions options;
+    options.dataFolder = AppFolders::resources() / "sample-api";
+    options.keepAlive = false;
+    return options;
+}
+
 void launchToHome(benchmark::State& state, bool signedIn) {
     const auto home = std::filesystem::temp_directory_path() / "yzt-bench-app-launch";
     std::filesystem::remove_all(home);
@@ -88,10 +96,7 @@ void launchToHome(benchmark::State& state, bool signedIn) {
     RunLoop::main().adoptCurrentThread();
     setConsoleSink([](const std::string&) {});
 
-    sampleserver::ServerOptions options;
-    options.dataFolder = AppFolders::resources() / "sample-api";
-    options.keepAlive = false;
-    sampleserver::SampleServer server(options);
+    sampleserver::SampleServer server(bundledServerOptions());
     if (!server.start()) {
         state.SkipWithError("the sample server could not start");
         return;
@@ -216,10 +221,7 @@ int launchChild(const std::string& mode) {
     if (mode != "bare") TextMeasurer::warmUpInBackground();
     RunLoop::main().adoptCurrentThread();
     setConsoleSink([](const std::string&) {});
-    sampleserver::ServerOptions options;
-    options.dataFolder = AppFolders::resources() / "sample-api";
-    options.keepAlive = false;
-    sampleserver::SampleServer server(options);
+    sampleserver::SampleServer server(bundledServerOptions());
     if (!server.start()) return 3;
     Settings::shared().set(Settings::kApiBaseAddress, server.baseUrl());
     Screen::setSize({375, 667});
@@ -376,10 +378,7 @@ BENCHMARK(BM_RunnerBareQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 // gzip body of about 10 kB that inflates to 10 MB of empty lists (`[[],[],…]`), each refused as an
 // unreadable reply.
 void BM_RunnerLaunchGzipReplies(benchmark::State& state) {
-    sampleserver::ServerOptions options;
-    options.dataFolder = AppFolders::resources() / "sample-api";
-    options.keepAlive = false;
-    sampleserver::SampleServer server(options);
+    sampleserver::SampleServer server(bundledServerOptions());
     if (!server.start()) {
         state.SkipWithError("the sample server could not start");
         return;

@@ -112,6 +112,13 @@ class ArticleEditorTest : public EmergencyTest {
         editor_->titleFild()->setText("番茄晚疫病的防治");
         editor_->articleTextView()->setAttributedText(body);
     }
+    // Back on the tab, which starts the post; returns once the post has ended and its replies shown.
+    void backToTheTabUntilThePostEnds() {
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+        waitUntil([&] { return !words().isSendArticleInfo(); });
+        ui().runUntilIdle();
+    }
     std::vector<std::shared_ptr<ArticleModel>> articleRows() {
         FetchRequest request(ArticleModel::kEntityName);
         auto rows = context_->executeFetchRequest(request);
@@ -597,11 +604,7 @@ TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraf
     writeTitleAndBody(body);
     ui().tap(editor_->pressArticleButton());
     ASSERT_TRUE(words().isSendArticleInfo());
-    // Back on the tab, which starts the post.
-    nav_->popToRootViewControllerAnimated(false);
-    ui().runUntilIdle();
-    waitUntil([&] { return !words().isSendArticleInfo(); });
-    ui().runUntilIdle();
+    backToTheTabUntilThePostEnds();
     EXPECT_TRUE(showsText("文章发送失败，请重新发表"));
     for (const auto& row : articleRows())
         EXPECT_NE(row->frompersonID(), "1") << "no row says it is uploading";
@@ -627,10 +630,7 @@ TEST_F(ArticleEditorTest, AKeptDraftKeepsItsOwnCoversAfterAnotherArticleWasOpene
     pickCovers({photo(5)});
     writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
     ui().tap(editor_->pressArticleButton());
-    nav_->popToRootViewControllerAnimated(false);
-    ui().runUntilIdle();
-    waitUntil([&] { return !words().isSendArticleInfo(); });
-    ui().runUntilIdle();
+    backToTheTabUntilThePostEnds();
     std::optional<std::string> ownPath;
     {
         auto kept = manager().keptArticleDraft();
@@ -701,10 +701,7 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptForEditOnItsArticleAndSentAgainWith
         ASSERT_TRUE(words().isSendArticleInfo());
         // A re-edit on the tab's stack goes back to its root, animated.
         ui().advance(1);
-        nav_->popToRootViewControllerAnimated(false);
-        ui().runUntilIdle();
-        waitUntil([&] { return !words().isSendArticleInfo(); });
-        ui().runUntilIdle();
+        backToTheTabUntilThePostEnds();
     };
     showTab();
     server().setReply("ashx/news/sys_FriendNews.ashx", "addios", R"({"code":"500","message":"含有敏感词"})");
@@ -778,10 +775,7 @@ TEST_F(ArticleEditorTest, AKeptNewArticleAndANewerKeptReEditEachOpenWhereTheyBel
     EXPECT_EQ(editor_->coverSlots()[0].path, "upload/art/fresh.png");
     ui().tap(editor_->pressArticleButton());
     ASSERT_TRUE(words().isSendArticleInfo());
-    nav_->popToRootViewControllerAnimated(false);
-    ui().runUntilIdle();
-    waitUntil([&] { return !words().isSendArticleInfo(); });
-    ui().runUntilIdle();
+    backToTheTabUntilThePostEnds();
     auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
     ASSERT_EQ(forms.size(), 1u);
     const Json data = Json::parse(*forms[0].param("data"));
@@ -817,9 +811,7 @@ TEST_F(ArticleEditorTest, AnEditorKeepsTheCaseItOpenedWithWhenTheEditManagerIsFi
         newRow = newRow || (row->articleID() == "0" && row->frompersonID() == "1");
     }
     EXPECT_TRUE(newRow) << "the new article's own pending row";
-    nav_->popToRootViewControllerAnimated(false);
-    ui().runUntilIdle();
-    waitUntil([&] { return !words().isSendArticleInfo(); });
+    backToTheTabUntilThePostEnds();
     auto forms = server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios");
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(Json::parse(*forms[0].param("data"))["ID"], "0");

@@ -731,18 +731,22 @@ TEST_F(ImageLoaderTest, DecodesRunningAtOnceStayWithinTheBudget) {
     int running = 0, mostRunning = 0, started = 0;
     bool go = false;
     int back = 0;
-    for (int i = 0; i < 3; ++i)
-        loader().decodeInBackground(
-            bytes, {},
-            [&] {
-                std::unique_lock lock(mutex);
-                ++started;
-                mostRunning = std::max(mostRunning, ++running);
-                changed.notify_all();
-                changed.wait(lock, [&] { return go; });
-                --running;
-            },
-            [&] { ++back; });
+    // `count` decodes, each counted while it runs, which end once `mayEnd` holds.
+    auto startDecodes = [&](int count, auto mayEnd) {
+        for (int i = 0; i < count; ++i)
+            loader().decodeInBackground(
+                bytes, {},
+                [&, mayEnd] {
+                    std::unique_lock lock(mutex);
+                    ++started;
+                    mostRunning = std::max(mostRunning, ++running);
+                    changed.notify_all();
+                    changed.wait(lock, mayEnd);
+                    --running;
+                },
+                [&] { ++back; });
+    };
+    startDecodes(3, [&] { return go; });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return started >= 1; });
@@ -762,18 +766,7 @@ TEST_F(ImageLoaderTest, DecodesRunningAtOnceStayWithinTheBudget) {
     loader().setDecodeBudget(memory * 2);
     go = false;
     started = mostRunning = back = 0;
-    for (int i = 0; i < 2; ++i)
-        loader().decodeInBackground(
-            bytes, {},
-            [&] {
-                std::unique_lock lock(mutex);
-                ++started;
-                mostRunning = std::max(mostRunning, ++running);
-                changed.notify_all();
-                changed.wait(lock, [&] { return started == 2; });
-                --running;
-            },
-            [&] { ++back; });
+    startDecodes(2, [&] { return started == 2; });
     ASSERT_TRUE(runUntil([&] { return back == 2; }));
     EXPECT_EQ(mostRunning, 2);
     // One larger than the whole budget runs alone rather than never.

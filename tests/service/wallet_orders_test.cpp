@@ -207,15 +207,19 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
         {"HTTP 500", status(500), RequestFailure::Kind::NoReply, ""},
         {"made", {200, R"({"code":200,"datas":{"PaySN":"HB1"}})"}, std::nullopt, ""},
     };
+    // A red packet of 2.80 for answer 7001; a failure is told into `failures`.
+    auto submitHeart = [this](WalletCalls& calls, std::vector<RequestFailure>& failures) {
+        manager()
+            .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                "2001", 280, std::nullopt, "9001", "7001", calls.payload(), calls.flag(),
+                [&failures](const RequestFailure& failure) { failures.push_back(failure); });
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server().setReply(kWalletOrder, "heart", c.reply);
         WalletCalls calls;
         std::vector<RequestFailure> failures;
-        manager()
-            .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
-                "2001", 280, std::nullopt, "9001", "7001", calls.payload(), calls.flag(),
-                [&failures](const RequestFailure& failure) { failures.push_back(failure); });
+        submitHeart(calls, failures);
         waitFor(calls);
         loop().runUntilIdle();
         EXPECT_EQ(calls.flags, std::vector<bool>{!c.kind});
@@ -230,10 +234,7 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     const size_t held = server().heldCount();
     WalletCalls calls;
     std::vector<RequestFailure> failures;
-    manager()
-        .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
-            "2001", 280, std::nullopt, "9001", "7001", calls.payload(), calls.flag(),
-            [&failures](const RequestFailure& failure) { failures.push_back(failure); });
+    submitHeart(calls, failures);
     ASSERT_TRUE(server().waitForHeld(held + 1));
     manager().setUid(std::string("another-key"));
     server().holdReplies(false);

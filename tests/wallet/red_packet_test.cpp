@@ -44,6 +44,18 @@ class RedPacketTest : public WalletScreenTest {
         wallet().setMoneyCount(std::string(fen));
         return open<VKChoosePayWayViewController>("payWay");
     }
+    // A payment of 5.80 from a wallet holding ￥128.50 whose password is set: the wallet chosen and
+    // sent, the password sheet up, and the requests so far forgotten.
+    void sendWalletPaymentUpToThePassword(std::shared_ptr<VKChoosePayWayViewController>& screen) {
+        wallet().setIsSetPWD(true);
+        wallet().setWalletMoney(std::string("￥128.50"));
+        screen = openPayWay("580");
+        ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+        ui().tap(screen->chooseWalletButton());
+        ui().tap(screen->send());
+        settle();
+        server().clearRequests();
+    }
     std::vector<int> selectedTags(const std::shared_ptr<VKSendRedPacketViewController>& screen) {
         std::vector<int> tags;
         for (auto& b : {screen->firstPacketButton(), screen->secondPacketButton(),
@@ -343,14 +355,8 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheBalanceShownIsReadAgain) {
         server().setReply(kWallet, "info",
                           R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
         server().setReply(kOrder, "qbpay", c.qbpay);
-        wallet().setIsSetPWD(true);
-        wallet().setWalletMoney(std::string("￥128.50"));
-        auto screen = openPayWay("580");
-        ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
-        ui().tap(screen->chooseWalletButton());
-        ui().tap(screen->send());
-        settle();
-        server().clearRequests();
+        std::shared_ptr<VKChoosePayWayViewController> screen;
+        ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
         server().setReply(kWallet, "info",
                           R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12270,"IsBindWx":"1"}})");
         std::weak_ptr<VKChoosePayWayViewController> weak = screen;
@@ -393,14 +399,8 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCanno
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server().setReply(kOrder, "qbpay", c.qbpay);
-        wallet().setIsSetPWD(true);
-        wallet().setWalletMoney(std::string("￥128.50"));
-        auto screen = openPayWay("580");
-        ASSERT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
-        ui().tap(screen->chooseWalletButton());
-        ui().tap(screen->send());
-        settle();
-        server().clearRequests();
+        std::shared_ptr<VKChoosePayWayViewController> screen;
+        ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
         server().setReply(kWallet, "info", R"({"code":"500","message":"失败"})");
         enterOnSheet("246801");
         settle();
