@@ -127,18 +127,23 @@ void addChatRows(ManagedObjectContext& context, const platform::Json& items, boo
     }
 }
 
+// Who liked or followed: the same fields in both lists.
+void fillSender(NoteMessageModel& row, const platform::Json& item) {
+    row.setPersonID(storedText(item, "UserID"));
+    row.setHeadImage(pictureAddress(item, "HeadImage"));
+    row.setName(storedTextField(item, "NickName"));
+    row.setOtherKey3(storedText(item, "Identities"));
+    row.setAdress(shortSenderAddress(item));
+}
+
 void addLikeRows(ManagedObjectContext& context, const platform::Json& items) {
     for (const platform::Json& item : platform::objectEntries(items)) {
         auto row = context.insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("zan"));
         row->setOtherKey1(storedText(item, "ID"));
-        row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(pictureAddress(item, "HeadImage"));
+        fillSender(*row, item);
         row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
         row->setMessage(likeText(storedText(item, "type")));
-        row->setName(storedTextField(item, "NickName"));
-        row->setOtherKey3(storedText(item, "Identities"));
-        row->setAdress(shortSenderAddress(item));
     }
 }
 
@@ -147,13 +152,9 @@ void addFollowRows(ManagedObjectContext& context, const platform::Json& items) {
         auto row = context.insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("concern"));
         row->setOtherKey1(storedText(item, "ID"));
-        row->setPersonID(storedText(item, "UserID"));
-        row->setHeadImage(pictureAddress(item, "HeadImage"));
+        fillSender(*row, item);
         row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
         row->setMessage(std::string("关注了我"));
-        row->setName(storedTextField(item, "NickName"));
-        row->setOtherKey3(storedText(item, "Identities"));
-        row->setAdress(shortSenderAddress(item));
     }
 }
 
