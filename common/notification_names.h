@@ -2,7 +2,8 @@
 // The app's own notification names, each spelt as the app spells it ("hiddinMoreView",
 // "jumpToQuetionInfo"): post and observe them by these constants, never by a literal. Each says who
 // posts it, what its user info carries, and who observes it. The platform's own names stay with
-// their classes (platform::Keyboard, TextField, TextView, MenuController, the reachability monitor).
+// their classes (platform::Keyboard, TextField, TextView, MenuController, the reachability monitor),
+// and so does the service layer's one (VKWalletManager::kWalletMoneyDidChange).
 //
 // "sender" in a cell's user info is the cell (or its button) itself: a screen that observes with
 // `forThisScreen` acts only on a cell it shows.

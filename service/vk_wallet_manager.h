@@ -33,7 +33,11 @@ class VKWalletManager {
     // Balance as shown ("￥%.2f"); none while nobody knows it: before the first wallet information
     // reply, after a sign-out, and after money left the wallet until a read sent after that brings it.
     const Text& walletMoney() const { return walletMoney_; }
-    void setWalletMoney(Text v) { walletMoney_ = std::move(v); }
+    void setWalletMoney(Text v) { keepWalletMoney(std::move(v)); }
+    // Posted on the default centre (no user info) each time walletMoney() changes: a read kept,
+    // whichever screen sent it, or the balance forgotten. Every screen that shows the balance shows
+    // walletMoney() again on it, so that all of them show the one balance known.
+    static constexpr const char* kWalletMoneyDidChange = "VKWalletMoneyDidChange";
     // Money left the wallet, or may have (a withdrawal or a payment from the wallet that the server
     // took, or that got no answer): the balance known so far is no longer true, so it is forgotten.
     void moneyLeft();
@@ -59,6 +63,8 @@ class VKWalletManager {
 
   private:
     VKWalletManager() = default;
+    // Every change of the balance known goes through here, and is announced.
+    void keepWalletMoney(Text walletMoney);
 
     Text toUserID_;
     Text toUserName_;

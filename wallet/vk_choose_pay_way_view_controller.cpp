@@ -45,6 +45,9 @@ void VKChoosePayWayViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     walletManager_ = VKWalletManager::shareWalletManager();
     requestManager_ = RequestManager::shareWithMessagesManager();
+    balanceObserver_ =
+        observeForScreen(VKWalletManager::kWalletMoneyDidChange, weakAs<VKChoosePayWayViewController>(),
+                         WhileScreen::alive, &VKChoosePayWayViewController::onBalanceRefreshed);
     layOut();
     setBoard();
     setTitle("送红包");
@@ -227,17 +230,10 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         paySN, digits, [weak](bool isSuccess) {
-            // Money that left the wallet (or may have, without an answer) leaves its balance unknown:
-            // the screen shows "--" at once, and the balance is read again.
-            if (!VKWalletManager::shareWalletManager()->walletMoney()) {
-                wallet::reloadBalance([weak] {
-                    if (auto self = weak.lock()) self->onBalanceRefreshed();
-                });
-            }
-            if (auto self = weak.lock()) {
-                self->onBalanceRefreshed();
-                return self->onWalletPayReplied(isSuccess);
-            }
+            // Money that left the wallet (or may have, without an answer) has left its balance
+            // unknown: the line shows "--" already, and the balance is read again.
+            if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
+            if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
             // Without the screen the message shows over the whole window.
             isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
                       : ToastHelper::showError_toView("支付失败！", nullptr);

@@ -14,6 +14,7 @@
 
 #include "common/chird_view_controller.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "service/request_failure.h"
@@ -48,8 +49,8 @@ class VKChoosePayWayViewController : public ChirdViewController {
     void changePay(const std::string& paySN);
     void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits);
     void onWalletPayReplied(bool isSuccess);
-    // The balance line shows the balance VKWalletManager knows now ("--" after a payment until it
-    // is read again).
+    // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
+    // balance VKWalletManager knows now ("--" after a payment until it is read again).
     void onBalanceRefreshed();
 
     const std::shared_ptr<platform::Label>& toExpert() const { return toExpert_; }
@@ -68,4 +69,5 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     bool orderRunning_ = false;
+    platform::ObserverToken balanceObserver_;
 };

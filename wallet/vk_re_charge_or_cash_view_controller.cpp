@@ -47,6 +47,9 @@ void VKReChargeOrCashViewController::viewDidLoad() {
     refreshObserver_ =
         observeForScreen(notification::kMyWalletRefreshData, weakAs<VKReChargeOrCashViewController>(),
                          WhileScreen::alive, &VKReChargeOrCashViewController::refreshBalance);
+    balanceObserver_ =
+        observeForScreen(VKWalletManager::kWalletMoneyDidChange, weakAs<VKReChargeOrCashViewController>(),
+                         WhileScreen::alive, &VKReChargeOrCashViewController::onBalanceRefreshed);
     layOut();
     const ModeTexts texts = modeTexts(walletManager_->ReChargeOrCash());
     setTitle(texts.name);
@@ -110,10 +113,7 @@ void VKReChargeOrCashViewController::viewWillAppear(bool animated) {
 }
 
 void VKReChargeOrCashViewController::refreshBalance() {
-    auto weak = weakAs<VKReChargeOrCashViewController>();
-    wallet::reloadBalance([weak] {
-        if (auto self = weak.lock()) self->onBalanceRefreshed();
-    });
+    wallet::reloadBalance();
 }
 
 void VKReChargeOrCashViewController::onBalanceRefreshed() {
@@ -263,10 +263,9 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
             [self, weak, waiting, outcome](bool ok) {
                 if (waiting) waiting->hide(true);
                 outcome->ok = ok;
-                // Money that left the wallet (or may have, without an answer) leaves the balance
-                // unknown: the line reads "--", and a second withdrawal is not checked against the
-                // old balance.
-                self->onBalanceRefreshed();
+                // Money that left the wallet (or may have, without an answer) has left the balance
+                // unknown: the line reads "--" already, and a second withdrawal is not checked
+                // against the old balance.
                 if (ok) {
                     if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
                     return;

@@ -4,7 +4,8 @@
 // order and pays it through the chat app, while the screen is on top (a late answer after the user
 // left pays nothing); a withdrawal needs a trade password and a wallet bound to the chat app, stays
 // within the balance and is confirmed on the payment-password sheet. After a payment the server
-// confirmed ("MyWalletRefreshData") the balance line is read again.
+// confirmed ("MyWalletRefreshData") the balance is read again; the balance line follows the balance
+// VKWalletManager knows.
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,8 @@ class VKReChargeOrCashViewController : public ChirdViewController,
     void onWithdrawPasswordEntered(int64_t fen, const std::string& digits);
     // Observer of "MyWalletRefreshData": reads the balance again.
     void refreshBalance();
+    // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
+    // balance VKWalletManager knows, whichever screen read it ("--" when none is known).
     void onBalanceRefreshed();
 
     const std::shared_ptr<platform::Label>& reChargeOrCashLabel() const { return reChargeOrCash_; }
@@ -74,4 +77,5 @@ class VKReChargeOrCashViewController : public ChirdViewController,
     std::shared_ptr<platform::Button> reCahargeOrCashButton_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken refreshObserver_;
+    platform::ObserverToken balanceObserver_;
 };

@@ -17,8 +17,8 @@ using namespace platform;
 namespace {
 
 constexpr double kRulePanelSeconds = 0.5;
-// The balance label until a balance has arrived: no amount, so that nobody reads a missing balance as
-// an empty wallet.
+// Said when the wallet information does not come; the label keeps the balance known, or "--" (never
+// an amount nobody read, which could be taken for an empty wallet).
 constexpr const char* kBalanceFailed = "余额获取失败，请稍后再试";
 constexpr double kRulePanelHideAfter = 0.6;
 
@@ -58,6 +58,8 @@ void VKWalletsViewController::viewDidLoad() {
     auto weak = weakAs<VKWalletsViewController>();
     refreshObserver_ = observeForScreen(notification::kMyWalletRefreshData, weak, WhileScreen::alive,
                                         &VKWalletsViewController::refreshMyWallet);
+    balanceObserver_ = observeForScreen(VKWalletManager::kWalletMoneyDidChange, weak, WhileScreen::alive,
+                                        &VKWalletsViewController::onWalletMoneyChanged);
     requestManager_ = RequestManager::shareWithMessagesManager();
     walletManager_ = VKWalletManager::shareWalletManager();
     layOut();
@@ -139,7 +141,7 @@ void VKWalletsViewController::layOut() {
 void VKWalletsViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     wallet::setWhiteBarTitle(*this);
-    showKnownBalance();
+    onWalletMoneyChanged();
     // The request holds the screen until its reply has been handled. A balance that does not come
     // (refused, failed, offline, signed out) is said so; the label shows the balance still known.
     auto self = sharedAs<VKWalletsViewController>();
@@ -147,14 +149,11 @@ void VKWalletsViewController::viewWillAppear(bool animated) {
         [self](const std::optional<wallet::WalletInfo>& info) { self->onWalletInfoLoaded(info); });
 }
 
-void VKWalletsViewController::showKnownBalance() {
-    // Before this screen has read a balance it shows none, whatever another screen read.
-    if (moneyLabel_->text() == wallet::kBalanceUnknown) return;
+void VKWalletsViewController::onWalletMoneyChanged() {
     moneyLabel_->setText(wallet::shownBalance(walletManager_->walletMoney()));
 }
 
 void VKWalletsViewController::onWalletInfoFailed() {
-    showKnownBalance();
     ToastHelper::showError_toView(kBalanceFailed, view());
 }
 
@@ -163,19 +162,13 @@ void VKWalletsViewController::onWalletInfoLoaded(const std::optional<wallet::Wal
     if (!info) return onWalletInfoFailed();
     walletManager_->setIsSetPWD(info->isSetPWD);
     walletManager_->setIsBindWX(info->isBindWX);
-    // The balance read, as kept ("--" when money left the wallet while it was on its way).
-    moneyLabel_->setText(wallet::shownBalance(walletManager_->walletMoney()));
+    // The balance it brought is on the label already, as kept (none when money left the wallet while
+    // the read was on its way).
 }
 
 void VKWalletsViewController::refreshMyWallet() {
-    auto weak = weakAs<VKWalletsViewController>();
-    wallet::reloadBalance([weak] {
-        if (auto self = weak.lock()) self->onWalletRefreshed();
-    });
-}
-
-void VKWalletsViewController::onWalletRefreshed() {
-    showKnownBalance();
+    // The balance read reaches the label as it is kept; the flags stay as they are.
+    wallet::reloadBalance();
 }
 
 void VKWalletsViewController::rechange() {

@@ -2,7 +2,8 @@
 // The wallet screen ("我的钱包"): the balance, recharge and withdraw, the history behind "明细", and
 // the wallet's rules in a panel that slides in over the screen. Each appearance loads the wallet
 // information and fills the wallet flags of VKWalletManager; "MyWalletRefreshData" (a payment the
-// server confirmed) reloads the balance alone.
+// server confirmed) reloads the balance alone. The label shows the balance VKWalletManager knows and
+// follows its changes, whichever screen's read brought them.
 
 #include <memory>
 #include <optional>
@@ -34,13 +35,14 @@ class VKWalletsViewController : public ChirdViewController {
     void refreshMyWallet();
 
     // --- reply handlers ---
-    // The wallet information read (none: it did not come): the flags kept, the balance shown.
+    // The wallet information read (none: it did not come): the flags kept.
     void onWalletInfoLoaded(const std::optional<wallet::WalletInfo>& info);
-    // The balance read again: shown as kept.
-    void onWalletRefreshed();
     // The wallet information did not come: the message, over the balance still known ("--" before
-    // any, and after money left the wallet).
+    // any, after money left the wallet, and after a sign-out).
     void onWalletInfoFailed();
+    // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the label shows the balance
+    // VKWalletManager knows, whichever screen read it ("--" when none is known).
+    void onWalletMoneyChanged();
 
     const std::shared_ptr<platform::Label>& moneyLabel() const { return moneyLabel_; }
     const std::shared_ptr<platform::Button>& rechargebutton() const { return rechargebutton_; }
@@ -51,9 +53,6 @@ class VKWalletsViewController : public ChirdViewController {
 
   private:
     void layOut();
-    // Once the screen has shown a balance, the label shows the one VKWalletManager knows now: "--"
-    // after money left the wallet, until it is read again.
-    void showKnownBalance();
 
     std::shared_ptr<platform::Label> moneyLabel_;
     std::shared_ptr<platform::Button> rechargebutton_, cashButton_;
@@ -61,6 +60,7 @@ class VKWalletsViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken refreshObserver_;
+    platform::ObserverToken balanceObserver_;
 };
 
 // The rules page of the earning articles ("guize"). Its content comes with the scene (wallet_scenes);

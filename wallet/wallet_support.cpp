@@ -57,10 +57,8 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
         });
 }
 
-void reloadBalance(std::function<void()> done) {
-    loadWalletInfo([done = std::move(done)](const std::optional<WalletInfo>&) {
-        if (done) done();
-    });
+void reloadBalance() {
+    loadWalletInfo(nullptr);
 }
 
 std::string walletMoneyText(int64_t fen) {

@@ -44,20 +44,21 @@ std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
 // Asks for the wallet information and keeps the balance it brings in VKWalletManager, unless money
 // left the wallet while the request was on its way (the balance then stays unknown until a later
 // read). `read` runs once: with the information, or with none when it did not come (not signed in,
-// no reply, a refusal, no balance that can be read). The flags are the caller's to keep.
+// no reply, a refusal, no balance that can be read). The flags are the caller's to keep. A balance
+// kept reaches every screen that shows one through VKWalletManager::kWalletMoneyDidChange, whichever
+// screen asked.
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read);
 
 // Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData") or money
-// that left the wallet: loadWalletInfo with the flags left as they are; then `done` runs, whatever
-// came, for the screen to show the balance VKWalletManager knows now. The request holds nothing
-// alive: `done` takes its screen weakly.
-void reloadBalance(std::function<void()> done);
+// that left the wallet: loadWalletInfo with the flags left as they are. The request holds no screen.
+void reloadBalance();
 
 // The balance as the screens show and keep it: "￥" and the yuan with two decimals.
 std::string walletMoneyText(int64_t fen);
 // The balance kept in VKWalletManager is none until a wallet information reply gives it (and again
 // after a sign-out, and after money left the wallet until it is read anew). Every screen shows such
-// a balance as "--" and checks nothing against it.
+// a balance as "--" and checks nothing against it. A screen that shows the balance shows the one
+// kept, and shows it again on each VKWalletManager::kWalletMoneyDidChange while it is alive.
 constexpr const char* kBalanceUnknown = "--";
 // The balance as a screen shows it: the kept text, or "--" when none is known.
 std::string shownBalance(const std::optional<std::string>& walletMoney);

@@ -17,8 +17,9 @@
 //
 // A hostile feed page goes the same way alone: 30 MB of empty lists (`[[],[],…]`), the cheapest bytes
 // to send for what they cost to read. The page is refused; the figures are what its refusal costs.
-// A first page of 1 MB or 3 MB of empty objects goes the same way, with no floor: it is read, and
-// makes at most the bound of rows; what it costs is the point, against the ordinary page.
+// A first page of 1 MB or 3 MB of empty objects goes the same way, with no floor, over the rows the
+// ordinary first page stored: it holds more items than a reply may (kMaxJsonItems), so it is refused
+// and those rows stay on the list. What the refusal costs is the point, against the ordinary page.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -233,6 +234,25 @@ void BM_HostileQuestionPage(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileQuestionPage)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The feed's first page answered with `page`, past the items a reply may hold, after the ordinary
+// first page was stored: the page must be refused (the operation says NO) and the list must keep the
+// ordinary page's rows. A refusal writes nothing, so there is nothing to empty between rounds.
+void BM_RefusedQuestionPage(benchmark::State& state, Page page) {
+    ReplyFixture f;
+    f.server.setReply("/ashx/bbs_Card.ashx", "listios", questionPage(Page::ordinary));
+    auto tab = ViewControllerBase::create<EmergencyVC>();
+    f.show(tab, false);
+    const bool stored = questionPageRound(f, *tab);
+    const auto rows = [&] { return tab->tableView()->numberOfRowsInSection(0); };
+    const auto oldRows = rows();
+    f.server.setReply("/ashx/bbs_Card.ashx", "listios", questionPage(page));
+    timeClearedRounds(
+        state, [] {},
+        [&] { return stored && oldRows > 0 && !questionPageRound(f, *tab) && rows() == oldRows; },
+        "the page was taken, or the old rows did not stay");
+    state.counters["rows"] = static_cast<double>(rows());
+}
+
 // --- the floor ---
 
 // A table like the entity's (a key, its text columns, its fetch indexes) in a file of its own with the
@@ -376,10 +396,10 @@ REPLY_PAIR(QuestionPage, hugeQuestion, 8);
 REPLY_PAIR(QuestionPage, manyRows, 8);
 REPLY_PAIR(NoticesPage, ordinary, 30);
 REPLY_PAIR(NoticesPage, manyRows, 8);
-BENCHMARK_CAPTURE(BM_QuestionPageToList, emptyObjects1MB, Page::emptyObjects1MB)
+BENCHMARK_CAPTURE(BM_RefusedQuestionPage, emptyObjects1MB, Page::emptyObjects1MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_QuestionPageToList, emptyObjects3MB, Page::emptyObjects3MB)
+BENCHMARK_CAPTURE(BM_RefusedQuestionPage, emptyObjects3MB, Page::emptyObjects3MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
@@ -400,16 +420,16 @@ int main(int argc, char** argv) {
          pair("NoticesPage", "manyRows", 8, "≤ 3"),
          pair("QuestionPage", "hugeQuestion", 8, "(fresh pages touched)").onCounter("faults"),
          pair("QuestionPage", "manyRows", 8, "(fresh pages touched)").onCounter("faults"),
-         benchratios::Pair("BM_QuestionPageToList/emptyObjects1MB/iterations:3",
-                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)"),
-         benchratios::Pair("BM_QuestionPageToList/emptyObjects3MB/iterations:2",
-                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)"),
-         benchratios::Pair("BM_QuestionPageToList/emptyObjects1MB/iterations:3",
-                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)")
+         benchratios::Pair("BM_RefusedQuestionPage/emptyObjects1MB/iterations:3",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a refused page)"),
+         benchratios::Pair("BM_RefusedQuestionPage/emptyObjects3MB/iterations:2",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a refused page)"),
+         benchratios::Pair("BM_RefusedQuestionPage/emptyObjects1MB/iterations:3",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a refused page)")
              .asFigure()
              .onCounter("peak_mib"),
-         benchratios::Pair("BM_QuestionPageToList/emptyObjects3MB/iterations:2",
-                           "BM_QuestionPageToList/ordinary/iterations:30", "(a bounded page)")
+         benchratios::Pair("BM_RefusedQuestionPage/emptyObjects3MB/iterations:2",
+                           "BM_QuestionPageToList/ordinary/iterations:30", "(a refused page)")
              .asFigure()
              .onCounter("peak_mib"),
          // What refusing 30 MB of empty lists costs, against what the page of 2,000 questions costs.

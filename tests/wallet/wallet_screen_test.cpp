@@ -67,36 +67,54 @@ TEST_F(WalletsTest, TheReplyIsReadAsTextsAndTheBalanceAsIntegerFen) {
 }
 
 TEST_F(WalletsTest, ABalanceThatDoesNotComeShowsNoAmountAndSaysSo) {
-    // A refusal, the network down and no login alike: no amount on the label (an empty wallet would
-    // read as money gone), the failure said, the wallet's flags and kept balance unchanged.
+    // A refusal, the network down and a sign-out alike: the failure is said, and the label shows no
+    // amount nobody read (an empty wallet would read as money gone): "--", or the balance an earlier
+    // read of this sign-in brought, as every other screen shows it. The wallet's flags and kept
+    // balance stay; a sign-out (as every sign-out of the app goes, through saveUid) forgets both.
+    manager().saveUid();  // the fixture's key, kept as a sign-in
     const struct {
         const char* what;
         std::function<void()> arrange;
         std::function<void()> undo;
+        bool signsOut;
     } cases[] = {
         {"refused",
          [this] {
              server().setReply(kWallet, "info", R"({"code":"500","NeedPwd":"1","datas":{"MyFee":99}})");
          },
-         [] {}},
+         [this] { server().clearReplies(); }, false},
         {"offline", [] { HttpClient::shared().setOffline(true); },
-         [] { HttpClient::shared().setOffline(false); }},
-        {"signed out", [this] { manager().setUid(std::nullopt); },
-         [this] { manager().setUid(std::string(kKey)); }},
+         [] { HttpClient::shared().setOffline(false); }, false},
+        {"signed out",
+         [this] {
+             manager().setUid(std::nullopt);
+             manager().saveUid();
+         },
+         [this] {
+             manager().setUid(std::string(kKey));
+             manager().saveUid();
+         },
+         true},
     };
     for (const auto& c : cases) {
-        wallet().setWalletMoney(std::string("￥5.00"));
-        wallet().setIsSetPWD(false);
-        wallet().setIsBindWX(true);
-        c.arrange();
-        auto screen = open<VKWalletsViewController>("wallets");
-        EXPECT_EQ(screen->moneyLabel()->text(), "--") << c.what;
-        EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png") << c.what;
-        EXPECT_EQ(wallet().walletMoney(), "￥5.00") << c.what;
-        EXPECT_FALSE(wallet().isSetPWD()) << c.what;
-        EXPECT_TRUE(wallet().isBindWX()) << c.what;
-        c.undo();
-        ui().advance(2);
+        for (const std::optional<std::string>& known :
+             {std::optional<std::string>(), std::optional<std::string>("￥5.00")}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + known.value_or("none known"));
+            wallet().setWalletMoney(known);
+            wallet().setIsSetPWD(false);
+            wallet().setIsBindWX(true);
+            c.arrange();
+            auto screen = open<VKWalletsViewController>("wallets");
+            EXPECT_EQ(screen->moneyLabel()->text(), c.signsOut ? "--" : wallet::shownBalance(known));
+            EXPECT_FALSE(shows("￥0.00"));
+            EXPECT_FALSE(shows("￥0.99"));
+            EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
+            EXPECT_EQ(wallet().walletMoney(), c.signsOut ? std::nullopt : known);
+            EXPECT_EQ(wallet().isSetPWD(), false);
+            EXPECT_EQ(wallet().isBindWX(), !c.signsOut);
+            c.undo();
+            ui().advance(2);
+        }
     }
 }
 
@@ -189,6 +207,84 @@ TEST_F(WalletsTest, AConfirmedPaymentRefreshesOnlyTheBalanceAlsoUnderAnotherScre
     EXPECT_EQ(wallet().walletMoney(), "￥178.50");
     EXPECT_TRUE(wallet().isSetPWD()) << "the refresh leaves the flags";
     EXPECT_TRUE(wallet().isBindWX());
+}
+
+TEST_F(WalletsTest, ABalanceReadAfterTheScreensOwnReadsFailedIsShownThere) {
+    // The wallet's first read fails offline, and so does the read on coming back from the recharge
+    // screen. When the network is back the refresh reads the balance: the wallet shows it, as the
+    // withdrawal screen one tap away does.
+    setOffline(true);
+    auto screen = open<VKWalletsViewController>("wallets");
+    ASSERT_EQ(screen->moneyLabel()->text(), "--");
+    ui().advance(2);
+    ui().tap(Query::text("充值"));
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top()));
+    nav_->popViewControllerAnimated(false);
+    settle();
+    ASSERT_EQ(top(), screen);
+    EXPECT_EQ(screen->moneyLabel()->text(), "--");
+    EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
+    ui().advance(2);
+
+    setOffline(false);
+    NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
+    settle();
+    ASSERT_EQ(sent(kWallet, "info").size(), 1u);
+    EXPECT_EQ(wallet().walletMoney(), "￥128.50");
+    EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50");
+    ui().tap(Query::text("提现"));
+    settle();
+    auto withdraw = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+    ASSERT_TRUE(withdraw);
+    EXPECT_EQ(withdraw->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+    EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50");
+}
+
+TEST_F(WalletsTest, EveryLabelOfTheBalanceFollowsWhatTheWalletKnows) {
+    // The wallet under the recharge screen, both showing "--" after a read that failed offline. A
+    // balance read by any screen, money that leaves the wallet, a read sent before that, and a
+    // sign-out reach both labels at once, not only the screen whose read it was.
+    manager().saveUid();  // the fixture's key, kept as a sign-in
+    setOffline(true);
+    auto screen = open<VKWalletsViewController>("wallets");
+    ui().advance(2);
+    ui().tap(Query::text("充值"));
+    settle();
+    auto recharge = std::dynamic_pointer_cast<VKReChargeOrCashViewController>(top());
+    ASSERT_TRUE(recharge);
+    setOffline(false);
+    const auto shown = [&] {
+        return std::make_pair(screen->moneyLabel()->text(), recharge->walletLabel()->text());
+    };
+    ASSERT_EQ(shown(), std::make_pair(std::string("--"), std::string("岚禾钱包余额 --")));
+
+    // Read as the red-packet screen reads it.
+    wallet::loadWalletInfo(nullptr);
+    settle();
+    EXPECT_EQ(shown(), std::make_pair(std::string("￥128.50"), std::string("岚禾钱包余额 ￥128.50")));
+
+    // A read on its way when money leaves does not bring back the balance from before.
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    wallet::loadWalletInfo(nullptr);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    wallet().moneyLeft();
+    EXPECT_EQ(shown(), std::make_pair(std::string("--"), std::string("岚禾钱包余额 --")));
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(shown(), std::make_pair(std::string("--"), std::string("岚禾钱包余额 --")));
+
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"0","datas":{"MyFee":11870,"IsBindWx":"1"}})");
+    wallet::loadWalletInfo(nullptr);
+    settle();
+    EXPECT_EQ(shown(), std::make_pair(std::string("￥118.70"), std::string("岚禾钱包余额 ￥118.70")));
+
+    // The sign-out forgets the account's balance.
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    EXPECT_EQ(shown(), std::make_pair(std::string("--"), std::string("岚禾钱包余额 --")));
 }
 
 TEST_F(WalletsTest, AGoneScreenIsNotRefreshed) {
