@@ -52,7 +52,8 @@ class SignInListsTest : public OperationsTest {
         insertRow<NotifyMessageModel>({{"messageType", "invite"}, {"message", "邀请甲回答"}});
         insertRow<BringMoneyArticleModel>({{"articleID", "5"}, {"articleMyReadCount", "37"}});
         insertRow<ListModel>({{"type1", "text"}, {"questionID", "900"}});
-        insertRow<ListModel>({{"type1", "text"}, {"otherKey1", kQuestionSendingMark}, {"personID1", "10001"}});
+        insertRow<ListModel>(
+            {{"type1", "text"}, {"otherKey1", kQuestionSendingMark}, {"personID1", "10001"}});
         insertRow<ArticleModel>({{"type", "arttext"}, {"articleID", "300"}});
     }
     size_t storedCount(const char* entity) {
@@ -101,7 +102,7 @@ TEST_F(SignInListsTest, EveryWayASignInEndsTakesItsOwnListsAndLeavesTheFeeds) {
         {"another sign-in",
          [this, profileOfB] {
              server().setReply("/api/pub/login.ashx", "login",
-                                 R"({"code":"200","UID":"20002","datas":"key-b"})");
+                               R"({"code":"200","UID":"20002","datas":"key-b"})");
              server().setReply("/api/pub/user/userinfo.ashx", "getinfo", profileOfB);
              FlagCalls calls;
              manager().requestWithTel_PassWord_BlockHandleIsSuccess("13905367788", "pw", calls.block());
@@ -114,7 +115,7 @@ TEST_F(SignInListsTest, EveryWayASignInEndsTakesItsOwnListsAndLeavesTheFeeds) {
              defaults().removeObjectForKey("uid");
              manager().setUid(std::nullopt);
              server().setReply("/api/pub/login.ashx", "register",
-                                 R"({"code":200,"UID":"20002","datas":"key-b"})");
+                               R"({"code":200,"UID":"20002","datas":"key-b"})");
              server().setReply("/api/pub/user/userinfo.ashx", "getinfo", profileOfB);
              FlagCalls calls;
              manager()
