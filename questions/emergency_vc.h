@@ -117,6 +117,9 @@ class EmergencyVC : public RootViewController,
     // --- crop strip (emergency_vc_crops.cpp) ---
     void stratCropListFRCBlockHandleIsSuccess(const std::function<void(bool)>& block);
     void initHeadView();
+    // The strip reads the user's circles again when the sign-in it was read for has ended: that
+    // sign-in's circles left the store with it, and the next one's may not come from the server.
+    void readCropStripAgainForANewSignIn();
     void jumpToCrop(platform::Control& sender);
     // The table's scrolling closes the cells' menus; the strip's moves its page indicator.
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
@@ -176,6 +179,8 @@ class EmergencyVC : public RootViewController,
     bool reloadTableView_ = false;
     std::vector<std::shared_ptr<CropModel>> cropListArr_;
     std::vector<std::shared_ptr<CropModel>> allCropArr_;
+    // The login key the strip's circles were read under.
+    std::optional<std::string> cropStripKey_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> headView_;

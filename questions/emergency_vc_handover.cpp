@@ -60,7 +60,9 @@ void EmergencyVC::viewWillAppear(bool animated) {
 void EmergencyVC::viewDidAppear(bool animated) {
     // The base screen's appearance first.
     RootViewController::viewDidAppear(animated);
-    // The crops from the server, then the strip again.
+    // The strip of a sign-in that has ended goes at once; the crops from the server, then the strip
+    // again.
+    readCropStripAgainForANewSignIn();
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     if (HttpService::checkNetworkStatus()) {
         requestManager_->requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(

@@ -65,11 +65,13 @@ void RequestManager::saveUid() {
     if (!uid_ && unReadMessagesManager_) unReadMessagesManager_->cleanUnReadMessage();
     auto& defaults = platform::UserDefaults::standard();
     // The sign-in kept under "uid" ends here (a sign-out, a key the server refused, another
-    // sign-in): a chat-app result that answers a request made under it, or its wallet's balance,
-    // must not act for the next one.
+    // sign-in): a chat-app result that answers a request made under it, its wallet's balance, or the
+    // lists it loaded for itself must not act or show for the next one. The rows go before the key is
+    // written, so that no kill leaves a new key with the lists of the sign-in before it.
     if (defaults.stringForKey("uid") != uid_) {
         chatrequests::endWaits();
         VKWalletManager::shareWalletManager()->forgetAccount();
+        deleteAccountOwnedRows();
     }
     // The profile and rights are the sign-in's: signed out, or under another key, nobody has them
     // until the new sign-in's own come. They go before the key is written, so that no kill leaves a

@@ -55,6 +55,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     static constexpr const char* kLoginEndedReplyKey = "reply";
     // The error domain of a reply whose body is no readable JSON object.
     static constexpr const char* kUnreadableReplyErrorDomain = "RequestManager.unreadableReply";
+    // The parameter that carries the login key. It goes out only with a key: signed out, a request
+    // leaves it out, whether its address is formatted (apiURL) or its parameters listed (addKey).
+    static constexpr const char* kKeyParameter = "key";
 
     using Text = std::optional<std::string>;
     using Context = std::shared_ptr<platform::ManagedObjectContext>;
@@ -84,7 +87,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // its key) and writes them at once. Without a login key it first clears the unread counters.
     // A key other than the one stored before ends that sign-in: what waited for it or was read for
     // it ends with it (the chat app's authorisation and payment waits, the wallet's balance and flags,
-    // the user's profile and rights). Without a key nobody's profile or rights are kept.
+    // the user's profile and rights, the stored lists it loaded for itself: deleteAccountOwnedRows),
+    // all before the new key is written. Without a key nobody's profile or rights are kept.
     void saveUid();
 
     // "0分钟前", "5分钟前", "3小时前", "2天前", "1月前", "1年前": how long ago `date` (seconds since
@@ -206,7 +210,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                       std::function<void()> profileNotLoaded = {},
                                                       BlockHandleFailure failed = {});
     // The profile is written for the account the sign-in names (User::accountOf: the sign-in's own
-    // user id, the profile's `ID` only where the sign-in named none).
+    // user id, the profile's `ID` only where the sign-in named none). A "200" whose `datas` is no
+    // object carries no profile: like a refusal, it writes nothing and calls nothing back.
     void requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void requestManagerInfoWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
     // `failed`, when given, hears of a check that got no reply.
@@ -690,14 +695,17 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     // --- the request path shared by every operation ---
 
-    // A value written into a URL by formatting: absent is written as the text "(null)".
+    // A value written into a URL by formatting: absent is written as the text "(null)", except for
+    // the key (below).
     using URLValue = std::optional<std::string>;
     // The API base joined to a handler path with exactly one "/" between them: a path that begins
     // with "/" goes after the base without its final "/", any other path after the base with it.
     std::string apiURL(std::string_view path) const;
     // The same for a path whose query is written by formatting: each "%@" takes the next value,
     // percent-encoded as a query component, so an id holding "&" or "#" stays one value; an absent
-    // value goes out as "(null)".
+    // value goes out as "(null)". An absent login key ("key=%@" without a value: signed out) is left
+    // out with its separator, as addKey leaves it out of a parameter list, so that no request sends
+    // the key "(null)".
     std::string apiURL(std::string_view pattern, std::initializer_list<URLValue> values) const;
     static std::string formatPath(std::string_view pattern, std::initializer_list<URLValue> values);
     // Adds `key` (the login key) to a parameter dictionary when signed in; signed out, the
@@ -763,6 +771,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::unique_ptr<PostDrafts> postDrafts_;
     // The signed-in account, once it has taken over the drafts without a writer.
     std::string claimingAccount();
+    // Deletes the stored lists a sign-in loads for itself (request_manager_store_maintenance.cpp):
+    // its circles, its home grid of followed crops, its messages and its earning articles. Saved at
+    // once; a save the store cannot take now (another program holds its write lock) stays pending
+    // in the context, so that no fetch shows the rows meanwhile.
+    void deleteAccountOwnedRows();
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;

@@ -65,6 +65,14 @@ RequestManager::Text signInUIDOf(const RequestManager& m) {
     return User::isAccountID(m.UID()) ? m.UID() : platform::UserDefaults::standard().stringForKey("UID");
 }
 
+// The profile a reply hands over: its `datas` object, when the server answered "200". A reply
+// without one (`datas` null, absent, a text, a list) hands over no profile, as a refusal does: it
+// writes nothing, so no "(null)" texts are kept as a name or a city, and the next launch asks again.
+const platform::Json* profileIn(const ServiceReply& reply) {
+    const platform::Json* datas = reply.datas();
+    return reply.codeIsText200() && datas && datas->is_object() ? datas : nullptr;
+}
+
 // The account a profile reply is written for: the one the sign-in it was loaded for names.
 RequestManager::Text accountOfProfile(const platform::Json* datas, const RequestManager::Text& signInUID) {
     return User::accountOf(signInUID, namingTextIn(platform::member(datas, "ID")));
@@ -244,12 +252,12 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
                  Accounts::requestProfile(
                      *this, grant->key,
                      Accounts::ofAttempt(*this, attempt,
-                                         [this, grant, block, notLoaded](const ServiceReply& profile) {
-                                             const Text account =
-                                                 accountOfProfile(profile.datas(), grant->UID);
-                                             // A profile of no account signs nobody in.
-                                             if (!profile.codeIsText200() || !account) return notLoaded();
-                                             Accounts::signIn(*this, *grant, profile.datas(), account);
+                                         [this, grant, block, notLoaded](const ServiceReply& reply) {
+                                             const platform::Json* profile = profileIn(reply);
+                                             const Text account = accountOfProfile(profile, grant->UID);
+                                             // No profile, or a profile of no account, signs nobody in.
+                                             if (!profile || !account) return notLoaded();
+                                             Accounts::signIn(*this, *grant, profile, account);
                                              if (block) block(true);
                                          }),
                      Accounts::ofAttempt(*this, attempt,
@@ -263,9 +271,10 @@ void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess bl
     Accounts::requestProfile(
         *this, uid(),
         [this, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) return;
+            const platform::Json* profile = profileIn(reply);
+            if (!profile) return;
             User& me = *user();
-            Accounts::writeProfile(me, reply.datas(), accountOfProfile(reply.datas(), signInUIDOf(*this)));
+            Accounts::writeProfile(me, profile, accountOfProfile(profile, signInUIDOf(*this)));
             me.saveUserInfo();
             if (block) block(true);
         },

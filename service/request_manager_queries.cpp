@@ -1,8 +1,8 @@
 // The pesticide encyclopedia and the registration records of pesticides, fertilisers and seeds.
 // Every text goes into the address percent-encoded as one query component (apiURL), so a search
 // for "A&B" stays one value and never adds a parameter. No reply is tested: the payload, or none,
-// goes to the success block. The registration records take the login key as a parameter (addKey), so
-// that signed out it is left out rather than sent as "(null)".
+// goes to the success block. Signed out, no query sends a key: the encyclopedia's addresses leave it
+// out (apiURL), and the registration records take it as a parameter (addKey).
 
 #include "service/main_thread_entry.h"
 #include "service/request_manager.h"

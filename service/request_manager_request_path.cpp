@@ -15,6 +15,31 @@ platform::Error unreadableReply() {
     return platform::Error(RequestManager::kUnreadableReplyErrorDomain, 1, "the reply is no JSON object");
 }
 
+// Whether the address written so far ends with the name of the key parameter ("?key=", "&key=").
+bool endsWithKeyParameterName(const std::string& out) {
+    const std::string name = std::string(RequestManager::kKeyParameter) + "=";
+    if (out.size() <= name.size() || out.compare(out.size() - name.size(), name.size(), name) != 0)
+        return false;
+    const char before = out[out.size() - name.size() - 1];
+    return before == '?' || before == '&';
+}
+
+// Takes "key=" back out of `out` with the one separator the parameter no longer needs, and returns
+// where the pattern goes on: "a?x=1&key=%@" gives "a?x=1", "a?key=%@&x=1" gives "a?x=1", "a?key=%@"
+// gives "a".
+size_t leaveOutKeyParameter(std::string& out, std::string_view pattern, size_t rest) {
+    out.resize(out.size() - std::char_traits<char>::length(RequestManager::kKeyParameter) - 1);
+    const bool more = rest < pattern.size() && pattern[rest] == '&';
+    if (out.back() == '&') {
+        out.pop_back();
+        return rest;
+    }
+    // The key was the first parameter: the next one takes its place after the "?".
+    if (more) return rest + 1;
+    out.pop_back();
+    return rest;
+}
+
 }  // namespace
 
 std::string RequestManager::apiURL(std::string_view path) const {
@@ -33,11 +58,15 @@ std::string RequestManager::formatPath(std::string_view pattern, std::initialize
     size_t i = 0;
     while (i < pattern.size()) {
         if (pattern.compare(i, 2, "%@") == 0) {
-            if (next != values.end()) {
-                out += *next ? platform::url::encodeComponent(**next) : std::string("(null)");
-                ++next;
-            }
             i += 2;
+            if (next == values.end()) continue;
+            const URLValue& value = *next++;
+            if (value)
+                out += platform::url::encodeComponent(*value);
+            else if (endsWithKeyParameterName(out))
+                i = leaveOutKeyParameter(out, pattern, i);
+            else
+                out += "(null)";
         } else {
             out.push_back(pattern[i]);
             ++i;
@@ -53,7 +82,7 @@ void RequestManager::assertOnMainThread() {
 }
 
 void RequestManager::addKey(platform::Parameters& params) const {
-    if (uid_) params.emplace_back("key", *uid_);
+    if (uid_) params.emplace_back(kKeyParameter, *uid_);
 }
 
 RequestManager::ReplyHandler RequestManager::guarded(ReplyHandler onReply) const {

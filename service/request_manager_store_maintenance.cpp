@@ -6,6 +6,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/main_thread_entry.h"
+#include "service/pending_save.h"
 #include "service/question_post_marks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
@@ -169,6 +170,32 @@ void RequestManager::deleBringMoneyModelWithCropID_BlockHandelSuccess(const Text
         cropID ? Predicate::where(BringMoneyArticleModel::Key::articleCropName, cropID) : Predicate();
     report(block, deleteRows(context(), rowsOf(BringMoneyArticleModel::kEntityName, filter,
                                                BringMoneyArticleModel::Key::articleID)));
+}
+
+// --- what a sign-in loaded for itself ---
+
+namespace {
+
+// The lists that belong to the account they were loaded for: its own circles, the followed crops of
+// its home grid (which the earnings screen's crop bar and the crop picker's marks read too), its
+// chats, notes and invitations, and the earning articles with its own read counts. The question and
+// article feeds are everyone's (their pending rows belong to drafts, which have writers of their own).
+constexpr const char* kAccountOwnedEntities[] = {
+    CropModel::kEntityName,          MainInterfaceListModel::kEntityName, NoteMessageModel::kEntityName,
+    NotifyMessageModel::kEntityName, BringMoneyArticleModel::kEntityName,
+};
+
+}  // namespace
+
+void RequestManager::deleteAccountOwnedRows() {
+    cropListArr_.clear();
+    if (!context_) return;
+    for (const char* entity : kAccountOwnedEntities) {
+        auto rows = context_->executeFetchRequest(FetchRequest(entity));
+        if (!rows) continue;
+        for (const auto& row : *rows) context_->deleteObject(row);
+    }
+    saveOrKeepPending(*context_);
 }
 
 // --- in-place updates ---

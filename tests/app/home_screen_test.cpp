@@ -10,6 +10,7 @@
 #include "common/notification_names.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
@@ -199,6 +200,63 @@ TEST_F(HomeScreenTest, CropsThatComeAfterTheLoginEndedAreNotShown) {
         ui().runUntilIdle();
         EXPECT_TRUE(outLoginGridShows());
         EXPECT_TRUE(menuPages().empty());
+    }
+}
+
+// A's crops are A's: once A's sign-in has ended, B sees B's own list or the signed-out grid, never
+// A's, also when B's list does not come.
+TEST_F(HomeScreenTest, TheNextAccountNeverSeesTheCropsOfTheSignInBefore) {
+    struct Case {
+        const char* what;
+        bool signedOutBetween;
+        bool offline;
+    };
+    const Case cases[] = {
+        {"signed out, then B's list refused", true, false},
+        {"signed out, then B offline", true, true},
+        {"B signs in over A, B's list refused", false, false},
+        {"B signs in over A, B offline", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A signs in, and the home screen shows and stores A's crops.
+        manager().setUid(std::string("key-a"));
+        manager().setUID(std::string("10001"));
+        manager().saveUid();
+        server().setReply(kFavPath, "ufavcrop", favReply(2));
+        home_ = ViewControllerBase::create<ViewController>();
+        nav_ = ViewControllerBase::create<NavigationController>(home_);
+        home_->loadViewIfNeeded();
+        home_->setIsRefresh("YES");
+        launch(nav_);
+        waitUntil([&] { return home_->menuView() != nullptr; });
+        ASSERT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"作物1", "作物2", "更多"}}));
+
+        if (c.signedOutBetween) {
+            manager().setUid(std::nullopt);
+            manager().setUID(std::nullopt);
+            manager().saveUid();
+            appearAgain();
+            ASSERT_TRUE(outLoginGridShows());
+        }
+        manager().setUid(std::string("key-b"));
+        manager().setUID(std::string("20002"));
+        manager().saveUid();
+        server().setReply(kFavPath, "ufavcrop", R"({"code":500})");
+        if (c.offline) Reachability::shared().forceStatus(Reachability::Status::NotReachable);
+        const size_t asked = favRequests();
+        appearAgain();
+        // B's list has been answered and handled (or, offline, never asked for).
+        waitUntil([&] {
+            return c.offline ||
+                   (favRequests() == asked + 1 && platform::HttpClient::shared().inFlightCount() == 0);
+        });
+        ui().runUntilIdle();
+        EXPECT_TRUE(outLoginGridShows());
+        EXPECT_TRUE(menuPages().empty());
+        EXPECT_TRUE(storedNames().empty());
+        EXPECT_EQ(UserDefaults::standard().stringForKey("uid"), "key-b");
+        Reachability::shared().clearForcedStatus();
     }
 }
 

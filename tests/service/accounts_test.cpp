@@ -87,6 +87,9 @@ TEST_F(AccountsTest, ProfileFailureAfterTheKeyDropsTheKeyAndReportsNo) {
         sampleserver::Reply profile;
     };
     const Case cases[] = {{"refused", {200, R"({"code":"500"})"}},
+                          {"no profile: null", {200, R"({"code":200,"datas":null})"}},
+                          {"no profile: absent", {200, R"({"code":"200"})"}},
+                          {"no profile: a text", {200, R"j({"code":"200","datas":"(null)"})j"}},
                           {"server error", {500, "busy", "text/plain"}},
                           {"not JSON", {200, "<html>", "text/html"}}};
     for (const auto& c : cases) {
@@ -98,6 +101,8 @@ TEST_F(AccountsTest, ProfileFailureAfterTheKeyDropsTheKeyAndReportsNo) {
         EXPECT_FALSE(manager().uid()) << c.name;
         defaults().reload();
         EXPECT_FALSE(defaults().objectExists("uid")) << c.name;
+        EXPECT_FALSE(defaults().objectExists("name")) << c.name;
+        EXPECT_FALSE(defaults().objectExists("city")) << c.name;
     }
 }
 
@@ -224,15 +229,41 @@ TEST_F(AccountsTest, ProfileFillsTheUserWithAShortAddress) {
     EXPECT_EQ(defaults().stringForKey("userCode"), "13800001111");
 }
 
-TEST_F(AccountsTest, RefusedProfileCallsNothingAndWritesNothing) {
+// A refusal, and a "200" that carries no profile object, write nothing: no "(null)" name or city is
+// kept, and a sign-in without a profile stays one (the next launch asks again).
+TEST_F(AccountsTest, AReplyWithoutAProfileCallsNothingAndWritesNothing) {
+    const char* const replies[] = {
+        R"({"code":"500","datas":{"NickName":"新名字"}})",
+        R"({"code":200,"datas":null})",
+        R"({"code":"200"})",
+        R"({"code":200,"datas":"用户不存在"})",
+        R"({"code":200,"datas":[{"NickName":"新名字"}]})",
+    };
     signIn();
-    User::shareUserInfo()->setName("旧名字");
-    server().setReply(kUserInfo, "getinfo", R"({"code":"500","datas":{"NickName":"新名字"}})");
-    FlagCalls calls;
-    manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
-    settle(1);
-    EXPECT_FALSE(calls.called());
-    EXPECT_EQ(User::shareUserInfo()->name(), "旧名字");
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        for (const bool hadProfile : {true, false}) {
+            auto user = User::shareUserInfo();
+            user->forgetAccount();
+            if (hadProfile) {
+                user->setName(std::string("旧名字"));
+                user->setCity(std::string("寿光市"));
+            }
+            user->saveUserInfo();
+            server().setReply(kUserInfo, "getinfo", reply);
+            FlagCalls calls;
+            const size_t asked = server().requestsTo(kUserInfo, "getinfo").size();
+            manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
+            settle(asked + 1);
+            EXPECT_FALSE(calls.called());
+            EXPECT_EQ(user->hasProfile(), hadProfile);
+            defaults().reload();
+            EXPECT_EQ(defaults().stringForKey("name"),
+                      hadProfile ? std::optional<std::string>("旧名字") : std::nullopt);
+            EXPECT_EQ(defaults().stringForKey("city"),
+                      hadProfile ? std::optional<std::string>("寿光市") : std::nullopt);
+        }
+    }
 }
 
 TEST_F(AccountsTest, RightsFillEveryFlagAndARefusalOnlyClearsTheDoctorRight) {
@@ -695,6 +726,8 @@ TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheA
         {"key refused, profile refused", End::keyRefused, sampleserver::Reply{200, R"({"code":"500"})"}},
         {"registered over A, profile refused", End::replacedByTheRegistration,
          sampleserver::Reply{200, R"({"code":"500"})"}},
+        {"signed out, a 200 without a profile", End::signedOut,
+         sampleserver::Reply{200, R"({"code":200,"datas":null})"}},
     };
     server().setReply(kLogin, "register", R"({"code":200,"UID":"20002","datas":"key-B"})");
     server().setReply(kLogin, "checklogin", R"({"code":"200","datas":"false"})");

@@ -287,5 +287,5 @@ TEST_F(AnswersTest, OwnDeletesReportOnlySuccess) {
     EXPECT_FALSE(reply.called());
     auto mydel = server().requestsTo(kCard, "mydel");
     ASSERT_EQ(mydel.size(), 1u);
-    EXPECT_EQ(mydel[0].target, "/ashx/bbs_Card.ashx?ID=1001&action=mydel&key=(null)");
+    EXPECT_EQ(mydel[0].target, "/ashx/bbs_Card.ashx?ID=1001&action=mydel");
 }

@@ -128,7 +128,7 @@ TEST_F(ArticleDetailTest, ReadCountSendsNoFieldsAndNeverAnswers) {
     EXPECT_EQ(reads[0].method, "POST");
     EXPECT_TRUE(reads[0].body.empty());
     EXPECT_EQ(reads[0].param("ID"), "812");
-    EXPECT_EQ(reads[0].param("key"), "(null)") << "signed out, the formatted key is the text (null)";
+    EXPECT_FALSE(reads[0].param("key")) << "signed out, the formatted key is left out";
 }
 
 TEST_F(ArticleDetailTest, CommentListPassesDatasOnlyAfterTheCodeTest) {

@@ -245,3 +245,18 @@ TEST_F(CirclesTest, BannerAdvertisementsPassOnlyOnTheNumber200) {
     settle(before + 1);
     EXPECT_FALSE(text.any());
 }
+
+TEST_F(CirclesTest, SignedOutTheBannerIsAskedForWithoutAKey) {
+    const char* kAd = "/ashx/ad/ad_Send.ashx";
+    server().setReply(kAd, "listsy", R"({"code":200,"datas":[]})");
+    for (const RequestManager::Text& key : {RequestManager::Text(), RequestManager::Text("key-2")}) {
+        manager().setUid(key);
+        BlockLog shown;
+        manager().requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(shown.payload(),
+                                                                                      shown.failure());
+        waitFor(shown);
+        const auto sent = server().requestsTo(kAd, "listsy").back();
+        EXPECT_EQ(sent.param("key"), key);
+        EXPECT_EQ(sent.target.find("(null)"), std::string::npos) << sent.target;
+    }
+}

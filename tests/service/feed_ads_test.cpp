@@ -174,7 +174,7 @@ TEST_F(FeedAdsTest, ArticleDetailAdvertisementHandsOverTheReplyOrTheError) {
     EXPECT_EQ((*got)["datas"]["ID"], 5);
     auto sent = server().requestsTo(kAds, "wzad");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].target, "/ashx/ad/ad_Send.ashx?key=(null)&action=wzad");
+    EXPECT_EQ(sent[0].target, "/ashx/ad/ad_Send.ashx?action=wzad");
 
     server().setReply(kAds, "wzad", {503, "down", "text/plain"});
     bool failed = false;

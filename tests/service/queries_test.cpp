@@ -70,8 +70,6 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         std::string method;
         std::vector<std::pair<std::string, std::string>> params;
         std::optional<Json> payload;
-        // What goes as `key` while signed out: the registration records leave it out.
-        std::optional<std::string> keySignedOut = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"pesticide list",
@@ -83,8 +81,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          "list",
          "POST",
          {{"type", "杀虫剂"}, {"type1", "新烟碱类"}, {"pagSize", "10000"}, {"pagIndex", "1"}},
-         Json::parse(R"([{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}])"),
-         "(null)"},
+         Json::parse(R"([{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}])")},
         {"pesticide entry",
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -94,8 +91,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          "show",
          "POST",
          {{"ID", "1"}},
-         Json::parse(R"({"Name":"吡虫啉","UseFeature":"防治蚜虫"})"),
-         "(null)"},
+         Json::parse(R"({"Name":"吡虫啉","UseFeature":"防治蚜虫"})")},
         {"pesticide registration",
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -147,10 +143,9 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         EXPECT_TRUE(requests[0].form.empty()) << c.name << ": values go in the address";
         for (const auto& [name, value] : c.params)
             EXPECT_EQ(requests[0].param(name), value) << c.name << " " << name;
-        EXPECT_EQ(requests[0].param("key"), c.keySignedOut) << c.name;
-        if (!c.keySignedOut) {
-            EXPECT_EQ(requests[0].target.find("(null)"), std::string::npos) << requests[0].target;
-        }
+        // Signed out, no query sends a key, nor "(null)" for one.
+        EXPECT_FALSE(requests[0].param("key")) << c.name;
+        EXPECT_EQ(requests[0].target.find("(null)"), std::string::npos) << requests[0].target;
     }
 }
 

@@ -457,13 +457,13 @@ TEST_F(QuestionFeedTest, SingleQuestionUpdatesItsStoredRowAndBecomesCurrent) {
     EXPECT_EQ(manager().model()->questionID(), "1001");
     EXPECT_EQ(rows().size(), 2u);
 
-    // Signed out, the key goes as "(null)"; an unknown question adds a row.
+    // Signed out, the key is left out; an unknown question adds a row.
     server().setReply(kFeedCard, "show", page({question(1003, "2016-05-12T10:00:00")}));
     FlagCalls other;
     manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess("1003", other.block());
     waitForCall(other);
     EXPECT_EQ(rows().size(), 3u);
-    EXPECT_EQ(server().requestsTo(kFeedCard, "show").back().param("key"), "(null)");
+    EXPECT_FALSE(server().requestsTo(kFeedCard, "show").back().param("key"));
 
     server().setReply(kFeedCard, "show", R"({"code":"404","datas":[]})");
     FlagCalls refused;

@@ -41,7 +41,7 @@ class RequestPathTest : public ServiceTest {
 
 }  // namespace
 
-TEST_F(RequestPathTest, SignedOutFormattedURLCarriesNullKeyWhileDictionaryOmitsIt) {
+TEST_F(RequestPathTest, SignedOutRequestsLeaveTheKeyOutInBothForms) {
     auto manager = TestRequestManager::make();
     ASSERT_FALSE(manager->uid());
     int replies = 0;
@@ -55,14 +55,55 @@ TEST_F(RequestPathTest, SignedOutFormattedURLCarriesNullKeyWhileDictionaryOmitsI
 
     auto shows = server().requestsTo("/ashx/bbs_Card.ashx", "show");
     ASSERT_EQ(shows.size(), 1u);
-    EXPECT_EQ(shows[0].param("key"), "(null)");
+    EXPECT_FALSE(shows[0].param("key"));
     EXPECT_EQ(shows[0].param("ID"), "42");
-    EXPECT_NE(shows[0].target.find("key=(null)"), std::string::npos) << shows[0].target;
+    EXPECT_EQ(shows[0].target.find("(null)"), std::string::npos) << shows[0].target;
 
     auto lists = server().requestsTo("/ashx/bbs_Card.ashx", "listios");
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_FALSE(lists[0].param("key"));
     EXPECT_EQ(lists[0].param("pagsize"), "20");
+}
+
+// Wherever an address places the key, signed out it goes with its separator and the rest stays a
+// well-formed query; any other absent value still goes out as "(null)".
+TEST_F(RequestPathTest, AnAbsentKeyLeavesTheAddressWithoutIt) {
+    const struct {
+        const char* pattern;
+        const char* signedOut;
+    } cases[] = {
+        {"a.ashx?action=listsy&key=%@", "a.ashx?action=listsy"},
+        {"a.ashx?key=%@&action=delete&ID=%@", "a.ashx?action=delete&ID=9"},
+        {"a.ashx?action=show&ID=%@&key=%@&lasttime=%@", "a.ashx?action=show&ID=9&lasttime=9"},
+        {"a.ashx?key=%@", "a.ashx"},
+        {"a.ashx?ID=%@&monkey=%@", "a.ashx?ID=9&monkey=(null)"},
+    };
+    for (const auto& c : cases) {
+        const std::string pattern = c.pattern;
+        // Every placeholder but the key takes "9"; the key (or "monkey") none.
+        std::vector<RequestManager::Text> values;
+        for (size_t at = pattern.find("%@"); at != std::string::npos; at = pattern.find("%@", at + 2)) {
+            const bool key = pattern.compare(at - 4, 4, "key=") == 0;
+            values.push_back(key ? std::nullopt : RequestManager::Text("9"));
+        }
+        std::string out;
+        switch (values.size()) {
+            case 1:
+                out = TestRequestManager::formatPath(c.pattern, {values[0]});
+                break;
+            case 2:
+                out = TestRequestManager::formatPath(c.pattern, {values[0], values[1]});
+                break;
+            case 3:
+                out = TestRequestManager::formatPath(c.pattern, {values[0], values[1], values[2]});
+                break;
+            default:
+                FAIL() << c.pattern;
+        }
+        EXPECT_EQ(out, c.signedOut) << c.pattern;
+    }
+    EXPECT_EQ(TestRequestManager::formatPath("a.ashx?ID=%@&key=%@", {std::nullopt, "k"}),
+              "a.ashx?ID=(null)&key=k");
 }
 
 TEST_F(RequestPathTest, SignedInKeyGoesInBothForms) {
@@ -100,8 +141,7 @@ TEST_F(RequestPathTest, FormattedValueHoldingAmpersandArrivesAsOneValue) {
     EXPECT_EQ(shows[0].param("ID"), id);
     int keys = 0;
     for (const auto& [name, value] : shows[0].query) keys += name == "key";
-    EXPECT_EQ(keys, 1);
-    EXPECT_EQ(shows[0].param("key"), "(null)");
+    EXPECT_EQ(keys, 0);
 }
 
 TEST_F(RequestPathTest, PlainIdsAndKeysAreUnchangedOnTheWire) {

@@ -37,8 +37,8 @@ void Masker::remember(const std::string& value, const std::string& mark) {
 }
 
 std::string Masker::parameter(const std::string& name, const std::string& value) {
-    // A signed-out request formats its absent key as "(null)" or leaves it empty: nothing to hide,
-    // and showing it lets a script tell a request without a key from one with a key.
+    // A key sent as "(null)" or empty (what a signed-out request must not send) hides nothing, and
+    // showing it lets a script tell such a request from one with a key.
     if (value.empty() || value == "(null)") return value;
     if (auto mark = markFor(name)) {
         remember(value, *mark);

@@ -1,0 +1,168 @@
+// The stored lists a sign-in loaded for itself end with it: however the sign-in kept under "uid"
+// ends (a sign-out, a key the server refused, another sign-in, a sign-in after a launch that began
+// signed out), its circles, home grid, messages and earning articles leave the store file before the
+// new key is kept, and the question and article feeds, with their pending rows, stay.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "service/question_post_marks.h"
+#include "tests/service/operations_fixture.h"
+
+namespace {
+
+constexpr const char* kOwnLists[] = {
+    CropModel::kEntityName,          MainInterfaceListModel::kEntityName, NoteMessageModel::kEntityName,
+    NotifyMessageModel::kEntityName, BringMoneyArticleModel::kEntityName,
+};
+
+// Another connection in the middle of a write transaction on the store file.
+class StoreWriteLock {
+  public:
+    explicit StoreWriteLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~StoreWriteLock() { release(); }
+    bool locked() const { return locked_; }
+    void release() {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};
+
+class SignInListsTest : public OperationsTest {
+  protected:
+    platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+    // Account A signed in, with a row in each of its own lists and in the feeds.
+    void signInAWithItsLists() {
+        manager().setUid(std::string("key-a"));
+        manager().setUID(std::string("10001"));
+        manager().saveUid();
+        insertRow<CropModel>({{"cropID", "12"}, {"name", "水稻"}});
+        insertRow<MainInterfaceListModel>({{"cropId", "12"}, {"name", "甲的水稻"}});
+        insertRow<NoteMessageModel>({{"messageType", "noty"}, {"message", "给甲的私信"}});
+        insertRow<NotifyMessageModel>({{"messageType", "invite"}, {"message", "邀请甲回答"}});
+        insertRow<BringMoneyArticleModel>({{"articleID", "5"}, {"articleMyReadCount", "37"}});
+        insertRow<ListModel>({{"type1", "text"}, {"questionID", "900"}});
+        insertRow<ListModel>(
+            {{"type1", "text"}, {"otherKey1", kQuestionSendingMark}, {"personID1", "10001"}});
+        insertRow<ArticleModel>({{"type", "arttext"}, {"articleID", "300"}});
+    }
+    size_t storedCount(const char* entity) {
+        return storedRows<platform::ManagedObject>(platform::FetchRequest(entity)).size();
+    }
+    size_t shownCount(const char* entity) {
+        auto rows = context().executeFetchRequest(platform::FetchRequest(entity));
+        return rows ? rows->size() : 0;
+    }
+    void expectOwnListsGoneAndFeedsKept(const std::string& why) {
+        for (const char* entity : kOwnLists) {
+            EXPECT_EQ(shownCount(entity), 0u) << why << ": " << entity;
+            EXPECT_EQ(storedCount(entity), 0u) << why << ": " << entity;
+        }
+        EXPECT_EQ(storedCount(ListModel::kEntityName), 2u) << why;
+        EXPECT_EQ(storedCount(ArticleModel::kEntityName), 1u) << why;
+    }
+};
+
+}  // namespace
+
+TEST_F(SignInListsTest, EveryWayASignInEndsTakesItsOwnListsAndLeavesTheFeeds) {
+    const char* profileOfB =
+        R"({"code":"200","datas":{"ID":20002,"NickName":"乙农户","Province":"河南省","City":"开封市"}})";
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        std::optional<std::string> keyAfter;
+    };
+    const Case cases[] = {
+        {"signed out",
+         [this] {
+             manager().setUid(std::nullopt);
+             manager().setUID(std::nullopt);
+             manager().saveUid();
+         },
+         std::nullopt},
+        {"key refused",
+         [this] {
+             server().setReply("/api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"false"})");
+             FlagCalls calls;
+             manager().requestUserKeyCanUseBlockHandleIsSuccess(calls.block());
+             waitForCall(calls);
+         },
+         std::nullopt},
+        {"another sign-in",
+         [this, profileOfB] {
+             server().setReply("/api/pub/login.ashx", "login",
+                               R"({"code":"200","UID":"20002","datas":"key-b"})");
+             server().setReply("/api/pub/user/userinfo.ashx", "getinfo", profileOfB);
+             FlagCalls calls;
+             manager().requestWithTel_PassWord_BlockHandleIsSuccess("13905367788", "pw", calls.block());
+             waitForCall(calls);
+         },
+         "key-b"},
+        {"a registration after a launch that began signed out",
+         [this, profileOfB] {
+             // The end of the last run removed the key ("isAutoLogin" unset); A's lists stayed.
+             defaults().removeObjectForKey("uid");
+             manager().setUid(std::nullopt);
+             server().setReply("/api/pub/login.ashx", "register",
+                               R"({"code":200,"UID":"20002","datas":"key-b"})");
+             server().setReply("/api/pub/user/userinfo.ashx", "getinfo", profileOfB);
+             FlagCalls calls;
+             manager()
+                 .requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+                     "13905367788", "pw", "pw", "4821", "1", "乙农户", calls.block());
+             waitForCall(calls);
+         },
+         "key-b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        signInAWithItsLists();
+        c.end();
+        defaults().reload();
+        EXPECT_EQ(defaults().stringForKey("uid"), c.keyAfter);
+        expectOwnListsGoneAndFeedsKept(c.how);
+        // Clean for the next case.
+        for (const char* entity : {ListModel::kEntityName, ArticleModel::kEntityName})
+            if (auto rows = context().executeFetchRequest(platform::FetchRequest(entity)))
+                for (const auto& row : *rows) context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+    }
+}
+
+TEST_F(SignInListsTest, TheSameSignInSavedAgainKeepsItsLists) {
+    signInAWithItsLists();
+    manager().saveUid();
+    for (const char* entity : kOwnLists) EXPECT_EQ(storedCount(entity), 1u) << entity;
+}
+
+TEST_F(SignInListsTest, WhileTheStoreIsWriteLockedTheListsAreGoneAtOnceAndFromTheFileOnceTheLockGoes) {
+    signInAWithItsLists();
+    StoreWriteLock lock(StoreStack::defaultStoreFile().string());
+    ASSERT_TRUE(lock.locked());
+
+    manager().setUid(std::string("key-b"));
+    manager().setUID(std::string("20002"));
+    manager().saveUid();
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("uid"), "key-b");
+    for (const char* entity : kOwnLists) {
+        EXPECT_EQ(shownCount(entity), 0u) << entity;
+        EXPECT_EQ(storedCount(entity), 1u) << entity << ": nothing written while the lock is held";
+    }
+
+    lock.release();
+    advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+    EXPECT_FALSE(context().hasChanges());
+    expectOwnListsGoneAndFeedsKept("after the lock");
+}
