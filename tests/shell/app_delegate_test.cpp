@@ -620,6 +620,32 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
     EXPECT_EQ(ordersChecked(), std::vector<std::string>{"CZ201605120001"});
 }
 
+// The checks made again belong to the sign-in that paid: once it ends, none goes out for the next
+// one, neither over the minute, nor when the network is back, nor at a launch.
+TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
+    launch();
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::string("7d2e4b9a10"));
+    manager->saveUid();
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    for (double delay : chatrequests::kPaymentRecheckDelays) {
+        settle();
+        ui().advance(delay);
+    }
+    goOffline(true);
+    goOffline(false);
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 1u);
+    EXPECT_EQ(toastText(), "");
+}
+
 TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIsUnderWay) {
     UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
     server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
