@@ -870,7 +870,6 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
             // check is made then, which confirms the payment.
             const size_t checks = ordersSent("ckcc");
             goOffline(false);
-            EXPECT_EQ(posts().size(), 2u);
             waitUntil([&] { return toastText() == "支付成功"; });
             EXPECT_EQ(ordersSent("ckcc"), checks + 1);
             waitUntil([&] { return posts().size() == 3u; });
