@@ -4,18 +4,21 @@
 // answers a request this app made and still waits for, and only once:
 //   - an authorisation request carries a fresh random `state`, which its result must bring back;
 //   - a payment result counts only while a payment the app handed to the chat app is under way, for
-//     the account that paid; that payment is kept on disk (in the user defaults), because the phone
-//     may kill the app while the user pays in the chat app, and the result then reaches a fresh
-//     launch. A result that says "paid" only starts the server's check: the payment stays kept
+//     the account that paid; the payments are kept on disk (in the user defaults), because the
+//     phone may kill the app while the user pays in the chat app, and the result then reaches a
+//     fresh launch. Only the payment handed over last waits for a result. A result that says "paid"
+//     starts the server's check: that payment stays kept, owing its check by its own order number,
 //     until the check answers that it is paid (a "paid" that the server does not confirm may come
-//     from any app while the user still pays), and a check cut off by a kill is made again at the
-//     next launch;
+//     from any app while the user still pays, or the server hears of the payment a moment later),
+//     whatever payment is handed over after it, for its day; a check cut off by a kill is made
+//     again at the next launch;
 //   - a share result counts only while a web page the app handed to the chat app waits for it.
 // Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 struct ChatSendMessageRequest;
@@ -40,22 +43,26 @@ struct Payment {
     PaymentKind kind = PaymentKind::recharge;
     std::string account;      // the user id of the sign-in that paid ("" when it had none)
     double handedOverAt = 0;  // seconds since 1970, by the main loop's clock
-    // The chat app said "paid" and the server's check has not answered yet.
+    // The chat app said "paid" and the server's check has not confirmed it yet.
     bool checkOwed = false;
-    // How many "paid" results came for it: tells an older check's answer from the newest one's.
-    int64_t paidResults = 0;
 };
 
 // How long a payment handed over waits for its result: the user pays in the chat app within
 // minutes; a result that comes a day later answers no payment the user is making.
 inline constexpr double kPaymentWaitSeconds = 24 * 60 * 60;
+// A server commonly hears of a payment from the payment provider a moment after the phone: a check
+// that does not confirm a "paid" is made again after each of these delays (seconds, each counted
+// from the answer before), some 60 seconds in all.
+inline constexpr double kPaymentRecheckDelays[] = {5, 10, 15, 30};
 
 // A pay request went to the chat app: its one result is waited for, on disk. A payment handed over
-// before is no longer waited for.
+// before is no longer waited for; one that owes its check still owes it.
 void paymentHandedOver(const Payment& payment);
 // The payment that a payment result other than "paid" (cancelled, failed) answers: the one waited
 // for, when it was made by `account` no longer than kPaymentWaitSeconds ago. Once: such a result
-// ends the wait, and a wait that is too old or another account's is dropped without an answer.
+// ends the wait (and the payment, unless it owes another account its check), and one too old or of
+// another account is answered with none. While a check of the payment is under way
+// (paymentCheckUnderWay) the result is not taken: none, and the payment stays as it was.
 std::optional<Payment> takePayResult(const std::string& account);
 // The payment that a "paid" result answers, found as takePayResult() finds it; it stays kept, now
 // owing its check with the server, until paymentCheckAnswered() hears that it is paid.
@@ -64,16 +71,19 @@ std::optional<Payment> takePaidResult(const std::string& account);
 // What the server's check of a payment answered: paid, not paid (yet), or nothing (no reply, or a
 // refusal, which says nothing of the payment).
 enum class CheckAnswer { paid, notPaid, none };
-// The check of `payment` answered. Whether the payment is still kept (same order, same account):
-// only then is the answer said; false when another check's answer, a newer payment or the end of the
-// sign-in came first. Paid ends the wait; not paid keeps waiting for the chat app's next result
-// (within the payment's day), no check owed unless a later "paid" started another check; none leaves
-// the check owed.
+// The check of `payment` answered. Whether the payment still owes its check (same order, same
+// account): only then is the answer said; false once the payment is paid, ended, or the sign-in
+// ended. Paid ends the payment; any other answer leaves the check owed.
 bool paymentCheckAnswered(const Payment& payment, CheckAnswer answer);
-// The payment of `account`, within its day, whose check is owed: the chat app said "paid" but the
-// server's check never answered (the app was killed while it was out, or it failed). The app makes
-// it again at launch.
-std::optional<Payment> paymentOwingCheck(const std::string& account);
+// The payments of `account`, within their day, whose check is owed: the chat app said "paid" and
+// the server has not confirmed it (the app was killed while the check was out, it failed, or the
+// server did not know of the payment yet). Oldest first.
+std::vector<Payment> paymentsOwingCheck(const std::string& account);
+// Whether the app is checking `payment` now (a check out, or one to be made again shortly): until it
+// says otherwise, a result other than "paid" is not taken for it. In memory: a new launch checks
+// nothing until it starts.
+void setPaymentCheckUnderWay(const Payment& payment, bool underWay);
+bool paymentCheckUnderWay(const Payment& payment);
 
 // Hands the chat app a web page to share and waits for its result; a share handed over earlier is no
 // longer waited for. False when the chat app did not take it (nothing waits then).
@@ -81,12 +91,12 @@ bool sendShareRequest(const platform::ChatSendMessageRequest& request);
 // Whether a share result answers the share waited for. True once: the wait ends.
 bool takeShareResult();
 
-// The sign-in the waits were made under has ended: nothing waits any more (the payment kept on disk
-// goes too), so that no result acts for a later sign-in (an authorisation binding its wallet, a
-// cancel of the old order).
+// The sign-in the waits were made under has ended: nothing waits any more (the payments kept on
+// disk go too, owed checks included), so that no result acts for a later sign-in (an authorisation binding
+// its wallet, a cancel of the old order).
 void endWaits();
 
-// Nothing waits any more in memory (tests start so; the payment lives in the app home's defaults).
+// Nothing waits any more in memory (tests start so; the payments live in the app home's defaults).
 void forgetForTesting();
 
 }  // namespace chatrequests

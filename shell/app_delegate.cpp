@@ -1,6 +1,7 @@
 #include "shell/app_delegate.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/account_and_picker_scenes.h"
 #include "articles/article_editor_scenes.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/foundation/timer.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/screen.h"
@@ -145,7 +147,8 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     // The chat app said "paid" but the server's check never answered (the phone killed the app while
     // it was out): the payment is checked now, for the account that made it.
     if (hasLoginKey())
-        if (auto owed = chatrequests::paymentOwingCheck(manager->signedInAccount())) checkPayment(*owed);
+        for (const auto& owed : chatrequests::paymentsOwingCheck(manager->signedInAccount()))
+            checkPayment(owed);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;
@@ -176,7 +179,10 @@ void AppDelegate::addNavAndTabBar() {
     reachabilityObserver_ = NotificationCenter::defaultCenter().addObserver(
         kNetworkReachabilityChangedNotification, [weak](const Notification&) {
             auto self = weak.lock();
-            if (!self || !self->isNetworkEnable() || !self->walletBalanceOwed_) return;
+            if (!self || !self->isNetworkEnable()) return;
+            // A check that failed for want of a network can be made now.
+            self->checkOwedPaymentsNow();
+            if (!self->walletBalanceOwed_) return;
             // The wallet could not read its balance after an unconfirmed payment: now it can.
             self->walletBalanceOwed_ = false;
             NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
@@ -294,6 +300,8 @@ void AppDelegate::showResultHint(const std::string& text, const char* icon, long
 
 void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Payment& payment) {
     if (errCode == ChatAppErrorCode::Success) {
+        // From now on a result that any app may send does not undo the "paid".
+        chatrequests::setPaymentCheckUnderWay(payment, true);
         // The check starts from the global queue; the service object lives on the main thread, so the
         // call itself goes back there, and so does its reply.
         std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -310,34 +318,100 @@ void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Pa
         payment.paySN, [](bool) {}, [](const Error&) {});
 }
 
-void AppDelegate::checkPayment(const chatrequests::Payment& payment) {
+void AppDelegate::checkPayment(const chatrequests::Payment& payment, bool saysFirstAnswer) {
+    auto& round = paymentChecks_[{payment.paySN, payment.account}];
+    if (round.next) round.next->invalidate();
+    round = PaymentCheckRound{++lastPaymentCheckRound_, nullptr};
+    chatrequests::setPaymentCheckUnderWay(payment, true);
+    tryPaymentCheck(payment, round.number, 0, saysFirstAnswer);
+}
+
+void AppDelegate::tryPaymentCheck(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
+                                  bool saysAnswer) {
+    // Checked only while it still owes its check and its payer is signed in.
+    const auto owed =
+        chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount());
+    if (std::none_of(owed.begin(), owed.end(), [&](const chatrequests::Payment& p) {
+            return p.paySN == payment.paySN && p.account == payment.account;
+        }))
+        return endPaymentCheck(payment);
+    paymentChecks_[{payment.paySN, payment.account}].next.reset();
     // Each answer goes to the kept payment first (on disk, whatever becomes of this delegate), and
-    // is said only while that payment is still kept: a newer payment, the end of the sign-in or
-    // another check's "paid" makes it an answer nobody waits for.
+    // is said only while that payment still owes its check: another check's "paid" or the end of the
+    // sign-in makes it an answer nobody waits for.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    auto notConfirmed = [weak, payment](const RequestFailure& failure) {
-        if (!chatrequests::paymentCheckAnswered(payment, chatrequests::CheckAnswer::none)) return;
-        if (auto self = weak.lock()) self->paymentNotConfirmed(failure);
+    auto answered = [weak, payment, round, tryIndex, saysAnswer](chatrequests::CheckAnswer answer,
+                                                                 const RequestFailure* failure) {
+        const bool stillOwed = chatrequests::paymentCheckAnswered(payment, answer);
+        if (auto self = weak.lock())
+            self->onPaymentCheckAnswer(payment, round, tryIndex, saysAnswer, stillOwed, answer, failure);
+    };
+    auto notConfirmed = [answered](const RequestFailure& failure) {
+        answered(chatrequests::CheckAnswer::none, &failure);
     };
     RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
         payment.paySN,
-        [weak, payment](bool paid) {
-            if (!chatrequests::paymentCheckAnswered(
-                    payment, paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid))
-                return;
-            auto self = weak.lock();
-            if (!self) return;
-            if (paid) {
-                self->showResultHint("支付成功", "Checkmark");
-                NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
-            } else {
-                // Not paid yet is no failed payment: another app may have opened the callback address
-                // while the user still pays, and the chat app's own result is still waited for.
-                self->showResultHint(std::string(kPaymentNotConfirmed) + kPaymentNotPaidYet, nullptr,
-                                     kNotConfirmedHintSeconds);
-            }
+        [answered](bool paid) {
+            answered(paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid, nullptr);
         },
         replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain), notConfirmed);
+}
+
+void AppDelegate::onPaymentCheckAnswer(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
+                                       bool saysAnswer, bool stillOwed, chatrequests::CheckAnswer answer,
+                                       const RequestFailure* failure) {
+    const auto under = paymentChecks_.find({payment.paySN, payment.account});
+    const bool newestRound = under != paymentChecks_.end() && under->second.number == round;
+    if (!stillOwed) {
+        if (newestRound) endPaymentCheck(payment);
+        return;
+    }
+    if (answer == chatrequests::CheckAnswer::paid) {
+        endPaymentCheck(payment);
+        showResultHint("支付成功", "Checkmark");
+        NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
+        return;
+    }
+    // An earlier round's answer: the newest round says what it hears.
+    if (!newestRound) return;
+    if (saysAnswer) {
+        if (failure) {
+            paymentNotConfirmed(*failure);
+        } else {
+            // Not paid yet is no failed payment: another app may have opened the callback address
+            // while the user still pays, or the server has not heard of the payment yet.
+            showResultHint(std::string(kPaymentNotConfirmed) + kPaymentNotPaidYet, nullptr,
+                           kNotConfirmedHintSeconds);
+        }
+    }
+    if (tryIndex >= std::size(chatrequests::kPaymentRecheckDelays)) return endPaymentCheck(payment);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    under->second.next = Timer::scheduled(chatrequests::kPaymentRecheckDelays[tryIndex], false,
+                                          [weak, payment, round, tryIndex](Timer&) {
+                                              if (auto self = weak.lock())
+                                                  self->tryPaymentCheck(payment, round, tryIndex + 1, false);
+                                          });
+}
+
+void AppDelegate::endPaymentCheck(const chatrequests::Payment& payment) {
+    const auto under = paymentChecks_.find({payment.paySN, payment.account});
+    if (under != paymentChecks_.end()) {
+        if (under->second.next) under->second.next->invalidate();
+        paymentChecks_.erase(under);
+    }
+    chatrequests::setPaymentCheckUnderWay(payment, false);
+}
+
+void AppDelegate::checkOwedPaymentsNow() {
+    for (const auto& owed :
+         chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount())) {
+        const auto under = paymentChecks_.find({owed.paySN, owed.account});
+        if (under == paymentChecks_.end())
+            checkPayment(owed, false);
+        else if (auto next = under->second.next)
+            next->fire();
+        // Otherwise its check is out now.
+    }
 }
 
 void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {

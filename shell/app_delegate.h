@@ -5,8 +5,11 @@
 // the chat app's callback URL, moving to the background or foreground, termination) into calls on
 // the service layer's shared objects.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
@@ -17,6 +20,7 @@
 namespace platform {
 class ManagedObjectContext;
 class ManagedObjectModel;
+class Timer;
 class Window;
 }  // namespace platform
 
@@ -84,9 +88,22 @@ class AppDelegate : public platform::ApplicationDelegate,
     // The result of the payment waited for: a success is checked with the server for its order, any
     // other result cancels that order and says so.
     void onPayResponse(platform::ChatAppErrorCode errCode, const chatrequests::Payment& payment);
-    // Asks the server whether the payment is paid and says what it answered (the payment stays kept
-    // until it answers "paid").
-    void checkPayment(const chatrequests::Payment& payment);
+    // Asks the server whether the payment is paid, and again after each of
+    // chatrequests::kPaymentRecheckDelays while it does not confirm it (a round of checks, which
+    // replaces the payment's round under way). "支付成功" is said once, whichever check hears it; of
+    // the other answers only the round's first is said, and only when `saysFirstAnswer`. The
+    // payment stays kept until a check answers "paid".
+    void checkPayment(const chatrequests::Payment& payment, bool saysFirstAnswer = true);
+    // Check `tryIndex` (0 the first) of round `round` of the payment.
+    void tryPaymentCheck(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
+                         bool saysAnswer);
+    void onPaymentCheckAnswer(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
+                              bool saysAnswer, bool stillOwed, chatrequests::CheckAnswer answer,
+                              const RequestFailure* failure);
+    void endPaymentCheck(const chatrequests::Payment& payment);
+    // The network is back: each check the signed-in account owes is made now (a round's next check
+    // is not waited for), without a word unless it is paid.
+    void checkOwedPaymentsNow();
     // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.
     void paymentNotConfirmed(const RequestFailure& failure);
     void onAuthResponse(const platform::ChatResponse& response);
@@ -99,4 +116,12 @@ class AppDelegate : public platform::ApplicationDelegate,
     // An unconfirmed payment came while the network was down: the wallet reads its balance again
     // when it is back.
     bool walletBalanceOwed_ = false;
+    // The rounds of payment checks under way, by order number and account: a round's number tells
+    // its answers from an earlier round's, and its timer makes its next check.
+    struct PaymentCheckRound {
+        uint64_t number = 0;
+        std::shared_ptr<platform::Timer> next;
+    };
+    std::map<std::pair<std::string, std::string>, PaymentCheckRound> paymentChecks_;
+    uint64_t lastPaymentCheckRound_ = 0;
 };

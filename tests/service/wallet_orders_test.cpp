@@ -6,6 +6,8 @@
 #include <functional>
 #include <variant>
 
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/money_amount.h"
 #include "service/request_failure.h"
@@ -31,6 +33,28 @@ class WalletOrdersTest : public WalletServiceTest {
     }
     void storePaySN(const std::string& paySN) {
         platform::UserDefaults::standard().setObject_forKey(paySN, "paySN");
+    }
+    // Hands a recharge to the chat app, as the wallet's pay request does.
+    void handOver(const char* paySN) {
+        server().setReply(kWalletOrder, "pay",
+                          R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
+                          R"("Timestamp":"1","Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            paySN, std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+        waitFor(calls);
+        ASSERT_EQ(calls.flags, std::vector<bool>{true});
+    }
+    // What a fresh launch finds: only what is on disk.
+    static void killed() {
+        platform::UserDefaults::standard().reload();
+        chatrequests::forgetForTesting();
+    }
+    // The order numbers of the payments of `account` that owe their check, oldest first.
+    static std::vector<std::string> owingCheck(const std::string& account) {
+        std::vector<std::string> paySNs;
+        for (const auto& payment : chatrequests::paymentsOwingCheck(account)) paySNs.push_back(payment.paySN);
+        return paySNs;
     }
 };
 
@@ -606,69 +630,151 @@ TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
 }
 
 TEST_F(WalletOrdersTest, APaidResultKeepsThePaymentUntilTheServersCheckSaysItIsPaid) {
-    server().setReply(kWalletOrder, "pay",
-                      R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
-                      R"("Timestamp":"1","Package":"Sign=WXPay","Sign":"S"}})");
     manager().setUID(std::string("10001"));
-    auto handOver = [&](const char* paySN) {
-        WalletCalls calls;
-        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-            paySN, std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
-        waitFor(calls);
-        ASSERT_EQ(calls.flags, std::vector<bool>{true});
-    };
-    // What a fresh launch finds: only what is on disk.
-    auto killed = [] {
-        platform::UserDefaults::standard().reload();
-        chatrequests::forgetForTesting();
-    };
     using chatrequests::CheckAnswer;
     handOver("CZ201605120001");
-    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001")) << "no result yet, nothing to check";
+    EXPECT_TRUE(owingCheck("10001").empty()) << "no result yet, nothing to check";
 
     // "Paid" from the chat app (or any app): checked, and kept until the check answers.
     const auto first = chatrequests::takePaidResult("10001");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->paySN, "CZ201605120001");
     killed();
-    auto owed = chatrequests::paymentOwingCheck("10001");
-    ASSERT_TRUE(owed) << "a check cut off by a kill is owed at the next launch";
-    EXPECT_EQ(owed->paySN, "CZ201605120001");
-    EXPECT_FALSE(chatrequests::paymentOwingCheck("20002")) << "another account's";
-    // No answer (no reply, a refusal): still owed.
-    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*owed, CheckAnswer::none));
-    EXPECT_TRUE(chatrequests::paymentOwingCheck("10001"));
-
-    // Not paid (yet): no check owed, but the payment still waits for the chat app's own result.
-    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*owed, CheckAnswer::notPaid));
-    killed();
-    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001"));
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"})
+        << "a check cut off by a kill is owed at the next launch";
+    EXPECT_TRUE(owingCheck("20002").empty()) << "another account's";
+    // No answer (no reply, a refusal) or not paid (yet: the server may hear of it a moment later):
+    // still owed, across a kill too.
+    for (CheckAnswer answer : {CheckAnswer::none, CheckAnswer::notPaid}) {
+        EXPECT_TRUE(chatrequests::paymentCheckAnswered(*first, answer));
+        killed();
+        EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    }
+    // The chat app's own result that follows is checked too.
     const auto second = chatrequests::takePaidResult("10001");
-    ASSERT_TRUE(second) << "the result that follows is still checked";
+    ASSERT_TRUE(second);
     EXPECT_EQ(second->paySN, "CZ201605120001");
-    // The first check's late "not paid" does not cancel the check the second result owes.
-    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::notPaid));
-    EXPECT_TRUE(chatrequests::paymentOwingCheck("10001"));
 
-    // Paid: the wait ends, and any other answer for it is no longer said.
+    // Paid: the wait ends, said once; any other answer for it is no longer said.
     EXPECT_TRUE(chatrequests::paymentCheckAnswered(*second, CheckAnswer::paid));
     killed();
-    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001"));
+    EXPECT_TRUE(owingCheck("10001").empty());
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
     EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
     EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::none));
 
-    // A check of an earlier order answers nothing of the payment now under way.
-    handOver("CZ201605120002");
-    EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
-    const auto now = chatrequests::takePaidResult("10001");
-    ASSERT_TRUE(now);
-    EXPECT_EQ(now->paySN, "CZ201605120002");
-
     // An owed check lasts the payment's day.
+    handOver("CZ201605120002");
+    ASSERT_TRUE(chatrequests::takePaidResult("10001"));
     clock_->set(clock_->now() + chatrequests::kPaymentWaitSeconds + 1);
-    EXPECT_FALSE(chatrequests::paymentOwingCheck("10001"));
+    EXPECT_TRUE(owingCheck("10001").empty());
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
+}
+
+// Every payment the chat app called paid owes its check by its own order number, whatever payment
+// is handed over after it and however that one ends.
+TEST_F(WalletOrdersTest, AnOwedCheckOutlivesTheNextPaymentHandedOver) {
+    manager().setUID(std::string("10001"));
+    using chatrequests::CheckAnswer;
+    const struct {
+        const char* what;
+        std::optional<CheckAnswer> before;  // what the first check answered before the next payment
+        bool nextCancelled;                 // the next payment's result: cancelled, or paid
+    } cases[] = {
+        {"a check still out, the next payment cancelled", std::nullopt, true},
+        {"a failed check, the next payment cancelled", CheckAnswer::none, true},
+        {"not paid yet, the next payment paid", CheckAnswer::notPaid, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chatrequests::endWaits();
+        handOver("CZ201605120001");
+        const auto first = chatrequests::takePaidResult("10001");
+        ASSERT_TRUE(first);
+        if (c.before) {
+            EXPECT_TRUE(chatrequests::paymentCheckAnswered(*first, *c.before));
+        }
+        handOver("CZ201605120002");
+        killed();
+        const auto next =
+            c.nextCancelled ? chatrequests::takePayResult("10001") : chatrequests::takePaidResult("10001");
+        ASSERT_TRUE(next) << "the result answers the payment handed over last";
+        EXPECT_EQ(next->paySN, "CZ201605120002");
+        killed();
+        const std::vector<std::string> owed =
+            c.nextCancelled ? std::vector<std::string>{"CZ201605120001"}
+                            : std::vector<std::string>{"CZ201605120001", "CZ201605120002"};
+        EXPECT_EQ(owingCheck("10001"), owed);
+        // The first payment's check is said when it answers, once.
+        EXPECT_TRUE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
+        EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
+        // Its results are no longer waited for: a result answers the payment handed over last only.
+        EXPECT_EQ(chatrequests::takePaidResult("10001").has_value(), !c.nextCancelled);
+    }
+}
+
+// While a "paid" is being checked, a result other than "paid" (from any app) neither ends the
+// payment nor answers it; once its checks are over, such a result ends it as before.
+TEST_F(WalletOrdersTest, AResultOtherThanPaidWaitsWhileAPaidIsBeingChecked) {
+    manager().setUID(std::string("10001"));
+    handOver("CZ201605120001");
+    const auto paid = chatrequests::takePaidResult("10001");
+    ASSERT_TRUE(paid);
+    chatrequests::setPaymentCheckUnderWay(*paid, true);
+    EXPECT_FALSE(chatrequests::takePayResult("10001"));
+    EXPECT_FALSE(chatrequests::takePayResult("10001"));
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*paid, chatrequests::CheckAnswer::notPaid));
+
+    chatrequests::setPaymentCheckUnderWay(*paid, false);
+    const auto cancelled = chatrequests::takePayResult("10001");
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->paySN, "CZ201605120001");
+    EXPECT_TRUE(owingCheck("10001").empty()) << "cancelled: no check owed";
+    EXPECT_FALSE(chatrequests::takePayResult("10001"));
+
+    // A check under way is in memory: a new launch takes the result.
+    handOver("CZ201605120002");
+    const auto again = chatrequests::takePaidResult("10001");
+    ASSERT_TRUE(again);
+    chatrequests::setPaymentCheckUnderWay(*again, true);
+    killed();
+    EXPECT_TRUE(chatrequests::takePayResult("10001"));
+}
+
+// The previous version kept the one payment waited for as a single object: an upgrade loses neither
+// its wait nor its owed check.
+TEST_F(WalletOrdersTest, APaymentKeptByThePreviousVersionIsStillAnswered) {
+    manager().setUID(std::string("10001"));
+    const double handedOverAt = platform::now() - 60;
+    auto keptBefore = [&](std::optional<bool> checkOwed) {
+        platform::Json kept{{"paySN", "CZ201605120001"},
+                            {"kind", "recharge"},
+                            {"account", "10001"},
+                            {"handedOverAt", handedOverAt}};
+        if (checkOwed) {
+            kept["checkOwed"] = *checkOwed;
+            kept["paidResults"] = 1;
+        }
+        platform::UserDefaults::standard().setJson_forKey(kept, "chatPaymentUnderWay");
+        platform::UserDefaults::standard().synchronize();
+        killed();
+    };
+    keptBefore(true);
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    const auto owed = chatrequests::paymentsOwingCheck("10001");
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].kind, chatrequests::PaymentKind::recharge);
+    EXPECT_EQ(owed[0].handedOverAt, handedOverAt);
+    EXPECT_TRUE(chatrequests::takePaidResult("10001")) << "still waited for";
+
+    for (std::optional<bool> checkOwed : {std::optional<bool>(false), std::optional<bool>()}) {
+        keptBefore(checkOwed);
+        EXPECT_TRUE(owingCheck("10001").empty());
+        const auto answered = chatrequests::takePayResult("10001");
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answered->paySN, "CZ201605120001");
+    }
 }
 
 TEST_F(WalletOrdersTest, PayParametersOfAPaymentNoLongerWantedHandNothingToTheChatApp) {

@@ -12,6 +12,7 @@
 #include "common/notification_names.h"
 #include "platform/device/push_notifications.h"
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_client.h"
@@ -59,7 +60,7 @@ class AppDelegateTest : public LaunchTest {
     }
     void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
     // A payment the app hands to the chat app, as the recharge and the red packet do.
-    void paymentUnderWay() {
+    void paymentUnderWay(const std::string& paySN = "CZ201605120001") {
         server().setReply(
             kOrder, "pay",
             R"({"code":"200","datas":{"Partnerid":"1230000109","Prepayid":"wx2016051210","Noncestr":"n1",)"
@@ -67,12 +68,43 @@ class AppDelegateTest : public LaunchTest {
         std::optional<bool> handedOver;
         RequestManager::shareWithMessagesManager()
             ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-                std::string("CZ201605120001"), std::nullopt, [&](bool ok) { handedOver = ok; },
+                paySN, std::nullopt, [&](bool ok) { handedOver = ok; },
                 [&](const Error&) { handedOver = false; }, chatrequests::PaymentKind::recharge);
         waitUntil([&] { return handedOver.has_value(); });
         ASSERT_EQ(handedOver, true);
     }
     size_t ordersSent(const char* action) { return server().requestsTo(kOrder, action).size(); }
+    // The order each check asked for, in the order the checks came.
+    std::vector<std::string> ordersChecked() {
+        std::vector<std::string> paySNs;
+        for (const auto& check : server().requestsTo(kOrder, "ckcc"))
+            paySNs.push_back(check.param("paySN").value_or(""));
+        return paySNs;
+    }
+    // A relaunch whose posts of "MyWalletRefreshData" are recorded from its start: the replies to
+    // its requests wait until the recording is on.
+    void relaunchAndRecordRefreshes() {
+        server().holdReplies(true);
+        relaunch();
+        recordPosts(notification::kMyWalletRefreshData);
+        server().holdReplies(false);
+    }
+    // The checks made again over the minute after a check that did not confirm a "paid", each as its
+    // timer fires; none says anything.
+    void checksOfTheMinute() {
+        size_t checks = ordersSent("ckcc");
+        for (double delay : chatrequests::kPaymentRecheckDelays) {
+            settle();
+            ui().advance(delay);
+            ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == checks + 1; }));
+            ++checks;
+            settle();
+            EXPECT_EQ(toastText(), "") << "a check made again says only that the payment is paid";
+        }
+        ui().advance(60);
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), checks) << "no more checks after the minute";
+    }
     // A web page the app hands to the chat app to share, as the share sheets do.
     void shareUnderWay() {
         const size_t before = ChatApp::sentRequests().size();
@@ -365,7 +397,8 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeOnlyForTheAccountThatPaidAndUntilItAnsw
 
 // Another app opens the callback address with "paid" while the user still pays in the chat app: the
 // server says the order is not paid. That is said as not confirmed yet, never as a failed payment,
-// and the payment stays kept, so the chat app's own result that follows is checked and said.
+// and the payment stays kept, owing its check, so the chat app's own result that follows is checked
+// and said.
 TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForTheResultThatFollows) {
     signedInBeforeLaunch();
     UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
@@ -378,10 +411,12 @@ TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForThe
     EXPECT_EQ(ordersSent("cancel"), 0u);
     EXPECT_TRUE(posts().empty()) << "nothing was paid";
     ui().advance(2.5);
-    // Not paid is an answer: a kill now owes no check at the next launch.
+    // Not paid yet: the check stays owed (the server may hear of the payment later), and the next
+    // launch makes it again.
     relaunch();
-    settle();
-    EXPECT_EQ(ordersSent("ckcc"), 1u);
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    ui().advance(2.5);
 
     // The chat app's own answer.
     server().setReply(kOrder, "ckcc", R"({"code":200,"message":"支付成功","datas":"1"})");
@@ -390,12 +425,224 @@ TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForThe
     waitUntil([&] { return !posts().empty(); });
     EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
     auto checks = server().requestsTo(kOrder, "ckcc");
-    ASSERT_EQ(checks.size(), 2u);
-    EXPECT_EQ(checks[1].param("paySN"), "CZ201605120001");
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_EQ(checks[2].param("paySN"), "CZ201605120001");
     ui().advance(1.5);
     openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    ui().advance(120);
     settle();
-    EXPECT_EQ(ordersSent("ckcc"), 2u) << "paid: the wait has ended";
+    EXPECT_EQ(ordersSent("ckcc"), 3u) << "paid: the wait and the checks have ended";
+    EXPECT_EQ(toastText(), "");
+}
+
+// The chat app says a recharge is paid and the server's check is slow; meanwhile the user starts
+// another payment and cancels it in the chat app. The first payment still owes its check: its answer
+// is said.
+TEST_F(AppDelegateTest, APaidPaymentKeepsItsSlowCheckWhenAnotherPaymentIsHandedOverAndCancelled) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    launch();
+    paymentUnderWay("CZ201605120001");
+    recordPosts(notification::kMyWalletRefreshData);
+    settle();
+    server().holdReplies(true);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+
+    // The second payment, as the recharge screen hands it over (its pay request is held too).
+    chatrequests::paymentHandedOver({"CZ201605120002", chatrequests::PaymentKind::recharge,
+                                     RequestManager::shareWithMessagesManager()->signedInAccount(),
+                                     platform::now()});
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    EXPECT_EQ(toastText(), "订单已取消");
+    ASSERT_TRUE(runUntil([&] { return ordersSent("cancel") == 1; }));
+    EXPECT_EQ(server().requestsTo(kOrder, "cancel")[0].param("psn"), "CZ201605120002");
+    ui().advance(1.5);
+
+    server().holdReplies(false);
+    waitUntil([&] { return toastText() == "支付成功"; });
+    waitUntil([&] { return !posts().empty(); });
+    EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
+    EXPECT_EQ(ordersChecked(), std::vector<std::string>{"CZ201605120001"});
+    ui().advance(1.5);
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 1u) << "answered: nothing owed at the next launch";
+}
+
+// The same when the first payment's check failed before the second payment started: the next launch
+// checks the first one.
+TEST_F(AppDelegateTest, AFailedCheckStaysOwedWhenAnotherPaymentIsHandedOverAndCancelled) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", sampleserver::Reply{500, ""});
+    launch();
+    paymentUnderWay("CZ201605120001");
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：网络失去连接"; });
+    ui().advance(2.5);
+    paymentUnderWay("CZ201605120002");
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    EXPECT_EQ(toastText(), "订单已取消");
+    ASSERT_TRUE(runUntil([&] { return ordersSent("cancel") == 1; }));
+    EXPECT_EQ(server().requestsTo(kOrder, "cancel")[0].param("psn"), "CZ201605120002");
+    ui().advance(1.5);
+
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    const size_t checksBefore = ordersSent("ckcc");
+    relaunchAndRecordRefreshes();
+    waitUntil([&] { return toastText() == "支付成功"; });
+    ASSERT_EQ(ordersSent("ckcc"), checksBefore + 1);
+    EXPECT_EQ(ordersChecked().back(), "CZ201605120001");
+    waitUntil([&] { return !posts().empty(); });
+}
+
+// The callback address can be opened by any app: an error or a cancel while a "paid" awaits its
+// check neither ends the payment nor cancels its order, and the check's answer is said.
+TEST_F(AppDelegateTest, AnotherResultWhileAPaidAwaitsItsCheckNeitherEndsNorCancelsThePayment) {
+    for (ChatAppErrorCode code : {ChatAppErrorCode::Common, ChatAppErrorCode::UserCancel}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        signedInBeforeLaunch();
+        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        launch();
+        paymentUnderWay();
+        recordPosts(notification::kMyWalletRefreshData);
+        settle();
+        server().holdReplies(true);
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+        openChatResult(ChatResponse::pay(code));
+        settle();
+        EXPECT_EQ(toastText(), "");
+        EXPECT_EQ(ordersSent("cancel"), 0u);
+        server().holdReplies(false);
+        waitUntil([&] { return toastText() == "支付成功"; });
+        waitUntil([&] { return !posts().empty(); });
+        EXPECT_EQ(ordersSent("cancel"), 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The server hears of the payment a moment after the phone: its first check says "not paid yet".
+// The check is made again over the following minute, silently, and "支付成功" is said once when the
+// server confirms it.
+TEST_F(AppDelegateTest, APaidTheServerConfirmsLateIsCheckedAgainAndSaidOnce) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    const char* notPaid = R"({"code":200,"message":"未支付","datas":0})";
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    server().setNextReply(kOrder, "ckcc", {200, notPaid});
+    server().setNextReply(kOrder, "ckcc", {200, notPaid});
+    launch();
+    paymentUnderWay();
+    recordPosts(notification::kMyWalletRefreshData);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    EXPECT_TRUE(posts().empty());
+    settle();
+    ui().advance(chatrequests::kPaymentRecheckDelays[0]);
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 2; }));
+    settle();
+    EXPECT_EQ(toastText(), "") << "no toast for a check made again";
+    ui().advance(chatrequests::kPaymentRecheckDelays[1]);
+    waitUntil([&] { return toastText() == "支付成功"; });
+    waitUntil([&] { return !posts().empty(); });
+    EXPECT_EQ(posts(), std::vector<std::string>{notification::kMyWalletRefreshData});
+    ui().advance(120);
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 3u) << "confirmed: no more checks";
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 3u);
+}
+
+// Not confirmed over the whole minute: the payment still owes its check, made at the next launch
+// within its day. Once the minute's checks are over, the chat app's cancel counts again.
+TEST_F(AppDelegateTest, APaidNotConfirmedOverTheMinuteIsCheckedAtTheNextLaunch) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
+    launch();
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    // While the checks go on, a cancel (from anyone) is not taken.
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    EXPECT_EQ(toastText(), "支付结果暂未确认：订单尚未付款");
+    ui().advance(2.5);
+    checksOfTheMinute();
+    EXPECT_EQ(ordersSent("cancel"), 0u);
+
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    const size_t checks = ordersSent("ckcc");
+    relaunchAndRecordRefreshes();
+    waitUntil([&] { return toastText() == "支付成功"; });
+    EXPECT_EQ(ordersSent("ckcc"), checks + 1);
+    waitUntil([&] { return !posts().empty(); });
+
+    // Another payment, never confirmed: after the minute the chat app's cancel ends it, as before.
+    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
+    ui().advance(1.5);
+    paymentUnderWay("CZ201605120002");
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    ui().advance(2.5);
+    checksOfTheMinute();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
+    EXPECT_EQ(toastText(), "订单已取消");
+    ASSERT_TRUE(runUntil([&] { return ordersSent("cancel") == 1; }));
+    EXPECT_EQ(server().requestsTo(kOrder, "cancel")[0].param("psn"), "CZ201605120002");
+    const size_t checksThen = ordersSent("ckcc");
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), checksThen) << "cancelled: nothing owed";
+}
+
+// A check owed after a "paid" is made again as soon as the network is back.
+TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    launch();
+    paymentUnderWay();
+    goOffline(true);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：网络异常！"; });
+    ui().advance(120);
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 0u);
+    goOffline(false);
+    waitUntil([&] { return toastText() == "支付成功"; });
+    EXPECT_EQ(ordersChecked(), std::vector<std::string>{"CZ201605120001"});
+}
+
+// The checks made again belong to the sign-in that paid: once it ends, none goes out for the next
+// one, neither over the minute, nor when the network is back, nor at a launch.
+TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
+    signedInBeforeLaunch();
+    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
+    launch();
+    paymentUnderWay();
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::string("7d2e4b9a10"));
+    manager->saveUid();
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    for (double delay : chatrequests::kPaymentRecheckDelays) {
+        settle();
+        ui().advance(delay);
+    }
+    goOffline(true);
+    goOffline(false);
+    relaunch();
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 1u);
     EXPECT_EQ(toastText(), "");
 }
 
@@ -619,12 +866,19 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
             << "the balance is read again";
         EXPECT_EQ(ordersSent("cancel"), 0u);
         if (c.offline) {
-            // Offline the wallet could not read it: it does when the network is back, once.
+            // Offline the wallet could not read it: it does when the network is back, once, and the
+            // check is made then, which confirms the payment.
+            const size_t checks = ordersSent("ckcc");
             goOffline(false);
-            EXPECT_EQ(posts().size(), 2u);
+            waitUntil([&] { return toastText() == "支付成功"; });
+            EXPECT_EQ(ordersSent("ckcc"), checks + 1);
+            waitUntil([&] { return posts().size() == 3u; });
+            ui().advance(1.5);
             goOffline(true);
             goOffline(false);
-            EXPECT_EQ(posts().size(), 2u);
+            settle();
+            EXPECT_EQ(posts().size(), 3u);
+            EXPECT_EQ(ordersSent("ckcc"), checks + 1);
         }
         ui().advance(2.5);
         TearDown();
