@@ -985,10 +985,25 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     for (bool autoLogin : {false, true}) {
         SCOPED_TRACE(autoLogin);
         signedInBeforeLaunch();
+        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
         UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
         launch();
+        // The home grid the sign-in loaded for itself.
+        auto context = delegate()->managedObjectContext();
+        ASSERT_TRUE(context);
+        context->insertNewObject<MainInterfaceListModel>()->setName(std::string("甲的水稻"));
+        ASSERT_TRUE(context->save());
+        const auto gridRows = [&] {
+            auto rows = context->executeFetchRequest(FetchRequest(MainInterfaceListModel::kEntityName));
+            return rows ? rows->size() : 0u;
+        };
+        const size_t loaded = gridRows();
+        ASSERT_GT(loaded, 0u);
         Application::shared().terminate();
         EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), autoLogin);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("UID"), "10001");
+        // Ended with the app, the sign-in leaves nothing of its own for a signed-out launch to show.
+        EXPECT_EQ(gridRows(), autoLogin ? loaded : 0u);
         TearDown();
         SetUp();
     }
