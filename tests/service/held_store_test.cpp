@@ -3,33 +3,14 @@
 // server's rows, and the file gets them once the lock goes.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
 
 #include "tests/service/operations_fixture.h"
+#include "tests/support/store_lock_holder.h"
 
 namespace {
-
-// Another connection in the middle of a write transaction on the store file.
-class WriteLockHolder {
-  public:
-    explicit WriteLockHolder(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLockHolder() { release(); }
-    bool locked() const { return locked_; }
-    void release() {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
-};
 
 // One list's first page: its name, its entity and how it is asked for.
 struct HeldStoreCase {
@@ -63,7 +44,7 @@ TEST_P(HeldStoreTest, APageLoadedWhileTheStoreIsWriteLockedIsShownAndWrittenOnce
     // A row from an earlier run, which page 1 replaces.
     insertRow<ListModel>({{"type1", "text"}, {"questionID", "stale"}});
     insertRow<ArticleModel>({{"type", "arttext"}, {"articleID", "stale"}});
-    WriteLockHolder holder(StoreStack::defaultStoreFile().string());
+    StoreLockHolder holder(StoreStack::defaultStoreFile().string());
     ASSERT_TRUE(holder.locked());
 
     FlagCalls calls;

@@ -4,37 +4,18 @@
 // new key is kept, and the question and article feeds, with their pending rows, stay.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 
 #include "service/question_post_marks.h"
 #include "tests/service/operations_fixture.h"
+#include "tests/support/store_lock_holder.h"
 
 namespace {
 
 constexpr const char* kOwnLists[] = {
     CropModel::kEntityName,          MainInterfaceListModel::kEntityName, NoteMessageModel::kEntityName,
     NotifyMessageModel::kEntityName, BringMoneyArticleModel::kEntityName,
-};
-
-// Another connection in the middle of a write transaction on the store file.
-class StoreWriteLock {
-  public:
-    explicit StoreWriteLock(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~StoreWriteLock() { release(); }
-    bool locked() const { return locked_; }
-    void release() {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
 };
 
 class SignInListsTest : public OperationsTest {
@@ -148,7 +129,7 @@ TEST_F(SignInListsTest, TheSameSignInSavedAgainKeepsItsLists) {
 
 TEST_F(SignInListsTest, WhileTheStoreIsWriteLockedTheListsAreGoneAtOnceAndFromTheFileOnceTheLockGoes) {
     signInAWithItsLists();
-    StoreWriteLock lock(StoreStack::defaultStoreFile().string());
+    StoreLockHolder lock(StoreStack::defaultStoreFile().string());
     ASSERT_TRUE(lock.locked());
 
     manager().setUid(std::string("key-b"));

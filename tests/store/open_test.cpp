@@ -11,6 +11,7 @@
 
 #include "platform/store/store_error.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/store_lock_holder.h"
 
 using platform::FetchRequest;
 using platform::ManagedObjectContext;
@@ -39,27 +40,6 @@ class OpenTest : public storetest::StoreTest {
         std::ifstream in(path_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-};
-
-// Another holder of the store file (as a backup or a second copy of the program would be): its own
-// connection, holding the file locked until released.
-class FileLockHolder {
-  public:
-    explicit FileLockHolder(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        locked_ = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
-                               nullptr) == SQLITE_OK;
-    }
-    ~FileLockHolder() { release(); }
-    bool locked() const { return locked_; }
-    void release() {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
 };
 
 TEST_F(OpenTest, ANewStoreAndItsLogArePrivateToTheUser) {
@@ -208,7 +188,7 @@ TEST_F(OpenTest, AFileLockedPastTheWaitIsReportedAsLockedAndLeftAsItIs) {
         ASSERT_TRUE(context->save());
     }
     const std::string before = readFile();
-    FileLockHolder holder(path_);
+    StoreLockHolder holder(path_, StoreLockHolder::Lock::whole);
     ASSERT_TRUE(holder.locked());
 
     const auto started = std::chrono::steady_clock::now();
@@ -229,7 +209,7 @@ TEST_F(OpenTest, ALockLetGoWithinTheWaitOpensTheStore) {
         insert(*context, "Crop", {{"cropID", "7"}, {"name", "玉米"}});
         ASSERT_TRUE(context->save());
     }
-    FileLockHolder holder(path_);
+    StoreLockHolder holder(path_, StoreLockHolder::Lock::whole);
     ASSERT_TRUE(holder.locked());
     std::thread letGo([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

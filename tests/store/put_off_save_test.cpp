@@ -2,39 +2,19 @@
 // context, and written when the lock is free.
 
 #include <gmock/gmock.h>
-#include <sqlite3.h>
 
 #include <chrono>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/store/fetched_results_controller.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/store_lock_holder.h"
 
 using platform::FetchRequest;
 using storetest::column;
 using ::testing::ElementsAre;
 
 namespace {
-
-// Another connection in the middle of a write transaction: it holds the file's write lock, and
-// others may still read the file.
-class WriteLockHolder {
-  public:
-    explicit WriteLockHolder(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLockHolder() { release(); }
-    bool locked() const { return locked_; }
-    void release() {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
-};
 
 class PutOffSaveTest : public storetest::StoreTest {
   protected:
@@ -78,7 +58,7 @@ TEST_F(PutOffSaveTest, ASaveThatFindsTheWriteLockHeldIsPutOffAndWrittenOnceTheLo
         auto removed = insert(*context, "Question", {{"time", "2"}, {"text", "removed"}});
         ASSERT_TRUE(context->save());
 
-        WriteLockHolder holder(path_);
+        StoreLockHolder holder(path_);
         ASSERT_TRUE(holder.locked());
         changed->setValue_forKey("after", "text");
         context->deleteObject(removed);
@@ -133,7 +113,7 @@ TEST_F(PutOffSaveTest, ControllersHearOfPutOffChangesWhenTheyAreWritten) {
     auto recorder = std::make_shared<Recorder>();
     controller->setDelegate(recorder);
 
-    WriteLockHolder holder(path_);
+    StoreLockHolder holder(path_);
     ASSERT_TRUE(holder.locked());
     insert(*context, "Question", {{"time", "2"}, {"text", "put off"}});
     ASSERT_TRUE(context->save());
