@@ -59,6 +59,11 @@ class AppDelegateTest : public LaunchTest {
         EXPECT_TRUE(Application::shared().handleOpenURL(ChatApp::callbackURLFor(response)));
     }
     void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
+    // Signed in as the account 10001, whose user id names the payer of its payments.
+    void payerSignedInBeforeLaunch() {
+        signedInBeforeLaunch();
+        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    }
     // A payment the app hands to the chat app, as the recharge and the red packet do.
     void paymentUnderWay(const std::string& paySN = "CZ201605120001") {
         server().setReply(
@@ -330,8 +335,7 @@ TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderAndSaysThePaymentDidNotGoTh
 // answers. The payment stays kept until its check answers, so the next launch asks again and says
 // what it hears, once.
 TEST_F(AppDelegateTest, ACheckCutOffByAKillIsMadeAgainAtTheNextLaunch) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
     launch();
     paymentUnderWay();
@@ -367,8 +371,7 @@ TEST_F(AppDelegateTest, ACheckCutOffByAKillIsMadeAgainAtTheNextLaunch) {
 
 // A check at launch that gets no answer leaves the check owed; one for another sign-in is not made.
 TEST_F(AppDelegateTest, AnOwedCheckIsMadeOnlyForTheAccountThatPaidAndUntilItAnswers) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", sampleserver::Reply{500, ""});
     launch();
     paymentUnderWay();
@@ -400,8 +403,7 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeOnlyForTheAccountThatPaidAndUntilItAnsw
 // and the payment stays kept, owing its check, so the chat app's own result that follows is checked
 // and said.
 TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForTheResultThatFollows) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
     launch();
     paymentUnderWay();
@@ -439,8 +441,7 @@ TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForThe
 // another payment and cancels it in the chat app. The first payment still owes its check: its answer
 // is said.
 TEST_F(AppDelegateTest, APaidPaymentKeepsItsSlowCheckWhenAnotherPaymentIsHandedOverAndCancelled) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
     launch();
     paymentUnderWay("CZ201605120001");
@@ -474,8 +475,7 @@ TEST_F(AppDelegateTest, APaidPaymentKeepsItsSlowCheckWhenAnotherPaymentIsHandedO
 // The same when the first payment's check failed before the second payment started: the next launch
 // checks the first one.
 TEST_F(AppDelegateTest, AFailedCheckStaysOwedWhenAnotherPaymentIsHandedOverAndCancelled) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", sampleserver::Reply{500, ""});
     launch();
     paymentUnderWay("CZ201605120001");
@@ -503,8 +503,7 @@ TEST_F(AppDelegateTest, AFailedCheckStaysOwedWhenAnotherPaymentIsHandedOverAndCa
 TEST_F(AppDelegateTest, AnotherResultWhileAPaidAwaitsItsCheckNeitherEndsNorCancelsThePayment) {
     for (ChatAppErrorCode code : {ChatAppErrorCode::Common, ChatAppErrorCode::UserCancel}) {
         SCOPED_TRACE(static_cast<int>(code));
-        signedInBeforeLaunch();
-        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+        payerSignedInBeforeLaunch();
         server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
         launch();
         paymentUnderWay();
@@ -530,8 +529,7 @@ TEST_F(AppDelegateTest, AnotherResultWhileAPaidAwaitsItsCheckNeitherEndsNorCance
 // The check is made again over the following minute, silently, and "支付成功" is said once when the
 // server confirms it.
 TEST_F(AppDelegateTest, APaidTheServerConfirmsLateIsCheckedAgainAndSaidOnce) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     const char* notPaid = R"({"code":200,"message":"未支付","datas":0})";
     server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
     server().setNextReply(kOrder, "ckcc", {200, notPaid});
@@ -563,8 +561,7 @@ TEST_F(AppDelegateTest, APaidTheServerConfirmsLateIsCheckedAgainAndSaidOnce) {
 // Not confirmed over the whole minute: the payment still owes its check, made at the next launch
 // within its day. Once the minute's checks are over, the chat app's cancel counts again.
 TEST_F(AppDelegateTest, APaidNotConfirmedOverTheMinuteIsCheckedAtTheNextLaunch) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
     launch();
     paymentUnderWay();
@@ -604,8 +601,7 @@ TEST_F(AppDelegateTest, APaidNotConfirmedOverTheMinuteIsCheckedAtTheNextLaunch) 
 
 // A check owed after a "paid" is made again as soon as the network is back.
 TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
     launch();
     paymentUnderWay();
@@ -623,8 +619,7 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
 // The checks made again belong to the sign-in that paid: once it ends, none goes out for the next
 // one, neither over the minute, nor when the network is back, nor at a launch.
 TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
-    signedInBeforeLaunch();
-    UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+    payerSignedInBeforeLaunch();
     server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
     launch();
     paymentUnderWay();
@@ -806,8 +801,7 @@ TEST_F(AppDelegateTest, APaymentHandedOverBeforeAKillIsAnsweredOnceOnTheNextLaun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        signedInBeforeLaunch();
-        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+        payerSignedInBeforeLaunch();
         server().setReply(kOrder, "ckcc", R"({"code":"200","datas":1})");
         launch();
         paymentUnderWay();
@@ -984,8 +978,7 @@ TEST_F(AppDelegateTest, ForegroundSignedOutDropsTheModeratorRightsWithoutAReques
 TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     for (bool autoLogin : {false, true}) {
         SCOPED_TRACE(autoLogin);
-        signedInBeforeLaunch();
-        UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
+        payerSignedInBeforeLaunch();
         UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
         launch();
         // The home grid the sign-in loaded for itself.
