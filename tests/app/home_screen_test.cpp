@@ -42,6 +42,16 @@ class HomeScreenTest : public AppScreenTest {
         manager().setUid(key);
         manager().setUID("77");
     }
+    // A new home screen, shown as right after a sign-in (its crops come from the server), until its
+    // menu is built.
+    void showHomeRightAfterSignIn() {
+        home_ = ViewControllerBase::create<ViewController>();
+        nav_ = ViewControllerBase::create<NavigationController>(home_);
+        home_->loadViewIfNeeded();
+        home_->setIsRefresh("YES");
+        launch(nav_);
+        waitUntil([&] { return home_->menuView() != nullptr; });
+    }
     void storeCrops(const std::vector<std::string>& names) {
         for (size_t i = 0; i < names.size(); ++i) {
             auto row = context_->insertNewObject<MainInterfaceListModel>();
@@ -224,12 +234,7 @@ TEST_F(HomeScreenTest, TheNextAccountNeverSeesTheCropsOfTheSignInBefore) {
         manager().setUID(std::string("10001"));
         manager().saveUid();
         server().setReply(kFavPath, "ufavcrop", favReply(2));
-        home_ = ViewControllerBase::create<ViewController>();
-        nav_ = ViewControllerBase::create<NavigationController>(home_);
-        home_->loadViewIfNeeded();
-        home_->setIsRefresh("YES");
-        launch(nav_);
-        waitUntil([&] { return home_->menuView() != nullptr; });
+        showHomeRightAfterSignIn();
         ASSERT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"作物1", "作物2", "更多"}}));
 
         if (c.signedOutBetween) {
@@ -284,12 +289,7 @@ TEST_F(HomeScreenTest, EveryPageOfTheFollowedCropsEndsWithMore) {
         SCOPED_TRACE(std::to_string(c.crops) + " crops");
         signIn("key-1");
         server().setReply(kFavPath, "ufavcrop", favReply(c.crops));
-        home_ = ViewControllerBase::create<ViewController>();
-        nav_ = ViewControllerBase::create<NavigationController>(home_);
-        home_->loadViewIfNeeded();
-        home_->setIsRefresh("YES");
-        launch(nav_);
-        waitUntil([&] { return home_->menuView() != nullptr; });
+        showHomeRightAfterSignIn();
         auto pages = menuPages();
         ASSERT_EQ(pages.size(), c.pageSizes.size());
         size_t crop = 0;
