@@ -64,6 +64,17 @@ class AppDelegateTest : public LaunchTest {
         signedInBeforeLaunch();
         UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
     }
+    // The payer's payment handed over and answered "paid" by the chat app, and the server's check
+    // answering that it is not paid (yet): its first answer said, the wallet's refreshes recorded.
+    void paidThatTheServerDoesNotConfirm() {
+        payerSignedInBeforeLaunch();
+        server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
+        launch();
+        paymentUnderWay();
+        recordPosts(notification::kMyWalletRefreshData);
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    }
     // A payment the app hands to the chat app, as the recharge and the red packet do.
     void paymentUnderWay(const std::string& paySN = "CZ201605120001") {
         server().setReply(
@@ -403,13 +414,7 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeOnlyForTheAccountThatPaidAndUntilItAnsw
 // and the payment stays kept, owing its check, so the chat app's own result that follows is checked
 // and said.
 TEST_F(AppDelegateTest, APaidResultTheServerDoesNotConfirmLeavesThePaymentForTheResultThatFollows) {
-    payerSignedInBeforeLaunch();
-    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
-    launch();
-    paymentUnderWay();
-    recordPosts(notification::kMyWalletRefreshData);
-    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
-    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    paidThatTheServerDoesNotConfirm();
     EXPECT_EQ(ordersSent("cancel"), 0u);
     EXPECT_TRUE(posts().empty()) << "nothing was paid";
     ui().advance(2.5);
@@ -561,12 +566,7 @@ TEST_F(AppDelegateTest, APaidTheServerConfirmsLateIsCheckedAgainAndSaidOnce) {
 // Not confirmed over the whole minute: the payment still owes its check, made at the next launch
 // within its day. Once the minute's checks are over, the chat app's cancel counts again.
 TEST_F(AppDelegateTest, APaidNotConfirmedOverTheMinuteIsCheckedAtTheNextLaunch) {
-    payerSignedInBeforeLaunch();
-    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
-    launch();
-    paymentUnderWay();
-    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
-    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    paidThatTheServerDoesNotConfirm();
     // While the checks go on, a cancel (from anyone) is not taken.
     openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
     EXPECT_EQ(toastText(), "支付结果暂未确认：订单尚未付款");
@@ -619,12 +619,7 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
 // The checks made again belong to the sign-in that paid: once it ends, none goes out for the next
 // one, neither over the minute, nor when the network is back, nor at a launch.
 TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
-    payerSignedInBeforeLaunch();
-    server().setReply(kOrder, "ckcc", R"({"code":200,"message":"未支付","datas":0})");
-    launch();
-    paymentUnderWay();
-    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
-    waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+    paidThatTheServerDoesNotConfirm();
     auto manager = RequestManager::shareWithMessagesManager();
     manager->setUid(std::string("7d2e4b9a10"));
     manager->saveUid();

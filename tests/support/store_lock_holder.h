@@ -18,7 +18,8 @@ class StoreLockHolder {
 
     explicit StoreLockHolder(const std::string& path, Lock lock = Lock::write) {
         sqlite3_open(path.c_str(), &db_);
-        const char* sql = lock == Lock::write ? "BEGIN IMMEDIATE" : "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;";
+        const char* sql =
+            lock == Lock::write ? "BEGIN IMMEDIATE" : "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;";
         locked_ = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~StoreLockHolder() { release(); }
