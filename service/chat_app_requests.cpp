@@ -90,7 +90,9 @@ std::vector<KeptPayment> keptPayments() {
     return payments;
 }
 
-// Written at once: the chat app opens next, and the phone may kill the app while it is there.
+// Written at once: the chat app opens next, and the phone may kill the app while it is there. A
+// list the defaults already hold is not written again: every look at the payments (before each
+// check) keeps what it read.
 void keepPayments(const std::vector<KeptPayment>& payments) {
     auto& defaults = platform::UserDefaults::standard();
     if (payments.empty()) {
@@ -107,6 +109,7 @@ void keepPayments(const std::vector<KeptPayment>& payments) {
                                           {"checkOwed", payment.checkOwed},
                                           {"awaitsResult", kept.awaitsResult}});
         }
+        if (defaults.objectForKey(kPaymentKey) == list) return;
         defaults.setJson_forKey(list, kPaymentKey);
     }
     defaults.synchronize();
@@ -230,6 +233,11 @@ std::vector<Payment> paymentsOwingCheck(const std::string& account) {
     for (const auto& kept : payments)
         if (kept.payment.checkOwed && kept.payment.account == account) owed.push_back(kept.payment);
     return owed;
+}
+
+bool paymentOwesCheck(const Payment& payment, const std::string& account) {
+    const auto owed = paymentsOwingCheck(account);
+    return std::any_of(owed.begin(), owed.end(), [&](const Payment& p) { return samePayment(p, payment); });
 }
 
 void setPaymentCheckUnderWay(const Payment& payment, bool underWay) {

@@ -79,6 +79,8 @@ bool paymentCheckAnswered(const Payment& payment, CheckAnswer answer);
 // the server has not confirmed it (the app was killed while the check was out, it failed, or the
 // server did not know of the payment yet). Oldest first.
 std::vector<Payment> paymentsOwingCheck(const std::string& account);
+// Whether `payment` (the same order of the same account) is among paymentsOwingCheck(account).
+bool paymentOwesCheck(const Payment& payment, const std::string& account);
 // Whether the app is checking `payment` now (a check out, or one to be made again shortly): until it
 // says otherwise, a result other than "paid" is not taken for it. In memory: a new launch checks
 // nothing until it starts.

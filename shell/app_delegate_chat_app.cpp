@@ -3,7 +3,6 @@
 // server in rounds (a check, and again after each of chatrequests::kPaymentRecheckDelays while the
 // server does not confirm it), said once when it is paid.
 
-#include <algorithm>
 #include <iterator>
 
 #include "common/failure_text.h"
@@ -109,11 +108,8 @@ void AppDelegate::checkPayment(const chatrequests::Payment& payment, bool saysFi
 void AppDelegate::tryPaymentCheck(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
                                   bool saysAnswer) {
     // Checked only while it still owes its check and its payer is signed in.
-    const auto owed =
-        chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount());
-    if (std::none_of(owed.begin(), owed.end(), [&](const chatrequests::Payment& p) {
-            return p.paySN == payment.paySN && p.account == payment.account;
-        }))
+    if (!chatrequests::paymentOwesCheck(payment,
+                                        RequestManager::shareWithMessagesManager()->signedInAccount()))
         return endPaymentCheck(payment);
     paymentChecks_[{payment.paySN, payment.account}].next.reset();
     // Each answer goes to the kept payment first (on disk, whatever becomes of this delegate), and
