@@ -28,14 +28,21 @@ FetchRequest rowsOf(const char* entity, Predicate predicate = {}, const char* so
     return request;
 }
 
+// Deletes the fetched rows (only those `only` accepts, when given), leaving the save to the caller.
+// False when the fetch failed.
+bool deleteFetched(platform::ManagedObjectContext& context, const FetchRequest& request,
+                   const RowFilter& only = {}) {
+    auto rows = context.executeFetchRequest(request);
+    if (!rows) return false;
+    for (const auto& row : *rows)
+        if (!only || only(*row)) context.deleteObject(row);
+    return true;
+}
+
 // Deletes the fetched rows (only those `only` accepts, when given) and saves once.
 bool deleteRows(const RequestManager::Context& context, const FetchRequest& request,
                 const RowFilter& only = {}) {
-    if (!context) return false;
-    auto rows = context->executeFetchRequest(request);
-    if (!rows) return false;
-    for (const auto& row : *rows)
-        if (!only || only(*row)) context->deleteObject(row);
+    if (!context || !deleteFetched(*context, request, only)) return false;
     return context->save().ok();
 }
 
@@ -190,11 +197,8 @@ constexpr const char* kAccountOwnedEntities[] = {
 void RequestManager::deleteAccountOwnedRows() {
     cropListArr_.clear();
     if (!context_) return;
-    for (const char* entity : kAccountOwnedEntities) {
-        auto rows = context_->executeFetchRequest(FetchRequest(entity));
-        if (!rows) continue;
-        for (const auto& row : *rows) context_->deleteObject(row);
-    }
+    // A list whose fetch fails has nothing to delete; the others still go.
+    for (const char* entity : kAccountOwnedEntities) deleteFetched(*context_, rowsOf(entity));
     saveOrKeepPending(*context_);
 }
 
