@@ -1,5 +1,6 @@
 #include "service/request_manager.h"
 
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
@@ -68,7 +69,8 @@ void RequestManager::saveUid() {
     // sign-in): a chat-app result that answers a request made under it, its wallet's balance, or the
     // lists it loaded for itself must not act or show for the next one. The rows go before the key is
     // written, so that no kill leaves a new key with the lists of the sign-in before it.
-    if (defaults.stringForKey("uid") != uid_) {
+    const bool signInChanges = defaults.stringForKey("uid") != uid_;
+    if (signInChanges) {
         chatrequests::endWaits();
         VKWalletManager::shareWalletManager()->forgetAccount();
         deleteAccountOwnedRows();
@@ -85,4 +87,6 @@ void RequestManager::saveUid() {
     defaults.synchronize();
     // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.
     if (!uid_) platform::UserDefaults::removeStaleTemporaryFiles();
+    // Announced once the new key is in place, so that a holder that asks again asks under it.
+    if (signInChanges) platform::NotificationCenter::defaultCenter().post(kSignInDidChange);
 }

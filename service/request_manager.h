@@ -90,6 +90,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // the user's profile and rights, the stored lists it loaded for itself: deleteAccountOwnedRows),
     // all before the new key is written. Without a key nobody's profile or rights are kept.
     void saveUid();
+    // Posted by saveUid() on the main thread once a changed login key is written (a sign-out, a
+    // refused key, another sign-in, the same account signing in again after its key ended). Whatever
+    // outlives one sign-in (a tab root, a manager, a loaded-once flag, a list in memory) lets go of
+    // what it holds for the sign-in that ended when it hears this. No user info.
+    static constexpr const char* kSignInDidChange = "YZTSignInDidChange";
 
     // "0分钟前", "5分钟前", "3小时前", "2天前", "1月前", "1年前": how long ago `date` (seconds since
     // the epoch) was, by the main loop's clock. An absent or future date gives "0分钟前".
