@@ -135,13 +135,14 @@ std::string boundHtmlInput(std::string_view html, const HtmlLimits& limits, Html
         }
         out.append(piece);
     };
-    // A tag with at most maxAttributes attributes: one cut short is closed where the cut is.
+    // A tag with at most maxAttributes attributes: one cut short is closed where the cut is, the way
+    // it was closed ("/>" or ">"), so that the parser reads it as closed or open as it was read here.
     auto appendTag = [&](const htmllex::Token& tag) {
         const std::string_view source = in.substr(tag.begin, tag.end - tag.begin);
         if (tag.attributes.size() <= limits.maxAttributes) return append(source);
         done.attributes = true;
         append(source.substr(0, tag.attributes[limits.maxAttributes] - tag.begin));
-        out.push_back('>');
+        out += tag.selfClosing ? "/>" : ">";
     };
     auto appendText = [&](std::string_view text) {
         if (text.empty()) return;

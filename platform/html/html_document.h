@@ -14,7 +14,9 @@
 //    passes maxElements, every further tag is left out and only text follows;
 //  - a tag keeps its first maxAttributes attributes, the rest are left out: the parser compares each
 //    attribute's name with those of every earlier one of its tag, so one tag of many attributes
-//    would cost time growing with the square of their number.
+//    would cost time growing with the square of their number. A tag cut short keeps its ending, "/>"
+//    or ">": an svg or math element ended by "/>" is closed at once, and what follows it is counted
+//    (and its raw text let through) as outside it, so it must reach the parser closed.
 // No parse error is kept. Whoever parses outside HTML goes through here.
 
 #include <cstddef>

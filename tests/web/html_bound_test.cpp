@@ -103,9 +103,11 @@ std::string nestedRun(std::string_view piece, size_t times) {
 // elements: the parser's tree stays within the depth (they are left out past it, or read as text
 // both by the bound and the parser), and the page's title still reads.
 TEST(HtmlBound, MarkupTheParserReadsIsBoundedWhateverComesBeforeIt) {
+    std::string manyAttributes;
+    for (int i = 0; i < 70; ++i) manyAttributes += " a" + std::to_string(i);
     const struct {
         const char* what;
-        const char* before;
+        std::string before;
         const char* after;
     } shapes[] = {
         {"a quote in an attribute's name", "<p a\">", "\">"},
@@ -127,10 +129,14 @@ TEST(HtmlBound, MarkupTheParserReadsIsBoundedWhateverComesBeforeIt) {
         {"a processing instruction with a quote", "<?x'>", "'>"},
         {"a CDATA section outside foreign content", "<![CDATA[ ]>", "]]>"},
         {"a doctype with a quote", "<!DOCTYPE html \">", "\">"},
+        {"a self-closing svg cut short at the attribute limit", "<svg" + manyAttributes + " x/><script>",
+         "</script>"},
+        {"a self-closing math cut short at the attribute limit", "<math" + manyAttributes + "/><style>",
+         "</style>"},
     };
     const HtmlLimits limits;
     for (const auto& shape : shapes) {
-        const std::string page = std::string("<title>农资</title>") + shape.before +
+        const std::string page = "<title>农资</title>" + shape.before +
                                  nestedRun("<div>", 3000) + "正文" + shape.after + nestedRun("</div>", 3000);
         const HtmlDocument document(page);
         const TreeShape tree = treeShapeOf(document.root());
@@ -159,9 +165,14 @@ TEST(HtmlBound, WhereOnlyTheTreeCouldTellTheBoundDecides) {
         {"<script><!--<script></script><b>x</script><i>", "<script><!--<script></script><b>x</script><i>"},
         // A '<' that a tag left out would join to the text after it stays text.
         {"<div><div><<div>div>", "<div><div>&lt;div>"},
+        // A tag cut short at the attribute limit keeps its "/>": an svg read as closed at once is
+        // written closed at once, and what follows it is not inside it.
+        {"<svg a b c d e x/><script><b></script>", "<svg a b c d /><script><b></script>"},
+        {"<math a b c d e/>", "<math a b c d />"},
+        {"<svg a b c d e>", "<svg a b c d >"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::boundHtmlInput(c.html, {.maxDepth = 2}), c.bounded) << c.html;
+        EXPECT_EQ(platform::boundHtmlInput(c.html, {.maxDepth = 2, .maxAttributes = 4}), c.bounded) << c.html;
     }
 }
 
@@ -270,6 +281,15 @@ TEST(HtmlBound, RandomPagesOfEveryKindOfMarkupStayWithinTheLimits) {
         "<b/>",
         "<a",
         "<div a=\"",
+        // Tags cut short at the attribute limit, self-closing or not.
+        "<svg a b c d e x/>",
+        "<math a b c d e f/>",
+        "<select a b c d e/>",
+        "<template a b c d e/>",
+        "<svg a=1 b=2 c=3 d=4 e=5/>",
+        "<b a b c d e/>",
+        "<div a b c d e f>",
+        "<svg a b c d e x/><script>",
     };
     const std::vector<std::string> nested = {"<div>",    "<b>",  "<i>",     "<p><b>",       "<table><td>",
                                              "<svg><g>", "<a>",  "</p>",    "</br>",        "<td>",
