@@ -136,8 +136,8 @@ TEST(HtmlBound, MarkupTheParserReadsIsBoundedWhateverComesBeforeIt) {
     };
     const HtmlLimits limits;
     for (const auto& shape : shapes) {
-        const std::string page = "<title>农资</title>" + shape.before +
-                                 nestedRun("<div>", 3000) + "正文" + shape.after + nestedRun("</div>", 3000);
+        const std::string page = "<title>农资</title>" + shape.before + nestedRun("<div>", 3000) + "正文" +
+                                 shape.after + nestedRun("</div>", 3000);
         const HtmlDocument document(page);
         const TreeShape tree = treeShapeOf(document.root());
         EXPECT_LE(tree.depth, limits.maxDepth + 8) << shape.what;
