@@ -49,8 +49,7 @@ class EmergencySignInTest : public EmergencyTest {
         insertArticle("302", "2016-05-12T08:00:00")->setIsConcemed(std::string("-1"));
         save();
         showTab();
-        if (articles)
-            NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
+        if (articles) NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
         ui().runUntilIdle();
         ASSERT_EQ(tab_->cropListArr().size(), 1u);
     }
@@ -81,8 +80,10 @@ class EmergencySignInTest : public EmergencyTest {
                 if (article->userManagerView() && !article->userManagerView()->isHidden())
                     marks.push_back("删除 and 编辑");
                 for (int tag : {100, 103})
-                    if (auto b = std::dynamic_pointer_cast<Button>(article->moreButtonsView()->viewWithTag(tag)))
-                        if (b->currentTitle() == "已收藏" || b->currentTitle() == "已赞") marks.push_back(b->currentTitle());
+                    if (auto b =
+                            std::dynamic_pointer_cast<Button>(article->moreButtonsView()->viewWithTag(tag)))
+                        if (b->currentTitle() == "已收藏" || b->currentTitle() == "已赞")
+                            marks.push_back(b->currentTitle());
             }
         }
         return marks;
