@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "service/request_manager.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
 
@@ -24,6 +25,9 @@ void PersonalCenterVC::viewDidLoad() {
                                         &PersonalCenterVC::netWorkstatusChangedWithNote);
     refreshObserver_ = observeForScreen(notification::kDonotRequestRefresh, weak, WhileScreen::alive,
                                         &PersonalCenterVC::settingIsRefresh);
+    // The page shows the account whose key it asked for: another sign-in gets the page afresh.
+    signInObserver_ = observeForScreen(RequestManager::kSignInDidChange, weak, WhileScreen::alive,
+                                       &PersonalCenterVC::loadPage);
     loadPage();
 }
 

@@ -2,7 +2,8 @@
 // The circle tab ("圈子"): the user page "/v1/user.html" of the share-page host, with the script
 // bridge of every web screen. Other screens also push it titled "登录" as the sign-in page. It loads
 // the page again when the network comes back, and nudges the page on each appearance unless a picture
-// reply just asked it not to ("DonotRequestRefresh").
+// reply just asked it not to ("DonotRequestRefresh"). It loads the page again when the sign-in
+// changes (RequestManager::kSignInDidChange), so that the page asks for the new key.
 
 #include <memory>
 #include <string>
@@ -38,4 +39,5 @@ class PersonalCenterVC : public WebViewContainerVC, public platform::GestureReco
     bool isRequestJsMethod_ = false;
     platform::ObserverToken networkObserver_;
     platform::ObserverToken refreshObserver_;
+    platform::ObserverToken signInObserver_;
 };

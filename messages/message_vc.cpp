@@ -74,6 +74,8 @@ void MessageVC::viewDidLoad() {
                      &MessageVC::inputAnAlert);
     observeForScreen(observers_, notification::kRequestMainVCRefreshData, weak, WhileScreen::alive,
                      &MessageVC::reloadData);
+    observeForScreen(observers_, RequestManager::kSignInDidChange, weak, WhileScreen::alive,
+                     &MessageVC::forgetSignIn);
 
     auto manage = BarButtonItem::withTitle("管理");
     manage->setTintColor(Color::white());
@@ -318,6 +320,25 @@ void MessageVC::reloadData() {
     if (auto header = refreshHeader(*tables_[*k])) header->beginRefreshing();
     setTopButtonSelectedWithTag(kFirstButtonTag + static_cast<int>(*k));
     setEditTitle("管理");
+}
+
+void MessageVC::forgetSignIn() {
+    ++signInEra_;
+    for (size_t k = 0; k < kListCount; ++k) {
+        endRefreshingOf(k);
+        loading_[k] = false;
+        controllers_[k].reset();
+        tables_[k]->setEditing(false, false);
+        tables_[k]->reloadData();
+        if (auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k))) dot->setHidden(true);
+    }
+    pageIndex_ = {1, 1, 1, 1, 1};
+    noteLastNotityID_ = "0";
+    notiLastNotityID_ = "0";
+    scrollView_->setContentOffset(Point(0, 0));
+    setTopButtonSelectedWithTag(kFirstButtonTag);
+    setEditTitle("管理");
+    if (manager_->uid()) refreshHeader(*tables_[kChats])->beginRefreshing();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,6 +54,13 @@ class MessageVC : public RootViewController,
     void loadFiveTableViews();
     // On "RequestMainVCRefreshData": refreshes the list on screen.
     void reloadData();
+    // On a change of sign-in (RequestManager::kSignInDidChange): the screen lets go of the sign-in
+    // that ended as a fresh screen would have nothing of it: every list without rows and never
+    // loaded, first pages, no last ids, no dots, the chats in front and out of the edit mode. A
+    // signed-in account's chats are then asked for as on the first appearance; the other lists when
+    // they are brought forward. Pages and deletes asked for under the sign-in that ended change
+    // nothing when their answers come.
+    void forgetSignIn();
 
     // --- lists ---
     void startFirstFRCDoReloadData(bool reload);
@@ -145,7 +152,7 @@ class MessageVC : public RootViewController,
     void bringListForward(size_t k);
     void setEditTitle(const std::string& title);
     void requestPage(size_t k, int64_t page);
-    void pageDidLoad(size_t k, int64_t page, bool isSuccess);
+    void pageDidLoad(size_t k, int64_t page, bool isSuccess, uint64_t era);
     void endRefreshingOf(size_t k);
     void markChatRead(const std::shared_ptr<platform::ManagedObject>& row, bool reloadAfter);
     // A deleted row as it was stored: its entity and every value.
@@ -157,7 +164,7 @@ class MessageVC : public RootViewController,
     };
     // The server refused the delete of a row of list k, or never got it: the failure is said and the
     // row is stored again (unless the list has it again already) and shown.
-    void deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure);
+    void deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure, uint64_t era);
     void pushPersonPage(const std::string& pagePath, const std::string& personID);
     bool reloadNewFlag(size_t k) const;
     void setReloadNewFlag(size_t k);
@@ -174,6 +181,9 @@ class MessageVC : public RootViewController,
     std::array<int64_t, kListCount> pageIndex_{1, 1, 1, 1, 1};
     // A page request of list k is under way (a second load-more then waits for it).
     std::array<bool, kListCount> loading_{};
+    // Counts the changes of sign-in the screen has seen; a page or delete answer carries the count of
+    // its request.
+    uint64_t signInEra_ = 0;
     std::string noteLastNotityID_ = "0";
     std::string notiLastNotityID_ = "0";
     std::vector<platform::ObserverToken> observers_;

@@ -146,9 +146,9 @@ void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableV
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
     // The row goes at once; should the server refuse the delete, or never get it, the failure is
     // said and the row comes back as it was.
-    BlockHandleFailure notDeleted = [weak, k = *k,
-                                     deleted = DeletedRow::of(*row)](const RequestFailure& failure) {
-        if (auto self = weak.lock()) self->deleteFailed(k, deleted, failure);
+    BlockHandleFailure notDeleted = [weak, k = *k, deleted = DeletedRow::of(*row),
+                                     era = signInEra_](const RequestFailure& failure) {
+        if (auto self = weak.lock()) self->deleteFailed(k, deleted, failure, era);
     };
     if (*k == kChats) {
         manager_->postDeleteMessagesWithType_PersonID_BlockHandelSuccess(
@@ -194,7 +194,10 @@ std::optional<std::string> MessageVC::DeletedRow::value(std::string_view key) co
     return std::nullopt;
 }
 
-void MessageVC::deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure) {
+void MessageVC::deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure,
+                             uint64_t era) {
+    // The row was the list of a sign-in that has ended since: it does not come back to the next one.
+    if (era != signInEra_) return;
     toastFailure(failure, kDeleteRefused, view());
     if (!managedObjectContext_) return;
     // A page 1 loaded meanwhile may have stored the message again: it is not stored twice. Rows are

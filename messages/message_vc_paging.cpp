@@ -156,9 +156,9 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     }
     loading_[k] = true;
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, page](bool isSuccess) {
-        dispatchMain([weak, k, page, isSuccess] {
-            if (auto self = weak.lock()) self->pageDidLoad(k, page, isSuccess);
+    auto done = [weak, k, page, era = signInEra_](bool isSuccess) {
+        dispatchMain([weak, k, page, isSuccess, era] {
+            if (auto self = weak.lock()) self->pageDidLoad(k, page, isSuccess, era);
         });
     };
     const std::string pageText = std::to_string(page);
@@ -187,7 +187,9 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     });
 }
 
-void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess) {
+void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess, uint64_t era) {
+    // A page of a sign-in that has ended since it was asked for: its list is no longer this one.
+    if (era != signInEra_) return;
     loading_[k] = false;
     if (!isSuccess) {
         ToastHelper::showError_toView(failuretext::kNoReply, view());

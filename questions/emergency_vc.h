@@ -113,13 +113,16 @@ class EmergencyVC : public RootViewController,
     void askVIewPressWithNote(const platform::Notification& note);
     void changeExpert();
     void changeArticleExpert();
+    // On a change of sign-in (RequestManager::kSignInDidChange): the strip is read again from the
+    // store (the circles of the sign-in that ended left it), the list shown is rebuilt from the store
+    // (whose feeds no longer carry that sign-in's marks) from its first page, and that first page is
+    // asked for the new sign-in as on the first appearance. Nothing while the view is not loaded: its
+    // next load starts afresh.
+    void forgetSignIn();
 
     // --- crop strip (emergency_vc_crops.cpp) ---
     void stratCropListFRCBlockHandleIsSuccess(const std::function<void(bool)>& block);
     void initHeadView();
-    // The strip reads the user's circles again when the sign-in it was read for has ended: that
-    // sign-in's circles left the store with it, and the next one's may not come from the server.
-    void readCropStripAgainForANewSignIn();
     void jumpToCrop(platform::Control& sender);
     // The table's scrolling closes the cells' menus; the strip's moves its page indicator.
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
@@ -179,8 +182,6 @@ class EmergencyVC : public RootViewController,
     bool reloadTableView_ = false;
     std::vector<std::shared_ptr<CropModel>> cropListArr_;
     std::vector<std::shared_ptr<CropModel>> allCropArr_;
-    // The login key the strip's circles were read under.
-    std::optional<std::string> cropStripKey_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> headView_;

@@ -39,16 +39,7 @@ void EmergencyVC::stratCropListFRCBlockHandleIsSuccess(const std::function<void(
     auto crops = managedObjectContext_->executeFetchRequest(StoreReads::cropCircles());
     if (!crops) return;
     cropListArr_ = objectsAs<CropModel>(*crops);
-    cropStripKey_ = requestManager_->uid();
     if (block) block(true);
-}
-
-void EmergencyVC::readCropStripAgainForANewSignIn() {
-    if (requestManager_->uid() == cropStripKey_) return;
-    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
-    stratCropListFRCBlockHandleIsSuccess([weak](bool) {
-        if (auto self = weak.lock()) self->initHeadView();
-    });
 }
 
 void EmergencyVC::initHeadView() {

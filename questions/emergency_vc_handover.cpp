@@ -60,9 +60,7 @@ void EmergencyVC::viewWillAppear(bool animated) {
 void EmergencyVC::viewDidAppear(bool animated) {
     // The base screen's appearance first.
     RootViewController::viewDidAppear(animated);
-    // The strip of a sign-in that has ended goes at once; the crops from the server, then the strip
-    // again.
-    readCropStripAgainForANewSignIn();
+    // The crops from the server, then the strip again.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     if (HttpService::checkNetworkStatus()) {
         requestManager_->requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
@@ -200,6 +198,8 @@ void EmergencyVC::observeNotifications() {
                      &EmergencyVC::jumpToAdView);
     observeForScreen(observers_, notification::kChangeCropCircle, weak, WhileScreen::onTop,
                      &EmergencyVC::changeCropCircle);
+    observeForScreen(observers_, RequestManager::kSignInDidChange, weak, WhileScreen::alive,
+                     &EmergencyVC::forgetSignIn);
     // The list checks the network itself when it loads; a change alone does nothing here.
     observers_.push_back(center.addObserver(notification::kNetWorkDidConnect, [](const Notification&) {}));
 }

@@ -266,3 +266,21 @@ void EmergencyVC::changeArticleExpert() {
         });
     });
 }
+
+// --- a change of sign-in ---
+
+void EmergencyVC::forgetSignIn() {
+    if (!viewIfLoaded()) return;
+    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    stratCropListFRCBlockHandleIsSuccess([weak](bool) {
+        if (auto self = weak.lock()) self->initHeadView();
+    });
+    page_ = 1;
+    artticlePage_ = 1;
+    rebuildCurrentList();
+    if (!HttpService::checkNetworkStatus()) return;
+    if (questionORarticle_)
+        tableViewReloadData();
+    else
+        requestArticleData();
+}

@@ -5,6 +5,7 @@
 #include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
 #include "service/shared_instance.h"
+#include "service/sign_in_change.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -60,6 +61,15 @@ void RequestManager::init() {
     cropListArr_.clear();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
     uid_ = platform::UserDefaults::standard().stringForKey("uid");
+    signInObserver_ = observeSignInChange([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->forgetSignInState();
+    });
+}
+
+void RequestManager::forgetSignInState() {
+    answersArr_.clear();
+    cropListArr_.clear();
+    articleInfoDic_.reset();
 }
 
 void RequestManager::saveUid() {

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "service/chat_app_requests.h"
 #include "service/post_drafts.h"
@@ -777,10 +778,18 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The signed-in account, once it has taken over the drafts without a writer.
     std::string claimingAccount();
     // Deletes the stored lists a sign-in loads for itself (request_manager_store_maintenance.cpp):
-    // its circles, its home grid of followed crops, its messages and its earning articles. Saved at
-    // once; a save the store cannot take now (another program holds its write lock) stays pending
-    // in the context, so that no fetch shows the rows meanwhile.
+    // its circles, its home grid of followed crops, its messages and its earning articles; and takes
+    // the viewer's own marks off the rows of the question and article feeds, which stay (its follows,
+    // want-to-know and collect and like marks, and the "-1" of its own items), leaving each as a
+    // signed-out viewer's row has it ("0"). Saved at once; a save the store cannot take now (another
+    // program holds its write lock) stays pending in the context, so that no fetch shows the rows or
+    // the marks meanwhile.
     void deleteAccountOwnedRows();
+    // What the service object keeps in memory for one sign-in (the answers of the question on
+    // screen with the viewer's votes and follows, the circles list, the article info with the
+    // viewer's marks) goes at an announced change of sign-in.
+    void forgetSignInState();
+    platform::ObserverToken signInObserver_;
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;

@@ -192,13 +192,55 @@ constexpr const char* kAccountOwnedEntities[] = {
     NotifyMessageModel::kEntityName, BringMoneyArticleModel::kEntityName,
 };
 
+// The viewer's own marks on the rows of the feeds, which stay: whether the viewer follows the author
+// (`isConcemed` "1"; "-1" on the viewer's own question or article, which gives it the delete and
+// edit of one's own), wants to be told a question's answers or collected an article (`isAnswer`
+// "1"; "-1" on one's own question) and liked an article (`isZanCai` "1").
+struct ViewerMarks {
+    const char* entity;
+    std::vector<const char*> keys;
+};
+const ViewerMarks kViewerMarks[] = {
+    {ListModel::kEntityName, {ListModel::Key::isConcemed, ListModel::Key::isAnswer}},
+    {ArticleModel::kEntityName,
+     {ArticleModel::Key::isConcemed, ArticleModel::Key::isAnswer, ArticleModel::Key::isZanCai}},
+};
+// What a row carries for a viewer without marks, as the feed gives it to a signed-out viewer.
+constexpr const char* kNoMark = "0";
+
+bool showsMark(const std::optional<std::string>& value) {
+    return value == "1" || value == "-1";
+}
+
+// A row that stands for a post still being sent, or one whose post failed: its draft's, with its
+// own marks, until the post ends or the first page replaces it.
+bool isPendingRow(const ManagedObject& row) {
+    if (row.entity().name() != ListModel::kEntityName)
+        return row.valueForKey(ArticleModel::Key::frompersonID) == "1";
+    const auto sending = row.valueForKey(ListModel::Key::otherKey1);
+    return sending == kQuestionSendingMark || sending == kQuestionSendFailedMark;
+}
+
+// Takes the marks off every row of the feeds but the pending ones, leaving the save to the caller.
+void takeViewerMarksOff(platform::ManagedObjectContext& context) {
+    for (const auto& [entity, keys] : kViewerMarks) {
+        auto rows = context.executeFetchRequest(rowsOf(entity));
+        if (!rows) continue;
+        for (const auto& row : *rows) {
+            if (isPendingRow(*row)) continue;
+            for (const char* key : keys)
+                if (showsMark(row->valueForKey(key))) row->setValue_forKey(kNoMark, key);
+        }
+    }
+}
+
 }  // namespace
 
 void RequestManager::deleteAccountOwnedRows() {
-    cropListArr_.clear();
     if (!context_) return;
     // A list whose fetch fails has nothing to delete; the others still go.
     for (const char* entity : kAccountOwnedEntities) deleteFetched(*context_, rowsOf(entity));
+    takeViewerMarksOff(*context_);
     saveOrKeepPending(*context_);
 }
 

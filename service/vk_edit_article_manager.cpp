@@ -1,10 +1,27 @@
 #include "service/vk_edit_article_manager.h"
 
 #include "service/shared_instance.h"
+#include "service/sign_in_change.h"
 
 std::shared_ptr<VKEditArticleManager> VKEditArticleManager::shareEditArticleManager() {
-    return sharedInstanceOf<VKEditArticleManager>().get(
-        [] { return std::shared_ptr<VKEditArticleManager>(new VKEditArticleManager()); });
+    return sharedInstanceOf<VKEditArticleManager>().get([] {
+        std::shared_ptr<VKEditArticleManager> manager(new VKEditArticleManager());
+        std::weak_ptr<VKEditArticleManager> weak = manager;
+        manager->signInObserver_ = observeSignInChange([weak] {
+            if (auto self = weak.lock()) self->forgetAccount();
+        });
+        return manager;
+    });
+}
+
+void VKEditArticleManager::forgetAccount() {
+    isReEditArticle_ = false;
+    coverImageArr_.clear();
+    textImageArr_.clear();
+    articleID_.reset();
+    articleTitle_.reset();
+    articleInfoHTML_.reset();
+    articleInfoDic_.reset();
 }
 
 void VKEditArticleManager::resetSharedForTesting() {

@@ -1,6 +1,7 @@
 #pragma once
 // A sent article that the user re-edits: filled from the article's dictionary before the editor
-// opens, read by the editor and the background article post.
+// opens, read by the editor and the background article post. The re-edit is the sign-in's: a change
+// of sign-in (RequestManager::saveUid's announcement) forgets it (forgetAccount).
 
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 
 class VKEditArticleManager {
   public:
@@ -34,6 +36,8 @@ class VKEditArticleManager {
     // The whole article dictionary as the server gave it.
     const std::optional<platform::Json>& articleInfoDic() const { return articleInfoDic_; }
     void setArticleInfoDic(std::optional<platform::Json> v) { articleInfoDic_ = std::move(v); }
+    // No article is being re-edited: the flag goes and so does everything kept of the article.
+    void forgetAccount();
 
   private:
     VKEditArticleManager() = default;
@@ -45,4 +49,5 @@ class VKEditArticleManager {
     Text articleTitle_;
     Text articleInfoHTML_;
     std::optional<platform::Json> articleInfoDic_;
+    platform::ObserverToken signInObserver_;
 };

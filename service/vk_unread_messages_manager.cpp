@@ -4,6 +4,7 @@
 
 #include "platform/foundation/user_defaults.h"
 #include "service/shared_instance.h"
+#include "service/sign_in_change.h"
 
 namespace {
 
@@ -20,8 +21,22 @@ void writeTotal(const char* key, int64_t count) {
 }  // namespace
 
 std::shared_ptr<VKUnreadMessagesManager> VKUnreadMessagesManager::shareUnreadMessageManager() {
-    return sharedInstanceOf<VKUnreadMessagesManager>().get(
-        [] { return std::shared_ptr<VKUnreadMessagesManager>(new VKUnreadMessagesManager()); });
+    return sharedInstanceOf<VKUnreadMessagesManager>().get([] {
+        std::shared_ptr<VKUnreadMessagesManager> manager(new VKUnreadMessagesManager());
+        std::weak_ptr<VKUnreadMessagesManager> weak = manager;
+        manager->signInObserver_ = observeSignInChange([weak] {
+            if (auto self = weak.lock()) self->forgetAccount();
+        });
+        return manager;
+    });
+}
+
+void VKUnreadMessagesManager::forgetAccount() {
+    cleanUnReadMessage();
+    for (bool* flag : {&secondTbleCanReloadMore_, &thirdTableCanReloadMore_, &fouthTableCanReloadMore_,
+                       &fifthTableCanReloadMore_, &firstTableCanReloadNew_, &secondTbleCanReloadNew_,
+                       &thirdTableCanReloadNew_, &fouthTableCanReloadNew_, &fifthTableCanReloadNew_})
+        *flag = false;
 }
 
 void VKUnreadMessagesManager::resetSharedForTesting() {

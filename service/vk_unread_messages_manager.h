@@ -1,13 +1,16 @@
 #pragma once
 // The app's unread counters. Three totals live in the user defaults (messages, circle, ask-expert);
 // the per-kind counts of the messages tab (chats, notices, invitations, likes, follows) and the
-// paging flags of the five message lists live in memory and start afresh at each launch. The
+// paging flags of the five message lists live in memory and start afresh at each launch and at each
+// change of sign-in (forgetAccount, run when RequestManager::saveUid announces one). The
 // counters show as the badges of the tab bar items (1 问专家, 2 消息, 3 圈子), the app icon's badge,
 // the tab bar's new-question dot and the five dots of the messages screen (view tags 50 to 54),
 // through the badge sink the app installs (service/unread_badge_sink.h).
 
 #include <cstdint>
 #include <memory>
+
+#include "platform/foundation/notification_center.h"
 
 class UnreadBadgeSink;
 
@@ -37,6 +40,11 @@ class VKUnreadMessagesManager {
     // unReadCount), their two badges removed, the icon badge 0 and the five dots hidden. The
     // ask-expert total and badge, the new-question dot and the list flags stay.
     void cleanUnReadMessage();
+    // A change of sign-in: what was counted and loaded for the sign-in that ended goes. It cleans the
+    // unread marks as cleanUnReadMessage does, and every list flag (can reload more, reloaded new)
+    // goes back to NO, so that each list is loaded for the next sign-in as on a first launch. The
+    // ask-expert total and the new-question dot are not the sign-in's and stay.
+    void forgetAccount();
 
     // --- server refresh (both replies come on the main thread; a failed request changes nothing) ---
     // The five kind counts from the server's `data` (chat, tz, yq, zan, gz; numbers or digit texts, a
@@ -116,4 +124,5 @@ class VKUnreadMessagesManager {
     bool fouthTableCanReloadNew_ = false;
     bool fifthTableCanReloadNew_ = false;
     int64_t unReadCount_ = 0;
+    platform::ObserverToken signInObserver_;
 };

@@ -208,6 +208,9 @@ TEST_F(AccountScreensTest, ASignInWithoutAReplySaysWhyAndTheButtonTakesTheNextTa
 }
 
 TEST_F(AccountScreensTest, ASignInThatCompletesAfterTheScreenWasLeftStillSignsIn) {
+    // The same account signs in again with the key it had: the count kept for it stays and shows.
+    RequestManager::shareWithMessagesManager()->setUid(std::string("sample-login-key-10001"));
+    RequestManager::shareWithMessagesManager()->saveUid();
     auto login = open(ViewControllerBase::create<LoginViewController>());
     ui->type(Query::text("请输入手机号码"), "13800000000");
     ui->type(Query::text("请输入密码"), "secret1");

@@ -87,3 +87,19 @@ TEST_F(PersonalCenterTest, ABridgePushHidesTheTabBarOnlyForThePush) {
 }
 
 }  // namespace
+
+// The page shows the account whose key it asked for: a change of sign-in loads it afresh, so that it
+// asks for the new key; saving the same sign-in again does not.
+TEST_F(PersonalCenterTest, AChangeOfSignInLoadsThePageAgain) {
+    manager().setUid(std::string("key-a"));
+    manager().saveUid();
+    showTab();
+    const std::string page = baseUrl() + "/v1/user.html";
+    manager().saveUid();
+    EXPECT_EQ(circle_->webView()->requestedURLs(), std::vector<std::string>{page});
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    manager().setUid(std::string("key-b"));
+    manager().saveUid();
+    EXPECT_EQ(circle_->webView()->requestedURLs(), (std::vector<std::string>{page, page, page}));
+}

@@ -551,3 +551,114 @@ TEST_F(MessageVCTest, TheEditItemTogglesTheListOnScreenAndSwitchingEndsIt) {
 }
 
 }  // namespace
+
+// --- a change of sign-in ---
+
+namespace {
+
+constexpr const char* kKeyOfB = "key-of-b";
+
+struct MessageListRoute {
+    size_t list;
+    const char* path;
+    const char* action;
+    const char* emptyPage;
+};
+const MessageListRoute kMessageListRoutes[] = {
+    {0, "ashx/sys/sys_chat.ashx", "listuser", R"({"code":200,"datas":{"ds":[]}})"},
+    {1, "ashx/sys/sys_message.ashx", "list", R"({"code":200,"datas":[]})"},
+    {2, "ashx/sys/sys_message.ashx", "list", R"({"code":200,"datas":[]})"},
+    {3, "ashx/sys/sys_zan2cai.ashx", "list", R"({"code":200,"datas":[]})"},
+    {4, "ashx/sys/sys_concern.ashx", "list", R"({"code":200,"datas":[]})"},
+};
+
+}  // namespace
+
+class MessageVCSignInTest : public MessageVCTest {
+  protected:
+    // A signed in (its key stored), every list of A loaded from the bundled data.
+    void showEveryListOfA() {
+        useBundledData();
+        signIn();
+        manager().saveUid();
+        show();
+        settle();
+        for (size_t k = 1; k < 5; ++k) {
+            switchTo(k);
+            settle();
+        }
+        for (size_t k = 0; k < 5; ++k) ASSERT_GT(rows(k), 0u) << "A's list " << k;
+    }
+    // A signs out and B signs in, the app running on.
+    void signOutAndInAsB() {
+        manager().setUid(std::nullopt);
+        manager().saveUid();
+        manager().setUid(std::string(kKeyOfB));
+        manager().saveUid();
+        settle();
+    }
+    size_t requestsOfB(const MessageListRoute& route) {
+        size_t n = 0;
+        for (const auto& r : requestsTo(route.path, route.action))
+            if (r.param("key") == kKeyOfB && (route.list != 2 || r.param("type") == "3")) ++n;
+        return n;
+    }
+};
+
+TEST_F(MessageVCSignInTest, TheNextAccountSeesNoneOfTheListsOfTheLastAndEachIsAskedForItAgain) {
+    showEveryListOfA();
+    switchTo(0);
+    for (const auto& route : kMessageListRoutes)
+        server().setReplyWhen(route.path, route.action, "key", kKeyOfB,
+                              sampleserver::Reply{200, route.emptyPage});
+
+    signOutAndInAsB();
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(rows(k), 0u) << "list " << k;
+        EXPECT_EQ(vc_->pageIndexAt(k), 1) << "list " << k;
+    }
+    EXPECT_EQ(requestsOfB(kMessageListRoutes[0]), 1u) << "B's chats are asked for at once";
+    EXPECT_FALSE(unread().secondTbleCanReloadNew());
+    EXPECT_FALSE(unread().fifthTableCanReloadMore());
+
+    // Switching to a list, as B does with nothing unread, asks for B's own.
+    for (size_t k = 1; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        switchTo(k);
+        settle();
+        EXPECT_EQ(requestsOfB(kMessageListRoutes[k]), 1u);
+        EXPECT_EQ(rows(k), 0u);
+    }
+}
+
+TEST_F(MessageVCSignInTest, WhenTheNextAccountsListsDoNotComeItsListsStayEmpty) {
+    showEveryListOfA();
+    switchTo(0);
+    for (const auto& route : kMessageListRoutes)
+        server().setReplyWhen(route.path, route.action, "key", kKeyOfB, sampleserver::Reply{500, ""});
+
+    signOutAndInAsB();
+    for (size_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        switchTo(k);
+        settle();
+        EXPECT_EQ(rows(k), 0u);
+    }
+    EXPECT_FALSE(ui().exists(Query::text("植保站王工"))) << "A's chat partner";
+}
+
+TEST_F(MessageVCSignInTest, ADeleteAnsweredAfterTheSignInEndedDoesNotBringTheRowBackForTheNext) {
+    showEveryListOfA();
+    switchTo(3);
+    settle();
+    // The delete's answer comes after the sign-in it was sent under has ended.
+    auto table = vc_->tableAt(3);
+    ASSERT_TRUE(table->showEditActionsForRowAtIndexPath(indexPathForRow(0, 0)));
+    ASSERT_TRUE(table->pressEditAction("删除"));
+    signOutAndInAsB();
+    settle();
+    EXPECT_EQ(rows(3), 0u);
+    FetchRequest likes(NoteMessageModel::kEntityName);
+    likes.predicate = Predicate::where(NoteMessageModel::Key::messageType, std::string("zan"));
+    EXPECT_TRUE(context_->executeFetchRequest(likes)->empty()) << "A's likes are not stored again";
+}

@@ -109,6 +109,11 @@ TEST_F(RequestManagerTest, SaveUidWithKeyStoresBothAndKeepsTheCounters) {
     defaults.reload();
     EXPECT_EQ(defaults.stringForKey("uid"), "key-xyz");
     EXPECT_EQ(defaults.stringForKey("UID"), "10086");
+    // The counts kept before belong to no sign-in of this key: a change of sign-in cleans them.
+    EXPECT_EQ(unread->unReadMessageCount(), 0);
+    // The key saved again is the same sign-in: it keeps what was counted for it.
+    unread->setUnReadMessageCount(5);
+    manager->saveUid();
     EXPECT_EQ(unread->unReadMessageCount(), 5);
     // The next instance (the next launch) starts signed in.
     EXPECT_EQ(RequestManager::create(nullptr)->uid(), "key-xyz");

@@ -147,3 +147,137 @@ TEST_F(SignInListsTest, WhileTheStoreIsWriteLockedTheListsAreGoneAtOnceAndFromTh
     EXPECT_FALSE(context().hasChanges());
     expectOwnListsGoneAndFeedsKept("after the lock");
 }
+
+// The feeds stay, but the viewer's own marks on their rows (follows, want-to-know, collected, liked,
+// and the "-1" that makes an item one's own) end with the sign-in: each row is left as a signed-out
+// viewer's page gives it ("0"). A row that stands for a post under way keeps its marks: its draft's.
+namespace {
+
+// A row of a feed, found again by its first value (a name of its own).
+struct MarkedRow {
+    const char* what;
+    const char* entity;
+    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::pair<std::string, std::optional<std::string>>> after;
+};
+
+const MarkedRow kMarkedRows[] = {
+    {"a followed asker's question the viewer wants answered",
+     ListModel::kEntityName,
+     {{"name1", "q1"}, {"questionID", "901"}, {"isConcemed", "1"}, {"isAnswer", "1"}, {"attribute1", "1"}},
+     {{"isConcemed", "0"}, {"isAnswer", "0"}, {"attribute1", "1"}}},
+    {"the viewer's own question",
+     ListModel::kEntityName,
+     {{"name1", "q2"}, {"questionID", "902"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
+     {{"isConcemed", "0"}, {"isAnswer", "0"}}},
+    {"a question without marks",
+     ListModel::kEntityName,
+     {{"name1", "q3"}, {"questionID", "903"}, {"isConcemed", "0"}, {"isAnswer", "(null)"}},
+     {{"isConcemed", "0"}, {"isAnswer", "(null)"}}},
+    {"the expert row",
+     ListModel::kEntityName,
+     {{"name1", "q4"}, {"type1", "expert"}},
+     {{"isConcemed", std::nullopt}, {"isAnswer", std::nullopt}}},
+    {"the viewer's question being sent",
+     ListModel::kEntityName,
+     {{"name1", "q5"}, {"otherKey1", "-1"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
+     {{"isConcemed", "-1"}, {"isAnswer", "-1"}}},
+    {"the viewer's question whose post failed",
+     ListModel::kEntityName,
+     {{"name1", "q6"}, {"otherKey1", "-2"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
+     {{"isConcemed", "-1"}, {"isAnswer", "-1"}}},
+    {"an article the viewer collected and liked, by an author it follows",
+     ArticleModel::kEntityName,
+     {{"name", "a1"},
+      {"articleID", "301"},
+      {"isConcemed", "1"},
+      {"isAnswer", "1"},
+      {"isZanCai", "1"},
+      {"likeNames", "甲农户"}},
+     {{"isConcemed", "0"}, {"isAnswer", "0"}, {"isZanCai", "0"}, {"likeNames", "甲农户"}}},
+    {"the viewer's own article",
+     ArticleModel::kEntityName,
+     {{"name", "a2"}, {"articleID", "302"}, {"isConcemed", "-1"}, {"isAnswer", "0"}, {"isZanCai", "0"}},
+     {{"isConcemed", "0"}, {"isAnswer", "0"}, {"isZanCai", "0"}}},
+    {"the viewer's article being sent",
+     ArticleModel::kEntityName,
+     {{"name", "a3"}, {"articleID", "0"}, {"frompersonID", "1"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
+     {{"isConcemed", "-1"}, {"isAnswer", "-1"}}},
+};
+
+using Rows = std::vector<std::shared_ptr<platform::ManagedObject>>;
+
+}  // namespace
+
+class SignInMarksTest : public SignInListsTest {
+  protected:
+    void insertMarkedRows() {
+        for (const auto& row : kMarkedRows) {
+            if (row.entity == std::string(ListModel::kEntityName))
+                insertRow<ListModel>(row.values);
+            else
+                insertRow<ArticleModel>(row.values);
+        }
+    }
+    // Each row of the table as `fetch` finds it.
+    void expectMarks(const std::function<Rows(const platform::FetchRequest&)>& fetch,
+                     const std::string& where) {
+        for (const auto& row : kMarkedRows) {
+            SCOPED_TRACE(std::string(row.what) + ", " + where);
+            platform::FetchRequest request(row.entity);
+            request.predicate = platform::Predicate::where(row.values[0].first, row.values[0].second);
+            const Rows found = fetch(request);
+            ASSERT_EQ(found.size(), 1u);
+            for (const auto& [key, value] : row.after) EXPECT_EQ(found[0]->valueForKey(key), value) << key;
+        }
+    }
+    Rows shown(const platform::FetchRequest& request) {
+        auto rows = context().executeFetchRequest(request);
+        return rows ? *rows : Rows{};
+    }
+    Rows inFile(const platform::FetchRequest& request) {
+        return storedRows<platform::ManagedObject>(request);
+    }
+    void signInAs(const char* key) {
+        manager().setUid(key ? std::optional<std::string>(key) : std::nullopt);
+        manager().saveUid();
+    }
+};
+
+TEST_F(SignInMarksTest, ASignOutOrAnotherSignInTakesTheViewersMarksOffTheFeedsInTheStoreFile) {
+    for (const char* next : {static_cast<const char*>(nullptr), "key-b"}) {
+        SCOPED_TRACE(next ? "another sign-in" : "signed out");
+        signInAs("key-a");
+        insertMarkedRows();
+        signInAs(next);
+        expectMarks([this](const platform::FetchRequest& r) { return shown(r); }, "shown");
+        // What the file holds is what the next launch shows, after a kill too.
+        expectMarks([this](const platform::FetchRequest& r) { return inFile(r); }, "in the file");
+        for (const char* entity : {ListModel::kEntityName, ArticleModel::kEntityName})
+            for (const auto& row : shown(platform::FetchRequest(entity))) context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+    }
+}
+
+TEST_F(SignInMarksTest, TheSameSignInSavedAgainKeepsItsMarks) {
+    signInAs("key-a");
+    insertMarkedRows();
+    manager().saveUid();
+    auto rows = shown(platform::FetchRequest(ArticleModel::kEntityName));
+    ASSERT_FALSE(rows.empty());
+    size_t collected = 0;
+    for (const auto& row : rows) collected += row->valueForKey("isAnswer") == "1";
+    EXPECT_EQ(collected, 1u);
+}
+
+TEST_F(SignInMarksTest, WhileTheStoreIsWriteLockedTheMarksAreGoneAtOnceAndFromTheFileOnceTheLockGoes) {
+    signInAs("key-a");
+    insertMarkedRows();
+    StoreLockHolder lock(StoreStack::defaultStoreFile().string());
+    ASSERT_TRUE(lock.locked());
+    signInAs("key-b");
+    expectMarks([this](const platform::FetchRequest& r) { return shown(r); }, "shown while locked");
+    lock.release();
+    advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+    expectMarks([this](const platform::FetchRequest& r) { return inFile(r); }, "in the file after the lock");
+}

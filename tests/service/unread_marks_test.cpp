@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,4 +119,49 @@ TEST_F(UnreadSinkTest, AServerRefreshReportsTheMessagesBadgeAndTheDotsOfItsCount
     unread_->getUnReadCount();
     settleRequests();
     EXPECT_EQ(takeCalls(), (Calls{"tab 2 5", "hide 52", "hide 53", "hide 54", "show 50", "show 51"}));
+}
+
+// A change of sign-in, as saveUid announces it, takes what was counted and loaded for the sign-in
+// that ended: A's counts and badges are not B's, and no list counts as loaded for B. The ask-expert
+// total and the new-question dot are not a sign-in's and stay.
+TEST_F(UnreadSinkTest, AChangeOfSignInCleansTheCountsBadgesAndListFlagsOfTheSignInThatEnded) {
+    auto& manager = *RequestManager::shareWithMessagesManager();
+    manager.setUid(std::string("key-a"));
+    manager.saveUid();
+    unread_->setUnReadMessageCount(5);
+    unread_->setUnReadGroupCount(2);
+    unread_->setUnReadEmergencyCount(3);
+    unread_->setNoteUnReadMessages(4);
+    unread_->setChatUnReadMessages(1);
+    unread_->setIsShowNewQuestionDote(true);
+    unread_->setSecondTbleCanReloadMore(true);
+    unread_->setFifthTableCanReloadMore(true);
+    unread_->setFirstTableCanReloadNew(true);
+    unread_->setSecondTbleCanReloadNew(true);
+    unread_->setFifthTableCanReloadNew(true);
+    takeCalls();
+
+    // Another sign-in, with no sign-out between.
+    manager.setUid(std::string("key-b"));
+    manager.saveUid();
+    EXPECT_EQ(unread_->unReadMessageCount(), 0);
+    EXPECT_EQ(unread_->unReadGroupCount(), 0);
+    EXPECT_EQ(unread_->noteUnReadMessages(), 0);
+    EXPECT_EQ(unread_->chatUnReadMessages(), 0);
+    for (bool flag : {unread_->secondTbleCanReloadMore(), unread_->thirdTableCanReloadMore(),
+                      unread_->fouthTableCanReloadMore(), unread_->fifthTableCanReloadMore(),
+                      unread_->firstTableCanReloadNew(), unread_->secondTbleCanReloadNew(),
+                      unread_->thirdTableCanReloadNew(), unread_->fouthTableCanReloadNew(),
+                      unread_->fifthTableCanReloadNew()})
+        EXPECT_FALSE(flag);
+    const Calls calls = takeCalls();
+    for (const char* call : {"tab 2 -", "tab 3 -", "icon 0"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+    EXPECT_EQ(unread_->unReadEmergencyCount(), 3);
+    EXPECT_TRUE(unread_->isShowNewQuestionDote());
+
+    // The same sign-in saved again keeps what was loaded for it.
+    unread_->setSecondTbleCanReloadNew(true);
+    manager.saveUid();
+    EXPECT_TRUE(unread_->secondTbleCanReloadNew());
 }

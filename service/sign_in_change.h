@@ -1,0 +1,12 @@
+#pragma once
+// Whatever lives longer than one sign-in (a shared manager, a tab root, a list in memory) lets go of
+// what it holds for the sign-in when RequestManager::saveUid announces a change of sign-in
+// (RequestManager::kSignInDidChange), once the new login key is written. Screens observe the name
+// themselves through observeForScreen; the service's shared objects take their token from here.
+
+#include <functional>
+
+#include "platform/foundation/notification_center.h"
+
+// Calls `forget` on the main thread at each announced change of sign-in, while the token lives.
+[[nodiscard]] platform::ObserverToken observeSignInChange(std::function<void()> forget);
