@@ -781,6 +781,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // once; a save the store cannot take now (another program holds its write lock) stays pending
     // in the context, so that no fetch shows the rows meanwhile.
     void deleteAccountOwnedRows();
+    // The delete of an ended sign-in's lists until the file has it: noted in the user defaults
+    // (kEndedSignInRowsKey) by saveUid before the new key is written, made again by init() at the
+    // next launch while the note is there (a kill lost a delete the store could not take), and the
+    // note goes once the context has written the delete (ManagedObjectContext::whenChangesWritten).
+    void deleteEndedSignInRows();
+    static constexpr const char* kEndedSignInRowsKey = "endedSignInRowsToDelete";
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;
