@@ -754,6 +754,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
     // Requests sent whose reply (or failure) has not been handled yet.
     size_t requestsInFlight() const { return *inFlight_; }
+    // The guard of a reply to a request sent now, on either request path (this one and
+    // HttpService): `onReply` gets the reply while the login signed in now lasts; a reply that comes
+    // after it ended (signed out, or signed in anew) goes to `onFailure` instead, with the domain
+    // kLoginEndedErrorDomain and the body under kLoginEndedReplyKey. A request sent signed out is
+    // nobody's and is not guarded.
+    platform::HttpSuccess whileLoginLasts(platform::HttpSuccess onReply,
+                                          platform::HttpFailure onFailure) const;
 
   private:
     ReplyHandler guarded(ReplyHandler onReply) const;
