@@ -507,6 +507,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // with the new rows, and not at all when the delete or a save fails.
     void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
                                                       BlockHandleMainInterfaceList block);
+    // Asks for the signed-in account's followed crops and, when its list comes (code 200 with a
+    // list), replaces the home grid's rows with it as above. A refusal, a reply of no list, no reply
+    // or a reply after the sign-in ended calls nothing and leaves the rows.
+    void requestFollowedCropsBlockHandleMainInterfaceList(BlockHandleMainInterfaceList block);
     void requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(BlockHandleDic success,
                                                                              BlockHandleWithfailure failure);
 
