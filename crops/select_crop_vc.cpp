@@ -6,6 +6,7 @@
 
 #include "common/failure_hint.h"
 #include "common/failure_text.h"
+#include "common/screen_observer.h"
 #include "crops/circle_navigation.h"
 #include "crops/crop_classify_child_list_cell.h"
 #include "crops/hex_color.h"
@@ -61,6 +62,15 @@ void SelectCropVC::viewDidLoad() {
     initView();
     // Online: load the crop classes; offline the screen says so and a tap asks again.
     loadCropClasses();
+    // The followed marks are the sign-in's: a sign-in that ends takes them along, and the next
+    // appearance asks for the next sign-in's.
+    signInObserver_ = observeForScreen(RequestManager::kSignInDidChange, weakAs<SelectCropVC>(),
+                                       WhileScreen::alive, &SelectCropVC::forgetFollowedCrops);
+}
+
+void SelectCropVC::forgetFollowedCrops() {
+    cropIdArr_.clear();
+    if (rightTableView_) rightTableView_->reloadData();
 }
 
 void SelectCropVC::loadCropClasses() {
@@ -134,9 +144,10 @@ void SelectCropVC::requestFollowedCropList(const Parameters& params) {
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<MainCropList>(
         api("/api/pub/user/userfav.ashx"), params,
-        [weak](const DataService::Result& result, const std::optional<Error>&) {
+        [weak](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
-            if (!self) return;
+            // No list came (or it came for a sign-in that has ended since): the marks shown stay.
+            if (!self || error) return;
             // -100: signed out on the server; the ids the opener passed stay.
             if (const auto* code = std::get_if<int64_t>(&result); code && *code == -100) return;
             self->cropIdArr_.clear();
@@ -356,15 +367,17 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
     auto weak = weakAs<SelectCropVC>();
     // Offline the request path answers twice at once (no reply, then the failure): the first decides.
     auto decided = std::make_shared<bool>(false);
-    auto refused = [weak, busy, decided, failureText] {
+    auto refused = [weak, busy, decided, failureText](bool say) {
         if (*decided) return;
         *decided = true;
         // Nothing was stored: the crop table draws every button from the followed ids again, which
         // puts the tapped one back, and the notice says that the change did not go through.
         if (auto self = weak.lock()) {
             if (self->rightTableView_) self->rightTableView_->reloadData();
-            self->showToast(failureText);
-            self->hideToastLater();
+            if (say) {
+                self->showToast(failureText);
+                self->hideToastLater();
+            }
         }
         busy->release();
     };
@@ -373,12 +386,15 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
         {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
         [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
             if (*decided) return;
-            if (circlenav::codeAsInteger(reply) != 200) return refused();
+            if (circlenav::codeAsInteger(reply) != 200) return refused(true);
             *decided = true;
             if (auto self = weak.lock()) onAccepted(*self);
             busy->release();
         },
-        [refused](const std::optional<Error>&) { refused(); });
+        // The answer of a sign-in that has ended since is no failure to show: the user has gone.
+        [refused](const std::optional<Error>& error) {
+            refused(!error || error->domain != RequestManager::kLoginEndedErrorDomain);
+        });
 }
 
 void SelectCropVC::hideToastLater() {

@@ -2,7 +2,8 @@
 // SelectCropVC ("作物"): the crop picker. Crop classes on the left, the crops of the chosen class on
 // the right, each with a follow button; following tells the server and adds the crop to the home
 // grid's rows in the store, unfollowing does the reverse. Every request goes through the second
-// request path (DataService / HttpService).
+// request path (DataService / HttpService): an answer that comes after the sign-in it was sent
+// under ended stores and shows nothing, and a change of sign-in drops the followed marks.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/net/url.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
@@ -96,6 +98,9 @@ class SelectCropVC : public ChirdViewController,
                           std::shared_ptr<platform::BusyHold> busy,
                           std::function<void(SelectCropVC&)> onAccepted, std::string failureText);
     void hideToastLater();
+    // At a change of sign-in: no crop shows as followed until the next sign-in's list comes.
+    void forgetFollowedCrops();
+    platform::ObserverToken signInObserver_;
 
     std::vector<int64_t> cropIdArr_;
     std::vector<std::shared_ptr<CropListModel>> dataSouce_;

@@ -2,6 +2,7 @@
 
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
+#include "service/request_manager.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ platform::HttpFailure failureOf(HttpService::Failure failure) {
     };
 }
 
+// The handlers of a request sent now: a reply that comes after the login it was sent under ended
+// is no reply of the next one (RequestManager::whileLoginLasts).
+std::pair<platform::HttpSuccess, platform::HttpFailure> handlers(HttpService::Success success,
+                                                                 HttpService::Failure failure) {
+    auto failed = failureOf(failure);
+    return {RequestManager::shareWithMessagesManager()->whileLoginLasts(
+                decodingReply(std::move(success), std::move(failure)), failed),
+            failed};
+}
+
 // Offline: nothing is sent; both blocks run now, success first.
 bool answeredOffline(const HttpService::Success& success, const HttpService::Failure& failure) {
     if (HttpService::checkNetworkStatus()) return false;
@@ -46,12 +57,14 @@ void HttpService::getRequest_params_success_failure(const std::string& url,
                                                     const platform::Parameters& params, Success success,
                                                     Failure failure) {
     if (answeredOffline(success, failure)) return;
-    platform::HttpClient::shared().get(url, params, decodingReply(success, failure), failureOf(failure));
+    auto [reply, failed] = handlers(std::move(success), std::move(failure));
+    platform::HttpClient::shared().get(url, params, std::move(reply), std::move(failed));
 }
 
 void HttpService::postRequest_params_success_failure(const std::string& url,
                                                      const platform::Parameters& params, Success success,
                                                      Failure failure) {
     if (answeredOffline(success, failure)) return;
-    platform::HttpClient::shared().postForm(url, params, decodingReply(success, failure), failureOf(failure));
+    auto [reply, failed] = handlers(std::move(success), std::move(failure));
+    platform::HttpClient::shared().postForm(url, params, std::move(reply), std::move(failed));
 }

@@ -3,6 +3,9 @@
 // decoded from JSON. No state; replies come back on the main thread. Offline nothing is sent and
 // both blocks run at once, before the call returns: the success block with nothing, then the
 // failure block with nothing (callers that reload in one and show an error in the other do both).
+// A reply to a request sent while signed in that comes after that login ended (a sign-out, another
+// sign-in) goes to the failure block, with RequestManager::kLoginEndedErrorDomain, as on the
+// service's own request path (RequestManager::whileLoginLasts).
 
 #include <functional>
 #include <optional>

@@ -64,6 +64,17 @@ void RequestManager::init() {
     signInObserver_ = observeSignInChange([weak = weak_from_this()] {
         if (auto self = weak.lock()) self->forgetSignInState();
     });
+    // An ended sign-in's lists that an earlier run deleted but could not write (the store was held
+    // and the run was killed) go again, before anything reads them.
+    if (platform::UserDefaults::standard().boolForKey(kEndedSignInRowsKey)) deleteEndedSignInRows();
+}
+
+void RequestManager::deleteEndedSignInRows() {
+    deleteAccountOwnedRows();
+    // Without a store the note waits for a run that has one.
+    if (!context_) return;
+    context_->whenChangesWritten(
+        [] { platform::UserDefaults::standard().removeObjectForKey(kEndedSignInRowsKey); });
 }
 
 void RequestManager::forgetSignInState() {
@@ -78,12 +89,16 @@ void RequestManager::saveUid() {
     // The sign-in kept under "uid" ends here (a sign-out, a key the server refused, another
     // sign-in): a chat-app result that answers a request made under it, its wallet's balance, or the
     // lists it loaded for itself must not act or show for the next one. The rows go before the key is
-    // written, so that no kill leaves a new key with the lists of the sign-in before it.
+    // written, and their delete is noted on disk before it too: a delete that the store cannot take
+    // now (another program holds it) and that a kill then loses is made again at the next launch, so
+    // that no kill leaves a new key with the lists of the sign-in before it.
     const bool signInChanges = defaults.stringForKey("uid") != uid_;
     if (signInChanges) {
         chatrequests::endWaits();
         VKWalletManager::shareWalletManager()->forgetAccount();
-        deleteAccountOwnedRows();
+        defaults.setBool_forKey(true, kEndedSignInRowsKey);
+        defaults.synchronize();
+        deleteEndedSignInRows();
     }
     // The profile and rights are the sign-in's: signed out, or under another key, nobody has them
     // until the new sign-in's own come. They go before the key is written, so that no kill leaves a

@@ -508,6 +508,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // with the new rows, and not at all when the delete or a save fails.
     void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
                                                       BlockHandleMainInterfaceList block);
+    // Asks for the signed-in account's followed crops and, when its list comes (code 200 with a
+    // list), replaces the home grid's rows with it as above. A refusal, a reply of no list, no reply
+    // or a reply after the sign-in ended calls nothing and leaves the rows.
+    void requestFollowedCropsBlockHandleMainInterfaceList(BlockHandleMainInterfaceList block);
     void requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(BlockHandleDic success,
                                                                              BlockHandleWithfailure failure);
 
@@ -755,6 +759,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
     // Requests sent whose reply (or failure) has not been handled yet.
     size_t requestsInFlight() const { return *inFlight_; }
+    // The guard of a reply to a request sent now, on either request path (this one and
+    // HttpService): `onReply` gets the reply while the login signed in now lasts; a reply that comes
+    // after it ended (signed out, or signed in anew) goes to `onFailure` instead, with the domain
+    // kLoginEndedErrorDomain and the body under kLoginEndedReplyKey. A request sent signed out is
+    // nobody's and is not guarded.
+    platform::HttpSuccess whileLoginLasts(platform::HttpSuccess onReply,
+                                          platform::HttpFailure onFailure) const;
 
   private:
     ReplyHandler guarded(ReplyHandler onReply) const;
@@ -790,6 +801,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // viewer's marks) goes at an announced change of sign-in.
     void forgetSignInState();
     platform::ObserverToken signInObserver_;
+    // The delete of an ended sign-in's lists until the file has it: noted in the user defaults
+    // (kEndedSignInRowsKey) by saveUid before the new key is written, made again by init() at the
+    // next launch while the note is there (a kill lost a delete the store could not take), and the
+    // note goes once the context has written the delete (ManagedObjectContext::whenChangesWritten).
+    void deleteEndedSignInRows();
+    static constexpr const char* kEndedSignInRowsKey = "endedSignInRowsToDelete";
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;

@@ -73,6 +73,13 @@ const platform::Json* profileIn(const ServiceReply& reply) {
     return reply.codeIsText200() && datas && datas->is_object() ? datas : nullptr;
 }
 
+// A member of a profile as the profile keeps it: JSON null is no value (a user who never chose a
+// place), kept as the empty text; any other value, and an absent member, as storedText() keeps it.
+std::string profileText(const platform::Json* datas, std::string_view key) {
+    const platform::Json* value = platform::member(datas, key);
+    return value && value->is_null() ? std::string() : storedText(value);
+}
+
 // The account a profile reply is written for: the one the sign-in it was loaded for names.
 RequestManager::Text accountOfProfile(const platform::Json* datas, const RequestManager::Text& signInUID) {
     return User::accountOf(signInUID, namingTextIn(platform::member(datas, "ID")));
@@ -141,16 +148,16 @@ struct RequestManager::Accounts {
     }
 
     static void writeProfile(User& me, const platform::Json* datas, const Text& account) {
-        const std::string province = storedText(platform::member(datas, "Province"));
-        const std::string city = storedText(platform::member(datas, "City"));
+        const std::string province = profileText(datas, "Province");
+        const std::string city = profileText(datas, "City");
         me.setProvience(province);
         me.setCity(platform::replaceAll(" " + city, " ", ""));
         // Only an empty address becomes the default name; a lone space stays.
         me.setAdress(shortAddressOrDefault(province, city, true, 1));
-        me.setUserCode(storedText(platform::member(datas, "UserCode")));
-        me.setName(storedText(platform::member(datas, "NickName")));
+        me.setUserCode(profileText(datas, "UserCode"));
+        me.setName(profileText(datas, "NickName"));
         me.setIcon(pictureAddress(platform::member(datas, "HeadImage")));
-        me.setIdentities(storedText(platform::member(datas, "identities")));
+        me.setIdentities(profileText(datas, "identities"));
         me.setUserID(account);
     }
 };

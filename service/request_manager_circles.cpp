@@ -191,6 +191,16 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
     });
 }
 
+void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandleMainInterfaceList block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestFollowedCropsBlockHandleMainInterfaceList(block));
+    platform::Parameters query = {{"action", "ufavcrop"}};
+    addKey(query);
+    GET(apiURL("/api/pub/user/userfav.ashx"), query, [this, block](const ServiceReply& reply) {
+        if (reply.codeIsNumber200() && reply.listPageEntries())
+            requestMainInterfaceDataWithObj_returnObject(*reply.object(), block);
+    });
+}
+
 void RequestManager::requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(
     BlockHandleDic success, BlockHandleWithfailure failure) {
     YZT_CONTINUE_ON_MAIN_THREAD(

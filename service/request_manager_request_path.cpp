@@ -101,36 +101,46 @@ RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure)
     };
 }
 
+platform::HttpSuccess RequestManager::whileLoginLasts(platform::HttpSuccess onReply,
+                                                      platform::HttpFailure onFailure) const {
+    // A reply to a request sent while signed in belongs to that login. When the login has ended
+    // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the reply
+    // is not applied: it reaches the failure handler, as a request that got no reply does, so that
+    // the old login's counts, rows and badges do not come back.
+    return [weak = weak_from_this(), sentUnder = uid_, onReply = std::move(onReply),
+            onFailure = std::move(onFailure)](const platform::HttpResponse& response) {
+        auto self = weak.lock();
+        if (self && sentUnder && self->uid_ != sentUnder) {
+            platform::Error ended(kLoginEndedErrorDomain, 1,
+                                  "the login this request was sent under has ended");
+            // Kept for an owner whose result does not depend on the login
+            // (acceptedEvenAfterLoginEnded).
+            ended.userInfo[kLoginEndedReplyKey] = response.body;
+            if (onFailure) onFailure(ended);
+        } else if (onReply)
+            onReply(response);
+    };
+}
+
 std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(ReplyHandler onReply,
                                                                                 FailureHandler onFailure) {
     // The count goes down after the handler ran, so that a request the handler sends keeps it above 0.
     auto inFlight = inFlight_;
     ++*inFlight;
-    // A reply to a request sent while signed in belongs to that login. When the login has ended
-    // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the reply
-    // is not applied: it reaches the failure handler, as a request that got no reply does, so that
-    // the old login's counts, rows and badges do not come back.
     const FailureHandler failure = guarded(std::move(onFailure));
-    return {[inFlight, weak = weak_from_this(), sentUnder = uid_, failure,
-             reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
-                auto self = weak.lock();
-                if (self && sentUnder && self->uid_ != sentUnder) {
-                    platform::Error ended(kLoginEndedErrorDomain, 1,
-                                          "the login this request was sent under has ended");
-                    // Kept for an owner whose result does not depend on the login
-                    // (acceptedEvenAfterLoginEnded).
-                    ended.userInfo[kLoginEndedReplyKey] = response.body;
-                    failure(ended);
-                } else if (ServiceReply read(response.body); read.object())
-                    reply(read);
-                else
-                    failure(unreadableReply());
-                --*inFlight;
-            },
-            [inFlight, failure](const platform::Error& error) {
-                failure(error);
-                --*inFlight;
-            }};
+    platform::HttpFailure failed = [inFlight, failure](const platform::Error& error) {
+        failure(error);
+        --*inFlight;
+    };
+    platform::HttpSuccess read =
+        [inFlight, failure, reply = guarded(std::move(onReply))](const platform::HttpResponse& response) {
+            if (ServiceReply read(response.body); read.object())
+                reply(read);
+            else
+                failure(unreadableReply());
+            --*inFlight;
+        };
+    return {whileLoginLasts(std::move(read), failed), failed};
 }
 
 RequestManager::FailureHandler RequestManager::acceptedEvenAfterLoginEnded(ReplyHandler onReply,

@@ -109,6 +109,7 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     // The followed crops and the menu.
     startCoverCropListFRC();
+    loadFollowedCropsWhenNoneStored();
     // Room under the table for the bottom bar.
     disTansToButtom_->setConstant(-50);
     // The header's totals and application state.
@@ -147,6 +148,15 @@ void VKBringMoneyViewController::startCoverCropListFRC() {
     if (!rows) return;
     coverCropList_ = objectsAs<MainInterfaceListModel>(*rows);
     initView();
+}
+
+void VKBringMoneyViewController::loadFollowedCropsWhenNoneStored() {
+    // The bar reads the home grid's rows, which a change of sign-in deletes: a sign-in whose grid no
+    // screen has loaded yet gets its followed crops here, whichever screen it opens first.
+    if (!coverCropList_.empty() || !requestManager_->uid()) return;
+    requestManager_->requestFollowedCropsBlockHandleMainInterfaceList(
+        replyForScreen(weakAs<VKBringMoneyViewController>(), WhileScreen::alive,
+                       [](VKBringMoneyViewController& self, const auto&) { self.startCoverCropListFRC(); }));
 }
 
 void VKBringMoneyViewController::initView() {

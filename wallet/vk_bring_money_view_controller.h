@@ -48,6 +48,8 @@ class VKBringMoneyViewController : public ChirdViewController,
 
     void requestArticleListWithCropID_Index(const std::string& cropID, int64_t index);
     void startCoverCropListFRC();
+    // With no followed crop stored, asks the server for the signed-in account's and shows them.
+    void loadFollowedCropsWhenNoneStored();
     void initView();
     void startFrcWithCropID(const std::string& cropID);
     void navSliderMenuDidSelectAtRow(int64_t row) override;

@@ -354,6 +354,7 @@ Result<void> ManagedObjectContext::save() {
     if (!hasChanges()) {
         if (failing) return testFailure();
         stopPutOffRetry();
+        changesWritten();
         return {};
     }
 
@@ -465,7 +466,21 @@ Result<void> ManagedObjectContext::save() {
     auto controllers = controllers_;
     for (const auto& weak : controllers)
         if (auto controller = weak.lock()) controller->contextDidSave(report);
+    changesWritten();
     return {};
+}
+
+void ManagedObjectContext::whenChangesWritten(std::function<void()> written) {
+    if (!written) return;
+    if (!hasChanges()) return written();
+    whenWritten_.push_back(std::move(written));
+}
+
+void ManagedObjectContext::changesWritten() {
+    // Taken first: a caller may save or wait again from its call.
+    auto waiting = std::move(whenWritten_);
+    whenWritten_.clear();
+    for (const auto& written : waiting) written();
 }
 
 Result<void> ManagedObjectContext::putOffSave() {

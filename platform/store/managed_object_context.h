@@ -85,6 +85,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     Result<void> save();
     // Whether saved changes wait for the file's write lock (see save()).
     bool hasPutOffSave() const { return putOffRetry_ != nullptr; }
+    // Calls `written` once every change pending now is in the file: at once when none is pending,
+    // else after the save that writes them (a later save() or a try of a put-off save; a save writes
+    // every pending change, so the first that writes anything writes these). A failed or put-off
+    // save keeps it waiting; a context that goes first never calls it.
+    void whenChangesWritten(std::function<void()> written);
     static constexpr double kPutOffSaveRetryInterval = 1;
 
     // The next call to save() fails (after running its writes, which are rolled back).
@@ -156,6 +161,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     Result<void> putOffSave();
     void stopPutOffRetry();
     std::shared_ptr<Timer> putOffRetry_;
+    // Waiting for the pending changes to be written (whenChangesWritten); run after a save that left
+    // nothing pending.
+    std::vector<std::function<void()>> whenWritten_;
+    void changesWritten();
 };
 
 }  // namespace platform

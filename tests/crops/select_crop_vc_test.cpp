@@ -323,6 +323,39 @@ TEST_F(SelectCropVCTest, ASecondTapBeforeTheAnswerSendsNothing) {
     EXPECT_FALSE(isBusy(*followButton(0)));
 }
 
+// The picker stays open while the sign-in changes (A's key refused, B signing in from the picker):
+// the follow A tapped and A's followed list answer after that, and neither stores nor shows anything
+// for B; the marks A's list had set go with A's sign-in.
+TEST_F(SelectCropVCTest, RepliesOfASignInThatEndedWhileTheyWereOutStoreAndShowNothing) {
+    signIn();
+    open();
+    waitForCrops(2);
+    ASSERT_TRUE(followButton(1)->isSelected()) << "A follows 梨";
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(followButton(0));
+    vc_->viewWillAppear(false);
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::string("key-b"));
+    manager->saveUid();
+    server().holdReplies(false);
+    waitUntil(allRequestsAnswered);
+    ui().runUntilIdle();
+
+    EXPECT_TRUE(homeGridRows().empty()) << "A's follow stored in B's home grid";
+    EXPECT_TRUE(vc_->toastLable()->isHidden()) << vc_->toastLable()->text();
+    EXPECT_TRUE(vc_->cropIdArr().empty());
+    for (size_t row : {size_t{0}, size_t{1}}) {
+        EXPECT_FALSE(followButton(row)->isSelected()) << row;
+        EXPECT_EQ(followButton(row)->currentTitle(), "添加") << row;
+        EXPECT_FALSE(isBusy(*followButton(row))) << row;
+    }
+    ASSERT_EQ(favouriteRequests("addfavcrop").size(), 1u);
+    EXPECT_EQ(favouriteRequests("ufavcrop").size(), 2u) << "no second list after the follow";
+}
+
 TEST_F(SelectCropVCTest, SignedOutATapOpensTheLoginPageAndSendsNothing) {
     open();
     waitForCrops(2);

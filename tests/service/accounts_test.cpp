@@ -229,6 +229,41 @@ TEST_F(AccountsTest, ProfileFillsTheUserWithAShortAddress) {
     EXPECT_EQ(defaults().stringForKey("userCode"), "13800001111");
 }
 
+// A profile member that is JSON null (a user who never chose a place or a name) is no value and is
+// kept as an empty one is, never as "<null>"; an absent member keeps its "(null)".
+TEST_F(AccountsTest, ANullMemberOfTheProfileIsKeptAsAnEmptyOneAndAnAbsentOneAsBefore) {
+    struct Case {
+        const char* what;
+        platform::Json member;  // discarded: the member is left out
+        const char* kept;
+        const char* adress;
+    };
+    const Case cases[] = {
+        {"null", nullptr, "", " "},
+        {"empty", "", "", " "},
+        {"absent", platform::Json::value_t::discarded, "(null)", "(null) "},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Json datas = {{"ID", 20002}};
+        for (const char* key : {"Province", "City", "NickName", "UserCode", "identities"})
+            if (!c.member.is_discarded()) datas[key] = c.member;
+        server().setReply(kUserInfo, "getinfo", platform::Json{{"code", "200"}, {"datas", datas}}.dump());
+        FlagCalls calls;
+        manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
+        waitForCall(calls);
+        auto user = User::shareUserInfo();
+        EXPECT_EQ(user->provience(), c.kept);
+        EXPECT_EQ(user->city(), c.kept);
+        EXPECT_EQ(user->name(), c.kept);
+        EXPECT_EQ(user->userCode(), c.kept);
+        EXPECT_EQ(user->identities(), c.kept);
+        EXPECT_EQ(user->adress(), c.adress);
+        EXPECT_EQ(user->userID(), "20002");
+    }
+}
+
 // A refusal, and a "200" that carries no profile object, write nothing: no "(null)" name or city is
 // kept, and a sign-in without a profile stays one (the next launch asks again).
 TEST_F(AccountsTest, AReplyWithoutAProfileCallsNothingAndWritesNothing) {

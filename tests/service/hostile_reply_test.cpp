@@ -482,6 +482,8 @@ const std::vector<Operation>& operations() {
          }},
         {"requestMainInterfaceDataWithObj_returnObject", 1,
          [](Call& c) { c.m().requestMainInterfaceDataWithObj_returnObject(c.reply(), c.block(0)); }},
+        {"requestFollowedCropsBlockHandleMainInterfaceList", 1,
+         [](Call& c) { c.m().requestFollowedCropsBlockHandleMainInterfaceList(c.block(0)); }},
         {"requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure", 2,
          [](Call& c) {
              c.m().requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(c.block(0),

@@ -211,3 +211,55 @@ TEST_F(SecondRequestPathTest, NumbersOutOfRangeLeaveTheModelFieldUnset) {
     EXPECT_EQ(crops[1]->cropId, INT64_MAX);
     EXPECT_EQ(crops[1]->parentId, std::nullopt);
 }
+
+// Sent under one sign-in, answered under another: the reply is no answer for the sign-in signed in
+// now. It reaches the failure block as the service's own requests' do, and only when the sign-in
+// it was sent under has ended.
+TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedReachesOnlyTheFailureBlock) {
+    server().setReply("/api/pub/user/userfav.ashx", "ufavcrop", R"({"code":200,"datas":[{"CropID":9}]})");
+    server().setReply("/api/pub/user/userfav.ashx", "addfavcrop", R"({"code":200})");
+    using Key = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        Key sentUnder, answeredUnder;
+        bool post;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"GET, signed out meanwhile", Key("key-a"), std::nullopt, false, true},
+        {"GET, another sign-in meanwhile", Key("key-a"), Key("key-b"), false, true},
+        {"POST, another sign-in meanwhile", Key("key-a"), Key("key-b"), true, true},
+        {"GET, the same sign-in", Key("key-a"), Key("key-a"), false, false},
+        {"GET sent signed out, signed in meanwhile", std::nullopt, Key("key-b"), false, false},
+    };
+    auto manager = RequestManager::shareWithMessagesManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->setUid(c.sentUnder);
+        manager->saveUid();
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        std::vector<std::string> calls;
+        HttpService::Success success = [&](const auto& reply) {
+            calls.push_back(reply ? "success:reply" : "success:nil");
+        };
+        HttpService::Failure failure = [&](const auto& error) {
+            calls.push_back(error ? "failure:" + error->domain : "failure:nil");
+        };
+        if (c.post)
+            HttpService::postRequest_params_success_failure(
+                url("/api/pub/user/userfav.ashx?action=addfavcrop"), {{"cropid", "3"}}, success, failure);
+        else
+            HttpService::getRequest_params_success_failure(url("/api/pub/user/userfav.ashx"),
+                                                           {{"action", "ufavcrop"}}, success, failure);
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        manager->setUid(c.answeredUnder);
+        manager->saveUid();
+        server().holdReplies(false);
+        ASSERT_TRUE(runUntil([&] { return !calls.empty(); }));
+        loop().runUntilIdle();
+        EXPECT_EQ(calls, std::vector<std::string>{c.ended ? std::string("failure:") +
+                                                                RequestManager::kLoginEndedErrorDomain
+                                                          : std::string("success:reply")});
+    }
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string_view>
 
 #include "service/question_post_marks.h"
 #include "tests/service/operations_fixture.h"
@@ -36,6 +38,23 @@ class SignInListsTest : public OperationsTest {
         insertRow<ListModel>(
             {{"type1", "text"}, {"otherKey1", kQuestionSendingMark}, {"personID1", "10001"}});
         insertRow<ArticleModel>({{"type", "arttext"}, {"articleID", "300"}});
+    }
+    // The app is killed (its context goes with whatever it could not write) and launched again on
+    // the same files.
+    void killAndLaunchAgain() {
+        std::weak_ptr<platform::ManagedObjectContext> killed = context_;
+        manager_.reset();
+        RequestManager::resetSharedForTesting();
+        RequestManager::setContextProvider(nullptr);
+        context_.reset();
+        stack_.reset();
+        ASSERT_TRUE(killed.expired()) << "the killed run's context is still alive";
+        defaults().reload();
+        stack_ = std::make_unique<StoreStack>();
+        context_ = stack_->managedObjectContext();
+        ASSERT_TRUE(context_);
+        RequestManager::setContextProvider([context = context_] { return context; });
+        manager_ = RequestManager::shareWithMessagesManager();
     }
     size_t storedCount(const char* entity) {
         return storedRows<platform::ManagedObject>(platform::FetchRequest(entity)).size();
@@ -280,4 +299,44 @@ TEST_F(SignInMarksTest, WhileTheStoreIsWriteLockedTheMarksAreGoneAtOnceAndFromTh
     lock.release();
     advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
     expectMarks([this](const platform::FetchRequest& r) { return inFile(r); }, "in the file after the lock");
+}
+
+TEST_F(SignInListsTest, ADeleteThatAKillLostWhileTheStoreWasHeldIsMadeAgainAtTheNextLaunch) {
+    signInAWithItsLists();
+    auto lock = std::make_unique<StoreLockHolder>(StoreStack::defaultStoreFile().string());
+    ASSERT_TRUE(lock->locked());
+    // B signs in while another program holds the store: A's lists cannot leave the file, and the
+    // app is killed with the store still held.
+    manager().setUid(std::string("key-b"));
+    manager().setUID(std::string("20002"));
+    manager().saveUid();
+    killAndLaunchAgain();
+    ASSERT_EQ(manager().uid(), "key-b");
+    for (const char* entity : kOwnLists) {
+        EXPECT_EQ(shownCount(entity), 0u) << entity << ": A's rows shown to B after the kill";
+        EXPECT_EQ(storedCount(entity), 1u) << entity << ": nothing written while the lock is held";
+    }
+
+    // B's own grid comes while the store is still held; the lock goes and the file gets both.
+    auto own = context().insertNewObject<MainInterfaceListModel>();
+    own->setCropId(std::string("31"));
+    own->setName(std::string("乙的葡萄"));
+    ASSERT_TRUE(context().save());
+    lock.reset();
+    advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+    EXPECT_FALSE(context().hasChanges());
+    auto grid =
+        storedRows<MainInterfaceListModel>(platform::FetchRequest(MainInterfaceListModel::kEntityName));
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid.front()->name(), "乙的葡萄");
+    for (const char* entity : kOwnLists) {
+        if (std::string_view(entity) != MainInterfaceListModel::kEntityName) {
+            EXPECT_EQ(storedCount(entity), 0u) << entity;
+        }
+    }
+    EXPECT_EQ(storedCount(ListModel::kEntityName), 2u) << "the feeds stay";
+
+    // Written: the launch after it deletes nothing of B's.
+    killAndLaunchAgain();
+    EXPECT_EQ(shownCount(MainInterfaceListModel::kEntityName), 1u);
 }

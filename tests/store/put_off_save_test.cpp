@@ -125,3 +125,40 @@ TEST_F(PutOffSaveTest, ControllersHearOfPutOffChangesWhenTheyAreWritten) {
 }
 
 }  // namespace
+
+TEST_F(PutOffSaveTest, WhoWaitsForTheChangesToBeWrittenHearsOnceTheFileHasThem) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    int calls = 0;
+    // Nothing pending: at once.
+    context->whenChangesWritten([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+
+    // A failed save keeps it waiting, with the changes; the next save that writes them calls it.
+    insert(*context, "Question", {{"time", "1"}, {"text", "failed first"}});
+    context->whenChangesWritten([&] { ++calls; });
+    context->failNextSaveForTesting();
+    EXPECT_FALSE(context->save());
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(calls, 2);
+    EXPECT_THAT(storedTexts(), ElementsAre("failed first"));
+
+    // Put off while the lock is held: it waits through the tries, and hears once, when a try writes.
+    {
+        StoreLockHolder holder(path_);
+        ASSERT_TRUE(holder.locked());
+        insert(*context, "Question", {{"time", "2"}, {"text", "put off"}});
+        ASSERT_TRUE(context->save());
+        ASSERT_TRUE(context->hasPutOffSave());
+        context->whenChangesWritten([&] { ++calls; });
+        EXPECT_EQ(calls, 2);
+        loop().advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval * 2);
+        EXPECT_EQ(calls, 2);
+    }
+    loop().advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+    EXPECT_EQ(calls, 3);
+    EXPECT_THAT(storedTexts(), ElementsAre("failed first", "put off"));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(calls, 3);
+}

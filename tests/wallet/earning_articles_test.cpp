@@ -276,9 +276,46 @@ TEST_F(EarningArticlesTest, TheMenuListsTheFollowedCropsByTheirIdsAsText) {
 }
 
 TEST_F(EarningArticlesTest, WithoutFollowedCropsTheMenuHasOnlyAll) {
+    server().setReply("/api/pub/user/userfav.ashx", "ufavcrop", R"({"code":200,"datas":[]})");
     auto screen = openList();
     EXPECT_EQ(menuTitles(*screen), std::vector<std::string>{"全部"});
     EXPECT_EQ(screen->menuCount(), 1);
+}
+
+// The bar reads the home grid, which every change of sign-in deletes (here: the key was refused
+// and the same account signed in again). Opened before the home screen, it asks for the sign-in's
+// followed crops itself; what does not come as a list leaves "全部" alone.
+TEST_F(EarningArticlesTest, ASignInWhoseFollowedCropsAreNotStoredYetGetsThemHere) {
+    const std::vector<std::string> all{"全部"};
+    const struct {
+        const char* what;
+        std::optional<std::string> key;
+        const char* reply;  // none: the bundled list of 小麦, 玉米, 番茄, 黄瓜
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"the list comes", "key-again", nullptr, {"全部", "番茄", "黄瓜", "小麦", "玉米"}},
+        {"refused", "key-again", R"({"code":-100,"datas":[]})", all},
+        {"no list", "key-again", R"({"code":200,"datas":"none"})", all},
+        {"signed out", std::nullopt, nullptr, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager().setUid(std::string(kKey));
+        manager().saveUid();
+        followSampleCrops();
+        manager().setUid(c.key);
+        manager().saveUid();
+        server().clearReplies();
+        if (c.reply) server().setReply("/api/pub/user/userfav.ashx", "ufavcrop", c.reply);
+        const size_t asked = sent("/api/pub/user/userfav.ashx", "ufavcrop").size();
+        auto screen = openList();
+        EXPECT_EQ(menuTitles(*screen), c.titles);
+        const auto requests = sent("/api/pub/user/userfav.ashx", "ufavcrop");
+        ASSERT_EQ(requests.size(), asked + (c.key ? 1 : 0));
+        if (c.key) {
+            EXPECT_EQ(requests.back().param("key"), c.key);
+        }
+    }
 }
 
 TEST_F(EarningArticlesTest, ChoosingACropShowsItsStoredRowsAfterADelayThenItsOwnPage) {
