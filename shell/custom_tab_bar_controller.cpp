@@ -5,9 +5,11 @@
 #include "app/view_controller.h"
 #include "articles/publish_view_controller.h"
 #include "common/personal_center_vc.h"
+#include "common/screen_observer.h"
 #include "messages/message_vc.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "service/request_manager.h"
 #include "service/shared_instance.h"
 #include "service/wns_utils.h"
 #include "shell/my_navigation_controller.h"
@@ -82,6 +84,17 @@ void CustomTabBarController::viewDidLoad() {
     auto bar = View::create<ZTTabBar>();
     bar->setDelegate(weakAs<CustomTabBarController>());
     setTabBar(bar);
+    signInObserver_ = observeForScreen(RequestManager::kSignInDidChange, weakAs<CustomTabBarController>(),
+                                       WhileScreen::alive, &CustomTabBarController::popOtherTabsToTheirRoots);
+}
+
+void CustomTabBarController::popOtherTabsToTheirRoots() {
+    const auto& tabs = viewControllers();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (i == selectedIndex()) continue;
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(tabs[i]))
+            navigation->popToRootViewControllerAnimated(false);
+    }
 }
 
 void CustomTabBarController::viewWillLayoutSubviews() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "shell/zt_tab_bar.h"
 
@@ -34,4 +35,12 @@ class CustomTabBarController : public platform::TabBarController, public ZTTabBa
 
     // The bar height for a screen width: 50 on 320, 52 on 375, 55 on any other.
     static double tabBarHeightForWidth(double width);
+
+    // At a change of sign-in every tab but the one in front goes back to its root: a screen pushed
+    // there (a chat room, a question, a wallet) was opened for the sign-in that ended. The roots let go
+    // of it themselves; the tab in front is where the sign-in changed, and its screens stay.
+    void popOtherTabsToTheirRoots();
+
+  private:
+    platform::ObserverToken signInObserver_;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/window.h"
+#include "service/request_manager.h"
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/my_navigation_controller.h"
 #include "tests/shell/launch_fixture.h"
@@ -215,3 +216,25 @@ TEST_F(TabBarTest, TheBackButtonIsLaidOutByScreenWidth) {
 }
 
 }  // namespace
+
+// A change of sign-in takes every tab but the one in front back to its root: what was pushed there
+// was opened for the sign-in that ended. The tab in front keeps its screens.
+TEST_F(TabBarTest, AChangeOfSignInTakesTheOtherTabsBackToTheirRoots) {
+    launch();
+    auto home = pushScreen("甲的页面");
+    tabs()->setSelectedIndex(2);
+    auto chat = ViewControllerBase::create<ChirdViewController>();
+    tab(2)->pushViewController(chat, false);
+    tabs()->setSelectedIndex(3);
+    auto wallet = ViewControllerBase::create<ChirdViewController>();
+    tab(3)->pushViewController(wallet, false);
+    ui().runUntilIdle();
+
+    NotificationCenter::defaultCenter().post(RequestManager::kSignInDidChange);
+    ui().runUntilIdle();
+
+    EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
+    EXPECT_EQ(tab(2)->viewControllers().size(), 1u);
+    ASSERT_EQ(tab(3)->viewControllers().size(), 2u);
+    EXPECT_EQ(tab(3)->viewControllers().back(), wallet);
+}
