@@ -115,8 +115,10 @@ void AppDelegate::checkPayments(const std::vector<chatrequests::Payment>& paymen
             // The newer group checks it now. The one before, left with nothing to check and no try
             // out, ends; one whose try is out ends when its answers are in.
             leavePaymentChecks(before, payment);
-            const auto& earlier = paymentCheckGroups_.at(before);
-            if (earlier.payments.empty() && earlier.answersAwaited == 0) endPaymentChecks(before);
+            const auto earlier = paymentCheckGroups_.find(before);
+            if (earlier != paymentCheckGroups_.end() && earlier->second.payments.empty() &&
+                earlier->second.answersAwaited == 0)
+                endPaymentChecks(before);
         }
         group.payments.push_back(payment);
         chatrequests::setPaymentCheckUnderWay(payment, true);
@@ -247,11 +249,14 @@ void AppDelegate::checkOwedPaymentsNow() {
     for (const auto& owed :
          chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount())) {
         const auto checkedBy = paymentCheckGroupOf_.find({owed.paySN, owed.account});
-        if (checkedBy == paymentCheckGroupOf_.end()) {
+        const auto group = checkedBy == paymentCheckGroupOf_.end()
+                               ? paymentCheckGroups_.end()
+                               : paymentCheckGroups_.find(checkedBy->second);
+        if (group == paymentCheckGroups_.end()) {
             unchecked.push_back(owed);
-        } else if (paymentCheckGroups_.at(checkedBy->second).next &&
-                   std::find(waiting.begin(), waiting.end(), checkedBy->second) == waiting.end()) {
-            waiting.push_back(checkedBy->second);
+        } else if (group->second.next &&
+                   std::find(waiting.begin(), waiting.end(), group->first) == waiting.end()) {
+            waiting.push_back(group->first);
         }
         // Otherwise its check is out now.
     }

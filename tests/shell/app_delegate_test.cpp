@@ -705,16 +705,17 @@ TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThat
         settle();
         EXPECT_EQ(payWay->walletLabel()->text(), "岚禾钱包余额 ￥128.50") << "nothing confirmed yet";
 
-        // The minute's repeat confirms the recharge; its balance read is held a moment.
+        // The minute's repeat confirms the recharge; the balance read after it is held a moment.
         server().setReply(kWallet, "info", balanceReply(17850));
         server().clearRequests();
         server().holdReplies(true);
         ui().advance(chatrequests::kPaymentRecheckDelays[0]);
         ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
-        server().holdReplies(false);
+        server().release(server().heldCount() - 1);
         waitUntil([&] { return toastText() == "支付成功"; });
         EXPECT_EQ(payWay->walletLabel()->text(), "岚禾钱包余额 --")
             << "the balance from before is not current";
+        server().holdReplies(false);
         waitUntil([&] { return payWay->walletLabel()->text() == "岚禾钱包余额 ￥178.50"; });
         settle();
         EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 1u) << "read once";
