@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -19,21 +20,44 @@ namespace {
 constexpr size_t kStateBytes = 16;
 
 // The user-defaults key of the payments kept: a list of {"paySN", "kind", "account",
-// "handedOverAt", "checkOwed", "awaitsResult"}, oldest first. An earlier version kept one payment,
-// the one waited for, as a single object there ("checkOwed" absent: no check owed).
+// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered"}, oldest first. An earlier version
+// kept one payment, the one waited for, as a single object there ("checkOwed" absent: no check
+// owed), and lists without "notPaidAnswered" (no check has answered "not paid").
 constexpr const char* kPaymentKey = "chatPaymentUnderWay";
 
 // A payment kept on disk: it waits for the chat app's result, owes its check, or both.
 struct KeptPayment {
     Payment payment;
     bool awaitsResult = false;
+    // The newest check of the payment reached the server, and the server answered "not paid" (yet).
+    // Until a check has, a "paid" is not undone by a result that any app may send.
+    bool notPaidAnswered = false;
+};
+
+// A kept payment's identity: its order number and the account that paid.
+using PaymentKey = std::pair<std::string, std::string>;
+
+PaymentKey keyOf(const Payment& payment) {
+    return {payment.paySN, payment.account};
+}
+
+// The kept payments as this process knows them: read from the defaults once, and again only when
+// something else changed them there (UserDefaults::changeCount); every change is written back at
+// once. One entry per order, oldest first, and an index by order, so that a look at one payment
+// costs a look-up, not a reading of the whole list.
+struct KeptList {
+    bool known = false;
+    uint64_t changeCount = 0;                         // of the defaults' key, when read or written
+    std::vector<std::optional<KeptPayment>> entries;  // a payment gone is empty until the next write
+    std::map<PaymentKey, size_t> index;               // where each order's entry is
+    size_t work = 0;                                  // entries read from or written to the defaults
 };
 
 struct Waiting {
     std::optional<std::string> authState;
     bool share = false;
     // The payments being checked now, by order number and account.
-    std::set<std::pair<std::string, std::string>> checking;
+    std::set<PaymentKey> checking;
 };
 
 Waiting& waiting() {
@@ -41,12 +65,13 @@ Waiting& waiting() {
     return w;
 }
 
-const char* kindName(PaymentKind kind) {
-    return kind == PaymentKind::redPacket ? "redPacket" : "recharge";
+KeptList& keptListState() {
+    static KeptList list;
+    return list;
 }
 
-bool samePayment(const Payment& a, const Payment& b) {
-    return a.paySN == b.paySN && a.account == b.account;
+const char* kindName(PaymentKind kind) {
+    return kind == PaymentKind::redPacket ? "redPacket" : "recharge";
 }
 
 bool withinItsDay(const Payment& payment) {
@@ -68,66 +93,135 @@ std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awai
         Payment{*paySN,
                 *kind == kindName(PaymentKind::redPacket) ? PaymentKind::redPacket : PaymentKind::recharge,
                 *account, handedOverAt, platform::boolMember(kept, "checkOwed")},
-        awaitsResult};
+        awaitsResult, platform::boolMember(kept, "notPaidAnswered")};
 }
 
-// The payments kept on disk that are still within their day; an entry that cannot be read is left
-// out.
-std::vector<KeptPayment> keptPayments() {
-    std::vector<KeptPayment> payments;
-    const auto kept = platform::UserDefaults::standard().objectForKey(kPaymentKey);
-    if (!kept) return payments;
-    auto add = [&](const std::optional<KeptPayment>& payment) {
-        if (payment && withinItsDay(payment->payment)) payments.push_back(*payment);
-    };
-    if (kept->is_object()) {
-        // Kept by the earlier version: the payment waited for.
-        add(keptPaymentFrom(*kept, true));
-    } else if (kept->is_array()) {
-        for (const auto& entry : *kept)
-            add(keptPaymentFrom(entry, platform::boolMember(entry, "awaitsResult")));
+// The same order kept twice (only an edited or damaged file holds that) is one payment: it owes its
+// check if either entry does, waits for a result if either does, counts from its later hand-over,
+// and stays protected unless both entries heard "not paid". It keeps the earlier entry's place.
+void mergeInto(KeptPayment& kept, const KeptPayment& again) {
+    kept.payment.checkOwed = kept.payment.checkOwed || again.payment.checkOwed;
+    kept.awaitsResult = kept.awaitsResult || again.awaitsResult;
+    kept.notPaidAnswered = kept.notPaidAnswered && again.notPaidAnswered;
+    if (again.payment.handedOverAt >= kept.payment.handedOverAt) {
+        kept.payment.handedOverAt = again.payment.handedOverAt;
+        kept.payment.kind = again.payment.kind;
     }
-    return payments;
 }
 
-// Written at once: the chat app opens next, and the phone may kill the app while it is there. A
-// list the defaults already hold is not written again: every look at the payments (before each
-// check) keeps what it read.
-void keepPayments(const std::vector<KeptPayment>& payments) {
+void rebuildIndex(KeptList& list) {
+    list.index.clear();
+    for (size_t at = 0; at < list.entries.size(); ++at)
+        if (list.entries[at]) list.index.emplace(keyOf(list.entries[at]->payment), at);
+}
+
+// Reads the payments kept on disk, one entry per order; an entry that cannot be read, and one past
+// its day, is left out.
+void readKeptList(KeptList& list) {
     auto& defaults = platform::UserDefaults::standard();
-    if (payments.empty()) {
-        if (!defaults.objectExists(kPaymentKey)) return;
-        defaults.removeObjectForKey(kPaymentKey);
-    } else {
-        platform::Json list = platform::Json::array();
-        for (const auto& kept : payments) {
-            const Payment& payment = kept.payment;
-            list.push_back(platform::Json{{"paySN", payment.paySN},
-                                          {"kind", kindName(payment.kind)},
-                                          {"account", payment.account},
-                                          {"handedOverAt", payment.handedOverAt},
-                                          {"checkOwed", payment.checkOwed},
-                                          {"awaitsResult", kept.awaitsResult}});
+    list.entries.clear();
+    list.index.clear();
+    auto add = [&](const std::optional<KeptPayment>& payment) {
+        ++list.work;
+        if (!payment) return;
+        const auto [at, isNew] = list.index.try_emplace(keyOf(payment->payment), list.entries.size());
+        if (isNew)
+            list.entries.push_back(*payment);
+        else
+            mergeInto(*list.entries[at->second], *payment);
+    };
+    if (const auto kept = defaults.objectForKey(kPaymentKey)) {
+        if (kept->is_object()) {
+            // Kept by the earlier version: the payment waited for.
+            add(keptPaymentFrom(*kept, true));
+        } else if (kept->is_array()) {
+            for (const auto& entry : *kept)
+                add(keptPaymentFrom(entry, platform::boolMember(entry, "awaitsResult")));
         }
-        if (defaults.objectForKey(kPaymentKey) == list) return;
-        defaults.setJson_forKey(list, kPaymentKey);
     }
+    for (auto& entry : list.entries)
+        if (entry && !withinItsDay(entry->payment)) entry.reset();
+    rebuildIndex(list);
+    list.known = true;
+    list.changeCount = defaults.changeCount(kPaymentKey);
+}
+
+// The kept payments, read again only when something else changed them on disk.
+KeptList& keptList() {
+    auto& list = keptListState();
+    if (!list.known || list.changeCount != platform::UserDefaults::standard().changeCount(kPaymentKey))
+        readKeptList(list);
+    return list;
+}
+
+// Written at once: the chat app opens next, and the phone may kill the app while it is there. The
+// payments gone and those past their day are left out.
+void writeKeptList(KeptList& list) {
+    std::vector<std::optional<KeptPayment>> kept;
+    platform::Json written = platform::Json::array();
+    for (auto& entry : list.entries) {
+        if (!entry || !withinItsDay(entry->payment)) continue;
+        const Payment& payment = entry->payment;
+        written.push_back(platform::Json{{"paySN", payment.paySN},
+                                         {"kind", kindName(payment.kind)},
+                                         {"account", payment.account},
+                                         {"handedOverAt", payment.handedOverAt},
+                                         {"checkOwed", payment.checkOwed},
+                                         {"awaitsResult", entry->awaitsResult},
+                                         {"notPaidAnswered", entry->notPaidAnswered}});
+        kept.push_back(std::move(entry));
+        ++list.work;
+    }
+    list.entries = std::move(kept);
+    rebuildIndex(list);
+    auto& defaults = platform::UserDefaults::standard();
+    if (list.entries.empty() && !defaults.objectExists(kPaymentKey)) {
+        list.changeCount = defaults.changeCount(kPaymentKey);
+        return;
+    }
+    if (list.entries.empty())
+        defaults.removeObjectForKey(kPaymentKey);
+    else
+        defaults.setJson_forKey(written, kPaymentKey);
     defaults.synchronize();
+    list.changeCount = defaults.changeCount(kPaymentKey);
+}
+
+// The kept entry of `payment`'s order, within its day; none when there is none.
+KeptPayment* keptEntry(KeptList& list, const Payment& payment) {
+    const auto at = list.index.find(keyOf(payment));
+    if (at == list.index.end()) return nullptr;
+    auto& entry = list.entries[at->second];
+    return entry && withinItsDay(entry->payment) ? &*entry : nullptr;
+}
+
+void forget(KeptList& list, const Payment& payment) {
+    const auto at = list.index.find(keyOf(payment));
+    if (at == list.index.end()) return;
+    list.entries[at->second].reset();
+    list.index.erase(at);
 }
 
 // The payment waited for, among the kept ones.
-std::vector<KeptPayment>::iterator waitedPayment(std::vector<KeptPayment>& payments) {
-    return std::find_if(payments.begin(), payments.end(),
-                        [](const KeptPayment& kept) { return kept.awaitsResult; });
+KeptPayment* waitedPayment(KeptList& list) {
+    for (auto& entry : list.entries)
+        if (entry && entry->awaitsResult && withinItsDay(entry->payment)) return &*entry;
+    return nullptr;
 }
 
 // The result for the payment waited for is taken: nothing waits any more, and the payment goes
 // unless it still owes its check.
-void resultTaken(std::vector<KeptPayment>& payments, std::vector<KeptPayment>::iterator waited) {
-    if (waited->payment.checkOwed)
-        waited->awaitsResult = false;
+void resultTaken(KeptList& list, KeptPayment& waited) {
+    if (waited.payment.checkOwed)
+        waited.awaitsResult = false;
     else
-        payments.erase(waited);
+        forget(list, waited.payment);
+}
+
+// A "paid" is not undone by a result that any app may send while it is being checked, nor before a
+// check has reached the server and heard "not paid" (every check failed, or none was made yet).
+bool paidStillProtected(const KeptPayment& kept) {
+    return paymentCheckUnderWay(kept.payment) || (kept.payment.checkOwed && !kept.notPaidAnswered);
 }
 
 }  // namespace
@@ -153,103 +247,130 @@ bool takeAuthResult(const std::optional<std::string>& state) {
 
 void paymentHandedOver(const Payment& payment) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    auto payments = keptPayments();
-    bool owedBefore = false;
-    std::vector<KeptPayment> kept;
-    for (auto& earlier : payments) {
-        if (samePayment(earlier.payment, payment)) {
-            // The same order handed over again: what the chat app said of it before still holds.
-            owedBefore = earlier.payment.checkOwed;
+    auto& list = keptList();
+    std::optional<KeptPayment> before;
+    std::vector<std::optional<KeptPayment>> kept;
+    for (auto& earlier : list.entries) {
+        if (!earlier || !withinItsDay(earlier->payment)) continue;
+        if (keyOf(earlier->payment) == keyOf(payment)) {
+            // The same order handed over again: what the chat app and the checks said of it before
+            // still holds.
+            before = earlier;
             continue;
         }
         // Only a payment that owes its check stays: its result is no longer waited for.
-        earlier.awaitsResult = false;
-        if (earlier.payment.checkOwed) kept.push_back(earlier);
+        earlier->awaitsResult = false;
+        if (earlier->payment.checkOwed) kept.push_back(std::move(earlier));
     }
-    Payment waited = payment;
-    waited.checkOwed = owedBefore;
-    kept.push_back({waited, true});
-    keepPayments(kept);
+    KeptPayment waited{payment, true, before && before->notPaidAnswered};
+    waited.payment.checkOwed = before && before->payment.checkOwed;
+    kept.push_back(waited);
+    list.entries = std::move(kept);
+    writeKeptList(list);
 }
 
 std::optional<Payment> takePayResult(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    auto payments = keptPayments();
-    auto waited = waitedPayment(payments);
-    if (waited == payments.end()) {
-        keepPayments(payments);
-        return std::nullopt;
-    }
+    auto& list = keptList();
+    KeptPayment* waited = waitedPayment(list);
+    if (!waited) return std::nullopt;
     const Payment payment = waited->payment;
     const bool counts = payment.account == account;
-    // A "paid" whose check is under way is not undone by a result that any app may send.
-    if (counts && paymentCheckUnderWay(payment)) return std::nullopt;
+    // A "paid" whose check is under way, or has not answered yet, is not undone by a result that
+    // any app may send.
+    if (counts && paidStillProtected(*waited)) return std::nullopt;
     if (counts)
-        payments.erase(waited);
+        forget(list, payment);
     else
-        resultTaken(payments, waited);
-    keepPayments(payments);
+        resultTaken(list, *waited);
+    writeKeptList(list);
     if (!counts) return std::nullopt;
     return payment;
 }
 
 std::optional<Payment> takePaidResult(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    auto payments = keptPayments();
-    auto waited = waitedPayment(payments);
-    if (waited == payments.end() || waited->payment.account != account) {
+    auto& list = keptList();
+    KeptPayment* waited = waitedPayment(list);
+    if (!waited) return std::nullopt;
+    if (waited->payment.account != account) {
         // Another account's wait answers nothing any more.
-        if (waited != payments.end()) resultTaken(payments, waited);
-        keepPayments(payments);
+        resultTaken(list, *waited);
+        writeKeptList(list);
         return std::nullopt;
     }
     waited->payment.checkOwed = true;
     const Payment payment = waited->payment;
-    keepPayments(payments);
+    writeKeptList(list);
     return payment;
 }
 
 bool paymentCheckAnswered(const Payment& payment, CheckAnswer answer) {
+    return paymentChecksAnswered({{payment, answer}}).front();
+}
+
+std::vector<bool> paymentChecksAnswered(const std::vector<CheckResult>& results) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    auto payments = keptPayments();
-    auto kept = std::find_if(payments.begin(), payments.end(), [&](const KeptPayment& k) {
-        return k.payment.checkOwed && samePayment(k.payment, payment);
-    });
-    if (kept == payments.end()) return false;
-    if (answer == CheckAnswer::paid) {
-        payments.erase(kept);
-        waiting().checking.erase({payment.paySN, payment.account});
-        keepPayments(payments);
+    auto& list = keptList();
+    std::vector<bool> owed;
+    owed.reserve(results.size());
+    bool changed = false;
+    for (const auto& [payment, answer] : results) {
+        KeptPayment* kept = keptEntry(list, payment);
+        owed.push_back(kept && kept->payment.checkOwed);
+        if (!owed.back()) continue;
+        if (answer == CheckAnswer::paid) {
+            forget(list, payment);
+            waiting().checking.erase(keyOf(payment));
+            changed = true;
+        } else if (kept->notPaidAnswered != (answer == CheckAnswer::notPaid)) {
+            // What the newest check heard: the server's "not paid", or nothing.
+            kept->notPaidAnswered = answer == CheckAnswer::notPaid;
+            changed = true;
+        }
     }
-    return true;
+    if (changed) writeKeptList(list);
+    return owed;
 }
 
 std::vector<Payment> paymentsOwingCheck(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    auto payments = keptPayments();
-    // Those past their day go.
-    keepPayments(payments);
+    auto& list = keptList();
     std::vector<Payment> owed;
-    for (const auto& kept : payments)
-        if (kept.payment.checkOwed && kept.payment.account == account) owed.push_back(kept.payment);
+    bool pastItsDay = false;
+    for (const auto& kept : list.entries) {
+        if (!kept) continue;
+        if (!withinItsDay(kept->payment)) {
+            pastItsDay = true;
+        } else if (kept->payment.checkOwed && kept->payment.account == account) {
+            owed.push_back(kept->payment);
+        }
+    }
+    // Those past their day go.
+    if (pastItsDay) writeKeptList(list);
     return owed;
 }
 
 bool paymentOwesCheck(const Payment& payment, const std::string& account) {
-    const auto owed = paymentsOwingCheck(account);
-    return std::any_of(owed.begin(), owed.end(), [&](const Payment& p) { return samePayment(p, payment); });
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    const KeptPayment* kept = keptEntry(keptList(), payment);
+    return kept && kept->payment.checkOwed && kept->payment.account == account;
 }
 
 void setPaymentCheckUnderWay(const Payment& payment, bool underWay) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     if (underWay)
-        waiting().checking.insert({payment.paySN, payment.account});
+        waiting().checking.insert(keyOf(payment));
     else
-        waiting().checking.erase({payment.paySN, payment.account});
+        waiting().checking.erase(keyOf(payment));
 }
 
 bool paymentCheckUnderWay(const Payment& payment) {
-    return waiting().checking.count({payment.paySN, payment.account}) > 0;
+    return waiting().checking.count(keyOf(payment)) > 0;
+}
+
+size_t keptPaymentWorkForTesting() {
+    return keptListState().work;
 }
 
 bool sendShareRequest(const platform::ChatSendMessageRequest& request) {
@@ -270,11 +391,16 @@ bool takeShareResult() {
 void endWaits() {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     waiting() = Waiting();
-    keepPayments({});
+    auto& list = keptList();
+    list.entries.clear();
+    writeKeptList(list);
 }
 
 void forgetForTesting() {
     waiting() = Waiting();
+    const size_t work = keptListState().work;
+    keptListState() = KeptList();
+    keptListState().work = work;
 }
 
 }  // namespace chatrequests

@@ -11,10 +11,13 @@
 //     until the check answers that it is paid (a "paid" that the server does not confirm may come
 //     from any app while the user still pays, or the server hears of the payment a moment later),
 //     whatever payment is handed over after it, for its day; a check cut off by a kill is made
-//     again at the next launch;
+//     again at the next launch. Until a check has reached the server and heard "not paid", a
+//     result other than "paid" does not undo it. The list holds one entry per order;
+//     a look at one payment costs a look-up, and a batch of check answers one write;
 //   - a share result counts only while a web page the app handed to the chat app waits for it.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,8 +64,10 @@ void paymentHandedOver(const Payment& payment);
 // The payment that a payment result other than "paid" (cancelled, failed) answers: the one waited
 // for, when it was made by `account` no longer than kPaymentWaitSeconds ago. Once: such a result
 // ends the wait (and the payment, unless it owes another account its check), and one too old or of
-// another account is answered with none. While a check of the payment is under way
-// (paymentCheckUnderWay) the result is not taken: none, and the payment stays as it was.
+// another account is answered with none. A payment the chat app called paid is protected from it
+// (the result is not taken: none, and the payment stays as it was) while a check of it is under way
+// (paymentCheckUnderWay), and until a check has reached the server and its newest check heard "not
+// paid": checks that all failed (offline, refused) leave the "paid" standing, owed its check.
 std::optional<Payment> takePayResult(const std::string& account);
 // The payment that a "paid" result answers, found as takePayResult() finds it; it stays kept, now
 // owing its check with the server, until paymentCheckAnswered() hears that it is paid.
@@ -73,8 +78,16 @@ std::optional<Payment> takePaidResult(const std::string& account);
 enum class CheckAnswer { paid, notPaid, none };
 // The check of `payment` answered. Whether the payment still owes its check (same order, same
 // account): only then is the answer said; false once the payment is paid, ended, or the sign-in
-// ended. Paid ends the payment; any other answer leaves the check owed.
+// ended. Paid ends the payment; any other answer leaves the check owed ("not paid" lets a later
+// cancel or failure end it once no check is under way; no answer protects it again).
 bool paymentCheckAnswered(const Payment& payment, CheckAnswer answer);
+// The answers of several checks, applied together with one write of the kept payments: for each,
+// whether its payment still owed its check, as paymentCheckAnswered() says it.
+struct CheckResult {
+    Payment payment;
+    CheckAnswer answer = CheckAnswer::none;
+};
+std::vector<bool> paymentChecksAnswered(const std::vector<CheckResult>& results);
 // The payments of `account`, within their day, whose check is owed: the chat app said "paid" and
 // the server has not confirmed it (the app was killed while the check was out, it failed, or the
 // server did not know of the payment yet). Oldest first.
@@ -100,5 +113,8 @@ void endWaits();
 
 // Nothing waits any more in memory (tests start so; the payments live in the app home's defaults).
 void forgetForTesting();
+// How many kept entries this process has read from or written to the defaults: what the kept
+// payments have cost so far (a launch's work grows with the list, not with its square).
+size_t keptPaymentWorkForTesting();
 
 }  // namespace chatrequests

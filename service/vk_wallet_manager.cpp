@@ -18,9 +18,24 @@ void VKWalletManager::keepWalletMoney(Text walletMoney) {
     platform::NotificationCenter::defaultCenter().post(kWalletMoneyDidChange);
 }
 
-void VKWalletManager::moneyLeft() {
+void VKWalletManager::forgetBalance() {
     ++balanceEpoch_;
     keepWalletMoney(std::nullopt);
+}
+
+void VKWalletManager::moneyLeft() {
+    forgetBalance();
+}
+
+void VKWalletManager::moneyArrived() {
+    forgetBalance();
+}
+
+void VKWalletManager::setBalanceReadOut(uint64_t readMark, bool out) {
+    if (out)
+        balanceReadOut_ = readMark;
+    else if (balanceReadOut_ == readMark)
+        balanceReadOut_.reset();
 }
 
 bool VKWalletManager::keepReadBalance(uint64_t readMark, Text walletMoney) {
@@ -30,8 +45,7 @@ bool VKWalletManager::keepReadBalance(uint64_t readMark, Text walletMoney) {
 }
 
 void VKWalletManager::forgetAccount() {
-    ++balanceEpoch_;
     isSetPWD_ = false;
     isBindWX_ = false;
-    keepWalletMoney(std::nullopt);
+    forgetBalance();
 }

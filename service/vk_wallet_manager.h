@@ -41,11 +41,21 @@ class VKWalletManager {
     // Money left the wallet, or may have (a withdrawal or a payment from the wallet that the server
     // took, or that got no answer): the balance known so far is no longer true, so it is forgotten.
     void moneyLeft();
+    // Money came into the wallet, or may have (a payment through the chat app that the server
+    // confirmed): as moneyLeft(), the balance known so far is forgotten until a read sent after
+    // this brings it, so that no screen shows the balance from before as current.
+    void moneyArrived();
     // A read of the balance is marked as its request goes out, and what it brought is kept only
     // while no money has left the wallet (and no account has signed out) since: a read that was on
     // its way meanwhile knows the balance from before. Returns whether the balance was kept.
     uint64_t balanceReadMark() const { return balanceEpoch_; }
     bool keepReadBalance(uint64_t readMark, Text walletMoney);
+    // The one read that brings the balance again after it stopped being true: whoever wants it read
+    // again (each screen that hears "MyWalletRefreshData", the confirmation of a payment) joins a
+    // read sent since the balance last changed instead of sending another. A read is marked out as
+    // it goes and no longer out as its answer (or failure) comes.
+    bool balanceReadOut() const { return balanceReadOut_ == balanceEpoch_; }
+    void setBalanceReadOut(uint64_t readMark, bool out);
     // The answer the red packet rewards.
     const Text& replyID() const { return replyID_; }
     void setReplyID(Text v) { replyID_ = std::move(v); }
@@ -79,4 +89,7 @@ class VKWalletManager {
     bool isSetPWD_ = false;
     // Goes up each time the known balance stops being true.
     uint64_t balanceEpoch_ = 0;
+    // The balance mark of the read again out now.
+    std::optional<uint64_t> balanceReadOut_;
+    void forgetBalance();
 };

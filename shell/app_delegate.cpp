@@ -129,11 +129,10 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     if (manager->reEditsNotSentByEarlierRun() > 0)
         notSent.push_back("上次修改的文章未发布成功，已保存在该文章的“编辑”中");
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
-    // The chat app said "paid" but the server's check never answered (the phone killed the app while
-    // it was out): the payment is checked now, for the account that made it.
-    if (hasLoginKey())
-        for (const auto& owed : chatrequests::paymentsOwingCheck(manager->signedInAccount()))
-            checkPayment(owed);
+    // The chat app said "paid" but the server never confirmed it (the phone killed the app while the
+    // check was out, or the checks failed): the payments are checked now, for the account that made
+    // them, as one group whose answers make one toast.
+    if (hasLoginKey()) checkPayments(chatrequests::paymentsOwingCheck(manager->signedInAccount()));
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;

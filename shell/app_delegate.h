@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
@@ -88,22 +90,29 @@ class AppDelegate : public platform::ApplicationDelegate,
     // The result of the payment waited for: a success is checked with the server for its order, any
     // other result cancels that order and says so.
     void onPayResponse(platform::ChatAppErrorCode errCode, const chatrequests::Payment& payment);
-    // Asks the server whether the payment is paid, and again after each of
-    // chatrequests::kPaymentRecheckDelays while it does not confirm it (a round of checks, which
-    // replaces the payment's round under way). "支付成功" is said once, whichever check hears it; of
-    // the other answers only the round's first is said, and only when `saysFirstAnswer`. The
-    // payment stays kept until a check answers "paid".
-    void checkPayment(const chatrequests::Payment& payment, bool saysFirstAnswer = true);
-    // Check `tryIndex` (0 the first) of round `round` of the payment.
-    void tryPaymentCheck(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
-                         bool saysAnswer);
-    void onPaymentCheckAnswer(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
-                              bool saysAnswer, bool stillOwed, chatrequests::CheckAnswer answer,
-                              const RequestFailure* failure);
-    void endPaymentCheck(const chatrequests::Payment& payment);
-    // The network is back: each check the signed-in account owes is made now (a round's next check
-    // is not waited for), without a word unless it is paid.
+    // Asks the server whether each of `payments` is paid, as one group of checks: a try checks every
+    // payment of the group that still owes its check, and the group tries again after each of
+    // chatrequests::kPaymentRecheckDelays for those the server did not confirm. A try's answers are
+    // applied together (one write of the kept payments) and said together once all have come: one
+    // toast at most, "支付成功" (said once for the group, whichever try hears it) or, for the first
+    // try of a group that `saysFirstAnswer` and confirmed nothing, that the payment is not
+    // confirmed. A payment is checked by the newest group that took it; a payment stays kept until a
+    // check answers "paid".
+    void checkPayments(const std::vector<chatrequests::Payment>& payments, bool saysFirstAnswer = true);
+    // The group's next try.
+    void tryPaymentChecks(uint64_t group);
+    void onPaymentCheckAnswer(uint64_t group, const chatrequests::Payment& payment,
+                              chatrequests::CheckAnswer answer, const RequestFailure* failure);
+    // Every answer of the group's try has come.
+    void onPaymentChecksAnswered(uint64_t group);
+    void endPaymentChecks(uint64_t group);
+    // `payment` is no longer checked by `group` (paid, no longer owed, or taken by a newer group).
+    void leavePaymentChecks(uint64_t group, const chatrequests::Payment& payment);
+    // The network is back: each check the signed-in account owes is made now (a group's next try is
+    // not waited for), without a word unless it is paid.
     void checkOwedPaymentsNow();
+    // The server confirmed a payment: said, and the balance known is read again.
+    void paymentConfirmed();
     // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.
     void paymentNotConfirmed(const RequestFailure& failure);
     void onAuthResponse(const platform::ChatResponse& response);
@@ -116,12 +125,19 @@ class AppDelegate : public platform::ApplicationDelegate,
     // An unconfirmed payment came while the network was down: the wallet reads its balance again
     // when it is back.
     bool walletBalanceOwed_ = false;
-    // The rounds of payment checks under way, by order number and account: a round's number tells
-    // its answers from an earlier round's, and its timer makes its next check.
-    struct PaymentCheckRound {
-        uint64_t number = 0;
-        std::shared_ptr<platform::Timer> next;
+    // The groups of payment checks under way, by number, and the group that checks each payment (by
+    // order number and account) now.
+    struct PaymentCheckGroup {
+        std::vector<chatrequests::Payment> payments;  // those it checks
+        size_t tryIndex = 0;                          // 0 the first try
+        bool saysFirstAnswer = true;
+        bool paidSaid = false;
+        size_t answersAwaited = 0;  // of the try out now
+        std::vector<chatrequests::CheckResult> answers;
+        std::optional<RequestFailure> failure;  // the first check of the try that got no answer
+        std::shared_ptr<platform::Timer> next;  // the next try
     };
-    std::map<std::pair<std::string, std::string>, PaymentCheckRound> paymentChecks_;
-    uint64_t lastPaymentCheckRound_ = 0;
+    std::map<uint64_t, PaymentCheckGroup> paymentCheckGroups_;
+    std::map<std::pair<std::string, std::string>, uint64_t> paymentCheckGroupOf_;
+    uint64_t lastPaymentCheckGroup_ = 0;
 };

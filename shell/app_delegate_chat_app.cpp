@@ -1,8 +1,11 @@
 // The application delegate's half that answers the chat app: its callback address, and what each
 // result (payment, authorisation, share) does. A payment the chat app calls paid is checked with the
-// server in rounds (a check, and again after each of chatrequests::kPaymentRecheckDelays while the
-// server does not confirm it), said once when it is paid.
+// server in groups of checks (a try, and again after each of chatrequests::kPaymentRecheckDelays
+// while the server does not confirm it): a "paid" result's payment alone, the launch's owed payments
+// together, those owed when the network is back together; each try's answers are applied and said
+// together.
 
+#include <algorithm>
 #include <iterator>
 
 #include "common/failure_text.h"
@@ -19,6 +22,7 @@
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/app_delegate.h"
+#include "wallet/wallet_support.h"
 
 using namespace platform;
 
@@ -86,7 +90,7 @@ void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Pa
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         dispatchGlobal([weak, payment] {
             dispatchMain([weak, payment] {
-                if (auto self = weak.lock()) self->checkPayment(payment);
+                if (auto self = weak.lock()) self->checkPayments({payment});
             });
         });
         return;
@@ -97,62 +101,102 @@ void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Pa
         payment.paySN, [](bool) {}, [](const Error&) {});
 }
 
-void AppDelegate::checkPayment(const chatrequests::Payment& payment, bool saysFirstAnswer) {
-    auto& round = paymentChecks_[{payment.paySN, payment.account}];
-    if (round.next) round.next->invalidate();
-    round = PaymentCheckRound{++lastPaymentCheckRound_, nullptr};
-    chatrequests::setPaymentCheckUnderWay(payment, true);
-    tryPaymentCheck(payment, round.number, 0, saysFirstAnswer);
+void AppDelegate::checkPayments(const std::vector<chatrequests::Payment>& payments, bool saysFirstAnswer) {
+    if (payments.empty()) return;
+    const uint64_t number = ++lastPaymentCheckGroup_;
+    auto& group = paymentCheckGroups_[number];
+    group.saysFirstAnswer = saysFirstAnswer;
+    for (const auto& payment : payments) {
+        auto& checkedBy = paymentCheckGroupOf_[{payment.paySN, payment.account}];
+        if (checkedBy == number) continue;  // the same order twice
+        const uint64_t before = checkedBy;
+        checkedBy = number;
+        if (before != 0) {
+            // The newer group checks it now. The one before, left with nothing to check and no try
+            // out, ends; one whose try is out ends when its answers are in.
+            leavePaymentChecks(before, payment);
+            const auto earlier = paymentCheckGroups_.find(before);
+            if (earlier != paymentCheckGroups_.end() && earlier->second.payments.empty() &&
+                earlier->second.answersAwaited == 0)
+                endPaymentChecks(before);
+        }
+        group.payments.push_back(payment);
+        chatrequests::setPaymentCheckUnderWay(payment, true);
+    }
+    tryPaymentChecks(number);
 }
 
-void AppDelegate::tryPaymentCheck(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
-                                  bool saysAnswer) {
-    // Checked only while it still owes its check and its payer is signed in.
-    if (!chatrequests::paymentOwesCheck(payment,
-                                        RequestManager::shareWithMessagesManager()->signedInAccount()))
-        return endPaymentCheck(payment);
-    paymentChecks_[{payment.paySN, payment.account}].next.reset();
-    // Each answer goes to the kept payment first (on disk, whatever becomes of this delegate), and
-    // is said only while that payment still owes its check: another check's "paid" or the end of the
-    // sign-in makes it an answer nobody waits for.
+void AppDelegate::tryPaymentChecks(uint64_t number) {
+    const auto found = paymentCheckGroups_.find(number);
+    if (found == paymentCheckGroups_.end()) return;
+    auto& group = found->second;
+    group.next.reset();
+    // Checked only while they still owe their check and their payer is signed in.
+    const std::string account = RequestManager::shareWithMessagesManager()->signedInAccount();
+    std::vector<chatrequests::Payment> checked;
+    for (const auto& payment : std::vector<chatrequests::Payment>(group.payments))
+        if (chatrequests::paymentOwesCheck(payment, account))
+            checked.push_back(payment);
+        else
+            leavePaymentChecks(number, payment);
+    if (checked.empty()) return endPaymentChecks(number);
+    group.answersAwaited = checked.size();
+    group.answers.clear();
+    group.failure.reset();
+    // The answers are collected here and applied to the kept payments together, once all have come:
+    // a kill before that leaves every one owed, and the next launch checks them again.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    auto answered = [weak, payment, round, tryIndex, saysAnswer](chatrequests::CheckAnswer answer,
-                                                                 const RequestFailure* failure) {
-        const bool stillOwed = chatrequests::paymentCheckAnswered(payment, answer);
-        if (auto self = weak.lock())
-            self->onPaymentCheckAnswer(payment, round, tryIndex, saysAnswer, stillOwed, answer, failure);
-    };
-    auto notConfirmed = [answered](const RequestFailure& failure) {
-        answered(chatrequests::CheckAnswer::none, &failure);
-    };
-    RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
-        payment.paySN,
-        [answered](bool paid) {
-            answered(paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid, nullptr);
-        },
-        replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain), notConfirmed);
+    for (const auto& payment : checked) {
+        auto answered = [weak, number, payment](chatrequests::CheckAnswer answer,
+                                                const RequestFailure* failure) {
+            if (auto self = weak.lock()) self->onPaymentCheckAnswer(number, payment, answer, failure);
+        };
+        auto notConfirmed = [answered](const RequestFailure& failure) {
+            answered(chatrequests::CheckAnswer::none, &failure);
+        };
+        RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+            payment.paySN,
+            [answered](bool paid) {
+                answered(paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid,
+                         nullptr);
+            },
+            replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain), notConfirmed);
+    }
 }
 
-void AppDelegate::onPaymentCheckAnswer(const chatrequests::Payment& payment, uint64_t round, size_t tryIndex,
-                                       bool saysAnswer, bool stillOwed, chatrequests::CheckAnswer answer,
-                                       const RequestFailure* failure) {
-    const auto under = paymentChecks_.find({payment.paySN, payment.account});
-    const bool newestRound = under != paymentChecks_.end() && under->second.number == round;
-    if (!stillOwed) {
-        if (newestRound) endPaymentCheck(payment);
-        return;
+void AppDelegate::onPaymentCheckAnswer(uint64_t number, const chatrequests::Payment& payment,
+                                       chatrequests::CheckAnswer answer, const RequestFailure* failure) {
+    const auto found = paymentCheckGroups_.find(number);
+    if (found == paymentCheckGroups_.end() || found->second.answersAwaited == 0) return;
+    auto& group = found->second;
+    group.answers.push_back({payment, answer});
+    if (failure && !group.failure) group.failure = *failure;
+    if (--group.answersAwaited == 0) onPaymentChecksAnswered(number);
+}
+
+void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
+    auto& group = paymentCheckGroups_.at(number);
+    // Each answer goes to the kept payment (on disk), and counts only while that payment still owes
+    // its check: another check's "paid" or the end of the sign-in makes it an answer nobody waits for.
+    const std::vector<chatrequests::CheckResult> answers = std::move(group.answers);
+    group.answers.clear();
+    const std::vector<bool> owed = chatrequests::paymentChecksAnswered(answers);
+    bool paid = false, notConfirmed = false;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (owed[i] && answers[i].answer == chatrequests::CheckAnswer::paid) paid = true;
+        if (owed[i] && answers[i].answer != chatrequests::CheckAnswer::paid) {
+            notConfirmed = true;
+            continue;
+        }
+        leavePaymentChecks(number, answers[i].payment);
     }
-    if (answer == chatrequests::CheckAnswer::paid) {
-        endPaymentCheck(payment);
-        showResultHint("支付成功", "Checkmark");
-        NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
-        return;
-    }
-    // An earlier round's answer: the newest round says what it hears.
-    if (!newestRound) return;
-    if (saysAnswer) {
-        if (failure) {
-            paymentNotConfirmed(*failure);
+    // One toast for the try, whichever of its payments it is about.
+    if (paid && !group.paidSaid) {
+        group.paidSaid = true;
+        paymentConfirmed();
+    } else if (!paid && notConfirmed && group.tryIndex == 0 && group.saysFirstAnswer) {
+        if (group.failure) {
+            paymentNotConfirmed(*group.failure);
         } else {
             // Not paid yet is no failed payment: another app may have opened the callback address
             // while the user still pays, or the server has not heard of the payment yet.
@@ -160,34 +204,77 @@ void AppDelegate::onPaymentCheckAnswer(const chatrequests::Payment& payment, uin
                            kNotConfirmedHintSeconds);
         }
     }
-    if (tryIndex >= std::size(chatrequests::kPaymentRecheckDelays)) return endPaymentCheck(payment);
+    if (group.payments.empty() || group.tryIndex >= std::size(chatrequests::kPaymentRecheckDelays))
+        return endPaymentChecks(number);
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    under->second.next = Timer::scheduled(chatrequests::kPaymentRecheckDelays[tryIndex], false,
-                                          [weak, payment, round, tryIndex](Timer&) {
-                                              if (auto self = weak.lock())
-                                                  self->tryPaymentCheck(payment, round, tryIndex + 1, false);
-                                          });
+    group.next =
+        Timer::scheduled(chatrequests::kPaymentRecheckDelays[group.tryIndex], false, [weak, number](Timer&) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto again = self->paymentCheckGroups_.find(number);
+            if (again == self->paymentCheckGroups_.end()) return;
+            ++again->second.tryIndex;
+            self->tryPaymentChecks(number);
+        });
 }
 
-void AppDelegate::endPaymentCheck(const chatrequests::Payment& payment) {
-    const auto under = paymentChecks_.find({payment.paySN, payment.account});
-    if (under != paymentChecks_.end()) {
-        if (under->second.next) under->second.next->invalidate();
-        paymentChecks_.erase(under);
+void AppDelegate::leavePaymentChecks(uint64_t number, const chatrequests::Payment& payment) {
+    const auto checkedBy = paymentCheckGroupOf_.find({payment.paySN, payment.account});
+    if (checkedBy != paymentCheckGroupOf_.end() && checkedBy->second == number) {
+        paymentCheckGroupOf_.erase(checkedBy);
+        chatrequests::setPaymentCheckUnderWay(payment, false);
     }
-    chatrequests::setPaymentCheckUnderWay(payment, false);
+    const auto found = paymentCheckGroups_.find(number);
+    if (found == paymentCheckGroups_.end()) return;
+    auto& payments = found->second.payments;
+    payments.erase(std::remove_if(payments.begin(), payments.end(),
+                                  [&](const chatrequests::Payment& p) {
+                                      return p.paySN == payment.paySN && p.account == payment.account;
+                                  }),
+                   payments.end());
+}
+
+void AppDelegate::endPaymentChecks(uint64_t number) {
+    const auto found = paymentCheckGroups_.find(number);
+    if (found == paymentCheckGroups_.end()) return;
+    PaymentCheckGroup group = std::move(found->second);
+    paymentCheckGroups_.erase(found);
+    if (group.next) group.next->invalidate();
+    for (const auto& payment : group.payments) leavePaymentChecks(number, payment);
 }
 
 void AppDelegate::checkOwedPaymentsNow() {
+    std::vector<chatrequests::Payment> unchecked;
+    std::vector<uint64_t> waiting;
     for (const auto& owed :
          chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount())) {
-        const auto under = paymentChecks_.find({owed.paySN, owed.account});
-        if (under == paymentChecks_.end())
-            checkPayment(owed, false);
-        else if (auto next = under->second.next)
-            next->fire();
+        const auto checkedBy = paymentCheckGroupOf_.find({owed.paySN, owed.account});
+        const auto group = checkedBy == paymentCheckGroupOf_.end()
+                               ? paymentCheckGroups_.end()
+                               : paymentCheckGroups_.find(checkedBy->second);
+        if (group == paymentCheckGroups_.end()) {
+            unchecked.push_back(owed);
+        } else if (group->second.next &&
+                   std::find(waiting.begin(), waiting.end(), group->first) == waiting.end()) {
+            waiting.push_back(group->first);
+        }
         // Otherwise its check is out now.
     }
+    for (uint64_t number : waiting) {
+        const auto found = paymentCheckGroups_.find(number);
+        if (found == paymentCheckGroups_.end() || !found->second.next) continue;
+        auto next = found->second.next;
+        next->fire();
+    }
+    checkPayments(unchecked, false);
+}
+
+void AppDelegate::paymentConfirmed() {
+    showResultHint("支付成功", "Checkmark");
+    // The balance from before is no longer shown as current anywhere, and is read again once: the
+    // screens that hear "MyWalletRefreshData" join that read.
+    wallet::readBalanceAfterPaymentConfirmed();
+    NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
 }
 
 void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {

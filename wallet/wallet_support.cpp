@@ -58,7 +58,17 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
 }
 
 void reloadBalance() {
-    loadWalletInfo(nullptr);
+    auto wallet = VKWalletManager::shareWalletManager();
+    if (wallet->balanceReadOut()) return;
+    const uint64_t mark = wallet->balanceReadMark();
+    wallet->setBalanceReadOut(mark, true);
+    loadWalletInfo(
+        [wallet, mark](const std::optional<WalletInfo>&) { wallet->setBalanceReadOut(mark, false); });
+}
+
+void readBalanceAfterPaymentConfirmed() {
+    VKWalletManager::shareWalletManager()->moneyArrived();
+    reloadBalance();
 }
 
 std::string walletMoneyText(int64_t fen) {

@@ -51,7 +51,13 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
 
 // Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData") or money
 // that left the wallet: loadWalletInfo with the flags left as they are. The request holds no screen.
+// One read at a time for the balance known now: a call while a read sent since the balance last
+// changed is out joins it (every screen that hears "MyWalletRefreshData" asks, one read goes).
 void reloadBalance();
+// The server confirmed a payment through the chat app: the balance known before it is no longer
+// current (VKWalletManager::moneyArrived: "--" on every screen that shows it) and is read again
+// once, whether or not a screen that shows it is open.
+void readBalanceAfterPaymentConfirmed();
 
 // The balance as the screens show and keep it: "￥" and the yuan with two decimals.
 std::string walletMoneyText(int64_t fen);

@@ -1,5 +1,6 @@
 #include "platform/foundation/user_defaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/app_folders.h"
@@ -78,6 +79,8 @@ void UserDefaults::reload() {
     mainFile_ = mainFilePath();
     secretFile_ = secretFilePath();
     mainPending_ = secretPending_ = false;
+    reloadedAt_ = ++changes_;
+    changedAt_.clear();
     removeStaleTemporaryFiles();
     values_ = readObjectFile(mainFile_);
     secrets_ = readObjectFile(secretFile_);
@@ -106,6 +109,11 @@ std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
 
 bool UserDefaults::objectExists(const std::string& key) const {
     return lookup(values_, secrets_, key) != nullptr;
+}
+
+uint64_t UserDefaults::changeCount(const std::string& key) const {
+    const auto changed = changedAt_.find(key);
+    return changed == changedAt_.end() ? reloadedAt_ : std::max(changed->second, reloadedAt_);
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
@@ -162,6 +170,7 @@ void UserDefaults::store(const std::string& key, std::optional<Json> value) {
     } else if (target.erase(key) == 0) {
         return;  // nothing changed
     }
+    changedAt_[key] = ++changes_;
     (secret ? secretPending_ : mainPending_) = true;
     scheduleFlush();
 }

@@ -29,6 +29,10 @@ class UserDefaults {
     int64_t integerForKey(const std::string& key) const;
     std::optional<Json> objectForKey(const std::string& key) const;
     bool objectExists(const std::string& key) const;
+    // A number that changes each time the value under `key` may have changed: it was set or
+    // removed, the files were read again, or the app home changed. Whoever keeps a copy of what it
+    // read (or wrote) compares the number to know whether the copy still is the value.
+    uint64_t changeCount(const std::string& key) const;
 
     // Writing. A nullopt string removes the key.
     void setObject_forKey(const std::optional<std::string>& value, const std::string& key);
@@ -71,6 +75,10 @@ class UserDefaults {
     bool mainPending_ = false, secretPending_ = false;
     bool flushQueued_ = false;
     bool unsynced_ = false;  // a file was written since the last synchronize() had them synced
+    // Counts the changes; each key's last change, and the last time the files were read.
+    uint64_t changes_ = 0;
+    std::map<std::string, uint64_t> changedAt_;
+    uint64_t reloadedAt_ = 0;
 };
 
 }  // namespace platform

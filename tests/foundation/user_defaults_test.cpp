@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
@@ -91,6 +92,31 @@ TEST_F(UserDefaultsTest, SynchronizeWritesAtOnceAndADroppedTurnLosesNothing) {
 
 // Run as a child process by the test below (disabled on its own): changes the defaults of the home
 // in YZT_TEST_DEFAULTS_HOME, then ends the process as YZT_TEST_DEFAULTS_END says.
+// A copy of a value stays good while the key's change count does: any write of that key, and a
+// reading of the files again, changes it; a write of another key does not.
+TEST_F(UserDefaultsTest, AKeysChangeCountMovesWithEveryChangeOfThatKeyOnly) {
+    auto& defaults = UserDefaults::standard();
+    const uint64_t start = defaults.changeCount("list");
+    defaults.setObject_forKey("1", "other");
+    EXPECT_EQ(defaults.changeCount("list"), start) << "another key";
+    uint64_t last = start;
+    const std::function<void()> changes[] = {
+        [&] {
+            defaults.setJson_forKey(Json::array({1, 2}), "list");
+        },
+        [&] { defaults.setJson_forKey(Json::array({1}), "list"); },
+        [&] { defaults.reload(); },
+        [&] { defaults.removeObjectForKey("list"); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_NE(defaults.changeCount("list"), last);
+        last = defaults.changeCount("list");
+    }
+    defaults.removeObjectForKey("list");
+    EXPECT_EQ(defaults.changeCount("list"), last) << "removing what is not there changes nothing";
+}
+
 TEST(UserDefaultsProcessEnd, DISABLED_ChildChangesTheDefaultsAndEnds) {
     AppFolders::setHome(std::getenv("YZT_TEST_DEFAULTS_HOME"));
     UserDefaults::standard().setObject_forKey("key-last", "uid");

@@ -733,13 +733,96 @@ TEST_F(WalletOrdersTest, AResultOtherThanPaidWaitsWhileAPaidIsBeingChecked) {
     EXPECT_TRUE(owingCheck("10001").empty()) << "cancelled: no check owed";
     EXPECT_FALSE(chatrequests::takePayResult("10001"));
 
-    // A check under way is in memory: a new launch takes the result.
+    // A check under way is in memory, but a "paid" that no check has answered stays protected
+    // across a kill; once a check hears "not paid", a new launch takes the result.
     handOver("CZ201605120002");
     const auto again = chatrequests::takePaidResult("10001");
     ASSERT_TRUE(again);
     chatrequests::setPaymentCheckUnderWay(*again, true);
     killed();
+    EXPECT_FALSE(chatrequests::takePayResult("10001"));
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(*again, chatrequests::CheckAnswer::notPaid));
+    killed();
     EXPECT_TRUE(chatrequests::takePayResult("10001"));
+}
+
+// Checks that all failed (offline, or refused) say nothing of the payment: the "paid" stays
+// protected from a later cancel or failure, and owed its check, until the newest check has reached
+// the server and heard "not paid".
+TEST_F(WalletOrdersTest, APaidStaysProtectedUntilItsNewestCheckHearsNotPaid) {
+    manager().setUID(std::string("10001"));
+    using chatrequests::CheckAnswer;
+    const CheckAnswer none = CheckAnswer::none, notPaid = CheckAnswer::notPaid;
+    const struct {
+        const char* what;
+        std::vector<CheckAnswer> answers;  // of the checks over the minute, in order
+        bool resultTaken;                  // a later cancel or failure ends the payment
+    } cases[] = {
+        {"no check made yet", {}, false},
+        {"every check failed", {none, none, none, none, none}, false},
+        {"every check answered not paid", {notPaid, notPaid, notPaid, notPaid, notPaid}, true},
+        {"not paid, then the newest failed", {notPaid, notPaid, none}, false},
+        {"failed, then the newest answered not paid", {none, none, notPaid}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chatrequests::endWaits();
+        handOver("CZ201605120001");
+        const auto paid = chatrequests::takePaidResult("10001");
+        ASSERT_TRUE(paid);
+        chatrequests::setPaymentCheckUnderWay(*paid, true);
+        for (CheckAnswer answer : c.answers) EXPECT_TRUE(chatrequests::paymentCheckAnswered(*paid, answer));
+        chatrequests::setPaymentCheckUnderWay(*paid, false);
+        for (bool afterAKill : {false, true}) {
+            if (afterAKill) killed();
+            if (c.resultTaken) continue;
+            EXPECT_FALSE(chatrequests::takePayResult("10001")) << afterAKill;
+            EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"}) << afterAKill;
+        }
+        const auto cancelled = chatrequests::takePayResult("10001");
+        ASSERT_EQ(cancelled.has_value(), c.resultTaken);
+        if (!c.resultTaken) {
+            // The check that finally reaches the server says it is paid, once.
+            EXPECT_TRUE(chatrequests::paymentCheckAnswered(*paid, CheckAnswer::paid));
+            EXPECT_FALSE(chatrequests::paymentCheckAnswered(*paid, CheckAnswer::paid));
+            continue;
+        }
+        EXPECT_EQ(cancelled->paySN, "CZ201605120001");
+        EXPECT_TRUE(owingCheck("10001").empty()) << "cancelled: no check owed";
+    }
+}
+
+// A defaults file holding one order twice (damaged, or edited by hand) is read as one payment: one
+// check owed, one answer, and the next write keeps one entry.
+TEST_F(WalletOrdersTest, AnOrderKeptTwiceIsOnePayment) {
+    manager().setUID(std::string("10001"));
+    const double now = platform::now();
+    auto entry = [&](const char* paySN, double ago, bool checkOwed, bool awaitsResult) {
+        return platform::Json{{"paySN", paySN},         {"kind", "recharge"},
+                              {"account", "10001"},     {"handedOverAt", now - ago},
+                              {"checkOwed", checkOwed}, {"awaitsResult", awaitsResult}};
+    };
+    platform::Json kept = platform::Json::array();
+    kept.push_back(entry("CZ201605120001", 600, true, false));
+    kept.push_back(entry("CZ201605120002", 300, true, false));
+    kept.push_back(entry("CZ201605120001", 60, false, true));
+    platform::UserDefaults::standard().setJson_forKey(kept, "chatPaymentUnderWay");
+    platform::UserDefaults::standard().synchronize();
+    killed();
+
+    const auto owed = chatrequests::paymentsOwingCheck("10001");
+    ASSERT_EQ(owed.size(), 2u) << "one entry per order, in its first place";
+    EXPECT_EQ(owed[0].paySN, "CZ201605120001");
+    EXPECT_EQ(owed[0].handedOverAt, now - 60) << "counted from its later hand-over";
+    EXPECT_EQ(owed[1].paySN, "CZ201605120002");
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(owed[0], chatrequests::CheckAnswer::paid));
+    EXPECT_FALSE(chatrequests::paymentCheckAnswered(owed[0], chatrequests::CheckAnswer::paid))
+        << "answered once, not once per entry";
+    killed();
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120002"});
+    const auto written = platform::UserDefaults::standard().objectForKey("chatPaymentUnderWay");
+    ASSERT_TRUE(written && written->is_array());
+    EXPECT_EQ(written->size(), 1u);
 }
 
 // The previous version kept the one payment waited for as a single object: an upgrade loses neither

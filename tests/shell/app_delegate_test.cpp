@@ -19,6 +19,9 @@
 #include "platform/net/reachability.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/storyboard.h"
 #include "platform/ui/window.h"
 #include "platform/wechat/chat_app.h"
 #include "questions/emergency_vc.h"
@@ -34,6 +37,7 @@
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/zt_tab_bar.h"
 #include "tests/shell/launch_fixture.h"
+#include "wallet/vk_choose_pay_way_view_controller.h"
 
 using namespace platform;
 using platform::testing::Query;
@@ -597,6 +601,176 @@ TEST_F(AppDelegateTest, APaidNotConfirmedOverTheMinuteIsCheckedAtTheNextLaunch) 
     relaunch();
     settle();
     EXPECT_EQ(ordersSent("ckcc"), checksThen) << "cancelled: nothing owed";
+}
+
+// A "paid" whose checks all fail (offline, or every check answered HTTP 500) was never answered by
+// the server: a later error or cancel (any app may open the callback address) neither ends nor
+// cancels it, and the check made when the network is back, or at the next launch, says it is paid,
+// once.
+TEST_F(AppDelegateTest, APaidWhoseChecksAllFailedStaysOwedThroughALaterCancelOrError) {
+    const struct {
+        const char* what;
+        bool offline;  // the checks fail for want of a network, or the server answers HTTP 500
+        ChatAppErrorCode later;
+    } cases[] = {
+        {"offline, then an error", true, ChatAppErrorCode::Common},
+        {"HTTP 500, then a cancel", false, ChatAppErrorCode::UserCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        payerSignedInBeforeLaunch();
+        server().setReply(
+            kOrder, "ckcc",
+            c.offline ? sampleserver::Reply{200, R"({"code":200,"datas":1})"} : sampleserver::Reply{500, ""});
+        launch();
+        paymentUnderWay();
+        if (c.offline) goOffline(true);
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        waitUntil([&] { return toastText().rfind("支付结果暂未确认：", 0) == 0; });
+        for (double delay : chatrequests::kPaymentRecheckDelays) {
+            settle();
+            ui().advance(delay);
+        }
+        ui().advance(60);
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), c.offline ? 0u : 5u) << "the check and its repeats, all failed";
+
+        openChatResult(ChatResponse::pay(c.later));
+        settle();
+        EXPECT_EQ(toastText(), "") << "neither 支付失败 nor 订单已取消";
+        EXPECT_EQ(ordersSent("cancel"), 0u);
+        if (c.offline) goOffline(false);
+        EXPECT_EQ(ordersSent("cancel"), 0u) << "no cancel waited for the network either";
+
+        const size_t checks = ordersSent("ckcc");
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        if (!c.offline) relaunchAndRecordRefreshes();
+        waitUntil([&] { return toastText() == "支付成功"; });
+        EXPECT_EQ(ordersSent("ckcc"), checks + 1);
+        EXPECT_EQ(ordersChecked().back(), "CZ201605120001");
+        ui().advance(1.5);
+        goOffline(true);
+        goOffline(false);
+        relaunch();
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), checks + 1) << "said once: nothing owed any more";
+        EXPECT_EQ(toastText(), "");
+        EXPECT_EQ(ordersSent("cancel"), 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A payment confirmed while the wallet's screens are closed or open: the balance known before it is
+// not shown as current anywhere ("--" until it is read), and it is read again once, not once per
+// screen that shows it. The red-packet screen then shows the new balance.
+TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThatShowsIt) {
+    const struct {
+        const char* what;
+        std::vector<const char*> scenes;  // pushed in order on the selected tab
+    } cases[] = {
+        {"the red-packet payment alone", {"payWay"}},
+        {"the wallet, the recharge and the red-packet payment", {"wallets", "ReChargeOrCash", "payWay"}},
+    };
+    const char* balance =
+        R"({"code":200,"message":"成功","NeedPwd":"0","datas":{"MyFee":%d,"IsBindWx":"1"}})";
+    auto balanceReply = [&](int fen) {
+        char body[200];
+        std::snprintf(body, sizeof body, balance, fen);
+        return std::string(body);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        payerSignedInBeforeLaunch();
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        server().setNextReply(kOrder, "ckcc", {200, R"({"code":200,"message":"未支付","datas":0})"});
+        server().setReply(kWallet, "info", balanceReply(12850));
+        launch();
+        auto wallet = VKWalletManager::shareWalletManager();
+        wallet->setWalletMoney(std::string("￥128.50"));
+        wallet->setMoneyCount(std::string("580"));
+        auto nav = std::dynamic_pointer_cast<NavigationController>(tabs()->selectedViewController());
+        ASSERT_TRUE(nav);
+        for (const char* scene : c.scenes)
+            nav->pushViewController(
+                Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene), false);
+        settle();
+        auto payWay = std::dynamic_pointer_cast<VKChoosePayWayViewController>(nav->topViewController());
+        ASSERT_TRUE(payWay);
+        ASSERT_EQ(payWay->walletLabel()->text(), "岚禾钱包余额 ￥128.50");
+
+        paymentUnderWay();
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        waitUntil([&] { return toastText() == "支付结果暂未确认：订单尚未付款"; });
+        settle();
+        EXPECT_EQ(payWay->walletLabel()->text(), "岚禾钱包余额 ￥128.50") << "nothing confirmed yet";
+
+        // The minute's repeat confirms the recharge; the balance read after it is held a moment.
+        server().setReply(kWallet, "info", balanceReply(17850));
+        server().clearRequests();
+        server().holdReplies(true);
+        ui().advance(chatrequests::kPaymentRecheckDelays[0]);
+        ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+        server().release(server().heldCount() - 1);
+        waitUntil([&] { return toastText() == "支付成功"; });
+        EXPECT_EQ(payWay->walletLabel()->text(), "岚禾钱包余额 --")
+            << "the balance from before is not current";
+        server().holdReplies(false);
+        waitUntil([&] { return payWay->walletLabel()->text() == "岚禾钱包余额 ￥178.50"; });
+        settle();
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 1u) << "read once";
+        EXPECT_EQ(wallet->walletMoney(), "￥178.50");
+        ui().advance(2);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The kept payments at launch, even from a damaged or edited defaults file: one check per order,
+// the launch's work in proportion to the list, and one toast for all of the launch's answers.
+TEST_F(AppDelegateTest, TheLaunchChecksEachKeptOrderOnceAndSaysItsAnswersInOneToast) {
+    const struct {
+        const char* what;
+        size_t orders;
+        size_t entriesPerOrder;
+    } cases[] = {
+        {"one order kept twice", 1, 2},
+        {"two thousand orders", 2000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        payerSignedInBeforeLaunch();
+        const double handedOverAt = platform::now() - 600;
+        Json kept = Json::array();
+        for (size_t copy = 0; copy < c.entriesPerOrder; ++copy)
+            for (size_t order = 0; order < c.orders; ++order)
+                kept.push_back(Json{{"paySN", "CZ2016051" + std::to_string(200000 + order)},
+                                    {"kind", "recharge"},
+                                    {"account", "10001"},
+                                    {"handedOverAt", handedOverAt},
+                                    {"checkOwed", true},
+                                    {"awaitsResult", false}});
+        UserDefaults::standard().setJson_forKey(kept, "chatPaymentUnderWay");
+        UserDefaults::standard().synchronize();
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        const size_t workBefore = chatrequests::keptPaymentWorkForTesting();
+
+        launch();
+        waitUntil([&] { return toastText() == "支付成功"; });
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), c.orders) << "one check per order";
+        EXPECT_EQ(ProgressOverlay::overlaysFor(delegate()->window()).size(), 1u) << "one toast";
+        const size_t entries = c.orders * c.entriesPerOrder;
+        EXPECT_LE(chatrequests::keptPaymentWorkForTesting() - workBefore, 3 * entries)
+            << "the kept list read once and written once, not once per payment";
+        ui().advance(2);
+        relaunch();
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), c.orders) << "all answered: nothing owed";
+        EXPECT_FALSE(UserDefaults::standard().objectExists("chatPaymentUnderWay"));
+        TearDown();
+        SetUp();
+    }
 }
 
 // A check owed after a "paid" is made again as soon as the network is back.
