@@ -61,9 +61,7 @@ void RequestManager::init() {
     cropListArr_.clear();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
     uid_ = platform::UserDefaults::standard().stringForKey("uid");
-    signInObserver_ = observeSignInChange([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->forgetSignInState();
-    });
+    signInObserver_ = observeSignInChange(weak_from_this(), &RequestManager::forgetSignInState);
     // An ended sign-in's lists that an earlier run deleted but could not write (the store was held
     // and the run was killed) go again, before anything reads them.
     if (platform::UserDefaults::standard().boolForKey(kEndedSignInRowsKey)) deleteEndedSignInRows();

@@ -5,8 +5,20 @@
 // themselves through observeForScreen; the service's shared objects take their token from here.
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/foundation/notification_center.h"
 
 // Calls `forget` on the main thread at each announced change of sign-in, while the token lives.
 [[nodiscard]] platform::ObserverToken observeSignInChange(std::function<void()> forget);
+
+// Calls `forget` on the owner at each announced change of sign-in, while the owner and the token live
+// (the token is the owner's own, so the owner is held weakly).
+template <class Owner>
+[[nodiscard]] platform::ObserverToken observeSignInChange(std::weak_ptr<Owner> owner,
+                                                          void (Owner::*forget)()) {
+    return observeSignInChange([owner = std::move(owner), forget] {
+        if (auto self = owner.lock()) ((*self).*forget)();
+    });
+}

@@ -6,10 +6,8 @@
 std::shared_ptr<VKEditArticleManager> VKEditArticleManager::shareEditArticleManager() {
     return sharedInstanceOf<VKEditArticleManager>().get([] {
         std::shared_ptr<VKEditArticleManager> manager(new VKEditArticleManager());
-        std::weak_ptr<VKEditArticleManager> weak = manager;
-        manager->signInObserver_ = observeSignInChange([weak] {
-            if (auto self = weak.lock()) self->forgetAccount();
-        });
+        manager->signInObserver_ = observeSignInChange(std::weak_ptr<VKEditArticleManager>(manager),
+                                                       &VKEditArticleManager::forgetAccount);
         return manager;
     });
 }

@@ -23,10 +23,8 @@ void writeTotal(const char* key, int64_t count) {
 std::shared_ptr<VKUnreadMessagesManager> VKUnreadMessagesManager::shareUnreadMessageManager() {
     return sharedInstanceOf<VKUnreadMessagesManager>().get([] {
         std::shared_ptr<VKUnreadMessagesManager> manager(new VKUnreadMessagesManager());
-        std::weak_ptr<VKUnreadMessagesManager> weak = manager;
-        manager->signInObserver_ = observeSignInChange([weak] {
-            if (auto self = weak.lock()) self->forgetAccount();
-        });
+        manager->signInObserver_ = observeSignInChange(std::weak_ptr<VKUnreadMessagesManager>(manager),
+                                                       &VKUnreadMessagesManager::forgetAccount);
         return manager;
     });
 }
