@@ -19,6 +19,17 @@ using namespace platform;
 
 namespace {
 constexpr const char* kNoNetwork = "网络失去连接";
+
+// A list reply for the tab, taken while the tab lives and the sign-in it was asked under lasts: a
+// page of the sign-in that ended neither shows nor says anything to the next one.
+template <class Handler>
+auto forThisSignIn(std::weak_ptr<EmergencyVC> weak, uint64_t era, Handler handler) {
+    return [weak = std::move(weak), era, handler = std::move(handler)](bool isSuccess) {
+        auto self = weak.lock();
+        if (!self || self->signInEra() != era) return;
+        handler(*self, isSuccess);
+    };
+}
 constexpr const char* kStillLoading = "正在加载，请稍候！";
 }  // namespace
 
@@ -99,28 +110,26 @@ void EmergencyVC::tableViewReloadData() {
     }
     // Page 1, then the expert.
     QuestionDidUpLoad_ = true;
-    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    const auto weak = weakAs<EmergencyVC>();
+    const uint64_t era = signInEra_;
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, [weak](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self) return;
+        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, bool isSuccess) {
             if (!isSuccess) {
-                self->endHeaderRefreshing();
-                self->QuestionDidUpLoad_ = false;
-                self->toast(kNoNetwork);
+                self.endHeaderRefreshing();
+                self.QuestionDidUpLoad_ = false;
+                self.toast(kNoNetwork);
                 return;
             }
-            self->requestManager_->requestExpertBlockHandleIsSuccess([weak](bool expertLoaded) {
-                auto self = weak.lock();
-                if (!self) return;
-                if (self->questionORarticle_) self->startFRCDoreloadData(true);
-                self->endHeaderRefreshing();
-                if (!expertLoaded) {
-                    self->QuestionDidUpLoad_ = false;
-                    self->toast(kNoNetwork);
-                }
-            });
-        });
+            self.requestManager_->requestExpertBlockHandleIsSuccess(
+                forThisSignIn(weak, era, [](EmergencyVC& self, bool expertLoaded) {
+                    if (self.questionORarticle_) self.startFRCDoreloadData(true);
+                    self.endHeaderRefreshing();
+                    if (!expertLoaded) {
+                        self.QuestionDidUpLoad_ = false;
+                        self.toast(kNoNetwork);
+                    }
+                }));
+        }));
 }
 
 void EmergencyVC::requestArticleData() {
@@ -136,28 +145,26 @@ void EmergencyVC::requestArticleData() {
         return;
     }
     ArticleDidUpLoad_ = true;
-    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
+    const auto weak = weakAs<EmergencyVC>();
+    const uint64_t era = signInEra_;
     requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, [weak](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self) return;
+        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, bool isSuccess) {
             if (!isSuccess) {
-                self->ArticleDidUpLoad_ = false;
-                self->toast(kNoNetwork);
-                self->endHeaderRefreshing();
+                self.ArticleDidUpLoad_ = false;
+                self.toast(kNoNetwork);
+                self.endHeaderRefreshing();
                 return;
             }
-            self->requestManager_->requestArticleExpertBlockHandleIsSuccess([weak](bool expertLoaded) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->endHeaderRefreshing();
-                self->startArticleFRCDoreloadData(true);
-                if (!expertLoaded) {
-                    self->toast(kNoNetwork);
-                    self->ArticleDidUpLoad_ = false;
-                }
-            });
-        });
+            self.requestManager_->requestArticleExpertBlockHandleIsSuccess(
+                forThisSignIn(weak, era, [](EmergencyVC& self, bool expertLoaded) {
+                    self.endHeaderRefreshing();
+                    self.startArticleFRCDoreloadData(true);
+                    if (!expertLoaded) {
+                        self.toast(kNoNetwork);
+                        self.ArticleDidUpLoad_ = false;
+                    }
+                }));
+        }));
 }
 
 // --- next pages ---
@@ -178,22 +185,20 @@ void EmergencyVC::loadMoreData() {
     const size_t rowsBefore = listCount();
     // The page ends its footer on every outcome. A failed page and a page that added no row give the
     // page number back, so the next pull asks for the same page again.
-    std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
-    auto finished = [weak, questions, requested, rowsBefore](bool isSuccess) {
-        auto self = weak.lock();
-        if (!self) return;
+    auto pageCame = [questions, requested, rowsBefore](EmergencyVC& self, bool isSuccess) {
         if (isSuccess) {
             if (questions)
-                self->startFRCDoreloadData(true);
+                self.startFRCDoreloadData(true);
             else
-                self->startArticleFRCDoreloadData(true);
+                self.startArticleFRCDoreloadData(true);
         }
-        const bool sameList = self->questionORarticle_ == questions;
-        const bool grew = sameList && self->listCount() > rowsBefore;
-        int64_t& page = questions ? self->page_ : self->artticlePage_;
+        const bool sameList = self.questionORarticle_ == questions;
+        const bool grew = sameList && self.listCount() > rowsBefore;
+        int64_t& page = questions ? self.page_ : self.artticlePage_;
         if ((!isSuccess || !grew) && page == requested) --page;
-        self->endFooterRefreshing();
+        self.endFooterRefreshing();
     };
+    auto finished = forThisSignIn(weakAs<EmergencyVC>(), signInEra_, pageCame);
     // The requests go out from the main thread, where the service object lives; the page number was
     // taken above.
     if (questions)
@@ -270,7 +275,14 @@ void EmergencyVC::changeArticleExpert() {
 // --- a change of sign-in ---
 
 void EmergencyVC::forgetSignIn() {
+    // Pages asked for under the sign-in that ended say and show nothing (forThisSignIn), and no
+    // longer count as under way.
+    ++signInEra_;
+    QuestionDidUpLoad_ = false;
+    ArticleDidUpLoad_ = false;
     if (!viewIfLoaded()) return;
+    endHeaderRefreshing();
+    endFooterRefreshing();
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     stratCropListFRCBlockHandleIsSuccess([weak](bool) {
         if (auto self = weak.lock()) self->initHeadView();

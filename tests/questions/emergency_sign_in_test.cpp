@@ -127,3 +127,32 @@ TEST_F(EmergencySignInTest, TheNextSignInsFirstPageIsAskedForAsOnTheFirstAppeara
     // The bundled page replaced the rows A saw.
     EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), 9u) << "eight questions and the expert";
 }
+
+// A's first page still out when B signs in answers (as every reply of an ended sign-in does) as a
+// failure: the tab says nothing of it to B and keeps B's own page under way. The parameter: the
+// articles (or the questions) are shown.
+class EmergencyLatePageTest : public EmergencySignInTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmergencyLatePageTest, APageOfTheSignInThatEndedSaysNothingToTheNext) {
+    const bool articles = GetParam();
+    showTabOfA(articles);
+    setReachable(true);
+    advance(5);  // whatever the offline tab said is gone
+    ui().runUntilIdle();
+    ASSERT_FALSE(showsText("网络失去连接"));
+    server().holdReplies(true);
+    if (articles)
+        tab_->requestArticleData();
+    else
+        tab_->tableViewReloadData();
+    ASSERT_TRUE(server().waitForHeld(1));
+    keepSignIn(kKeyOfB);
+    ui().runUntilIdle();
+    EXPECT_TRUE(articles ? tab_->ArticleDidUpLoad() : tab_->QuestionDidUpLoad()) << "B's page is out";
+    server().holdReplies(false);
+    settle();
+    EXPECT_FALSE(showsText("网络失去连接"));
+    EXPECT_EQ(pagesAskedFor(articles ? "listwzios" : "listios", kKeyOfB), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuestionsOrArticles, EmergencyLatePageTest, ::testing::Bool());
