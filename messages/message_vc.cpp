@@ -323,7 +323,6 @@ void MessageVC::reloadData() {
 }
 
 void MessageVC::forgetSignIn() {
-    ++signInEra_;
     for (size_t k = 0; k < kListCount; ++k) {
         endRefreshingOf(k);
         loading_[k] = false;

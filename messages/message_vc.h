@@ -181,9 +181,6 @@ class MessageVC : public RootViewController,
     std::array<int64_t, kListCount> pageIndex_{1, 1, 1, 1, 1};
     // A page request of list k is under way (a second load-more then waits for it).
     std::array<bool, kListCount> loading_{};
-    // Counts the changes of sign-in the screen has seen; a page or delete answer carries the count of
-    // its request.
-    uint64_t signInEra_ = 0;
     std::string noteLastNotityID_ = "0";
     std::string notiLastNotityID_ = "0";
     std::vector<platform::ObserverToken> observers_;

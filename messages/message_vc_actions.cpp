@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/store_entities.h"
 #include "service/vk_unread_messages_manager.h"
 
@@ -147,7 +148,7 @@ void MessageVC::tableView_commitEditingStyle_forRowAtIndexPath(TableView& tableV
     // The row goes at once; should the server refuse the delete, or never get it, the failure is
     // said and the row comes back as it was.
     BlockHandleFailure notDeleted = [weak, k = *k, deleted = DeletedRow::of(*row),
-                                     era = signInEra_](const RequestFailure& failure) {
+                                     era = signInChangeCount()](const RequestFailure& failure) {
         if (auto self = weak.lock()) self->deleteFailed(k, deleted, failure, era);
     };
     if (*k == kChats) {
@@ -197,7 +198,7 @@ std::optional<std::string> MessageVC::DeletedRow::value(std::string_view key) co
 void MessageVC::deleteFailed(size_t k, const DeletedRow& deleted, const RequestFailure& failure,
                              uint64_t era) {
     // The row was the list of a sign-in that has ended since: it does not come back to the next one.
-    if (era != signInEra_) return;
+    if (era != signInChangeCount()) return;
     toastFailure(failure, kDeleteRefused, view());
     if (!managedObjectContext_) return;
     // A page 1 loaded meanwhile may have stored the message again: it is not stored twice. Rows are

@@ -14,6 +14,7 @@
 #include "platform/ui/refresh_header.h"
 #include "service/http_service.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/store_entities.h"
 #include "service/vk_unread_messages_manager.h"
 
@@ -156,7 +157,7 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     }
     loading_[k] = true;
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, page, era = signInEra_](bool isSuccess) {
+    auto done = [weak, k, page, era = signInChangeCount()](bool isSuccess) {
         dispatchMain([weak, k, page, isSuccess, era] {
             if (auto self = weak.lock()) self->pageDidLoad(k, page, isSuccess, era);
         });
@@ -189,7 +190,7 @@ void MessageVC::requestPage(size_t k, int64_t page) {
 
 void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess, uint64_t era) {
     // A page of a sign-in that has ended since it was asked for: its list is no longer this one.
-    if (era != signInEra_) return;
+    if (era != signInChangeCount()) return;
     loading_[k] = false;
     if (!isSuccess) {
         ToastHelper::showError_toView(failuretext::kNoReply, view());

@@ -69,9 +69,6 @@ class EmergencyVC : public RootViewController,
     int64_t page() const { return page_; }
     int64_t artticlePage() const { return artticlePage_; }
     bool QuestionDidUpLoad() const { return QuestionDidUpLoad_; }
-    // Counts the changes of sign-in the tab has heard: a list reply is taken only under the count it
-    // was asked under.
-    uint64_t signInEra() const { return signInEra_; }
     bool ArticleDidUpLoad() const { return ArticleDidUpLoad_; }
     bool reloadTableView() const { return reloadTableView_; }
     const std::vector<std::shared_ptr<CropModel>>& cropListArr() const { return cropListArr_; }
@@ -182,7 +179,6 @@ class EmergencyVC : public RootViewController,
     int64_t artticlePage_ = 1;
     bool QuestionDidUpLoad_ = false;
     bool ArticleDidUpLoad_ = false;
-    uint64_t signInEra_ = 0;
     bool reloadTableView_ = false;
     std::vector<std::shared_ptr<CropModel>> cropListArr_;
     std::vector<std::shared_ptr<CropModel>> allCropArr_;

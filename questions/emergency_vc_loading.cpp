@@ -12,6 +12,7 @@
 #include "questions/emergency_vc.h"
 #include "service/http_service.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/some_essential_words.h"
 #include "service/vk_unread_messages_manager.h"
 
@@ -20,13 +21,14 @@ using namespace platform;
 namespace {
 constexpr const char* kNoNetwork = "网络失去连接";
 
-// A list reply for the tab, taken while the tab lives and the sign-in it was asked under lasts: a
-// page of the sign-in that ended neither shows nor says anything to the next one.
+// A list reply for the tab, taken while the tab lives and no change of sign-in was announced since
+// it was asked (`era`, the signInChangeCount() of then): a page of the sign-in that ended neither
+// shows nor says anything to the next one.
 template <class Handler>
 auto forThisSignIn(std::weak_ptr<EmergencyVC> weak, uint64_t era, Handler handler) {
     return [weak = std::move(weak), era, handler = std::move(handler)](bool isSuccess) {
         auto self = weak.lock();
-        if (!self || self->signInEra() != era) return;
+        if (!self || signInChangeCount() != era) return;
         handler(*self, isSuccess);
     };
 }
@@ -111,7 +113,7 @@ void EmergencyVC::tableViewReloadData() {
     // Page 1, then the expert.
     QuestionDidUpLoad_ = true;
     const auto weak = weakAs<EmergencyVC>();
-    const uint64_t era = signInEra_;
+    const uint64_t era = signInChangeCount();
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
         1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, bool isSuccess) {
             if (!isSuccess) {
@@ -146,7 +148,7 @@ void EmergencyVC::requestArticleData() {
     }
     ArticleDidUpLoad_ = true;
     const auto weak = weakAs<EmergencyVC>();
-    const uint64_t era = signInEra_;
+    const uint64_t era = signInChangeCount();
     requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
         1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, bool isSuccess) {
             if (!isSuccess) {
@@ -198,7 +200,7 @@ void EmergencyVC::loadMoreData() {
         if ((!isSuccess || !grew) && page == requested) --page;
         self.endFooterRefreshing();
     };
-    auto finished = forThisSignIn(weakAs<EmergencyVC>(), signInEra_, pageCame);
+    auto finished = forThisSignIn(weakAs<EmergencyVC>(), signInChangeCount(), pageCame);
     // The requests go out from the main thread, where the service object lives; the page number was
     // taken above.
     if (questions)
@@ -277,7 +279,6 @@ void EmergencyVC::changeArticleExpert() {
 void EmergencyVC::forgetSignIn() {
     // Pages asked for under the sign-in that ended say and show nothing (forThisSignIn), and no
     // longer count as under way.
-    ++signInEra_;
     QuestionDidUpLoad_ = false;
     ArticleDidUpLoad_ = false;
     if (!viewIfLoaded()) return;

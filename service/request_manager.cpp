@@ -1,6 +1,5 @@
 #include "service/request_manager.h"
 
-#include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
@@ -111,5 +110,5 @@ void RequestManager::saveUid() {
     // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.
     if (!uid_) platform::UserDefaults::removeStaleTemporaryFiles();
     // Announced once the new key is in place, so that a holder that asks again asks under it.
-    if (signInChanges) platform::NotificationCenter::defaultCenter().post(kSignInDidChange);
+    if (signInChanges) announceSignInChange();
 }
