@@ -662,3 +662,28 @@ TEST_F(MessageVCSignInTest, ADeleteAnsweredAfterTheSignInEndedDoesNotBringTheRow
     likes.predicate = Predicate::where(NoteMessageModel::Key::messageType, std::string("zan"));
     EXPECT_TRUE(context_->executeFetchRequest(likes)->empty()) << "A's likes are not stored again";
 }
+
+// The delete got no reply (the server failed), and that failure comes once B is signed in: it is
+// no failure of B's, so nothing is said and A's row is not stored again for B.
+TEST_F(MessageVCSignInTest, ADeleteThatGotNoReplyUntilTheSignInEndedSaysNothingAndStoresNothing) {
+    showEveryListOfA();
+    switchTo(3);
+    settle();
+    server().setReply("ashx/sys/sys_zan2cai.ashx", "delete", sampleserver::Reply{500, "down"});
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    auto table = vc_->tableAt(3);
+    ASSERT_TRUE(table->showEditActionsForRowAtIndexPath(indexPathForRow(0, 0)));
+    ASSERT_TRUE(table->pressEditAction("删除"));
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    manager().setUid(std::string(kKeyOfB));
+    manager().saveUid();
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(errorToast(), "");
+    FetchRequest likes(NoteMessageModel::kEntityName);
+    likes.predicate = Predicate::where(NoteMessageModel::Key::messageType, std::string("zan"));
+    EXPECT_TRUE(context_->executeFetchRequest(likes)->empty()) << "A's like is not stored again";
+}
