@@ -34,13 +34,6 @@ struct KeptPayment {
     bool notPaidAnswered = false;
 };
 
-// A kept payment's identity: its order number and the account that paid.
-using PaymentKey = std::pair<std::string, std::string>;
-
-PaymentKey keyOf(const Payment& payment) {
-    return {payment.paySN, payment.account};
-}
-
 // The kept payments as this process knows them: read from the defaults once, and again only when
 // something else changed them there (UserDefaults::changeCount); every change is written back at
 // once. One entry per order, oldest first, and an index by order, so that a look at one payment

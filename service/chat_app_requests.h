@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -49,6 +50,12 @@ struct Payment {
     // The chat app said "paid" and the server's check has not confirmed it yet.
     bool checkOwed = false;
 };
+
+// A payment's identity: its order number and the account that paid.
+using PaymentKey = std::pair<std::string, std::string>;
+inline PaymentKey keyOf(const Payment& payment) {
+    return {payment.paySN, payment.account};
+}
 
 // How long a payment handed over waits for its result: the user pays in the chat app within
 // minutes; a result that comes a day later answers no payment the user is making.

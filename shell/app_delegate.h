@@ -138,6 +138,6 @@ class AppDelegate : public platform::ApplicationDelegate,
         std::shared_ptr<platform::Timer> next;  // the next try
     };
     std::map<uint64_t, PaymentCheckGroup> paymentCheckGroups_;
-    std::map<std::pair<std::string, std::string>, uint64_t> paymentCheckGroupOf_;
+    std::map<chatrequests::PaymentKey, uint64_t> paymentCheckGroupOf_;
     uint64_t lastPaymentCheckGroup_ = 0;
 };

@@ -107,7 +107,7 @@ void AppDelegate::checkPayments(const std::vector<chatrequests::Payment>& paymen
     auto& group = paymentCheckGroups_[number];
     group.saysFirstAnswer = saysFirstAnswer;
     for (const auto& payment : payments) {
-        auto& checkedBy = paymentCheckGroupOf_[{payment.paySN, payment.account}];
+        auto& checkedBy = paymentCheckGroupOf_[chatrequests::keyOf(payment)];
         if (checkedBy == number) continue;  // the same order twice
         const uint64_t before = checkedBy;
         checkedBy = number;
@@ -219,7 +219,7 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
 }
 
 void AppDelegate::leavePaymentChecks(uint64_t number, const chatrequests::Payment& payment) {
-    const auto checkedBy = paymentCheckGroupOf_.find({payment.paySN, payment.account});
+    const auto checkedBy = paymentCheckGroupOf_.find(chatrequests::keyOf(payment));
     if (checkedBy != paymentCheckGroupOf_.end() && checkedBy->second == number) {
         paymentCheckGroupOf_.erase(checkedBy);
         chatrequests::setPaymentCheckUnderWay(payment, false);
@@ -229,7 +229,7 @@ void AppDelegate::leavePaymentChecks(uint64_t number, const chatrequests::Paymen
     auto& payments = found->second.payments;
     payments.erase(std::remove_if(payments.begin(), payments.end(),
                                   [&](const chatrequests::Payment& p) {
-                                      return p.paySN == payment.paySN && p.account == payment.account;
+                                      return chatrequests::keyOf(p) == chatrequests::keyOf(payment);
                                   }),
                    payments.end());
 }
@@ -248,7 +248,7 @@ void AppDelegate::checkOwedPaymentsNow() {
     std::vector<uint64_t> waiting;
     for (const auto& owed :
          chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount())) {
-        const auto checkedBy = paymentCheckGroupOf_.find({owed.paySN, owed.account});
+        const auto checkedBy = paymentCheckGroupOf_.find(chatrequests::keyOf(owed));
         const auto group = checkedBy == paymentCheckGroupOf_.end()
                                ? paymentCheckGroups_.end()
                                : paymentCheckGroups_.find(checkedBy->second);
