@@ -28,6 +28,11 @@ FetchRequest rowsOf(const char* entity, Predicate predicate = {}, const char* so
     return request;
 }
 
+// An article row that stands for the user's article while it is being uploaded.
+bool isArticleBeingUploaded(const ManagedObject& row) {
+    return row.valueForKey(ArticleModel::Key::frompersonID) == "1";
+}
+
 // Deletes the fetched rows (only those `only` accepts, when given), leaving the save to the caller.
 // False when the fetch failed.
 bool deleteFetched(platform::ManagedObjectContext& context, const FetchRequest& request,
@@ -123,9 +128,7 @@ void RequestManager::deleArticleModelsWithArticleId_BlockHandleIsSuccess(const T
 void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text& words,
                                                                            BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleArticleModelsWithUploadWords_BlockHandleIsSuccess(words, block));
-    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName), [](const ManagedObject& row) {
-               return row.valueForKey(ArticleModel::Key::frompersonID) == "1";
-           }));
+    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName), isArticleBeingUploaded));
 }
 
 void RequestManager::deleCropModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
@@ -215,8 +218,7 @@ bool showsMark(const std::optional<std::string>& value) {
 // A row that stands for a post still being sent, or one whose post failed: its draft's, with its
 // own marks, until the post ends or the first page replaces it.
 bool isPendingRow(const ManagedObject& row) {
-    if (row.entity().name() != ListModel::kEntityName)
-        return row.valueForKey(ArticleModel::Key::frompersonID) == "1";
+    if (row.entity().name() != ListModel::kEntityName) return isArticleBeingUploaded(row);
     const auto sending = row.valueForKey(ListModel::Key::otherKey1);
     return sending == kQuestionSendingMark || sending == kQuestionSendFailedMark;
 }
