@@ -81,7 +81,6 @@ void RequestManager::forgetSignInState() {
 }
 
 void RequestManager::saveUid() {
-    if (!uid_ && unReadMessagesManager_) unReadMessagesManager_->cleanUnReadMessage();
     auto& defaults = platform::UserDefaults::standard();
     // The sign-in kept under "uid" ends here (a sign-out, a key the server refused, another
     // sign-in): a chat-app result that answers a request made under it, its wallet's balance, or the
@@ -90,6 +89,9 @@ void RequestManager::saveUid() {
     // now (another program holds it) and that a kill then loses is made again at the next launch, so
     // that no kill leaves a new key with the lists of the sign-in before it.
     const bool signInChanges = defaults.stringForKey("uid") != uid_;
+    // Signed out, the unread counters are cleaned; at a change of sign-in the unread manager does it
+    // itself when the change is announced (below), so only a sign-out saved again is cleaned here.
+    if (!uid_ && !signInChanges && unReadMessagesManager_) unReadMessagesManager_->cleanUnReadMessage();
     if (signInChanges) {
         chatrequests::endWaits();
         VKWalletManager::shareWalletManager()->forgetAccount();
