@@ -85,11 +85,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     static std::shared_ptr<RequestManager> create(Context context);
 
     // Stores `uid` under "uid" and `UID` under "UID" in the user defaults (an absent value removes
-    // its key) and writes them at once. Without a login key it first clears the unread counters.
+    // its key) and writes them at once. Without a login key the unread counters are cleared.
     // A key other than the one stored before ends that sign-in: what waited for it or was read for
     // it ends with it (the chat app's authorisation and payment waits, the wallet's balance and flags,
     // the user's profile and rights, the stored lists it loaded for itself: deleteAccountOwnedRows),
-    // all before the new key is written. Without a key nobody's profile or rights are kept.
+    // all before the new key is written; the change is then announced (kSignInDidChange), and the
+    // holders in memory, the unread counters among them, let go of it. Without a key nobody's profile
+    // or rights are kept.
     void saveUid();
     // Posted by saveUid() on the main thread once a changed login key is written (a sign-out, a
     // refused key, another sign-in, the same account signing in again after its key ended). Whatever
