@@ -209,7 +209,7 @@ void ViewController::viewDidAppear(bool animated) {
         return true;
     };
     HttpService::getRequest_params_success_failure(
-        Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx",
+        ReplyOwner::signIn, Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx",
         {{"action", "ufavcrop"}, {"key", *key}},
         [weak, answered, loginEnded](const std::optional<Json>& reply) {
             auto self = weak.lock();

@@ -160,7 +160,7 @@ void CropDetailVC::initData() {
         const auto caller = std::this_thread::get_id();
         auto answered = std::make_shared<std::atomic<bool>>(false);
         DataService::getWithUrl_param_modelClass_responseBlock<CropDetailModel>(
-            url, params,
+            ReplyOwner::everyone, url, params,
             [weak, generation, crop, caller, answered](const DataService::Result& result,
                                                        const std::optional<Error>& error) {
                 // Offline the data layer answers twice, at once, on this worker: the first decides.

@@ -56,7 +56,8 @@ void PesticideScienceVC::viewWillAppear(bool animated) {
 void PesticideScienceVC::initData(const std::string& name) {
     auto weak = weakAs<PesticideScienceVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<PesticideScienceModel>(
-        Settings::shared().apiBaseAddress() + "/ashx/bk/bk_Pest.ashx", {{"action", "type"}, {"Name", name}},
+        ReplyOwner::everyone, Settings::shared().apiBaseAddress() + "/ashx/bk/bk_Pest.ashx",
+        {{"action", "type"}, {"Name", name}},
         firstAnswerOnly([weak, name](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
             // A reply for a category the user has left since is dropped: the tiles always belong

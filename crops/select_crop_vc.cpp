@@ -105,7 +105,7 @@ void SelectCropVC::requestFollowedCrops() {
 void SelectCropVC::initData() {
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
-        api("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        ReplyOwner::everyone, api("/api/pub/cropclass.ashx"), {{"action", "list"}},
         firstAnswerOnly([weak](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
             if (!self) return;
@@ -120,7 +120,8 @@ void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
     if (dataSouce_.empty()) return;
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<CropClassifyListModel>(
-        api("/api/pub/crop.ashx"), {{"action", "list"}, {"clid", std::to_string(classId)}},
+        ReplyOwner::everyone, api("/api/pub/crop.ashx"),
+        {{"action", "list"}, {"clid", std::to_string(classId)}},
         firstAnswerOnly(
             [weak, classId](const DataService::Result& result, const std::optional<Error>& error) {
                 auto self = weak.lock();
@@ -143,7 +144,7 @@ void SelectCropVC::rightTableViewRequestNet(int64_t classId) {
 void SelectCropVC::requestFollowedCropList(const Parameters& params) {
     auto weak = weakAs<SelectCropVC>();
     DataService::getWithUrl_param_modelClass_responseBlock<MainCropList>(
-        api("/api/pub/user/userfav.ashx"), params,
+        ReplyOwner::signIn, api("/api/pub/user/userfav.ashx"), params,
         [weak](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
             // No list came (or it came for a sign-in that has ended since): the marks shown stay.
@@ -381,19 +382,21 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
         }
         busy->release();
     };
+    auto manager = RequestManager::shareWithMessagesManager();
+    // The follow is its doer's: an answer that comes after that sign-in ended changes what the server
+    // holds for the doer, but stores, marks and says nothing for whoever is signed in now.
     HttpService::postRequest_params_success_failure(
-        api(path),
-        {{"cropid", cropId}, {"key", RequestManager::shareWithMessagesManager()->uid().value_or("")}},
-        [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
+        ReplyOwner::doer, api(path), {{"cropid", cropId}, {"key", manager->uid().value_or("")}},
+        [weak, busy, decided, refused, onAccepted, doer = manager->doer()](const std::optional<Json>& reply) {
             if (*decided) return;
+            if (!RequestManager::shareWithMessagesManager()->isSignedInAs(doer)) return refused(false);
             if (circlenav::codeAsInteger(reply) != 200) return refused(true);
             *decided = true;
             if (auto self = weak.lock()) onAccepted(*self);
             busy->release();
         },
-        // The answer of a sign-in that has ended since is no failure to show: the user has gone.
-        [refused](const std::optional<Error>& error) {
-            refused(!error || error->domain != RequestManager::kLoginEndedErrorDomain);
+        [refused, doer = manager->doer()](const std::optional<Error>&) {
+            refused(RequestManager::shareWithMessagesManager()->isSignedInAs(doer));
         });
 }
 

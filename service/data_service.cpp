@@ -2,10 +2,10 @@
 
 #include "service/http_service.h"
 
-void DataService::load(const std::string& url, const platform::Parameters& param,
+void DataService::load(ReplyOwner owner, const std::string& url, const platform::Parameters& param,
                        Transformation transformation, ResponseBlock responseBlock) {
     HttpService::getRequest_params_success_failure(
-        url, param,
+        owner, url, param,
         [transformation, responseBlock](const std::optional<platform::Json>& reply) {
             if (responseBlock) responseBlock(transformation(reply ? &*reply : nullptr), std::nullopt);
         },

@@ -4,7 +4,8 @@
 // HttpService to that conversion:
 //
 //   DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
-//       url, {{"action", "list"}}, [](const DataService::Result& result, const auto& error) {
+//       ReplyOwner::everyone, url, {{"action", "list"}}, [](const DataService::Result& result, const auto&
+//       error) {
 //           for (const auto& crop : DataService::modelsAs<CropListModel>(result)) ...
 //       });
 //
@@ -22,6 +23,7 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
 #include "platform/net/url.h"
+#include "service/reply_owner.h"
 
 class DataService {
   public:
@@ -39,14 +41,14 @@ class DataService {
         return std::monostate{};
     }
 
-    // GET through HttpService: a reply goes through ModelClass's conversion to the block (no
-    // error); a failed request gives no result and the error. Offline the block runs twice before
-    // this returns: with the conversion of no reply, then with no result and no error.
+    // GET through HttpService (its reply guarded by `owner`'s rule): a reply goes through ModelClass's
+    // conversion to the block (no error); a failed request gives no result and the error. Offline the block
+    // runs twice before this returns: with the conversion of no reply, then with no result and no error.
     template <class ModelClass = DataService>
-    static void getWithUrl_param_modelClass_responseBlock(const std::string& url,
+    static void getWithUrl_param_modelClass_responseBlock(ReplyOwner owner, const std::string& url,
                                                           const platform::Parameters& param,
                                                           ResponseBlock responseBlock) {
-        load(url, param, &ModelClass::modelTransformationWithResponseObj_modelClass,
+        load(owner, url, param, &ModelClass::modelTransformationWithResponseObj_modelClass,
              std::move(responseBlock));
     }
 
@@ -62,6 +64,6 @@ class DataService {
 
   private:
     using Transformation = Result (*)(const platform::Json* responseObj);
-    static void load(const std::string& url, const platform::Parameters& param, Transformation transformation,
-                     ResponseBlock responseBlock);
+    static void load(ReplyOwner owner, const std::string& url, const platform::Parameters& param,
+                     Transformation transformation, ResponseBlock responseBlock);
 };

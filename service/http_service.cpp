@@ -26,14 +26,14 @@ platform::HttpFailure failureOf(HttpService::Failure failure) {
     };
 }
 
-// The handlers of a request sent now: a reply that comes after the login it was sent under ended
-// is no reply of the next one (RequestManager::whileLoginLasts).
-std::pair<platform::HttpSuccess, platform::HttpFailure> handlers(HttpService::Success success,
-                                                                 HttpService::Failure failure) {
+// Sends a request now, its reply guarded by its kind (RequestManager::whileLoginLasts): a reply that
+// comes after the login it was sent under ended is no reply of the next one.
+void sendGuarded(ReplyOwner owner, SentRequest request, HttpService::Success success,
+                 HttpService::Failure failure) {
     auto failed = failureOf(failure);
-    return {RequestManager::shareWithMessagesManager()->whileLoginLasts(
-                decodingReply(std::move(success), std::move(failure)), failed),
-            failed};
+    auto ok = RequestManager::shareWithMessagesManager()->whileLoginLasts(
+        owner, request, decodingReply(std::move(success), std::move(failure)), failed);
+    request.send(platform::HttpClient::shared(), std::move(ok), std::move(failed));
 }
 
 // Offline: nothing is sent; both blocks run now, success first.
@@ -53,18 +53,17 @@ bool HttpService::checkNetworkStatus() {
     return status != platform::Reachability::Status::NotReachable;
 }
 
-void HttpService::getRequest_params_success_failure(const std::string& url,
+void HttpService::getRequest_params_success_failure(ReplyOwner owner, const std::string& url,
                                                     const platform::Parameters& params, Success success,
                                                     Failure failure) {
     if (answeredOffline(success, failure)) return;
-    auto [reply, failed] = handlers(std::move(success), std::move(failure));
-    platform::HttpClient::shared().get(url, params, std::move(reply), std::move(failed));
+    sendGuarded(owner, {SentRequest::Method::get, url, params, {}}, std::move(success), std::move(failure));
 }
 
-void HttpService::postRequest_params_success_failure(const std::string& url,
+void HttpService::postRequest_params_success_failure(ReplyOwner owner, const std::string& url,
                                                      const platform::Parameters& params, Success success,
                                                      Failure failure) {
     if (answeredOffline(success, failure)) return;
-    auto [reply, failed] = handlers(std::move(success), std::move(failure));
-    platform::HttpClient::shared().postForm(url, params, std::move(reply), std::move(failed));
+    sendGuarded(owner, {SentRequest::Method::postForm, url, params, {}}, std::move(success),
+                std::move(failure));
 }

@@ -3,9 +3,11 @@
 // decoded from JSON. No state; replies come back on the main thread. Offline nothing is sent and
 // both blocks run at once, before the call returns: the success block with nothing, then the
 // failure block with nothing (callers that reload in one and show an error in the other do both).
-// A reply to a request sent while signed in that comes after that login ended (a sign-out, another
-// sign-in) goes to the failure block, with RequestManager::kLoginEndedErrorDomain, as on the
-// service's own request path (RequestManager::whileLoginLasts).
+// Every request names whose its result is (ReplyOwner); a reply that comes after the login it was
+// sent under ended (a sign-out, another sign-in) follows that kind's rule, as on the service's own
+// request path (RequestManager::whileLoginLasts): the sign-in's own goes to the failure block with
+// RequestManager::kLoginEndedErrorDomain, everyone's is asked again under the login now, a doer's
+// reaches the success block.
 
 #include <functional>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
 #include "platform/net/url.h"
+#include "service/reply_owner.h"
 
 class HttpService {
   public:
@@ -28,9 +31,11 @@ class HttpService {
     static bool checkNetworkStatus();
 
     // GET with `params` as the query (after "?", or after "&" when the address has a query).
-    static void getRequest_params_success_failure(const std::string& url, const platform::Parameters& params,
-                                                  Success success, Failure failure);
+    static void getRequest_params_success_failure(ReplyOwner owner, const std::string& url,
+                                                  const platform::Parameters& params, Success success,
+                                                  Failure failure);
     // POST with `params` as form fields.
-    static void postRequest_params_success_failure(const std::string& url, const platform::Parameters& params,
-                                                   Success success, Failure failure);
+    static void postRequest_params_success_failure(ReplyOwner owner, const std::string& url,
+                                                   const platform::Parameters& params, Success success,
+                                                   Failure failure);
 };

@@ -28,6 +28,7 @@
 #include "service/chat_app_requests.h"
 #include "service/post_drafts.h"
 #include "service/posting_types.h"
+#include "service/reply_owner.h"
 #include "service/request_failure.h"
 #include "service/service_reply.h"
 
@@ -52,8 +53,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
     // The error domain of a reply that came after the login it was asked under had ended.
     static constexpr const char* kLoginEndedErrorDomain = "RequestManager.loginEnded";
-    // The user-info key under which such an error keeps the reply's body.
-    static constexpr const char* kLoginEndedReplyKey = "reply";
     // The error domain of a reply whose body is no readable JSON object.
     static constexpr const char* kUnreadableReplyErrorDomain = "RequestManager.unreadableReply";
     // The parameter that carries the login key. It goes out only with a key: signed out, a request
@@ -130,6 +129,17 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Whether `writer` (the account that handed a post over) is still the signed-in account: a post
     // checks it before each of its steps and ends as refused when another account signed in.
     bool isSignedInAs(const std::string& writer) const { return signedInAccount() == writer; }
+    // Who did an act (ReplyOwner::doer), taken when it is sent: the login and the account it names.
+    struct Doer {
+        Text key;
+        std::string account;
+    };
+    Doer doer() const { return {uid_, signedInAccount()}; }
+    // Whether the one who did an act is signed in now: the same login, or the same named account
+    // signed in again. What the act leaves as the signed-in account's own state is kept only then.
+    bool isSignedInAs(const Doer& doer) const {
+        return (doer.key && doer.key == uid_) || (!doer.account.empty() && doer.account == signedInAccount());
+    }
 
     // --- hand-over between screens (kept until the next write) ---
     // The question the question screen shows.
@@ -729,24 +739,20 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Reply handlers run on the main thread, and only while this object is alive, and only for a
     // body that is a readable JSON object. The failure handler gets a status outside 200-299, a
     // transport error, or a body that is not a JSON object (not JSON, invalid UTF-8, a number out of
-    // range, a bare list, text or number: kUnreadableReplyErrorDomain); an empty one drops it. A
-    // reply to a request sent under a login key that is no longer `uid` (signed out or signed in
-    // anew meanwhile) goes to the failure handler instead, with the domain kLoginEndedErrorDomain.
+    // range, a bare list, text or number: kUnreadableReplyErrorDomain); an empty one drops it. Every
+    // request names whose its result is (ReplyOwner): a reply that comes after the login it was sent
+    // under has ended is dropped (signIn: the failure handler gets kLoginEndedErrorDomain), asked
+    // again under the login now (everyone), or handed on to the reply handler (doer).
     using ReplyHandler = std::function<void(const ServiceReply& reply)>;
     using FailureHandler = std::function<void(const platform::Error& error)>;
-    // The failure handler of a request whose result belongs to what was sent, not to the login it
-    // was sent under (a post: the server took it or not, whoever is signed in by the answer): a
-    // reply that came after that login ended goes to `onReply` after all, every other failure to
-    // `onFailure`. The owner applies only what is its own.
-    static FailureHandler acceptedEvenAfterLoginEnded(ReplyHandler onReply, FailureHandler onFailure);
     // GET with the dictionary as query (after "?", or after "&" when the URL has a query).
-    void GET(const std::string& url, const platform::Parameters& params, ReplyHandler onReply,
-             FailureHandler onFailure = {});
+    void GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
+             ReplyHandler onReply, FailureHandler onFailure = {});
     // POST with the dictionary as a form body (empty when there are no fields).
-    void POST(const std::string& url, const platform::Parameters& form, ReplyHandler onReply,
-              FailureHandler onFailure = {});
+    void POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
+              ReplyHandler onReply, FailureHandler onFailure = {});
     // Multipart POST with form fields and file parts (picture uploads).
-    void POSTMultipart(const std::string& url, const platform::Parameters& fields,
+    void POSTMultipart(ReplyOwner owner, const std::string& url, const platform::Parameters& fields,
                        const std::vector<platform::FilePart>& files, ReplyHandler onReply,
                        FailureHandler onFailure = {});
 
@@ -762,19 +768,21 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Requests sent whose reply (or failure) has not been handled yet.
     size_t requestsInFlight() const { return *inFlight_; }
     // The guard of a reply to a request sent now, on either request path (this one and
-    // HttpService): `onReply` gets the reply while the login signed in now lasts; a reply that comes
-    // after it ended (signed out, or signed in anew) goes to `onFailure` instead, with the domain
-    // kLoginEndedErrorDomain and the body under kLoginEndedReplyKey. A request sent signed out is
-    // nobody's and is not guarded.
-    platform::HttpSuccess whileLoginLasts(platform::HttpSuccess onReply,
+    // HttpService): while the login signed in now lasts, and for a request sent signed out, `onReply`
+    // gets the reply. A reply that comes after that login ended (signed out, or signed in anew)
+    // follows its kind's rule (reply_owner.h): signIn reaches only `onFailure`, with
+    // kLoginEndedErrorDomain; everyone's is asked again under the login now (`request` under the new
+    // key, through this guard, to the same handlers) when it carried a key, and handed on when it
+    // carried none; doer reaches `onReply`.
+    platform::HttpSuccess whileLoginLasts(ReplyOwner owner, SentRequest request,
+                                          platform::HttpSuccess onReply,
                                           platform::HttpFailure onFailure) const;
 
   private:
     ReplyHandler guarded(ReplyHandler onReply) const;
     FailureHandler guarded(FailureHandler onFailure) const;
-    // The handlers given to the HTTP client: guarded, and counted in requestsInFlight().
-    std::pair<platform::HttpSuccess, platform::HttpFailure> tracked(ReplyHandler onReply,
-                                                                    FailureHandler onFailure);
+    // Sends a request with its handlers guarded (whileLoginLasts) and counted in requestsInFlight().
+    void send(ReplyOwner owner, SentRequest request, ReplyHandler onReply, FailureHandler onFailure);
     std::shared_ptr<size_t> inFlight_ = std::make_shared<size_t>(0);
 
     // The areas with helpers or state of their own. Each is defined in its area's files (private to

@@ -143,8 +143,8 @@ struct RequestManager::Accounts {
     // Asks for the own profile under `key`.
     static void requestProfile(RequestManager& m, const Text& key, ReplyHandler onReply,
                                FailureHandler onFailure) {
-        m.POST(m.apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {key}), {}, std::move(onReply),
-               std::move(onFailure));
+        m.POST(ReplyOwner::signIn, m.apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {key}), {},
+               std::move(onReply), std::move(onFailure));
     }
 
     static void writeProfile(User& me, const platform::Json* datas, const Text& account) {
@@ -173,7 +173,7 @@ void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const s
                                                                          BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block, failed));
-    POST(apiURL("api/pub/login.ashx?action=getcode&type=%@", {type}), {{"tel", tel}},
+    POST(ReplyOwner::doer, apiURL("api/pub/login.ashx?action=getcode&type=%@", {type}), {{"tel", tel}},
          replyblocks::flagOrRefusal(CodeTest::text, block, failed),
          replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
 }
@@ -183,8 +183,8 @@ void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_
     YZT_CONTINUE_ON_MAIN_THREAD(
         checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(tel, type, code,
                                                                                         block));
-    POST(apiURL("/api/pub/login.ashx?action=ckcd"), {{"tel", tel}, {"type", type}, {"code", code}},
-         flagOf(CodeTest::number, block));
+    POST(ReplyOwner::doer, apiURL("/api/pub/login.ashx?action=ckcd"),
+         {{"tel", tel}, {"type", type}, {"code", code}}, flagOf(CodeTest::number, block));
 }
 
 void RequestManager::
@@ -194,7 +194,7 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
             tel, pwd, code, pwdTo, block, failed));
-    POST(apiURL("/api/pub/login.ashx?action=findpwd"),
+    POST(ReplyOwner::doer, apiURL("/api/pub/login.ashx?action=findpwd"),
          {{"tel", tel}, {"code", code}, {"pwd", pwd}, {"pwdto", pwdTo}},
          replyblocks::flagOrRefusal(CodeTest::number, block, failed),
          replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
@@ -211,7 +211,7 @@ void RequestManager::
                                  {"telcode", telCode}, {"ident", ident}, {"uname", uname}};
     addDevice(form, *user());
     const Accounts::Attempt attempt = Accounts::beginAttempt(*this);
-    POST(apiURL("api/pub/login.ashx?action=register"), form,
+    POST(ReplyOwner::doer, apiURL("api/pub/login.ashx?action=register"), form,
          Accounts::ofAttempt(*this, attempt,
                              [this, block](const ServiceReply& reply) {
                                  const auto grant =
@@ -244,7 +244,7 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
         if (profileNotLoaded) return profileNotLoaded();
         if (block) block(false);
     };
-    POST(apiURL("api/pub/login.ashx/?action=login"), form,
+    POST(ReplyOwner::doer, apiURL("api/pub/login.ashx/?action=login"), form,
          Accounts::ofAttempt(
              *this, attempt,
              [this, attempt, block, failed, notLoaded](const ServiceReply& reply) {
@@ -293,26 +293,27 @@ void RequestManager::requestManagerInfoWithCropID_BlockHandleIsSuccess(const Tex
     YZT_CONTINUE_ON_MAIN_THREAD(requestManagerInfoWithCropID_BlockHandleIsSuccess(cropID, block));
     platform::Parameters query = {{"CropID", cropID.value_or("")}};
     addKey(query);
-    GET(apiURL("ashx/bbs/bbs_right.ashx?action=userright"), query, [this, block](const ServiceReply& reply) {
-        User& me = *user();
-        if (reply.codeIsText200()) {
-            if (auto rights = rightsIn(reply.datas())) {
-                platform::consoleLog(platform::writeJson(*rights, false));
-                for (const auto& [key, field] : kRights) me.setField(field, storedText(*rights, key));
+    GET(ReplyOwner::signIn, apiURL("ashx/bbs/bbs_right.ashx?action=userright"), query,
+        [this, block](const ServiceReply& reply) {
+            User& me = *user();
+            if (reply.codeIsText200()) {
+                if (auto rights = rightsIn(reply.datas())) {
+                    platform::consoleLog(platform::writeJson(*rights, false));
+                    for (const auto& [key, field] : kRights) me.setField(field, storedText(*rights, key));
+                }
+            } else {
+                me.setDoctorManager("0");
             }
-        } else {
-            me.setDoctorManager("0");
-        }
-        me.saveUserInfo();
-        if (block) block(true);
-    });
+            me.saveUserInfo();
+            if (block) block(true);
+        });
 }
 
 void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSuccess block,
                                                               BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestUserKeyCanUseBlockHandleIsSuccess(block, failed));
     POST(
-        apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
+        ReplyOwner::signIn, apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
         [this, block](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool rejected =

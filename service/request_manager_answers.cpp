@@ -31,7 +31,7 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
                                    {"pagIndex", pageIndex.value_or("")}};
     addKey(params);
     GET(
-        apiURL("ashx/bbs_Card.ashx/"), params,
+        ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
         [this, answers, block](const ServiceReply& reply) {
             // A reply that is no readable page is a failed load: the answers shown so far stay.
             const platform::Json* entries = reply.listPageEntries();
@@ -56,10 +56,10 @@ void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandle
     platform::Parameters fields = {{"CardID", questionID.value_or("")}, {"CropID", cropID.value_or("")}};
     addKey(fields);
     if (doCover)
-        POST(apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}), fields,
+        POST(ReplyOwner::doer, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}), fields,
              flagOf(CodeTest::text, block));
     else
-        GET(apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
+        GET(ReplyOwner::doer, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
             flagOf(CodeTest::text, block));
 }
 
@@ -68,7 +68,8 @@ void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSucc
     YZT_CONTINUE_ON_MAIN_THREAD(
         postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(questionID, replyID, block));
     // The question is the one on screen, whatever the caller passes.
-    POST(apiURL("ashx/bbs_Card.ashx?action=mydelreply&ID=%@&CardID=%@&key=%@",
+    POST(ReplyOwner::doer,
+         apiURL("ashx/bbs_Card.ashx?action=mydelreply&ID=%@&CardID=%@&key=%@",
                 {replyID, questionIDOf(model()), uid()}),
          {}, yesIf(CodeTest::text, block));
 }
@@ -76,7 +77,7 @@ void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSucc
 void RequestManager::postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                                BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(questionID, block));
-    POST(apiURL("ashx/bbs_Card.ashx?ID=%@&action=mydel&key=%@", {questionID, uid()}), {},
+    POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?ID=%@&action=mydel&key=%@", {questionID, uid()}), {},
          yesIf(CodeTest::text, block));
 }
 
@@ -89,7 +90,7 @@ void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess
     if (!uid()) return;  // the cells ask for a login first
     const char* path = flag == "1" ? "ashx/sys/sys_zan2cai.ashx?action=zan&key=%@"
                                    : "ashx/sys/sys_zan2cai.ashx?action=cai&key=%@";
-    POST(apiURL(path, {uid()}),
+    POST(ReplyOwner::doer, apiURL(path, {uid()}),
          {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
          yesIf(CodeTest::text, block));
 }
@@ -98,7 +99,8 @@ void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsS
     const Text& questionID, const Text& answerID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(questionID, answerID, block));
-    GET(apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
+    GET(ReplyOwner::doer,
+        apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
                {questionIDOf(model()), answerID, uid()}),
         {}, flagOf(CodeTest::text, block));
 }

@@ -13,6 +13,7 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
         requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(articleID, info,
                                                                                           block));
     GET(
+        ReplyOwner::everyone,
         apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
         [this, info, block](const ServiceReply& reply) {
             // Any reply means the request went through; the screen tells a missing article by the
@@ -30,7 +31,8 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
 void RequestManager::postReadArticleWithArticleId_BlockHandleIsSuccess(const Text& articleID,
                                                                        BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postReadArticleWithArticleId_BlockHandleIsSuccess(articleID, block));
-    POST(apiURL("ashx/news/sys_FriendNews.ashx?action=readtimes&ID=%@&key=%@", {articleID, uid()}), {},
+    POST(ReplyOwner::doer,
+         apiURL("ashx/news/sys_FriendNews.ashx?action=readtimes&ID=%@&key=%@", {articleID, uid()}), {},
          [](const ServiceReply&) {});
 }
 
@@ -40,7 +42,8 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
             lastID, articleID, list, block));
-    GET(apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
+    GET(ReplyOwner::doer,
+        apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
                {articleID, lastID, uid()}),
         {}, [list, block](const ServiceReply& reply) {
             if (reply.codeIsText200())
@@ -56,7 +59,7 @@ void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(c
                                                                                BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed));
-    POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
+    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
          replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
@@ -66,7 +69,7 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
     const Text& userID, const Text& answerID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(userID, answerID, block));
-    POST(apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
+    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
          [block](const ServiceReply& reply) {
              if (block) block(reply.codeIsText200());
@@ -76,7 +79,8 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
 void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
                                                                              BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
-    POST(apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
+    POST(ReplyOwner::doer,
+         apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
          [block](const ServiceReply& reply) {
              if (block) block(reply.codeIsText200());
          });
@@ -86,7 +90,7 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
                                                                       BlockHandleIsSuccess block,
                                                                       BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block, failed));
-    POST(apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
          {{"Content", text.value_or("")},
           {"CommentID", articleID().value_or("")},
           {"CommentFlag", "201"},
@@ -102,7 +106,7 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postThanksArticleBlockHandleIsSuccess(block));
     POST(
-        apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+        ReplyOwner::doer, apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
         {{"Content", "thanks"}, {"CommentID", articleID().value_or("")}, {"CommentFlag", "203"}},
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200() && block) block(true);
@@ -116,6 +120,7 @@ void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(articleID, words, block));
     POST(
+        ReplyOwner::doer,
         apiURL("ashx/news/sys_FriendNews.ashx?action=share&ID=%@&key=%@", {articleID, uid()}),
         {{"ReplyContent", words}},
         [block](const ServiceReply& reply) {

@@ -266,9 +266,8 @@ void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platf
         finishPendingArticleRow(m, row, storedText(reply.datas()), coverField, block);
     };
     FailureHandler failed = replyblocks::noOnFailure(block);
-    // A post the server took is sent, whoever is signed in when the answer comes.
-    if (ownPost) failed = acceptedEvenAfterLoginEnded(answered, std::move(failed));
-    m.POST(m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
+    m.POST((ownPost ? ReplyOwner::doer : ReplyOwner::signIn),
+           m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
            std::move(answered), std::move(failed));
 }
 

@@ -97,7 +97,7 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
     if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
 
     GET(
-        apiURL("ashx/bbs_Card.ashx/"), params,
+        ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
         [this, pageIndex, block](const ServiceReply& reply) {
             const platform::Json* items = reply.datas();
             if (!items || !items->is_array() || items->empty()) {
@@ -137,7 +137,7 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSucce
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
     GET(
-        apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+        ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
         [this, block](const ServiceReply& reply) {
             const platform::Json* top = reply.object();
             if (top && top->size() == 3 && context()) {
@@ -175,14 +175,14 @@ void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_Articl
     auto onFailure = replyblocks::noReplyTo(failed, kLoginEndedErrorDomain);
     const std::string id = articleID.value_or("");
     if (collect) {
-        POST(apiURL(pattern, {std::string("add"), uid()}),
+        POST(ReplyOwner::doer, apiURL(pattern, {std::string("add"), uid()}),
              {{"Name", title.value_or("")},
               {"FavoriteUrl", "/pages/user/user-article.html?id=" + id},
               {"FavoriteID", id},
               {"FavoriteFlag", "201"}},
              onReply, onFailure);
     } else {
-        GET(apiURL(pattern, {std::string("delfav"), uid()}), {{"ID", id}, {"FavoriteFlag", "201"}}, onReply,
-            onFailure);
+        GET(ReplyOwner::doer, apiURL(pattern, {std::string("delfav"), uid()}),
+            {{"ID", id}, {"FavoriteFlag", "201"}}, onReply, onFailure);
     }
 }

@@ -33,7 +33,7 @@ void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHa
     const Text& cropID, BlockHandleDic info, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(cropID, info, block));
-    GET(apiURL("ashx/bbs_Card.ashx?action=title&CropID=%@&key=%@", {cropID, uid()}), {},
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=title&CropID=%@&key=%@", {cropID, uid()}), {},
         [info, block](const ServiceReply& reply) {
             if (reply.codeIsText200()) {
                 deliver(info, payloadOf(reply.datas()), block, true);
@@ -52,7 +52,7 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
     platform::Parameters form;
     addKey(form);
     POST(
-        apiURL("ashx/bbs_UserCrop.ashx?action=list"), form,
+        ReplyOwner::signIn, apiURL("ashx/bbs_UserCrop.ashx?action=list"), form,
         [this, block](const ServiceReply& reply) {
             // An error reply says nothing about the user's circles: the stored ones stay.
             if (!reply.codeIsText200()) {
@@ -86,7 +86,7 @@ void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bo
         doConcern ? apiURL("ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()})
                   : apiURL("ashx/bbs_UserCrop.ashx?action=delete&key=%@&ID=%@", {uid(), cropID});
     POST(
-        url, {{"ID", cropID.value_or("")}},
+        ReplyOwner::doer, url, {{"ID", cropID.value_or("")}},
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200() && block) block(true);
         },
@@ -98,7 +98,7 @@ void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text
     YZT_CONTINUE_ON_MAIN_THREAD(requestCommonGroupListWithKey_BlockHandelSuccess(key, list, failed));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
-    GET(apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
+    GET(ReplyOwner::signIn, apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
         replyblocks::readOrRefusal(
             [list](const ServiceReply& reply) {
                 if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
@@ -112,7 +112,7 @@ void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& c
     YZT_CONTINUE_ON_MAIN_THREAD(requestGroupListWithCropId_BlockHandelSuccess(classID, list, failed));
     platform::Parameters params;
     if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
-    GET(apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
+    GET(ReplyOwner::everyone, apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
         replyblocks::readOrRefusal(
             [list](const ServiceReply& reply) {
                 if (list) list(payloadOf(reply.datas()));
@@ -126,7 +126,7 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
     YZT_CONTINUE_ON_MAIN_THREAD(requestGroupTitleWithKey_BlockHandelSuccess(key, list, failed));
     platform::Parameters params;
     if (key) params.emplace_back("key", *key);
-    GET(apiURL("/ashx/bbs_Class.ashx?action=list"), params,
+    GET(ReplyOwner::everyone, apiURL("/ashx/bbs_Class.ashx?action=list"), params,
         replyblocks::readOrRefusal(
             [list](const ServiceReply& reply) {
                 if (!list) return;
@@ -151,7 +151,7 @@ void RequestManager::
         requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
             circleID, name, success, failure));
     POST(
-        apiURL("/ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()}),
+        ReplyOwner::doer, apiURL("/ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()}),
         {{"ID", circleID.value_or("")}, {"Name", name.value_or("")}},
         [success](const ServiceReply& reply) {
             if (!success) return;
@@ -195,10 +195,11 @@ void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandl
     YZT_CONTINUE_ON_MAIN_THREAD(requestFollowedCropsBlockHandleMainInterfaceList(block));
     platform::Parameters query = {{"action", "ufavcrop"}};
     addKey(query);
-    GET(apiURL("/api/pub/user/userfav.ashx"), query, [this, block](const ServiceReply& reply) {
-        if (reply.codeIsNumber200() && reply.listPageEntries())
-            requestMainInterfaceDataWithObj_returnObject(*reply.object(), block);
-    });
+    GET(ReplyOwner::signIn, apiURL("/api/pub/user/userfav.ashx"), query,
+        [this, block](const ServiceReply& reply) {
+            if (reply.codeIsNumber200() && reply.listPageEntries())
+                requestMainInterfaceDataWithObj_returnObject(*reply.object(), block);
+        });
 }
 
 void RequestManager::requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(
@@ -206,7 +207,7 @@ void RequestManager::requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWit
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(success, failure));
     GET(
-        apiURL("/ashx/ad/ad_Send.ashx?action=listsy&key=%@", {uid()}), {},
+        ReplyOwner::everyone, apiURL("/ashx/ad/ad_Send.ashx?action=listsy&key=%@", {uid()}), {},
         [success](const ServiceReply& reply) {
             if (reply.codeIsNumber200() && success) success(payloadOf(reply.datas()));
         },

@@ -54,6 +54,7 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
         requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(cropID, index,
                                                                                                 list, block));
     GET(
+        ReplyOwner::signIn,
         apiURL("ASHX/ad/ad_Material.ashx?pagsize=20&CropID=%@&pagIndex=%@&action=listshare&key=%@",
                {cropID, index, uid()}),
         {},
@@ -86,7 +87,7 @@ void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelS
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(info, block));
     GET(
-        apiURL("ashx/ad/ad_Material.ashx?action=sharetj&key=%@", {uid()}), {},
+        ReplyOwner::signIn, apiURL("ashx/ad/ad_Material.ashx?action=sharetj&key=%@", {uid()}), {},
         [info, block](const ServiceReply& reply) {
             // A refusal (or a reply that is no JSON object) is no statistics: the header keeps what it
             // showed. A passing reply gives the statistics of the first element; an empty record when
@@ -105,7 +106,7 @@ void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelS
 void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block,
                                                            BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestToBecomeBossBlockHandelSuccess(block, failed));
-    POST(apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
+    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
          failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
 }
@@ -115,7 +116,7 @@ void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockH
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(info, block));
     GET(
-        apiURL("ashx/ad/ad_Material.ashx?action=applystatus&key=%@", {uid()}), {},
+        ReplyOwner::signIn, apiURL("ashx/ad/ad_Material.ashx?action=applystatus&key=%@", {uid()}), {},
         [info, block](const ServiceReply& reply) {
             // A refusal carries no state: handed on, its `datas` would read as a rejected application.
             if (!reply.codeIsText200()) {

@@ -69,7 +69,7 @@ void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQu
                                                                       BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestOneADQuestionOrArticle_BlockHandelSuccess(forQuestions, block));
     GET(
-        apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
+        ReplyOwner::everyone, apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
         [this, forQuestions, block](const ServiceReply& reply) {
             if (reply.codeIsText200()) {
                 if (const platform::Json* ad = advertisementIn(reply)) {
@@ -89,7 +89,7 @@ void RequestManager::requestOneQuestionAnswerListADBlockHandleADAnswerModel_Bloc
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(models, block));
     GET(
-        apiURL("ashx/ad/ad_Send.ashx?action=cardad&key=%@", {uid()}), {},
+        ReplyOwner::everyone, apiURL("ashx/ad/ad_Send.ashx?action=cardad&key=%@", {uid()}), {},
         [models, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(true);
@@ -108,7 +108,7 @@ void RequestManager::requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandl
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandleWithfailure(success, failure));
     GET(
-        apiURL("/ashx/ad/ad_Send.ashx?key=%@&action=wzad", {uid()}), {},
+        ReplyOwner::everyone, apiURL("/ashx/ad/ad_Send.ashx?key=%@&action=wzad", {uid()}), {},
         [success](const ServiceReply& reply) {
             if (!success) return;
             success(reply.json() ? std::optional<platform::Json>(*reply.json()) : std::nullopt);
@@ -121,7 +121,7 @@ void RequestManager::requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandl
 void RequestManager::ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(ignoreAdWithADID_BlockHandelSuccess(adID, block));
     GET(
-        apiURL("ashx/ad/ad_Send.ashx?action=remove&ID=%@&key=%@", {adID, uid()}), {},
+        ReplyOwner::doer, apiURL("ashx/ad/ad_Send.ashx?action=remove&ID=%@&key=%@", {adID, uid()}), {},
         [block](const ServiceReply& reply) {
             platform::consoleLog("=====" + reply.text("message"));
             if (block) block(reply.codeIsNumber200());

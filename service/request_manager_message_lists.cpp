@@ -259,7 +259,7 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
     platform::Parameters query = {{"key", *m.uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}};
     if (list.sendsLastID) query.emplace_back("ID", lastMessageID);
     m.GET(
-        m.apiURL(list.handler), query,
+        ReplyOwner::signIn, m.apiURL(list.handler), query,
         [&m, &list, pageIndex, block](const ServiceReply& reply) {
             // Only a readable page is a loaded page: anything else leaves the rows and the paging
             // flag as they are and reports NO, as a request that got no reply does.

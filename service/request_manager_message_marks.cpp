@@ -10,7 +10,7 @@
 void RequestManager::requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(
     BlockHandleDic counts, BlockHandleIsSuccess never) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(counts, never));
-    POST(apiURL("ashx/sys/sys_message.ashx?action=message&key=%@", {uid()}), {},
+    POST(ReplyOwner::signIn, apiURL("ashx/sys/sys_message.ashx?action=message&key=%@", {uid()}), {},
          [counts](const ServiceReply& reply) {
              if (counts) counts(payloadOf(reply.member("data")));
          });
@@ -21,7 +21,7 @@ void RequestManager::requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWi
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(success, failure));
     GET(
-        apiURL("/ashx/news/sys_FriendNews.ashx?action=count&key=%@", {uid()}), {},
+        ReplyOwner::signIn, apiURL("/ashx/news/sys_FriendNews.ashx?action=count&key=%@", {uid()}), {},
         [success](const ServiceReply& reply) {
             if (success) success(payloadOf(reply.object()));
         },
@@ -37,7 +37,8 @@ void RequestManager::
     const std::string action = personID && !personID->empty() ? "delhasread" : "hasread";
     // The login key goes along so that the server acts for the signed-in user, not for whichever
     // user id a client names.
-    GET(apiURL("ashx/sys/sys_message.ashx?action=%@&userId=%@&type=%@&targetId=%@&key=%@",
+    GET(ReplyOwner::signIn,
+        apiURL("ashx/sys/sys_message.ashx?action=%@&userId=%@&type=%@&targetId=%@&key=%@",
                {action, user() ? user()->userID() : std::nullopt, messageType, personID, uid()}),
         {}, [block](const ServiceReply& reply) {
             if (reply.statusIsText200() && block) block(true);
@@ -68,13 +69,13 @@ void RequestManager::postDeleteMessagesWithType_PersonID_BlockHandelSuccess(cons
     const std::string url =
         type == "noty" ? apiURL("ashx/sys/sys_Chater.ashx?action=delete&targetId=%@&key=%@", {id, uid()})
                        : apiURL("ashx/sys/sys_message.ashx?action=delete&IDS=%@&key=%@", {id, uid()});
-    POST(url, {}, deleteAgreed(block, failed), deleteNotAnswered(block, failed));
+    POST(ReplyOwner::doer, url, {}, deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }
 
 void RequestManager::deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block,
                                                                BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleteZanMessageWithID_BlockHandelSuccess(id, block, failed));
-    GET(apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
+    GET(ReplyOwner::doer, apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
         deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }
 
@@ -82,6 +83,6 @@ void RequestManager::deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const 
                                                                           BlockHandleIsSuccess block,
                                                                           BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(id, block, failed));
-    GET(apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
+    GET(ReplyOwner::doer, apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
         deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }

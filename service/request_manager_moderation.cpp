@@ -18,14 +18,16 @@ void RequestManager::postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(cons
     YZT_CONTINUE_ON_MAIN_THREAD(postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(questionID, block));
     platform::Parameters query = {{"ID", questionID.value_or("")}};
     if (uid()) query.emplace_back("key", *uid());
-    GET(apiURL("ashx/bbs_Card.ashx?action=delete"), query, flagOf(CodeTest::text, block), noOnFailure(block));
+    GET(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=delete"), query, flagOf(CodeTest::text, block),
+        noOnFailure(block));
 }
 
 void RequestManager::postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
     bool top, const Text& questionID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(top, questionID, block));
-    POST(apiURL("ashx/bbs_Card.ashx?action=%@&ID=%@&status=4&key=%@",
+    POST(ReplyOwner::doer,
+         apiURL("ashx/bbs_Card.ashx?action=%@&ID=%@&status=4&key=%@",
                 {std::string(top ? "set" : "cancel"), questionID, uid()}),
          {}, flagOf(CodeTest::text, block), noOnFailure(block));
 }
@@ -35,7 +37,8 @@ void RequestManager::postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(cons
                                                                             BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(personID, forbidFlag, block));
-    POST(apiURL("ashx/bbs_Card.ashx?action=setforbid&UserID=%@&ForbidFlag=%@&key=%@",
+    POST(ReplyOwner::doer,
+         apiURL("ashx/bbs_Card.ashx?action=setforbid&UserID=%@&ForbidFlag=%@&key=%@",
                 {personID, forbidFlag, uid()}),
          {}, flagOf(CodeTest::text, block), noOnFailure(block));
 }
@@ -43,7 +46,7 @@ void RequestManager::postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(cons
 void RequestManager::postRemoveQuestionWithQustionID_BlockHandleIsSuccess(const Text& questionID,
                                                                           BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postRemoveQuestionWithQustionID_BlockHandleIsSuccess(questionID, block));
-    POST(apiURL("ashx/bbs_Card.ashx?action=remove&ID=%@&key=%@", {questionID, uid()}), {},
+    POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=remove&ID=%@&key=%@", {questionID, uid()}), {},
          flagOf(CodeTest::text, block), noOnFailure(block));
 }
 
@@ -51,7 +54,8 @@ void RequestManager::postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIs
     const Text& questionID, const Text& cropID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(questionID, cropID, block));
-    POST(apiURL("ashx/bbs_Card.ashx?action=move&ID=%@&CropID=%@&key=%@", {questionID, cropID, uid()}), {},
+    POST(ReplyOwner::doer,
+         apiURL("ashx/bbs_Card.ashx?action=move&ID=%@&CropID=%@&key=%@", {questionID, cropID, uid()}), {},
          flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
@@ -61,7 +65,8 @@ void RequestManager::postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSucces
         postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(answerID, questionID, block));
     // The question is the one on screen, whatever the caller passes.
     Text cardID = model() ? model()->questionID() : std::nullopt;
-    POST(apiURL("ashx/bbs_card.ashx?action=deletereply&ID=%@&CardID=%@&key=%@", {answerID, cardID, uid()}),
+    POST(ReplyOwner::doer,
+         apiURL("ashx/bbs_card.ashx?action=deletereply&ID=%@&CardID=%@&key=%@", {answerID, cardID, uid()}),
          {}, flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
@@ -69,7 +74,8 @@ void RequestManager::postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSucces
     const Text& expertID, bool doTuiJian, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(expertID, doTuiJian, block));
-    POST(apiURL("ashx/bbs/bbs_RecommendedExpert.ashx?action=%@&key=%@",
+    POST(ReplyOwner::doer,
+         apiURL("ashx/bbs/bbs_RecommendedExpert.ashx?action=%@&key=%@",
                 {std::string(doTuiJian ? "add" : "cancle"), uid()}),
          {{"expert", expertID.value_or("")}}, flagOf(CodeTest::number, block), noOnFailure(block));
 }
@@ -77,7 +83,8 @@ void RequestManager::postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSucces
 void RequestManager::postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
                                                                                 BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
-    POST(apiURL("ashx/news/sys_FriendNews.ashx?action=delete&ID=%@&key=%@", {articleID, uid()}), {},
+    POST(ReplyOwner::doer,
+         apiURL("ashx/news/sys_FriendNews.ashx?action=delete&ID=%@&key=%@", {articleID, uid()}), {},
          flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
@@ -85,7 +92,8 @@ void RequestManager::postDeleteTureManagerArticleWithArticleID_BlockHandleIsSucc
     const Text& articleID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
-    POST(apiURL("ashx/news/sys_FriendNews.ashx?action=deletetrue&ID=%@&key=%@", {articleID, uid()}), {},
+    POST(ReplyOwner::doer,
+         apiURL("ashx/news/sys_FriendNews.ashx?action=deletetrue&ID=%@&key=%@", {articleID, uid()}), {},
          flagOf(CodeTest::number, block), noOnFailure(block));
 }
 
@@ -93,7 +101,8 @@ void RequestManager::postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockH
     const Text& answerID, const Text& articleID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
         answerID, articleID, block));
-    POST(apiURL("ashx/sys/sys_Comment.ashx?action=delete&ID=%@&CommentID=%@&CommentFlag=20&key=%@",
+    POST(ReplyOwner::doer,
+         apiURL("ashx/sys/sys_Comment.ashx?action=delete&ID=%@&CommentID=%@&CommentFlag=20&key=%@",
                 {answerID, articleID, uid()}),
          {}, flagOf(CodeTest::number, block), noOnFailure(block));
 }

@@ -24,6 +24,7 @@ void RequestManager::
         requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
             classifyName, pesticideName, success, failure));
     POST(
+        ReplyOwner::everyone,
         apiURL("/ashx/bk/bk_Pest.ashx?pagSize=10000&action=list&type=%@&pagIndex=1&type1=%@&key=%@",
                {classifyName, pesticideName, uid()}),
         {},
@@ -40,7 +41,8 @@ void RequestManager::
         requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
             pesticideID, success, failure));
     POST(
-        apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}), {},
+        ReplyOwner::everyone, apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}),
+        {},
         [success](const ServiceReply& reply) {
             if (success) success(payloadOf(reply.datas()));
         },
@@ -57,6 +59,7 @@ void RequestManager::
     platform::Parameters query;
     addKey(query);
     GET(
+        ReplyOwner::everyone,
         apiURL(
             "/ashx/"
             "Cert.ashx?action=pesticide&pagSize=50&pagIndex=1&content=%@&companyname=%@&registerid=%@&crop=%@"
@@ -79,6 +82,7 @@ void RequestManager::
     platform::Parameters query;
     addKey(query);
     GET(
+        ReplyOwner::everyone,
         apiURL(
             "/ashx/Cert.ashx?action=fertiliz&pagSize=50&pagIndex=1&flag=%@&productionname=%@&companyname=%@"
             "&registerid=%@",
@@ -100,6 +104,7 @@ void RequestManager::
     platform::Parameters query;
     addKey(query);
     GET(
+        ReplyOwner::everyone,
         apiURL("/ashx/"
                "Cert.ashx?action=seed&pagSize=50&pagIndex=1&crop=%@&BreedName=%@&AuditNo=%@&EntName=%@",
                {crop, breedName, auditNo, entName}),
@@ -119,7 +124,7 @@ void RequestManager::
     platform::Parameters query;
     addKey(query);
     GET(
-        apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
+        ReplyOwner::everyone, apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
         [success](const ServiceReply& reply) {
             if (success) success(payloadOf(reply.datas()));
         },

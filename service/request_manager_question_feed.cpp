@@ -142,7 +142,7 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
     if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
 
     GET(
-        apiURL("ashx/bbs_Card.ashx/"), params,
+        ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
         [this, pageIndex, cropID, block](const ServiceReply& reply) {
             const Json* datas = reply.datas();
             // Missing, null, an empty list, or anything that is no list: an empty page.
@@ -247,7 +247,7 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block, failed));
     GET(
-        apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
+        ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
         [this, block, failed](const ServiceReply& reply) {
             // NO says the question is gone: only a reply object with a `code` says so. Anything else
             // (a proxy's page, a cut-off body) says nothing about the question.
@@ -287,7 +287,8 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(questionID, block));
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
-    POST(apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
+    POST(ReplyOwner::everyone,
+         apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
                 {questionID, uid(), theTopNewQuestionTime()}),
          {}, [block](const ServiceReply& reply) {
              // NO means the question is gone: only a reply object with a `code` says so. Anything
@@ -302,7 +303,7 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess bloc
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
     GET(
-        apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+        ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
         [this, block](const ServiceReply& reply) {
             // A reply of another shape than {code, datas, message} carries no expert.
             const Json* object = reply.object();
@@ -336,5 +337,6 @@ void RequestManager::postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSucc
         postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(doConcern, personID, block));
     const char* path = doConcern ? "ashx/sys/sys_concern.ashx?action=add&key=%@"
                                  : "ashx/sys/sys_concern.ashx?action=delete&key=%@";
-    POST(apiURL(path, {uid()}), {{"ConcemedUserID", personID.value_or("")}}, yesIf(CodeTest::text, block));
+    POST(ReplyOwner::doer, apiURL(path, {uid()}), {{"ConcemedUserID", personID.value_or("")}},
+         yesIf(CodeTest::text, block));
 }

@@ -160,10 +160,8 @@ void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const 
     FailureHandler failed = [refused](const platform::Error&) {
         if (refused) refused();
     };
-    // A post the server took is sent, whoever is signed in when the answer comes: its draft goes and
-    // its own row is finished (nothing of a sign-in is read or written on that path).
-    if (ownPost) failed = acceptedEvenAfterLoginEnded(answered, std::move(failed));
-    m.POST(m.apiURL("ashx/bbs_Card.ashx"), form, std::move(answered), std::move(failed));
+    m.POST((ownPost ? ReplyOwner::doer : ReplyOwner::signIn), m.apiURL("ashx/bbs_Card.ashx"), form,
+           std::move(answered), std::move(failed));
 }
 
 void RequestManager::QuestionPosting::finishPendingQuestionRow(RequestManager& m,
@@ -215,7 +213,7 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
 void RequestManager::postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
                                                                     BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postReplayQusetionWithDic_BlockHandleIsSuccess(form, block));
-    POST(apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
+    POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
          replyblocks::flagOf(CodeTest::text, block), replyblocks::noOnFailure(block));
 }
 
@@ -227,7 +225,7 @@ void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHan
                                    {"CardID", model() ? model()->questionID().value_or("") : ""}};
     addKey(params);
     GET(
-        apiURL("ashx/bbs_Card.ashx?action=expert"), params,
+        ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=expert"), params,
         [list, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) return refuseExpertList(block);
             deliver(list, expertsIn(platform::member(reply.datas(), "ds"), "ID"), block, true);
@@ -243,7 +241,7 @@ void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_Bloc
                                    {"CardID", model() ? model()->questionID().value_or("") : ""}};
     addKey(params);
     GET(
-        apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
+        ReplyOwner::signIn, apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
         [list, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) return refuseExpertList(block);
             deliver(list, expertsIn(reply.datas(), "UserID"), block, true);
@@ -258,5 +256,5 @@ void RequestManager::postInviteToExpert_BlockHandleIsSuccess(const Text& expertI
                                  {"CardID", model() ? model()->questionID().value_or("") : ""},
                                  {"CropID", cropID().value_or("")}};
     addKey(form);
-    POST(apiURL("ashx/bbs_Card.ashx?action=invite"), form, yesIf(CodeTest::text, block));
+    POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=invite"), form, yesIf(CodeTest::text, block));
 }

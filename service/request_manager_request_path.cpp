@@ -101,30 +101,52 @@ RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure)
     };
 }
 
-platform::HttpSuccess RequestManager::whileLoginLasts(platform::HttpSuccess onReply,
+platform::HttpSuccess RequestManager::whileLoginLasts(ReplyOwner owner, SentRequest request,
+                                                      platform::HttpSuccess onReply,
                                                       platform::HttpFailure onFailure) const {
-    // A reply to a request sent while signed in belongs to that login. When the login has ended
-    // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the reply
-    // is not applied: it reaches the failure handler, as a request that got no reply does, so that
-    // the old login's counts, rows and badges do not come back.
-    return [weak = weak_from_this(), sentUnder = uid_, onReply = std::move(onReply),
+    // A reply to a request sent while signed in comes from that login. When the login has ended
+    // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the
+    // request's kind says what the reply still means (reply_owner.h).
+    return [weak = weak_from_this(), owner, request = std::move(request), sentUnder = uid_,
+            onReply = std::move(onReply),
             onFailure = std::move(onFailure)](const platform::HttpResponse& response) {
         auto self = weak.lock();
-        if (self && sentUnder && self->uid_ != sentUnder) {
-            platform::Error ended(kLoginEndedErrorDomain, 1,
-                                  "the login this request was sent under has ended");
-            // Kept for an owner whose result does not depend on the login
-            // (acceptedEvenAfterLoginEnded).
-            ended.userInfo[kLoginEndedReplyKey] = response.body;
-            if (onFailure) onFailure(ended);
-        } else if (onReply)
-            onReply(response);
+        const bool ended = self && sentUnder && self->uid_ != sentUnder;
+        if (!ended) {
+            if (onReply) onReply(response);
+            return;
+        }
+        switch (owner) {
+            case ReplyOwner::signIn:
+                if (onFailure)
+                    onFailure(platform::Error(kLoginEndedErrorDomain, 1,
+                                              "the login this request was sent under has ended"));
+                return;
+            case ReplyOwner::everyone: {
+                // Without a key the reply holds no viewer's marks: it is everyone's as it came.
+                if (!request.carriesLoginKey()) {
+                    if (onReply) onReply(response);
+                    return;
+                }
+                // Asked again under the login now, through this guard again, so that its reply is
+                // the list as the viewer now sees it.
+                const SentRequest again = request.underKey(self->uid_);
+                again.send(self->requestManager(), self->whileLoginLasts(owner, again, onReply, onFailure),
+                           onFailure);
+                return;
+            }
+            case ReplyOwner::doer:
+                if (onReply) onReply(response);
+                return;
+        }
     };
 }
 
-std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(ReplyHandler onReply,
-                                                                                FailureHandler onFailure) {
-    // The count goes down after the handler ran, so that a request the handler sends keeps it above 0.
+void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler onReply,
+                          FailureHandler onFailure) {
+    assertOnMainThread();
+    // The count goes down after the handler ran, so that a request the handler sends keeps it above
+    // 0. A reply asked again (ReplyOwner::everyone) keeps it up until its own reply.
     auto inFlight = inFlight_;
     ++*inFlight;
     const FailureHandler failure = guarded(std::move(onFailure));
@@ -140,43 +162,24 @@ std::pair<platform::HttpSuccess, platform::HttpFailure> RequestManager::tracked(
                 failure(unreadableReply());
             --*inFlight;
         };
-    return {whileLoginLasts(std::move(read), failed), failed};
+    auto ok = whileLoginLasts(owner, request, std::move(read), failed);
+    request.send(requestManager(), std::move(ok), std::move(failed));
 }
 
-RequestManager::FailureHandler RequestManager::acceptedEvenAfterLoginEnded(ReplyHandler onReply,
-                                                                           FailureHandler onFailure) {
-    return [onReply = std::move(onReply), onFailure = std::move(onFailure)](const platform::Error& error) {
-        if (error.domain == kLoginEndedErrorDomain) {
-            if (auto body = error.userInfo.find(kLoginEndedReplyKey); body != error.userInfo.end()) {
-                if (ServiceReply read(body->second); read.object()) {
-                    if (onReply) onReply(read);
-                } else if (onFailure)
-                    onFailure(unreadableReply());
-                return;
-            }
-        }
-        if (onFailure) onFailure(error);
-    };
+void RequestManager::GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
+                         ReplyHandler onReply, FailureHandler onFailure) {
+    send(owner, {SentRequest::Method::get, url, params, {}}, std::move(onReply), std::move(onFailure));
 }
 
-void RequestManager::GET(const std::string& url, const platform::Parameters& params, ReplyHandler onReply,
-                         FailureHandler onFailure) {
-    assertOnMainThread();
-    auto [reply, failure] = tracked(std::move(onReply), std::move(onFailure));
-    requestManager().get(url, params, std::move(reply), std::move(failure));
+void RequestManager::POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
+                          ReplyHandler onReply, FailureHandler onFailure) {
+    send(owner, {SentRequest::Method::postForm, url, form, {}}, std::move(onReply), std::move(onFailure));
 }
 
-void RequestManager::POST(const std::string& url, const platform::Parameters& form, ReplyHandler onReply,
-                          FailureHandler onFailure) {
-    assertOnMainThread();
-    auto [reply, failure] = tracked(std::move(onReply), std::move(onFailure));
-    requestManager().postForm(url, form, std::move(reply), std::move(failure));
-}
-
-void RequestManager::POSTMultipart(const std::string& url, const platform::Parameters& fields,
+void RequestManager::POSTMultipart(ReplyOwner owner, const std::string& url,
+                                   const platform::Parameters& fields,
                                    const std::vector<platform::FilePart>& files, ReplyHandler onReply,
                                    FailureHandler onFailure) {
-    assertOnMainThread();
-    auto [reply, failure] = tracked(std::move(onReply), std::move(onFailure));
-    requestManager().postMultipart(url, fields, files, std::move(reply), std::move(failure));
+    send(owner, {SentRequest::Method::postMultipart, url, fields, files}, std::move(onReply),
+         std::move(onFailure));
 }

@@ -12,6 +12,7 @@ void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSucces
         requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
             articleID, success, failure));
     GET(
+        ReplyOwner::everyone,
         apiURL("/ashx/ad/ad_Material.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
         [success, failure](const ServiceReply& reply) {
             // Only an object under code 200 is a sponsored article; any other reply is a failure.
@@ -32,6 +33,7 @@ void RequestManager::
         requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
             articleID, remarkID, success, failure));
     GET(
+        ReplyOwner::everyone,
         apiURL("/ashx/sys/sys_Comment.ashx?action=listbypage&CommentID=%@&CommentFlag=101&ID=%@&key=%@",
                {articleID, remarkID, uid()}),
         {},
@@ -48,7 +50,7 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
             content, articleID, commentFlag, success, failure, refused));
-    POST(apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+    POST(ReplyOwner::everyone, apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
          {{"Content", content.value_or("")},
           {"CommentID", articleID.value_or("")},
           {"CommentFlag", commentFlag.value_or("")}},
@@ -68,6 +70,7 @@ void RequestManager::
             articleID, success, failure));
     // The reply is not read: a read is counted whatever the server answers.
     GET(
+        ReplyOwner::everyone,
         apiURL("/ashx/ad/ad_Material.ashx?action=readtimes&CommentID=%@&key=%@", {articleID, uid()}), {},
         [](const ServiceReply&) {}, failure);
 }

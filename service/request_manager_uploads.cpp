@@ -69,7 +69,7 @@ void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_Block
         platform::FilePart part{"File", "test" + std::to_string(i) + ".png", "image/png",
                                 picture->encodePNG()};
         POSTMultipart(
-            url, {}, {part},
+            ReplyOwner::doer, url, {}, {part},
             [upload, i](const ServiceReply& reply) {
                 if (upload->over) return;
                 const platform::Json* datas = reply.datas();
@@ -94,7 +94,8 @@ void RequestManager::uploadUserImageWithUrl_BlockHandelSuccess(const std::string
     platform::Parameters fields;
     addKey(fields);
     POSTMultipart(
-        apiURL(path), fields, {{"imgFile", "yztTempImage.png", "image/png", std::move(*bytes)}},
+        ReplyOwner::doer, apiURL(path), fields,
+        {{"imgFile", "yztTempImage.png", "image/png", std::move(*bytes)}},
         [block, failure](const ServiceReply& reply) {
             if (reply.codeIsText200()) {
                 if (block) block(*reply.object());

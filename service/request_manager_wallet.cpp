@@ -45,11 +45,10 @@ void moneyLeftTheWallet() {
 }
 
 // A payment or withdrawal from the wallet that got no answer may have gone through all the same:
-// the balance known so far is forgotten as well (unless the account it was sent for has signed out:
-// the balance known now is another login's); the block gets NO.
+// the balance known so far is forgotten as well; the block gets NO.
 OnFailure moneyMayHaveLeft(RequestManager::BlockHandleIsSuccess block) {
-    return [block = std::move(block)](const platform::Error& error) {
-        if (error.domain != RequestManager::kLoginEndedErrorDomain) moneyLeftTheWallet();
+    return [block = std::move(block)](const platform::Error&) {
+        moneyLeftTheWallet();
         if (block) block(false);
     };
 }
@@ -86,7 +85,7 @@ void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(Bl
         return;
     }
     POST(
-        apiURL("api/pub/user/myqb.ashx?action=info&key=%@", {uid()}), {},
+        ReplyOwner::signIn, apiURL("api/pub/user/myqb.ashx?action=info&key=%@", {uid()}), {},
         [dic, block](const ServiceReply& reply) {
             // The wallet screens read the balance and flags from the whole reply, not only `datas`.
             if (reply.codeIsText200())
@@ -101,7 +100,7 @@ void RequestManager::requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(con
                                                                              BlockHandleIsSuccess block,
                                                                              BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(tel, block, failed));
-    POST(apiURL("api/pub/user/myqb.ashx?action=zfcode&key=%@", {uid()}), {{"tel", tel}},
+    POST(ReplyOwner::doer, apiURL("api/pub/user/myqb.ashx?action=zfcode&key=%@", {uid()}), {{"tel", tel}},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
          failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
 }
@@ -111,7 +110,7 @@ void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHand
     BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(pwd, pwdTo, telCode, block));
-    POST(apiURL("api/pub/user/myqb.ashx?action=paypwd&key=%@", {uid()}),
+    POST(ReplyOwner::doer, apiURL("api/pub/user/myqb.ashx?action=paypwd&key=%@", {uid()}),
          {{"pwd", pwd}, {"pwdto", pwdTo}, {"telcode", telCode}}, reportsCode200(block),
          replyblocks::noOnFailure(block));
 }
@@ -121,7 +120,7 @@ void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(con
                                                                              BlockHandleFailure refused) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(code, block, refused));
-    POST(apiURL("api/pub/user/myqb.ashx?action=bindwx&key=%@", {uid()}), {{"ckcode", code}},
+    POST(ReplyOwner::doer, apiURL("api/pub/user/myqb.ashx?action=bindwx&key=%@", {uid()}), {{"ckcode", code}},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, std::move(refused)),
          replyblocks::noOnFailure(block));
 }
@@ -136,7 +135,7 @@ void RequestManager::
         requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
             personID, fen, message, questionID, replyID, order, block, failed));
     POST(
-        apiURL("api/pub/user/order.ashx?action=heart&key=%@", {uid()}),
+        ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=heart&key=%@", {uid()}),
         {{"tuid", personID.value_or("")},
          {"money", std::to_string(fen)},
          {"msg", message.value_or("")},
@@ -164,7 +163,8 @@ void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageD
         requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(fen, order,
                                                                                            block));
     POST(
-        apiURL("api/pub/user/order.ashx?action=usercz&key=%@", {uid()}), {{"money", std::to_string(fen)}},
+        ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=usercz&key=%@", {uid()}),
+        {{"money", std::to_string(fen)}},
         [order, block](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
@@ -196,7 +196,7 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
     // The payment belongs to the account that asks for it.
     const std::string account = signedInAccount();
     GET(
-        apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
+        ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
         [paySn, kind, account, stillWanted, block](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool handedOver = false;
@@ -235,7 +235,7 @@ void RequestManager::validateWxPayResultWithPaySN_BlockHandelSuccess_failure(con
     platform::Parameters query;
     addKey(query);
     query.emplace_back("paySN", paySN);
-    GET(apiURL("api/pub/user/order.ashx?action=ckcc"), query,
+    GET(ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=ckcc"), query,
         // Only a reply that passes says whether the order was paid; any other says nothing of the
         // payment (it goes to `refused`, when given), so that a failed check is never shown as a
         // failed payment.
@@ -267,7 +267,7 @@ void RequestManager::requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure
     platform::Parameters form;
     addKey(form);
     form.emplace_back("psn", paySN);
-    POST(apiURL("api/pub/user/order.ashx?action=cancel"), form, reportsCode200(block),
+    POST(ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=cancel"), form, reportsCode200(block),
          passesTheError(failure));
 }
 
@@ -277,7 +277,7 @@ void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(con
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, payPwd, block));
     POST(
-        apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
+        ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}},
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200()) moneyLeftTheWallet();
@@ -291,7 +291,7 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
     YZT_CONTINUE_ON_MAIN_THREAD(requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
         fen, payPwd, block, message));
     POST(
-        apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
+        ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
         {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
         [block, message](const ServiceReply& reply) {
             if (reply.codeIsText200()) moneyLeftTheWallet();
@@ -338,7 +338,7 @@ void RequestManager::requestRecivePacketWithPageSize_PageIndex_BlockHandleModelL
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
             pageSize, pageIndex, list, block, failed));
-    GET(apiURL("api/pub/user/order.ashx?action=heartin&key=%@", {uid()}),
+    GET(ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=heartin&key=%@", {uid()}),
         {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
         deliversRows(receivedPacketRows, std::move(list), block, failed), pageNotLoaded(block, failed));
 }
@@ -349,7 +349,7 @@ void RequestManager::requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(pageSize, pageIndex,
                                                                                        list, block, failed));
-    GET(apiURL("api/pub/user/order.ashx?action=heartout&key=%@", {uid()}),
+    GET(ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=heartout&key=%@", {uid()}),
         {{"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
         deliversRows(sentPacketRows, std::move(list), block, failed), pageNotLoaded(block, failed));
 }
@@ -361,7 +361,7 @@ void RequestManager::requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleM
         requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
             type, pageSize, pageIndex, list, block, failed));
     const std::string listType = type.value_or("");
-    GET(apiURL("api/pub/user/order.ashx?action=orderlist&key=%@", {uid()}),
+    GET(ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=orderlist&key=%@", {uid()}),
         {{"odtype", listType}, {"psize", pageSize.value_or("")}, {"pidx", pageIndex.value_or("")}},
         deliversRows([listType](const platform::Json* datas) { return orderRows(datas, listType); },
                      std::move(list), block, failed),

@@ -290,10 +290,13 @@ void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {
 void AppDelegate::onAuthResponse(const ChatResponse& response) {
     if (!response.code) return;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    RequestManager::shareWithMessagesManager()->requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(
         *response.code,
-        [](bool isSuccess) {
-            if (isSuccess) VKWalletManager::shareWalletManager()->setIsBindWX(true);
+        // The binding is its binder's: a wallet of whoever signed in since keeps its own flag.
+        [doer = manager->doer()](bool isSuccess) {
+            if (isSuccess && RequestManager::shareWithMessagesManager()->isSignedInAs(doer))
+                VKWalletManager::shareWalletManager()->setIsBindWX(true);
         },
         // A refused binding says why, in the server's words: the wallet stays unbound.
         [weak](const RequestFailure& failure) {

@@ -212,20 +212,24 @@ void VKSetPassWordViewController::nextState() {
     auto waiting = ToastHelper::showMessag_toView("正在设置，请稍候！", view());
     auto weak = weakAs<VKSetPassWordViewController>();
     requestManager_->requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
-        firstPWTF_->text(), secondPWTF_->text(), codeTF_->text(), [weak, waiting](bool isSuccess) {
+        firstPWTF_->text(), secondPWTF_->text(), codeTF_->text(),
+        [weak, waiting, doer = requestManager_->doer()](bool isSuccess) {
             // A refusal and a missing reply alike take the indicator down.
             if (waiting) waiting->hide(true);
-            if (auto self = weak.lock()) self->onPayPasswordSetReplied(isSuccess);
+            if (auto self = weak.lock())
+                self->onPayPasswordSetReplied(isSuccess,
+                                              RequestManager::shareWithMessagesManager()->isSignedInAs(doer));
         });
 }
 
-void VKSetPassWordViewController::onPayPasswordSetReplied(bool isSuccess) {
+void VKSetPassWordViewController::onPayPasswordSetReplied(bool isSuccess, bool setterSignedIn) {
     if (!isSuccess) {
         ToastHelper::showError_toView("设置失败", view());
         return;
     }
     // The screen is on its way out: the message shows over the whole window.
     ToastHelper::showSuccess_toView("密码设置成功", nullptr);
-    VKWalletManager::shareWalletManager()->setIsSetPWD(true);
+    // The password is its setter's: a wallet of whoever signed in since keeps its own flag.
+    if (setterSignedIn) VKWalletManager::shareWalletManager()->setIsSetPWD(true);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

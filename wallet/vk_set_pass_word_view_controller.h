@@ -42,7 +42,8 @@ class VKSetPassWordViewController : public ChirdViewController, public platform:
     void nextState();
 
     // --- reply handler ---
-    void onPayPasswordSetReplied(bool isSuccess);
+    // `setterSignedIn`: the account that set it is still signed in (its wallet takes the flag).
+    void onPayPasswordSetReplied(bool isSuccess, bool setterSignedIn);
 
     const std::shared_ptr<platform::TextField>& telTF() const { return telTF_; }
     const std::shared_ptr<platform::TextField>& codeTF() const { return codeTF_; }

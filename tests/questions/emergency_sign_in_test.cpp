@@ -128,9 +128,9 @@ TEST_F(EmergencySignInTest, TheNextSignInsFirstPageIsAskedForAsOnTheFirstAppeara
     EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), 9u) << "eight questions and the expert";
 }
 
-// A's first page still out when B signs in answers (as every reply of an ended sign-in does) as a
-// failure: the tab says nothing of it to B and keeps B's own page under way. The parameter: the
-// articles (or the questions) are shown.
+// A's first page still out when B signs in: the feed is everyone's, so the request path asks it again
+// under B's key, and the tab, which asked it for A, shows and says nothing of it; B's own page stays
+// under way. The parameter: the articles (or the questions) are shown.
 class EmergencyLatePageTest : public EmergencySignInTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(EmergencyLatePageTest, APageOfTheSignInThatEndedSaysNothingToTheNext) {
@@ -152,7 +152,8 @@ TEST_P(EmergencyLatePageTest, APageOfTheSignInThatEndedSaysNothingToTheNext) {
     server().holdReplies(false);
     settle();
     EXPECT_FALSE(showsText("网络失去连接"));
-    EXPECT_EQ(pagesAskedFor(articles ? "listwzios" : "listios", kKeyOfB), 1u);
+    EXPECT_EQ(pagesAskedFor(articles ? "listwzios" : "listios", kKeyOfB), 2u)
+        << "B's own, and A's asked again";
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestionsOrArticles, EmergencyLatePageTest, ::testing::Bool());

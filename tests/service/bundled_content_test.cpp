@@ -135,11 +135,12 @@ TEST_F(BundledContentTest, DetailQueriesAndTheSecondPathAnswerWithContent) {
 
     std::vector<std::shared_ptr<MainCropList>> followed;
     DataService::getWithUrl_param_modelClass_responseBlock<MainCropList>(
-        url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}, {"key", *manager().uid()}},
+        ReplyOwner::signIn, url("/api/pub/user/userfav.ashx"),
+        {{"action", "ufavcrop"}, {"key", *manager().uid()}},
         [&](const auto& result, const auto&) { followed = DataService::modelsAs<MainCropList>(result); });
     std::vector<std::shared_ptr<CropDetailModel>> cropPage;
     DataService::getWithUrl_param_modelClass_responseBlock<CropDetailModel>(
-        url("/ASHX/ad/ad_Material.ashx"), {{"action", "listappios"}, {"CropID", "3"}},
+        ReplyOwner::signIn, url("/ASHX/ad/ad_Material.ashx"), {{"action", "listappios"}, {"CropID", "3"}},
         [&](const auto& result, const auto&) { cropPage = DataService::modelsAs<CropDetailModel>(result); });
     waitUntil([&] { return !followed.empty() && !cropPage.empty(); });
     EXPECT_EQ(followed[0]->name, "小麦");

@@ -898,11 +898,14 @@ TEST_P(HostileReplyTest, TheSecondRequestPathCompletesExactlyOnce) {
     int completions = 0;
     auto once = [&](const auto&...) { ++completions; };
     const std::string path = url("/api/pub/crop.ashx");
-    HttpService::getRequest_params_success_failure(path, {{"action", "list"}}, once, once);
-    HttpService::postRequest_params_success_failure(path, {{"action", "list"}}, once, once);
+    HttpService::getRequest_params_success_failure(ReplyOwner::signIn, path, {{"action", "list"}}, once,
+                                                   once);
+    HttpService::postRequest_params_success_failure(ReplyOwner::signIn, path, {{"action", "list"}}, once,
+                                                    once);
     auto load = [&](auto model) {
         using Model = typename decltype(model)::element_type;
-        DataService::getWithUrl_param_modelClass_responseBlock<Model>(path, {{"action", "list"}}, once);
+        DataService::getWithUrl_param_modelClass_responseBlock<Model>(ReplyOwner::signIn, path,
+                                                                      {{"action", "list"}}, once);
     };
     load(std::shared_ptr<DataService>());
     load(std::shared_ptr<MainCropList>());

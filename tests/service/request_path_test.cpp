@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+#include "service/reply_owner.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "tests/service/service_fixture.h"
@@ -46,11 +47,13 @@ TEST_F(RequestPathTest, SignedOutRequestsLeaveTheKeyOutInBothForms) {
     ASSERT_FALSE(manager->uid());
     int replies = 0;
 
-    manager->GET(manager->apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {"42", manager->uid()}), {},
+    manager->GET(ReplyOwner::signIn,
+                 manager->apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {"42", manager->uid()}), {},
                  [&](const ServiceReply&) { ++replies; });
     platform::Parameters params = {{"action", "listios"}, {"pagsize", "20"}};
     manager->addKey(params);
-    manager->GET(manager->apiURL("ashx/bbs_Card.ashx/"), params, [&](const ServiceReply&) { ++replies; });
+    manager->GET(ReplyOwner::signIn, manager->apiURL("ashx/bbs_Card.ashx/"), params,
+                 [&](const ServiceReply&) { ++replies; });
     ASSERT_TRUE(runUntil([&] { return replies == 2; }));
 
     auto shows = server().requestsTo("/ashx/bbs_Card.ashx", "show");
@@ -110,11 +113,12 @@ TEST_F(RequestPathTest, SignedInKeyGoesInBothForms) {
     auto manager = TestRequestManager::make();
     manager->setUid("k-123");
     int replies = 0;
-    manager->POST(manager->apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {manager->uid()}), {},
+    manager->POST(ReplyOwner::signIn,
+                  manager->apiURL("api/pub/user/userinfo.ashx?action=getinfo&key=%@", {manager->uid()}), {},
                   [&](const ServiceReply&) { ++replies; });
     platform::Parameters params = {{"action", "list"}};
     manager->addKey(params);
-    manager->GET(manager->apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+    manager->GET(ReplyOwner::signIn, manager->apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
                  [&](const ServiceReply&) { ++replies; });
     ASSERT_TRUE(runUntil([&] { return replies == 2; }));
 
@@ -132,7 +136,8 @@ TEST_F(RequestPathTest, FormattedValueHoldingAmpersandArrivesAsOneValue) {
     auto manager = TestRequestManager::make();
     bool done = false;
     const std::string id = "12&key=stolen#x";
-    manager->GET(manager->apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {id, std::nullopt}), {},
+    manager->GET(ReplyOwner::signIn,
+                 manager->apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {id, std::nullopt}), {},
                  [&](const ServiceReply&) { done = true; });
     waitFor(done);
 
@@ -163,10 +168,10 @@ TEST_F(RequestPathTest, HandlerPathsJoinTheBaseWithOneSlash) {
 TEST_F(RequestPathTest, PostFormAndMultipartArriveWhole) {
     auto manager = TestRequestManager::make();
     int replies = 0;
-    manager->POST(manager->apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {"k"}),
+    manager->POST(ReplyOwner::signIn, manager->apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {"k"}),
                   {{"ID", "7"}, {"content", "叶片背面有白霉，是霜霉病吗？a&b=c"}},
                   [&](const ServiceReply&) { ++replies; });
-    manager->POSTMultipart(manager->apiURL("api/test/Upload.ashx?action=app1"), {},
+    manager->POSTMultipart(ReplyOwner::signIn, manager->apiURL("api/test/Upload.ashx?action=app1"), {},
                            {{"File", "test0.png", "image/png", std::string("\x89PNG\r\n\x1a\n", 8)}},
                            [&](const ServiceReply&) { ++replies; });
     ASSERT_TRUE(runUntil([&] { return replies == 2; }));
@@ -192,7 +197,7 @@ TEST_F(RequestPathTest, RepliesAreReadOnTheMainThread) {
     };
     std::map<std::string, Seen> seen;
     for (const char* action : {"text", "number"}) {
-        manager->GET(manager->apiURL("ashx/a.ashx?action=%@", {action}), {},
+        manager->GET(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=%@", {action}), {},
                      [&, action](const ServiceReply& r) {
                          Seen& s = seen[action];
                          s.done = true;
@@ -241,8 +246,8 @@ TEST_F(RequestPathTest, ABodyThatIsNoJsonObjectGoesToTheFailureHandlerOnly) {
         bool replied = false;
         std::optional<platform::Error> failure;
         manager->GET(
-            manager->apiURL("ashx/a.ashx?action=odd"), {}, [&](const ServiceReply&) { replied = true; },
-            [&](const platform::Error& e) { failure = e; });
+            ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=odd"), {},
+            [&](const ServiceReply&) { replied = true; }, [&](const platform::Error& e) { failure = e; });
         ASSERT_TRUE(runUntil([&] { return failure.has_value() || replied; }));
         EXPECT_FALSE(replied);
         ASSERT_TRUE(failure);
@@ -253,8 +258,8 @@ TEST_F(RequestPathTest, ABodyThatIsNoJsonObjectGoesToTheFailureHandlerOnly) {
     server().setReply("/ashx/a.ashx", "odd", {200, R"({"code":"500"})", "text/html"});
     bool replied = false, failed = false;
     manager->GET(
-        manager->apiURL("ashx/a.ashx?action=odd"), {}, [&](const ServiceReply&) { replied = true; },
-        [&](const platform::Error&) { failed = true; });
+        ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=odd"), {},
+        [&](const ServiceReply&) { replied = true; }, [&](const platform::Error&) { failed = true; });
     ASSERT_TRUE(runUntil([&] { return replied || failed; }));
     EXPECT_TRUE(replied);
     EXPECT_FALSE(failed);
@@ -266,7 +271,8 @@ TEST_F(RequestPathTest, HttpErrorGoesToTheFailureHandlerOnly) {
     bool replied = false, failed = false;
     long code = 0;
     manager->GET(
-        manager->apiURL("ashx/a.ashx?action=down"), {}, [&](const ServiceReply&) { replied = true; },
+        ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=down"), {},
+        [&](const ServiceReply&) { replied = true; },
         [&](const platform::Error& e) {
             failed = true;
             code = e.code;
@@ -281,18 +287,19 @@ TEST_F(RequestPathTest, PayloadComesBeforeTheFlagInTheSameTurn) {
     auto manager = TestRequestManager::make();
     std::vector<std::string> order;
     bool inHandler = false;
-    manager->GET(manager->apiURL("ashx/a.ashx?action=dic"), {}, [&](const ServiceReply& reply) {
-        inHandler = true;
-        RequestManager::BlockHandleDic dicBlock = [&](const std::optional<platform::Json>& dic) {
-            order.push_back(inHandler ? "dic:" + storedText(*dic, "Name") : "late dic");
-        };
-        RequestManager::BlockHandleIsSuccess flagBlock = [&](bool ok) {
-            order.push_back(inHandler ? (ok ? "YES" : "NO") : "late flag");
-        };
-        TestRequestManager::deliver(dicBlock, std::optional<platform::Json>(*reply.datas()), flagBlock,
-                                    reply.codeIsText200());
-        inHandler = false;
-    });
+    manager->GET(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=dic"), {},
+                 [&](const ServiceReply& reply) {
+                     inHandler = true;
+                     RequestManager::BlockHandleDic dicBlock = [&](const std::optional<platform::Json>& dic) {
+                         order.push_back(inHandler ? "dic:" + storedText(*dic, "Name") : "late dic");
+                     };
+                     RequestManager::BlockHandleIsSuccess flagBlock = [&](bool ok) {
+                         order.push_back(inHandler ? (ok ? "YES" : "NO") : "late flag");
+                     };
+                     TestRequestManager::deliver(dicBlock, std::optional<platform::Json>(*reply.datas()),
+                                                 flagBlock, reply.codeIsText200());
+                     inHandler = false;
+                 });
     ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"dic:小麦", "YES"}));
 }
@@ -301,7 +308,7 @@ TEST_F(RequestPathTest, NoHandlerRunsAfterTheManagerIsGone) {
     server().holdReplies(true);
     auto manager = TestRequestManager::make();
     bool replied = false;
-    manager->GET(manager->apiURL("ashx/a.ashx?action=late"), {},
+    manager->GET(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=late"), {},
                  [&](const ServiceReply&) { replied = true; });
     ASSERT_TRUE(server().waitForHeld(1));
     manager.reset();
@@ -330,9 +337,9 @@ TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
         std::vector<std::string> failures;
         auto onFailure = [&](const platform::Error& e) { failures.push_back(e.domain); };
         manager->GET(
-            manager->apiURL("ashx/a.ashx?action=count"), {}, [&](const ServiceReply&) { ++replied; },
-            onFailure);
-        manager->POST(manager->apiURL("ashx/a.ashx?action=crops"), {},
+            ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=count"), {},
+            [&](const ServiceReply&) { ++replied; }, onFailure);
+        manager->POST(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=crops"), {},
                       [&](const ServiceReply&) { ++replied; });
         ASSERT_TRUE(server().waitForHeld(heldBefore + 2));
         manager->setUid(c.keyAfter);
@@ -349,10 +356,166 @@ TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
     server().holdReplies(true);
     int replied = 0;
     const size_t heldBefore = server().heldCount();
-    manager->POST(manager->apiURL("ashx/a.ashx?action=login"), {}, [&](const ServiceReply&) { ++replied; });
+    manager->POST(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=login"), {},
+                  [&](const ServiceReply&) { ++replied; });
     ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
     manager->setUid(std::string("key-3"));
     server().holdReplies(false);
     settleRequests();
     EXPECT_EQ(replied, 1);
+}
+
+TEST_F(RequestPathTest, ALateReplyFollowsTheRuleOfItsKind) {
+    // Sent under key-1, answered after the key check dropped it or another sign-in replaced it.
+    struct Case {
+        const char* name;
+        ReplyOwner owner;
+        bool keyInQuery;  // the key in the address; otherwise in the parameter list
+        std::optional<std::string> keyAfter;
+        int replies;                                       // reply handler calls
+        bool loginEndedFailure;                            // the failure handler told kLoginEndedErrorDomain
+        std::vector<std::optional<std::string>> keysSent;  // the keys of the requests the server got
+    };
+    using Key = std::optional<std::string>;
+    const Case cases[] = {
+        {"own list, signed out", ReplyOwner::signIn, false, std::nullopt, 0, true, {Key("key-1")}},
+        {"everyone's, signed out: asked again without a key",
+         ReplyOwner::everyone,
+         false,
+         std::nullopt,
+         1,
+         false,
+         {Key("key-1"), std::nullopt}},
+        {"everyone's, another sign-in: asked again under its key",
+         ReplyOwner::everyone,
+         true,
+         Key("key-2"),
+         1,
+         false,
+         {Key("key-1"), Key("key-2")}},
+        {"an act, signed out: its reply comes",
+         ReplyOwner::doer,
+         true,
+         std::nullopt,
+         1,
+         false,
+         {Key("key-1")}},
+        {"an act, another sign-in: its reply comes",
+         ReplyOwner::doer,
+         false,
+         Key("key-2"),
+         1,
+         false,
+         {Key("key-1")}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string action = "kind" + std::to_string(n++);
+        auto manager = TestRequestManager::make();
+        manager->setUid(std::string("key-1"));
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        int replied = 0;
+        std::vector<std::string> failures;
+        platform::Parameters params;
+        if (!c.keyInQuery) manager->addKey(params);
+        const std::string url =
+            c.keyInQuery ? manager->apiURL("ashx/a.ashx?action=%@&key=%@&ID=7", {action, manager->uid()})
+                         : manager->apiURL("ashx/a.ashx?action=%@&ID=7", {action});
+        manager->GET(
+            c.owner, url, params, [&](const ServiceReply&) { ++replied; },
+            [&](const platform::Error& e) { failures.push_back(e.domain); });
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        manager->setUid(c.keyAfter);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(replied, c.replies);
+        EXPECT_EQ(failures, c.loginEndedFailure
+                                ? std::vector<std::string>{RequestManager::kLoginEndedErrorDomain}
+                                : std::vector<std::string>{});
+        const auto sent = server().requestsTo("/ashx/a.ashx", action);
+        std::vector<std::optional<std::string>> keys;
+        for (const auto& request : sent) {
+            keys.push_back(request.param("key"));
+            EXPECT_EQ(request.param("ID"), "7");
+        }
+        EXPECT_EQ(keys, c.keysSent);
+        EXPECT_EQ(manager->requestsInFlight(), 0u);
+    }
+}
+
+TEST_F(RequestPathTest, EveryonesReplyThatCarriedNoKeyIsShownAsItCameAfterTheLoginEnded) {
+    auto manager = TestRequestManager::make();
+    manager->setUid(std::string("key-1"));
+    server().setReply("/ashx/a.ashx", "classes", R"({"code":"200","datas":["番茄"]})");
+    server().holdReplies(true);
+    const size_t heldBefore = server().heldCount();
+    std::vector<std::string> got;
+    manager->GET(
+        ReplyOwner::everyone, manager->apiURL("ashx/a.ashx?action=classes"), {},
+        [&](const ServiceReply& reply) { got.push_back(reply.datas()->dump()); },
+        [&](const platform::Error& e) { got.push_back(e.domain); });
+    ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+    manager->setUid(std::nullopt);
+    server().holdReplies(false);
+    settleRequests();
+    EXPECT_EQ(got, std::vector<std::string>{R"(["番茄"])"});
+    EXPECT_EQ(server().requestsTo("/ashx/a.ashx", "classes").size(), 1u);
+}
+
+// A request as sent, moved under another login key: what the guard asks again for everyone's lists.
+
+TEST(SentRequestTest, TheLoginKeyMovesUnderTheNewKeyOrGoesWithItsSeparatorWhenSignedOut) {
+    using Key = std::optional<std::string>;
+    struct Case {
+        const char* url;
+        Key key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"http://h/a.ashx?action=list&key=old&ID=7", Key("new"), "http://h/a.ashx?action=list&key=new&ID=7"},
+        {"http://h/a.ashx?key=old&ID=7", std::nullopt, "http://h/a.ashx?ID=7"},
+        {"http://h/a.ashx?action=list&key=old", std::nullopt, "http://h/a.ashx?action=list"},
+        {"http://h/a.ashx?key=old", std::nullopt, "http://h/a.ashx"},
+        {"http://h/a.ashx?key=old#top", std::nullopt, "http://h/a.ashx#top"},
+        {"http://h/a.ashx?key=old#top", Key("a&b"), "http://h/a.ashx?key=a%26b#top"},
+        // Only the parameter named "key": a longer name or a value holding "key=" stays.
+        {"http://h/a.ashx?keys=1&q=key%3Dx&key=old", Key("new"), "http://h/a.ashx?keys=1&q=key%3Dx&key=new"},
+        {"http://h/a.ashx?action=list", Key("new"), "http://h/a.ashx?action=list"},
+        {"http://h/a.ashx", std::nullopt, "http://h/a.ashx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const SentRequest sent{SentRequest::Method::get, c.url, {}, {}};
+        EXPECT_EQ(sent.underKey(c.key).url, c.expected);
+    }
+}
+
+TEST(SentRequestTest, TheKeyParameterTakesTheNewKeyOrGoesAndTheOthersStayInOrder) {
+    const SentRequest sent{
+        SentRequest::Method::postForm, "http://h/a.ashx", {{"ID", "7"}, {"key", "old"}, {"Crop", "3"}}, {}};
+    EXPECT_EQ(sent.underKey("new").params,
+              (platform::Parameters{{"ID", "7"}, {"key", "new"}, {"Crop", "3"}}));
+    EXPECT_EQ(sent.underKey(std::nullopt).params, (platform::Parameters{{"ID", "7"}, {"Crop", "3"}}));
+}
+
+TEST(SentRequestTest, ARequestCarriesAKeyOnlyWithAValueForIt) {
+    struct Case {
+        const char* url;
+        platform::Parameters params;
+        bool carries;
+    };
+    const Case cases[] = {
+        {"http://h/a.ashx?action=list&key=k", {}, true},
+        {"http://h/a.ashx?key=", {}, false},
+        {"http://h/a.ashx?keys=k#key=k", {}, false},
+        {"http://h/a.ashx", {{"key", "k"}}, true},
+        {"http://h/a.ashx", {{"key", ""}}, false},
+        {"http://h/a.ashx?action=list", {{"action", "list"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ((SentRequest{SentRequest::Method::get, c.url, c.params, {}}.carriesLoginKey()), c.carries);
+    }
 }

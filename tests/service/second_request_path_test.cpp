@@ -28,7 +28,7 @@ class SecondRequestPathTest : public ServiceTest {
         server().setReply(path, "list", reply.dump());
         std::optional<std::pair<DataService::Result, std::optional<platform::Error>>> got;
         DataService::getWithUrl_param_modelClass_responseBlock<Model>(
-            url(path), {{"action", "list"}},
+            ReplyOwner::signIn, url(path), {{"action", "list"}},
             [&](const auto& result, const auto& error) { got.emplace(result, error); });
         EXPECT_TRUE(runUntil([&] { return got.has_value(); }));
         return got.value_or(std::pair<DataService::Result, std::optional<platform::Error>>{});
@@ -42,11 +42,11 @@ TEST_F(SecondRequestPathTest, OfflineGetAndPostSendNothingAndCallBothBlocksBefor
     EXPECT_FALSE(HttpService::checkNetworkStatus());
     std::vector<std::string> calls;
     HttpService::getRequest_params_success_failure(
-        url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}},
+        ReplyOwner::signIn, url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}},
         [&](const auto& reply) { calls.push_back(reply ? "success:reply" : "success:nil"); },
         [&](const auto& error) { calls.push_back(error ? "failure:error" : "failure:nil"); });
     HttpService::postRequest_params_success_failure(
-        url("/api/pub/user/userfav.ashx?action=addfavcrop"), {{"cropid", "3"}},
+        ReplyOwner::signIn, url("/api/pub/user/userfav.ashx?action=addfavcrop"), {{"cropid", "3"}},
         [&](const auto& reply) { calls.push_back(reply ? "success:reply" : "success:nil"); },
         [&](const auto& error) { calls.push_back(error ? "failure:error" : "failure:nil"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"success:nil", "failure:nil", "success:nil", "failure:nil"}));
@@ -58,7 +58,7 @@ TEST_F(SecondRequestPathTest, OfflineLoaderAnswersAnEmptyListThenNothing) {
     goOffline();
     std::vector<std::pair<DataService::Result, std::optional<platform::Error>>> calls;
     DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
-        url("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        ReplyOwner::signIn, url("/api/pub/cropclass.ashx"), {{"action", "list"}},
         [&](const auto& result, const auto& error) { calls.emplace_back(result, error); });
     ASSERT_EQ(calls.size(), 2u);
     ASSERT_TRUE(std::holds_alternative<DataService::Models>(calls[0].first));
@@ -76,10 +76,10 @@ TEST_F(SecondRequestPathTest, OnlineRepliesArriveDecodedAndAReplyThatIsNotJsonFa
     std::optional<platform::Error> decodeError;
     int calls = 0;
     HttpService::getRequest_params_success_failure(
-        url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}, {"key", "k"}},
+        ReplyOwner::signIn, url("/api/pub/user/userfav.ashx"), {{"action", "ufavcrop"}, {"key", "k"}},
         [&](const auto& reply) { decoded = reply, ++calls; }, [&](const auto&) { ++calls; });
     HttpService::getRequest_params_success_failure(
-        url("/api/pub/crop.ashx"), {{"action", "list"}}, [&](const auto&) { ++calls; },
+        ReplyOwner::signIn, url("/api/pub/crop.ashx"), {{"action", "list"}}, [&](const auto&) { ++calls; },
         [&](const auto& error) { decodeError = error, ++calls; });
     ASSERT_TRUE(runUntil([&] { return calls == 2; }));
     ASSERT_TRUE(decoded);
@@ -171,7 +171,8 @@ TEST_F(SecondRequestPathTest, SentToTheBaseEveryReplyGivesNothingAndAFailureGive
     server().setReply("/api/pub/cropclass.ashx", "list", sampleserver::Reply{503, ""});
     std::vector<std::optional<platform::Error>> errors;
     DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
-        url("/api/pub/cropclass.ashx"), {{"action", "list"}}, [&](const auto& result, const auto& error) {
+        ReplyOwner::signIn, url("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        [&](const auto& result, const auto& error) {
             EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
             errors.push_back(error);
         });
@@ -192,10 +193,10 @@ TEST_F(SecondRequestPathTest, NumbersOutOfRangeLeaveTheModelFieldUnset) {
     std::vector<DataService::Result> results(2);
     int done = 0;
     DataService::getWithUrl_param_modelClass_responseBlock<MainCropList>(
-        url("/api/pub/user/userfav.ashx"), {{"action", "list"}},
+        ReplyOwner::signIn, url("/api/pub/user/userfav.ashx"), {{"action", "list"}},
         [&](const auto& result, const auto&) { results[0] = result, ++done; });
     DataService::getWithUrl_param_modelClass_responseBlock<CropListModel>(
-        url("/api/pub/cropclass.ashx"), {{"action", "list"}},
+        ReplyOwner::signIn, url("/api/pub/cropclass.ashx"), {{"action", "list"}},
         [&](const auto& result, const auto&) { results[1] = result, ++done; });
     ASSERT_TRUE(runUntil([&] { return done == 2; }));
 
@@ -212,27 +213,75 @@ TEST_F(SecondRequestPathTest, NumbersOutOfRangeLeaveTheModelFieldUnset) {
     EXPECT_EQ(crops[1]->parentId, std::nullopt);
 }
 
-// Sent under one sign-in, answered under another: the reply is no answer for the sign-in signed in
-// now. It reaches the failure block as the service's own requests' do, and only when the sign-in
-// it was sent under has ended.
-TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedReachesOnlyTheFailureBlock) {
+// Sent under one sign-in, answered under another: the request's kind says what the reply still
+// means, as on the service's own request path. The sign-in's own list reaches only the failure block;
+// everyone's list that carried the key is asked again under the sign-in now; an act's answer comes.
+TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedFollowsTheRuleOfItsKind) {
     server().setReply("/api/pub/user/userfav.ashx", "ufavcrop", R"({"code":200,"datas":[{"CropID":9}]})");
     server().setReply("/api/pub/user/userfav.ashx", "addfavcrop", R"({"code":200})");
     using Key = std::optional<std::string>;
     struct Case {
         const char* what;
+        ReplyOwner owner;
         Key sentUnder, answeredUnder;
         bool post;
-        bool ended;
+        const char* outcome;
+        std::vector<Key> keysSent;
     };
+    const std::string ended = std::string("failure:") + RequestManager::kLoginEndedErrorDomain;
     const Case cases[] = {
-        {"GET, signed out meanwhile", Key("key-a"), std::nullopt, false, true},
-        {"GET, another sign-in meanwhile", Key("key-a"), Key("key-b"), false, true},
-        {"POST, another sign-in meanwhile", Key("key-a"), Key("key-b"), true, true},
-        {"GET, the same sign-in", Key("key-a"), Key("key-a"), false, false},
-        {"GET sent signed out, signed in meanwhile", std::nullopt, Key("key-b"), false, false},
+        {"own list, signed out meanwhile",
+         ReplyOwner::signIn,
+         Key("key-a"),
+         std::nullopt,
+         false,
+         ended.c_str(),
+         {Key("key-a")}},
+        {"own list, another sign-in meanwhile",
+         ReplyOwner::signIn,
+         Key("key-a"),
+         Key("key-b"),
+         false,
+         ended.c_str(),
+         {Key("key-a")}},
+        {"own list, the same sign-in",
+         ReplyOwner::signIn,
+         Key("key-a"),
+         Key("key-a"),
+         false,
+         "success:reply",
+         {Key("key-a")}},
+        {"own list sent signed out, signed in meanwhile",
+         ReplyOwner::signIn,
+         std::nullopt,
+         Key("key-b"),
+         false,
+         "success:reply",
+         {Key("")}},
+        {"everyone's, another sign-in meanwhile",
+         ReplyOwner::everyone,
+         Key("key-a"),
+         Key("key-b"),
+         false,
+         "success:reply",
+         {Key("key-a"), Key("key-b")}},
+        {"everyone's, signed out meanwhile",
+         ReplyOwner::everyone,
+         Key("key-a"),
+         std::nullopt,
+         false,
+         "success:reply",
+         {Key("key-a"), std::nullopt}},
+        {"an act, another sign-in meanwhile",
+         ReplyOwner::doer,
+         Key("key-a"),
+         Key("key-b"),
+         true,
+         "success:reply",
+         {Key("key-a")}},
     };
     auto manager = RequestManager::shareWithMessagesManager();
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         manager->setUid(c.sentUnder);
@@ -246,20 +295,26 @@ TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedReachesOnlyTheFa
         HttpService::Failure failure = [&](const auto& error) {
             calls.push_back(error ? "failure:" + error->domain : "failure:nil");
         };
+        // Each case's requests are told apart by a crop id of their own.
+        const std::string crop = std::to_string(++n);
+        const platform::Parameters params = {{"cropid", crop}, {"key", c.sentUnder.value_or("")}};
+        const char* action = c.post ? "addfavcrop" : "ufavcrop";
         if (c.post)
             HttpService::postRequest_params_success_failure(
-                url("/api/pub/user/userfav.ashx?action=addfavcrop"), {{"cropid", "3"}}, success, failure);
+                c.owner, url("/api/pub/user/userfav.ashx?action=addfavcrop"), params, success, failure);
         else
-            HttpService::getRequest_params_success_failure(url("/api/pub/user/userfav.ashx"),
-                                                           {{"action", "ufavcrop"}}, success, failure);
+            HttpService::getRequest_params_success_failure(
+                c.owner, url("/api/pub/user/userfav.ashx?action=ufavcrop"), params, success, failure);
         ASSERT_TRUE(server().waitForHeld(held + 1));
         manager->setUid(c.answeredUnder);
         manager->saveUid();
         server().holdReplies(false);
         ASSERT_TRUE(runUntil([&] { return !calls.empty(); }));
         loop().runUntilIdle();
-        EXPECT_EQ(calls, std::vector<std::string>{c.ended ? std::string("failure:") +
-                                                                RequestManager::kLoginEndedErrorDomain
-                                                          : std::string("success:reply")});
+        EXPECT_EQ(calls, std::vector<std::string>{c.outcome});
+        std::vector<Key> keys;
+        for (const auto& request : server().requestsTo("/api/pub/user/userfav.ashx", action))
+            if (request.param("cropid") == crop) keys.push_back(request.param("key"));
+        EXPECT_EQ(keys, c.keysSent);
     }
 }
