@@ -208,19 +208,21 @@ void ViewController::viewDidAppear(bool animated) {
         if (!now || now->empty()) screen.buildOutLoginGrid();
         return true;
     };
+    // A reply asked before the stored grid changed again replaces it no more.
+    const uint64_t gridAskedAt = RequestManager::shareWithMessagesManager()->homeGridChangeCount();
     HttpService::getRequest_params_success_failure(
         ReplyOwner::signIn, Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx",
         {{"action", "ufavcrop"}, {"key", *key}},
-        [weak, answered, loginEnded](const std::optional<Json>& reply) {
+        [weak, answered, loginEnded, gridAskedAt](const std::optional<Json>& reply) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
             if (loginEnded(*self)) return;
             if (reply && codeIs(*reply, 200)) {
                 if (self->isRefresh_ == "YES")
-                    self->loadData(*reply);
+                    self->loadData({*reply, gridAskedAt});
                 else
-                    self->loadLocalData(reply);
+                    self->loadLocalData(FollowedCropsReply{*reply, gridAskedAt});
             } else if (reply && codeIs(*reply, -100)) {
                 self->initOutNetWorkView();
             } else {
@@ -243,16 +245,18 @@ void ViewController::viewDidDisappear(bool animated) {
 
 // --- the menu area ---
 
-void ViewController::loadData(const Json& reply) {
+void ViewController::loadData(const FollowedCropsReply& answer) {
     if (MenuOutLoginView_) MenuOutLoginView_->setHidden(true);
     auto weak = weakAs<ViewController>();
     RequestManager::shareWithMessagesManager()->requestMainInterfaceDataWithObj_returnObject(
-        reply, [weak](const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows) {
+        answer.reply,
+        [weak](const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows) {
             if (auto self = weak.lock()) self->showMenu(rows);
-        });
+        },
+        answer.gridAskedAt);
 }
 
-void ViewController::loadLocalData(const std::optional<Json>& reply) {
+void ViewController::loadLocalData(const std::optional<FollowedCropsReply>& answer) {
     removeMenuView();
     LocalData_.clear();
     if (context_) {
@@ -264,8 +268,8 @@ void ViewController::loadLocalData(const std::optional<Json>& reply) {
     }
     if (!LocalData_.empty()) {
         showMenu(LocalData_);
-    } else if (reply) {
-        loadData(*reply);
+    } else if (answer) {
+        loadData(*answer);
     } else {
         // A signed-in user whom the server has not refused keeps the key: only the grid shows.
         buildOutLoginGrid();

@@ -47,10 +47,16 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     void refreshData(const platform::Notification& note);
 
     // --- filling the menu area ---
-    // From the server's followed-crops reply: the store's rows are replaced, then the menu is built.
-    void loadData(const platform::Json& reply);
-    // From the store; with no row, from `reply` when given, else the signed-out grid (the key stays).
-    void loadLocalData(const std::optional<platform::Json>& reply);
+    // A followed-crops reply, with the home grid's change count when it was asked.
+    struct FollowedCropsReply {
+        platform::Json reply;
+        uint64_t gridAskedAt = 0;
+    };
+    // From the server's followed-crops reply: the store's rows are replaced (unless the grid changed
+    // since the reply was asked), then the menu is built.
+    void loadData(const FollowedCropsReply& answer);
+    // From the store; with no row, from `answer` when given, else the signed-out grid (the key stays).
+    void loadLocalData(const std::optional<FollowedCropsReply>& answer);
     // Signs out and shows the fixed grid of six crops and "更多".
     void initOutNetWorkView();
 

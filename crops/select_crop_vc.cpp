@@ -311,6 +311,8 @@ std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size
     button->setTitleColor(Color::white(), ControlStateSelected);
     button->setCornerRadius(2);
     button->setClipsToBounds(true);
+    // Busy while its own crop's follow or unfollow is out, not another's that this cell showed.
+    followsUnderWay_.show(*button, idText(crop->cropId));
     return cell;
 }
 
@@ -348,8 +350,8 @@ void SelectCropVC::rightBtnClick(Control& sender) {
         button->setImageNamed("nil.jpg", ControlStateSelected);
         button->setSelected(true);
     }
-    // One request a tap: the button waits until the answer (or the failure) has been handled.
-    auto busy = platform::holdBusy(sender);
+    // One request a tap: the crop's button waits until the answer (or the failure) has been handled.
+    auto busy = followsUnderWay_.hold(idText(crop->cropId));
     if (button->isSelected()) {
         // Followed now: the button's picture and colour swap, and the follow is sent.
         button->setImageNamed("nil.jpg", ControlStateSelected);

@@ -15,14 +15,11 @@
 #include "common/chird_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/url.h"
+#include "platform/ui/busy_rows.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "service/request_failure.h"
 #include "service/second_path_models.h"
-
-namespace platform {
-class BusyHold;
-}
 
 namespace platform {
 class ManagedObjectContext;
@@ -108,6 +105,9 @@ class SelectCropVC : public ChirdViewController,
     // The class whose crops the crop list is for: the one marked on the left (none when the marked
     // class has no id).
     std::optional<int64_t> chosenClassId_;
+    // The crops whose follow or unfollow is under way, by id: their buttons take no taps, whichever
+    // cells show them after a reload.
+    platform::BusyRows followsUnderWay_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::TableView> leftTableView_;
     std::shared_ptr<platform::TableView> rightTableView_;

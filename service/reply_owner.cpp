@@ -36,7 +36,8 @@ std::string addressUnderKey(const std::string& url, const std::optional<std::str
 
 bool isLoginKeyItem(std::string_view item) {
     const size_t equals = item.find('=');
-    return equals != std::string_view::npos && item.substr(0, equals) == kLoginKeyName && equals + 1 < item.size();
+    return equals != std::string_view::npos && item.substr(0, equals) == kLoginKeyName &&
+           equals + 1 < item.size();
 }
 
 }  // namespace
@@ -74,7 +75,8 @@ SentRequest SentRequest::underKey(const std::optional<std::string>& key) const {
     return again;
 }
 
-void SentRequest::send(platform::HttpClient& client, platform::HttpSuccess ok, platform::HttpFailure fail) const {
+void SentRequest::send(platform::HttpClient& client, platform::HttpSuccess ok,
+                       platform::HttpFailure fail) const {
     switch (method) {
         case Method::get:
             client.get(url, params, std::move(ok), std::move(fail));

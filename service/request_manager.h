@@ -516,10 +516,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                      BlockHandleFailure failed = {});
     void requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& circleID, const Text& name, BlockHandleIsSuccess success, BlockHandleWithfailure failure);
-    // Replaces the home grid's rows with the reply's `datas`; the block runs later on the main queue
-    // with the new rows, and not at all when the delete or a save fails.
+    // How often the stored home grid has changed (replaced, a crop followed or unfollowed, deleted
+    // with a sign-in): a followed-crops answer is taken with the count of when it was asked.
+    uint64_t homeGridChangeCount() const;
+    // Replaces the home grid's rows with the reply's `datas`, asked when the grid's change count was
+    // `gridAskedAt`; the block runs later on the main queue with the new rows, and not at all when
+    // the delete or a save fails. A grid that has changed since the reply was asked is newer than
+    // it: it stays, and the block gets its rows as stored.
     void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
-                                                      BlockHandleMainInterfaceList block);
+                                                      BlockHandleMainInterfaceList block,
+                                                      uint64_t gridAskedAt);
     // Asks for the signed-in account's followed crops and, when its list comes (code 200 with a
     // list), replaces the home grid's rows with it as above. A refusal, a reply of no list, no reply
     // or a reply after the sign-in ended calls nothing and leaves the rows.

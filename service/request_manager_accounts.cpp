@@ -73,11 +73,12 @@ const platform::Json* profileIn(const ServiceReply& reply) {
     return reply.codeIsText200() && datas && datas->is_object() ? datas : nullptr;
 }
 
-// A member of a profile as the profile keeps it: JSON null is no value (a user who never chose a
-// place), kept as the empty text; any other value, and an absent member, as storedText() keeps it.
+// A member of a profile as the profile keeps it: JSON null and a member left out are no value (a
+// user who never chose a place or a name), kept as the empty text; any other value as storedText()
+// keeps it.
 std::string profileText(const platform::Json* datas, std::string_view key) {
     const platform::Json* value = platform::member(datas, key);
-    return value && value->is_null() ? std::string() : storedText(value);
+    return !value || value->is_null() ? std::string() : storedText(value);
 }
 
 // The account a profile reply is written for: the one the sign-in it was loaded for names.

@@ -165,18 +165,29 @@ void RequestManager::
         failure);
 }
 
+uint64_t RequestManager::homeGridChangeCount() const {
+    return context() ? context()->changeCount(MainInterfaceListModel::kEntityName) : 0;
+}
+
 void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
-                                                                  BlockHandleMainInterfaceList block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(requestMainInterfaceDataWithObj_returnObject(reply, block));
+                                                                  BlockHandleMainInterfaceList block,
+                                                                  uint64_t gridAskedAt) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestMainInterfaceDataWithObj_returnObject(reply, block, gridAskedAt));
     const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
     platform::Json crops = platform::Json::array();
     for (const platform::Json& item : platform::objectEntries(datas)) crops.push_back(item);
     // The old rows give way to the new ones on a later turn of the main queue; the caller goes on
     // first.
-    platform::dispatchMain([weak = weak_from_this(), crops, block] {
+    platform::dispatchMain([weak = weak_from_this(), crops, block, gridAskedAt] {
         auto self = weak.lock();
         if (!self || !self->context()) return;
         auto& context = *self->context();
+        if (self->homeGridChangeCount() != gridAskedAt) {
+            // Stored (or followed, unfollowed, deleted) after this reply was asked: the grid is newer.
+            auto stored = context.executeFetchRequest(StoreReads::homeGrid());
+            if (stored && block) block(platform::objectsAs<MainInterfaceListModel>(*stored));
+            return;
+        }
         std::vector<std::shared_ptr<MainInterfaceListModel>> rows;
         const bool replaced = replaceListRows(context, StoreReads::homeGrid(), [&] {
             for (const auto& item : crops) {
@@ -195,10 +206,11 @@ void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandl
     YZT_CONTINUE_ON_MAIN_THREAD(requestFollowedCropsBlockHandleMainInterfaceList(block));
     platform::Parameters query = {{"action", "ufavcrop"}};
     addKey(query);
+    const uint64_t gridAskedAt = homeGridChangeCount();
     GET(ReplyOwner::signIn, apiURL("/api/pub/user/userfav.ashx"), query,
-        [this, block](const ServiceReply& reply) {
+        [this, block, gridAskedAt](const ServiceReply& reply) {
             if (reply.codeIsNumber200() && reply.listPageEntries())
-                requestMainInterfaceDataWithObj_returnObject(*reply.object(), block);
+                requestMainInterfaceDataWithObj_returnObject(*reply.object(), block, gridAskedAt);
         });
 }
 

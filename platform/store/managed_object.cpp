@@ -55,7 +55,7 @@ void ManagedObject::setStoredValueAt(size_t index, RowValues::Value value) {
         committed_ = values_;
     }
     if (!values_.set(index, value)) return;
-    if (state_ == State::Persistent && !updated_)
+    if (state_ == State::Persistent)
         if (auto context = context_.lock()) context->objectDidChange(*this);
 }
 

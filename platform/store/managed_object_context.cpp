@@ -50,7 +50,8 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordi
     : store_(std::move(store)),
       registered_(store_->managedObjectModel()->entities().size()),
       storedCounts_(registered_.size()),
-      rowBytesHint_(registered_.size(), 0) {}
+      rowBytesHint_(registered_.size(), 0),
+      changeCounts_(registered_.size(), 0) {}
 
 ManagedObjectContext::~ManagedObjectContext() {
     stopPutOffRetry();
@@ -80,6 +81,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
     object->state_ = ManagedObject::State::Inserted;
     object->insertSequence_ = ++insertSequence_;
     inserted_.push_back(object);
+    ++changeCounts_[object->entity_->index()];
     return object;
 }
 
@@ -94,6 +96,7 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
         case ManagedObject::State::Inserted:
             object->state_ = ManagedObject::State::Detached;
             removeFrom(inserted_, object.get());
+            ++changeCounts_[object->entity_->index()];
             break;
         case ManagedObject::State::Persistent:
             if (object->updated_) {
@@ -102,6 +105,7 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
             }
             object->state_ = ManagedObject::State::Deleted;
             deleted_.push_back(object);
+            ++changeCounts_[object->entity_->index()];
             break;
         case ManagedObject::State::Deleted:
         case ManagedObject::State::Detached:
@@ -114,13 +118,21 @@ void ManagedObjectContext::undeleteObject(const std::shared_ptr<ManagedObject>& 
         return;
     object->state_ = ManagedObject::State::Persistent;
     removeFrom(deleted_, object.get());
+    ++changeCounts_[object->entity_->index()];
 }
 
 bool ManagedObjectContext::hasChanges() const {
     return !inserted_.empty() || !updated_.empty() || !deleted_.empty();
 }
 
+uint64_t ManagedObjectContext::changeCount(std::string_view entity) const {
+    auto description = managedObjectModel().entity(entity);
+    return description ? changeCounts_[description->index()] : 0;
+}
+
 void ManagedObjectContext::objectDidChange(ManagedObject& object) {
+    ++changeCounts_[object.entity_->index()];
+    if (object.updated_) return;
     object.updated_ = true;
     updated_.push_back(object.shared_from_this());
 }

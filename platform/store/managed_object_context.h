@@ -62,6 +62,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void undeleteObject(const std::shared_ptr<ManagedObject>& object);
 
     bool hasChanges() const;
+    // How many times rows of the entity were inserted, deleted (or taken back from a delete) or had a
+    // stored value changed in this context, saved or not: one who keeps the count from when it asked
+    // for new rows can tell whether the rows changed since. 0 for an entity the model does not have.
+    uint64_t changeCount(std::string_view entity) const;
     const Objects& insertedObjects() const { return inserted_; }
     const Objects& updatedObjects() const { return updated_; }
     const Objects& deletedObjects() const { return deleted_; }
@@ -127,6 +131,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     void fulfillFault(const ManagedObject& object);
 
     explicit ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> store);
+    // A stored value of a stored row changed: counted each time, the row marked updated once.
     void objectDidChange(ManagedObject& object);
     void objectWillDie(const ManagedObject& object);
     void registerController(const std::shared_ptr<FetchedResultsController>& controller);
@@ -154,6 +159,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // By entity: the text bytes of the largest row the last save inserted, so a new row's values
     // take one buffer of the right size.
     std::vector<size_t> rowBytesHint_;
+    // Per entity index: see changeCount().
+    std::vector<uint64_t> changeCounts_;
     int64_t insertSequence_ = 0;
     bool failNextSave_ = false;
     // Puts a save off until the file's write lock is free: the changes stay pending and a timer

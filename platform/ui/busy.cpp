@@ -55,7 +55,12 @@ void letGo(const std::vector<BusyHold::Mark>& marks) {
 
 }  // namespace
 
-BusyHold::BusyHold(std::vector<Mark> marks) : marks_(std::move(marks)) {}
+BusyHold::BusyHold(std::vector<Mark> marks, std::function<void()> letGo)
+    : marks_(std::move(marks)), letGo_(std::move(letGo)) {}
+
+std::shared_ptr<BusyHold> BusyHold::calling(std::function<void()> letGo) {
+    return std::shared_ptr<BusyHold>(new BusyHold({}, std::move(letGo)));
+}
 
 std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Control>>& controls) {
     std::vector<Mark> marks;
@@ -80,11 +85,17 @@ BusyHold::~BusyHold() {
 void BusyHold::release() {
     if (!held_) return;
     held_ = false;
+    auto then = std::move(letGo_);
+    letGo_ = nullptr;
     if (RunLoop::main().isMainThread()) {
         letGo(marks_);
+        if (then) then();
     } else {
         // A handler dropped on another thread lets go on the main thread, where controls live.
-        dispatchMain([marks = marks_] { letGo(marks); });
+        dispatchMain([marks = marks_, then = std::move(then)] {
+            letGo(marks);
+            if (then) then();
+        });
     }
     marks_.clear();
 }

@@ -12,6 +12,7 @@
 // that calls nothing back) frees its control as well. Holds stack: a control is busy while any hold
 // on it is held. Main thread only; a hold that ends on another thread lets go on the main thread.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ class BusyHold {
   public:
     // One hold over several controls (null ones are skipped).
     static std::shared_ptr<BusyHold> over(const std::vector<std::shared_ptr<Control>>& controls);
+    // A hold of no control that calls `letGo` once, when it lets go: for busy states kept elsewhere
+    // (BusyRows).
+    static std::shared_ptr<BusyHold> calling(std::function<void()> letGo);
     ~BusyHold();
     BusyHold(const BusyHold&) = delete;
     BusyHold& operator=(const BusyHold&) = delete;
@@ -35,8 +39,9 @@ class BusyHold {
     struct Mark;
 
   private:
-    explicit BusyHold(std::vector<Mark> marks);
+    explicit BusyHold(std::vector<Mark> marks, std::function<void()> letGo = nullptr);
     std::vector<Mark> marks_;
+    std::function<void()> letGo_;
     bool held_ = true;
 };
 

@@ -356,6 +356,46 @@ TEST_F(SelectCropVCTest, RepliesOfASignInThatEndedWhileTheyWereOutStoreAndShowNo
     EXPECT_EQ(favouriteRequests("ufavcrop").size(), 2u) << "no second list after the follow";
 }
 
+// A follow's busy state belongs to its crop, not to the cell that showed the crop when it was
+// tapped. 苹果's follow is out when the sign-in ends; the picker drops its marks and reloads, and the
+// reused cells change rows: 梨's button is free (signed out, a tap opens the login page) and 苹果's
+// waits until its ended follow answers.
+TEST_F(SelectCropVCTest, AFollowKeepsOnlyItsOwnCropBusyThroughAReload) {
+    signIn();
+    open();
+    waitForCrops(2);
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(followButton(0));
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::nullopt);
+    manager->saveUid();
+    ui().runUntilIdle();
+    auto cellOf = [&](size_t row) {
+        return std::dynamic_pointer_cast<CropClassifyChildListCell>(
+            vc_->rightTableView()->cellForRowAtIndexPath(IndexPath{0, row}));
+    };
+    ASSERT_TRUE(cellOf(0) && cellOf(1));
+    ASSERT_EQ(cellOf(0)->cropName()->text(), "苹果");
+    ASSERT_EQ(cellOf(1)->cropName()->text(), "梨");
+    EXPECT_TRUE(isBusy(*cellOf(0)->addAndCancle())) << "苹果's follow is still out";
+    EXPECT_FALSE(isBusy(*cellOf(1)->addAndCancle())) << "梨 has no request out";
+
+    ui().tap(cellOf(1)->addAndCancle());
+    ui().runUntilIdle();
+    EXPECT_EQ(nav()->topViewController()->className(), "PersonalCenterVC");
+    EXPECT_EQ(nav()->topViewController()->title(), "登录");
+
+    server().holdReplies(false);
+    waitUntil(allRequestsAnswered);
+    ui().runUntilIdle();
+    EXPECT_FALSE(isBusy(*cellOf(0)->addAndCancle())) << "the ended follow has answered";
+    EXPECT_TRUE(homeGridRows().empty());
+    EXPECT_EQ(favouriteRequests("addfavcrop").size(), 1u);
+}
+
 TEST_F(SelectCropVCTest, SignedOutATapOpensTheLoginPageAndSendsNothing) {
     open();
     waitForCrops(2);

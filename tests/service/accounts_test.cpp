@@ -229,19 +229,22 @@ TEST_F(AccountsTest, ProfileFillsTheUserWithAShortAddress) {
     EXPECT_EQ(defaults().stringForKey("userCode"), "13800001111");
 }
 
-// A profile member that is JSON null (a user who never chose a place or a name) is no value and is
-// kept as an empty one is, never as "<null>"; an absent member keeps its "(null)".
-TEST_F(AccountsTest, ANullMemberOfTheProfileIsKeptAsAnEmptyOneAndAnAbsentOneAsBefore) {
+// A profile member that is JSON null or left out (a user who never chose a place or a name) is no
+// value and is kept as an empty one is, never as "<null>" or "(null)"; a text is kept as it is.
+TEST_F(AccountsTest, ANullOrAbsentMemberOfTheProfileIsKeptAsAnEmptyOne) {
     struct Case {
         const char* what;
         platform::Json member;  // discarded: the member is left out
+        const char* province;   // the province the reply gives instead, if any
         const char* kept;
         const char* adress;
     };
     const Case cases[] = {
-        {"null", nullptr, "", " "},
-        {"empty", "", "", " "},
-        {"absent", platform::Json::value_t::discarded, "(null)", "(null) "},
+        {"null", nullptr, nullptr, "", " "},
+        {"empty", "", nullptr, "", " "},
+        {"absent", platform::Json::value_t::discarded, nullptr, "", " "},
+        {"absent but the province", platform::Json::value_t::discarded, "河南省", "", "河南省 "},
+        {"text", "开封市", nullptr, "开封市", "开封市 "},
     };
     signIn();
     for (const auto& c : cases) {
@@ -249,12 +252,13 @@ TEST_F(AccountsTest, ANullMemberOfTheProfileIsKeptAsAnEmptyOneAndAnAbsentOneAsBe
         platform::Json datas = {{"ID", 20002}};
         for (const char* key : {"Province", "City", "NickName", "UserCode", "identities"})
             if (!c.member.is_discarded()) datas[key] = c.member;
+        if (c.province) datas["Province"] = c.province;
         server().setReply(kUserInfo, "getinfo", platform::Json{{"code", "200"}, {"datas", datas}}.dump());
         FlagCalls calls;
         manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
         waitForCall(calls);
         auto user = User::shareUserInfo();
-        EXPECT_EQ(user->provience(), c.kept);
+        EXPECT_EQ(user->provience(), c.province ? c.province : c.kept);
         EXPECT_EQ(user->city(), c.kept);
         EXPECT_EQ(user->name(), c.kept);
         EXPECT_EQ(user->userCode(), c.kept);

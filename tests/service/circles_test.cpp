@@ -91,7 +91,8 @@ TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
           {{"Name", "%E7%95%AA%E8%8C%84%20%E5%A4%A7%E6%A3%9A"}, {"ImgUrls", ""}, {"CropID", 3}}}}};
 
     std::optional<std::vector<std::shared_ptr<MainInterfaceListModel>>> received;
-    manager().requestMainInterfaceDataWithObj_returnObject(reply, [&](const auto& rows) { received = rows; });
+    manager().requestMainInterfaceDataWithObj_returnObject(
+        reply, [&](const auto& rows) { received = rows; }, manager().homeGridChangeCount());
     EXPECT_FALSE(received) << "the delete reports on a later turn of the main queue";
     waitUntil([&] { return received.has_value(); });
 
@@ -114,10 +115,70 @@ TEST_F(CirclesTest, HomeGridWhoseDeleteFailsNeverAnswers) {
     bool called = false;
     manager().requestMainInterfaceDataWithObj_returnObject(
         Json{{"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}},
-        [&](const auto&) { called = true; });
+        [&](const auto&) { called = true; }, manager().homeGridChangeCount());
     loop().runUntilIdle();
     EXPECT_FALSE(called);
     EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), 1u);
+}
+
+// A followed-crops answer replaces the home grid only when the grid has not changed since it was
+// asked: a crop followed meanwhile, or a newer answer stored first, stays; the block is handed the
+// grid as stored.
+TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotReplaceIt) {
+    const char* kUserFav = "/api/pub/user/userfav.ashx";
+    auto favourites = [](std::initializer_list<int> ids) {
+        Json datas = Json::array();
+        for (int id : ids) datas.push_back({{"Name", "作物" + std::to_string(id)}, {"CropID", id}});
+        return Json{{"code", 200}, {"datas", datas}}.dump();
+    };
+    auto ids = [](const auto& rows) {
+        std::vector<std::string> kept;
+        for (const auto& row : rows) kept.push_back(row->cropId().value_or(""));
+        return kept;
+    };
+    enum class Meanwhile { nothing, cropFollowed, newerAnswerStored };
+    const struct {
+        const char* what;
+        Meanwhile meanwhile;
+        std::vector<std::string> grid;
+    } cases[] = {
+        {"nothing changed", Meanwhile::nothing, {"41", "42"}},
+        {"a crop followed meanwhile", Meanwhile::cropFollowed, {"99", "6"}},
+        {"a newer answer stored first", Meanwhile::newerAnswerStored, {"3"}},
+    };
+    signIn("key-2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto before =
+            context().executeFetchRequest(platform::FetchRequest(MainInterfaceListModel::kEntityName));
+        ASSERT_TRUE(before);
+        for (const auto& row : *before) context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+        insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
+        server().setReply(kUserFav, "ufavcrop", favourites({41, 42}));
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        std::optional<std::vector<std::string>> handed;
+        manager().requestFollowedCropsBlockHandleMainInterfaceList(
+            [&](const auto& rows) { handed = ids(rows); });
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        if (c.meanwhile == Meanwhile::cropFollowed) {
+            insertRow<MainInterfaceListModel>({{"name", "辣椒"}, {"cropId", "6"}});
+        } else if (c.meanwhile == Meanwhile::newerAnswerStored) {
+            server().setReply(kUserFav, "ufavcrop", favourites({3}));
+            bool newer = false;
+            manager().requestFollowedCropsBlockHandleMainInterfaceList([&](const auto&) { newer = true; });
+            ASSERT_TRUE(server().waitForHeld(held + 2));
+            server().release(held + 1);
+            waitUntil([&] { return newer; });
+        }
+        server().release(held);
+        waitUntil([&] { return handed.has_value(); });
+        server().holdReplies(false);
+        loop().runUntilIdle();
+        EXPECT_EQ(ids(storedRows<MainInterfaceListModel>()), c.grid);
+        EXPECT_EQ(*handed, c.grid);
+    }
 }
 
 TEST_F(CirclesTest, CropInfoHandsOverDatasFirstOrNoBeforeNil) {

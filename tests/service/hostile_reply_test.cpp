@@ -481,7 +481,10 @@ const std::vector<Operation>& operations() {
                      T("1"), T("1"), c.block(0), c.block(1));
          }},
         {"requestMainInterfaceDataWithObj_returnObject", 1,
-         [](Call& c) { c.m().requestMainInterfaceDataWithObj_returnObject(c.reply(), c.block(0)); }},
+         [](Call& c) {
+             c.m().requestMainInterfaceDataWithObj_returnObject(c.reply(), c.block(0),
+                                                                c.m().homeGridChangeCount());
+         }},
         {"requestFollowedCropsBlockHandleMainInterfaceList", 1,
          [](Call& c) { c.m().requestFollowedCropsBlockHandleMainInterfaceList(c.block(0)); }},
         {"requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure", 2,

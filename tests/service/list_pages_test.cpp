@@ -96,7 +96,8 @@ const std::vector<ReplacingList>& replacingLists() {
         {"homeCrops", MainInterfaceListModel::kEntityName, nullptr, nullptr, "name", nullptr, nullptr,
          nullptr,
          [](RequestManager& m, const Json& entries) {
-             m.requestMainInterfaceDataWithObj_returnObject(Json{{"datas", entries}}, {});
+             m.requestMainInterfaceDataWithObj_returnObject(Json{{"datas", entries}}, {},
+                                                            m.homeGridChangeCount());
          }},
     };
     return lists;

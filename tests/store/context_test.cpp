@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <tuple>
 
 #include "platform/foundation/main_thread.h"
@@ -221,6 +222,51 @@ TEST_F(ContextTest, HasChangesOnlyForRealChanges) {
     context->deleteObject(row);
     EXPECT_THAT(context->updatedObjects(), ::testing::IsEmpty());
     EXPECT_THAT(context->deletedObjects(), ElementsAre(row));
+}
+
+// An entity's change count moves with every change its rows make, saved or not, and with nothing
+// else: another entity's rows, a value set to what it was, a fetch, a save.
+TEST_F(ContextTest, TheChangeCountOfAnEntityMovesOnlyWithItsOwnRowsChanges) {
+    auto context = open();
+    ASSERT_TRUE(context);
+    auto row = insert(*context, "Question", {{"text", "x"}});
+    ASSERT_TRUE(context->save());
+    auto dropped = insert(*context, "Question", {{"text", "y"}});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool counts;
+    } cases[] = {
+        {"a row of another entity",
+         [&] {
+             insert(*context, "Crop", {{"name", "番茄"}});
+         },
+         false},
+        {"a fetch and a save",
+         [&] {
+             ASSERT_TRUE(context->executeFetchRequest(FetchRequest("Question")));
+             ASSERT_TRUE(context->save());
+         },
+         false},
+        {"the same value", [&] { row->setValue_forKey("x", "text"); }, false},
+        {"a stored value", [&] { row->setValue_forKey("z", "text"); }, true},
+        {"the same row changed again before a save", [&] { row->setValue_forKey("w", "text"); }, true},
+        {"an insert",
+         [&] {
+             dropped = insert(*context, "Question", {{"text", "y"}});
+         },
+         true},
+        {"an unsaved insert deleted", [&] { context->deleteObject(dropped); }, true},
+        {"a stored row deleted", [&] { context->deleteObject(row); }, true},
+        {"a delete taken back", [&] { context->undeleteObject(row); }, true},
+        {"an unknown entity", [&] { EXPECT_EQ(context->changeCount("Nothing"), 0u); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = context->changeCount("Question");
+        c.change();
+        EXPECT_EQ(context->changeCount("Question") != before, c.counts);
+    }
 }
 
 TEST_F(ContextTest, FetchNamingUnknownEntityOrAttributeFails) {

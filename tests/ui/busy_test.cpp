@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/ui/busy_rows.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/window.h"
@@ -108,6 +109,46 @@ TEST_F(BusyTest, AHandlerDroppedOnAnotherThreadLetsGoOnTheMainThread) {
     dropper.join();
     EXPECT_TRUE(isBusy(*button)) << "nothing changes off the main thread";
     EXPECT_TRUE(runUntil([&] { return !isBusy(*button); }));
+}
+
+// Reused cells: the busy state stays with the row whose request is under way, whichever control
+// shows that row after a reload, and a control that shows the row only later takes it on too.
+TEST_F(BusyTest, ABusyRowKeepsOnlyTheControlThatShowsItBusyThroughAReload) {
+    auto first = View::create<Button>(Rect(0, 0, 100, 40));
+    auto second = View::create<Button>(Rect(0, 50, 100, 40));
+    auto rows = std::make_unique<BusyRows>();
+    rows->show(*first, "猕猴桃");
+    rows->show(*second, "梨");
+    auto follow = rows->hold("猕猴桃");
+    EXPECT_TRUE(isBusy(*first));
+    EXPECT_FALSE(isBusy(*second));
+
+    // A reload hands the cells round.
+    rows->show(*first, "梨");
+    rows->show(*second, "猕猴桃");
+    EXPECT_FALSE(isBusy(*first)) << "the cell now shows a row with nothing under way";
+    EXPECT_TRUE(isBusy(*second)) << "the cell now shows the row under way";
+
+    // Two holds of one row: busy until both let go; a dropped hold lets go too.
+    auto again = rows->hold("猕猴桃");
+    follow->release();
+    EXPECT_TRUE(isBusy(*second));
+    again.reset();
+    EXPECT_FALSE(isBusy(*second));
+    EXPECT_FALSE(isBusy(*first));
+
+    // A control shown after the hold began takes it on; one that outlives the rows is free, and the
+    // hold lets go quietly.
+    auto late = rows->hold("梨");
+    auto third = View::create<Button>(Rect(0, 100, 100, 40));
+    rows->show(*third, "梨");
+    EXPECT_TRUE(isBusy(*first));
+    EXPECT_TRUE(isBusy(*third));
+    rows.reset();
+    EXPECT_FALSE(isBusy(*first));
+    EXPECT_FALSE(isBusy(*third));
+    late->release();
+    EXPECT_FALSE(late->isHeld());
 }
 
 }  // namespace
