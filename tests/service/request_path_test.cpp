@@ -377,36 +377,16 @@ TEST_F(RequestPathTest, ALateReplyFollowsTheRuleOfItsKind) {
         std::vector<std::optional<std::string>> keysSent;  // the keys of the requests the server got
     };
     using Key = std::optional<std::string>;
+    // The sign-in's own list is dropped; everyone's list is asked again under the key now (or without
+    // one); an act's reply comes.
+    using enum ReplyOwner;
+    const Key k1("key-1"), k2("key-2"), none;
     const Case cases[] = {
-        {"own list, signed out", ReplyOwner::signIn, false, std::nullopt, 0, true, {Key("key-1")}},
-        {"everyone's, signed out: asked again without a key",
-         ReplyOwner::everyone,
-         false,
-         std::nullopt,
-         1,
-         false,
-         {Key("key-1"), std::nullopt}},
-        {"everyone's, another sign-in: asked again under its key",
-         ReplyOwner::everyone,
-         true,
-         Key("key-2"),
-         1,
-         false,
-         {Key("key-1"), Key("key-2")}},
-        {"an act, signed out: its reply comes",
-         ReplyOwner::doer,
-         true,
-         std::nullopt,
-         1,
-         false,
-         {Key("key-1")}},
-        {"an act, another sign-in: its reply comes",
-         ReplyOwner::doer,
-         false,
-         Key("key-2"),
-         1,
-         false,
-         {Key("key-1")}},
+        {"own list, signed out", signIn, false, none, 0, true, {k1}},
+        {"everyone's, signed out", everyone, false, none, 1, false, {k1, none}},
+        {"everyone's, signed in anew", everyone, true, k2, 1, false, {k1, k2}},
+        {"an act, signed out", doer, true, none, 1, false, {k1}},
+        {"an act, signed in anew", doer, false, k2, 1, false, {k1}},
     };
     int n = 0;
     for (const auto& c : cases) {
