@@ -50,7 +50,7 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
             content, articleID, commentFlag, success, failure, refused));
-    POST(ReplyOwner::everyone, apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+    POST(ReplyOwner::doer, apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
          {{"Content", content.value_or("")},
           {"CommentID", articleID.value_or("")},
           {"CommentFlag", commentFlag.value_or("")}},
@@ -70,7 +70,7 @@ void RequestManager::
             articleID, success, failure));
     // The reply is not read: a read is counted whatever the server answers.
     GET(
-        ReplyOwner::everyone,
+        ReplyOwner::doer,
         apiURL("/ashx/ad/ad_Material.ashx?action=readtimes&CommentID=%@&key=%@", {articleID, uid()}), {},
         [](const ServiceReply&) {}, failure);
 }
