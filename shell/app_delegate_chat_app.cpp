@@ -190,10 +190,11 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
         }
         leavePaymentChecks(number, answers[i].payment);
     }
-    // One toast for the try, whichever of its payments it is about.
+    // One toast for the try at most, whichever of its payments it is about; "支付成功" once for the
+    // group. But each try that confirms a payment makes the balance known stale, whichever try it is.
     if (paid && !group.paidSaid) {
         group.paidSaid = true;
-        paymentConfirmed();
+        showResultHint("支付成功", "Checkmark");
     } else if (!paid && notConfirmed && group.tryIndex == 0 && group.saysFirstAnswer) {
         if (group.failure) {
             paymentNotConfirmed(*group.failure);
@@ -204,6 +205,7 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
                            kNotConfirmedHintSeconds);
         }
     }
+    if (paid) balanceChangedByPayment();
     if (group.payments.empty() || group.tryIndex >= std::size(chatrequests::kPaymentRecheckDelays))
         return endPaymentChecks(number);
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -269,8 +271,7 @@ void AppDelegate::checkOwedPaymentsNow() {
     checkPayments(unchecked, false);
 }
 
-void AppDelegate::paymentConfirmed() {
-    showResultHint("支付成功", "Checkmark");
+void AppDelegate::balanceChangedByPayment() {
     // The balance from before is no longer shown as current anywhere, and is read again once: the
     // screens that hear "MyWalletRefreshData" join that read.
     wallet::readBalanceAfterPaymentConfirmed();

@@ -726,6 +726,56 @@ TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThat
     }
 }
 
+// Two recharges owe their checks; the launch checks both in one group. Its first try confirms one and
+// the balance is read; its next try confirms the other: the balance read before is stale again and
+// is read once more, whichever try confirms a payment. "支付成功" is said once for the group.
+TEST_F(AppDelegateTest, EveryTryThatConfirmsAPaymentHasTheBalanceReadAgain) {
+    payerSignedInBeforeLaunch();
+    Json kept = Json::array();
+    for (const char* paySN : {"CZ201605120001", "CZ201605120002"})
+        kept.push_back(Json{{"paySN", paySN},
+                            {"kind", "recharge"},
+                            {"account", "10001"},
+                            {"handedOverAt", platform::now() - 600},
+                            {"checkOwed", true},
+                            {"awaitsResult", false}});
+    UserDefaults::standard().setJson_forKey(kept, "chatPaymentUnderWay");
+    UserDefaults::standard().synchronize();
+    // The first try's checks: one paid, one not yet; every later check: paid.
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    server().setNextReply(kOrder, "ckcc", {200, R"({"code":200,"datas":1})"});
+    server().setNextReply(kOrder, "ckcc", {200, R"({"code":200,"message":"未支付","datas":0})"});
+    const char* balance = R"({"code":200,"NeedPwd":"0","datas":{"MyFee":%d,"IsBindWx":"1"}})";
+    auto balanceReply = [&](int fen) {
+        char body[200];
+        std::snprintf(body, sizeof body, balance, fen);
+        return std::string(body);
+    };
+    server().setNextReply(kWallet, "info", {200, balanceReply(17850)});
+    server().setReply(kWallet, "info", balanceReply(20850));
+
+    server().holdReplies(true);
+    launch();
+    recordPosts(notification::kMyWalletRefreshData);
+    server().holdReplies(false);
+    auto wallet = VKWalletManager::shareWalletManager();
+    waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥178.50"); });
+    EXPECT_EQ(toastText(), "支付成功");
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    ui().advance(1.5);
+
+    ui().advance(chatrequests::kPaymentRecheckDelays[0]);
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 3; }));
+    waitUntil([&] { return server().requestsTo(kWallet, "info").size() == 2; });
+    waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥208.50"); });
+    EXPECT_EQ(posts().size(), 2u) << "the screens that show the balance hear of the second one too";
+    EXPECT_EQ(toastText(), "") << "支付成功 is said once for the group";
+    ui().advance(120);
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 3u) << "both confirmed: no more checks";
+    EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 2u);
+}
+
 // The kept payments at launch, even from a damaged or edited defaults file: one check per order,
 // the launch's work in proportion to the list, and one toast for all of the launch's answers.
 TEST_F(AppDelegateTest, TheLaunchChecksEachKeptOrderOnceAndSaysItsAnswersInOneToast) {
