@@ -35,6 +35,7 @@
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/tab_bar_badges.h"
 #include "wallet/wallet_scenes.h"
+#include "wallet/wallet_support.h"
 
 using namespace platform;
 
@@ -164,12 +165,9 @@ void AppDelegate::addNavAndTabBar() {
         kNetworkReachabilityChangedNotification, [weak](const Notification&) {
             auto self = weak.lock();
             if (!self || !self->isNetworkEnable()) return;
-            // A check that failed for want of a network can be made now.
+            // A check, or a read of the balance, that failed for want of a network can be made now.
             self->checkOwedPaymentsNow();
-            if (!self->walletBalanceOwed_) return;
-            // The wallet could not read its balance after an unconfirmed payment: now it can.
-            self->walletBalanceOwed_ = false;
-            NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
+            wallet::readOwedBalance();
         });
     Reachability::shared().startMonitoring();
 

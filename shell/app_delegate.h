@@ -123,9 +123,6 @@ class AppDelegate : public platform::ApplicationDelegate,
     std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;
     std::unique_ptr<StoreStack> store_;
     platform::ObserverToken reachabilityObserver_;
-    // An unconfirmed payment came while the network was down: the wallet reads its balance again
-    // when it is back.
-    bool walletBalanceOwed_ = false;
     // The groups of payment checks under way, by number, and the group that checks each payment (by
     // order number and account) now.
     struct PaymentCheckGroup {

@@ -280,12 +280,13 @@ void AppDelegate::balanceChangedByPayment() {
 
 void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {
     // The chat app took the money, but the server did not say whether the order is paid: that is no
-    // failed payment. The user is told why, and the wallet reads its balance again now and, when the
-    // network is down, once more as soon as it is back.
+    // failed payment. The user is told why, and the screens that show the balance read it again;
+    // offline that read is owed, and made as soon as the network is back (wallet::readOwedBalance).
     showResultHint(std::string(kPaymentNotConfirmed) + failureText(failure, kPaymentNotConfirmedRefused),
                    nullptr, kNotConfirmedHintSeconds);
     NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
-    if (!HttpService::checkNetworkStatus()) walletBalanceOwed_ = true;
+    auto wallet = VKWalletManager::shareWalletManager();
+    if (!HttpService::checkNetworkStatus()) wallet->balanceReadFailed(wallet->balanceReadMark());
 }
 
 void AppDelegate::onAuthResponse(const ChatResponse& response) {

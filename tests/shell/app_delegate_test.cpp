@@ -50,6 +50,12 @@ constexpr const char* kWallet = "api/pub/user/myqb.ashx";
 
 class AppDelegateTest : public LaunchTest {
   protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        // The wallet's balance, which every confirmed payment has read again.
+        server().setReply(kWallet, "info",
+                          R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+    }
     VKUnreadMessagesManager& unread() { return *VKUnreadMessagesManager::shareUnreadMessageManager(); }
     std::optional<std::string> badge(size_t item) { return tabs()->tabBar()->items().at(item)->badgeValue(); }
     long iconBadge() { return Application::shared().applicationIconBadgeNumber(); }
@@ -726,6 +732,56 @@ TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThat
     }
 }
 
+// The balance read after a confirmed payment fails: for want of a network it is made again, without a
+// word, as soon as the network is back; refused, it is said as the wallet says its own failed read,
+// and is made again when the network is back too. Once a read brings the balance nothing is owed.
+TEST_F(AppDelegateTest, AConfirmationsFailedBalanceReadIsMadeAgainWhenTheNetworkIsBack) {
+    const struct {
+        const char* what;
+        bool offline;  // the read fails for want of a network, or the server answers HTTP 500
+        const char* toast;
+    } cases[] = {
+        {"offline", true, "支付成功"},
+        {"HTTP 500", false, "余额获取失败，请稍后再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        payerSignedInBeforeLaunch();
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        launch();
+        auto wallet = VKWalletManager::shareWalletManager();
+        wallet->setWalletMoney(std::string("￥78.50"));
+        paymentUnderWay();
+        server().holdReplies(true);
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+        // The check's answer is on its way; the read that follows it fails.
+        if (c.offline)
+            goOffline(true);
+        else
+            server().setNextReply(kWallet, "info", {500, ""});
+        server().holdReplies(false);
+        waitUntil([&] { return toastText() == c.toast; });
+        settle();
+        EXPECT_FALSE(wallet->walletMoney()) << "the balance from before is not current";
+        const size_t reads = server().requestsTo(kWallet, "info").size();
+        EXPECT_EQ(reads, c.offline ? 0u : 1u);
+        ui().advance(2);
+
+        if (!c.offline) goOffline(true);
+        goOffline(false);
+        waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥128.50"); });
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 1);
+        EXPECT_EQ(toastText(), "");
+        goOffline(true);
+        goOffline(false);
+        settle();
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 1) << "read: nothing owed";
+        TearDown();
+        SetUp();
+    }
+}
+
 // Two recharges owe their checks; the launch checks both in one group. Its first try confirms one and
 // the balance is read; its next try confirms the other: the balance read before is stale again and
 // is read once more, whichever try confirms a payment. "支付成功" is said once for the group.
@@ -1068,6 +1124,9 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Offline, a payer whose balance can be read (the cases before leave their payments owed by
+        // nobody signed in).
+        if (c.offline) payerSignedInBeforeLaunch();
         server().setReply(kOrder, "ckcc", c.check);
         launch();
         paymentUnderWay();
@@ -1080,18 +1139,21 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
         EXPECT_EQ(ordersSent("cancel"), 0u);
         if (c.offline) {
             // Offline the wallet could not read it: it does when the network is back, once, and the
-            // check is made then, which confirms the payment.
+            // check is made then, which confirms the payment and has the balance read once more.
             const size_t checks = ordersSent("ckcc");
+            EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 0u);
             goOffline(false);
             waitUntil([&] { return toastText() == "支付成功"; });
             EXPECT_EQ(ordersSent("ckcc"), checks + 1);
-            waitUntil([&] { return posts().size() == 3u; });
+            waitUntil([&] { return posts().size() == 2u; });
+            waitUntil([&] { return server().requestsTo(kWallet, "info").size() == 2u; });
             ui().advance(1.5);
             goOffline(true);
             goOffline(false);
             settle();
-            EXPECT_EQ(posts().size(), 3u);
+            EXPECT_EQ(posts().size(), 2u);
             EXPECT_EQ(ordersSent("ckcc"), checks + 1);
+            EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 2u);
         }
         ui().advance(2.5);
         TearDown();
