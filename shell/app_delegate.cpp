@@ -28,6 +28,7 @@
 #include "questions/questions_scenes.h"
 #include "service/chat_app_requests.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/some_essential_words.h"
 #include "service/store_stack.h"
 #include "service/user.h"
@@ -131,9 +132,11 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         notSent.push_back("上次修改的文章未发布成功，已保存在该文章的“编辑”中");
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
     // The chat app said "paid" but the server never confirmed it (the phone killed the app while the
-    // check was out, or the checks failed): the payments are checked now, for the account that made
-    // them, as one group whose answers make one toast.
-    if (hasLoginKey()) checkPayments(chatrequests::paymentsOwingCheck(manager->signedInAccount()));
+    // check was out, the checks failed, or its payer's sign-in ended): the payments are checked now,
+    // for the account that made them, as one group whose answers make one toast; and so again each
+    // time an account signs in.
+    checkPaymentsOwedToTheSignIn();
+    signInObserver_ = observeSignInChange(weak_from_this(), &AppDelegate::checkPaymentsOwedToTheSignIn);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;

@@ -112,6 +112,10 @@ class AppDelegate : public platform::ApplicationDelegate,
     // The network is back: each check the signed-in account owes is made now (a group's next try is
     // not waited for), without a word unless it is paid.
     void checkOwedPaymentsNow();
+    // At launch and at each change of sign-in: the checks the signed-in account owes (those of an
+    // earlier run, and those its earlier sign-in left), as one group, as checkPayments says them.
+    // Nobody signed in: none.
+    void checkPaymentsOwedToTheSignIn();
     // The server confirmed a payment: the balance known is read again.
     void balanceChangedByPayment();
     // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.
@@ -123,6 +127,7 @@ class AppDelegate : public platform::ApplicationDelegate,
     std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;
     std::unique_ptr<StoreStack> store_;
     platform::ObserverToken reachabilityObserver_;
+    platform::ObserverToken signInObserver_;
     // The groups of payment checks under way, by number, and the group that checks each payment (by
     // order number and account) now.
     struct PaymentCheckGroup {

@@ -1,9 +1,10 @@
 // The application delegate's half that answers the chat app: its callback address, and what each
 // result (payment, authorisation, share) does. A payment the chat app calls paid is checked with the
 // server in groups of checks (a try, and again after each of chatrequests::kPaymentRecheckDelays
-// while the server does not confirm it): a "paid" result's payment alone, the launch's owed payments
-// together, those owed when the network is back together; each try's answers are applied and said
-// together.
+// while the server does not confirm it): a "paid" result's payment alone, the signed-in account's
+// owed payments together at launch and at each change of sign-in, those owed when the network is
+// back together; each try's answers are applied and said together. A group whose check was sent
+// under a sign-in that has ended can no longer be answered, and ends.
 
 #include <algorithm>
 #include <iterator>
@@ -18,7 +19,6 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/http_service.h"
-#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/app_delegate.h"
@@ -154,13 +154,20 @@ void AppDelegate::tryPaymentChecks(uint64_t number) {
         auto notConfirmed = [answered](const RequestFailure& failure) {
             answered(chatrequests::CheckAnswer::none, &failure);
         };
+        auto noReply = [weak, number, notConfirmed](const Error& error) {
+            if (error.domain != RequestManager::kLoginEndedErrorDomain)
+                return notConfirmed(RequestFailure::noReply());
+            // Sent under a sign-in that has ended: the group can no longer be answered and ends, its
+            // try's answers unsaid. Its payments stay owed, each for its payer's next sign-in.
+            if (auto self = weak.lock()) self->endPaymentChecks(number);
+        };
         RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
             payment.paySN,
             [answered](bool paid) {
                 answered(paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid,
                          nullptr);
             },
-            replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain), notConfirmed);
+            noReply, notConfirmed);
     }
 }
 
@@ -243,6 +250,12 @@ void AppDelegate::endPaymentChecks(uint64_t number) {
     paymentCheckGroups_.erase(found);
     if (group.next) group.next->invalidate();
     for (const auto& payment : group.payments) leavePaymentChecks(number, payment);
+}
+
+void AppDelegate::checkPaymentsOwedToTheSignIn() {
+    auto manager = RequestManager::shareWithMessagesManager();
+    const auto& key = manager->uid();
+    if (key && !key->empty()) checkPayments(chatrequests::paymentsOwingCheck(manager->signedInAccount()));
 }
 
 void AppDelegate::checkOwedPaymentsNow() {

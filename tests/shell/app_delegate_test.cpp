@@ -896,12 +896,14 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
     EXPECT_EQ(ordersChecked(), std::vector<std::string>{"CZ201605120001"});
 }
 
-// The checks made again belong to the sign-in that paid: once it ends, none goes out for the next
-// one, neither over the minute, nor when the network is back, nor at a launch.
+// The checks made again belong to the account that paid: once its sign-in ends, none goes out for
+// another account signed in next, neither over the minute, nor when the network is back, nor at a
+// launch.
 TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
     paidThatTheServerDoesNotConfirm();
     auto manager = RequestManager::shareWithMessagesManager();
     manager->setUid(std::string("7d2e4b9a10"));
+    manager->setUID(std::string("20002"));
     manager->saveUid();
     server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
     for (double delay : chatrequests::kPaymentRecheckDelays) {
@@ -914,6 +916,102 @@ TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
     settle();
     EXPECT_EQ(ordersSent("ckcc"), 1u);
     EXPECT_EQ(toastText(), "");
+}
+
+// A payment the chat app called paid still owes its check when its payer's sign-in ends (a sign-out,
+// or a key the key check refuses): while nobody or another account is signed in it is neither
+// checked nor said; when the payer signs in again within its day it is checked, under the new key,
+// and said.
+TEST_F(AppDelegateTest, AnOwedCheckWaitsForItsPayersNextSignIn) {
+    const struct {
+        const char* what;
+        bool keyRefused;
+    } cases[] = {
+        {"signed out", false},
+        {"the key refused", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        paidThatTheServerDoesNotConfirm();
+        ui().advance(2.5);
+        auto manager = RequestManager::shareWithMessagesManager();
+        if (c.keyRefused) {
+            server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"false"})");
+            Application::shared().enterBackground();
+            Application::shared().enterForeground();
+            waitUntil([&] { return !manager->uid(); });
+        } else {
+            manager->setUid(std::nullopt);
+            manager->saveUid();
+        }
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        const size_t checks = ordersSent("ckcc");
+        // Nobody signed in, then another account: neither the minute's checks nor the network's
+        // return checks it.
+        for (double delay : chatrequests::kPaymentRecheckDelays) {
+            settle();
+            ui().advance(delay);
+        }
+        goOffline(true);
+        goOffline(false);
+        manager->setUid(std::string("7d2e4b9a10"));
+        manager->setUID(std::string("20002"));
+        manager->saveUid();
+        goOffline(true);
+        goOffline(false);
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), checks);
+        EXPECT_EQ(toastText(), "");
+        EXPECT_TRUE(posts().empty());
+
+        manager->setUid(std::string("5a1c7e3f22"));
+        manager->setUID(std::string("10001"));
+        manager->saveUid();
+        waitUntil([&] { return toastText() == "支付成功"; });
+        ASSERT_EQ(ordersSent("ckcc"), checks + 1);
+        EXPECT_EQ(server().requestsTo(kOrder, "ckcc").back().param("key"), "5a1c7e3f22");
+        EXPECT_EQ(ordersChecked().back(), "CZ201605120001");
+        waitUntil([&] { return posts().size() == 1u; });
+        ui().advance(1.5);
+        relaunch();
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), checks + 1) << "paid: nothing owed";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The payer signs out while a check is out: its reply, dropped with the sign-in, ends the round (no
+// check of the payment is under way any more) and says nothing; the payer's next sign-in checks it.
+TEST_F(AppDelegateTest, ARoundWhoseCheckWasOutWhenItsSignInEndedEnds) {
+    payerSignedInBeforeLaunch();
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    launch();
+    paymentUnderWay();
+    settle();
+    server().holdReplies(true);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+    const auto owed = chatrequests::paymentsOwingCheck("10001");
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_TRUE(chatrequests::paymentCheckUnderWay(owed[0]));
+
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::nullopt);
+    manager->saveUid();
+    server().holdReplies(false);
+    // The reply is dropped with the sign-in: the round ends.
+    waitUntil([&] { return !chatrequests::paymentCheckUnderWay(owed[0]); });
+    settle();
+    EXPECT_EQ(toastText(), "") << "the answer came for a sign-in that has ended";
+    EXPECT_EQ(chatrequests::paymentsOwingCheck("10001").size(), 1u);
+
+    manager->setUid(std::string("5a1c7e3f22"));
+    manager->setUID(std::string("10001"));
+    manager->saveUid();
+    waitUntil([&] { return toastText() == "支付成功"; });
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    EXPECT_TRUE(chatrequests::paymentsOwingCheck("10001").empty());
 }
 
 TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIsUnderWay) {
