@@ -383,9 +383,17 @@ bool takeShareResult() {
 
 void endWaits() {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    waiting() = Waiting();
+    // The checks under way are the application delegate's: they end by themselves, their replies
+    // dropped with the sign-in they were sent under.
+    waiting().authState.reset();
+    waiting().share = false;
     auto& list = keptList();
-    list.entries.clear();
+    for (auto& entry : list.entries) {
+        if (!entry) continue;
+        // No result answers a payment any more; one that owes its check stays with its payer.
+        entry->awaitsResult = false;
+        if (!entry->payment.checkOwed) entry.reset();
+    }
     writeKeptList(list);
 }
 

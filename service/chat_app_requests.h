@@ -11,8 +11,9 @@
 //     until the check answers that it is paid (a "paid" that the server does not confirm may come
 //     from any app while the user still pays, or the server hears of the payment a moment later),
 //     whatever payment is handed over after it, for its day; a check cut off by a kill is made
-//     again at the next launch. Until a check has reached the server and heard "not paid", a
-//     result other than "paid" does not undo it. The list holds one entry per order;
+//     again at the next launch, and one owed when its sign-in ends waits for its payer's next
+//     sign-in. Until a check has reached the server and heard "not paid", a result other than
+//     "paid" does not undo it. The list holds one entry per order;
 //     a look at one payment costs a look-up, and a batch of check answers one write;
 //   - a share result counts only while a web page the app handed to the chat app waits for it.
 // Main thread only.
@@ -113,9 +114,11 @@ bool sendShareRequest(const platform::ChatSendMessageRequest& request);
 // Whether a share result answers the share waited for. True once: the wait ends.
 bool takeShareResult();
 
-// The sign-in the waits were made under has ended: nothing waits any more (the payments kept on
-// disk go too, owed checks included), so that no result acts for a later sign-in (an authorisation binding
-// its wallet, a cancel of the old order).
+// The sign-in the waits were made under has ended: no result is waited for any more (an
+// authorisation, a share, a payment's), so that no result acts for a later sign-in (an authorisation
+// binding its wallet, a cancel of the old order). A payment the chat app called paid that owes its
+// check stays kept with its payer (paymentsOwingCheck gives it to that account alone), to be checked
+// when the payer signs in again within the payment's day; the others go.
 void endWaits();
 
 // Nothing waits any more in memory (tests start so; the payments live in the app home's defaults).

@@ -40,12 +40,20 @@ void VKWalletManager::setBalanceReadOut(uint64_t readMark, bool out) {
 
 bool VKWalletManager::keepReadBalance(uint64_t readMark, Text walletMoney) {
     if (readMark != balanceEpoch_) return false;
+    balanceReadOwed_ = false;
     keepWalletMoney(std::move(walletMoney));
+    return true;
+}
+
+bool VKWalletManager::balanceReadFailed(uint64_t readMark) {
+    if (readMark != balanceEpoch_) return false;
+    balanceReadOwed_ = true;
     return true;
 }
 
 void VKWalletManager::forgetAccount() {
     isSetPWD_ = false;
     isBindWX_ = false;
+    balanceReadOwed_ = false;
     forgetBalance();
 }

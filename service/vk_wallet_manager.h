@@ -56,6 +56,13 @@ class VKWalletManager {
     // it goes and no longer out as its answer (or failure) comes.
     bool balanceReadOut() const { return balanceReadOut_ == balanceEpoch_; }
     void setBalanceReadOut(uint64_t readMark, bool out);
+    // A read again of the signed-in account's balance did not bring it (offline, no reply, refused,
+    // no balance that can be read), or could not be made: unless money moved or the account signed
+    // out since it was marked, a read is owed from then on, until a read brings the balance (whoever
+    // sent it); the app makes it when the network is back. Returns whether the failed read still
+    // counted (its mark is current).
+    bool balanceReadFailed(uint64_t readMark);
+    bool balanceReadOwed() const { return balanceReadOwed_; }
     // The answer the red packet rewards.
     const Text& replyID() const { return replyID_; }
     void setReplyID(Text v) { replyID_ = std::move(v); }
@@ -67,8 +74,8 @@ class VKWalletManager {
     bool isSetPWD() const { return isSetPWD_; }
     void setIsSetPWD(bool v) { isSetPWD_ = v; }
 
-    // The signed-in account is gone: its balance is no longer known and its flags go back to how the
-    // app starts, until the next wallet information reply.
+    // The signed-in account is gone: its balance is no longer known (nor owed a read) and its flags go
+    // back to how the app starts, until the next wallet information reply.
     void forgetAccount();
 
   private:
@@ -91,5 +98,6 @@ class VKWalletManager {
     uint64_t balanceEpoch_ = 0;
     // The balance mark of the read again out now.
     std::optional<uint64_t> balanceReadOut_;
+    bool balanceReadOwed_ = false;
     void forgetBalance();
 };

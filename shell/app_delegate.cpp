@@ -28,6 +28,7 @@
 #include "questions/questions_scenes.h"
 #include "service/chat_app_requests.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/some_essential_words.h"
 #include "service/store_stack.h"
 #include "service/user.h"
@@ -35,6 +36,7 @@
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/tab_bar_badges.h"
 #include "wallet/wallet_scenes.h"
+#include "wallet/wallet_support.h"
 
 using namespace platform;
 
@@ -130,9 +132,11 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         notSent.push_back("上次修改的文章未发布成功，已保存在该文章的“编辑”中");
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
     // The chat app said "paid" but the server never confirmed it (the phone killed the app while the
-    // check was out, or the checks failed): the payments are checked now, for the account that made
-    // them, as one group whose answers make one toast.
-    if (hasLoginKey()) checkPayments(chatrequests::paymentsOwingCheck(manager->signedInAccount()));
+    // check was out, the checks failed, or its payer's sign-in ended): the payments are checked now,
+    // for the account that made them, as one group whose answers make one toast; and so again each
+    // time an account signs in.
+    checkPaymentsOwedToTheSignIn();
+    signInObserver_ = observeSignInChange(weak_from_this(), &AppDelegate::checkPaymentsOwedToTheSignIn);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;
@@ -164,12 +168,9 @@ void AppDelegate::addNavAndTabBar() {
         kNetworkReachabilityChangedNotification, [weak](const Notification&) {
             auto self = weak.lock();
             if (!self || !self->isNetworkEnable()) return;
-            // A check that failed for want of a network can be made now.
+            // A check, or a read of the balance, that failed for want of a network can be made now.
             self->checkOwedPaymentsNow();
-            if (!self->walletBalanceOwed_) return;
-            // The wallet could not read its balance after an unconfirmed payment: now it can.
-            self->walletBalanceOwed_ = false;
-            NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
+            wallet::readOwedBalance();
         });
     Reachability::shared().startMonitoring();
 

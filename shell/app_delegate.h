@@ -96,8 +96,9 @@ class AppDelegate : public platform::ApplicationDelegate,
     // applied together (one write of the kept payments) and said together once all have come: one
     // toast at most, "支付成功" (said once for the group, whichever try hears it) or, for the first
     // try of a group that `saysFirstAnswer` and confirmed nothing, that the payment is not
-    // confirmed. A payment is checked by the newest group that took it; a payment stays kept until a
-    // check answers "paid".
+    // confirmed. Every try that confirms a payment has the balance read again, whether or not it says
+    // so. A payment is checked by the newest group that took it; a payment stays kept until a check
+    // answers "paid".
     void checkPayments(const std::vector<chatrequests::Payment>& payments, bool saysFirstAnswer = true);
     // The group's next try.
     void tryPaymentChecks(uint64_t group);
@@ -111,8 +112,12 @@ class AppDelegate : public platform::ApplicationDelegate,
     // The network is back: each check the signed-in account owes is made now (a group's next try is
     // not waited for), without a word unless it is paid.
     void checkOwedPaymentsNow();
-    // The server confirmed a payment: said, and the balance known is read again.
-    void paymentConfirmed();
+    // At launch and at each change of sign-in: the checks the signed-in account owes (those of an
+    // earlier run, and those its earlier sign-in left), as one group, as checkPayments says them.
+    // Nobody signed in: none.
+    void checkPaymentsOwedToTheSignIn();
+    // The server confirmed a payment: the balance known is read again.
+    void balanceChangedByPayment();
     // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.
     void paymentNotConfirmed(const RequestFailure& failure);
     void onAuthResponse(const platform::ChatResponse& response);
@@ -122,9 +127,7 @@ class AppDelegate : public platform::ApplicationDelegate,
     std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;
     std::unique_ptr<StoreStack> store_;
     platform::ObserverToken reachabilityObserver_;
-    // An unconfirmed payment came while the network was down: the wallet reads its balance again
-    // when it is back.
-    bool walletBalanceOwed_ = false;
+    platform::ObserverToken signInObserver_;
     // The groups of payment checks under way, by number, and the group that checks each payment (by
     // order number and account) now.
     struct PaymentCheckGroup {

@@ -1,9 +1,10 @@
 // The application delegate's half that answers the chat app: its callback address, and what each
 // result (payment, authorisation, share) does. A payment the chat app calls paid is checked with the
 // server in groups of checks (a try, and again after each of chatrequests::kPaymentRecheckDelays
-// while the server does not confirm it): a "paid" result's payment alone, the launch's owed payments
-// together, those owed when the network is back together; each try's answers are applied and said
-// together.
+// while the server does not confirm it): a "paid" result's payment alone, the signed-in account's
+// owed payments together at launch and at each change of sign-in, those owed when the network is
+// back together; each try's answers are applied and said together. A group whose check was sent
+// under a sign-in that has ended can no longer be answered, and ends.
 
 #include <algorithm>
 #include <iterator>
@@ -18,7 +19,6 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/http_service.h"
-#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/app_delegate.h"
@@ -154,13 +154,20 @@ void AppDelegate::tryPaymentChecks(uint64_t number) {
         auto notConfirmed = [answered](const RequestFailure& failure) {
             answered(chatrequests::CheckAnswer::none, &failure);
         };
+        auto noReply = [weak, number, notConfirmed](const Error& error) {
+            if (error.domain != RequestManager::kLoginEndedErrorDomain)
+                return notConfirmed(RequestFailure::noReply());
+            // Sent under a sign-in that has ended: the group can no longer be answered and ends, its
+            // try's answers unsaid. Its payments stay owed, each for its payer's next sign-in.
+            if (auto self = weak.lock()) self->endPaymentChecks(number);
+        };
         RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
             payment.paySN,
             [answered](bool paid) {
                 answered(paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid,
                          nullptr);
             },
-            replyblocks::noReplyTo(notConfirmed, RequestManager::kLoginEndedErrorDomain), notConfirmed);
+            noReply, notConfirmed);
     }
 }
 
@@ -190,10 +197,11 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
         }
         leavePaymentChecks(number, answers[i].payment);
     }
-    // One toast for the try, whichever of its payments it is about.
+    // One toast for the try at most, whichever of its payments it is about; "支付成功" once for the
+    // group. But each try that confirms a payment makes the balance known stale, whichever try it is.
     if (paid && !group.paidSaid) {
         group.paidSaid = true;
-        paymentConfirmed();
+        showResultHint("支付成功", "Checkmark");
     } else if (!paid && notConfirmed && group.tryIndex == 0 && group.saysFirstAnswer) {
         if (group.failure) {
             paymentNotConfirmed(*group.failure);
@@ -204,6 +212,7 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
                            kNotConfirmedHintSeconds);
         }
     }
+    if (paid) balanceChangedByPayment();
     if (group.payments.empty() || group.tryIndex >= std::size(chatrequests::kPaymentRecheckDelays))
         return endPaymentChecks(number);
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -243,6 +252,12 @@ void AppDelegate::endPaymentChecks(uint64_t number) {
     for (const auto& payment : group.payments) leavePaymentChecks(number, payment);
 }
 
+void AppDelegate::checkPaymentsOwedToTheSignIn() {
+    auto manager = RequestManager::shareWithMessagesManager();
+    const auto& key = manager->uid();
+    if (key && !key->empty()) checkPayments(chatrequests::paymentsOwingCheck(manager->signedInAccount()));
+}
+
 void AppDelegate::checkOwedPaymentsNow() {
     std::vector<chatrequests::Payment> unchecked;
     std::vector<uint64_t> waiting;
@@ -269,8 +284,7 @@ void AppDelegate::checkOwedPaymentsNow() {
     checkPayments(unchecked, false);
 }
 
-void AppDelegate::paymentConfirmed() {
-    showResultHint("支付成功", "Checkmark");
+void AppDelegate::balanceChangedByPayment() {
     // The balance from before is no longer shown as current anywhere, and is read again once: the
     // screens that hear "MyWalletRefreshData" join that read.
     wallet::readBalanceAfterPaymentConfirmed();
@@ -279,12 +293,13 @@ void AppDelegate::paymentConfirmed() {
 
 void AppDelegate::paymentNotConfirmed(const RequestFailure& failure) {
     // The chat app took the money, but the server did not say whether the order is paid: that is no
-    // failed payment. The user is told why, and the wallet reads its balance again now and, when the
-    // network is down, once more as soon as it is back.
+    // failed payment. The user is told why, and the screens that show the balance read it again;
+    // offline that read is owed, and made as soon as the network is back (wallet::readOwedBalance).
     showResultHint(std::string(kPaymentNotConfirmed) + failureText(failure, kPaymentNotConfirmedRefused),
                    nullptr, kNotConfirmedHintSeconds);
     NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
-    if (!HttpService::checkNetworkStatus()) walletBalanceOwed_ = true;
+    auto wallet = VKWalletManager::shareWalletManager();
+    if (!HttpService::checkNetworkStatus()) wallet->balanceReadFailed(wallet->balanceReadMark());
 }
 
 void AppDelegate::onAuthResponse(const ChatResponse& response) {

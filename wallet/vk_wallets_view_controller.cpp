@@ -17,9 +17,6 @@ using namespace platform;
 namespace {
 
 constexpr double kRulePanelSeconds = 0.5;
-// Said when the wallet information does not come; the label keeps the balance known, or "--" (never
-// an amount nobody read, which could be taken for an empty wallet).
-constexpr const char* kBalanceFailed = "余额获取失败，请稍后再试";
 constexpr double kRulePanelHideAfter = 0.6;
 
 // The rules panel's frame out of sight, above and left of the screen, and in place.
@@ -154,7 +151,9 @@ void VKWalletsViewController::onWalletMoneyChanged() {
 }
 
 void VKWalletsViewController::onWalletInfoFailed() {
-    ToastHelper::showError_toView(kBalanceFailed, view());
+    // The label keeps the balance known, or "--" (never an amount nobody read, which could be taken
+    // for an empty wallet).
+    ToastHelper::showError_toView(wallet::kBalanceReadFailed, view());
 }
 
 void VKWalletsViewController::onWalletInfoLoaded(const std::optional<wallet::WalletInfo>& info) {

@@ -1,8 +1,10 @@
 #include "wallet/wallet_support.h"
 
+#include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text/font.h"
+#include "service/http_service.h"
 #include "service/money_amount.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
@@ -60,10 +62,23 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
 void reloadBalance() {
     auto wallet = VKWalletManager::shareWalletManager();
     if (wallet->balanceReadOut()) return;
+    // Signed out there is no balance to read, and none is owed.
+    if (!RequestManager::shareWithMessagesManager()->uid()) return;
     const uint64_t mark = wallet->balanceReadMark();
     wallet->setBalanceReadOut(mark, true);
-    loadWalletInfo(
-        [wallet, mark](const std::optional<WalletInfo>&) { wallet->setBalanceReadOut(mark, false); });
+    loadWalletInfo([wallet, mark](const std::optional<WalletInfo>& info) {
+        wallet->setBalanceReadOut(mark, false);
+        if (info) return;
+        // Owed until a read brings the balance, unless money moved or the account changed since it
+        // was sent (a read sent since stands for the balance now). Said as the wallet screen says its
+        // own, but for want of a network: it is made again, without a word, when the network is back.
+        if (wallet->balanceReadFailed(mark) && HttpService::checkNetworkStatus())
+            ToastHelper::showError_toView(kBalanceReadFailed, nullptr);
+    });
+}
+
+void readOwedBalance() {
+    if (VKWalletManager::shareWalletManager()->balanceReadOwed()) reloadBalance();
 }
 
 void readBalanceAfterPaymentConfirmed() {

@@ -52,8 +52,16 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
 // Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData") or money
 // that left the wallet: loadWalletInfo with the flags left as they are. The request holds no screen.
 // One read at a time for the balance known now: a call while a read sent since the balance last
-// changed is out joins it (every screen that hears "MyWalletRefreshData" asks, one read goes).
+// changed is out joins it (every screen that hears "MyWalletRefreshData" asks, one read goes). A
+// read that does not bring the balance is owed (VKWalletManager::balanceReadOwed) until a read does,
+// and is said (kBalanceReadFailed, over the window) unless it failed for want of a network.
 void reloadBalance();
+// The read again owed (VKWalletManager::balanceReadOwed), if any, is made now (the network is back),
+// joined with one out.
+void readOwedBalance();
+// Said when a balance read does not bring the balance: by the wallet screen of its own reads, and
+// over the window of a read again (reloadBalance) that was refused or got no answer.
+constexpr const char* kBalanceReadFailed = "余额获取失败，请稍后再试";
 // The server confirmed a payment through the chat app: the balance known before it is no longer
 // current (VKWalletManager::moneyArrived: "--" on every screen that shows it) and is read again
 // once, whether or not a screen that shows it is open.

@@ -613,6 +613,26 @@ TEST_F(WalletOrdersTest, APaymentHandedOverWaitsOnDiskForOneResultOfItsAccount) 
     }
 }
 
+// The end of a sign-in ends every wait for a result of the chat app, but a payment it already called
+// paid stays owed its check, to its payer alone, across a kill too.
+TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
+    manager().setUID(std::string("10001"));
+    manager().saveUid();
+    handOver("CZ201605120001");
+    ASSERT_TRUE(chatrequests::takePaidResult("10001"));
+    handOver("CZ201605120002");  // its result still awaited
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    killed();
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    for (const char* other : {"", "20002"}) EXPECT_TRUE(owingCheck(other).empty()) << other;
+    // No result is waited for: neither payment is answered, the one that owes its check stays owed.
+    EXPECT_FALSE(chatrequests::takePaidResult("10001"));
+    EXPECT_FALSE(chatrequests::takePayResult("10001"));
+    killed();
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+}
+
 TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
     manager().saveUid();  // the sign-in the payment is made under
     server().setReply(kWalletOrder, "pay",

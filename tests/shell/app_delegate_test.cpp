@@ -50,6 +50,12 @@ constexpr const char* kWallet = "api/pub/user/myqb.ashx";
 
 class AppDelegateTest : public LaunchTest {
   protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        // The wallet's balance, which every confirmed payment has read again.
+        server().setReply(kWallet, "info",
+                          R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+    }
     VKUnreadMessagesManager& unread() { return *VKUnreadMessagesManager::shareUnreadMessageManager(); }
     std::optional<std::string> badge(size_t item) { return tabs()->tabBar()->items().at(item)->badgeValue(); }
     long iconBadge() { return Application::shared().applicationIconBadgeNumber(); }
@@ -726,6 +732,106 @@ TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThat
     }
 }
 
+// The balance read after a confirmed payment fails: for want of a network it is made again, without a
+// word, as soon as the network is back; refused, it is said as the wallet says its own failed read,
+// and is made again when the network is back too. Once a read brings the balance nothing is owed.
+TEST_F(AppDelegateTest, AConfirmationsFailedBalanceReadIsMadeAgainWhenTheNetworkIsBack) {
+    const struct {
+        const char* what;
+        bool offline;  // the read fails for want of a network, or the server answers HTTP 500
+        const char* toast;
+    } cases[] = {
+        {"offline", true, "支付成功"},
+        {"HTTP 500", false, "余额获取失败，请稍后再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        payerSignedInBeforeLaunch();
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        launch();
+        auto wallet = VKWalletManager::shareWalletManager();
+        wallet->setWalletMoney(std::string("￥78.50"));
+        paymentUnderWay();
+        server().holdReplies(true);
+        openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+        ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+        // The check's answer is on its way; the read that follows it fails.
+        if (c.offline)
+            goOffline(true);
+        else
+            server().setNextReply(kWallet, "info", {500, ""});
+        server().holdReplies(false);
+        waitUntil([&] { return toastText() == c.toast; });
+        settle();
+        EXPECT_FALSE(wallet->walletMoney()) << "the balance from before is not current";
+        const size_t reads = server().requestsTo(kWallet, "info").size();
+        EXPECT_EQ(reads, c.offline ? 0u : 1u);
+        ui().advance(2);
+
+        if (!c.offline) goOffline(true);
+        goOffline(false);
+        waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥128.50"); });
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 1);
+        EXPECT_EQ(toastText(), "");
+        goOffline(true);
+        goOffline(false);
+        settle();
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 1) << "read: nothing owed";
+        TearDown();
+        SetUp();
+    }
+}
+
+// Two recharges owe their checks; the launch checks both in one group. Its first try confirms one and
+// the balance is read; its next try confirms the other: the balance read before is stale again and
+// is read once more, whichever try confirms a payment. "支付成功" is said once for the group.
+TEST_F(AppDelegateTest, EveryTryThatConfirmsAPaymentHasTheBalanceReadAgain) {
+    payerSignedInBeforeLaunch();
+    Json kept = Json::array();
+    for (const char* paySN : {"CZ201605120001", "CZ201605120002"})
+        kept.push_back(Json{{"paySN", paySN},
+                            {"kind", "recharge"},
+                            {"account", "10001"},
+                            {"handedOverAt", platform::now() - 600},
+                            {"checkOwed", true},
+                            {"awaitsResult", false}});
+    UserDefaults::standard().setJson_forKey(kept, "chatPaymentUnderWay");
+    UserDefaults::standard().synchronize();
+    // The first try's checks: one paid, one not yet; every later check: paid.
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    server().setNextReply(kOrder, "ckcc", {200, R"({"code":200,"datas":1})"});
+    server().setNextReply(kOrder, "ckcc", {200, R"({"code":200,"message":"未支付","datas":0})"});
+    const char* balance = R"({"code":200,"NeedPwd":"0","datas":{"MyFee":%d,"IsBindWx":"1"}})";
+    auto balanceReply = [&](int fen) {
+        char body[200];
+        std::snprintf(body, sizeof body, balance, fen);
+        return std::string(body);
+    };
+    server().setNextReply(kWallet, "info", {200, balanceReply(17850)});
+    server().setReply(kWallet, "info", balanceReply(20850));
+
+    server().holdReplies(true);
+    launch();
+    recordPosts(notification::kMyWalletRefreshData);
+    server().holdReplies(false);
+    auto wallet = VKWalletManager::shareWalletManager();
+    waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥178.50"); });
+    EXPECT_EQ(toastText(), "支付成功");
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    ui().advance(1.5);
+
+    ui().advance(chatrequests::kPaymentRecheckDelays[0]);
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 3; }));
+    waitUntil([&] { return server().requestsTo(kWallet, "info").size() == 2; });
+    waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥208.50"); });
+    EXPECT_EQ(posts().size(), 2u) << "the screens that show the balance hear of the second one too";
+    EXPECT_EQ(toastText(), "") << "支付成功 is said once for the group";
+    ui().advance(120);
+    settle();
+    EXPECT_EQ(ordersSent("ckcc"), 3u) << "both confirmed: no more checks";
+    EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 2u);
+}
+
 // The kept payments at launch, even from a damaged or edited defaults file: one check per order,
 // the launch's work in proportion to the list, and one toast for all of the launch's answers.
 TEST_F(AppDelegateTest, TheLaunchChecksEachKeptOrderOnceAndSaysItsAnswersInOneToast) {
@@ -790,12 +896,14 @@ TEST_F(AppDelegateTest, AnOwedCheckIsMadeWhenTheNetworkIsBack) {
     EXPECT_EQ(ordersChecked(), std::vector<std::string>{"CZ201605120001"});
 }
 
-// The checks made again belong to the sign-in that paid: once it ends, none goes out for the next
-// one, neither over the minute, nor when the network is back, nor at a launch.
+// The checks made again belong to the account that paid: once its sign-in ends, none goes out for
+// another account signed in next, neither over the minute, nor when the network is back, nor at a
+// launch.
 TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
     paidThatTheServerDoesNotConfirm();
     auto manager = RequestManager::shareWithMessagesManager();
     manager->setUid(std::string("7d2e4b9a10"));
+    manager->setUID(std::string("20002"));
     manager->saveUid();
     server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
     for (double delay : chatrequests::kPaymentRecheckDelays) {
@@ -808,6 +916,102 @@ TEST_F(AppDelegateTest, ChecksMadeAgainEndWithTheSignInThatPaid) {
     settle();
     EXPECT_EQ(ordersSent("ckcc"), 1u);
     EXPECT_EQ(toastText(), "");
+}
+
+// A payment the chat app called paid still owes its check when its payer's sign-in ends (a sign-out,
+// or a key the key check refuses): while nobody or another account is signed in it is neither
+// checked nor said; when the payer signs in again within its day it is checked, under the new key,
+// and said.
+TEST_F(AppDelegateTest, AnOwedCheckWaitsForItsPayersNextSignIn) {
+    const struct {
+        const char* what;
+        bool keyRefused;
+    } cases[] = {
+        {"signed out", false},
+        {"the key refused", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        paidThatTheServerDoesNotConfirm();
+        ui().advance(2.5);
+        auto manager = RequestManager::shareWithMessagesManager();
+        if (c.keyRefused) {
+            server().setReply("api/pub/login.ashx", "checklogin", R"({"code":"200","datas":"false"})");
+            Application::shared().enterBackground();
+            Application::shared().enterForeground();
+            waitUntil([&] { return !manager->uid(); });
+        } else {
+            manager->setUid(std::nullopt);
+            manager->saveUid();
+        }
+        server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+        const size_t checks = ordersSent("ckcc");
+        // Nobody signed in, then another account: neither the minute's checks nor the network's
+        // return checks it.
+        for (double delay : chatrequests::kPaymentRecheckDelays) {
+            settle();
+            ui().advance(delay);
+        }
+        goOffline(true);
+        goOffline(false);
+        manager->setUid(std::string("7d2e4b9a10"));
+        manager->setUID(std::string("20002"));
+        manager->saveUid();
+        goOffline(true);
+        goOffline(false);
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), checks);
+        EXPECT_EQ(toastText(), "");
+        EXPECT_TRUE(posts().empty());
+
+        manager->setUid(std::string("5a1c7e3f22"));
+        manager->setUID(std::string("10001"));
+        manager->saveUid();
+        waitUntil([&] { return toastText() == "支付成功"; });
+        ASSERT_EQ(ordersSent("ckcc"), checks + 1);
+        EXPECT_EQ(server().requestsTo(kOrder, "ckcc").back().param("key"), "5a1c7e3f22");
+        EXPECT_EQ(ordersChecked().back(), "CZ201605120001");
+        waitUntil([&] { return posts().size() == 1u; });
+        ui().advance(1.5);
+        relaunch();
+        settle();
+        EXPECT_EQ(ordersSent("ckcc"), checks + 1) << "paid: nothing owed";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The payer signs out while a check is out: its reply, dropped with the sign-in, ends the round (no
+// check of the payment is under way any more) and says nothing; the payer's next sign-in checks it.
+TEST_F(AppDelegateTest, ARoundWhoseCheckWasOutWhenItsSignInEndedEnds) {
+    payerSignedInBeforeLaunch();
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    launch();
+    paymentUnderWay();
+    settle();
+    server().holdReplies(true);
+    openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
+    ASSERT_TRUE(runUntil([&] { return ordersSent("ckcc") == 1; }));
+    const auto owed = chatrequests::paymentsOwingCheck("10001");
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_TRUE(chatrequests::paymentCheckUnderWay(owed[0]));
+
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::nullopt);
+    manager->saveUid();
+    server().holdReplies(false);
+    // The reply is dropped with the sign-in: the round ends.
+    waitUntil([&] { return !chatrequests::paymentCheckUnderWay(owed[0]); });
+    settle();
+    EXPECT_EQ(toastText(), "") << "the answer came for a sign-in that has ended";
+    EXPECT_EQ(chatrequests::paymentsOwingCheck("10001").size(), 1u);
+
+    manager->setUid(std::string("5a1c7e3f22"));
+    manager->setUID(std::string("10001"));
+    manager->saveUid();
+    waitUntil([&] { return toastText() == "支付成功"; });
+    EXPECT_EQ(ordersSent("ckcc"), 2u);
+    EXPECT_TRUE(chatrequests::paymentsOwingCheck("10001").empty());
 }
 
 TEST_F(AppDelegateTest, APaymentResultCountsOnlyOnceWhileAPaymentTheAppStartedIsUnderWay) {
@@ -1018,6 +1222,9 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Offline, a payer whose balance can be read (the cases before leave their payments owed by
+        // nobody signed in).
+        if (c.offline) payerSignedInBeforeLaunch();
         server().setReply(kOrder, "ckcc", c.check);
         launch();
         paymentUnderWay();
@@ -1030,18 +1237,21 @@ TEST_F(AppDelegateTest, ACheckThatFailsSaysThePaymentIsNotConfirmedYetAndTheWall
         EXPECT_EQ(ordersSent("cancel"), 0u);
         if (c.offline) {
             // Offline the wallet could not read it: it does when the network is back, once, and the
-            // check is made then, which confirms the payment.
+            // check is made then, which confirms the payment and has the balance read once more.
             const size_t checks = ordersSent("ckcc");
+            EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 0u);
             goOffline(false);
             waitUntil([&] { return toastText() == "支付成功"; });
             EXPECT_EQ(ordersSent("ckcc"), checks + 1);
-            waitUntil([&] { return posts().size() == 3u; });
+            waitUntil([&] { return posts().size() == 2u; });
+            waitUntil([&] { return server().requestsTo(kWallet, "info").size() == 2u; });
             ui().advance(1.5);
             goOffline(true);
             goOffline(false);
             settle();
-            EXPECT_EQ(posts().size(), 3u);
+            EXPECT_EQ(posts().size(), 2u);
             EXPECT_EQ(ordersSent("ckcc"), checks + 1);
+            EXPECT_EQ(server().requestsTo(kWallet, "info").size(), 2u);
         }
         ui().advance(2.5);
         TearDown();
