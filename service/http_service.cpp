@@ -28,7 +28,7 @@ platform::HttpFailure failureOf(HttpService::Failure failure) {
 
 // Sends a request now, its reply guarded by its kind (RequestManager::whileLoginLasts): a reply that
 // comes after the login it was sent under ended is no reply of the next one.
-void sendGuarded(ReplyOwner owner, SentRequest request, HttpService::Success success,
+void sendGuarded(ReplyOwner owner, const SentRequest& request, HttpService::Success success,
                  HttpService::Failure failure) {
     auto failed = failureOf(failure);
     auto ok = RequestManager::shareWithMessagesManager()->whileLoginLasts(

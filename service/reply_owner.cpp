@@ -2,25 +2,46 @@
 
 #include <algorithm>
 
+#include "service/request_manager.h"
+
 namespace {
 
-constexpr std::string_view kLoginKeyName = "key";
+constexpr std::string_view kLoginKeyName = RequestManager::kKeyParameter;
+
+// An address cut at its query: what comes before the "?", the query's items in order, and the
+// fragment ("#…", or empty).
+struct AddressQuery {
+    std::string_view before;
+    std::vector<std::string_view> items;
+    std::string_view fragment;
+};
+
+AddressQuery queryOf(std::string_view url) {
+    const size_t query = url.find('?');
+    if (query == std::string_view::npos) return {url, {}, {}};
+    const size_t fragment = std::min(url.find('#', query), url.size());
+    AddressQuery out{url.substr(0, query), {}, url.substr(fragment)};
+    const std::string_view items = url.substr(query + 1, fragment - query - 1);
+    for (size_t start = 0; start <= items.size();) {
+        const size_t next = std::min(items.find('&', start), items.size());
+        out.items.push_back(items.substr(start, next - start));
+        start = next + 1;
+    }
+    return out;
+}
+
+bool isLoginKeyItem(std::string_view item) {
+    return item.substr(0, item.find('=')) == kLoginKeyName;
+}
 
 // The address with its query's login key set to `key`, or left out with its separator when `key`
 // is empty. Every other parameter, and a fragment, stay as they were.
 std::string addressUnderKey(const std::string& url, const std::optional<std::string>& key) {
-    const size_t query = url.find('?');
-    if (query == std::string::npos) return url;
-    const size_t fragment = url.find('#', query);
-    const size_t end = fragment == std::string::npos ? url.size() : fragment;
+    if (url.find('?') == std::string::npos) return url;
+    const AddressQuery address = queryOf(url);
     std::string kept;
-    size_t start = query + 1;
-    while (start <= end) {
-        size_t next = url.find('&', start);
-        if (next == std::string::npos || next > end) next = end;
-        const std::string_view item(url.data() + start, next - start);
-        start = next + 1;
-        const bool isKey = item.substr(0, item.find('=')) == kLoginKeyName;
+    for (const std::string_view item : address.items) {
+        const bool isKey = isLoginKeyItem(item);
         if (isKey && !key) continue;
         if (!kept.empty()) kept += '&';
         if (isKey)
@@ -28,16 +49,10 @@ std::string addressUnderKey(const std::string& url, const std::optional<std::str
         else
             kept += item;
     }
-    std::string out = url.substr(0, query);
+    std::string out(address.before);
     if (!kept.empty()) out += "?" + kept;
-    if (fragment != std::string::npos) out += url.substr(fragment);
+    out += address.fragment;
     return out;
-}
-
-bool isLoginKeyItem(std::string_view item) {
-    const size_t equals = item.find('=');
-    return equals != std::string_view::npos && item.substr(0, equals) == kLoginKeyName &&
-           equals + 1 < item.size();
 }
 
 }  // namespace
@@ -45,18 +60,8 @@ bool isLoginKeyItem(std::string_view item) {
 bool SentRequest::carriesLoginKey() const {
     for (const auto& [name, value] : params)
         if (name == kLoginKeyName && !value.empty()) return true;
-    const size_t query = url.find('?');
-    if (query == std::string::npos) return false;
-    const std::string_view items(url.data() + query + 1, url.find('#', query) == std::string::npos
-                                                             ? url.size() - query - 1
-                                                             : url.find('#', query) - query - 1);
-    size_t start = 0;
-    while (start <= items.size()) {
-        size_t next = items.find('&', start);
-        if (next == std::string_view::npos) next = items.size();
-        if (isLoginKeyItem(items.substr(start, next - start))) return true;
-        start = next + 1;
-    }
+    for (const std::string_view item : queryOf(url).items)
+        if (isLoginKeyItem(item) && item.size() > kLoginKeyName.size() + 1) return true;
     return false;
 }
 

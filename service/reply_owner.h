@@ -28,7 +28,7 @@ enum class ReplyOwner {
     // server gave it, never as a failure: its doer's text is not kept to send again, a deleted row
     // goes from everyone's lists. What the act leaves as the signed-in account's own state (a
     // followed crop stored in the home grid, the wallet's password or binding flag) is kept only
-    // while the doer is signed in: the sender takes the doer (RequestManager::signedInAccount())
+    // while the doer is signed in: the sender takes the doer (RequestManager::doer())
     // when it asks and checks it (isSignedInAs) when the answer comes.
     doer,
 };

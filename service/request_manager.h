@@ -780,7 +780,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // kLoginEndedErrorDomain; everyone's is asked again under the login now (`request` under the new
     // key, through this guard, to the same handlers) when it carried a key, and handed on when it
     // carried none; doer reaches `onReply`.
-    platform::HttpSuccess whileLoginLasts(ReplyOwner owner, SentRequest request,
+    platform::HttpSuccess whileLoginLasts(ReplyOwner owner, const SentRequest& request,
                                           platform::HttpSuccess onReply,
                                           platform::HttpFailure onFailure) const;
 

@@ -101,14 +101,16 @@ RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure)
     };
 }
 
-platform::HttpSuccess RequestManager::whileLoginLasts(ReplyOwner owner, SentRequest request,
+platform::HttpSuccess RequestManager::whileLoginLasts(ReplyOwner owner, const SentRequest& request,
                                                       platform::HttpSuccess onReply,
                                                       platform::HttpFailure onFailure) const {
     // A reply to a request sent while signed in comes from that login. When the login has ended
     // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the
     // request's kind says what the reply still means (reply_owner.h).
-    return [weak = weak_from_this(), owner, request = std::move(request), sentUnder = uid_,
-            onReply = std::move(onReply),
+    // Only everyone's lists are asked again: no other kind keeps a copy of its request (a picture's
+    // bytes among them) until the reply.
+    return [weak = weak_from_this(), owner, request = owner == ReplyOwner::everyone ? request : SentRequest{},
+            sentUnder = uid_, onReply = std::move(onReply),
             onFailure = std::move(onFailure)](const platform::HttpResponse& response) {
         auto self = weak.lock();
         const bool ended = self && sentUnder && self->uid_ != sentUnder;
