@@ -387,9 +387,10 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
     auto manager = RequestManager::shareWithMessagesManager();
     // The follow is its doer's: an answer that comes after that sign-in ended changes what the server
     // holds for the doer, but stores, marks and says nothing for whoever is signed in now.
+    const RequestManager::Doer doer = manager->doer();
     HttpService::postRequest_params_success_failure(
         ReplyOwner::doer, api(path), {{"cropid", cropId}, {"key", manager->uid().value_or("")}},
-        [weak, busy, decided, refused, onAccepted, doer = manager->doer()](const std::optional<Json>& reply) {
+        [weak, busy, decided, refused, onAccepted, doer](const std::optional<Json>& reply) {
             if (*decided) return;
             if (!RequestManager::shareWithMessagesManager()->isSignedInAs(doer)) return refused(false);
             if (circlenav::codeAsInteger(reply) != 200) return refused(true);
@@ -397,7 +398,7 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
             if (auto self = weak.lock()) onAccepted(*self);
             busy->release();
         },
-        [refused, doer = manager->doer()](const std::optional<Error>&) {
+        [refused, doer](const std::optional<Error>&) {
             refused(RequestManager::shareWithMessagesManager()->isSignedInAs(doer));
         });
 }

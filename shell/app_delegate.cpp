@@ -84,6 +84,12 @@ void AppDelegate::registerScenes() {
     registerArticleEditorScenes();
 }
 
+void AppDelegate::checkPaymentsOwedToTheSignIn() {
+    if (hasLoginKey())
+        checkPayments(
+            chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount()));
+}
+
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     registerScenes();
     RequestManager::setContextProvider([] {

@@ -252,12 +252,6 @@ void AppDelegate::endPaymentChecks(uint64_t number) {
     for (const auto& payment : group.payments) leavePaymentChecks(number, payment);
 }
 
-void AppDelegate::checkPaymentsOwedToTheSignIn() {
-    auto manager = RequestManager::shareWithMessagesManager();
-    const auto& key = manager->uid();
-    if (key && !key->empty()) checkPayments(chatrequests::paymentsOwingCheck(manager->signedInAccount()));
-}
-
 void AppDelegate::checkOwedPaymentsNow() {
     std::vector<chatrequests::Payment> unchecked;
     std::vector<uint64_t> waiting;
