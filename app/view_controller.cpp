@@ -66,6 +66,8 @@ void ViewController::viewDidLoad() {
     auto weak = weakAs<ViewController>();
     refreshObserver_ = observeForScreen(notification::kRequestMainVCRefreshData, weak, WhileScreen::alive,
                                         &ViewController::refreshData);
+    signInObserver_ = observeForScreen(RequestManager::kSignInDidChange, weak, WhileScreen::alive,
+                                       &ViewController::signInChanged);
     initAccess();
     initBodyView();
     initData();
@@ -200,24 +202,17 @@ void ViewController::viewDidAppear(bool animated) {
     auto weak = weakAs<ViewController>();
     // Offline, the service answers both blocks at once; only the first answer counts.
     auto answered = std::make_shared<bool>(false);
-    // An answer that comes after this login has ended (the key check signed the user out) shows
-    // none of its crops: the grid is the signed-out one, as the next appearance would show it.
-    auto loginEnded = [sentKey = *key](ViewController& screen) {
-        const auto now = UserDefaults::standard().stringForKey("uid");
-        if (now == sentKey) return false;
-        if (!now || now->empty()) screen.buildOutLoginGrid();
-        return true;
-    };
+    // An answer that comes after this login has ended reaches neither block (the request path drops
+    // it): signInChanged has shown the grid of the sign-in now.
     // A reply asked before the stored grid changed again replaces it no more.
     const uint64_t gridAskedAt = RequestManager::shareWithMessagesManager()->homeGridChangeCount();
     HttpService::getRequest_params_success_failure(
         ReplyOwner::signIn, Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx",
         {{"action", "ufavcrop"}, {"key", *key}},
-        [weak, answered, loginEnded, gridAskedAt](const std::optional<Json>& reply) {
+        [weak, answered, gridAskedAt](const std::optional<Json>& reply) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
-            if (loginEnded(*self)) return;
             if (reply && codeIs(*reply, 200)) {
                 if (self->isRefresh_ == "YES")
                     self->loadData({*reply, gridAskedAt});
@@ -229,13 +224,20 @@ void ViewController::viewDidAppear(bool animated) {
                 self->loadLocalData(std::nullopt);
             }
         },
-        [weak, answered, loginEnded](const std::optional<Error>&) {
+        [weak, answered](const std::optional<Error>&) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
-            if (loginEnded(*self)) return;
             self->loadLocalData(std::nullopt);
         });
+}
+
+void ViewController::signInChanged(const Notification&) {
+    // Signed out (the key check, a sign-out elsewhere): the grid of the sign-in that ended goes, and
+    // the signed-out one shows, as the next appearance would show it. A new sign-in's crops come with
+    // that appearance.
+    const auto key = UserDefaults::standard().stringForKey("uid");
+    if (!key || key->empty()) buildOutLoginGrid();
 }
 
 void ViewController::viewDidDisappear(bool animated) {

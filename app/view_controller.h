@@ -91,6 +91,8 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
   private:
     // The fixed grid without signing out.
     void buildOutLoginGrid();
+    // At a change of sign-in: signed out, the signed-out grid shows.
+    void signInChanged(const platform::Notification& note);
     void showMenu(const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows);
     void removeMenuView();
 
@@ -111,4 +113,5 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     std::vector<std::shared_ptr<platform::View>> adViews_;
     std::vector<std::shared_ptr<platform::GestureRecognizer>> outLoginTaps_;
     platform::ObserverToken refreshObserver_;
+    platform::ObserverToken signInObserver_;
 };

@@ -347,8 +347,7 @@ void MainArticleDetailVC::CommitRemark() {
                                                  }),
                         // A reply under a login that has ended is no failure of this remark to
                         // show: the user signed out.
-                        platform::releasingAfter(
-                            posting, replyblocks::noReplyTo(refused, RequestManager::kLoginEndedErrorDomain)),
+                        platform::releasingAfter(posting, replyblocks::noReplyTo(refused)),
                         platform::releasingAfter(posting, refused));
             }),
         // The check got no reply (offline, or a failed request): nothing was posted.

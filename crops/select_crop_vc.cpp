@@ -385,22 +385,19 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
         busy->release();
     };
     auto manager = RequestManager::shareWithMessagesManager();
-    // The follow is its doer's: an answer that comes after that sign-in ended changes what the server
-    // holds for the doer, but stores, marks and says nothing for whoever is signed in now.
-    const RequestManager::Doer doer = manager->doer();
+    // The follow is its doer's mark: an answer that comes after that sign-in ended reaches neither
+    // block (the request path's rule), so it stores, marks and says nothing for whoever is signed in
+    // now; the button lets go with the dropped blocks.
     HttpService::postRequest_params_success_failure(
-        ReplyOwner::doer, api(path), {{"cropid", cropId}, {"key", manager->uid().value_or("")}},
-        [weak, busy, decided, refused, onAccepted, doer](const std::optional<Json>& reply) {
+        ReplyOwner::doersMark, api(path), {{"cropid", cropId}, {"key", manager->uid().value_or("")}},
+        [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
             if (*decided) return;
-            if (!RequestManager::shareWithMessagesManager()->isSignedInAs(doer)) return refused(false);
             if (circlenav::codeAsInteger(reply) != 200) return refused(true);
             *decided = true;
             if (auto self = weak.lock()) onAccepted(*self);
             busy->release();
         },
-        [refused, doer](const std::optional<Error>&) {
-            refused(RequestManager::shareWithMessagesManager()->isSignedInAs(doer));
-        });
+        [refused](const std::optional<Error>&) { refused(true); });
 }
 
 void SelectCropVC::hideToastLater() {

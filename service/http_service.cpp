@@ -1,5 +1,7 @@
 #include "service/http_service.h"
 
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "service/request_manager.h"
@@ -26,14 +28,20 @@ platform::HttpFailure failureOf(HttpService::Failure failure) {
     };
 }
 
-// Sends a request now, its reply guarded by its kind (RequestManager::whileLoginLasts): a reply that
-// comes after the login it was sent under ended is no reply of the next one.
+// Sends a request from the main thread (the login key and the guard's state live there), its ends
+// guarded by its kind (RequestManager::whileLoginLasts): a reply or failure that comes after a change
+// of sign-in is no end of the next sign-in's request.
 void sendGuarded(ReplyOwner owner, const SentRequest& request, HttpService::Success success,
                  HttpService::Failure failure) {
-    auto failed = failureOf(failure);
-    auto ok = RequestManager::shareWithMessagesManager()->whileLoginLasts(
-        owner, request, decodingReply(std::move(success), std::move(failure)), failed);
-    request.send(platform::HttpClient::shared(), std::move(ok), std::move(failed));
+    if (!platform::RunLoop::main().isMainThread()) {
+        platform::dispatchMain([owner, request, success = std::move(success), failure = std::move(failure)] {
+            sendGuarded(owner, request, success, failure);
+        });
+        return;
+    }
+    auto ends = RequestManager::shareWithMessagesManager()->whileLoginLasts(
+        owner, request, decodingReply(std::move(success), failure), failureOf(failure));
+    request.send(platform::HttpClient::shared(), std::move(ends.onReply), std::move(ends.onFailure));
 }
 
 // Offline: nothing is sent; both blocks run now, success first.

@@ -3,11 +3,11 @@
 // decoded from JSON. No state; replies come back on the main thread. Offline nothing is sent and
 // both blocks run at once, before the call returns: the success block with nothing, then the
 // failure block with nothing (callers that reload in one and show an error in the other do both).
-// Every request names whose its result is (ReplyOwner); a reply that comes after the login it was
-// sent under ended (a sign-out, another sign-in) follows that kind's rule, as on the service's own
-// request path (RequestManager::whileLoginLasts): the sign-in's own goes to the failure block with
-// RequestManager::kLoginEndedErrorDomain, everyone's is asked again under the login now, a doer's
-// reaches the success block.
+// Every request names whose its result is (ReplyOwner); a reply or failure that comes after a change
+// of sign-in follows that kind's rule, as on the service's own request path
+// (RequestManager::whileLoginLasts): handed on, asked again under the login now, or dropped (neither
+// block runs). A request may be made from any thread: the network check runs there, and the request
+// leaves from the main thread, where the login key it goes under is read.
 
 #include <functional>
 #include <optional>

@@ -66,14 +66,10 @@ auto readOrRefusal(Read read, BlockHandleFailure failed, CodeTest test = CodeTes
     };
 }
 // On a transport failure: `failed` learns that no reply came; empty when `failed` is, so the
-// failure is dropped as before. A reply that arrives after the login it was sent under has ended
-// (`loginEndedDomain`) is no failure to show: the user has gone.
-inline std::function<void(const platform::Error&)> noReplyTo(BlockHandleFailure failed,
-                                                             const char* loginEndedDomain) {
+// failure is dropped as before.
+inline std::function<void(const platform::Error&)> noReplyTo(BlockHandleFailure failed) {
     if (!failed) return {};
-    return [failed = std::move(failed), loginEndedDomain](const platform::Error& error) {
-        if (error.domain != loginEndedDomain) failed(RequestFailure::noReply());
-    };
+    return [failed = std::move(failed)](const platform::Error&) { failed(RequestFailure::noReply()); };
 }
 
 }  // namespace replyblocks

@@ -1,10 +1,13 @@
 #pragma once
 // Whose a request's result is, said where the request is made. Every request on either request path
 // (RequestManager's GET/POST/POSTMultipart, HttpService and DataService on it) names one, and the
-// guard of its reply (RequestManager::whileLoginLasts) applies that kind's rule to a reply that comes
-// after the sign-in it was sent under has ended (signed out, or signed in anew). A reply of the
-// sign-in still signed in, or of a request sent signed out, is handed on as it came, whatever the kind.
+// guard of its end (RequestManager::whileLoginLasts) applies that kind's rule to a reply or a failure
+// that comes late: after a change of sign-in came between its sending and its end (a sign-out, a key
+// the server refused, another sign-in), whatever it was sent under, signed out included. A reply or
+// failure of the sign-in still signed in (the same login key) is handed on as it came, whatever the
+// kind. A dropped end reaches no handler at all: no screen can say it or take it for a failure.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,24 +16,29 @@
 
 enum class ReplyOwner {
     // The sign-in's own data (its messages, circles, followed crops, wallet, profile, a payment's
-    // check): the next account has no part in it. A late reply is dropped: it reaches only the
-    // failure handler, with RequestManager::kLoginEndedErrorDomain, which no screen says.
+    // order and check): the next account has no part in it. A late reply or failure is dropped.
     signIn,
-    // Everyone's list or page (the feeds, a question and its answers, crop classes and crops,
-    // pesticides, articles, advertisements): what the server holds is the same for all, but a reply
-    // asked with a login key carries that viewer's marks. A late reply to a request that carried the
-    // key is not shown: the same request is asked again under the sign-in now (with its key, or
-    // without one when signed out), and that reply goes to the same handlers; one that carried no key
-    // is shown as it came. No failure is said for the late one.
+    // Everyone's list or page (the feeds, a question and its answers, comments, crop classes and
+    // crops, pesticides, articles, advertisements): what the server holds is the same for all, but a
+    // reply asked with a login key carries that viewer's marks. A late one that carried the key is
+    // asked again under the sign-in now (with its key, or without one when signed out), and that end
+    // goes to the same handlers; one that carried no key is handed on while nobody is signed in (it
+    // is a signed-out viewer's page) and dropped while someone is (its marks would be nobody's).
     everyone,
-    // An act the server did for the one who asked (a payment, a post, a follow, a vote, a delete): it
-    // stays done whoever is signed in by the answer. A late reply goes to the reply handler as the
-    // server gave it, never as a failure: its doer's text is not kept to send again, a deleted row
-    // goes from everyone's lists. What the act leaves as the signed-in account's own state (a
-    // followed crop stored in the home grid, the wallet's password or binding flag) is kept only
-    // while the doer is signed in: the sender takes the doer (RequestManager::doer())
-    // when it asks and checks it (isSignedInAs) when the answer comes.
+    // An act the server did, or refused, for the one who asked (a payment, a withdrawal, a delete, a
+    // moderation, a comment, a code): what it did stays done. Its end is handed on while its doer, or
+    // nobody, is signed in, so that its words reach the one who did it; while another account is
+    // signed in it is dropped: none of it is written into that account's screens or store.
     doer,
+    // An act that leaves a mark of its doer on what the signed-in account sees (a follow, a collect,
+    // a like, a vote, a want-to-know, a followed crop): its end is handed on only while its doer is
+    // signed in (the same login, or the same account signed in again), so that no mark of it is
+    // written for another account or for a signed-out viewer.
+    doersMark,
+    // An act that settles its writer's draft (a question's or an article's own post, the pictures
+    // uploaded for one): handed on whoever is signed in, since only its answer tells whether the
+    // draft was sent; its handlers answer to the draft's writer themselves (isSignedInAs(writer)).
+    draft,
 };
 
 // A request as it went out, so that the guard can ask it again under another login key.

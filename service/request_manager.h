@@ -51,8 +51,6 @@ class VKPackedLIstModel;
 
 class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
-    // The error domain of a reply that came after the login it was asked under had ended.
-    static constexpr const char* kLoginEndedErrorDomain = "RequestManager.loginEnded";
     // The error domain of a reply whose body is no readable JSON object.
     static constexpr const char* kUnreadableReplyErrorDomain = "RequestManager.unreadableReply";
     // The parameter that carries the login key. It goes out only with a key: signed out, a request
@@ -746,9 +744,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // body that is a readable JSON object. The failure handler gets a status outside 200-299, a
     // transport error, or a body that is not a JSON object (not JSON, invalid UTF-8, a number out of
     // range, a bare list, text or number: kUnreadableReplyErrorDomain); an empty one drops it. Every
-    // request names whose its result is (ReplyOwner): a reply that comes after the login it was sent
-    // under has ended is dropped (signIn: the failure handler gets kLoginEndedErrorDomain), asked
-    // again under the login now (everyone), or handed on to the reply handler (doer).
+    // request names whose its result is (ReplyOwner): a reply or failure that comes after a change
+    // of sign-in is handed on, asked again under the login now, or dropped by its kind's rule
+    // (whileLoginLasts); a dropped one reaches neither handler.
     using ReplyHandler = std::function<void(const ServiceReply& reply)>;
     using FailureHandler = std::function<void(const platform::Error& error)>;
     // GET with the dictionary as query (after "?", or after "&" when the URL has a query).
@@ -773,18 +771,33 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
   public:
     // Requests sent whose reply (or failure) has not been handled yet.
     size_t requestsInFlight() const { return *inFlight_; }
-    // The guard of a reply to a request sent now, on either request path (this one and
-    // HttpService): while the login signed in now lasts, and for a request sent signed out, `onReply`
-    // gets the reply. A reply that comes after that login ended (signed out, or signed in anew)
-    // follows its kind's rule (reply_owner.h): signIn reaches only `onFailure`, with
-    // kLoginEndedErrorDomain; everyone's is asked again under the login now (`request` under the new
-    // key, through this guard, to the same handlers) when it carried a key, and handed on when it
-    // carried none; doer reaches `onReply`.
-    platform::HttpSuccess whileLoginLasts(ReplyOwner owner, const SentRequest& request,
-                                          platform::HttpSuccess onReply,
-                                          platform::HttpFailure onFailure) const;
+    // The guard of the end of a request sent now, on either request path (this one and HttpService):
+    // its reply and its failure. While the login signed in at its sending lasts, and for a request
+    // sent signed out while no change of sign-in has come, the end is handed on as it came. A late
+    // end follows its kind's rule (reply_owner.h): handed on, asked again under the login now
+    // (`request` under the new key, through this guard, to the same handlers), or dropped: then
+    // neither handler runs, only `onDropped` (the request path's own bookkeeping; no screen's).
+    struct GuardedEnds {
+        platform::HttpSuccess onReply;
+        platform::HttpFailure onFailure;
+    };
+    GuardedEnds whileLoginLasts(ReplyOwner owner, const SentRequest& request, platform::HttpSuccess onReply,
+                                platform::HttpFailure onFailure, std::function<void()> onDropped = {}) const;
 
   private:
+    // What a request was sent under: the login key, the number of changes of sign-in announced so
+    // far, and for an act its doer.
+    struct SentUnder {
+        Text key;
+        uint64_t changes = 0;
+        Doer doer;
+    };
+    SentUnder sentUnder(ReplyOwner owner) const;
+    // Whether a change of sign-in came between the sending and now (see whileLoginLasts).
+    bool isLate(const SentUnder& sent) const;
+    enum class EndOfRequest { handOn, askAgain, drop };
+    // What becomes of a request's end now, by its kind's rule.
+    EndOfRequest endOf(ReplyOwner owner, const SentUnder& sent, const SentRequest& request) const;
     ReplyHandler guarded(ReplyHandler onReply) const;
     FailureHandler guarded(FailureHandler onFailure) const;
     // Sends a request with its handlers guarded (whileLoginLasts) and counted in requestsInFlight().

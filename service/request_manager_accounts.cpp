@@ -175,8 +175,7 @@ void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const s
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestWithTelCodeWithTel_type_BlockHandleIsSuccess(tel, type, block, failed));
     POST(ReplyOwner::doer, apiURL("api/pub/login.ashx?action=getcode&type=%@", {type}), {{"tel", tel}},
-         replyblocks::flagOrRefusal(CodeTest::text, block, failed),
-         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+         replyblocks::flagOrRefusal(CodeTest::text, block, failed), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
@@ -197,8 +196,7 @@ void RequestManager::
             tel, pwd, code, pwdTo, block, failed));
     POST(ReplyOwner::doer, apiURL("/api/pub/login.ashx?action=findpwd"),
          {{"tel", tel}, {"code", code}, {"pwd", pwd}, {"pwdto", pwdTo}},
-         replyblocks::flagOrRefusal(CodeTest::number, block, failed),
-         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+         replyblocks::flagOrRefusal(CodeTest::number, block, failed), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
@@ -271,7 +269,7 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
                      Accounts::ofAttempt(*this, attempt,
                                          [notLoaded](const platform::Error&) { notLoaded(); }));
              }),
-         Accounts::ofAttempt(*this, attempt, replyblocks::noReplyTo(failed, kLoginEndedErrorDomain)));
+         Accounts::ofAttempt(*this, attempt, replyblocks::noReplyTo(failed)));
 }
 
 void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess block) {
@@ -326,5 +324,5 @@ void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSucce
             }
             if (block) block(!rejected);
         },
-        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+        replyblocks::noReplyTo(failed));
 }

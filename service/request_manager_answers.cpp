@@ -56,10 +56,10 @@ void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandle
     platform::Parameters fields = {{"CardID", questionID.value_or("")}, {"CropID", cropID.value_or("")}};
     addKey(fields);
     if (doCover)
-        POST(ReplyOwner::doer, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}), fields,
-             flagOf(CodeTest::text, block));
+        POST(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}),
+             fields, flagOf(CodeTest::text, block));
     else
-        GET(ReplyOwner::doer, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
+        GET(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
             flagOf(CodeTest::text, block));
 }
 
@@ -90,7 +90,7 @@ void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess
     if (!uid()) return;  // the cells ask for a login first
     const char* path = flag == "1" ? "ashx/sys/sys_zan2cai.ashx?action=zan&key=%@"
                                    : "ashx/sys/sys_zan2cai.ashx?action=cai&key=%@";
-    POST(ReplyOwner::doer, apiURL(path, {uid()}),
+    POST(ReplyOwner::doersMark, apiURL(path, {uid()}),
          {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
          yesIf(CodeTest::text, block));
 }
@@ -99,7 +99,7 @@ void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsS
     const Text& questionID, const Text& answerID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(questionID, answerID, block));
-    GET(ReplyOwner::doer,
+    GET(ReplyOwner::doersMark,
         apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
                {questionIDOf(model()), answerID, uid()}),
         {}, flagOf(CodeTest::text, block));

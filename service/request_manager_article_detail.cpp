@@ -59,17 +59,17 @@ void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(c
                                                                                BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed));
-    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
+    POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
-         replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+         replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
     const Text& userID, const Text& answerID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(userID, answerID, block));
-    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
+    POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
          [block](const ServiceReply& reply) {
              if (block) block(reply.codeIsText200());
@@ -100,7 +100,7 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
                  if (block) block(true);
              },
              failed),
-         failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
+         failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {

@@ -266,7 +266,7 @@ void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platf
         finishPendingArticleRow(m, row, storedText(reply.datas()), coverField, block);
     };
     FailureHandler failed = replyblocks::noOnFailure(block);
-    m.POST((ownPost ? ReplyOwner::doer : ReplyOwner::signIn),
+    m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn),
            m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
            std::move(answered), std::move(failed));
 }

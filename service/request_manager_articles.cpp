@@ -172,17 +172,17 @@ void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_Articl
             collect, title, articleID, block, failed));
     const char* pattern = "ashx/sys/sys_Favorites.ashx?action=%@&key=%@";
     auto onReply = replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed);
-    auto onFailure = replyblocks::noReplyTo(failed, kLoginEndedErrorDomain);
+    auto onFailure = replyblocks::noReplyTo(failed);
     const std::string id = articleID.value_or("");
     if (collect) {
-        POST(ReplyOwner::doer, apiURL(pattern, {std::string("add"), uid()}),
+        POST(ReplyOwner::doersMark, apiURL(pattern, {std::string("add"), uid()}),
              {{"Name", title.value_or("")},
               {"FavoriteUrl", "/pages/user/user-article.html?id=" + id},
               {"FavoriteID", id},
               {"FavoriteFlag", "201"}},
              onReply, onFailure);
     } else {
-        GET(ReplyOwner::doer, apiURL(pattern, {std::string("delfav"), uid()}),
+        GET(ReplyOwner::doersMark, apiURL(pattern, {std::string("delfav"), uid()}),
             {{"ID", id}, {"FavoriteFlag", "201"}}, onReply, onFailure);
     }
 }

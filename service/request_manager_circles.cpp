@@ -86,7 +86,7 @@ void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bo
         doConcern ? apiURL("ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()})
                   : apiURL("ashx/bbs_UserCrop.ashx?action=delete&key=%@&ID=%@", {uid(), cropID});
     POST(
-        ReplyOwner::doer, url, {{"ID", cropID.value_or("")}},
+        ReplyOwner::doersMark, url, {{"ID", cropID.value_or("")}},
         [block](const ServiceReply& reply) {
             if (reply.codeIsText200() && block) block(true);
         },
@@ -104,7 +104,7 @@ void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text
                 if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
             },
             failed),
-        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& classID, BlockHandleDic list,
@@ -118,7 +118,7 @@ void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& c
                 if (list) list(payloadOf(reply.datas()));
             },
             failed),
-        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key, BlockHandleDic list,
@@ -140,7 +140,7 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
                 list(classes);
             },
             failed),
-        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
@@ -151,7 +151,7 @@ void RequestManager::
         requestAddAreaToCommonAreaWithID_withAreaName_BlockHandleWithSuccess_BlockHandleWithfailure(
             circleID, name, success, failure));
     POST(
-        ReplyOwner::doer, apiURL("/ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()}),
+        ReplyOwner::doersMark, apiURL("/ashx/bbs_UserCrop.ashx?action=add&key=%@", {uid()}),
         {{"ID", circleID.value_or("")}, {"Name", name.value_or("")}},
         [success](const ServiceReply& reply) {
             if (!success) return;

@@ -108,7 +108,7 @@ void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess 
     YZT_CONTINUE_ON_MAIN_THREAD(requestToBecomeBossBlockHandelSuccess(block, failed));
     POST(ReplyOwner::doer, apiURL("ashx/sys/sys_ApplyShare.ashx?action=apply&key=%@", {uid()}), {},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
-         failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
+         failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(

@@ -55,7 +55,7 @@ std::function<void(const ServiceReply&)> deleteAgreed(RequestManager::BlockHandl
 }
 std::function<void(const platform::Error&)> deleteNotAnswered(RequestManager::BlockHandleIsSuccess block,
                                                               BlockHandleFailure failed) {
-    if (failed) return replyblocks::noReplyTo(std::move(failed), RequestManager::kLoginEndedErrorDomain);
+    if (failed) return replyblocks::noReplyTo(std::move(failed));
     return replyblocks::noOnFailure(std::move(block));
 }
 

@@ -279,7 +279,7 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
             setModel(row);
             if (block) block(true);
         },
-        replyblocks::noReplyTo(failed, kLoginEndedErrorDomain));
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
@@ -337,6 +337,6 @@ void RequestManager::postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSucc
         postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(doConcern, personID, block));
     const char* path = doConcern ? "ashx/sys/sys_concern.ashx?action=add&key=%@"
                                  : "ashx/sys/sys_concern.ashx?action=delete&key=%@";
-    POST(ReplyOwner::doer, apiURL(path, {uid()}), {{"ConcemedUserID", personID.value_or("")}},
+    POST(ReplyOwner::doersMark, apiURL(path, {uid()}), {{"ConcemedUserID", personID.value_or("")}},
          yesIf(CodeTest::text, block));
 }

@@ -160,7 +160,7 @@ void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const 
     FailureHandler failed = [refused](const platform::Error&) {
         if (refused) refused();
     };
-    m.POST((ownPost ? ReplyOwner::doer : ReplyOwner::signIn), m.apiURL("ashx/bbs_Card.ashx"), form,
+    m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn), m.apiURL("ashx/bbs_Card.ashx"), form,
            std::move(answered), std::move(failed));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/url.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 
 namespace {
 
@@ -101,54 +102,95 @@ RequestManager::FailureHandler RequestManager::guarded(FailureHandler onFailure)
     };
 }
 
-platform::HttpSuccess RequestManager::whileLoginLasts(ReplyOwner owner, const SentRequest& request,
-                                                      platform::HttpSuccess onReply,
-                                                      platform::HttpFailure onFailure) const {
-    // A reply to a request sent while signed in comes from that login. When the login has ended
-    // since (the key check or a sign-out dropped the key, or another sign-in replaced it), the
-    // request's kind says what the reply still means (reply_owner.h).
-    // Only everyone's lists are asked again: no other kind keeps a copy of its request (a picture's
-    // bytes among them) until the reply.
-    return [weak = weak_from_this(), owner, request = owner == ReplyOwner::everyone ? request : SentRequest{},
-            sentUnder = uid_, onReply = std::move(onReply),
-            onFailure = std::move(onFailure)](const platform::HttpResponse& response) {
+RequestManager::SentUnder RequestManager::sentUnder(ReplyOwner owner) const {
+    SentUnder sent{uid_, signInChangeCount(), {}};
+    if (owner == ReplyOwner::doer || owner == ReplyOwner::doersMark) sent.doer = doer();
+    return sent;
+}
+
+bool RequestManager::isLate(const SentUnder& sent) const {
+    // A request sent under a key is of that login while the key is the one signed in (the same key
+    // given again counts as the same login). One sent signed out is late once any change of sign-in
+    // came since, even when nobody is signed in again by its end.
+    return sent.key ? uid_ != sent.key : signInChangeCount() != sent.changes;
+}
+
+RequestManager::EndOfRequest RequestManager::endOf(ReplyOwner owner, const SentUnder& sent,
+                                                   const SentRequest& request) const {
+    if (!isLate(sent)) return EndOfRequest::handOn;
+    switch (owner) {
+        case ReplyOwner::signIn:
+            return EndOfRequest::drop;
+        case ReplyOwner::everyone:
+            if (request.carriesLoginKey()) return EndOfRequest::askAgain;
+            return uid_ ? EndOfRequest::drop : EndOfRequest::handOn;
+        case ReplyOwner::doer:
+            return !uid_ || isSignedInAs(sent.doer) ? EndOfRequest::handOn : EndOfRequest::drop;
+        case ReplyOwner::doersMark:
+            return isSignedInAs(sent.doer) ? EndOfRequest::handOn : EndOfRequest::drop;
+        case ReplyOwner::draft:
+            return EndOfRequest::handOn;
+    }
+    return EndOfRequest::drop;
+}
+
+RequestManager::GuardedEnds RequestManager::whileLoginLasts(ReplyOwner owner, const SentRequest& request,
+                                                            platform::HttpSuccess onReply,
+                                                            platform::HttpFailure onFailure,
+                                                            std::function<void()> onDropped) const {
+    // The reply and the failure share one rule: whichever ends the request, the sign-in it came to
+    // decides (reply_owner.h). Only everyone's lists are asked again: no other kind keeps a copy of
+    // its request (a picture's bytes among them) until its end.
+    struct Ends {
+        ReplyOwner owner;
+        SentRequest request;
+        SentUnder sent;
+        platform::HttpSuccess onReply;
+        platform::HttpFailure onFailure;
+        std::function<void()> onDropped;
+    };
+    auto ends = std::make_shared<const Ends>(
+        Ends{owner, owner == ReplyOwner::everyone ? request : SentRequest{}, sentUnder(owner),
+             std::move(onReply), std::move(onFailure), std::move(onDropped)});
+    // Hands the end on, asks again, or drops it; `handOn` is the end as it came.
+    auto decide = [weak = weak_from_this(), ends](const std::function<void()>& handOn) {
         auto self = weak.lock();
-        const bool ended = self && sentUnder && self->uid_ != sentUnder;
-        if (!ended) {
-            if (onReply) onReply(response);
-            return;
-        }
-        switch (owner) {
-            case ReplyOwner::signIn:
-                if (onFailure)
-                    onFailure(platform::Error(kLoginEndedErrorDomain, 1,
-                                              "the login this request was sent under has ended"));
+        if (!self) return handOn();
+        switch (self->endOf(ends->owner, ends->sent, ends->request)) {
+            case EndOfRequest::handOn:
+                return handOn();
+            case EndOfRequest::drop:
+                if (ends->onDropped) ends->onDropped();
                 return;
-            case ReplyOwner::everyone: {
-                // Without a key the reply holds no viewer's marks: it is everyone's as it came.
-                if (!request.carriesLoginKey()) {
-                    if (onReply) onReply(response);
-                    return;
-                }
-                // Asked again under the login now, through this guard again, so that its reply is
-                // the list as the viewer now sees it.
-                const SentRequest again = request.underKey(self->uid_);
-                again.send(self->requestManager(), self->whileLoginLasts(owner, again, onReply, onFailure),
-                           onFailure);
+            case EndOfRequest::askAgain: {
+                // Under the login now, through this guard again, so that its end is the list as the
+                // viewer now sees it.
+                const SentRequest again = ends->request.underKey(self->uid_);
+                auto guarded = self->whileLoginLasts(ends->owner, again, ends->onReply, ends->onFailure,
+                                                     ends->onDropped);
+                again.send(self->requestManager(), std::move(guarded.onReply), std::move(guarded.onFailure));
                 return;
             }
-            case ReplyOwner::doer:
-                if (onReply) onReply(response);
-                return;
         }
     };
+    return {[decide, ends](const platform::HttpResponse& response) {
+                decide([&] {
+                    if (ends->onReply) ends->onReply(response);
+                });
+            },
+            [decide, ends](const platform::Error& error) {
+                decide([&] {
+                    if (ends->onFailure) ends->onFailure(error);
+                });
+            }};
 }
 
 void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler onReply,
                           FailureHandler onFailure) {
     assertOnMainThread();
     // The count goes down after the handler ran, so that a request the handler sends keeps it above
-    // 0. A reply asked again (ReplyOwner::everyone) keeps it up until its own reply.
+    // 0. A reply asked again (ReplyOwner::everyone) keeps it up until its own end; a dropped one
+    // takes it down without a handler.
     auto inFlight = inFlight_;
     ++*inFlight;
     const FailureHandler failure = guarded(std::move(onFailure));
@@ -164,8 +206,9 @@ void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler on
                 failure(unreadableReply());
             --*inFlight;
         };
-    auto ok = whileLoginLasts(owner, request, std::move(read), failed);
-    request.send(requestManager(), std::move(ok), std::move(failed));
+    auto ends =
+        whileLoginLasts(owner, request, std::move(read), std::move(failed), [inFlight] { --*inFlight; });
+    request.send(requestManager(), std::move(ends.onReply), std::move(ends.onFailure));
 }
 
 void RequestManager::GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,

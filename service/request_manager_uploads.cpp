@@ -69,7 +69,7 @@ void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_Block
         platform::FilePart part{"File", "test" + std::to_string(i) + ".png", "image/png",
                                 picture->encodePNG()};
         POSTMultipart(
-            ReplyOwner::doer, url, {}, {part},
+            ReplyOwner::draft, url, {}, {part},
             [upload, i](const ServiceReply& reply) {
                 if (upload->over) return;
                 const platform::Json* datas = reply.datas();

@@ -102,7 +102,7 @@ void RequestManager::requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(con
     YZT_CONTINUE_ON_MAIN_THREAD(requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(tel, block, failed));
     POST(ReplyOwner::doer, apiURL("api/pub/user/myqb.ashx?action=zfcode&key=%@", {uid()}), {{"tel", tel}},
          replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
-         failed ? replyblocks::noReplyTo(failed, kLoginEndedErrorDomain) : replyblocks::noOnFailure(block));
+         failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
@@ -150,8 +150,7 @@ void RequestManager::
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
                     block, true);
         },
-        [block,
-         noReply = replyblocks::noReplyTo(failed, kLoginEndedErrorDomain)](const platform::Error& error) {
+        [block, noReply = replyblocks::noReplyTo(failed)](const platform::Error& error) {
             if (block) block(false);
             if (noReply) noReply(error);
         });
@@ -326,7 +325,7 @@ OnReply deliversRows(std::function<VKPackedLIstModels(const platform::Json*)> bu
 // No reply: `failed` when given (a reply for a login that has ended goes nowhere), otherwise NO.
 std::function<void(const platform::Error&)> pageNotLoaded(RequestManager::BlockHandleIsSuccess block,
                                                           BlockHandleFailure failed) {
-    if (failed) return replyblocks::noReplyTo(std::move(failed), RequestManager::kLoginEndedErrorDomain);
+    if (failed) return replyblocks::noReplyTo(std::move(failed));
     return replyblocks::noOnFailure(std::move(block));
 }
 

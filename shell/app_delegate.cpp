@@ -84,6 +84,11 @@ void AppDelegate::registerScenes() {
     registerArticleEditorScenes();
 }
 
+void AppDelegate::paymentsAtSignInChange() {
+    endPaymentChecksOfTheEndedSignIn();
+    checkPaymentsOwedToTheSignIn();
+}
+
 void AppDelegate::checkPaymentsOwedToTheSignIn() {
     if (hasLoginKey())
         checkPayments(
@@ -142,7 +147,7 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
     // for the account that made them, as one group whose answers make one toast; and so again each
     // time an account signs in.
     checkPaymentsOwedToTheSignIn();
-    signInObserver_ = observeSignInChange(weak_from_this(), &AppDelegate::checkPaymentsOwedToTheSignIn);
+    signInObserver_ = observeSignInChange(weak_from_this(), &AppDelegate::paymentsAtSignInChange);
     // The phone keeps its launch image up for one more second here; a headless launch has no launch
     // image, so nothing waits.
     return true;

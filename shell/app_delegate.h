@@ -116,6 +116,10 @@ class AppDelegate : public platform::ApplicationDelegate,
     // earlier run, and those its earlier sign-in left), as one group, as checkPayments says them.
     // Nobody signed in: none.
     void checkPaymentsOwedToTheSignIn();
+    // A change of sign-in: the groups whose try is out end (their answers are dropped with the
+    // sign-in they were asked under), then the new sign-in's owed checks are made.
+    void paymentsAtSignInChange();
+    void endPaymentChecksOfTheEndedSignIn();
     // The server confirmed a payment: the balance known is read again.
     void balanceChangedByPayment();
     // The check after a success failed (no reply, or refused): said as not confirmed, not as failed.

@@ -154,13 +154,7 @@ void AppDelegate::tryPaymentChecks(uint64_t number) {
         auto notConfirmed = [answered](const RequestFailure& failure) {
             answered(chatrequests::CheckAnswer::none, &failure);
         };
-        auto noReply = [weak, number, notConfirmed](const Error& error) {
-            if (error.domain != RequestManager::kLoginEndedErrorDomain)
-                return notConfirmed(RequestFailure::noReply());
-            // Sent under a sign-in that has ended: the group can no longer be answered and ends, its
-            // try's answers unsaid. Its payments stay owed, each for its payer's next sign-in.
-            if (auto self = weak.lock()) self->endPaymentChecks(number);
-        };
+        auto noReply = [notConfirmed](const Error&) { notConfirmed(RequestFailure::noReply()); };
         RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
             payment.paySN,
             [answered](bool paid) {
@@ -241,6 +235,15 @@ void AppDelegate::leavePaymentChecks(uint64_t number, const chatrequests::Paymen
                                       return chatrequests::keyOf(p) == chatrequests::keyOf(payment);
                                   }),
                    payments.end());
+}
+
+void AppDelegate::endPaymentChecksOfTheEndedSignIn() {
+    // A try out now was sent under the sign-in that ended: its answers are dropped with it, so its
+    // group ends here, its try unsaid. Its payments stay owed, each for its payer's next sign-in.
+    std::vector<uint64_t> out;
+    for (const auto& [number, group] : paymentCheckGroups_)
+        if (group.answersAwaited > 0) out.push_back(number);
+    for (const uint64_t number : out) endPaymentChecks(number);
 }
 
 void AppDelegate::endPaymentChecks(uint64_t number) {

@@ -261,7 +261,7 @@ TEST_F(CropDetailVCTest, ALoadMoreWhileAPageIsOnItsWayIsIgnoredAndOnlyATapShowsT
     server().holdReplies(true);
     // A tap on the footer: the indicator shows with a clear bezel.
     vc->loadMoreTableViewData(CropDetailVC::LoadMoreSender::Tap);
-    ASSERT_TRUE(server().waitForHeld(1));
+    waitUntil([&] { return server().heldCount() >= 1; });
     auto hud = ProgressOverlay::overlayFor(vc->view());
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->bezelView()->backgroundColor(), Color::clear());
@@ -282,7 +282,7 @@ TEST_F(CropDetailVCTest, ALoadMoreWhileAPageIsOnItsWayIsIgnoredAndOnlyATapShowsT
     server().holdReplies(true);
     footerOf(*vc)->beginRefreshing();
     ui().runUntilIdle();
-    ASSERT_TRUE(server().waitForHeld(2));
+    waitUntil([&] { return server().heldCount() >= 2; });
     EXPECT_FALSE(ProgressOverlay::overlayFor(vc->view()));
     server().releaseAll();
     settle(*vc);
@@ -296,7 +296,7 @@ TEST_F(CropDetailVCTest, AReplyForTheCropThePageNoLongerShowsIsDropped) {
     auto vc = std::dynamic_pointer_cast<CropDetailVC>(
         ClassRegistry::instantiate("CropDetailVC", {{"titleName", "番茄"}, {"cropId", 29}}));
     nav()->pushViewController(vc, false);
-    ASSERT_TRUE(server().waitForHeld(1));
+    waitUntil([&] { return server().heldCount() >= 1; });
     EXPECT_TRUE(vc->isLoading());
     vc->setCropId(std::string("33"));
     EXPECT_FALSE(vc->isLoading());

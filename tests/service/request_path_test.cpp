@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "service/reply_owner.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/stored_text.h"
 #include "tests/service/service_fixture.h"
 
@@ -317,9 +318,10 @@ TEST_F(RequestPathTest, NoHandlerRunsAfterTheManagerIsGone) {
     EXPECT_FALSE(replied);
 }
 
-TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
+TEST_F(RequestPathTest, EndsOfALoginThatHasEndedReachNoHandler) {
     // Requests sent under key-1; then the key check drops it, or another sign-in replaces it. Their
-    // replies belong to the old login: the handler that would apply them never runs.
+    // ends belong to the old login: neither the handler that would apply a reply nor the one that
+    // would say a failure runs, so that no screen can take a dropped end for a failure.
     struct Case {
         const char* name;
         std::optional<std::string> keyAfter;
@@ -329,8 +331,10 @@ TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
                           {"signed in anew", std::string("key-2"), false},
                           {"the same login", std::string("key-1"), true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto manager = TestRequestManager::make();
         manager->setUid(std::string("key-1"));
+        server().setNextReply("/ashx/a.ashx", "refused", {.status = 500, .body = "{}"});
         server().holdReplies(true);
         const size_t heldBefore = server().heldCount();
         int replied = 0;
@@ -339,54 +343,99 @@ TEST_F(RequestPathTest, RepliesOfALoginThatHasEndedReachOnlyTheFailureHandler) {
         manager->GET(
             ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=count"), {},
             [&](const ServiceReply&) { ++replied; }, onFailure);
-        manager->POST(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=crops"), {},
-                      [&](const ServiceReply&) { ++replied; });
+        manager->POST(
+            ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=refused"), {},
+            [&](const ServiceReply&) { ++replied; }, onFailure);
         ASSERT_TRUE(server().waitForHeld(heldBefore + 2));
         manager->setUid(c.keyAfter);
         server().holdReplies(false);
         settleRequests();
-        EXPECT_EQ(replied, c.applied ? 2 : 0) << c.name;
-        EXPECT_EQ(failures, c.applied ? std::vector<std::string>{}
-                                      : std::vector<std::string>{RequestManager::kLoginEndedErrorDomain})
-            << c.name;
+        EXPECT_EQ(replied, c.applied ? 1 : 0);
+        EXPECT_EQ(failures.size(), c.applied ? 1u : 0u);
+        EXPECT_EQ(manager->requestsInFlight(), 0u);
     }
-
-    // A request sent signed out (a sign-in) is applied whatever key its reply brings.
-    auto manager = TestRequestManager::make();
-    server().holdReplies(true);
-    int replied = 0;
-    const size_t heldBefore = server().heldCount();
-    manager->POST(ReplyOwner::signIn, manager->apiURL("ashx/a.ashx?action=login"), {},
-                  [&](const ServiceReply&) { ++replied; });
-    ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
-    manager->setUid(std::string("key-3"));
-    server().holdReplies(false);
-    settleRequests();
-    EXPECT_EQ(replied, 1);
 }
 
-TEST_F(RequestPathTest, ALateReplyFollowsTheRuleOfItsKind) {
-    // Sent under key-1, answered after the key check dropped it or another sign-in replaced it.
+TEST_F(RequestPathTest, ARequestSentSignedOutIsLateOnceASignInCameBeforeItsEnd) {
+    // The sign-in's own reply that a login waits for, sent signed out, is applied under the key the
+    // login then sets; once a change of sign-in has been announced before its end, it is late, and a
+    // list of everyone's that carried no key would bring a signed-out viewer's rows to the account
+    // signed in now.
+    struct Case {
+        const char* name;
+        ReplyOwner owner;
+        int changes;  // changes of sign-in announced while it was out
+        std::optional<std::string> keyAfter;
+        int replies;
+    };
+    const Case cases[] = {
+        {"own, no change", ReplyOwner::signIn, 0, std::string("key-3"), 1},
+        {"own, signed in meanwhile", ReplyOwner::signIn, 1, std::string("key-3"), 0},
+        {"everyone's, signed in meanwhile", ReplyOwner::everyone, 1, std::string("key-3"), 0},
+        {"everyone's, signed in and out meanwhile", ReplyOwner::everyone, 2, std::nullopt, 1},
+        {"an act, signed in meanwhile", ReplyOwner::doer, 1, std::string("key-3"), 0},
+        {"an act, signed in and out meanwhile", ReplyOwner::doer, 2, std::nullopt, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string action = "out" + std::to_string(n++);
+        auto manager = TestRequestManager::make();
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        int replied = 0, failed = 0;
+        manager->POST(
+            c.owner, manager->apiURL("ashx/a.ashx?action=%@", {action}), {},
+            [&](const ServiceReply&) { ++replied; }, [&](const platform::Error&) { ++failed; });
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        for (int i = 0; i < c.changes; ++i) announceSignInChange();
+        manager->setUid(c.keyAfter);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(replied, c.replies);
+        EXPECT_EQ(failed, 0);
+        // Nothing is asked again for a request that carried no key.
+        EXPECT_EQ(server().requestsTo("/ashx/a.ashx", action).size(), 1u);
+        EXPECT_EQ(manager->requestsInFlight(), 0u);
+    }
+}
+
+TEST_F(RequestPathTest, ALateEndFollowsTheRuleOfItsKind) {
+    // Sent under key-1, ended (a reply, or HTTP 500) after the key check dropped it, another sign-in
+    // replaced it, or the same login came back.
+    using Key = std::optional<std::string>;
     struct Case {
         const char* name;
         ReplyOwner owner;
         bool keyInQuery;  // the key in the address; otherwise in the parameter list
-        std::optional<std::string> keyAfter;
-        int replies;                                       // reply handler calls
-        bool loginEndedFailure;                            // the failure handler told kLoginEndedErrorDomain
-        std::vector<std::optional<std::string>> keysSent;  // the keys of the requests the server got
+        Key keyAfter;
+        bool refused;               // the first answer is HTTP 500
+        int replies;                // reply handler calls
+        int failures;               // failure handler calls
+        std::vector<Key> keysSent;  // the keys of the requests the server got
     };
-    using Key = std::optional<std::string>;
-    // The sign-in's own list is dropped; everyone's list is asked again under the key now (or without
-    // one); an act's reply comes.
     using enum ReplyOwner;
     const Key k1("key-1"), k2("key-2"), none;
     const Case cases[] = {
-        {"own list, signed out", signIn, false, none, 0, true, {k1}},
-        {"everyone's, signed out", everyone, false, none, 1, false, {k1, none}},
-        {"everyone's, signed in anew", everyone, true, k2, 1, false, {k1, k2}},
-        {"an act, signed out", doer, true, none, 1, false, {k1}},
-        {"an act, signed in anew", doer, false, k2, 1, false, {k1}},
+        // The sign-in's own: dropped, a reply or a failure.
+        {"own list, signed out", signIn, false, none, false, 0, 0, {k1}},
+        {"own list refused, signed in anew", signIn, true, k2, true, 0, 0, {k1}},
+        // Everyone's: asked again under the key now, its failure too.
+        {"everyone's, signed out", everyone, false, none, false, 1, 0, {k1, none}},
+        {"everyone's, signed in anew", everyone, true, k2, false, 1, 0, {k1, k2}},
+        {"everyone's refused, signed out", everyone, true, none, true, 1, 0, {k1, none}},
+        // An act: said to its doer or to nobody; nothing of it reaches another account.
+        {"an act, signed out", doer, true, none, false, 1, 0, {k1}},
+        {"an act refused, signed out", doer, false, none, true, 0, 1, {k1}},
+        {"an act, signed in anew", doer, false, k2, false, 0, 0, {k1}},
+        {"an act refused, signed in anew", doer, true, k2, true, 0, 0, {k1}},
+        // A mark: only its doer's.
+        {"a mark, signed out", doersMark, true, none, false, 0, 0, {k1}},
+        {"a mark, signed in anew", doersMark, false, k2, false, 0, 0, {k1}},
+        {"a mark, the same login", doersMark, false, k1, false, 1, 0, {k1}},
+        // A draft's post: whoever is signed in, so that its writer's draft learns it was sent.
+        {"a draft, signed in anew", draft, true, k2, false, 1, 0, {k1}},
+        {"a draft refused, signed out", draft, false, none, true, 0, 1, {k1}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -394,10 +443,10 @@ TEST_F(RequestPathTest, ALateReplyFollowsTheRuleOfItsKind) {
         const std::string action = "kind" + std::to_string(n++);
         auto manager = TestRequestManager::make();
         manager->setUid(std::string("key-1"));
+        if (c.refused) server().setNextReply("/ashx/a.ashx", action, {.status = 500, .body = "{}"});
         server().holdReplies(true);
         const size_t heldBefore = server().heldCount();
-        int replied = 0;
-        std::vector<std::string> failures;
+        int replied = 0, failed = 0;
         platform::Parameters params;
         if (!c.keyInQuery) manager->addKey(params);
         const std::string url =
@@ -405,17 +454,15 @@ TEST_F(RequestPathTest, ALateReplyFollowsTheRuleOfItsKind) {
                          : manager->apiURL("ashx/a.ashx?action=%@&ID=7", {action});
         manager->GET(
             c.owner, url, params, [&](const ServiceReply&) { ++replied; },
-            [&](const platform::Error& e) { failures.push_back(e.domain); });
+            [&](const platform::Error&) { ++failed; });
         ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
         manager->setUid(c.keyAfter);
         server().holdReplies(false);
         settleRequests();
         EXPECT_EQ(replied, c.replies);
-        EXPECT_EQ(failures, c.loginEndedFailure
-                                ? std::vector<std::string>{RequestManager::kLoginEndedErrorDomain}
-                                : std::vector<std::string>{});
+        EXPECT_EQ(failed, c.failures);
         const auto sent = server().requestsTo("/ashx/a.ashx", action);
-        std::vector<std::optional<std::string>> keys;
+        std::vector<Key> keys;
         for (const auto& request : sent) {
             keys.push_back(request.param("key"));
             EXPECT_EQ(request.param("ID"), "7");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/net/reachability.h"
 #include "service/data_service.h"
 #include "service/http_service.h"
@@ -213,10 +216,10 @@ TEST_F(SecondRequestPathTest, NumbersOutOfRangeLeaveTheModelFieldUnset) {
     EXPECT_EQ(crops[1]->parentId, std::nullopt);
 }
 
-// Sent under one sign-in, answered under another: the request's kind says what the reply still
-// means, as on the service's own request path. The sign-in's own list reaches only the failure block;
-// everyone's list that carried the key is asked again under the sign-in now; an act's answer comes.
-TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedFollowsTheRuleOfItsKind) {
+// Sent under one sign-in, ended under another: the request's kind says what its end still means,
+// as on the service's own request path. A dropped end reaches neither block; everyone's list that
+// carried the key is asked again under the sign-in now; an act's end is its doer's or nobody's.
+TEST_F(SecondRequestPathTest, AnEndThatComesAfterItsSignInEndedFollowsTheRuleOfItsKind) {
     server().setReply("/api/pub/user/userfav.ashx", "ufavcrop", R"({"code":200,"datas":[{"CropID":9}]})");
     server().setReply("/api/pub/user/userfav.ashx", "addfavcrop", R"({"code":200})");
     using Key = std::optional<std::string>;
@@ -225,21 +228,34 @@ TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedFollowsTheRuleOf
         ReplyOwner owner;
         Key sentUnder, answeredUnder;
         bool post;
-        const char* outcome;
+        bool refused;  // the server answers HTTP 500
+        std::vector<std::string> calls;
         std::vector<Key> keysSent;
     };
-    const std::string ended = std::string("failure:") + RequestManager::kLoginEndedErrorDomain;
-    const char* const reply = "success:reply";
+    const std::vector<std::string> reply = {"success:reply"}, failed = {"failure:500"}, dropped = {};
     using enum ReplyOwner;
     const Key a("key-a"), b("key-b"), none;
     const Case cases[] = {
-        {"own list, signed out meanwhile", signIn, a, none, false, ended.c_str(), {a}},
-        {"own list, another sign-in meanwhile", signIn, a, b, false, ended.c_str(), {a}},
-        {"own list, the same sign-in", signIn, a, a, false, reply, {a}},
-        {"own list sent signed out, signed in meanwhile", signIn, none, b, false, reply, {Key("")}},
-        {"everyone's, another sign-in meanwhile", everyone, a, b, false, reply, {a, b}},
-        {"everyone's, signed out meanwhile", everyone, a, none, false, reply, {a, none}},
-        {"an act, another sign-in meanwhile", doer, a, b, true, reply, {a}},
+        {"own list, signed out meanwhile", signIn, a, none, false, false, dropped, {a}},
+        {"own list, another sign-in meanwhile", signIn, a, b, false, false, dropped, {a}},
+        {"own list refused, another sign-in meanwhile", signIn, a, b, false, true, dropped, {a}},
+        {"own list, the same sign-in", signIn, a, a, false, false, reply, {a}},
+        {"own list sent signed out, signed in meanwhile", signIn, none, b, false, false, dropped, {Key("")}},
+        {"everyone's, another sign-in meanwhile", everyone, a, b, false, false, reply, {a, b}},
+        {"everyone's, signed out meanwhile", everyone, a, none, false, false, reply, {a, none}},
+        {"everyone's sent signed out, signed in meanwhile",
+         everyone,
+         none,
+         b,
+         false,
+         false,
+         dropped,
+         {Key("")}},
+        {"an act, another sign-in meanwhile", doer, a, b, true, false, dropped, {a}},
+        {"an act refused, another sign-in meanwhile", doer, a, b, true, true, dropped, {a}},
+        {"an act refused, signed out meanwhile", doer, a, none, true, true, failed, {a}},
+        {"a mark, signed out meanwhile", doersMark, a, none, true, false, dropped, {a}},
+        {"a mark, the same sign-in", doersMark, a, a, true, false, reply, {a}},
     };
     auto manager = RequestManager::shareWithMessagesManager();
     int n = 0;
@@ -247,6 +263,9 @@ TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedFollowsTheRuleOf
         SCOPED_TRACE(c.what);
         manager->setUid(c.sentUnder);
         manager->saveUid();
+        const char* action = c.post ? "addfavcrop" : "ufavcrop";
+        if (c.refused)
+            server().setNextReply("/api/pub/user/userfav.ashx", action, {.status = 500, .body = "{}"});
         server().holdReplies(true);
         const size_t held = server().heldCount();
         std::vector<std::string> calls;
@@ -254,12 +273,11 @@ TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedFollowsTheRuleOf
             calls.push_back(reply ? "success:reply" : "success:nil");
         };
         HttpService::Failure failure = [&](const auto& error) {
-            calls.push_back(error ? "failure:" + error->domain : "failure:nil");
+            calls.push_back(error ? "failure:" + std::to_string(error->code) : "failure:nil");
         };
         // Each case's requests are told apart by a crop id of their own.
         const std::string crop = std::to_string(++n);
         const platform::Parameters params = {{"cropid", crop}, {"key", c.sentUnder.value_or("")}};
-        const char* action = c.post ? "addfavcrop" : "ufavcrop";
         if (c.post)
             HttpService::postRequest_params_success_failure(
                 c.owner, url("/api/pub/user/userfav.ashx?action=addfavcrop"), params, success, failure);
@@ -270,12 +288,41 @@ TEST_F(SecondRequestPathTest, AReplyThatComesAfterItsSignInEndedFollowsTheRuleOf
         manager->setUid(c.answeredUnder);
         manager->saveUid();
         server().holdReplies(false);
-        ASSERT_TRUE(runUntil([&] { return !calls.empty(); }));
-        loop().runUntilIdle();
-        EXPECT_EQ(calls, std::vector<std::string>{c.outcome});
+        settleRequests();
+        EXPECT_EQ(calls, c.calls);
         std::vector<Key> keys;
         for (const auto& request : server().requestsTo("/api/pub/user/userfav.ashx", action))
             if (request.param("cropid") == crop) keys.push_back(request.param("key"));
         EXPECT_EQ(keys, c.keysSent);
     }
+}
+
+// A screen may make its request on a worker (the crop page does) while the main thread changes the
+// login key (the key check, a sign-in). The key the request goes under, and every other piece of the
+// guard's state, is read on the main thread; under ThreadSanitizer a read on the worker is a race.
+TEST_F(SecondRequestPathTest, ARequestMadeOnAWorkerTakesItsKeyOnTheMainThread) {
+    auto manager = RequestManager::shareWithMessagesManager();
+    constexpr int kRequests = 12;
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> offMain{0};
+    std::atomic<bool> sent{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kRequests; ++i)
+            HttpService::getRequest_params_success_failure(
+                ReplyOwner::everyone, url("/api/pub/crop.ashx?action=worker"), {{"n", std::to_string(i)}},
+                [&](const auto&) { offMain += std::this_thread::get_id() != mainThread; },
+                [&](const auto&) { offMain += std::this_thread::get_id() != mainThread; });
+        sent = true;
+    });
+    // Meanwhile the main thread signs in and out, running its loop as it goes.
+    for (int i = 0; !sent || i < kRequests; ++i) {
+        manager->setUid(i % 2 ? std::optional<std::string>("key-" + std::to_string(i)) : std::nullopt);
+        manager->saveUid();
+        loop().runUntilIdle();
+    }
+    worker.join();
+    ASSERT_TRUE(
+        runUntil([&] { return server().requestsTo("/api/pub/crop.ashx", "worker").size() >= kRequests; }));
+    settleRequests();
+    EXPECT_EQ(offMain, 0);
 }

@@ -253,7 +253,8 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
             EXPECT_EQ(failures[0].message, c.message);
         }
     }
-    // A reply that comes after the sign-in it was sent under has ended tells nobody.
+    // A reply that comes after the sign-in it was sent under has ended tells nobody: neither a
+    // failure nor a NO.
     server().holdReplies(true);
     const size_t held = server().heldCount();
     WalletCalls calls;
@@ -262,8 +263,8 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     ASSERT_TRUE(server().waitForHeld(held + 1));
     manager().setUid(std::string("another-key"));
     server().holdReplies(false);
-    waitFor(calls);
-    loop().runUntilIdle();
+    settle();
+    EXPECT_TRUE(calls.flags.empty());
     EXPECT_TRUE(failures.empty());
 }
 
