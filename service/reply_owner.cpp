@@ -72,6 +72,9 @@ SentRequest SentRequest::underKey(const std::optional<std::string>& key) const {
     if (key) {
         for (auto& [name, value] : list)
             if (name == kLoginKeyName) value = *key;
+        // Sent signed out, it went without a key: the key joins its parameters (the query of a GET,
+        // the form of a POST), where a signed-in request lists it.
+        if (!again.carriesLoginKey()) list.emplace_back(kLoginKeyName, *key);
     } else {
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [](const auto& entry) { return entry.first == kLoginKeyName; }),

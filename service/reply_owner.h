@@ -23,7 +23,8 @@ enum class ReplyOwner {
     // reply asked with a login key carries that viewer's marks. A late one that carried the key is
     // asked again under the sign-in now (with its key, or without one when signed out), and that end
     // goes to the same handlers; one that carried no key is handed on while nobody is signed in (it
-    // is a signed-out viewer's page) and dropped while someone is (its marks would be nobody's).
+    // is a signed-out viewer's page, as a request asked again would be) and asked again with the key
+    // while someone is (its rows would replace the account's with a signed-out viewer's marks).
     everyone,
     // An act the server did, or refused, for the one who asked (a payment, a withdrawal, a delete, a
     // moderation, a comment, a code): what it did stays done. Its end is handed on while its doer, or
@@ -52,7 +53,8 @@ struct SentRequest {
     // Whether it carries a login key (a parameter or a query item "key" with a value).
     bool carriesLoginKey() const;
     // The same request under `key`: the login key parameter (in the parameters or in the address's
-    // query) takes the new key, or is left out when `key` is empty (signed out).
+    // query) takes the new key, or is left out when `key` is empty (signed out). A request that went
+    // without a key gets it as a parameter.
     SentRequest underKey(const std::optional<std::string>& key) const;
     // Sends it on `client` with these handlers.
     void send(platform::HttpClient& client, platform::HttpSuccess ok, platform::HttpFailure fail) const;

@@ -122,8 +122,7 @@ RequestManager::EndOfRequest RequestManager::endOf(ReplyOwner owner, const SentU
         case ReplyOwner::signIn:
             return EndOfRequest::drop;
         case ReplyOwner::everyone:
-            if (request.carriesLoginKey()) return EndOfRequest::askAgain;
-            return uid_ ? EndOfRequest::drop : EndOfRequest::handOn;
+            return request.carriesLoginKey() || uid_ ? EndOfRequest::askAgain : EndOfRequest::handOn;
         case ReplyOwner::doer:
             return !uid_ || isSignedInAs(sent.doer) ? EndOfRequest::handOn : EndOfRequest::drop;
         case ReplyOwner::doersMark:

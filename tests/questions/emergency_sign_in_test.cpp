@@ -107,7 +107,9 @@ TEST_P(EmergencyMarksAfterSignInTest, UntilTheNextSignInsPageComesNoRowShowsTheM
     keepSignIn(nullptr);
     keepSignIn(kKeyOfB);
     settle();
-    EXPECT_EQ(pagesAskedFor(action, kKeyOfB), next == NextPage::offline ? 0u : 1u);
+    // B's own first page, and the signed-out page asked between the two sign-ins, which answers
+    // after B's sign-in and so is asked again under B's key.
+    EXPECT_EQ(pagesAskedFor(action, kKeyOfB), next == NextPage::offline ? 0u : 2u);
     EXPECT_TRUE(tab_->cropListArr().empty()) << "A's circles leave the strip";
     EXPECT_EQ(marksShown(), std::vector<std::string>{});
     EXPECT_GT(tab_->tableView()->numberOfRowsInSection(0), 0u) << "the feed's rows stay";

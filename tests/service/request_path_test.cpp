@@ -358,9 +358,9 @@ TEST_F(RequestPathTest, EndsOfALoginThatHasEndedReachNoHandler) {
 
 TEST_F(RequestPathTest, ARequestSentSignedOutIsLateOnceASignInCameBeforeItsEnd) {
     // The sign-in's own reply that a login waits for, sent signed out, is applied under the key the
-    // login then sets; once a change of sign-in has been announced before its end, it is late, and a
+    // login then sets; once a change of sign-in has been announced before its end, it is late: a
     // list of everyone's that carried no key would bring a signed-out viewer's rows to the account
-    // signed in now.
+    // signed in now, so it is asked again under that account's key.
     struct Case {
         const char* name;
         ReplyOwner owner;
@@ -371,7 +371,7 @@ TEST_F(RequestPathTest, ARequestSentSignedOutIsLateOnceASignInCameBeforeItsEnd) 
     const Case cases[] = {
         {"own, no change", ReplyOwner::signIn, 0, std::string("key-3"), 1},
         {"own, signed in meanwhile", ReplyOwner::signIn, 1, std::string("key-3"), 0},
-        {"everyone's, signed in meanwhile", ReplyOwner::everyone, 1, std::string("key-3"), 0},
+        {"everyone's, signed in meanwhile", ReplyOwner::everyone, 1, std::string("key-3"), 1},
         {"everyone's, signed in and out meanwhile", ReplyOwner::everyone, 2, std::nullopt, 1},
         {"an act, signed in meanwhile", ReplyOwner::doer, 1, std::string("key-3"), 0},
         {"an act, signed in and out meanwhile", ReplyOwner::doer, 2, std::nullopt, 1},
@@ -394,8 +394,13 @@ TEST_F(RequestPathTest, ARequestSentSignedOutIsLateOnceASignInCameBeforeItsEnd) 
         settleRequests();
         EXPECT_EQ(replied, c.replies);
         EXPECT_EQ(failed, 0);
-        // Nothing is asked again for a request that carried no key.
-        EXPECT_EQ(server().requestsTo("/ashx/a.ashx", action).size(), 1u);
+        // Everyone's list is asked again under the key signed in now; nothing else is asked again.
+        std::vector<std::optional<std::string>> keys;
+        for (const auto& request : server().requestsTo("/ashx/a.ashx", action))
+            keys.push_back(request.param("key"));
+        const bool askedAgain = c.owner == ReplyOwner::everyone && c.keyAfter;
+        using Keys = std::vector<std::optional<std::string>>;
+        EXPECT_EQ(keys, (askedAgain ? Keys{std::nullopt, c.keyAfter} : Keys{std::nullopt}));
         EXPECT_EQ(manager->requestsInFlight(), 0u);
     }
 }
@@ -525,6 +530,12 @@ TEST(SentRequestTest, TheKeyParameterTakesTheNewKeyOrGoesAndTheOthersStayInOrder
     EXPECT_EQ(sent.underKey("new").params,
               (platform::Parameters{{"ID", "7"}, {"key", "new"}, {"Crop", "3"}}));
     EXPECT_EQ(sent.underKey(std::nullopt).params, (platform::Parameters{{"ID", "7"}, {"Crop", "3"}}));
+    // Sent signed out, with no key or with an empty one: the key is given as a parameter, once.
+    const SentRequest signedOut{SentRequest::Method::get, "http://h/a.ashx?action=list", {{"ID", "7"}}, {}};
+    EXPECT_EQ(signedOut.underKey("new").params, (platform::Parameters{{"ID", "7"}, {"key", "new"}}));
+    EXPECT_EQ(signedOut.underKey("new").url, "http://h/a.ashx?action=list");
+    const SentRequest emptyKey{SentRequest::Method::get, "http://h/a.ashx", {{"key", ""}}, {}};
+    EXPECT_EQ(emptyKey.underKey("new").params, (platform::Parameters{{"key", "new"}}));
 }
 
 TEST(SentRequestTest, ARequestCarriesAKeyOnlyWithAValueForIt) {
