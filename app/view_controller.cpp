@@ -268,7 +268,11 @@ void ViewController::loadLocalData(const std::optional<FollowedCropsReply>& answ
                     LocalData_.push_back(crop);
         }
     }
-    if (!LocalData_.empty()) {
+    // An answer asked before the stored grid last changed goes to the one place that takes a
+    // followed-crops answer: the grid it finds may hold only a crop followed since (it reads again).
+    const bool answerOlderThanGrid =
+        answer && answer->gridAskedAt != RequestManager::shareWithMessagesManager()->homeGridChangeCount();
+    if (!LocalData_.empty() && !answerOlderThanGrid) {
         showMenu(LocalData_);
     } else if (answer) {
         loadData(*answer);

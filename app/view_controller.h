@@ -55,7 +55,8 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     // From the server's followed-crops reply: the store's rows are replaced (unless the grid changed
     // since the reply was asked), then the menu is built.
     void loadData(const FollowedCropsReply& answer);
-    // From the store; with no row, from `answer` when given, else the signed-out grid (the key stays).
+    // From the store; with no row, or with an `answer` asked before the stored grid last changed,
+    // from `answer` (loadData), else the signed-out grid (the key stays).
     void loadLocalData(const std::optional<FollowedCropsReply>& answer);
     // Signs out and shows the fixed grid of six crops and "更多".
     void initOutNetWorkView();

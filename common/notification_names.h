@@ -137,6 +137,11 @@ inline constexpr const char* kRefreshPersonSetting = "refreshPersonSetting";
 // AppDelegate after a payment (paid, not confirmed, or the network back when a balance is owed): no
 // user info. VKWalletsViewController and VKReChargeOrCashViewController read the balance again.
 inline constexpr const char* kMyWalletRefreshData = "MyWalletRefreshData";
+// wallet::reloadBalance when a read again of the balance did not bring it and still counts (online):
+// no user info. The screen that shows the balance in front (wallet::sayBalanceReadFailures:
+// VKWalletsViewController, VKReChargeOrCashViewController, VKChoosePayWayViewController) says so on
+// its view; no other screen does.
+inline constexpr const char* kWalletBalanceReadFailed = "walletBalanceReadFailed";
 // VKBringMoneyHeardView's counters: "key" is "articleCount" or "moneyCount". VKBringMoneyViewController
 // observes it and does nothing yet.
 inline constexpr const char* kVKBringMoney = "VKBringMoney";

@@ -1,5 +1,9 @@
 #include "common/toast_helper.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
@@ -11,6 +15,35 @@ namespace {
 std::shared_ptr<View> viewOrKeyWindow(std::shared_ptr<View> view) {
     if (view) return view;
     return Window::keyWindow();
+}
+
+// The self-hiding toasts shown, with the time of the main loop's clock at which each hides.
+struct ShownToast {
+    std::weak_ptr<ProgressOverlay> overlay;
+    double hidesAt = 0;
+};
+std::vector<ShownToast>& shownToasts() {
+    static std::vector<ShownToast> toasts;
+    return toasts;
+}
+
+// When the last self-hiding toast still showing in `window` hides; none when none shows there. The
+// toasts that have hidden (or were hidden early) are forgotten.
+std::optional<double> lastToastHidesAt(const Window* window) {
+    auto& toasts = shownToasts();
+    toasts.erase(std::remove_if(toasts.begin(), toasts.end(),
+                                [](const ShownToast& toast) {
+                                    auto overlay = toast.overlay.lock();
+                                    return !overlay || !overlay->isShowing();
+                                }),
+                 toasts.end());
+    std::optional<double> last;
+    for (const auto& toast : toasts) {
+        auto overlay = toast.overlay.lock();
+        if (overlay->window().get() != window) continue;
+        if (!last || toast.hidesAt > *last) last = toast.hidesAt;
+    }
+    return last;
 }
 
 // A self-hiding toast: the icon (if any) above the text.
@@ -34,6 +67,18 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
     // A toast on a view too small for it (a list row) shows whole, over the views around it.
     overlay->keepWholeInWindow();
     overlay->hide(true, seconds);
+    shownToasts().push_back({overlay, RunLoop::main().now() + seconds});
+}
+
+// Shows the error toast on `view` once no other toast shows in its window; nothing when the view is
+// in no window.
+void showErrorWhenOthersHid(const std::string& text, const std::weak_ptr<View>& weakView) {
+    auto view = weakView.lock();
+    if (!view || !view->window()) return;
+    const auto hidesAt = lastToastHidesAt(view->window().get());
+    if (!hidesAt) return ToastHelper::showError_toView(text, view);
+    // Checked again then: a toast shown meanwhile is waited for too.
+    RunLoop::main().scheduleAt(*hidesAt, [text, weakView] { showErrorWhenOthersHid(text, weakView); });
 }
 
 }  // namespace
@@ -77,4 +122,8 @@ void ToastHelper::showHint_icon_view_afterDelay(const std::string& text,
                                                 const std::optional<std::string>& icon,
                                                 std::shared_ptr<View> view, long delay) {
     showToast(text, icon, std::move(view), static_cast<double>(delay));
+}
+
+void ToastHelper::showErrorAfterOtherToasts_toView(const std::string& text, std::shared_ptr<View> view) {
+    showErrorWhenOthersHid(text, viewOrKeyWindow(std::move(view)));
 }

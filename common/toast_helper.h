@@ -34,4 +34,10 @@ class ToastHelper {
     // A toast with the icon (none: the text alone) that hides after `delay` whole seconds.
     static void showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
                                               std::shared_ptr<platform::View> view, long delay);
+    // An error toast that covers no other: while a self-hiding toast shows in the view's window (a
+    // payment's outcome on the window), it waits until the last of them has hidden, so each stays
+    // readable for its whole time. When the view is in no window by then (its screen left or was
+    // covered), nothing is said. The view is held weakly meanwhile.
+    static void showErrorAfterOtherToasts_toView(const std::string& text,
+                                                 std::shared_ptr<platform::View> view);
 };

@@ -519,8 +519,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     uint64_t homeGridChangeCount() const;
     // Replaces the home grid's rows with the reply's `datas`, asked when the grid's change count was
     // `gridAskedAt`; the block runs later on the main queue with the new rows, and not at all when
-    // the delete or a save fails. A grid that has changed since the reply was asked is newer than
-    // it: it stays, and the block gets its rows as stored.
+    // the delete or a save fails. The one place a followed-crops answer becomes the grid. A grid that
+    // has changed since the reply was asked is not replaced by it: the block gets its rows as stored,
+    // and, signed in, the followed crops are read again (requestFollowedCropsBlockHandleMainInterfaceList
+    // with the same block), so the grid ends with every followed crop, not only those changed since.
     void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
                                                       BlockHandleMainInterfaceList block,
                                                       uint64_t gridAskedAt);

@@ -183,9 +183,14 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
         if (!self || !self->context()) return;
         auto& context = *self->context();
         if (self->homeGridChangeCount() != gridAskedAt) {
-            // Stored (or followed, unfollowed, deleted) after this reply was asked: the grid is newer.
+            // Stored (or followed, unfollowed, deleted) after this reply was asked: the reply is older
+            // than the grid, and the grid may hold only what changed since (a crop followed on a grid
+            // never loaded). The grid is shown as it is, and the followed crops are read again: that
+            // answer is stored when nothing changed since it was asked (or read again in turn).
             auto stored = context.executeFetchRequest(StoreReads::homeGrid());
             if (stored && block) block(platform::objectsAs<MainInterfaceListModel>(*stored));
+            if (self->uid() && !self->uid()->empty())
+                self->requestFollowedCropsBlockHandleMainInterfaceList(block);
             return;
         }
         std::vector<std::shared_ptr<MainInterfaceListModel>> rows;

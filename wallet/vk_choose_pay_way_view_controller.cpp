@@ -48,6 +48,7 @@ void VKChoosePayWayViewController::viewDidLoad() {
     balanceObserver_ =
         observeForScreen(VKWalletManager::kWalletMoneyDidChange, weakAs<VKChoosePayWayViewController>(),
                          WhileScreen::alive, &VKChoosePayWayViewController::onBalanceRefreshed);
+    balanceReadFailedObserver_ = wallet::sayBalanceReadFailures(weakAs<VKChoosePayWayViewController>());
     layOut();
     setBoard();
     setTitle("送红包");

@@ -70,4 +70,6 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<VKWalletManager> walletManager_;
     bool orderRunning_ = false;
     platform::ObserverToken balanceObserver_;
+    // A failed read again of the balance is said here while this screen is in front.
+    platform::ObserverToken balanceReadFailedObserver_;
 };

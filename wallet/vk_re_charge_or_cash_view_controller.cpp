@@ -50,6 +50,7 @@ void VKReChargeOrCashViewController::viewDidLoad() {
     balanceObserver_ =
         observeForScreen(VKWalletManager::kWalletMoneyDidChange, weakAs<VKReChargeOrCashViewController>(),
                          WhileScreen::alive, &VKReChargeOrCashViewController::onBalanceRefreshed);
+    balanceReadFailedObserver_ = wallet::sayBalanceReadFailures(weakAs<VKReChargeOrCashViewController>());
     layOut();
     const ModeTexts texts = modeTexts(walletManager_->ReChargeOrCash());
     setTitle(texts.name);

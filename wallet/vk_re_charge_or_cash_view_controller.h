@@ -78,4 +78,6 @@ class VKReChargeOrCashViewController : public ChirdViewController,
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken refreshObserver_;
     platform::ObserverToken balanceObserver_;
+    // A failed read again of the balance is said here while this screen is in front.
+    platform::ObserverToken balanceReadFailedObserver_;
 };

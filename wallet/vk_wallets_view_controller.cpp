@@ -57,6 +57,7 @@ void VKWalletsViewController::viewDidLoad() {
                                         &VKWalletsViewController::refreshMyWallet);
     balanceObserver_ = observeForScreen(VKWalletManager::kWalletMoneyDidChange, weak, WhileScreen::alive,
                                         &VKWalletsViewController::onWalletMoneyChanged);
+    balanceReadFailedObserver_ = wallet::sayBalanceReadFailures(weakAs<VKWalletsViewController>());
     requestManager_ = RequestManager::shareWithMessagesManager();
     walletManager_ = VKWalletManager::shareWalletManager();
     layOut();
@@ -153,7 +154,7 @@ void VKWalletsViewController::onWalletMoneyChanged() {
 void VKWalletsViewController::onWalletInfoFailed() {
     // The label keeps the balance known, or "--" (never an amount nobody read, which could be taken
     // for an empty wallet).
-    ToastHelper::showError_toView(wallet::kBalanceReadFailed, view());
+    wallet::sayBalanceReadFailed(sharedAs<VKWalletsViewController>());
 }
 
 void VKWalletsViewController::onWalletInfoLoaded(const std::optional<wallet::WalletInfo>& info) {

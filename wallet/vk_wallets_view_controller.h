@@ -61,6 +61,8 @@ class VKWalletsViewController : public ChirdViewController {
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken refreshObserver_;
     platform::ObserverToken balanceObserver_;
+    // A failed read again of the balance is said here while this screen is in front.
+    platform::ObserverToken balanceReadFailedObserver_;
 };
 
 // The rules page of the earning articles ("guize"). Its content comes with the scene (wallet_scenes);

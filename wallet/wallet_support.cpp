@@ -1,5 +1,7 @@
 #include "wallet/wallet_support.h"
 
+#include "common/notification_names.h"
+#include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
@@ -70,11 +72,23 @@ void reloadBalance() {
         wallet->setBalanceReadOut(mark, false);
         if (info) return;
         // Owed until a read brings the balance, unless money moved or the account changed since it
-        // was sent (a read sent since stands for the balance now). Said as the wallet screen says its
-        // own, but for want of a network: it is made again, without a word, when the network is back.
+        // was sent (a read sent since stands for the balance now). Said by the screen that shows the
+        // balance in front, as the wallet says its own, but for want of a network: it is made again,
+        // without a word, when the network is back.
         if (wallet->balanceReadFailed(mark) && HttpService::checkNetworkStatus())
-            ToastHelper::showError_toView(kBalanceReadFailed, nullptr);
+            NotificationCenter::defaultCenter().post(notification::kWalletBalanceReadFailed);
     });
+}
+
+void sayBalanceReadFailed(const std::shared_ptr<ViewControllerBase>& screen) {
+    if (!screen || !screen->isViewLoaded()) return;
+    ToastHelper::showErrorAfterOtherToasts_toView(kBalanceReadFailed, screen->view());
+}
+
+ObserverToken sayBalanceReadFailures(const std::weak_ptr<ViewControllerBase>& screen) {
+    return observeForScreen(
+        notification::kWalletBalanceReadFailed, screen, WhileScreen::onTop,
+        [](ViewControllerBase& self) { sayBalanceReadFailed(self.sharedAs<ViewControllerBase>()); });
 }
 
 void readOwedBalance() {

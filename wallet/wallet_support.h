@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/color.h"
 
 namespace platform {
@@ -54,14 +55,24 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
 // One read at a time for the balance known now: a call while a read sent since the balance last
 // changed is out joins it (every screen that hears "MyWalletRefreshData" asks, one read goes). A
 // read that does not bring the balance is owed (VKWalletManager::balanceReadOwed) until a read does,
-// and is said (kBalanceReadFailed, over the window) unless it failed for want of a network.
+// and, unless it failed for want of a network, is announced (notification::kWalletBalanceReadFailed)
+// to the screen that shows the balance in front, which says it (sayBalanceReadFailures); in front of
+// any other screen it is left to the "--".
 void reloadBalance();
 // The read again owed (VKWalletManager::balanceReadOwed), if any, is made now (the network is back),
 // joined with one out.
 void readOwedBalance();
-// Said when a balance read does not bring the balance: by the wallet screen of its own reads, and
-// over the window of a read again (reloadBalance) that was refused or got no answer.
+// Said when a balance read does not bring the balance: by the wallet screen of its own reads, and by
+// the screen that shows the balance in front of a read again (reloadBalance) that was refused or got
+// no answer. Always through sayBalanceReadFailed.
 constexpr const char* kBalanceReadFailed = "余额获取失败，请稍后再试";
+// Says kBalanceReadFailed on the screen's view, after the toasts showing then (a payment's outcome
+// stays readable for its whole time), and only while the screen is still in front by then.
+void sayBalanceReadFailed(const std::shared_ptr<platform::ViewControllerBase>& screen);
+// For a screen that shows the balance: while it is the front screen of its stack, each failed read
+// again (notification::kWalletBalanceReadFailed) is said on it (sayBalanceReadFailed). Keep the token
+// for the screen's life.
+platform::ObserverToken sayBalanceReadFailures(const std::weak_ptr<platform::ViewControllerBase>& screen);
 // The server confirmed a payment through the chat app: the balance known before it is no longer
 // current (VKWalletManager::moneyArrived: "--" on every screen that shows it) and is read again
 // once, whether or not a screen that shows it is open.

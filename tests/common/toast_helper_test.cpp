@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
@@ -106,6 +109,57 @@ TEST_F(ToastHelperTest, EachCallMakesItsOwnOverlay) {
     ToastHelper::showError_toView("第一条", window_);
     ToastHelper::showSuccess_toView("第二条", window_);
     EXPECT_EQ(ProgressOverlay::overlaysFor(window_).size(), 2u);
+}
+
+// An error said after the other toasts waits until the last toast showing in its view's window has
+// hidden (on the window or on another view, shown before or while it waits), shows at once when none
+// shows, and is not said when its view has left the window by then.
+TEST_F(ToastHelperTest, AnErrorAfterOtherToastsWaitsForThemAndNeedsItsViewStillInTheWindow) {
+    auto root = window_->rootViewController()->view();
+    const struct {
+        const char* what;
+        std::vector<double> others;  // hints of these whole seconds, before it
+        double shownMeanwhileAt;     // another hint of 2 s shown at this time while it waits (0: none)
+        bool viewLeaves;
+        double saidAt;  // -1: never
+    } cases[] = {
+        {"no other toast", {}, 0, false, 0},
+        {"a hint of one second", {1}, 0, false, 1},
+        {"two hints, the longer last", {2, 1}, 0, false, 2},
+        {"a hint shown while it waits", {1}, 0.5, false, 2.5},
+        {"its view leaves the window", {1}, 0, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screenView = View::create(Rect(0, 64, 375, 603));
+        root->addSubview(screenView);
+        for (double seconds : c.others)
+            ToastHelper::showHint_icon_view_afterDelay("支付成功", std::string("Checkmark"), window_,
+                                                       static_cast<long>(seconds));
+        ToastHelper::showErrorAfterOtherToasts_toView("余额获取失败", screenView);
+        std::optional<double> saidAt;
+        double t = 0;
+        for (; t < 4; t += 0.05) {
+            if (c.shownMeanwhileAt > 0 && std::abs(t - c.shownMeanwhileAt) < 0.025)
+                ToastHelper::showHint_icon_view_afterDelay("已复制", std::nullopt, window_, 2);
+            if (c.viewLeaves && t > 0.5 && screenView->superview()) screenView->removeFromSuperview();
+            auto overlay = overlayOn(screenView);
+            if (!saidAt && overlay && overlay->labelText() == "余额获取失败") {
+                saidAt = t;
+                for (auto& other : ProgressOverlay::overlaysFor(window_))
+                    EXPECT_FALSE(other->isShowing()) << "no other toast shows with it";
+            }
+            advance(0.05);
+        }
+        if (c.saidAt < 0) {
+            EXPECT_FALSE(saidAt);
+        } else {
+            ASSERT_TRUE(saidAt);
+            EXPECT_NEAR(*saidAt, c.saidAt, 0.06);
+        }
+        screenView->removeFromSuperview();
+        advance(5);
+    }
 }
 
 // A toast on a view too small for its box (a list row) shows whole: it moves to the window, over the

@@ -122,8 +122,10 @@ TEST_F(CirclesTest, HomeGridWhoseDeleteFailsNeverAnswers) {
 }
 
 // A followed-crops answer replaces the home grid only when the grid has not changed since it was
-// asked: a crop followed meanwhile, or a newer answer stored first, stays; the block is handed the
-// grid as stored.
+// asked. One asked before the grid last changed (a crop followed meanwhile, on a grid never loaded or
+// a loaded one, or a newer answer stored first) leaves the grid, which the block is handed as stored,
+// and the followed crops are read again: the grid ends with what the server follows now, every crop
+// included, not only the one followed meanwhile.
 TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotReplaceIt) {
     const char* kUserFav = "/api/pub/user/userfav.ashx";
     auto favourites = [](std::initializer_list<int> ids) {
@@ -136,15 +138,30 @@ TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotRepl
         for (const auto& row : rows) kept.push_back(row->cropId().value_or(""));
         return kept;
     };
+    using Ids = std::vector<std::string>;
     enum class Meanwhile { nothing, cropFollowed, newerAnswerStored };
     const struct {
         const char* what;
+        bool gridStored;  // a grid of one old crop (99) is stored when the answer is asked
         Meanwhile meanwhile;
-        std::vector<std::string> grid;
+        Ids firstHanded;  // what the block is handed first
+        Ids grid;         // the grid in the end, and what the block is handed last
+        size_t reads;     // followed-crops reads sent
     } cases[] = {
-        {"nothing changed", Meanwhile::nothing, {"41", "42"}},
-        {"a crop followed meanwhile", Meanwhile::cropFollowed, {"99", "6"}},
-        {"a newer answer stored first", Meanwhile::newerAnswerStored, {"3"}},
+        {"nothing changed", true, Meanwhile::nothing, {"41", "42"}, {"41", "42"}, 1},
+        {"a crop followed meanwhile on a grid never loaded",
+         false,
+         Meanwhile::cropFollowed,
+         {"6"},
+         {"41", "42", "3", "4", "6"},
+         2},
+        {"a crop followed meanwhile on a loaded grid",
+         true,
+         Meanwhile::cropFollowed,
+         {"99", "6"},
+         {"41", "42", "3", "4", "6"},
+         2},
+        {"a newer answer stored first", true, Meanwhile::newerAnswerStored, {"3"}, {"3"}, 3},
     };
     signIn("key-2");
     for (const auto& c : cases) {
@@ -154,16 +171,20 @@ TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotRepl
         ASSERT_TRUE(before);
         for (const auto& row : *before) context().deleteObject(row);
         ASSERT_TRUE(context().save());
-        insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
-        server().setReply(kUserFav, "ufavcrop", favourites({41, 42}));
+        if (c.gridStored) insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
+        server().clearRequests();
+        server().setReply(kUserFav, "ufavcrop", favourites({41, 42, 3, 4}));
+        if (c.meanwhile == Meanwhile::nothing) server().setReply(kUserFav, "ufavcrop", favourites({41, 42}));
         server().holdReplies(true);
         const size_t held = server().heldCount();
-        std::optional<std::vector<std::string>> handed;
+        std::vector<Ids> handed;
         manager().requestFollowedCropsBlockHandleMainInterfaceList(
-            [&](const auto& rows) { handed = ids(rows); });
+            [&](const auto& rows) { handed.push_back(ids(rows)); });
         ASSERT_TRUE(server().waitForHeld(held + 1));
         if (c.meanwhile == Meanwhile::cropFollowed) {
             insertRow<MainInterfaceListModel>({{"name", "辣椒"}, {"cropId", "6"}});
+            // The server knows of the follow from now on.
+            server().setReply(kUserFav, "ufavcrop", favourites({41, 42, 3, 4, 6}));
         } else if (c.meanwhile == Meanwhile::newerAnswerStored) {
             server().setReply(kUserFav, "ufavcrop", favourites({3}));
             bool newer = false;
@@ -172,13 +193,36 @@ TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotRepl
             server().release(held + 1);
             waitUntil([&] { return newer; });
         }
-        server().release(held);
-        waitUntil([&] { return handed.has_value(); });
         server().holdReplies(false);
+        server().release(held);
+        // Handed the grid once, or as stored and then as read again.
+        const size_t calls = c.meanwhile == Meanwhile::nothing ? 1 : 2;
+        waitUntil([&] { return handed.size() == calls; });
         loop().runUntilIdle();
+        EXPECT_EQ(handed.size(), calls);
         EXPECT_EQ(ids(storedRows<MainInterfaceListModel>()), c.grid);
-        EXPECT_EQ(*handed, c.grid);
+        ASSERT_FALSE(handed.empty());
+        EXPECT_EQ(handed.front(), c.firstHanded);
+        EXPECT_EQ(handed.back(), c.grid);
+        EXPECT_EQ(server().requestsTo(kUserFav, "ufavcrop").size(), c.reads);
     }
+}
+
+// An answer asked before the grid changed is read again only while someone is signed in: signed out
+// there is nobody's followed crops to read.
+TEST_F(CirclesTest, AnAnswerOlderThanTheGridIsNotReadAgainSignedOut) {
+    const char* kUserFav = "/api/pub/user/userfav.ashx";
+    const uint64_t askedAt = manager().homeGridChangeCount();
+    insertRow<MainInterfaceListModel>({{"name", "辣椒"}, {"cropId", "6"}});
+    std::optional<size_t> handed;
+    manager().requestMainInterfaceDataWithObj_returnObject(
+        Json{{"code", 200}, {"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}},
+        [&](const auto& rows) { handed = rows.size(); }, askedAt);
+    waitUntil([&] { return handed.has_value(); });
+    loop().runUntilIdle();
+    EXPECT_EQ(*handed, 1u) << "the grid as stored";
+    EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), 1u);
+    EXPECT_TRUE(server().requestsTo(kUserFav, "ufavcrop").empty());
 }
 
 TEST_F(CirclesTest, CropInfoHandsOverDatasFirstOrNoBeforeNil) {

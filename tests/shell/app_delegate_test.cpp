@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <variant>
 
 #include "common/app_links.h"
@@ -139,6 +140,18 @@ class AppDelegateTest : public LaunchTest {
                 std::string("玉米蚜虫"), std::nullopt, std::nullopt, std::string("http://example.com/q"), 10);
         waitUntil([&] { return ChatApp::sentRequests().size() == before + 1; });
         ASSERT_TRUE(std::holds_alternative<ChatSendMessageRequest>(ChatApp::sentRequests().back()));
+    }
+    // The texts of the toasts showing anywhere in the window, back to front.
+    std::vector<std::string> shownToasts() {
+        std::vector<std::string> texts;
+        std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& view) {
+            if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(view))
+                if (overlay->isShowing() && overlay->mode() != ProgressOverlayMode::Indeterminate)
+                    texts.push_back(overlay->labelText());
+            for (const auto& sub : std::vector<std::shared_ptr<View>>(view->subviews())) visit(sub);
+        };
+        if (delegate()->window()) visit(delegate()->window());
+        return texts;
     }
     void goOffline(bool offline) {
         HttpClient::shared().setOffline(offline);
@@ -733,17 +746,23 @@ TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThat
 }
 
 // The balance read after a confirmed payment fails: for want of a network it is made again, without a
-// word, as soon as the network is back; refused, it is said as the wallet says its own failed read,
-// and is made again when the network is back too. Once a read brings the balance nothing is owed.
+// word, as soon as the network is back; refused, it is made again when the network is back too. A
+// refused read is said only by a screen that shows the balance in front (here the recharge screen),
+// and only once "支付成功" has had its whole time: it never covers the payment's outcome, and never
+// shows over another screen (the home tab), at the confirmation nor at a network return whose read is
+// refused again. Once a read brings the balance nothing is owed.
 TEST_F(AppDelegateTest, AConfirmationsFailedBalanceReadIsMadeAgainWhenTheNetworkIsBack) {
     const struct {
         const char* what;
         bool offline;  // the read fails for want of a network, or the server answers HTTP 500
-        const char* toast;
+        std::vector<const char*> scenes;  // pushed in order on the selected tab
+        bool failureSaid;
     } cases[] = {
-        {"offline", true, "支付成功"},
-        {"HTTP 500", false, "余额获取失败，请稍后再试"},
+        {"offline, on the home tab", true, {}, false},
+        {"HTTP 500, on the home tab", false, {}, false},
+        {"HTTP 500, on the recharge screen", false, {"wallets", "ReChargeOrCash"}, true},
     };
+    const std::vector<std::string> nothing, paid = {"支付成功"}, failed = {"余额获取失败，请稍后再试"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         payerSignedInBeforeLaunch();
@@ -751,6 +770,14 @@ TEST_F(AppDelegateTest, AConfirmationsFailedBalanceReadIsMadeAgainWhenTheNetwork
         launch();
         auto wallet = VKWalletManager::shareWalletManager();
         wallet->setWalletMoney(std::string("￥78.50"));
+        auto nav = std::dynamic_pointer_cast<NavigationController>(tabs()->selectedViewController());
+        ASSERT_TRUE(nav);
+        for (const char* scene : c.scenes)
+            nav->pushViewController(
+                Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene), false);
+        settle();
+        ui().advance(2);
+        const size_t readsBefore = server().requestsTo(kWallet, "info").size();
         paymentUnderWay();
         server().holdReplies(true);
         openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
@@ -761,25 +788,69 @@ TEST_F(AppDelegateTest, AConfirmationsFailedBalanceReadIsMadeAgainWhenTheNetwork
         else
             server().setNextReply(kWallet, "info", {500, ""});
         server().holdReplies(false);
-        waitUntil([&] { return toastText() == c.toast; });
+        waitUntil([&] { return toastText() == "支付成功"; });
+        waitUntil(
+            [&] { return server().requestsTo(kWallet, "info").size() == readsBefore + (c.offline ? 0 : 1); });
         settle();
+        EXPECT_EQ(shownToasts(), paid) << "the payment's outcome alone";
         EXPECT_FALSE(wallet->walletMoney()) << "the balance from before is not current";
         const size_t reads = server().requestsTo(kWallet, "info").size();
-        EXPECT_EQ(reads, c.offline ? 0u : 1u);
+        ui().advance(0.95);
+        EXPECT_EQ(shownToasts(), paid) << "readable for its whole second";
+        ui().advance(0.1);
+        EXPECT_EQ(shownToasts(), c.failureSaid ? failed : nothing) << "the failure after it, or nothing";
         ui().advance(2);
 
+        // Refused again at a network return: said only on the screen that shows the balance.
+        server().setNextReply(kWallet, "info", {500, ""});
         if (!c.offline) goOffline(true);
         goOffline(false);
+        waitUntil([&] { return server().requestsTo(kWallet, "info").size() == reads + 1; });
+        settle();
+        EXPECT_EQ(shownToasts(), c.failureSaid ? failed : nothing);
+        EXPECT_FALSE(wallet->walletMoney());
+        ui().advance(2);
+
+        goOffline(true);
+        goOffline(false);
         waitUntil([&] { return wallet->walletMoney() == std::optional<std::string>("￥128.50"); });
-        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 1);
-        EXPECT_EQ(toastText(), "");
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 2);
+        EXPECT_EQ(shownToasts(), nothing);
         goOffline(true);
         goOffline(false);
         settle();
-        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 1) << "read: nothing owed";
+        EXPECT_EQ(server().requestsTo(kWallet, "info").size(), reads + 2) << "read: nothing owed";
         TearDown();
         SetUp();
     }
+}
+
+// A payment owed its check at launch is confirmed and the balance read after it is refused: the
+// launch's front screen shows no balance, so "支付成功" stays alone for its whole time and the failure
+// is left to the "--" of the wallet's screens.
+TEST_F(AppDelegateTest, AnOwedPaymentConfirmedAtLaunchIsSaidAloneWhenTheBalanceReadIsRefused) {
+    payerSignedInBeforeLaunch();
+    Json kept = Json::array({Json{{"paySN", "CZ201605120001"},
+                                  {"kind", "recharge"},
+                                  {"account", "10001"},
+                                  {"handedOverAt", platform::now() - 600},
+                                  {"checkOwed", true},
+                                  {"awaitsResult", false}}});
+    UserDefaults::standard().setJson_forKey(kept, "chatPaymentUnderWay");
+    UserDefaults::standard().synchronize();
+    server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
+    server().setNextReply(kWallet, "info", {500, ""});
+    launch();
+    waitUntil([&] { return toastText() == "支付成功"; });
+    waitUntil([&] { return server().requestsTo(kWallet, "info").size() == 1; });
+    settle();
+    EXPECT_EQ(shownToasts(), std::vector<std::string>{"支付成功"});
+    ui().advance(0.95);
+    EXPECT_EQ(shownToasts(), std::vector<std::string>{"支付成功"});
+    ui().advance(3);
+    EXPECT_EQ(shownToasts(), std::vector<std::string>{});
+    EXPECT_FALSE(VKWalletManager::shareWalletManager()->walletMoney());
+    EXPECT_TRUE(VKWalletManager::shareWalletManager()->balanceReadOwed());
 }
 
 // Two recharges owe their checks; the launch checks both in one group. Its first try confirms one and

@@ -347,6 +347,9 @@ TEST_F(WalletsTest, AfterMoneyLeftTheOldBalanceIsNeitherShownNorCheckedUntilItIs
         if (answered) {
             ASSERT_EQ(top(), screen) << "back on the wallet";
             EXPECT_EQ(screen->moneyLabel()->text(), "--");
+            // Said once the withdrawal's message has had its time, not over it.
+            EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "");
+            ui().advance(1);
             EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
             ui().advance(2);
             ui().tap(Query::text("提现"));
