@@ -114,3 +114,16 @@ void RequestManager::saveUid() {
     // Announced once the new key is in place, so that a holder that asks again asks under it.
     if (signInChanges) announceSignInChange();
 }
+
+RequestManager::ReplyHandler RequestManager::forCurrentLoad(const ListLoads& loads, ReplyHandler onReply,
+                                                            BlockHandleIsSuccess block) {
+    // `loads` is a member of this object, whose reply handlers run only while it lives.
+    return [&loads, load = loads.current(), onReply = std::move(onReply),
+            block = std::move(block)](const ServiceReply& reply) {
+        if (loads.isCurrent(load)) {
+            if (onReply) onReply(reply);
+        } else if (block) {
+            block(true);
+        }
+    };
+}

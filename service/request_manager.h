@@ -26,6 +26,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "service/chat_app_requests.h"
+#include "service/list_loads.h"
 #include "service/post_drafts.h"
 #include "service/posting_types.h"
 #include "service/reply_owner.h"
@@ -838,6 +839,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // note goes once the context has written the delete (ManagedObjectContext::whenChangesWritten).
     void deleteEndedSignInRows();
     static constexpr const char* kEndedSignInRowsKey = "endedSignInRowsToDelete";
+    // The loads of the two stored feeds (service/list_loads.h). A first page of the question feed
+    // (of any circle: it replaces every ListModel row) or of the article feed begins one; a later
+    // page, the recommended expert and an advertisement row are asked for the load current then.
+    ListLoads questionListLoads_;
+    ListLoads articleListLoads_;
+    // The reply handler of a request for a feed's load current now (a first page asks it after
+    // begin()): `onReply` runs only while that load is still `loads`' current one. A reply of a
+    // replaced load stores nothing and reports YES to `block`, as a page that added no row does.
+    static ReplyHandler forCurrentLoad(const ListLoads& loads, ReplyHandler onReply,
+                                       BlockHandleIsSuccess block);
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;

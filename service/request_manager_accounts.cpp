@@ -73,12 +73,13 @@ const platform::Json* profileIn(const ServiceReply& reply) {
     return reply.codeIsText200() && datas && datas->is_object() ? datas : nullptr;
 }
 
-// A member of a profile as the profile keeps it: JSON null and a member left out are no value (a
-// user who never chose a place or a name), kept as the empty text; any other value as storedText()
-// keeps it.
+// A member of a profile as the profile keeps it: a text as it is, a number as its text. JSON null
+// and a member left out are no value (a user who never chose a place or a name), and so is a list,
+// an object or a boolean, which holds no name, place, code or identity (storedTextField): each is
+// kept as the empty text.
 std::string profileText(const platform::Json* datas, std::string_view key) {
     const platform::Json* value = platform::member(datas, key);
-    return !value || value->is_null() ? std::string() : storedText(value);
+    return !value || value->is_null() ? std::string() : storedTextField(value);
 }
 
 // The account a profile reply is written for: the one the sign-in it was loaded for names.

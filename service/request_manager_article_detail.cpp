@@ -42,7 +42,8 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
             lastID, articleID, list, block));
-    GET(ReplyOwner::doer,
+    // The comments are everyone's; asked with a key, each carries the viewer's like mark.
+    GET(ReplyOwner::everyone,
         apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
                {articleID, lastID, uid()}),
         {}, [list, block](const ServiceReply& reply) {

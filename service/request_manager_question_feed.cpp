@@ -141,47 +141,52 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
     params.emplace_back("lastid", *questionLastModelID());
     if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
 
-    GET(
-        ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
-        [this, pageIndex, cropID, block](const ServiceReply& reply) {
-            const Json* datas = reply.datas();
-            // Missing, null, an empty list, or anything that is no list: an empty page.
-            if (!datas || platform::storedTextIsShorterThan(datas, kEmptyPageLength) || !datas->is_array() ||
-                datas->empty()) {
-                if (block) block(true);
-                return;
-            }
-            const Json& page = *datas;
-            // A trailing advertisement has the id 0: the cursor is the question before it.
-            const Json& last = page.back();
-            if (!isNumberZero(platform::member(last, "ID")))
-                setQuestionLastModelID(storedText(last, "ID"));
-            else if (page.size() >= 2)
-                setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
-
-            if (pageIndex != 1) {
-                insertQuestionModelWithArr(page);
-                if (block) block(true);
-                return;
-            }
-            // Page 1 replaces every ListModel row, of every kind and circle. A page that could not
-            // replace them is no loaded page.
-            if (!context() || !replaceListRows(*context(), StoreReads::questionList(),
-                                               [&] { addQuestionRows(*context(), page); })) {
-                if (block) block(false);
-                return;
-            }
-            if (cropID.empty()) {
-                for (const Json& element : platform::objectEntries(page)) {
-                    if (advertisementOf(element)) continue;
-                    setExpertQuestionTime(storedText(element, "CreateTime"));
-                    setExpertQuestionContentKey(storedText(element, "UpperFlag"));
-                    break;
+    // A first page (of any circle: it replaces every row) begins a new load of the feed; a later
+    // page adds to the load current now.
+    if (pageIndex == 1) questionListLoads_.begin();
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
+        forCurrentLoad(
+            questionListLoads_,
+            [this, pageIndex, cropID, block](const ServiceReply& reply) {
+                const Json* datas = reply.datas();
+                // Missing, null, an empty list, or anything that is no list: an empty page.
+                if (!datas || platform::storedTextIsShorterThan(datas, kEmptyPageLength) ||
+                    !datas->is_array() || datas->empty()) {
+                    if (block) block(true);
+                    return;
                 }
-                getTheTopQuestionTme(page);
-            }
-            if (block) block(true);
-        },
+                const Json& page = *datas;
+                // A trailing advertisement has the id 0: the cursor is the question before it.
+                const Json& last = page.back();
+                if (!isNumberZero(platform::member(last, "ID")))
+                    setQuestionLastModelID(storedText(last, "ID"));
+                else if (page.size() >= 2)
+                    setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
+
+                if (pageIndex != 1) {
+                    insertQuestionModelWithArr(page);
+                    if (block) block(true);
+                    return;
+                }
+                // Page 1 replaces every ListModel row, of every kind and circle. A page that could not
+                // replace them is no loaded page.
+                if (!context() || !replaceListRows(*context(), StoreReads::questionList(),
+                                                   [&] { addQuestionRows(*context(), page); })) {
+                    if (block) block(false);
+                    return;
+                }
+                if (cropID.empty()) {
+                    for (const Json& element : platform::objectEntries(page)) {
+                        if (advertisementOf(element)) continue;
+                        setExpertQuestionTime(storedText(element, "CreateTime"));
+                        setExpertQuestionContentKey(storedText(element, "UpperFlag"));
+                        break;
+                    }
+                    getTheTopQuestionTme(page);
+                }
+                if (block) block(true);
+            },
+            block),
         replyblocks::noOnFailure(block));
 }
 
@@ -302,32 +307,35 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess bloc
     YZT_CONTINUE_ON_MAIN_THREAD(requestExpertBlockHandleIsSuccess(block));
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
-    GET(
-        ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
-        [this, block](const ServiceReply& reply) {
-            // A reply of another shape than {code, datas, message} carries no expert.
-            const Json* object = reply.object();
-            if (!object || object->size() != 3 || !context()) {
+    // The expert joins the load of the feed current now, as its own row.
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
+        forCurrentLoad(
+            questionListLoads_,
+            [this, block](const ServiceReply& reply) {
+                // A reply of another shape than {code, datas, message} carries no expert.
+                const Json* object = reply.object();
+                if (!object || object->size() != 3 || !context()) {
+                    if (block) block(true);
+                    return;
+                }
+                const Json* expert = reply.datas();
+                auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
+                auto row = context()->insertNewObject<ListModel>();
+                row->setType1("expert");
+                row->setName1(nickNameOrDefault(text("NickName")));
+                row->setIcon1(pictureAddress(platform::member(expert, "HeadImage")));
+                row->setPersonID1(text("ID"));
+                row->setIdentities1(text("identities"));
+                row->setText1(text("identitiesName"));
+                row->setConfirm1(text("FenSi"));
+                row->setReplayCount1(text("Scoresp"));
+                row->setBestReplay1(text("zan"));
+                row->setTimeText1(expertQuestionTime());
+                row->setContenKey1(expertQuestionContentKey());
+                if (!context()->save()) return;
                 if (block) block(true);
-                return;
-            }
-            const Json* expert = reply.datas();
-            auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
-            auto row = context()->insertNewObject<ListModel>();
-            row->setType1("expert");
-            row->setName1(nickNameOrDefault(text("NickName")));
-            row->setIcon1(pictureAddress(platform::member(expert, "HeadImage")));
-            row->setPersonID1(text("ID"));
-            row->setIdentities1(text("identities"));
-            row->setText1(text("identitiesName"));
-            row->setConfirm1(text("FenSi"));
-            row->setReplayCount1(text("Scoresp"));
-            row->setBestReplay1(text("zan"));
-            row->setTimeText1(expertQuestionTime());
-            row->setContenKey1(expertQuestionContentKey());
-            if (!context()->save()) return;
-            if (block) block(true);
-        },
+            },
+            block),
         replyblocks::noOnFailure(block));
 }
 

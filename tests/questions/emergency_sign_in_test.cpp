@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "articles/vk_article_expert_cell.h"
 #include "articles/vk_article_list_cell.h"
 #include "common/notification_names.h"
 #include "platform/ui/button.h"
@@ -159,3 +160,53 @@ TEST_P(EmergencyLatePageTest, APageOfTheSignInThatEndedSaysNothingToTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestionsOrArticles, EmergencyLatePageTest, ::testing::Bool());
+
+// A's first page of the articles has come and A's expert is still out when A's key ends. The tab loads
+// its first page and its expert again, signed out; A's expert, everyone's, is asked again too, but for
+// the load the tab has replaced: it adds no row. One expert row shows, and one is stored (the list
+// rebuilt from the store without the network). The parameter: A's expert comes after the new load's
+// own expert, or every reply at once.
+class EmergencyArticleExpertTest : public EmergencySignInTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    size_t expertRows() {
+        size_t n = 0;
+        for (const auto& cell : cells()) n += std::dynamic_pointer_cast<VKArticleExpertCell>(cell) != nullptr;
+        return n;
+    }
+    void waitForHeld(size_t count) {
+        waitUntil([&] { return server().heldCount() >= count; });
+    }
+};
+
+TEST_P(EmergencyArticleExpertTest, AnExpertAskedForALoadTheTabReplacedAddsNoSecondRow) {
+    const bool oneByOne = GetParam();
+    showTabOfA(true);
+    setReachable(true);
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    tab_->requestArticleData();
+    waitForHeld(held + 1);
+    server().release(held);  // A's first page
+    waitForHeld(held + 2);   // A's expert (held + 1) is out
+    keepSignIn(nullptr);     // the key check refused A's key
+    waitForHeld(held + 3);   // the signed-out first page (held + 2) is out
+    if (oneByOne) {
+        server().release(held + 2);
+        waitForHeld(held + 4);  // its expert (held + 3) is out
+        server().release(held + 3);
+        waitUntil([&] { return expertRows() == 1; });
+        server().release(held + 1);  // A's expert: asked again signed out (held + 4)
+        waitForHeld(held + 5);
+    }
+    server().holdReplies(false);
+    settle();
+    ASSERT_EQ(pagesAskedFor("listwzios", kKeyOfA), 1u);
+    EXPECT_EQ(expertRows(), 1u);
+
+    setReachable(false);
+    tab_->requestArticleData();
+    ui().runUntilIdle();
+    EXPECT_EQ(expertRows(), 1u) << "the rows stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(OneByOneOrAtOnce, EmergencyArticleExpertTest, ::testing::Bool());

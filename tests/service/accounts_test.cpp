@@ -230,7 +230,8 @@ TEST_F(AccountsTest, ProfileFillsTheUserWithAShortAddress) {
 }
 
 // A profile member that is JSON null or left out (a user who never chose a place or a name) is no
-// value and is kept as an empty one is, never as "<null>" or "(null)"; a text is kept as it is.
+// value and is kept as an empty one is, never as "<null>" or "(null)"; so is a list, an object or a
+// boolean, never its dump or "1"/"0". A text is kept as it is, a number as its digits.
 TEST_F(AccountsTest, ANullOrAbsentMemberOfTheProfileIsKeptAsAnEmptyOne) {
     struct Case {
         const char* what;
@@ -245,6 +246,13 @@ TEST_F(AccountsTest, ANullOrAbsentMemberOfTheProfileIsKeptAsAnEmptyOne) {
         {"absent", platform::Json::value_t::discarded, nullptr, "", " "},
         {"absent but the province", platform::Json::value_t::discarded, "河南省", "", "河南省 "},
         {"text", "开封市", nullptr, "开封市", "开封市 "},
+        {"list", platform::Json::array({"甲", "乙"}), nullptr, "", " "},
+        {"list but the province", platform::Json::array({"甲", "乙"}), "河南省", "", "河南省 "},
+        {"object", platform::Json{{"Name", "甲"}}, nullptr, "", " "},
+        {"empty list", platform::Json::array(), nullptr, "", " "},
+        {"true", true, nullptr, "", " "},
+        {"false", false, nullptr, "", " "},
+        {"number", 7, nullptr, "7", "7 "},
     };
     signIn();
     for (const auto& c : cases) {

@@ -156,6 +156,32 @@ TEST_F(ArticleDetailTest, CommentListPassesDatasOnlyAfterTheCodeTest) {
     EXPECT_EQ(lists[0].param("CommentFlag"), "201");
 }
 
+// The comments are everyone's, and a page asked with a key carries the viewer's like marks. One that
+// comes after the viewer's sign-in ended is asked again for who is signed in now: the list handed on
+// is the signed-out viewer's, never the marks of the sign-in that ended.
+TEST_F(ArticleDetailTest, ACommentPageOfASignInThatEndedIsAskedAgainForTheViewerNow) {
+    signIn("key-1");
+    server().setReplyWhen(kComment, "list", "key", "key-1",
+                          {200, R"({"code":"200","datas":[{"ID":9,"iszan":"1","user":{"ID":3}}]})"});
+    server().setReply(kComment, "list", R"({"code":"200","datas":[{"ID":9,"iszan":"0","user":{"ID":3}}]})");
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    BlockLog page;
+    manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        std::string("0"), std::string("812"), page.payload(), page.flag());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    manager().setUid(std::nullopt);
+    server().holdReplies(false);
+    waitFor(page, 2);
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"payload", "flag:1"}));
+    EXPECT_EQ((*page.payloads[0])[0]["iszan"], "0");
+    const auto lists = server().requestsTo(kComment, "list");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].param("key"), "key-1");
+    EXPECT_EQ(lists[1].param("key"), std::nullopt);
+    EXPECT_EQ(lists[1].param("CommentID"), "812");
+}
+
 TEST_F(ArticleDetailTest, LikesAndDeleteSendTheirFieldsAndReportTheCode) {
     signIn("key-5");
     struct Case {

@@ -234,3 +234,183 @@ TEST_F(ListPagesTest, APageMakesAtMostTheBoundOfRowsAndLeavesOutTheRest) {
         server().clearRequests();
     }
 }
+
+// The loads of the two feeds. A reply that adds rows to a feed (a later page, the recommended expert,
+// an advertisement row) adds them only to the load it was asked for: once a first page has begun
+// another load, it adds nothing, also when the request path asked it again because the sign-in it was
+// asked under ended meanwhile.
+
+namespace {
+
+using platform::Json;
+using platform::Predicate;
+
+constexpr const char* kLoadsCard = "/ashx/bbs_Card.ashx";
+constexpr const char* kLoadsExpert = "/ashx/bbs/bbs_RecommendedExpert.ashx";
+constexpr const char* kLoadsAds = "/ashx/ad/ad_Send.ashx";
+
+std::string loadsPage(const Json& items) {
+    return Json{{"code", "200"}, {"datas", items}}.dump();
+}
+
+Json loadsQuestion(int id) {
+    return {{"ID", id},
+            {"contents", "番茄叶片卷曲"},
+            {"photo", Json::array()},
+            {"CreateTime", "2016-05-12T09:00:00"},
+            {"UpperFlag", "0"},
+            {"user", {{"ID", 3}, {"NickName", "老李"}}}};
+}
+
+Json loadsArticle(int id) {
+    return {{"ID", id},
+            {"title", "小麦条锈病"},
+            {"cover", Json::array()},
+            {"UpdateDate", "2016-05-12T09:00:00"},
+            {"user", {{"ID", 3}, {"NickName", "老李"}}}};
+}
+
+// One request that adds rows to a feed: which feed, how it is asked, and which rows it adds.
+struct AddingRequest {
+    const char* name;
+    bool articles;  // the article feed; otherwise the question feed
+    void (*ask)(RequestManager& m, RequestManager::BlockHandleIsSuccess block);
+    const char* entity;
+    const char* key;  // the column and value of the rows it adds
+    const char* value;
+};
+
+const AddingRequest kLoadsAddingRequests[] = {
+    {"the article expert", true,
+     [](RequestManager& m, auto block) { m.requestArticleExpertBlockHandleIsSuccess(block); },
+     ArticleModel::kEntityName, ArticleModel::Key::type, "artexpert"},
+    {"the next article page", true,
+     [](RequestManager& m, auto block) {
+         m.requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(2, "", {},
+                                                                                                  block);
+     },
+     ArticleModel::kEntityName, ArticleModel::Key::articleID, "77"},
+    {"an article advertisement", true,
+     [](RequestManager& m, auto block) { m.requestOneADQuestionOrArticle_BlockHandelSuccess(false, block); },
+     ArticleModel::kEntityName, ArticleModel::Key::articleID, "88"},
+    {"the question expert", false,
+     [](RequestManager& m, auto block) { m.requestExpertBlockHandleIsSuccess(block); },
+     ListModel::kEntityName, ListModel::Key::type1, "expert"},
+    {"the next question page", false,
+     [](RequestManager& m, auto block) {
+         m.requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(2, "", {}, block);
+     },
+     ListModel::kEntityName, ListModel::Key::questionID, "77"},
+    {"a question advertisement", false,
+     [](RequestManager& m, auto block) { m.requestOneADQuestionOrArticle_BlockHandelSuccess(true, block); },
+     ListModel::kEntityName, ListModel::Key::questionID, "88"},
+};
+
+class FeedLoadsTest : public OperationsTest {
+  protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        server().setReply(kLoadsCard, "listios", loadsPage(Json::array({loadsQuestion(31)})));
+        server().setReplyWhen(kLoadsCard, "listios", "pagindex", "2",
+                              {200, loadsPage(Json::array({loadsQuestion(77)}))});
+        server().setReply(kLoadsCard, "listwzios", loadsPage(Json::array({loadsArticle(31)})));
+        server().setReplyWhen(kLoadsCard, "listwzios", "pagindex", "2",
+                              {200, loadsPage(Json::array({loadsArticle(77)}))});
+        server().setReply(kLoadsExpert, "list",
+                          R"({"code":200,"message":"成功","datas":{"ID":20045,"NickName":"张教授"}})");
+        server().setReply(kLoadsAds, "listad",
+                          R"({"code":"200","datas":{"ID":88,"AdID":5,"cover":"ad.jpg","link":"http://ad",)"
+                          R"("ProductName":"复合肥","abs":"一季增产","CreateDate":"2016-05-12T09:00:00"}})");
+    }
+    void askFirstPage(bool articles, RequestManager::BlockHandleIsSuccess block) {
+        if (articles)
+            manager().requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
+                1, "", {}, block);
+        else
+            manager().requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+                1, "", {}, block);
+    }
+    size_t rowsOf(const AddingRequest& r) {
+        platform::FetchRequest request(r.entity);
+        request.predicate = Predicate::where(r.key, r.value);
+        return storedRows<platform::ManagedObject>(request).size();
+    }
+    size_t allRows(const AddingRequest& r) {
+        return storedRows<platform::ManagedObject>(platform::FetchRequest(r.entity)).size();
+    }
+};
+
+}  // namespace
+
+// A's request is out when A's key ends. Its reply is everyone's, so it is asked again signed out and
+// its handler runs; whether the feed began another load meanwhile decides whether it adds its row.
+TEST_F(FeedLoadsTest, AReplyAskedForALoadThatASecondFirstPageReplacedAddsNothing) {
+    for (const AddingRequest& r : kLoadsAddingRequests) {
+        for (const bool firstPageMeanwhile : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (firstPageMeanwhile ? ", a first page meanwhile" : ", alone"));
+            manager().setUid(std::string("key-1"));
+            FlagCalls loaded;
+            askFirstPage(r.articles, loaded.block());
+            waitForCall(loaded);
+            ASSERT_EQ(allRows(r), 1u) << "the first page's row";
+
+            server().holdReplies(true);
+            const size_t held = server().heldCount();
+            FlagCalls added;
+            r.ask(manager(), added.block());
+            ASSERT_TRUE(server().waitForHeld(held + 1));
+            manager().setUid(std::nullopt);
+            size_t next = held + 1;
+            if (firstPageMeanwhile) {
+                FlagCalls again;
+                askFirstPage(r.articles, again.block());
+                ASSERT_TRUE(server().waitForHeld(held + 2));
+                server().release(held + 1);
+                waitForCall(again);
+                ++next;
+            }
+            server().release(held);  // A's reply: asked again, signed out
+            waitUntil([&] { return server().heldCount() > next; });
+            EXPECT_EQ(server().requests().back().param("key"), std::nullopt);
+            server().release(next);
+            waitForCall(added);
+            server().holdReplies(false);
+            settleRequests();
+
+            EXPECT_EQ(added.flags, std::vector<bool>{true});
+            EXPECT_EQ(rowsOf(r), firstPageMeanwhile ? 0u : 1u);
+            EXPECT_EQ(allRows(r), firstPageMeanwhile ? 1u : 2u);
+        }
+    }
+}
+
+// Two first pages out at once: the one asked last is the feed's load, whichever answers last.
+TEST_F(FeedLoadsTest, AFirstPageAskedBeforeAnotherOneDoesNotReplaceItsRows) {
+    manager().setUid(std::string("key-1"));
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        server().setNextReply(
+            kLoadsCard, action,
+            {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        FlagCalls first, second;
+        askFirstPage(articles, first.block());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        askFirstPage(articles, second.block());
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(held + 1);
+        waitForCall(second);
+        server().release(held);
+        waitForCall(first);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(first.flags, std::vector<bool>{true});
+        const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
+        const char* idKey = articles ? ArticleModel::Key::articleID : ListModel::Key::questionID;
+        const auto rows = storedRows<platform::ManagedObject>(platform::FetchRequest(entity));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->valueForKey(idKey), "31") << "the second page's row";
+    }
+}
