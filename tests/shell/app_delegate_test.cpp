@@ -75,6 +75,15 @@ class AppDelegateTest : public LaunchTest {
         signedInBeforeLaunch();
         UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
     }
+    // Pushes the scenes (of the "Emergency" storyboard) on the tab in front; its navigation stack.
+    std::shared_ptr<NavigationController> pushOnTheTabInFront(const std::vector<const char*>& scenes) {
+        auto nav = std::dynamic_pointer_cast<NavigationController>(tabs()->selectedViewController());
+        if (!nav) return nullptr;
+        for (const char* scene : scenes)
+            nav->pushViewController(
+                Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene), false);
+        return nav;
+    }
     // The payer's payment handed over and answered "paid" by the chat app, and the server's check
     // answering that it is not paid (yet): its first answer said, the wallet's refreshes recorded.
     void paidThatTheServerDoesNotConfirm() {
@@ -708,11 +717,8 @@ TEST_F(AppDelegateTest, AConfirmedPaymentHasTheBalanceReadOnceForEveryScreenThat
         auto wallet = VKWalletManager::shareWalletManager();
         wallet->setWalletMoney(std::string("￥128.50"));
         wallet->setMoneyCount(std::string("580"));
-        auto nav = std::dynamic_pointer_cast<NavigationController>(tabs()->selectedViewController());
+        auto nav = pushOnTheTabInFront(c.scenes);
         ASSERT_TRUE(nav);
-        for (const char* scene : c.scenes)
-            nav->pushViewController(
-                Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene), false);
         settle();
         auto payWay = std::dynamic_pointer_cast<VKChoosePayWayViewController>(nav->topViewController());
         ASSERT_TRUE(payWay);
@@ -770,11 +776,8 @@ TEST_F(AppDelegateTest, AConfirmationsFailedBalanceReadIsMadeAgainWhenTheNetwork
         launch();
         auto wallet = VKWalletManager::shareWalletManager();
         wallet->setWalletMoney(std::string("￥78.50"));
-        auto nav = std::dynamic_pointer_cast<NavigationController>(tabs()->selectedViewController());
+        auto nav = pushOnTheTabInFront(c.scenes);
         ASSERT_TRUE(nav);
-        for (const char* scene : c.scenes)
-            nav->pushViewController(
-                Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier(scene), false);
         settle();
         ui().advance(2);
         const size_t readsBefore = server().requestsTo(kWallet, "info").size();
