@@ -194,7 +194,8 @@ TEST_F(HomeScreenTest, CropsThatComeAfterTheLoginEndedAreNotShown) {
     storeCrops({"水稻", "玉米"});
     for (const bool replyComes : {true, false}) {
         SCOPED_TRACE(replyComes ? "a reply" : "no reply");
-        signIn("key-1");
+        // A key of its own for each case: the last case's answer, still on its way, stays late.
+        signIn(replyComes ? "key-1" : "key-2");
         if (replyComes)
             server().setReply(kFavPath, "ufavcrop", favReply(3));
         else
