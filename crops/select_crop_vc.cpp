@@ -370,17 +370,15 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
     auto weak = weakAs<SelectCropVC>();
     // Offline the request path answers twice at once (no reply, then the failure): the first decides.
     auto decided = std::make_shared<bool>(false);
-    auto refused = [weak, busy, decided, failureText](bool say) {
+    auto refused = [weak, busy, decided, failureText] {
         if (*decided) return;
         *decided = true;
         // Nothing was stored: the crop table draws every button from the followed ids again, which
         // puts the tapped one back, and the notice says that the change did not go through.
         if (auto self = weak.lock()) {
             if (self->rightTableView_) self->rightTableView_->reloadData();
-            if (say) {
-                self->showToast(failureText);
-                self->hideToastLater();
-            }
+            self->showToast(failureText);
+            self->hideToastLater();
         }
         busy->release();
     };
@@ -392,12 +390,12 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
         ReplyOwner::doersMark, api(path), {{"cropid", cropId}, {"key", manager->uid().value_or("")}},
         [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
             if (*decided) return;
-            if (circlenav::codeAsInteger(reply) != 200) return refused(true);
+            if (circlenav::codeAsInteger(reply) != 200) return refused();
             *decided = true;
             if (auto self = weak.lock()) onAccepted(*self);
             busy->release();
         },
-        [refused](const std::optional<Error>&) { refused(true); });
+        [refused](const std::optional<Error>&) { refused(); });
 }
 
 void SelectCropVC::hideToastLater() {

@@ -19,6 +19,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/http_service.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/app_delegate.h"
@@ -154,14 +155,13 @@ void AppDelegate::tryPaymentChecks(uint64_t number) {
         auto notConfirmed = [answered](const RequestFailure& failure) {
             answered(chatrequests::CheckAnswer::none, &failure);
         };
-        auto noReply = [notConfirmed](const Error&) { notConfirmed(RequestFailure::noReply()); };
         RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
             payment.paySN,
             [answered](bool paid) {
                 answered(paid ? chatrequests::CheckAnswer::paid : chatrequests::CheckAnswer::notPaid,
                          nullptr);
             },
-            noReply, notConfirmed);
+            replyblocks::noReplyTo(notConfirmed), notConfirmed);
     }
 }
 
