@@ -655,32 +655,40 @@ TEST_F(AppDelegateTest, APaidWhoseChecksAllFailedStaysOwedThroughALaterCancelOrE
         if (c.offline) goOffline(true);
         openChatResult(ChatResponse::pay(ChatAppErrorCode::Success));
         waitUntil([&] { return toastText().rfind("支付结果暂未确认：", 0) == 0; });
+        // Each repeat is timed from the failure of the check before it: that failure is in before
+        // the clock moves on.
         for (double delay : chatrequests::kPaymentRecheckDelays) {
-            settle();
+            waitUntil(allRequestsAnswered);
             ui().advance(delay);
         }
+        waitUntil(allRequestsAnswered);
         ui().advance(60);
-        settle();
+        waitUntil(allRequestsAnswered);
         EXPECT_EQ(ordersSent("ckcc"), c.offline ? 0u : 5u) << "the check and its repeats, all failed";
 
         openChatResult(ChatResponse::pay(c.later));
-        settle();
+        waitUntil(allRequestsAnswered);
         EXPECT_EQ(toastText(), "") << "neither 支付失败 nor 订单已取消";
         EXPECT_EQ(ordersSent("cancel"), 0u);
-        if (c.offline) goOffline(false);
-        EXPECT_EQ(ordersSent("cancel"), 0u) << "no cancel waited for the network either";
 
+        // Counted before the network comes back: its return sends the check at once.
         const size_t checks = ordersSent("ckcc");
         server().setReply(kOrder, "ckcc", R"({"code":200,"datas":1})");
-        if (!c.offline) relaunchAndRecordRefreshes();
+        if (c.offline)
+            goOffline(false);
+        else
+            relaunchAndRecordRefreshes();
         waitUntil([&] { return toastText() == "支付成功"; });
+        waitUntil(allRequestsAnswered);
         EXPECT_EQ(ordersSent("ckcc"), checks + 1);
         EXPECT_EQ(ordersChecked().back(), "CZ201605120001");
+        EXPECT_EQ(ordersSent("cancel"), 0u) << "no cancel waited for the network either";
         ui().advance(1.5);
         goOffline(true);
         goOffline(false);
+        waitUntil(allRequestsAnswered);
         relaunch();
-        settle();
+        waitUntil(allRequestsAnswered);
         EXPECT_EQ(ordersSent("ckcc"), checks + 1) << "said once: nothing owed any more";
         EXPECT_EQ(toastText(), "");
         EXPECT_EQ(ordersSent("cancel"), 0u);
