@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 // Form bodies carry whole articles and multipart bodies carry photos.
 constexpr size_t kMaxBodyBytes = 64u << 20;
+// How long a connection may take to send its request when it serves one only: as long as the app's
+// HTTP client waits for an answer.
+constexpr int kRequestWaitSeconds = 60;
 constexpr const char* kUnknownRoute = R"({"code":"404"})";
 
 std::string lowerCase(std::string text) {
@@ -84,7 +87,10 @@ class SampleServer::Impl {
         // One request per connection answers with "Connection: close", so a client never sends on a
         // connection that the server is about to drop, and stop() never waits for an idle one.
         server_.set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
-        server_.set_keep_alive_timeout(options_.keepAliveSeconds);
+        // The library gives every request, a connection's first included, this long to come. Without
+        // keep-alive there is only the first: a busy client (a burst of connections on a loaded
+        // machine) may send it late, and is answered as long as it would itself wait for the answer.
+        server_.set_keep_alive_timeout(options_.keepAlive ? options_.keepAliveSeconds : kRequestWaitSeconds);
         server_.set_tcp_nodelay(true);
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { onGet(req, res); });
         // A content reader: the library's own url-encoded form limit would turn big bodies away.

@@ -70,7 +70,8 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
     // Whether a connection serves more than one request, and how long it may wait idle for the
-    // next. Stopping the server waits for idle connections, so tests turn keep-alive off.
+    // next. Stopping the server waits for idle connections, so tests turn keep-alive off. A
+    // connection that serves one request waits for it as long as the app's client waits for an answer.
     bool keepAlive = true;
     int keepAliveSeconds = 5;
     size_t threads = 32;  // held and delayed replies each occupy one
