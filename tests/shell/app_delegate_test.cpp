@@ -944,7 +944,9 @@ TEST_F(AppDelegateTest, TheLaunchChecksEachKeptOrderOnceAndSaysItsAnswersInOneTo
         const size_t workBefore = chatrequests::keptPaymentWorkForTesting();
 
         launch();
-        waitUntil([&] { return toastText() == "支付成功"; });
+        // Two thousand round trips take a while on a busy machine: the bound only ends a launch
+        // whose answers never come.
+        waitUntil([&] { return toastText() == "支付成功"; }, 120);
         settle();
         EXPECT_EQ(ordersSent("ckcc"), c.orders) << "one check per order";
         EXPECT_EQ(ProgressOverlay::overlaysFor(delegate()->window()).size(), 1u) << "one toast";

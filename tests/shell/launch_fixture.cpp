@@ -72,8 +72,8 @@ std::shared_ptr<CustomTabBarController> LaunchTest::tabs() {
     return CustomTabBarController::shareWithMessagesManager();
 }
 
-void LaunchTest::waitUntil(const std::function<bool()>& done) {
-    ASSERT_TRUE(runUntil(done)) << "timed out";
+void LaunchTest::waitUntil(const std::function<bool()>& done, double seconds) {
+    ASSERT_TRUE(runUntil(done, seconds)) << "timed out";
 }
 
 void LaunchTest::settle() {

@@ -30,8 +30,9 @@ class LaunchTest : public AppTest {
     std::shared_ptr<CustomTabBarController> tabs();
     platform::testing::Driver& ui() { return *ui_; }
 
-    // Runs the loop until `done` holds (bounded in real time); fails the test when it never does.
-    void waitUntil(const std::function<bool()>& done);
+    // Runs the loop until `done` holds (bounded in real time, `seconds`); fails the test when it
+    // never does.
+    void waitUntil(const std::function<bool()>& done, double seconds = 10);
     // Lets replies that are on their way come in.
     void settle();
 
