@@ -7,6 +7,7 @@
 #include "platform/foundation/files.h"
 #include "platform/picker/image_picker_controller.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
@@ -230,43 +231,39 @@ void RegisterThreeVC::registerBtnClick() {
         ToastHelper::showError_toView("请选择头像", view());
         return;
     }
-    holdUserOnStep(true);
+    auto waiting = holdUserOnStep();
     auto weak = weakAs<RegisterThreeVC>();
     manager_->requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
-        telephoneNumber_, password_, password_, telCode_, ident_, userName_, [weak](bool ok) {
-            if (auto self = weak.lock()) self->registered(ok);
+        telephoneNumber_, password_, password_, telCode_, ident_, userName_, [weak, waiting](bool ok) {
+            if (auto self = weak.lock()) self->registered(ok, waiting);
         });
 }
 
-void RegisterThreeVC::holdUserOnStep(bool hold) {
-    if (hold) {
-        // The waiting overlay covers the whole window, the navigation bar too: neither "返回" nor a
-        // back swipe takes the user off a registration that may create the account.
-        auto window = view()->window();
-        waiting_ =
-            ToastHelper::showMessag_toView("正在注册", window ? std::shared_ptr<View>(window) : view());
-        return;
-    }
-    if (waiting_) waiting_->hide(true);
-    waiting_.reset();
+std::shared_ptr<BusyHold> RegisterThreeVC::holdUserOnStep() {
+    // The waiting overlay covers the whole window, the navigation bar too: neither "返回" nor a back
+    // swipe takes the user off a registration that may create the account.
+    auto window = view()->window();
+    return ToastHelper::waitingFor("正在注册", window ? std::shared_ptr<View>(window) : view());
 }
 
-void RegisterThreeVC::registered(bool isSuccess) {
+void RegisterThreeVC::registered(bool isSuccess, std::shared_ptr<BusyHold> waiting) {
     if (!isSuccess) {
-        holdUserOnStep(false);
+        waiting->release();
         ToastHelper::showError_toView("注册失败", view());
         return;
     }
     accountform::postSignedIn();
     auto weak = weakAs<RegisterThreeVC>();
-    manager_->uploadUserImageWithUrl_BlockHandelSuccess(
-        "/api/pub/user/userinfo.ashx?action=headpic",
-        [weak](const Json&) {
-            if (auto self = weak.lock()) self->headPictureUploaded();
-        },
-        [weak] {
-            if (auto self = weak.lock()) self->headPictureUploadFailed();
-        });
+    manager_->uploadUserImageWithUrl_BlockHandelSuccess("/api/pub/user/userinfo.ashx?action=headpic",
+                                                        releasingAfter(waiting,
+                                                                       [weak](const Json&) {
+                                                                           if (auto self = weak.lock())
+                                                                               self->headPictureUploaded();
+                                                                       }),
+                                                        releasingAfter(waiting, [weak] {
+                                                            if (auto self = weak.lock())
+                                                                self->headPictureUploadFailed();
+                                                        }));
 }
 
 void RegisterThreeVC::headPictureUploaded() {
@@ -274,13 +271,11 @@ void RegisterThreeVC::headPictureUploaded() {
     manager_->requestSelfInfoBlockHandleIsSuccess([manager](bool ok) {
         if (ok) manager->requestManagerInfoWithCropID_BlockHandleIsSuccess(std::string("0"), [](bool) {});
     });
-    holdUserOnStep(false);
     leaveRegistration();
 }
 
 void RegisterThreeVC::headPictureUploadFailed() {
     // The account exists and the app is signed in: say that the picture did not go up and leave.
-    holdUserOnStep(false);
     // On the window, so that the toast stays while the screens leave.
     ToastHelper::showError_toView("头像上传失败", nullptr);
     leaveRegistration();

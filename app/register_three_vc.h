@@ -14,7 +14,7 @@
 
 namespace platform {
 class ImagePickerController;
-class ProgressOverlay;
+class BusyHold;
 }  // namespace platform
 class RequestManager;
 
@@ -58,10 +58,11 @@ class RegisterThreeVC : public ChirdViewController {
     void registerBtnClick();
 
   private:
-    // While the registration runs (`hold`): the waiting overlay over the whole window, bars
-    // included; afterwards it goes.
-    void holdUserOnStep(bool hold);
-    void registered(bool isSuccess);
+    // While the registration runs: the waiting overlay over the whole window, bars included. The
+    // registration's handlers hold it, then the head picture's upload's: it goes when the last of
+    // them ends, however it ends.
+    std::shared_ptr<platform::BusyHold> holdUserOnStep();
+    void registered(bool isSuccess, std::shared_ptr<platform::BusyHold> waiting);
     void headPictureUploaded();
     void headPictureUploadFailed();
     void leaveRegistration();
@@ -77,6 +78,5 @@ class RegisterThreeVC : public ChirdViewController {
     std::shared_ptr<platform::Label> identityLab_;
     std::shared_ptr<platform::Button> registerBtn_;
     std::shared_ptr<platform::ImagePickerController> controller_;
-    std::shared_ptr<platform::ProgressOverlay> waiting_;
     std::shared_ptr<RequestManager> manager_;
 };

@@ -10,6 +10,7 @@
 #include "common/failure_text.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -228,6 +229,14 @@ void MainArticleDetailVC::loadInputView() {
     pressButton_->setClipsToBounds(true);
     pressButton_->addTarget(weak, platform::ControlEvent::TouchUpInside, &MainArticleDetailVC::CommitRemark);
     inputView1_->addSubview(pressButton_);
+    // A remark of the signed-in account that the server did not take comes back into the field.
+    if (requestManager_->uid()) {
+        if (auto kept = UnsentReplies::shared().take(UnsentReplies::To::remark,
+                                                     requestManager_->signedInAccount(), articleId_)) {
+            textView_->setText(kept->text);
+            textViewDidChange(*textView_);
+        }
+    }
 }
 
 void MainArticleDetailVC::textViewDidBeginEditing(platform::TextView& field) {
@@ -316,6 +325,22 @@ void MainArticleDetailVC::CommitRemark() {
                 // screen's button stays
                 //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
                 auto posting = platform::holdBusy(*self->pressButton_);
+                // A remark the server did not take owes its writer its text, whoever is signed in
+                // when the answer comes: it waits for the writer's next remark bar of this article
+                // (the request path settles it, a dropped answer included), unless this screen, still
+                // there for its writer, keeps it in its field.
+                const std::string writer = self->requestManager_->signedInAccount();
+                const auto articleID = self->articleId_;
+                auto owed = [writer, articleID, typed](bool taken) {
+                    if (!taken)
+                        UnsentReplies::shared().keep(UnsentReplies::To::remark, writer, articleID,
+                                                     {typed, {}, {}});
+                };
+                auto refusedHere = [weak, refused, writer, articleID](const RequestFailure& failure) {
+                    if (weak.lock())
+                        UnsentReplies::shared().take(UnsentReplies::To::remark, writer, articleID);
+                    refused(failure);
+                };
                 self->requestManager_
                     ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
                         typed, self->articleId_, std::string(kRemarkFlag),
@@ -347,8 +372,8 @@ void MainArticleDetailVC::CommitRemark() {
                                                  }),
                         // A reply under a login that has ended is no failure of this remark to
                         // show: the user signed out.
-                        platform::releasingAfter(posting, replyblocks::noReplyTo(refused)),
-                        platform::releasingAfter(posting, refused));
+                        platform::releasingAfter(posting, replyblocks::noReplyTo(refusedHere)),
+                        platform::releasingAfter(posting, refusedHere), owed);
             }),
         // The check got no reply (offline, or a failed request): nothing was posted.
         platform::releasingAfter(checking, refused));

@@ -5,6 +5,7 @@
 #include "common/vk_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/color.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
@@ -86,21 +87,26 @@ void ReprintedArticlVC::cancleUpInsideEvent() {
 }
 
 void ReprintedArticlVC::sendUpInsideEvent() {
-    // Waiting; one request at a time.
-    ToastHelper::showMessag_toView("请稍后", view());
+    // Waiting; one request at a time. The overlay and the disabled button go with the request,
+    // however it ends (the block holds them).
+    auto waiting = ToastHelper::waitingFor("请稍后", view());
     sendItem_->setEnabled(false);
+    auto sending = BusyHold::calling([item = std::weak_ptr<BarButtonItem>(sendItem_)] {
+        if (auto send = item.lock()) send->setEnabled(true);
+    });
     // The words as typed, an empty text included.
     auto article = currentArticle();
     std::weak_ptr<ReprintedArticlVC> weak = weakAs<ReprintedArticlVC>();
     RequestManager::shareWithMessagesManager()->postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(
-        article ? article->articleID() : std::nullopt, textView_->text(), [weak](bool isSuccess) {
+        article ? article->articleID() : std::nullopt, textView_->text(),
+        [weak, waiting, sending](bool isSuccess) {
             // A screen that was left shows the result on the key window and pops nothing.
             auto self = weak.lock();
             std::shared_ptr<View> shown = self ? self->view() : nullptr;
-            if (self) ProgressOverlay::hideFor(shown, true);
+            waiting->release();
+            sending->release();
             if (!isSuccess) {
                 ToastHelper::showError_toView("转载失败，请重试！", shown);
-                if (self) self->sendItem_->setEnabled(true);
                 return;
             }
             ToastHelper::showSuccess_toView("转载成功！", shown);

@@ -115,6 +115,8 @@ void VKArticleInfoViewController::viewDidLoad() {
 
 void VKArticleInfoViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
+    // A comment of the signed-in account that the server did not take comes back into the bar.
+    takeBackUnsentComment();
     loadArticleInfo();
     const auto weak = weakAs<VKArticleInfoViewController>();
     requestArticleAnswerListDoAricleInfoReload([weak] {
@@ -168,11 +170,9 @@ void VKArticleInfoViewController::popLater() {
 // --- the article ---
 
 void VKArticleInfoViewController::loadArticleInfo() {
-    // A waiting indicator without text.
-    auto waiting = ToastHelper::showMessag_toView("", view());
-    if (waiting && waiting->bezelView()) waiting->bezelView()->setBackgroundColor(platform::Color::clear());
+    // A waiting indicator without text; it goes with the request, however it ends.
+    auto waiting = ToastHelper::waitingFor("", view(), true);
     const auto weak = weakAs<VKArticleInfoViewController>();
-    const std::weak_ptr<platform::ProgressOverlay> weakWaiting = waiting;
     // The article, then the completion.
     requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
         requestManager_->articleID(),
@@ -187,9 +187,9 @@ void VKArticleInfoViewController::loadArticleInfo() {
             }
             self->showArticle(*dic);
         },
-        [weak, weakWaiting](bool isSuccess) {
+        [weak, waiting](bool isSuccess) {
             // This load's own indicator: the article block may have put a toast over it.
-            if (auto shown = weakWaiting.lock()) shown->hide(true);
+            waiting->release();
             auto self = weak.lock();
             if (!self) return;
             if (isSuccess) return;

@@ -120,6 +120,9 @@ class VKArticleInfoViewController : public ChirdViewController,
                                   const std::string& replacement) override;
     void pressMessage();
     void hideInputView();
+    // Puts the comment the signed-in account wrote to this article and the server did not take
+    // (UnsentReplies) back into an empty bar.
+    void takeBackUnsentComment();
 
   private:
     void observeNotifications();

@@ -1,12 +1,14 @@
 // The reply bar of the article info screen: a growing VKSuperTextView with its placeholder and the
 // send button "发表", lifted with the keyboard, with a dimming backdrop while the user writes. A sent
-// comment reloads the comment list; a comment that did not go through keeps its text.
+// comment reloads the comment list; a comment that did not go through is kept for its writer
+// (UnsentReplies) and comes back in that writer's bar of the article.
 
 #include <cmath>
 
 #include "articles/vk_article_info_view_controller.h"
 #include "common/failure_text.h"
 #include "common/toast_helper.h"
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -159,36 +161,56 @@ void VKArticleInfoViewController::pressMessage() {
         ToastHelper::showError_toView("请输入回复内容", view());
         return;
     }
-    // Sent as typed. The keyboard and the backdrop go at once; the text stays until the server
-    // has taken it, so a comment that did not go through can be sent again.
+    // Sent as typed; the bar is cleared at once. A comment the server did not take owes its writer
+    // its text, whoever is signed in when the answer comes: it waits for the writer's next bar of
+    // this article (the request path settles it, a dropped answer included), and this bar takes it
+    // back at once when its writer is still in front.
     // One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
+    const std::string writer = requestManager_->signedInAccount();
+    const auto articleID = requestManager_->articleID();
     auto busy = platform::holdBusy(*pressButton_);
     requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(
         typed,
         platform::releasingAfter(busy,
-                                 [weak, typed](bool isSuccess) {
+                                 [weak](bool isSuccess) {
                                      auto self = weak.lock();
                                      if (!self || !isSuccess) return;
-                                     // Only the text that was sent leaves the field.
-                                     if (self->textView_->text() == typed) {
-                                         self->textView_->setText("");
-                                         self->textViewDidChange(*self->textView_);
-                                     }
                                      self->requestArticleAnswerListDoAricleInfoReload([weak] {
                                          if (auto screen = weak.lock()) screen->reloadTable();
                                      });
                                  }),
-        // Refused (the server's reason) or not sent: the text stays in the field for another try.
-        platform::releasingAfter(busy, [weak](const RequestFailure& failure) {
-            if (auto self = weak.lock()) toastFailure(failure, "评论失败，请稍后再试", self->view());
-        }));
+        // Refused (the server's reason) or not sent: said, and the text back in the bar.
+        platform::releasingAfter(busy,
+                                 [weak](const RequestFailure& failure) {
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     toastFailure(failure, "评论失败，请稍后再试", self->view());
+                                     self->takeBackUnsentComment();
+                                 }),
+        [writer, articleID, typed](bool taken) {
+            if (!taken)
+                UnsentReplies::shared().keep(UnsentReplies::To::article, writer, articleID, {typed, {}, {}});
+        });
+    // The keyboard and the backdrop go, then the text, so the bar settles where the keyboard left it.
     textView_->resignFirstResponder();
     if (backButton_) {
         backButton_->setHidden(true);
         backButton_->removeFromSuperview();
         backButton_.reset();
     }
+    textView_->setText("");
+    textViewDidChange(*textView_);
+}
+
+void VKArticleInfoViewController::takeBackUnsentComment() {
+    // A bar with text in it is the user's now: the kept comment waits for the next time it is empty.
+    if (!textView_ || !textView_->text().empty() || !signedIn()) return;
+    auto comment = UnsentReplies::shared().take(
+        UnsentReplies::To::article, requestManager_->signedInAccount(), requestManager_->articleID());
+    if (!comment) return;
+    textView_->setText(comment->text);
+    textViewDidChange(*textView_);
 }
 
 void VKArticleInfoViewController::hideInputView() {

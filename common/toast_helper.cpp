@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
@@ -105,6 +106,17 @@ std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::strin
     overlay->setLabelText(text);
     overlay->setRemoveFromSuperViewOnHide(true);
     return overlay;
+}
+
+std::shared_ptr<platform::BusyHold> ToastHelper::waitingFor(const std::string& text,
+                                                            std::shared_ptr<View> view, bool bare) {
+    auto overlay = showMessag_toView(text, std::move(view));
+    if (overlay && bare && overlay->bezelView())
+        overlay->bezelView()->setBackgroundColor(platform::Color::clear());
+    std::weak_ptr<ProgressOverlay> shown = overlay;
+    return platform::BusyHold::calling([shown] {
+        if (auto waiting = shown.lock()) waiting->hide(true);
+    });
 }
 
 bool ToastHelper::hideMessag_forView(const std::shared_ptr<View>& view) {

@@ -12,6 +12,7 @@
 #include <string>
 
 namespace platform {
+class BusyHold;
 class ProgressOverlay;
 class View;
 }  // namespace platform
@@ -28,6 +29,13 @@ class ToastHelper {
     // The waiting overlay; the caller hides it.
     static std::shared_ptr<platform::ProgressOverlay> showMessag_toView(const std::string& text,
                                                                         std::shared_ptr<platform::View> view);
+    // The waiting overlay a screen shows for a request: shown now, and hidden when the hold lets go.
+    // The request's handlers carry the hold (platform/ui/busy.h), so the overlay goes when the
+    // request ends, its handlers dropped unrun included; a hold nobody keeps hides it at once.
+    // `bare`: a spinner on a clear box.
+    [[nodiscard]] static std::shared_ptr<platform::BusyHold> waitingFor(const std::string& text,
+                                                                        std::shared_ptr<platform::View> view,
+                                                                        bool bare = false);
     // Hides the topmost waiting overlay on the view; a toast there stays for its time. False when
     // the view shows none.
     static bool hideMessag_forView(const std::shared_ptr<platform::View>& view);

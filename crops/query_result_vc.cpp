@@ -4,6 +4,7 @@
 #include "crops/query_result_detail_vc.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
@@ -45,11 +46,13 @@ void QueryResultVC::accessSeparator() {
 }
 
 void QueryResultVC::initData() {
-    ToastHelper::showMessag_toView("正在查询...", view());
+    // The waiting overlay goes with the request, however it ends (both blocks hold it).
+    auto waiting = ToastHelper::waitingFor("正在查询...", view());
     // The screen stays alive until its reply has been handled.
     auto self = std::static_pointer_cast<QueryResultVC>(shared_from_this());
-    auto success = [self](const std::optional<Json>& list) { self->handleReply(list); };
-    auto failure = [self](const Error&) { self->handleFailure(); };
+    auto success =
+        releasingAfter(waiting, [self](const std::optional<Json>& list) { self->handleReply(list); });
+    auto failure = releasingAfter(waiting, [self](const Error&) { self->handleFailure(); });
     auto manager = RequestManager::shareWithMessagesManager();
     if (type_ == "pesticide")
         manager
@@ -75,10 +78,8 @@ void QueryResultVC::handleReply(const std::optional<Json>& list) {
         dataSouce_ = QuerySeedResultModel::WithObjectTomodel(array);
     if (recordCount() > 0) {
         companyList_->reloadData();
-        ProgressOverlay::hideFor(view(), true);
         return;
     }
-    ProgressOverlay::hideFor(view(), true);
     toastAnimation();
     auto weak = weakAs<QueryResultVC>();
     dispatchAfter(0.8, [weak] {
@@ -87,7 +88,6 @@ void QueryResultVC::handleReply(const std::optional<Json>& list) {
 }
 
 void QueryResultVC::handleFailure() {
-    ProgressOverlay::hideFor(view(), true);
     ToastHelper::showError_toView("网络出现故障", view());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/store/managed_object_context.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
@@ -89,15 +90,15 @@ void VKChangeCropCircleViewController::collectionView_didSelectItemAtIndexPath(C
 
 void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long index) {
     if (index != 1) return;
-    // A waiting toast while the question moves.
-    ToastHelper::showMessag_toView("正在转移", view());
+    // A waiting toast while the question moves; it goes with the request, however it ends (the
+    // block holds it).
+    auto waiting = ToastHelper::waitingFor("正在转移", view());
     auto weak = weakAs<VKChangeCropCircleViewController>();
     requestManager_->postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
-        requestManager_->needChangeQuestionID(), cropID_, [weak](bool isSuccess) {
+        requestManager_->needChangeQuestionID(), cropID_, [weak, waiting](bool isSuccess) {
+            waiting->release();
             auto self = weak.lock();
             if (!self) return;
-            // The waiting toast goes.
-            ProgressOverlay::hideFor(self->view(), true);
             // A refusal or failure: say so.
             if (!isSuccess) return ToastHelper::showError_toView("转移失败", self->view());
             // Moved: say so; opened from the question itself, go back.

@@ -6,6 +6,7 @@
 #include "common/foundation_extend.h"
 #include "common/jump_view_controller.h"
 #include "common/toast_helper.h"
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "questions/answers_for_question.h"
-#include "questions/unsent_replies.h"
 #include "questions/vk_more_view_key_board.h"
 #include "service/answer_model.h"
 #include "service/request_manager.h"
@@ -244,28 +244,32 @@ void AnswersForQuestion::pressMessage() {
     const auto writerID = user_->userID();
     const auto questionID = question_.questionID();
     const UnsentReplies::Reply unsent{typed, toUserID, toUserName};
-    // One reply at a time: the send button waits for the answer.
+    // One reply at a time: the send button waits for the answer. A reply that did not go owes its
+    // writer its text, whoever is signed in when the answer comes: it waits for this question's
+    // reply bar of that writer (the request path settles it, a dropped answer included).
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
         form,
-        platform::busyUntilHandled(*pressBtn_, [weak, row, writerID, questionID, unsent](bool isSuccess) {
-            // A reply that did not go: said over whatever screen is on top, and its text waits for
-            // this question's reply bar.
-            if (!isSuccess) {
-                UnsentReplies::shared().keep(writerID, questionID, unsent);
-                ToastHelper::showError_toView("回复失败，请重试", nullptr);
-            }
-            auto self = weak.lock();
-            if (!self) return;
-            auto& unanswered = self->unansweredReplies_;
-            unanswered.erase(std::remove(unanswered.begin(), unanswered.end(), row), unanswered.end());
-            // Its row goes at once (the reload below may fail too), and the text comes back.
-            if (!isSuccess) {
-                self->removeLocalReply(row);
-                self->takeBackUnsentReply();
-            }
-            // The server's list takes the local row's place.
-            self->reloadTableVIewData();
-        }));
+        platform::busyUntilHandled(
+            *pressBtn_,
+            [weak, row](bool isSuccess) {
+                // A reply that did not go: said over whatever screen is on top.
+                if (!isSuccess) ToastHelper::showError_toView("回复失败，请重试", nullptr);
+                auto self = weak.lock();
+                if (!self) return;
+                auto& unanswered = self->unansweredReplies_;
+                unanswered.erase(std::remove(unanswered.begin(), unanswered.end(), row), unanswered.end());
+                // Its row goes at once (the reload below may fail too), and the text comes back.
+                if (!isSuccess) {
+                    self->removeLocalReply(row);
+                    self->takeBackUnsentReply();
+                }
+                // The server's list takes the local row's place.
+                self->reloadTableVIewData();
+            }),
+        [writerID, questionID, unsent](bool taken) {
+            if (!taken)
+                UnsentReplies::shared().keep(UnsentReplies::To::question, writerID, questionID, unsent);
+        });
     // The bar is cleared at once.
     hidInputView();
 }
@@ -294,7 +298,8 @@ void AnswersForQuestion::removeLocalReply(const std::shared_ptr<AnswerModel>& ro
 void AnswersForQuestion::takeBackUnsentReply() {
     // A bar with text in it is the user's now: the kept reply waits for the next time it is empty.
     if (!textView_ || !user_ || !textView_->text().empty()) return;
-    auto reply = UnsentReplies::shared().take(user_->userID(), question_.questionID());
+    auto reply =
+        UnsentReplies::shared().take(UnsentReplies::To::question, user_->userID(), question_.questionID());
     if (!reply) return;
     textView_->setText(reply->text);
     toUserID_ = reply->toUserID;

@@ -4,6 +4,7 @@
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
@@ -57,8 +58,7 @@ void VKInvitExpertViewController::viewDidLoad() {
     tableView_->setDelegate(weakAs<VKInvitExpertViewController>());
     view()->addSubview(tableView_);
     // The all-experts list, with a waiting indicator.
-    ToastHelper::showMessag_toView("正在加载", view());
-    requestExpertList();
+    requestExpertList(ToastHelper::waitingFor("正在加载", view()));
     // A successful invitation reloads the active list.
     const auto weak = weakAs<VKInvitExpertViewController>();
     reQuestListObserver_ = observeForScreen(notification::kReQuestList, weak, WhileScreen::alive,
@@ -109,32 +109,27 @@ void VKInvitExpertViewController::viewWillAppear(bool animated) {
     }
 }
 
-void VKInvitExpertViewController::requestExpertList() {
+void VKInvitExpertViewController::requestExpertList(std::shared_ptr<BusyHold> waiting) {
     const auto weak = weakAs<VKInvitExpertViewController>();
     auto own = question_.handOver();
+    // The waiting indicator goes with the request, a list, a failure or an end dropped unheard.
     manager_->requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
-        [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
-            if (auto self = weak.lock()) self->showList(experts, true);
-        },
-        [weak](bool isSuccess) {
-            // The tab's list that does not come never leaves the waiting indicator up; the rows stay.
-            if (auto self = weak.lock(); self && !isSuccess && self->isAllExpertsTabActive())
-                ProgressOverlay::hideAllFor(self->view(), true);
-        });
+        releasingAfter(waiting,
+                       [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
+                           if (auto self = weak.lock()) self->showList(experts, true);
+                       }),
+        releasingAfter(waiting, [](bool) {}));
 }
 
-void VKInvitExpertViewController::requestMyConcernExpertList() {
+void VKInvitExpertViewController::requestMyConcernExpertList(std::shared_ptr<BusyHold> waiting) {
     const auto weak = weakAs<VKInvitExpertViewController>();
     auto own = question_.handOver();
     manager_->requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
-        [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
-            if (auto self = weak.lock()) self->showList(experts, false);
-        },
-        [weak](bool isSuccess) {
-            // The tab's list that does not come never leaves the waiting indicator up; the rows stay.
-            if (auto self = weak.lock(); self && !isSuccess && !self->isAllExpertsTabActive())
-                ProgressOverlay::hideAllFor(self->view(), true);
-        });
+        releasingAfter(waiting,
+                       [weak](const std::vector<std::shared_ptr<VKExpertModel>>& experts) {
+                           if (auto self = weak.lock()) self->showList(experts, false);
+                       }),
+        releasingAfter(waiting, [](bool) {}));
 }
 
 void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts,
@@ -147,14 +142,12 @@ void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKE
 }
 
 void VKInvitExpertViewController::invitExpert() {
-    ToastHelper::showMessag_toView("正在加载", view());
-    requestExpertList();
+    requestExpertList(ToastHelper::waitingFor("正在加载", view()));
     showTab(true);
 }
 
 void VKInvitExpertViewController::myConcern() {
-    ToastHelper::showMessag_toView("正在加载", view());
-    requestMyConcernExpertList();
+    requestMyConcernExpertList(ToastHelper::waitingFor("正在加载", view()));
     showTab(false);
 }
 

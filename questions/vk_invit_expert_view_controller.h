@@ -9,6 +9,7 @@
 
 #include "common/chird_view_controller.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view.h"
@@ -46,8 +47,10 @@ class VKInvitExpertViewController : public ChirdViewController,
 
     void invitExpert();
     void myConcern();
-    void requestExpertList();
-    void requestMyConcernExpertList();
+    // The list requests; `waiting`, the waiting overlay shown for one, goes when its request ends,
+    // however it ends (its handlers carry it).
+    void requestExpertList(std::shared_ptr<platform::BusyHold> waiting = nullptr);
+    void requestMyConcernExpertList(std::shared_ptr<platform::BusyHold> waiting = nullptr);
     void reReQuestList();
 
     size_t numberOfSectionsInTableView(platform::TableView& tableView) override { return 1; }

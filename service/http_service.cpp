@@ -39,8 +39,11 @@ void sendGuarded(ReplyOwner owner, const SentRequest& request, HttpService::Succ
         });
         return;
     }
-    auto ends = RequestManager::shareWithMessagesManager()->whileLoginLasts(
-        owner, request, decodingReply(std::move(success), failure), failureOf(failure));
+    auto manager = RequestManager::shareWithMessagesManager();
+    // A follow-up of an act whose doer is gone is not sent: its blocks go unrun.
+    if (!manager->mayStartNow(owner)) return;
+    auto ends = manager->whileLoginLasts(owner, request, decodingReply(std::move(success), failure),
+                                         failureOf(failure));
     request.send(platform::HttpClient::shared(), std::move(ends.onReply), std::move(ends.onFailure));
 }
 

@@ -6,6 +6,19 @@
 // the server refused, another sign-in), whatever it was sent under, signed out included. A reply or
 // failure of the sign-in still signed in (the same login key) is handed on as it came, whatever the
 // kind. A dropped end reaches no handler at all: no screen can say it or take it for a failure.
+//
+// The kind rules only the words of an end and what it writes into the account in front (its
+// screens, its marks, its store). What an end owes its doer is not theirs: a refused reply's text
+// kept by writer for its next bar, a draft settled, a check kept owed. A request that owes its doer
+// something is given an EndSettlement with its handlers, and the request path runs it at the end
+// whoever is signed in, a dropped end included (everyone's list asked again settles at its last
+// end), before the handlers that follow the kind. A settlement keeps by its doer's identity only
+// (the writer and the item it was taken with when sent), and says and shows nothing.
+//
+// An end handed on to its doer's handlers may start a follow-up request (a thanks accepted sends the
+// like it implies): one that is not everyone's list goes out only while that doer is signed in. Its
+// doer signed out, or another account signed in, it is not sent at all; its handlers are let go
+// unrun, as a dropped end's are, so no mark of it is stored for nobody or for another account.
 
 #include <optional>
 #include <string>
@@ -40,6 +53,14 @@ enum class ReplyOwner {
     // uploaded for one): handed on whoever is signed in, since only its answer tells whether the
     // draft was sent; its handlers answer to the draft's writer themselves (isSignedInAs(writer)).
     draft,
+};
+
+// What a request's end owes its doer, run at its end whoever is signed in (above): the reply as it
+// came, or the failure. Either may be empty.
+struct EndSettlement {
+    platform::HttpSuccess onReply;
+    platform::HttpFailure onFailure;
+    explicit operator bool() const { return onReply || onFailure; }
 };
 
 // A request as it went out, so that the guard can ask it again under another login key.

@@ -284,8 +284,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         std::function<void(const std::vector<std::shared_ptr<VKExpertModel>>& experts)>;
     void postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
         const platform::Parameters& form, BlockHandleDic messages, BlockHandleIsSuccess block);
+    // `owed` is what the reply owes its writer (YES when the server took it, NO for a refusal or no
+    // reply), run whoever is signed in at its end (Settlement); `block` follows the kind (doer).
     void postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
-                                                        BlockHandleIsSuccess block);
+                                                        BlockHandleIsSuccess block,
+                                                        BlockHandleIsSuccess owed = {});
     // The two expert lists: the list block, then YES; a refused reply or no reply gives NO alone.
     void requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
                                                                                  BlockHandleIsSuccess block);
@@ -474,9 +477,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                         BlockHandleIsSuccess block);
     void postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
                                                                  BlockHandleIsSuccess block);
-    // A refusal calls nothing, a failed request NO; with `failed`, both go there instead.
+    // A refusal calls nothing, a failed request NO; with `failed`, both go there instead. `owed` is
+    // what the comment owes its writer (YES when the server took it, NO for any other end), run
+    // whoever is signed in at its end (Settlement).
     void postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text, BlockHandleIsSuccess block,
-                                                          BlockHandleFailure failed = {});
+                                                          BlockHandleFailure failed = {},
+                                                          BlockHandleIsSuccess owed = {});
     void postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                      const std::string& words,
@@ -489,10 +495,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure);
     void
-    // A refusal calls nothing, or `refused` when given.
+    // A refusal calls nothing, or `refused` when given. `owed` is what the remark owes its writer
+    // (YES when the server took it, NO for any other end), run whoever is signed in at its end
+    // (Settlement).
     requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
-        BlockHandleWithfailure failure, BlockHandleFailure refused = {});
+        BlockHandleWithfailure failure, BlockHandleFailure refused = {}, BlockHandleIsSuccess owed = {});
     void requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure);
 
@@ -752,16 +760,26 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // (whileLoginLasts); a dropped one reaches neither handler.
     using ReplyHandler = std::function<void(const ServiceReply& reply)>;
     using FailureHandler = std::function<void(const platform::Error& error)>;
+    // What a request's end owes its doer (reply_owner.h, EndSettlement): run at its end whoever is
+    // signed in, a dropped end included, before the handlers; a reply that is no readable JSON object
+    // goes to its failure handler, as it does to the request's.
+    struct Settlement {
+        ReplyHandler onReply;
+        FailureHandler onFailure;
+        // `owed` gets YES for a reply whose code passes `textCode` ("200" as text, else as a number)
+        // and NO for any other end: a refusal, an unreadable reply, none.
+        static Settlement byFlag(bool textCode, BlockHandleIsSuccess owed);
+    };
     // GET with the dictionary as query (after "?", or after "&" when the URL has a query).
     void GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
-             ReplyHandler onReply, FailureHandler onFailure = {});
+             ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
     // POST with the dictionary as a form body (empty when there are no fields).
     void POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
-              ReplyHandler onReply, FailureHandler onFailure = {});
+              ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
     // Multipart POST with form fields and file parts (picture uploads).
     void POSTMultipart(ReplyOwner owner, const std::string& url, const platform::Parameters& fields,
                        const std::vector<platform::FilePart>& files, ReplyHandler onReply,
-                       FailureHandler onFailure = {});
+                       FailureHandler onFailure = {}, Settlement settle = {});
 
     // Calls the payload block, then the flag block, in this turn; either may be empty.
     template <class PayloadBlock, class Payload>
@@ -780,12 +798,22 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // end follows its kind's rule (reply_owner.h): handed on, asked again under the login now
     // (`request` under the new key, through this guard, to the same handlers), or dropped: then
     // neither handler runs, only `onDropped` (the request path's own bookkeeping; no screen's).
+    // `settle` runs first at every end but one asked again, whatever the rule decides.
+    // While an act's end (ReplyOwner::doer, doersMark) sent under a login is handed on, the requests
+    // its handlers start are its follow-ups (mayStartNow).
     struct GuardedEnds {
         platform::HttpSuccess onReply;
         platform::HttpFailure onFailure;
     };
     GuardedEnds whileLoginLasts(ReplyOwner owner, const SentRequest& request, platform::HttpSuccess onReply,
-                                platform::HttpFailure onFailure, std::function<void()> onDropped = {}) const;
+                                platform::HttpFailure onFailure, std::function<void()> onDropped = {},
+                                EndSettlement settle = {}) const;
+    // Whether a request of `owner` may go out now: always, but for a follow-up of an act's end
+    // (whileLoginLasts) that is not everyone's list while the act's doer is not signed in. A
+    // follow-up under a sign-in the act's own handler made (a sign-in attempt's profile) is that
+    // sign-in's and goes. A request that may not is not sent; both request paths let its handlers
+    // go unrun.
+    bool mayStartNow(ReplyOwner owner) const;
 
   private:
     // What a request was sent under: the login key, the number of changes of sign-in announced so
@@ -804,7 +832,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     ReplyHandler guarded(ReplyHandler onReply) const;
     FailureHandler guarded(FailureHandler onFailure) const;
     // Sends a request with its handlers guarded (whileLoginLasts) and counted in requestsInFlight().
-    void send(ReplyOwner owner, SentRequest request, ReplyHandler onReply, FailureHandler onFailure);
+    void send(ReplyOwner owner, SentRequest request, ReplyHandler onReply, FailureHandler onFailure,
+              Settlement settle);
+    // The acts whose ends are being handed on now, innermost last (mayStartNow): each one's doer and
+    // the login key signed in when its end came.
+    struct ActEnding {
+        Doer doer;
+        Text keyAtEnd;
+    };
+    mutable std::vector<ActEnding> actsEnding_;
     std::shared_ptr<size_t> inFlight_ = std::make_shared<size_t>(0);
 
     // The areas with helpers or state of their own. Each is defined in its area's files (private to

@@ -89,8 +89,9 @@ void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(con
 
 void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text,
                                                                       BlockHandleIsSuccess block,
-                                                                      BlockHandleFailure failed) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block, failed));
+                                                                      BlockHandleFailure failed,
+                                                                      BlockHandleIsSuccess owed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReplayArticleWithAnswer_BlockHandleIsSuccess(text, block, failed, owed));
     POST(ReplyOwner::doer, apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
          {{"Content", text.value_or("")},
           {"CommentID", articleID().value_or("")},
@@ -101,7 +102,8 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
                  if (block) block(true);
              },
              failed),
-         failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
+         failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block),
+         Settlement::byFlag(true, owed));
 }
 
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {

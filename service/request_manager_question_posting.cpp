@@ -211,10 +211,12 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
 // --- replies, experts, invitations ---
 
 void RequestManager::postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
-                                                                    BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postReplayQusetionWithDic_BlockHandleIsSuccess(form, block));
+                                                                    BlockHandleIsSuccess block,
+                                                                    BlockHandleIsSuccess owed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReplayQusetionWithDic_BlockHandleIsSuccess(form, block, owed));
     POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
-         replyblocks::flagOf(CodeTest::text, block), replyblocks::noOnFailure(block));
+         replyblocks::flagOf(CodeTest::text, block), replyblocks::noOnFailure(block),
+         Settlement::byFlag(true, owed));
 }
 
 void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(

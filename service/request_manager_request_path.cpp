@@ -133,13 +133,23 @@ RequestManager::EndOfRequest RequestManager::endOf(ReplyOwner owner, const SentU
     return EndOfRequest::drop;
 }
 
+bool RequestManager::mayStartNow(ReplyOwner owner) const {
+    // Everyone's list goes out under the login now: it is the same for all, and the viewer's marks
+    // it carries are those of whoever is signed in when it comes.
+    if (actsEnding_.empty() || owner == ReplyOwner::everyone) return true;
+    const ActEnding& act = actsEnding_.back();
+    return isSignedInAs(act.doer) || uid_ != act.keyAtEnd;
+}
+
 RequestManager::GuardedEnds RequestManager::whileLoginLasts(ReplyOwner owner, const SentRequest& request,
                                                             platform::HttpSuccess onReply,
                                                             platform::HttpFailure onFailure,
-                                                            std::function<void()> onDropped) const {
+                                                            std::function<void()> onDropped,
+                                                            EndSettlement settle) const {
     // The reply and the failure share one rule: whichever ends the request, the sign-in it came to
     // decides (reply_owner.h). Only everyone's lists are asked again: no other kind keeps a copy of
-    // its request (a picture's bytes among them) until its end.
+    // its request (a picture's bytes among them) until its end. What the end owes its doer is
+    // settled first, whatever the rule decides.
     struct Ends {
         ReplyOwner owner;
         SentRequest request;
@@ -147,17 +157,35 @@ RequestManager::GuardedEnds RequestManager::whileLoginLasts(ReplyOwner owner, co
         platform::HttpSuccess onReply;
         platform::HttpFailure onFailure;
         std::function<void()> onDropped;
+        EndSettlement settle;
     };
     auto ends = std::make_shared<const Ends>(
         Ends{owner, owner == ReplyOwner::everyone ? request : SentRequest{}, sentUnder(owner),
-             std::move(onReply), std::move(onFailure), std::move(onDropped)});
-    // Hands the end on, asks again, or drops it; `handOn` is the end as it came.
-    auto decide = [weak = weak_from_this(), ends](const std::function<void()>& handOn) {
+             std::move(onReply), std::move(onFailure), std::move(onDropped), std::move(settle)});
+    // Hands the end on, asks again, or drops it; `handOn` is the end as it came, `settleIt` what it
+    // owes its doer.
+    auto decide = [weak = weak_from_this(), ends](const std::function<void()>& settleIt,
+                                                  const std::function<void()>& handOn) {
         auto self = weak.lock();
-        if (!self) return handOn();
-        switch (self->endOf(ends->owner, ends->sent, ends->request)) {
-            case EndOfRequest::handOn:
+        if (!self) {
+            settleIt();
+            return handOn();
+        }
+        const EndOfRequest end = self->endOf(ends->owner, ends->sent, ends->request);
+        if (end != EndOfRequest::askAgain) settleIt();
+        switch (end) {
+            case EndOfRequest::handOn: {
+                // An act's handlers run as its doer's: what they start is its follow-up.
+                const bool act = (ends->owner == ReplyOwner::doer || ends->owner == ReplyOwner::doersMark) &&
+                                 ends->sent.key;
+                if (!act) return handOn();
+                self->actsEnding_.push_back({ends->sent.doer, self->uid_});
+                struct Pop {
+                    std::vector<ActEnding>& acts;
+                    ~Pop() { acts.pop_back(); }
+                } pop{self->actsEnding_};
                 return handOn();
+            }
             case EndOfRequest::drop:
                 if (ends->onDropped) ends->onDropped();
                 return;
@@ -166,27 +194,45 @@ RequestManager::GuardedEnds RequestManager::whileLoginLasts(ReplyOwner owner, co
                 // viewer now sees it.
                 const SentRequest again = ends->request.underKey(self->uid_);
                 auto guarded = self->whileLoginLasts(ends->owner, again, ends->onReply, ends->onFailure,
-                                                     ends->onDropped);
+                                                     ends->onDropped, ends->settle);
                 again.send(self->requestManager(), std::move(guarded.onReply), std::move(guarded.onFailure));
                 return;
             }
         }
     };
     return {[decide, ends](const platform::HttpResponse& response) {
-                decide([&] {
-                    if (ends->onReply) ends->onReply(response);
-                });
+                decide(
+                    [&] {
+                        if (ends->settle.onReply) ends->settle.onReply(response);
+                    },
+                    [&] {
+                        if (ends->onReply) ends->onReply(response);
+                    });
             },
             [decide, ends](const platform::Error& error) {
-                decide([&] {
-                    if (ends->onFailure) ends->onFailure(error);
-                });
+                decide(
+                    [&] {
+                        if (ends->settle.onFailure) ends->settle.onFailure(error);
+                    },
+                    [&] {
+                        if (ends->onFailure) ends->onFailure(error);
+                    });
             }};
 }
 
+RequestManager::Settlement RequestManager::Settlement::byFlag(bool textCode, BlockHandleIsSuccess owed) {
+    if (!owed) return {};
+    return {[textCode, owed](const ServiceReply& reply) {
+                owed(textCode ? reply.codeIsText200() : reply.codeIsNumber200());
+            },
+            [owed](const platform::Error&) { owed(false); }};
+}
+
 void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler onReply,
-                          FailureHandler onFailure) {
+                          FailureHandler onFailure, Settlement settle) {
     assertOnMainThread();
+    // A follow-up of an act whose doer is gone is not sent: its handlers go unrun.
+    if (!mayStartNow(owner)) return;
     // The count goes down after the handler ran, so that a request the handler sends keeps it above
     // 0. A reply asked again (ReplyOwner::everyone) keeps it up until its own end; a dropped one
     // takes it down without a handler.
@@ -205,25 +251,40 @@ void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler on
                 failure(unreadableReply());
             --*inFlight;
         };
-    auto ends =
-        whileLoginLasts(owner, request, std::move(read), std::move(failed), [inFlight] { --*inFlight; });
+    // What the end owes its doer, read as the handlers read it.
+    EndSettlement owed;
+    if (settle.onReply || settle.onFailure) {
+        const FailureHandler settleFailure = guarded(std::move(settle.onFailure));
+        owed.onFailure = settleFailure;
+        owed.onReply = [settleFailure, settleReply = guarded(std::move(settle.onReply))](
+                           const platform::HttpResponse& response) {
+            if (ServiceReply read(response.body); read.object())
+                settleReply(read);
+            else
+                settleFailure(unreadableReply());
+        };
+    }
+    auto ends = whileLoginLasts(
+        owner, request, std::move(read), std::move(failed), [inFlight] { --*inFlight; }, std::move(owed));
     request.send(requestManager(), std::move(ends.onReply), std::move(ends.onFailure));
 }
 
 void RequestManager::GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
-                         ReplyHandler onReply, FailureHandler onFailure) {
-    send(owner, {SentRequest::Method::get, url, params, {}}, std::move(onReply), std::move(onFailure));
+                         ReplyHandler onReply, FailureHandler onFailure, Settlement settle) {
+    send(owner, {SentRequest::Method::get, url, params, {}}, std::move(onReply), std::move(onFailure),
+         std::move(settle));
 }
 
 void RequestManager::POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
-                          ReplyHandler onReply, FailureHandler onFailure) {
-    send(owner, {SentRequest::Method::postForm, url, form, {}}, std::move(onReply), std::move(onFailure));
+                          ReplyHandler onReply, FailureHandler onFailure, Settlement settle) {
+    send(owner, {SentRequest::Method::postForm, url, form, {}}, std::move(onReply), std::move(onFailure),
+         std::move(settle));
 }
 
 void RequestManager::POSTMultipart(ReplyOwner owner, const std::string& url,
                                    const platform::Parameters& fields,
                                    const std::vector<platform::FilePart>& files, ReplyHandler onReply,
-                                   FailureHandler onFailure) {
+                                   FailureHandler onFailure, Settlement settle) {
     send(owner, {SentRequest::Method::postMultipart, url, fields, files}, std::move(onReply),
-         std::move(onFailure));
+         std::move(onFailure), std::move(settle));
 }

@@ -46,10 +46,10 @@ void RequestManager::
 void RequestManager::
     requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& articleID, const Text& commentFlag, BlockHandleDic success,
-        BlockHandleWithfailure failure, BlockHandleFailure refused) {
+        BlockHandleWithfailure failure, BlockHandleFailure refused, BlockHandleIsSuccess owed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
-            content, articleID, commentFlag, success, failure, refused));
+            content, articleID, commentFlag, success, failure, refused, owed));
     POST(ReplyOwner::doer, apiURL("/ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
          {{"Content", content.value_or("")},
           {"CommentID", articleID.value_or("")},
@@ -59,7 +59,7 @@ void RequestManager::
                  if (success) success(payloadOf(reply.datas()));
              },
              refused, replyblocks::CodeTest::number),
-         failure);
+         failure, Settlement::byFlag(false, owed));
 }
 
 void RequestManager::

@@ -135,39 +135,36 @@ void VKChoosePayWayViewController::choose(Button& sender) {
 // --- sending ---
 
 void VKChoosePayWayViewController::sendPacket() {
-    if (orderRunning_) return;
+    // One payment a tap: 确认支付 stays disabled while its order or its pay parameters are out.
+    if (platform::isBusy(*send_)) return;
     // The method is checked before any order exists: an order that cannot be paid is never made.
     if (walletChosen() && !walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletChosen() && !ChatApp::isInstalled()) {
         Application::shared().openURL(ChatApp::installPageURL());
         return;
     }
-    orderRunning_ = true;
-    send_->setEnabled(false);
+    auto paying = platform::holdDisabled(*send_);
     // The order's answer belongs to this screen while it is shown: once the user has left it (or a
     // screen lies over it), a late answer opens no password sheet, starts no payment and says
     // nothing; the order stays unpaid on the server, as one whose payment does not start.
     auto weak = weakAs<VKChoosePayWayViewController>();
-    auto orderEnded = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->orderRunning_ = false;
-        self->send_->setEnabled(true);
-    };
     const auto& question = requestManager_->model();
     requestManager_
         ->requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
             walletManager_->toUserID(), wallet::fenOfText(walletManager_->moneyCount()),
             walletManager_->toExpertText().value_or(""), question ? question->questionID() : std::nullopt,
             walletManager_->replyID(),
-            [orderEnded, whileShown = replyForScreen(weak, WhileScreen::onTop,
-                                                     &VKChoosePayWayViewController::onHeartOrderCreated)](
-                const std::optional<Json>& datas) {
-                orderEnded();
-                whileShown(datas);
-            },
-            [orderEnded](bool) { orderEnded(); },
-            replyForScreen(weak, WhileScreen::onTop, &VKChoosePayWayViewController::onHeartOrderNotMade));
+            // The order's handlers keep the hold (a made order hands it on to its pay parameters);
+            // it lets go when the last handler holding it is gone, run or dropped unrun.
+            replyForScreen(weak, WhileScreen::onTop,
+                           [paying](VKChoosePayWayViewController& self, const std::optional<Json>& datas) {
+                               self.onHeartOrderCreated(datas, paying);
+                           }),
+            [paying](bool) {},
+            replyForScreen(weak, WhileScreen::onTop,
+                           [paying](VKChoosePayWayViewController& self, const RequestFailure& failure) {
+                               self.onHeartOrderNotMade(failure);
+                           }));
 }
 
 void VKChoosePayWayViewController::onHeartOrderNotMade(const RequestFailure& failure) {
@@ -176,7 +173,8 @@ void VKChoosePayWayViewController::onHeartOrderNotMade(const RequestFailure& fai
     toastFailure(failure, kOrderRefused, view());
 }
 
-void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas) {
+void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas,
+                                                       std::shared_ptr<platform::BusyHold> paying) {
     const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
     // An order without a number is none that can be paid: as a refusal that says nothing.
     if (!paySN || !(paySN->is_string() || paySN->is_number()))
@@ -190,12 +188,13 @@ void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>
         return;
     }
     if (ChatApp::isInstalled())
-        wxPay(number);
+        wxPay(number, std::move(paying));
     else
         Application::shared().openURL(ChatApp::installPageURL());
 }
 
-void VKChoosePayWayViewController::wxPay(const std::string& paySN) {
+void VKChoosePayWayViewController::wxPay(const std::string& paySN,
+                                         std::shared_ptr<platform::BusyHold> paying) {
     ToastHelper::showSuccess_toView("正在启动微信！", view());
     // The application delegate checks or cancels the order kept here when the chat app answers.
     auto& defaults = UserDefaults::standard();
@@ -209,12 +208,15 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN) {
     };
     requestManager_->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         paySN, std::nullopt,
-        replyForScreen(weak, WhileScreen::onTop,
-                       [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
-                           if (!handedOver) notStarted(self);
-                       }),
-        replyForScreen(weak, WhileScreen::onTop,
-                       [notStarted](VKChoosePayWayViewController& self, const Error&) { notStarted(self); }),
+        releasingAfter(paying,
+                       replyForScreen(weak, WhileScreen::onTop,
+                                      [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
+                                          if (!handedOver) notStarted(self);
+                                      })),
+        releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
+                                              [notStarted](VKChoosePayWayViewController& self, const Error&) {
+                                                  notStarted(self);
+                                              })),
         chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop));
 }
 

@@ -15,6 +15,7 @@
 #include "common/chird_view_controller.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "service/request_failure.h"
@@ -42,10 +43,13 @@ class VKChoosePayWayViewController : public ChirdViewController {
     void sendAuthRequest();
 
     // --- payment steps ---
-    void onHeartOrderCreated(const std::optional<platform::Json>& datas);
+    // `paying` keeps 确认支付 disabled: through the order, then through the pay parameters asked
+    // with its number; it lets go when the last of those requests ends, however it ends.
+    void onHeartOrderCreated(const std::optional<platform::Json>& datas,
+                             std::shared_ptr<platform::BusyHold> paying = nullptr);
     // The order was not made (refused, no reply, no order number): said, nothing paid.
     void onHeartOrderNotMade(const RequestFailure& failure);
-    void wxPay(const std::string& paySN);
+    void wxPay(const std::string& paySN, std::shared_ptr<platform::BusyHold> paying = nullptr);
     void changePay(const std::string& paySN);
     void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits);
     void onWalletPayReplied(bool isSuccess);
@@ -68,7 +72,6 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<platform::Button> chooseWeixinButton_, chooseWalletButton_, send_;
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
-    bool orderRunning_ = false;
     platform::ObserverToken balanceObserver_;
     // A failed read again of the balance is said here while this screen is in front.
     platform::ObserverToken balanceReadFailedObserver_;

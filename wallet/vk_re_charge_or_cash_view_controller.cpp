@@ -167,36 +167,42 @@ void VKReChargeOrCashViewController::recharge() {
         Application::shared().openURL(ChatApp::installPageURL());
         return;
     }
-    // One order a press: the button waits for the order's answer.
-    reCahargeOrCashButton_->setEnabled(false);
+    // One order a press: the button waits for the order's answer and its pay parameters.
+    auto paying = holdDisabled(*reCahargeOrCashButton_);
     // The order's answer, and then the pay parameters', act only while this screen is shown: once
     // the user has left it, a late answer starts no payment and says nothing; the order stays unpaid.
     auto weak = weakAs<VKReChargeOrCashViewController>();
     RequestManager::shareWithMessagesManager()
         ->requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
             *fen,
-            replyForScreen(weak, WhileScreen::onTop, &VKReChargeOrCashViewController::onRechargeOrderCreated),
-            [weak](bool created) {
+            // The order's handlers keep the hold (a made order hands it on to its pay parameters);
+            // it lets go when the last handler holding it is gone, run or dropped unrun.
+            replyForScreen(weak, WhileScreen::onTop,
+                           [paying](VKReChargeOrCashViewController& self, const std::optional<Json>& datas) {
+                               self.onRechargeOrderCreated(datas, paying);
+                           }),
+            [weak, paying](bool created) {
                 auto self = weak.lock();
-                if (!self) return;
-                self->reCahargeOrCashButton_->setEnabled(true);
-                if (!created && self->isOnTop()) self->rechargeFailed();
+                if (self && !created && self->isOnTop()) self->rechargeFailed();
             });
 }
 
-void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<Json>& datas) {
+void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<Json>& datas,
+                                                            std::shared_ptr<BusyHold> paying) {
     const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
     if (!paySN || !(paySN->is_string() || paySN->is_number())) return rechargeFailed();
     auto weak = weakAs<VKReChargeOrCashViewController>();
     RequestManager::shareWithMessagesManager()
         ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
             describe(*paySN), std::nullopt,
-            replyForScreen(weak, WhileScreen::onTop,
-                           [](VKReChargeOrCashViewController& self, bool handedOver) {
-                               if (!handedOver) self.rechargeFailed();
-                           }),
-            replyForScreen(weak, WhileScreen::onTop,
-                           [](VKReChargeOrCashViewController& self, const Error&) { self.rechargeFailed(); }),
+            releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
+                                                  [](VKReChargeOrCashViewController& self, bool handedOver) {
+                                                      if (!handedOver) self.rechargeFailed();
+                                                  })),
+            releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
+                                                  [](VKReChargeOrCashViewController& self, const Error&) {
+                                                      self.rechargeFailed();
+                                                  })),
             chatrequests::PaymentKind::recharge, screenStillActs(weak, WhileScreen::onTop));
 }
 
@@ -248,7 +254,8 @@ void VKReChargeOrCashViewController::sendAuthRequest() {
 }
 
 void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, const std::string& digits) {
-    auto waiting = ToastHelper::showMessag_toView("正在提现请稍后！", view());
+    // The waiting overlay goes with the request, however it ends (both blocks hold it).
+    auto waiting = ToastHelper::waitingFor("正在提现请稍后！", view());
     // Which answer came: a reply brings the flag and then the server's message in the same turn; a
     // transport failure brings the flag NO alone.
     struct Outcome {
@@ -262,7 +269,7 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
         ->requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
             fen, digits,
             [self, weak, waiting, outcome](bool ok) {
-                if (waiting) waiting->hide(true);
+                waiting->release();
                 outcome->ok = ok;
                 // Money that left the wallet (or may have, without an answer) has left the balance
                 // unknown: the line reads "--" already, and a second withdrawal is not checked
@@ -276,7 +283,8 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
                         ToastHelper::showError_toView("提现失败，请检查网络！", wallet::toastView(weak));
                 });
             },
-            [weak, outcome](const std::string& message) {
+            [weak, outcome, waiting](const std::string& message) {
+                waiting->release();
                 outcome->replied = true;
                 // A reply without a message ("(null)", "<null>" or empty) gets the screen's own.
                 const bool hasMessage = !message.empty() && message != "(null)" && message != "<null>";

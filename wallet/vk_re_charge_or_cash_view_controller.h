@@ -16,6 +16,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_view.h"
@@ -49,7 +50,10 @@ class VKReChargeOrCashViewController : public ChirdViewController,
     void sendAuthRequest();
 
     // --- reply handlers ---
-    void onRechargeOrderCreated(const std::optional<platform::Json>& datas);
+    // `paying` keeps the button disabled through the order, then through the pay parameters asked
+    // with its number; it lets go when the last of those requests ends, however it ends.
+    void onRechargeOrderCreated(const std::optional<platform::Json>& datas,
+                                std::shared_ptr<platform::BusyHold> paying = nullptr);
     void onWithdrawPasswordEntered(int64_t fen, const std::string& digits);
     // Observer of "MyWalletRefreshData": reads the balance again.
     void refreshBalance();

@@ -209,13 +209,14 @@ void VKSetPassWordViewController::nextState() {
         ToastHelper::showError_toView("手机号不正确！", view());
         return;
     }
-    auto waiting = ToastHelper::showMessag_toView("正在设置，请稍候！", view());
+    // The waiting overlay goes with the request, however it ends (the block holds it).
+    auto waiting = ToastHelper::waitingFor("正在设置，请稍候！", view());
     auto weak = weakAs<VKSetPassWordViewController>();
     requestManager_->requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
         firstPWTF_->text(), secondPWTF_->text(), codeTF_->text(),
         [weak, waiting, doer = requestManager_->doer()](bool isSuccess) {
             // A refusal and a missing reply alike take the indicator down.
-            if (waiting) waiting->hide(true);
+            waiting->release();
             if (auto self = weak.lock())
                 self->onPayPasswordSetReplied(isSuccess,
                                               RequestManager::shareWithMessagesManager()->isSignedInAs(doer));

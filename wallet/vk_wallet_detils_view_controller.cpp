@@ -179,7 +179,7 @@ void VKWalletDetilsViewController::reFreshTableView() {
 void VKWalletDetilsViewController::loadMoreData() {
     auto selected = selectedButton();
     // A pull-up while the list still loads asks for nothing; the footer stops either way.
-    if (selected && !loading_) {
+    if (selected && !loading_.isUp()) {
         const int tag = selected->tag();
         cellID_ = cellIDOfTab(tag);
         requestPage(tag, pageIndexOf(tag) + 1);
@@ -188,25 +188,23 @@ void VKWalletDetilsViewController::loadMoreData() {
 }
 
 void VKWalletDetilsViewController::requestPage(int tag, int32_t page) {
-    loading_ = true;
+    auto loading = loading_.hold();
     const uint64_t generation = generation_;
-    // The replies hold the screen until they have been handled.
+    // The replies hold the screen until they have been handled, and the loading flag until the
+    // request has ended.
     auto self = sharedAs<VKWalletDetilsViewController>();
-    auto list = [self, tag, page, generation](VKPackedLIstModels records) {
+    auto list = [self, tag, page, generation, loading](VKPackedLIstModels records) {
         if (generation != self->generation_) return;
         if (page == 1)
             self->firstPageArrived(std::move(records));
         else
             self->morePageArrived(tag, page, std::move(records));
     };
-    auto done = [self, generation](bool) {
-        if (generation == self->generation_) self->loading_ = false;
-    };
-    auto failed = [self, generation](const RequestFailure& failure) {
+    auto done = releasingAfter(loading, [](bool) {});
+    auto failed = releasingAfter(loading, [self, generation](const RequestFailure& failure) {
         if (generation != self->generation_) return;
-        self->loading_ = false;
         self->pageFailed(failure);
-    };
+    });
     const std::string pageText = std::to_string(page);
     switch (tag) {
         case kSendTag:

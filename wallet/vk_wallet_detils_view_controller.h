@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/chird_view_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "service/request_failure.h"
@@ -59,6 +60,8 @@ class VKWalletDetilsViewController : public ChirdViewController,
     const std::shared_ptr<platform::Button>& cashButton() const { return cashButton_; }
     const std::shared_ptr<platform::View>& reciveLine() const { return reciveLine_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    // Whether a page request is on its way (a pull-up then asks for nothing).
+    bool isLoading() const { return loading_.isUp(); }
     const VKPackedLIstModels& dateSource() const { return dateSource_; }
     const std::string& cellID() const { return cellID_; }
     int32_t firstIndex() const { return firstIndex_; }
@@ -89,8 +92,9 @@ class VKWalletDetilsViewController : public ChirdViewController,
     int32_t firstIndex_ = 1, secondIndex_ = 1, thirdIndex_ = 1, fourthIndex_ = 1;
     // Moves on with every first page asked for; a reply of an older generation is dropped.
     uint64_t generation_ = 0;
-    // A request of the current generation is on its way.
-    bool loading_ = false;
+    // Up while a page request is on its way: its handlers hold it, so it comes down when the request
+    // ends, however it ends (an end dropped after a change of sign-in included).
+    platform::BusyFlag loading_;
     // The tab whose rows `dateSource_` holds.
     int rowsTab_ = kReciveTag;
 };

@@ -62,7 +62,8 @@ std::shared_ptr<BusyHold> BusyHold::calling(std::function<void()> letGo) {
     return std::shared_ptr<BusyHold>(new BusyHold({}, std::move(letGo)));
 }
 
-std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Control>>& controls) {
+std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Control>>& controls,
+                                         std::function<void()> then) {
     std::vector<Mark> marks;
     auto& table = busyTable();
     for (const auto& control : controls) {
@@ -75,7 +76,7 @@ std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Contr
         ++entry->holds;
         marks.push_back({control.get(), entry->generation});
     }
-    return std::shared_ptr<BusyHold>(new BusyHold(std::move(marks)));
+    return std::shared_ptr<BusyHold>(new BusyHold(std::move(marks), std::move(then)));
 }
 
 BusyHold::~BusyHold() {
@@ -107,6 +108,21 @@ bool isBusy(const Control& control) {
 
 std::shared_ptr<BusyHold> holdBusy(Control& control) {
     return BusyHold::over({std::static_pointer_cast<Control>(control.shared_from_this())});
+}
+
+std::shared_ptr<BusyHold> holdDisabled(Control& control) {
+    auto shared = std::static_pointer_cast<Control>(control.shared_from_this());
+    std::weak_ptr<Control> weak = shared;
+    control.setEnabled(false);
+    return BusyHold::over({shared}, [weak] {
+        auto held = weak.lock();
+        if (held && !isBusy(*held)) held->setEnabled(true);
+    });
+}
+
+std::shared_ptr<BusyHold> BusyFlag::hold() {
+    ++*holds_;
+    return BusyHold::calling([holds = holds_] { --*holds; });
 }
 
 }  // namespace platform

@@ -11,6 +11,17 @@
 // A hold also lets go when it ends, so a reply handler that is dropped without running (a request
 // that calls nothing back) frees its control as well. Holds stack: a control is busy while any hold
 // on it is held. Main thread only; a hold that ends on another thread lets go on the main thread.
+//
+// Every busy state a screen keeps for a request is such a hold, carried by the request's handlers:
+// a busy control, a control shown disabled (holdDisabled), a loading flag (BusyFlag), a waiting
+// overlay (ToastHelper::waitingFor). It ends when the request ends, whether its handlers ran or the
+// request path let them go unrun (an end dropped after a change of sign-in, a follow-up not sent):
+// no handler has to clear it, so none can forget to.
+//
+//   auto paying = holdDisabled(*payButton);                 // greyed, no touches
+//   manager->pay(…, releasingAfter(paying, [weak](bool ok) { … }));
+//   auto loading = loading_.hold();                          // BusyFlag: loading_.isUp() until then
+//   manager->page(…, [loading, weak](…) { … });
 
 #include <functional>
 #include <memory>
@@ -23,8 +34,10 @@ class Control;
 
 class BusyHold {
   public:
-    // One hold over several controls (null ones are skipped).
-    static std::shared_ptr<BusyHold> over(const std::vector<std::shared_ptr<Control>>& controls);
+    // One hold over several controls (null ones are skipped); `letGo`, when given, runs once after
+    // the hold has let go of them.
+    static std::shared_ptr<BusyHold> over(const std::vector<std::shared_ptr<Control>>& controls,
+                                          std::function<void()> letGo = nullptr);
     // A hold of no control that calls `letGo` once, when it lets go: for busy states kept elsewhere
     // (BusyRows).
     static std::shared_ptr<BusyHold> calling(std::function<void()> letGo);
@@ -49,6 +62,20 @@ class BusyHold {
 bool isBusy(const Control& control);
 // A hold on one control.
 std::shared_ptr<BusyHold> holdBusy(Control& control);
+// A hold on one control that also shows it disabled (setEnabled(false)) until no hold on it is held
+// any more; then it is enabled again.
+std::shared_ptr<BusyHold> holdDisabled(Control& control);
+
+// A flag that is up while any hold taken from it is held: a loading flag that comes down with the
+// requests that hold it, however they end.
+class BusyFlag {
+  public:
+    std::shared_ptr<BusyHold> hold();
+    bool isUp() const { return *holds_ > 0; }
+
+  private:
+    std::shared_ptr<int> holds_ = std::make_shared<int>(0);
+};
 
 // `handler` wrapped to let go of `hold` once it has run; copies of the wrapper share the hold.
 template <class F>

@@ -136,6 +136,26 @@ TEST_F(ArticleRowsTest, AThankIsSentAndTheImpliedLikeFollowsOnlyAfterItsYes) {
     EXPECT_TRUE(ui().exists(Query::text("已感谢过大咖")));
 }
 
+TEST_F(ArticleRowsTest, AThankTakenAfterItsDoerSignedOutSendsNoLike) {
+    // The thanks is slow; the key check signs its doer out; then the server takes it. The like it
+    // implies would go out for nobody: it goes out only under its doer's sign-in, so not at all, and
+    // no mark of it is stored.
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    auto cell = bodyCell();
+    ASSERT_TRUE(cell);
+    server().holdReplies(true);
+    cell->thanksToperson();
+    ui().runUntilIdle();
+    waitUntil([&] { return server().waitingCount() == 1; });
+    manager().setUid(std::nullopt);
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u);
+    EXPECT_TRUE(server().requestsTo(kZanRoute, "zandt").empty()) << "no like without its doer's sign-in";
+    EXPECT_EQ(manager().requestsInFlight(), 0u);
+}
+
 TEST_F(ArticleRowsTest, AFailedThankChangesNothingAndSendsNoLike) {
     signIn();
     ASSERT_TRUE(open("1208"));

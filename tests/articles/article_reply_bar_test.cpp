@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "common/vk_text_view.h"
 #include "platform/ui/busy.h"
@@ -150,6 +151,47 @@ TEST_F(ReplyBarTest, AFailedCommentSaysWhyAndKeepsTheTypedText) {
         EXPECT_FALSE(platform::isBusy(*screen_->pressButton()));
         ui().advance(2);
         screen_->textView()->setText("");
+    }
+}
+
+TEST_F(ReplyBarTest, ACommentRefusedAfterAnotherAccountSignedInWaitsForItsWriter) {
+    // The key check signed the writer out and another account signed in while the comment was out;
+    // then the server refused it (a code, or HTTP 500). The other account is told nothing and its
+    // bar stays empty; the text is the writer's and comes back in the writer's bar of the article.
+    struct Case {
+        const char* name;
+        sampleserver::Reply refusal;
+    };
+    const Case cases[] = {{"a refusing code", {200, R"({"code":"500","datas":""})"}},
+                          {"HTTP 500", {500, "{}"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsentReplies::shared().clear();
+        signIn();
+        ASSERT_TRUE(open("1208"));
+        server().setReply(kCommentRoute, "add", c.refusal);
+        write("烯酰吗啉几天一次？");
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        ui().tap(screen_->pressButton());
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        EXPECT_EQ(screen_->textView()->text(), "") << "the bar is cleared at once";
+        manager().setUid(std::string("key-of-another"));
+        manager().setUID(std::string("30999"));
+        server().holdReplies(false);
+        settle();
+        EXPECT_FALSE(ui().exists(Query::text("评论失败，请稍后再试")))
+            << "nothing of it is said to the other account";
+        EXPECT_EQ(screen_->textView()->text(), "");
+        EXPECT_FALSE(platform::isBusy(*screen_->pressButton()));
+        ASSERT_TRUE(open("1208"));
+        EXPECT_EQ(screen_->textView()->text(), "") << "not the other account's text";
+
+        // The writer signs in again.
+        signIn();
+        ASSERT_TRUE(open("1208"));
+        EXPECT_EQ(screen_->textView()->text(), "烯酰吗啉几天一次？");
+        ui().advance(2);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
 #include "common/ad_browser.h"
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/date_format.h"
 #include "platform/net/reachability.h"
@@ -539,6 +540,41 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
     settle();
     EXPECT_EQ(server().requestCount(), 0u);
     EXPECT_EQ(screen->textView()->text(), "写得好");
+}
+
+TEST_F(SponsoredRemarksTest, ARemarkRefusedAfterAnotherAccountSignedInWaitsForItsWriter) {
+    // The key check passed and the remark went out; then the writer's sign-in ended (the screen went
+    // with its tab) and another account signed in; then the server refused the remark. Nothing is
+    // said to the other account, whose field stays empty; the writer's next screen of the article
+    // has the text back.
+    UnsentReplies::shared().clear();
+    signIn();
+    server().setReply(kCommentRoute, "add", sampleserver::Reply{200, R"({"code":-100,"datas":15})"});
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    write(*screen, "写得好");
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(screen->pressButton());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    server().release(held);
+    ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 2; })) << "the remark went out";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    screen.reset();
+    manager().setUid(std::string("key-of-another"));
+    manager().setUID(std::string("30999"));
+    server().holdReplies(false);
+    settle();
+    EXPECT_FALSE(ui().exists(Query::text("评论失败")));
+    auto theirs = openSponsored();
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->textView()->text(), "");
+
+    signIn();
+    auto mine = openSponsored();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->textView()->text(), "写得好");
 }
 
 TEST_F(SponsoredRemarksTest, TheInputStillTakesTextAfterTheSponsorPage) {

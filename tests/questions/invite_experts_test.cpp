@@ -180,6 +180,38 @@ TEST_F(InviteExpertsTest, AListThatDoesNotComeTakesTheWaitingIndicatorAwayAndSho
     }
 }
 
+TEST_F(InviteExpertsTest, TheWaitingIndicatorGoesWithAListWhoseAnswerTheSignInChangeDropped) {
+    // A list is on its way when the key check signs the user out, or another account signs in: its
+    // answer (the followed experts are the sign-in's own) is dropped and reaches no handler, and the
+    // indicator goes with it; the screen takes touches again.
+    struct Case {
+        const char* name;
+        std::optional<std::string> keyAfter;
+    };
+    const Case cases[] = {{"signed out", std::nullopt}, {"signed in anew", std::string("key-of-another")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        auto invite = openFromQuestion();
+        ASSERT_TRUE(invite);
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        ui().tap(invite->myConcernExpert());
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        ASSERT_TRUE(ProgressOverlay::overlayFor(invite->view()));
+        manager().setUid(c.keyAfter);
+        server().holdReplies(false);
+        settleReply();
+        EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+        EXPECT_TRUE(invite->expertListArr().empty());
+        ui().tap(invite->invitExpertButton());
+        settleReply();
+        EXPECT_FALSE(invite->expertListArr().empty()) << "the all-experts tab answers the tap";
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+}
+
 TEST_F(InviteExpertsTest, AListOfTheTabLeftBeforeItCameIsNotShown) {
     signIn();
     server().setReply(kCard, "expert",

@@ -1,8 +1,8 @@
 #include "tests/questions/question_detail_fixture.h"
 
+#include "common/unsent_replies.h"
 #include "platform/ui/storyboard.h"
 #include "questions/questions_scenes.h"
-#include "questions/unsent_replies.h"
 
 using namespace platform;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/notification_names.h"
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
@@ -269,6 +270,54 @@ TEST_F(QuestionDetailReplyTest, AnUnsentReplyIsShownOnlyToTheAccountThatWroteIt)
     auto mine = open(question);
     settle();
     EXPECT_EQ(mine->textView()->text(), "药名是什么？");
+}
+
+TEST_F(QuestionDetailReplyTest, AReplyRefusedAfterAnotherAccountSignedInWaitsForItsWriter) {
+    // The key check signed the writer out and another account signed in while the reply was out;
+    // then the server refused it (a code, or HTTP 500). The other account is told nothing and its
+    // bar stays empty; the text is the writer's and comes back in the writer's bar of the question.
+    struct Case {
+        const char* name;
+        sampleserver::Reply refusal;
+    };
+    const Case cases[] = {{"a refusing code", {200, R"({"code":"500","messge":"发布失败"})"}},
+                          {"HTTP 500", {500, "{}"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsentReplies::shared().clear();
+        auto detail = openSignedIn();
+        const auto question = manager().model();
+        type(detail, "药名是什么？");
+        server().setReply(kCard, "reply", c.refusal);
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        ui().tap(detail->pressBtn());
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        manager().setUid(std::string("key-of-another"));
+        User::shareUserInfo()->setUserID(std::string("30020"));
+        server().holdReplies(false);
+        settle();
+        EXPECT_FALSE(showsText("回复失败，请重试")) << "nothing of it is said to the other account";
+        EXPECT_EQ(detail->textView()->text(), "");
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        detail.reset();
+        auto theirs = open(question);
+        settle();
+        EXPECT_EQ(theirs->textView()->text(), "");
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        theirs.reset();
+
+        // The writer signs in again.
+        signIn();
+        auto mine = open(question);
+        settle();
+        EXPECT_EQ(mine->textView()->text(), "药名是什么？");
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        server().setReply(kCard, "reply", R"({"code":"200"})");
+    }
 }
 
 TEST_F(QuestionDetailReplyTest, LocalRowGoesBeforeTheAdvertisementAndTheNoDataRow) {

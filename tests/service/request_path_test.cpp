@@ -28,6 +28,7 @@ class TestRequestManager : public RequestManager {
     using RequestManager::GET;
     using RequestManager::POST;
     using RequestManager::POSTMultipart;
+    using Settlement = RequestManager::Settlement;
 
   private:
     TestRequestManager() : RequestManager(nullptr) {}
@@ -474,6 +475,143 @@ TEST_F(RequestPathTest, ALateEndFollowsTheRuleOfItsKind) {
         }
         EXPECT_EQ(keys, c.keysSent);
         EXPECT_EQ(manager->requestsInFlight(), 0u);
+    }
+}
+
+TEST_F(RequestPathTest, WhatAnEndOwesItsDoerIsSettledWhoeverIsSignedIn) {
+    // Sent under key-1 with a settlement (a refused reply's text kept for its writer); it ends (a
+    // "200", a refusal, HTTP 500) after the key check signed key-1 out, another sign-in came, or
+    // not at all. The settlement runs once at every end, before the handlers, whatever the kind's
+    // rule does with them; everyone's list asked again settles only at its last end.
+    using Key = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        ReplyOwner owner;
+        Key keyAfter;
+        int status;        // of the first answer
+        const char* body;  // of the first answer
+        int replies, failures;
+        std::vector<bool> owed;  // what the settlement got, in order
+    };
+    using enum ReplyOwner;
+    const Key k1("key-1"), k2("key-2"), none;
+    const Case cases[] = {
+        {"an act refused, signed in anew", doer, k2, 200, R"({"code":"500"})", 0, 0, {false}},
+        {"an act failed, signed in anew", doer, k2, 500, "{}", 0, 0, {false}},
+        {"an act taken, signed in anew", doer, k2, 200, R"({"code":"200"})", 0, 0, {true}},
+        {"an act refused, signed out", doer, none, 200, R"({"code":"500"})", 1, 0, {false}},
+        {"an act failed, the same login", doer, k1, 500, "{}", 0, 1, {false}},
+        {"an unreadable answer to an act, signed in anew", doer, k2, 200, "<html>", 0, 0, {false}},
+        {"a mark refused, signed out", doersMark, none, 200, R"({"code":"500"})", 0, 0, {false}},
+        {"own data, signed in anew", signIn, k2, 200, R"({"code":"200"})", 0, 0, {true}},
+        {"everyone's, asked again", everyone, k2, 200, R"({"code":"200"})", 1, 0, {false}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string action = "owed" + std::to_string(n++);
+        auto manager = TestRequestManager::make();
+        manager->setUid(std::string("key-1"));
+        server().setNextReply("/ashx/a.ashx", action, {.status = c.status, .body = c.body});
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        int replied = 0, failed = 0;
+        std::vector<bool> owed;
+        std::vector<std::string> order;
+        platform::Parameters params;
+        manager->addKey(params);
+        manager->POST(
+            c.owner, manager->apiURL("ashx/a.ashx?action=%@", {action}), params,
+            [&](const ServiceReply&) {
+                ++replied;
+                order.push_back("reply");
+            },
+            [&](const platform::Error&) {
+                ++failed;
+                order.push_back("failure");
+            },
+            TestRequestManager::Settlement::byFlag(true, [&](bool taken) {
+                owed.push_back(taken);
+                order.push_back("settled");
+            }));
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        manager->setUid(c.keyAfter);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(replied, c.replies);
+        EXPECT_EQ(failed, c.failures);
+        EXPECT_EQ(owed, c.owed);
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order.front(), "settled") << "what is owed is settled before the words";
+        EXPECT_EQ(manager->requestsInFlight(), 0u);
+    }
+}
+
+TEST_F(RequestPathTest, AFollowUpOfAnActGoesOutOnlyUnderItsDoersSignIn) {
+    // A thanks-like act sent under key-1 is taken after the key check signed key-1 out (its end
+    // goes to nobody), after another sign-in (dropped), or under the same login. Its handler starts
+    // follow-ups at once: an act, a mark, the sign-in's own read and everyone's list. Only while the
+    // doer is signed in does any of them go out; everyone's list goes under the login now. A
+    // follow-up not sent lets its handlers go unrun and counts nothing in flight.
+    using Key = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        Key keyAfter;
+        bool handedOn;                  // the act's end reaches its handler
+        std::vector<std::string> sent;  // the follow-ups the server got
+    };
+    const Key k1("key-1"), k2("key-2"), none;
+    const Case cases[] = {
+        {"signed out", none, true, {"list"}},
+        {"signed in anew", k2, false, {}},
+        {"the same login", k1, true, {"act", "list", "mark", "own"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(n++);
+        auto manager = TestRequestManager::make();
+        manager->setUid(std::string("key-1"));
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        int followUpsAnswered = 0;
+        bool handled = false;
+        auto followUp = [&](ReplyOwner owner, const std::string& name) {
+            platform::Parameters params;
+            manager->addKey(params);
+            manager->POST(
+                owner, manager->apiURL("ashx/b.ashx?action=%@", {name + tag}), params,
+                [&](const ServiceReply&) { ++followUpsAnswered; },
+                [&](const platform::Error&) { ++followUpsAnswered; });
+        };
+        platform::Parameters params;
+        manager->addKey(params);
+        manager->POST(ReplyOwner::doer, manager->apiURL("ashx/a.ashx?action=thanks%@", {tag}), params,
+                      [&](const ServiceReply&) {
+                          handled = true;
+                          followUp(ReplyOwner::doer, "act");
+                          followUp(ReplyOwner::doersMark, "mark");
+                          followUp(ReplyOwner::signIn, "own");
+                          followUp(ReplyOwner::everyone, "list");
+                      });
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        manager->setUid(c.keyAfter);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(handled, c.handedOn);
+        std::vector<std::string> sent;
+        for (const char* name : {"act", "list", "mark", "own"})
+            for (const auto& request : server().requestsTo("/ashx/b.ashx", name + tag)) {
+                sent.push_back(name);
+                EXPECT_EQ(request.param("key"), c.keyAfter) << name;
+            }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(followUpsAnswered, static_cast<int>(c.sent.size()));
+        EXPECT_EQ(manager->requestsInFlight(), 0u);
+        // Outside the act's end, a request goes out whoever is signed in.
+        followUp(ReplyOwner::doer, "later");
+        settleRequests();
+        EXPECT_EQ(server().requestsTo("/ashx/b.ashx", "later" + tag).size(), 1u);
     }
 }
 

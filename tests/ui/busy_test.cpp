@@ -151,4 +151,41 @@ TEST_F(BusyTest, ABusyRowKeepsOnlyTheControlThatShowsItBusyThroughAReload) {
     EXPECT_FALSE(late->isHeld());
 }
 
+TEST_F(BusyTest, ADisabledHoldAndABusyFlagEndWithTheHandlersThatCarryThem) {
+    // Each busy state a request keeps (a button shown disabled, a loading flag) is a hold carried by
+    // its handlers: it ends when they have run, or when they are dropped unrun.
+    for (bool run : {true, false}) {
+        SCOPED_TRACE(run ? "handled" : "dropped unrun");
+        auto button = View::create<Button>(Rect(0, 0, 100, 40));
+        BusyFlag loading;
+        std::function<void(bool)> handler;
+        {
+            auto disabled = holdDisabled(*button);
+            auto flag = loading.hold();
+            handler = releasingAfter(disabled, [flag](bool) {});
+        }
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(isBusy(*button));
+        EXPECT_TRUE(loading.isUp());
+        if (run) {
+            handler(true);
+        } else {
+            handler = nullptr;
+            EXPECT_FALSE(loading.isUp());
+        }
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_FALSE(isBusy(*button));
+        handler = nullptr;
+        EXPECT_FALSE(loading.isUp());
+    }
+    // Two holds on one button: enabled only once both let go.
+    auto button = View::create<Button>(Rect(0, 0, 100, 40));
+    auto first = holdDisabled(*button);
+    auto second = holdDisabled(*button);
+    first->release();
+    EXPECT_FALSE(button->isEnabled());
+    second.reset();
+    EXPECT_TRUE(button->isEnabled());
+}
+
 }  // namespace

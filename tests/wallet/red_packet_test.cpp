@@ -488,6 +488,39 @@ TEST_F(RedPacketTest, PayParametersAnsweredAfterTheUserLeftStartNoPayment) {
     }
 }
 
+TEST_F(RedPacketTest, PayingStaysDisabledUntilItsLastRequestEndsADroppedOneIncluded) {
+    // 确认支付 stays disabled through the order and the pay parameters asked with its number. The
+    // key check signs the payer out while one of them is out: its answer is the ended sign-in's and
+    // is dropped unheard, and the button comes back with it; nothing is paid or said.
+    for (bool orderOut : {true, false}) {
+        SCOPED_TRACE(orderOut ? "the order dropped" : "the pay parameters dropped");
+        manager().setUid(std::string(kKey));
+        server().clearRequests();
+        ChatApp::clearSentRequests();
+        auto screen = openPayWay("280");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui().tap(screen->send());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        EXPECT_FALSE(screen->send()->isEnabled());
+        if (!orderOut) {
+            server().release(held);
+            ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 2; }))
+                << "no pay parameters asked";
+            ui().runUntilIdle();
+            EXPECT_FALSE(screen->send()->isEnabled()) << "one payment a tap, through its pay parameters";
+        }
+        manager().setUid(std::nullopt);
+        server().holdReplies(false);
+        settle();
+        EXPECT_TRUE(screen->send()->isEnabled());
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_FALSE(shows("微信支付启动失败！"));
+        nav_->popViewControllerAnimated(false);
+        ui().advance(1);
+    }
+}
+
 TEST_F(RedPacketTest, ThePaymentShowsDashesWhileNoBalanceIsKnown) {
     wallet().setWalletMoney(std::nullopt);
     auto screen = openPayWay("1800");

@@ -272,6 +272,30 @@ TEST_F(WalletHistoryTest, APullUpWhileTheListLoadsAsksForNothing) {
     EXPECT_FALSE(refreshFooter(*screen->tableView())->isRefreshing());
 }
 
+TEST_F(WalletHistoryTest, APageDroppedWithItsSignInEndsTheLoading) {
+    // The key check signs the user out while page 2 is out: its answer is the ended sign-in's and is
+    // dropped unheard, and the history no longer counts as loading: signed in again, the next
+    // pull-up asks for page 2 again.
+    auto screen = openHistory();
+    server().clearRequests();
+    server().holdReplies(true);
+    const size_t before = server().heldCount();
+    pullUp(*screen);
+    ASSERT_TRUE(server().waitForHeld(before + 1));
+    EXPECT_TRUE(screen->isLoading());
+    manager().setUid(std::nullopt);
+    server().holdReplies(false);
+    settle();
+    EXPECT_FALSE(screen->isLoading());
+    manager().setUid(std::string(kKey));
+    pullUp(*screen);
+    settle();
+    auto asked = sent(kOrder, "heartin");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].param("pidx"), "2");
+    EXPECT_EQ(asked[1].param("key"), kKey);
+}
+
 TEST_F(WalletHistoryTest, ALateReplyOfATabLeftBehindIsDropped) {
     auto screen = openHistory();
     ASSERT_EQ(screen->dateSource().size(), 4u);
