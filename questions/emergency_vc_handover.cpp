@@ -74,7 +74,7 @@ void EmergencyVC::viewDidAppear(bool animated) {
     }
     // Back from a crop circle: the questions again.
     if (reloadTableView_) {
-        if (questionORarticle_ && !words_->isPostQuestion()) tableViewReloadData();
+        if (questionORarticle_ && !requestManager_->writerOfQuestionHandedOver()) tableViewReloadData();
         reloadTableView_ = false;
     }
     // The moderator rights stay off until the next sign-in grants them.
@@ -82,10 +82,11 @@ void EmergencyVC::viewDidAppear(bool animated) {
     user_->setRePlyManager(std::string("0"));
     user_->setArticleDelete(std::string("0"));
     user_->saveUserInfo();
-    // One hand-over per appearance.
-    if (words_->isPostQuestion()) {
+    // One hand-over per appearance, and only of a post a tap handed over that no appearance has
+    // started: the flags stay up while a post is out, and the shared draft is every writer's.
+    if (requestManager_->writerOfQuestionHandedOver()) {
         postQuestion();
-    } else if (words_->isSendArticleInfo()) {
+    } else if (requestManager_->writerOfArticleHandedOver()) {
         postArticle();
     } else if (words_->isSelfDeleteSomeThing()) {
         rebuildCurrentList();
@@ -99,6 +100,9 @@ void EmergencyVC::viewDidAppear(bool animated) {
 // --- hand-over of a written question or article ---
 
 void EmergencyVC::postQuestion() {
+    // The post of the question a tap handed over; its end is said to its writer or to nobody.
+    const auto writer = requestManager_->writerOfQuestionHandedOver();
+    if (!writer) return;
     // The questions from the top, the pending row among the pinned ones.
     if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
         scrollToTopPastHeader();
@@ -107,7 +111,7 @@ void EmergencyVC::postQuestion() {
     startFRCDoreloadData(true);
     // The post; the flag goes at once.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
-    requestManager_->postTherdQuestionBlockHandelSuccess([weak](bool isSuccess) {
+    requestManager_->postTherdQuestionBlockHandelSuccess([weak, writer = *writer](bool isSuccess) {
         auto self = weak.lock();
         if (!self) return;
         if (isSuccess) {
@@ -118,13 +122,16 @@ void EmergencyVC::postQuestion() {
         // shows the failure until the first page replaces it. The toast stays its full time: the
         // lists coming back hide only a waiting indicator.
         self->startFRCDoreloadData(true);
-        self->toast("问题发送失败，请重新提问");
+        if (self->requestManager_->mayTellWriter(writer)) self->toast("问题发送失败，请重新提问");
         self->tableViewReloadData();
     });
     words_->setIsPostQuestion(false);
 }
 
 void EmergencyVC::postArticle() {
+    // The post of the article a tap handed over; its end is said to its writer or to nobody.
+    const auto writer = requestManager_->writerOfArticleHandedOver();
+    if (!writer) return;
     if (tableView_ && headView_ && tableView_->contentOffset().y >= headView_->height())
         scrollToTopPastHeader();
     setQuestionMode(false);
@@ -134,7 +141,7 @@ void EmergencyVC::postArticle() {
     requestManager_
         ->postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
             [](bool) {}, [](bool) {},
-            [weak](bool isSuccess) {
+            [weak, writer = *writer](bool isSuccess) {
                 auto self = weak.lock();
                 if (!self) return;
                 // The post is over either way: the list may load again and a new editor may open.
@@ -144,17 +151,18 @@ void EmergencyVC::postArticle() {
                     self->dropArticleDraft();
                     return;
                 }
-                self->articlePostFailed();
+                self->articlePostFailed(self->requestManager_->mayTellWriter(writer));
             });
 }
 
-void EmergencyVC::articlePostFailed() {
+void EmergencyVC::articlePostFailed(bool toWriter) {
     // The post kept the article's title, body and covers (a re-edit's with its article's id) for its
     // writer's next editor: the shared draft goes either way.
     dropArticleDraft();
-    // The failure is said (the lists coming back hide only a waiting indicator, not this toast), its
-    // row goes (its mark would say "uploading" for ever), and the first page comes again.
-    toast("文章发送失败，请重新发表");
+    // The failure is said to its writer, or to nobody signed in (the lists coming back hide only a
+    // waiting indicator, not this toast), its row goes (its mark would say "uploading" for ever),
+    // and the first page comes again.
+    if (toWriter) toast("文章发送失败，请重新发表");
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     requestManager_->deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::string(), [weak](bool) {
         if (auto self = weak.lock()) self->requestArticleData();

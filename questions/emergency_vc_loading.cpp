@@ -104,8 +104,8 @@ void EmergencyVC::tableViewReloadData() {
     unread->isShowDote(false);
     // Back to the first page.
     page_ = 1;
-    // A written question waits: the server's first page would replace its row.
-    if (words_->isPostQuestion()) {
+    // A written question waits for this tab to start it: the server's first page would replace its row.
+    if (requestManager_->writerOfQuestionHandedOver()) {
         startFRCDoreloadData(true);
         endHeaderRefreshing();
         return;

@@ -297,7 +297,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void postInviteToExpert_BlockHandleIsSuccess(const Text& expertID, BlockHandleIsSuccess block);
     // The background post of the handed-over question. Completes exactly once: YES when the server
     // took it and its pending row is finished, NO otherwise (the draft stays, the row is marked
-    // failed).
+    // failed). With no question handed over nothing is sent and it completes with NO: a post is made
+    // only of what a writer handed over, never of the compose state every screen shares.
     void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block);
     // Finishes the newest pending question row.
     void changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(const Text& photos,
@@ -428,15 +429,26 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The user sent or left a kept draft a screen showed.
     void discardKeptDraft(const std::string& id);
     // The questions and the article handed over that no post started (the app left the foreground
-    // before the tab came to start them, and leaving drops the flags it starts them by) are not
-    // sent: each ends as a post refused, its draft kept for its own writer (a re-edit for its
-    // article) and its own row no longer pending (a question's marked failed, a new article's
-    // deleted, a re-edited article's the article again). Returns how many of each.
+    // before the tab came to start them) are not sent: each ends as a post refused, its draft kept for its
+    // own writer (a re-edit for its article) and its own row no longer pending (a question's marked failed, a
+    // new article's deleted, a re-edited article's the article again). Returns how many of each are to be
+    // said: those whose writer, or nobody, is signed in (mayTellWriter).
     struct PostsNeverStarted {
         size_t questions = 0;
         size_t articles = 0;
     };
     PostsNeverStarted keepPostsNeverStarted();
+    // A post is made by the tap that hands it over (insertOneListModel…, insert…ArticleModel…) and
+    // by nothing else: the writer of the oldest question, or of the article, handed over that no post
+    // has taken yet; none when there is none. The ask-expert tab starts a post only for one of these,
+    // so coming on screen while a post is out, or with nothing handed over, starts none.
+    std::optional<std::string> writerOfQuestionHandedOver() const;
+    std::optional<std::string> writerOfArticleHandedOver() const;
+    // Whether what a post says at its end (its failure, its success) may be said now: to its writer,
+    // or to nobody signed in; never to another account signed in meanwhile.
+    bool mayTellWriter(const std::string& writer) const {
+        return signedInAccount().empty() || isSignedInAs(writer);
+    }
     // The pictures of the question post that owns this pending row (none when no post of this run does).
     ImageList picturesOfQuestionBeingSent(const std::shared_ptr<ListModel>& row) const;
 
@@ -609,6 +621,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // queue with the draft as it stands at the call. `result` gets exactly one flag: YES when the
     // server took the article and its pending row is finished, NO otherwise (the draft, the flags and
     // the row stay). The row finished is the one the last insert…ArticleModel… call handed over.
+    // With no article handed over (or its post already taken) nothing is sent and `result` gets NO.
     void
     postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
         BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result);

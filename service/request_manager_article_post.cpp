@@ -152,10 +152,16 @@ void RequestManager::
     YZT_CONTINUE_ON_MAIN_THREAD(
         postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
             coverBlock, textBlock, result));
-    // The article handed over last is this post's, as the editor showed it at "发布"; without one,
-    // the draft as it stands now.
+    // The article handed over last is this post's, as the editor showed it at "发布". Without one
+    // (none was handed over, or a post already took it) there is nothing to send: the shared draft
+    // would send an article again, or another writer's under the key signed in now.
     auto& slot = ArticlePost::of(*this).handedOver;
-    if (!slot) ArticlePost::handOver(*this, std::nullopt, ArticlePost::articleOfEditManager(*this));
+    if (!slot) {
+        platform::dispatchMain([result] {
+            if (result) result(false);
+        });
+        return;
+    }
     auto post = std::make_shared<const ArticlePost::Post>(std::move(*slot));
     slot.reset();
     PictureList pictures;
@@ -183,6 +189,8 @@ void RequestManager::
                 if (auto self = weak.lock()) self->postDrafts().postEnded(post->draftID, ok);
                 if (result) result(ok);
             };
+            // Nothing of the article, its pictures included, goes out while another account is signed in.
+            if (!self->isSignedInAs(post->draft.account)) return report(false);
             self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
                 pictures,
                 [weak, coverCount, post, coverBlock, textBlock, report](const std::string& joined) {

@@ -54,13 +54,13 @@ RequestManager::PostsNeverStarted RequestManager::keepPostsNeverStarted() {
     // saying it is being sent. No later post takes it.
     auto& questions = QuestionPosting::of(*this).handedOver;
     for (const auto& post : questions) {
+        if (mayTellWriter(post.draft.account)) ++kept.questions;
         QuestionPosting::ended(*this, post, false);
         if (QuestionPosting::isStored(post.row)) {
             post.row->setOtherKey1(kQuestionSendFailedMark);
             changed = true;
         }
     }
-    kept.questions = questions.size();
     questions.clear();
     // An article's row: a new article's goes, a re-edited one's is the article again.
     if (auto& article = ArticlePost::of(*this).handedOver) {
@@ -72,11 +72,21 @@ RequestManager::PostsNeverStarted RequestManager::keepPostsNeverStarted() {
                 context()->deleteObject(*row);
             changed = true;
         }
-        kept.articles = 1;
+        if (mayTellWriter(article->draft.account)) kept.articles = 1;
         article.reset();
     }
     if (changed && context()) saveOrKeepPending(*context());
     return kept;
+}
+
+std::optional<std::string> RequestManager::writerOfQuestionHandedOver() const {
+    if (!questionPosting_ || questionPosting_->handedOver.empty()) return std::nullopt;
+    return questionPosting_->handedOver.front().draft.account;
+}
+
+std::optional<std::string> RequestManager::writerOfArticleHandedOver() const {
+    if (!articlePost_ || !articlePost_->handedOver) return std::nullopt;
+    return articlePost_->handedOver->draft.account;
 }
 
 ImageList RequestManager::picturesOfQuestionBeingSent(const std::shared_ptr<ListModel>& row) const {

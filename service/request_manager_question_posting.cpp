@@ -70,12 +70,15 @@ void RequestManager::QuestionPosting::ended(RequestManager& m, const Post& post,
 void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block));
     // The oldest question handed over is this post's: its row, and what its screen showed when
-    // "发送" was tapped. Without one (nothing was handed over) the compose state as it stands now.
+    // "发送" was tapped. Without one there is nothing to send: the compose state is every writer's,
+    // and a post made of it would send what was already sent, or another writer's words.
     auto& queue = QuestionPosting::of(*this).handedOver;
-    if (queue.empty())
-        QuestionPosting::handOver(*this, nullptr,
-                                  QuestionDraft{signedInAccount(), words()->questinText().value_or(""),
-                                                words()->imagesArr(), cropID()});
+    if (queue.empty()) {
+        platform::dispatchMain([block] {
+            if (block) block(false);
+        });
+        return;
+    }
     auto post = std::make_shared<const QuestionPosting::Post>(std::move(queue.front()));
     queue.pop_front();
     const PictureList pictures(post->draft.pictures.begin(), post->draft.pictures.end());
@@ -107,6 +110,8 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
             if (block) block(saved);
         };
 
+        // Nothing of the question, its pictures included, goes out while another account is signed in.
+        if (!self->isSignedInAs(post->draft.account)) return fail();
         self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
             pictures,
             [weak, post, fail, accepted](const std::string& paths) {

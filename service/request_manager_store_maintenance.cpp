@@ -189,7 +189,7 @@ namespace {
 // The lists that belong to the account they were loaded for: its own circles, the followed crops of
 // its home grid (which the earnings screen's crop bar and the crop picker's marks read too), its
 // chats, notes and invitations, and the earning articles with its own read counts. The question and
-// article feeds are everyone's (their pending rows belong to drafts, which have writers of their own).
+// article feeds are everyone's, but for the rows of drafts not yet taken (deleteDraftRows).
 constexpr const char* kAccountOwnedEntities[] = {
     CropModel::kEntityName,          MainInterfaceListModel::kEntityName, NoteMessageModel::kEntityName,
     NotifyMessageModel::kEntityName, BringMoneyArticleModel::kEntityName,
@@ -215,24 +215,31 @@ bool showsMark(const std::optional<std::string>& value) {
     return value == "1" || value == "-1";
 }
 
-// A row that stands for a post still being sent, or one whose post failed: its draft's, with its
-// own marks, until the post ends or the first page replaces it.
-bool isPendingRow(const ManagedObject& row) {
+// The rows of the feeds that stand for a post the server has not taken: a question being sent or
+// whose post failed, an article being sent (a new one or a re-edit). They hold what their writer
+// wrote and its own-item marks; their drafts are kept on disk for the writer (PostDrafts).
+bool isDraftRow(const ManagedObject& row) {
     if (row.entity().name() != ListModel::kEntityName) return isArticleBeingUploaded(row);
     const auto sending = row.valueForKey(ListModel::Key::otherKey1);
     return sending == kQuestionSendingMark || sending == kQuestionSendFailedMark;
 }
 
-// Takes the marks off every row of the feeds but the pending ones, leaving the save to the caller.
+// A draft's row is its writer's alone: it goes when the writer's sign-in ends, as the lists the
+// sign-in loaded do, so that no other account and no signed-out viewer sees it or its marks, after
+// a relaunch too. A post still out then finishes no row; the server's pages bring it once taken.
+void deleteDraftRows(platform::ManagedObjectContext& context) {
+    for (const char* entity : {ListModel::kEntityName, ArticleModel::kEntityName})
+        deleteFetched(context, rowsOf(entity), isDraftRow);
+}
+
+// Takes the marks off every row of the feeds (the draft rows are gone), leaving the save to the caller.
 void takeViewerMarksOff(platform::ManagedObjectContext& context) {
     for (const auto& [entity, keys] : kViewerMarks) {
         auto rows = context.executeFetchRequest(rowsOf(entity));
         if (!rows) continue;
-        for (const auto& row : *rows) {
-            if (isPendingRow(*row)) continue;
+        for (const auto& row : *rows)
             for (const char* key : keys)
                 if (showsMark(row->valueForKey(key))) row->setValue_forKey(kNoMark, key);
-        }
     }
 }
 
@@ -242,6 +249,7 @@ void RequestManager::deleteAccountOwnedRows() {
     if (!context_) return;
     // A list whose fetch fails has nothing to delete; the others still go.
     for (const char* entity : kAccountOwnedEntities) deleteFetched(*context_, rowsOf(entity));
+    deleteDraftRows(*context_);
     takeViewerMarksOff(*context_);
     saveOrKeepPending(*context_);
 }

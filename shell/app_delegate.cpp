@@ -268,9 +268,9 @@ void AppDelegate::applicationWillEnterForeground(Application&) {
     showMessageUnReadCount();
     deletePendingArticles();
     // A question or an article handed over to the ask tab that the tab had not started when the app
-    // left (leaving dropped the flags that start them) is not sent now: it waits as its writer's
-    // draft, and is said as a failed post is. Killed in the background instead, the next launch
-    // takes it back.
+    // left is not sent now, before the tab can start it: it waits as its writer's draft, and is said
+    // as a failed post is (to its writer or to nobody). Killed in the background instead, the next
+    // launch takes it back.
     const auto neverStarted = RequestManager::shareWithMessagesManager()->keepPostsNeverStarted();
     std::vector<std::string> notSent;
     if (neverStarted.questions > 0) notSent.push_back("问题发送失败，请重新提问");

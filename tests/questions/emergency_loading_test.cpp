@@ -105,15 +105,17 @@ TEST_F(EmergencyLoadingTest, AFirstPageThatIsNoJsonObjectSaysSoLikeAFailedOneAnd
 }
 
 TEST_F(EmergencyLoadingTest, APullWhileAQuestionWaitsSendsNothing) {
-    insertQuestion("own", "2026-03-01T08:00:00", "1")->setOtherKey1(std::string("-1"));
-    save();
     showTab();
     setReachable(true);
+    // A question handed over that the tab has not started yet: the first page would replace its row.
+    manager().setUid(std::string("key-1"));
+    SomeEssentialWords::shareWords()->setQuestinText(std::string("还在等的问题"));
     SomeEssentialWords::shareWords()->setIsPostQuestion(true);
+    manager().insertOneListModelBlockHandleIsSuccess({});
     server().clearRequests();
     pull();
     EXPECT_EQ(server().requestsTo(kCard, "listios").size(), 0u);
-    EXPECT_EQ(shownQuestionIDs(), std::vector<std::string>{"own"});
+    EXPECT_EQ(shownQuestionIDs(), std::vector<std::string>{"text"}) << "the pending row, without an id";
 }
 
 TEST_F(EmergencyLoadingTest, APullWithoutNetworkSaysSo) {

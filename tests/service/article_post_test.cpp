@@ -193,6 +193,7 @@ TEST_F(ArticlePostTest, RefusedOrFailedFormReportsNoAndLeavesTheFlags) {
         manager().editManager()->setIsReEditArticle(true);
         manager().editManager()->setArticleID(std::string("5"));
         server().setReply(kPostNews, "addios", reply);
+        manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("5"), {});
         BlockLog result;
         post(result);
         waitFor(result);
@@ -291,6 +292,51 @@ TEST_F(ArticlePostTest, AnArticleTheServerTookAfterItsLoginEndedIsSentAndItsDraf
     }
 }
 
+TEST_F(ArticlePostTest, AnArticleTakenAfterItsWritersSignInEndedIsNoRowOfTheNextViewersOwn) {
+    // A's article is out when A's sign-in ends; the server takes it. Its row carried A's own-item
+    // marks (which give 删除 and 编辑): neither the next account nor a signed-out viewer gets a row
+    // of it marked so, nor A's unsent words while it was out.
+    auto keepSignIn = [this](const std::optional<std::string>& key,
+                             const std::optional<std::string>& account) {
+        manager().setUid(key);
+        manager().setUID(account);
+        manager().saveUid();
+    };
+    for (const std::optional<std::string>& next :
+         {std::optional<std::string>("20002"), std::optional<std::string>()}) {
+        SCOPED_TRACE(next ? "another account" : "signed out");
+        keepSignIn("key-6", "4321");
+        writeDraft();
+        words().setArticleTextImageArr(PictureList{});
+        BlockLog inserted;
+        manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+        ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        BlockLog result;
+        post(result);
+        loop().runUntilIdle();
+        ASSERT_TRUE(server().waitForHeld(held + 1));  // the form
+        keepSignIn(next ? std::optional<std::string>("key-b") : std::nullopt, next);
+        EXPECT_TRUE(
+            storedRows<ArticleModel>(platform::Predicate::where("textTitle", "寿光 番茄 晚疫病")).empty())
+            << "A's article being sent, in the file for the next viewer";
+        server().release(held);
+        waitFor(result);
+        server().holdReplies(false);
+
+        EXPECT_EQ(result.flags, std::vector<bool>{true}) << "taken: sent";
+        auto shown = context().executeFetchRequest(platform::FetchRequest(ArticleModel::kEntityName));
+        ASSERT_TRUE(shown);
+        for (const auto& row : platform::objectsAs<ArticleModel>(*shown)) {
+            EXPECT_NE(row->isConcemed(), "-1") << "a row that offers the next viewer 删除 and 编辑";
+            EXPECT_NE(row->frompersonID(), "1");
+        }
+        EXPECT_TRUE(storedRows<ArticleModel>(platform::Predicate::where("isConcemed", "-1")).empty());
+        manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
+    }
+}
+
 TEST_F(ArticlePostTest, ANewArticleGoesOutAndIsKeptWithoutTheIdOfAnArticleBeingReEdited) {
     for (const bool refused : {false, true}) {
         server().setReply(
@@ -382,8 +428,9 @@ TEST_F(ArticlePostTest, ThePostFinishesTheRowItHandedOverNotTheNewestPendingOne)
     EXPECT_EQ(storedRows<ArticleModel>(platform::Predicate::where("articleID", "9001")).size(), 1u);
 }
 
-TEST_F(ArticlePostTest, TheCoverCountIsTakenWhenThePostStarts) {
+TEST_F(ArticlePostTest, TheCoversAreThoseHandedOver) {
     writeDraft();
+    manager().insertOneArticleModelBlockHandelSuccess({});
     BlockLog result;
     post(result);
     // The editor adds a cover before the queued work runs: it belongs to the next post.
@@ -396,6 +443,27 @@ TEST_F(ArticlePostTest, TheCoverCountIsTakenWhenThePostStarts) {
     EXPECT_EQ(Json::parse(*posts[0].param("cover")).size(), 1u);
     EXPECT_EQ(Json::parse(*posts[0].param("photo")).size(), 2u);
     EXPECT_EQ(manager().articleCoverImageUploadStr(), staticAddress() + "upload/art/cover1.jpg*");
+}
+
+TEST_F(ArticlePostTest, WithNothingHandedOverOrItsPostAlreadyTakenNothingIsSent) {
+    // The editor's words and flag stand, but no "发布" handed them over (or its post took them): a
+    // post of them would send an article twice, or another writer's.
+    writeDraft();
+    BlockLog nothing;
+    post(nothing);
+    waitFor(nothing);
+    EXPECT_EQ(nothing.flags, std::vector<bool>{false});
+    manager().insertOneArticleModelBlockHandelSuccess({});
+    BlockLog first;
+    post(first);
+    BlockLog again;
+    post(again);
+    waitFor(first);
+    waitFor(again);
+    EXPECT_EQ(first.flags, std::vector<bool>{true});
+    EXPECT_EQ(again.flags, std::vector<bool>{false});
+    EXPECT_EQ(server().requestsTo(kPostNews, "addios").size(), 1u);
+    EXPECT_EQ(server().requestsTo(kPostUpload, "app1").size(), 2u) << "the two body pictures, once";
 }
 
 TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYes) {

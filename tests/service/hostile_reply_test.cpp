@@ -242,8 +242,12 @@ const std::vector<Operation>& operations() {
          }},
         {"postInviteToExpert_BlockHandleIsSuccess", 1,
          [](Call& c) { c.m().postInviteToExpert_BlockHandleIsSuccess(T("1"), c.block(0)); }},
+        // A post sends only what was handed over: a question first.
         {"postTherdQuestionBlockHandelSuccess", 1,
-         [](Call& c) { c.m().postTherdQuestionBlockHandelSuccess(c.block(0)); }},
+         [](Call& c) {
+             c.m().insertOneListModelBlockHandleIsSuccess({});
+             c.m().postTherdQuestionBlockHandelSuccess(c.block(0));
+         }},
         {"changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess", 1,
          [](Call& c) {
              c.m().changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(T("1"), T("1"),
@@ -582,6 +586,8 @@ const std::vector<Operation>& operations() {
          "BlockHandleDoArticleUpLoadSuccess",
          3,
          [](Call& c) {
+             // A post sends only what was handed over: an article first.
+             c.m().insertOneArticleModelBlockHandelSuccess({});
              c.m()
                  .postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
                      c.block(0), c.block(1), c.block(2));

@@ -262,6 +262,123 @@ TEST_F(QuestionPostingTest, AQuestionTheServerTookAfterItsLoginEndedIsSentAndIts
     }
 }
 
+TEST_F(QuestionPostingTest, AQuestionOutWhenItsWritersSignInEndedLeavesTheNextViewerNoRowOfIt) {
+    // A's question is out (its photo going up, or its form) when A's sign-in ends, and its answer
+    // comes after. Its row, A's text and A's own marks, is A's alone: neither the next account nor a
+    // signed-out viewer gets it, in the file either, whether the post is refused or taken.
+    struct Case {
+        const char* name;
+        size_t pictures;  // 1: held at the photo's upload; 0: at the form
+        std::optional<std::string> nextAccount;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"photo out, another account", 1, "20002", false},
+        {"photo out, signed out", 1, std::nullopt, false},
+        {"form out and taken, another account", 0, "20002", true},
+        {"form out and taken, signed out", 0, std::nullopt, true},
+    };
+    auto keepSignIn = [this](const std::optional<std::string>& key,
+                             const std::optional<std::string>& account) {
+        manager().setUid(key);
+        manager().setUID(account);
+        manager().saveUid();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearReplies();
+        server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/a.png"})");
+        server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":7301}})");
+        keepSignIn("key-7", "501");
+        const std::string text = std::string("问题 ") + c.name;
+        handOver(text, c.pictures);
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        const size_t forms = server().requestsTo(kPostingCard, "add2andr").size();
+        FlagCalls posted;
+        manager().postTherdQuestionBlockHandelSuccess(posted.block());
+        loop().runUntilIdle();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        keepSignIn(c.nextAccount ? std::optional<std::string>("key-b") : std::nullopt, c.nextAccount);
+        server().release(held);
+        waitForCall(posted);
+        server().holdReplies(false);
+
+        EXPECT_EQ(posted.flags, std::vector<bool>{c.taken});
+        EXPECT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), forms + (c.pictures ? 0 : 1));
+        auto shown = context().executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+        ASSERT_TRUE(shown);
+        for (const auto& row : platform::objectsAs<ListModel>(*shown)) {
+            EXPECT_NE(row->text1(), text) << "A's question shown to the next viewer";
+            EXPECT_NE(row->isConcemed(), "-1") << "a row marked as the next viewer's own";
+        }
+        EXPECT_TRUE(storedRows<ListModel>(ListModel::kEntityName, Predicate::where("text1", text)).empty())
+            << "in the file";
+        // A's draft of a refused post waits for A.
+        EXPECT_FALSE(manager().keptQuestionDraft());
+        keepSignIn("key-7", "501");
+        auto kept = manager().keptQuestionDraft();
+        EXPECT_EQ(kept.has_value(), !c.taken);
+        if (kept) manager().discardKeptDraft(kept->id);
+    }
+}
+
+TEST_F(QuestionPostingTest, APostSendsOnlyAQuestionHandedOverAndEachOnce) {
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":7501}})");
+    // The compose state and its flag stand, but nothing was handed over (the row was not stored).
+    words().setQuestinText(std::string("没有交出的问题"));
+    words().setIsPostQuestion(true);
+    FlagCalls nothing;
+    manager().postTherdQuestionBlockHandelSuccess(nothing.block());
+    waitForCall(nothing);
+    EXPECT_EQ(nothing.flags, std::vector<bool>{false});
+    handOver("交出的问题", 0);
+    FlagCalls first;
+    manager().postTherdQuestionBlockHandelSuccess(first.block());
+    FlagCalls again;
+    manager().postTherdQuestionBlockHandelSuccess(again.block());
+    waitForCall(first);
+    waitForCall(again);
+    EXPECT_EQ(first.flags, std::vector<bool>{true});
+    EXPECT_EQ(again.flags, std::vector<bool>{false});
+    ASSERT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), 1u);
+    EXPECT_EQ(postedQuestion()["CardContent"], "交出的问题");
+}
+
+TEST_F(QuestionPostingTest, APostNeverStartedIsToBeSaidOnlyToItsWriterOrToNobody) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> key;  // signed in when the app comes back
+        std::optional<std::string> account;
+        size_t said;
+    };
+    const Case cases[] = {
+        {"its writer", "key-7", "501", 1},
+        {"nobody", std::nullopt, std::nullopt, 1},
+        {"another account", "key-b", "20002", 0},
+    };
+    auto keepSignIn = [this](const std::optional<std::string>& key,
+                             const std::optional<std::string>& account) {
+        manager().setUid(key);
+        manager().setUID(account);
+        manager().saveUid();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keepSignIn("key-7", "501");
+        const std::string text = std::string("没开始的问题 ") + c.name;
+        handOver(text, 0);
+        keepSignIn(c.key, c.account);
+        EXPECT_EQ(manager().keepPostsNeverStarted().questions, c.said);
+        // Its draft waits for its writer, whoever was told.
+        keepSignIn("key-7", "501");
+        auto kept = manager().keptQuestionDraft();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->draft.text, text);
+        manager().discardKeptDraft(kept->id);
+    }
+}
+
 TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
     struct Case {
         const char* name;

@@ -1,7 +1,8 @@
 // The stored lists a sign-in loaded for itself end with it: however the sign-in kept under "uid"
 // ends (a sign-out, a key the server refused, another sign-in, a sign-in after a launch that began
 // signed out), its circles, home grid, messages and earning articles leave the store file before the
-// new key is kept, and the question and article feeds, with their pending rows, stay.
+// new key is kept, and the question and article feeds stay, but for the rows of drafts the server has
+// not taken, which are their writer's alone.
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ class SignInListsTest : public OperationsTest {
             EXPECT_EQ(shownCount(entity), 0u) << why << ": " << entity;
             EXPECT_EQ(storedCount(entity), 0u) << why << ": " << entity;
         }
-        EXPECT_EQ(storedCount(ListModel::kEntityName), 2u) << why;
+        EXPECT_EQ(storedCount(ListModel::kEntityName), 1u) << why << ": the question, not A's pending one";
         EXPECT_EQ(storedCount(ArticleModel::kEntityName), 1u) << why;
     }
 };
@@ -169,7 +170,8 @@ TEST_F(SignInListsTest, WhileTheStoreIsWriteLockedTheListsAreGoneAtOnceAndFromTh
 
 // The feeds stay, but the viewer's own marks on their rows (follows, want-to-know, collected, liked,
 // and the "-1" that makes an item one's own) end with the sign-in: each row is left as a signed-out
-// viewer's page gives it ("0"). A row that stands for a post under way keeps its marks: its draft's.
+// viewer's page gives it ("0"). A row that stands for a post the server has not taken (being sent, or
+// failed) is its writer's alone, marks and words: it goes.
 namespace {
 
 // A row of a feed, found again by its first value (a name of its own).
@@ -178,6 +180,7 @@ struct MarkedRow {
     const char* entity;
     std::vector<std::pair<std::string, std::string>> values;
     std::vector<std::pair<std::string, std::optional<std::string>>> after;
+    bool goes = false;
 };
 
 const MarkedRow kMarkedRows[] = {
@@ -200,11 +203,13 @@ const MarkedRow kMarkedRows[] = {
     {"the viewer's question being sent",
      ListModel::kEntityName,
      {{"name1", "q5"}, {"otherKey1", "-1"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
-     {{"isConcemed", "-1"}, {"isAnswer", "-1"}}},
+     {},
+     true},
     {"the viewer's question whose post failed",
      ListModel::kEntityName,
      {{"name1", "q6"}, {"otherKey1", "-2"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
-     {{"isConcemed", "-1"}, {"isAnswer", "-1"}}},
+     {},
+     true},
     {"an article the viewer collected and liked, by an author it follows",
      ArticleModel::kEntityName,
      {{"name", "a1"},
@@ -221,7 +226,13 @@ const MarkedRow kMarkedRows[] = {
     {"the viewer's article being sent",
      ArticleModel::kEntityName,
      {{"name", "a3"}, {"articleID", "0"}, {"frompersonID", "1"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
-     {{"isConcemed", "-1"}, {"isAnswer", "-1"}}},
+     {},
+     true},
+    {"the viewer's article being re-edited",
+     ArticleModel::kEntityName,
+     {{"name", "a4"}, {"articleID", "303"}, {"frompersonID", "1"}, {"isConcemed", "-1"}, {"isAnswer", "-1"}},
+     {},
+     true},
 };
 
 using Rows = std::vector<std::shared_ptr<platform::ManagedObject>>;
@@ -246,6 +257,10 @@ class SignInMarksTest : public SignInListsTest {
             platform::FetchRequest request(row.entity);
             request.predicate = platform::Predicate::where(row.values[0].first, row.values[0].second);
             const Rows found = fetch(request);
+            if (row.goes) {
+                EXPECT_TRUE(found.empty()) << "a draft's row shown to the next viewer";
+                continue;
+            }
             ASSERT_EQ(found.size(), 1u);
             for (const auto& [key, value] : row.after) EXPECT_EQ(found[0]->valueForKey(key), value) << key;
         }
@@ -334,7 +349,7 @@ TEST_F(SignInListsTest, ADeleteThatAKillLostWhileTheStoreWasHeldIsMadeAgainAtThe
             EXPECT_EQ(storedCount(entity), 0u) << entity;
         }
     }
-    EXPECT_EQ(storedCount(ListModel::kEntityName), 2u) << "the feeds stay";
+    EXPECT_EQ(storedCount(ListModel::kEntityName), 1u) << "the feeds stay, but for A's pending question";
 
     // Written: the launch after it deletes nothing of B's.
     killAndLaunchAgain();
