@@ -14,20 +14,17 @@
 
 using namespace platform;
 
-namespace {
-
-std::shared_ptr<ArticleModel> currentArticle() {
-    return RequestManager::shareWithMessagesManager()->articleModel();
-}
-
-}  // namespace
-
 void ReprintedArticlVC::viewDidLoad() {
     ViewControllerBase::viewDidLoad();
     view()->setBackgroundColor(Color::white());
     setTitle("转载文章");
     setNavigationBar();
     setUpView();
+}
+
+void ReprintedArticlVC::viewWillAppear(bool animated) {
+    ViewControllerBase::viewWillAppear(animated);
+    article_.makeCurrent();
 }
 
 void ReprintedArticlVC::setNavigationBar() {
@@ -42,7 +39,7 @@ void ReprintedArticlVC::setNavigationBar() {
 }
 
 void ReprintedArticlVC::setUpView() {
-    auto article = currentArticle();
+    const auto& article = article_.model();
     // The input.
     textView_ = View::create<VKTextView>();
     textView_->setAccessibilityIdentifier("reprintTextView");
@@ -90,7 +87,7 @@ void ReprintedArticlVC::sendUpInsideEvent() {
     ToastHelper::showMessag_toView("请稍后", view());
     sendItem_->setEnabled(false);
     // The words as typed, an empty text included.
-    auto article = currentArticle();
+    const auto& article = article_.model();
     std::weak_ptr<ReprintedArticlVC> weak = weakAs<ReprintedArticlVC>();
     RequestManager::shareWithMessagesManager()->postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(
         article ? article->articleID() : std::nullopt, textView_->text(), [weak](bool isSuccess) {

@@ -164,6 +164,8 @@ void VKArticleInfoViewController::pressMessage() {
     // One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
     auto busy = platform::holdBusy(*pressButton_);
+    // The comment goes to this screen's article.
+    auto own = article_.handOver();
     requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(
         typed,
         platform::releasingAfter(busy,

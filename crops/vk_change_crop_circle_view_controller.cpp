@@ -93,7 +93,7 @@ void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long inde
     ToastHelper::showMessag_toView("正在转移", view());
     auto weak = weakAs<VKChangeCropCircleViewController>();
     requestManager_->postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
-        requestManager_->needChangeQuestionID(), cropID_, [weak](bool isSuccess) {
+        movedQuestion_.questionID(), cropID_, [weak](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             // The waiting toast goes.
@@ -106,7 +106,7 @@ void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long inde
             if (nav && nav->viewControllers().size() < 3) return self->popLater();
             // Opened from a circle feed: the question leaves the stored lists first.
             self->requestManager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(
-                self->requestManager_->needChangeQuestionID(), [weak](bool deleted) {
+                self->movedQuestion_.questionID(), [weak](bool deleted) {
                     auto s = weak.lock();
                     if (s && deleted) s->popLater();
                 });
