@@ -70,7 +70,9 @@ struct HandedQuestion {
 
     HandedQuestion() = default;
     HandedQuestion(std::shared_ptr<ListModel> row, Text circle)
-        : model(std::move(row)), questionID(model ? model->questionID() : std::nullopt), cropID(std::move(circle)) {}
+        : model(std::move(row)),
+          questionID(model ? model->questionID() : std::nullopt),
+          cropID(std::move(circle)) {}
     static HandedQuestion inSlots() {
         auto manager = RequestManager::shareWithMessagesManager();
         return HandedQuestion(manager->model(), manager->cropID());
@@ -147,8 +149,9 @@ struct HandedRedPacket {
 
     static HandedRedPacket inSlots() {
         auto wallet = VKWalletManager::shareWalletManager();
-        return {HandedQuestion::inSlots(), wallet->toUserID(),  wallet->toUserName(),  wallet->toUserIconUrlStr(),
-                wallet->toUserIcon(),      wallet->replyID(),   wallet->moneyCount(), wallet->toExpertText()};
+        return {HandedQuestion::inSlots(),  wallet->toUserID(),    wallet->toUserName(),
+                wallet->toUserIconUrlStr(), wallet->toUserIcon(),  wallet->replyID(),
+                wallet->moneyCount(),       wallet->toExpertText()};
     }
     void putInSlots() const {
         question.putInSlots();
@@ -185,7 +188,9 @@ struct HandedMovedQuestion {
     static HandedMovedQuestion inSlots() {
         return {RequestManager::shareWithMessagesManager()->needChangeQuestionID()};
     }
-    void putInSlots() const { RequestManager::shareWithMessagesManager()->setNeedChangeQuestionID(questionID); }
+    void putInSlots() const {
+        RequestManager::shareWithMessagesManager()->setNeedChangeQuestionID(questionID);
+    }
 };
 
 class MovedQuestionHandOver : public HandOver<HandedMovedQuestion> {

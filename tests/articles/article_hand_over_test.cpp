@@ -37,7 +37,8 @@ class ArticleHandOverTest : public ArticleInfoTest {
         ASSERT_TRUE(open("1208"));
         manager().setArticleID(std::string("1205"));
         manager().setArticleModel(nullptr);
-        auto over = platform::Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("articleInfo");
+        auto over =
+            platform::Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("articleInfo");
         nav_->pushViewController(over, false);
         settle();
         ASSERT_EQ(manager().articleID(), "1205");
@@ -125,17 +126,14 @@ TEST_P(ArticleActs, GoToTheScreensOwnArticle) {
 INSTANTIATE_TEST_SUITE_P(
     Acts, ArticleActs,
     ::testing::Values(
-        OwnArticleAct{"Comment", [](ArticleHandOverTest& t) { t.comment(); },
-                      kCommentRoute, "add", "CommentID"},
-        OwnArticleAct{"Thanks", [](ArticleHandOverTest& t) { t.thank(); }, kCommentRoute,
-                      "add", "CommentID"},
-        OwnArticleAct{"DeleteOwnArticle", [](ArticleHandOverTest& t) { t.deleteOwn(); },
-                      kNewsRoute, "mydel", "ID", true},
-        OwnArticleAct{"DeleteComment",
-                      [](ArticleHandOverTest& t) { t.deleteComment(); }, kCommentRoute,
+        OwnArticleAct{"Comment", [](ArticleHandOverTest& t) { t.comment(); }, kCommentRoute, "add",
+                      "CommentID"},
+        OwnArticleAct{"Thanks", [](ArticleHandOverTest& t) { t.thank(); }, kCommentRoute, "add", "CommentID"},
+        OwnArticleAct{"DeleteOwnArticle", [](ArticleHandOverTest& t) { t.deleteOwn(); }, kNewsRoute, "mydel",
+                      "ID", true},
+        OwnArticleAct{"DeleteComment", [](ArticleHandOverTest& t) { t.deleteComment(); }, kCommentRoute,
                       "delete", "CommentID"},
-        OwnArticleAct{"Reprint", [](ArticleHandOverTest& t) { t.reprint(); }, kNewsRoute,
-                      "share", "ID"}),
+        OwnArticleAct{"Reprint", [](ArticleHandOverTest& t) { t.reprint(); }, kNewsRoute, "share", "ID"}),
     [](const ::testing::TestParamInfo<OwnArticleAct>& info) { return std::string(info.param.name); });
 
 // The reprint screen shows the row it was opened for; a page of exactly one article arrives while it
@@ -147,15 +145,17 @@ TEST_F(ArticleHandOverTest, AReprintGoesOutForTheArticleItWasOpenedFor) {
     chosen->setTextTitle(std::string("番茄晚疫病：连阴天后三天内必须用药"));
     manager().setArticleModel(chosen);
     open("1208");
-    auto reprint = std::dynamic_pointer_cast<ReprintedArticlVC>(platform::ClassRegistry::instantiate("ReprintedArticlVC"));
+    auto reprint = std::dynamic_pointer_cast<ReprintedArticlVC>(
+        platform::ClassRegistry::instantiate("ReprintedArticlVC"));
     ASSERT_TRUE(reprint);
     nav_->pushViewController(reprint, false);
     ui().runUntilIdle();
     EXPECT_EQ(reprint->titleLable()->text(), "番茄晚疫病：连阴天后三天内必须用药");
 
     // The next page of the article list: one article.
-    server().setReply(kCardRoute, "listwzios",
-                      R"({"code":200,"datas":[{"ID":1190,"title":"黄瓜霜霉病的早期识别","UpdateDate":"2016-05-10T08:00:00"}]})");
+    server().setReply(
+        kCardRoute, "listwzios",
+        R"({"code":200,"datas":[{"ID":1190,"title":"黄瓜霜霉病的早期识别","UpdateDate":"2016-05-10T08:00:00"}]})");
     bool loaded = false;
     manager().requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
         2, std::nullopt, nullptr, [&](bool) { loaded = true; });
