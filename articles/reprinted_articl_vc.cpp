@@ -15,20 +15,17 @@
 
 using namespace platform;
 
-namespace {
-
-std::shared_ptr<ArticleModel> currentArticle() {
-    return RequestManager::shareWithMessagesManager()->articleModel();
-}
-
-}  // namespace
-
 void ReprintedArticlVC::viewDidLoad() {
     ViewControllerBase::viewDidLoad();
     view()->setBackgroundColor(Color::white());
     setTitle("转载文章");
     setNavigationBar();
     setUpView();
+}
+
+void ReprintedArticlVC::viewWillAppear(bool animated) {
+    ViewControllerBase::viewWillAppear(animated);
+    article_.makeCurrent();
 }
 
 void ReprintedArticlVC::setNavigationBar() {
@@ -43,7 +40,7 @@ void ReprintedArticlVC::setNavigationBar() {
 }
 
 void ReprintedArticlVC::setUpView() {
-    auto article = currentArticle();
+    const auto& article = article_.model();
     // The input.
     textView_ = View::create<VKTextView>();
     textView_->setAccessibilityIdentifier("reprintTextView");
@@ -95,7 +92,7 @@ void ReprintedArticlVC::sendUpInsideEvent() {
         if (auto send = item.lock()) send->setEnabled(true);
     });
     // The words as typed, an empty text included.
-    auto article = currentArticle();
+    const auto& article = article_.model();
     std::weak_ptr<ReprintedArticlVC> weak = weakAs<ReprintedArticlVC>();
     RequestManager::shareWithMessagesManager()->postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(
         article ? article->articleID() : std::nullopt, textView_->text(),

@@ -1,8 +1,9 @@
 #pragma once
 // ReprintedArticlVC: reprinting an article with a few words of the user's own ("转载文章"). An input
 // above a card with the article's first picture and its title; "发送" sends both, "取消" pops. The
-// article is RequestManager.articleModel. "发送" is disabled while its request runs, so one tap sends
-// one reprint.
+// article is RequestManager.articleModel when the screen is made, kept for its life (`article()`,
+// service/hand_over.h), whatever row the slot holds later. "发送" is disabled while its request runs, so one
+// tap sends one reprint.
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/view_controller.h"
+#include "service/hand_over.h"
 
 class VKTextView;
 
@@ -24,7 +26,11 @@ class ReprintedArticlVC : public platform::ViewControllerBase {
     const std::shared_ptr<platform::Label>& titleLable() const { return titleLable_; }
     const std::shared_ptr<platform::BarButtonItem>& sendItem() const { return sendItem_; }
 
+    // The article the screen was opened for.
+    const ArticleHandOver& article() const { return article_; }
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void setNavigationBar();
     void setUpView();
     void makeConstraintInViews();
@@ -32,6 +38,7 @@ class ReprintedArticlVC : public platform::ViewControllerBase {
     void sendUpInsideEvent();
 
   private:
+    ArticleHandOver article_ = ArticleHandOver::current();
     std::shared_ptr<VKTextView> textView_;
     std::shared_ptr<platform::View> container_;
     std::shared_ptr<platform::ImageView> placeholderImage_;

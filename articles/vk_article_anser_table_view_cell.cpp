@@ -216,7 +216,7 @@ void VKArticleAnserTableViewCell::alertViewDidDismiss(platform::AlertView& alert
     ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
     const std::string row = std::to_string(tag());
     requestManager_->postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
-        fieldText("ID"), requestManager_->articleID(), [row](bool deleted) {
+        fieldText("ID"), article_.articleID(), [row](bool deleted) {
             if (deleted)
                 NotificationCenter::defaultCenter().post(notification::kDeleteArticleAnswer, {{"row", row}});
         });

@@ -15,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view_cell.h"
+#include "service/hand_over.h"
 
 class RequestManager;
 
@@ -46,6 +47,8 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     const platform::Json& model() const { return model_; }
     bool isCover() const { return isCover_; }
 
+    // The article of the screen that shows the row: a moderator's delete is for it.
+    void setArticle(ArticleHandOver article) { article_ = std::move(article); }
     void setCellInfo(const platform::Json& comment);
     // The row number becomes the cell's tag.
     void setSelfTag(long row);
@@ -62,6 +65,7 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     std::string userText(std::string_view key) const;
     bool mayDelete() const;
 
+    ArticleHandOver article_ = ArticleHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     platform::Json model_ = platform::Json::object();
     bool isCover_ = false;

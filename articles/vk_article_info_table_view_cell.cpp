@@ -228,7 +228,7 @@ void VKArticleInfoTableViewCell::setOpenedBodyParts(size_t opened, std::function
 }
 
 void VKArticleInfoTableViewCell::setLikeNames() {
-    const auto& row = manager_->articleModel();
+    const auto& row = article_.model();
     const std::string likeNames = row ? row->likeNames().value_or("") : "";
     const bool shown = !likeNames.empty();
     likeLabel_->setHidden(!shown);

@@ -25,6 +25,7 @@
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/html_import.h"
+#include "service/hand_over.h"
 
 class ArticleBodyParts;
 class RequestManager;
@@ -102,9 +103,12 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     bool isThanks() const { return isThanks_; }
 
     // --- filling ---
+    // The article of the screen that shows the row: its thanks, delete and collectors are for it.
+    void setArticle(ArticleHandOver article) { article_ = std::move(article); }
+    const ArticleHandOver& article() const { return article_; }
     // Fills the row from the record. Its body is made again only when it or the screen width changed.
     void setCellInfo(const platform::Json& article);
-    // The collectors line from the stored row RequestManager::articleModel().
+    // The collectors line from the article's stored row.
     void setLikeNames();
     // Lays the avatar area out again from thanksPersonArr.
     void setThanksButtons();
@@ -140,6 +144,7 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     void showBody(const platform::Json* shownContents);
     std::string fieldText(std::string_view key) const;
 
+    ArticleHandOver article_ = ArticleHandOver::current();
     std::shared_ptr<RequestManager> manager_;
     std::shared_ptr<User> user_;
     platform::Json model_ = platform::Json::object();

@@ -83,6 +83,7 @@ void VKArticleInfoTableViewCell::thanksToperson() {
     // The avatar and the thanked image come only with the server's yes; the like a thank implies is
     // sent after it, and the stored row counts the like once the server has taken it.
     const auto self = weakAs<VKArticleInfoTableViewCell>();
+    auto own = article_.handOver();
     manager_->postThanksArticleBlockHandleIsSuccess(
         [self, entry, impliesLike, articleID, authorText](bool isSuccess) {
             auto cell = self.lock();
@@ -150,7 +151,7 @@ void VKArticleInfoTableViewCell::takeThisArticle() {
 
 void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertView&, long index) {
     if (index != kDeleteButtonIndex) return;
-    const auto articleID = manager_->articleID();
+    const auto articleID = article_.articleID();
     // Without an id the store would lose every article row.
     if (!articleID || articleID->empty()) return;
     const auto manager = manager_;

@@ -104,7 +104,7 @@ void VKArticleInfoViewController::viewDidLoad() {
     // Share button.
     addShareBarButton();
     // One read.
-    requestManager_->postReadArticleWithArticleId_BlockHandleIsSuccess(requestManager_->articleID(), nullptr);
+    requestManager_->postReadArticleWithArticleId_BlockHandleIsSuccess(article_.articleID(), nullptr);
     // A tap on the view closes the rows' panels.
     auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
         if (auto self = weak.lock()) self->hideMoreView();
@@ -115,6 +115,8 @@ void VKArticleInfoViewController::viewDidLoad() {
 
 void VKArticleInfoViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
+    // The screen in front hands its article on (the reprint screen, the slots' other readers).
+    article_.makeCurrent();
     // A comment of the signed-in account that the server did not take comes back into the bar.
     takeBackUnsentComment();
     loadArticleInfo();
@@ -175,7 +177,7 @@ void VKArticleInfoViewController::loadArticleInfo() {
     const auto weak = weakAs<VKArticleInfoViewController>();
     // The article, then the completion.
     requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
-        requestManager_->articleID(),
+        article_.articleID(),
         [weak](const std::optional<Json>& dic) {
             auto self = weak.lock();
             if (!self) return;
@@ -203,11 +205,20 @@ void VKArticleInfoViewController::showArticle(const Json& article) {
     articleInfoDic_ = article;
     articleLoaded_ = true;
     if (shareButton_) shareButton_->setEnabled(true);
-    // An article that is not the handed-over row is stored as a feed row, which becomes the row.
+    // An article that is not the handed-over row is stored as a feed row, which becomes this screen's
+    // row (and the current one while the screen is on top).
     const std::string id = platform::shownText(article, "ID");
-    const auto& row = requestManager_->articleModel();
-    if (!row || row->articleID().value_or("") != id)
-        requestManager_->insertArticleListWithAricleArr(Json::array({article}));
+    const auto& row = article_.model();
+    if (!row || row->articleID().value_or("") != id) {
+        std::shared_ptr<ArticleModel> stored;
+        {
+            auto own = article_.handOver();
+            requestManager_->insertArticleListWithAricleArr(Json::array({article}));
+            stored = own.left().model;
+        }
+        article_.setModel(stored);
+        if (isOnTop()) article_.makeCurrent();
+    }
     // The collect state.
     collection_ = platform::shownText(article, "isanswer") == "1";
     footView_->setLikeArticleButtonChange(collection_);
@@ -230,7 +241,7 @@ void VKArticleInfoViewController::requestArticleAnswerListDoAricleInfoReload(
     const auto weak = weakAs<VKArticleInfoViewController>();
     requestManager_
         ->requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
-            std::string("0"), requestManager_->articleID(),
+            std::string("0"), article_.articleID(),
             [weak, completion](const std::optional<Json>& list) {
                 auto self = weak.lock();
                 if (!self) return;
@@ -274,6 +285,7 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
     } else if (p.section == kArticleSection && p.row == 1) {
         auto body = std::static_pointer_cast<VKArticleInfoTableViewCell>(
             table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, p));
+        body->setArticle(article_);
         body->setCellInfo(articleInfoDic_);
         // The parts the reader opened stay open when the row is filled again.
         const auto weak = weakAs<VKArticleInfoViewController>();
@@ -289,6 +301,7 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
     } else {
         auto comment = std::static_pointer_cast<VKArticleAnserTableViewCell>(
             table.dequeueReusableCellWithIdentifier(VKArticleAnserTableViewCell::kReuseIdentifier, p));
+        comment->setArticle(article_);
         comment->setCellInfo(dataSource_.at(p.row));
         comment->setSelfTag(static_cast<long>(p.row));
         cell = comment;
@@ -327,6 +340,8 @@ void VKArticleInfoViewController::hideMoreView() {
 // --- what the rows ask for ---
 
 void VKArticleInfoViewController::takeThisArticle() {
+    // The reprint screen takes this screen's article.
+    article_.makeCurrent();
     pushHidingBottomBar(platform::ClassRegistry::instantiate("ReprintedArticlVC"));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // VKArticleInfoViewController: the screen of one user article (the scene "articleInfo"). It takes no
 // properties: its opener sets RequestManager::articleID() (and, from the article list,
-// RequestManager::articleModel()) and pushes it. It loads the article record and the first page of
+// RequestManager::articleModel()) and pushes it. The screen keeps that article from its making to its
+// end (`article()`, service/hand_over.h): every load and act of the screen and of its rows is for it,
+// whatever is opened or loaded meanwhile. It loads the article record and the first page of
 // comments on every appearance, shows the author row, the body, one advertisement, the comments under
 // "热门评论（ N ）", a share button, the bottom bar (collect, share, answer) and the reply bar.
 // Its rows reach it through notifications; it acts on them only while it is on top of its stack.
@@ -19,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_view.h"
+#include "service/hand_over.h"
 
 class AnswerModel;
 class RequestManager;
@@ -43,6 +46,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     void viewWillAppear(bool animated) override;
 
     // --- state ---
+    // The article the screen was opened for; its row once the screen has one.
+    const ArticleHandOver& article() const { return article_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const platform::Json& articleInfoDic() const { return articleInfoDic_; }
     const std::vector<platform::Json>& dataSource() const { return dataSource_; }
@@ -136,6 +141,7 @@ class VKArticleInfoViewController : public ChirdViewController,
     // The body row's collect button, when the row is shown.
     std::shared_ptr<platform::Control> bodyCollectButton();
 
+    ArticleHandOver article_ = ArticleHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKEditArticleManager> editManager_;
     std::shared_ptr<platform::TableView> tableView_;

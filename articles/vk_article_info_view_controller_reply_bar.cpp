@@ -168,8 +168,10 @@ void VKArticleInfoViewController::pressMessage() {
     // One comment a tap: "发表" waits for the answer.
     const auto weak = weakAs<VKArticleInfoViewController>();
     const std::string writer = requestManager_->signedInAccount();
-    const auto articleID = requestManager_->articleID();
+    const auto articleID = article_.articleID();
     auto busy = platform::holdBusy(*pressButton_);
+    // The comment goes to this screen's article.
+    auto own = article_.handOver();
     requestManager_->postReplayArticleWithAnswer_BlockHandleIsSuccess(
         typed,
         platform::releasingAfter(busy,
@@ -207,7 +209,7 @@ void VKArticleInfoViewController::takeBackUnsentComment() {
     // A bar with text in it is the user's now: the kept comment waits for the next time it is empty.
     if (!textView_ || !textView_->text().empty() || !signedIn()) return;
     auto comment = UnsentReplies::shared().take(
-        UnsentReplies::To::article, requestManager_->signedInAccount(), requestManager_->articleID());
+        UnsentReplies::To::article, requestManager_->signedInAccount(), article_.articleID());
     if (!comment) return;
     textView_->setText(comment->text);
     textViewDidChange(*textView_);

@@ -53,6 +53,7 @@ VKArticlePersonTableViewCell::VKArticlePersonTableViewCell()
     auto content = contentView();
     content->setBackgroundColor(Color::white());
     userIconButton_ = View::create<Button>(Rect());
+    userIconButton_->setAccessibilityIdentifier("articleAuthorIcon");
     concernButton_ = View::create<Button>(Rect());
     userNameLabel_ = View::create<Label>();
     adressLabel_ = View::create<Label>();

@@ -74,7 +74,10 @@ void VKNewArticleViewController::viewDidLoad() {
     ImageLocationArr_.clear();
     // An article still being posted reads the shared cover list: this editor leaves it alone and
     // goes again as soon as it is on screen.
-    if (editManager_->isReEditArticle()) reEditOf_ = editManager_->articleID().value_or("");
+    if (editManager_->isReEditArticle()) {
+        reEditOf_ = editManager_->articleID().value_or("");
+        reEditedRecord_ = editManager_->articleInfoDic();
+    }
     refused_ = words_->isSendArticleInfo();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();

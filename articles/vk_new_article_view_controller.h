@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image.h"
 #include "platform/image/image_loader.h"
@@ -170,6 +171,8 @@ class VKNewArticleViewController : public ChirdViewController,
     // New or re-edit, and which article: taken from VKEditArticleManager at load, so that an opener
     // filling the manager for another editor does not turn this one into a re-edit of its article.
     std::optional<std::string> reEditOf_;
+    // The re-edited article's record, taken with it: its stored pictures are the ones a publish names.
+    std::optional<platform::Json> reEditedRecord_;
     std::string keptDraftID_;
     // The stored pictures of a kept re-edit's body: the address each shows, and its path.
     std::map<std::string, std::string> keptPicturePaths_;

@@ -142,8 +142,8 @@ bool VKNewArticleViewController::collectPictures() {
             }
             // A picture of the re-edited article: exactly one stored picture must be it, or its mark
             // would point at another picture.
-            const auto paths = storedPicturesNamed(editManager_->articleInfoDic(),
-                                                   importedPictureName(attachment.imageName));
+            const auto paths =
+                storedPicturesNamed(reEditedRecord_, importedPictureName(attachment.imageName));
             if (paths.size() != 1) {
                 ImageLocationArr_.clear();
                 textImageArr_.clear();

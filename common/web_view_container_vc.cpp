@@ -306,18 +306,20 @@ void WebViewContainerVC::questionCheck(const Json& body) {
     auto cropID = textOf(body, "cropID");
     if (!cropID) return;
     auto manager = RequestManager::shareWithMessagesManager();
-    manager->setCropID(cropID);
     // The id goes into the request's query through the service's encoding of query values.
     // Only a reply that says so means the question is gone; no readable reply is said as a failure.
+    // The question's screen is handed the question the reply made current with this link's circle,
+    // both at once when the reply comes: another link tapped meanwhile names its own circle.
     auto weak = weakAs<WebViewContainerVC>();
     manager->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
         textOf(body, "id"),
-        [weak](bool found) {
+        [weak, manager, cropID](bool found) {
             auto self = weak.lock();
             if (!self) return;
-            if (found)
+            if (found) {
+                manager->setCropID(cropID);
                 self->jumpStoryboardWithIdentifier("answers");
-            else
+            } else
                 ToastHelper::showError_toView("问题已被删除", self->view());
         },
         [weak](const RequestFailure& failure) {

@@ -47,7 +47,7 @@ void CropCircleViewController::viewDidLoad() {
     // The crop's information for the header row.
     auto weak = weakAs<CropCircleViewController>();
     requestManager_->requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
-        requestManager_->cropID(),
+        circle_.cropID(),
         [weak](const std::optional<Json>& dic) {
             auto self = weak.lock();
             if (!self) return;
@@ -106,6 +106,8 @@ void CropCircleViewController::viewDidLoad() {
 
 void CropCircleViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
+    // The feed in front hands its circle on.
+    circle_.makeCurrent();
     if (auto nav = navigationController()) {
         nav->navigationBar()->setTitleColor(Color::white());
         nav->navigationBar()->setTitleFont(Font::systemFont(18));
@@ -154,7 +156,7 @@ void CropCircleViewController::requestPage(int64_t page, bool fromFooter) {
     ++pageLoadsInFlight_;
     auto weak = weakAs<CropCircleViewController>();
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        page, requestManager_->cropID(), {}, [weak, page, fromFooter](bool isSuccess) {
+        page, circle_.cropID(), {}, [weak, page, fromFooter](bool isSuccess) {
             auto self = weak.lock();
             if (!self) return;
             --self->pageLoadsInFlight_;
@@ -207,7 +209,7 @@ void CropCircleViewController::showNetworkError() {
 
 void CropCircleViewController::startFRC() {
     if (!managedObjectContext_) return;
-    const FetchRequest request = StoreReads::circleQuestions(requestManager_->cropID().value_or(""));
+    const FetchRequest request = StoreReads::circleQuestions(circle_.cropID().value_or(""));
     fetchedResultsController_ = FetchedResultsController::create(request, managedObjectContext_);
     if (!fetchedResultsController_->performFetch()) return;
     tableView_->reloadData();
@@ -263,6 +265,8 @@ void CropCircleViewController::tableView_didSelectRowAtIndexPath(TableView&, con
     auto question = questionAt(indexPath.row - 1);
     if (!question || question->type1() == "VKAD") return;
     doReloadData_ = true;
+    // The question screen takes the question of the row in this feed's circle.
+    circle_.makeCurrent();
     requestManager_->setModel(question);
     circlenav::openEmergencyScene(*this, "answers");
 }
@@ -277,6 +281,8 @@ void CropCircleViewController::didSelectedRowWith(int64_t row) {
 void CropCircleViewController::jumpToAskQuestionVC() {
     if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", view());
     doreRequestdata_ = true;
+    // The compose screen posts into this feed's circle.
+    circle_.makeCurrent();
     circlenav::openEmergencyScene(*this, "askQ");
 }
 

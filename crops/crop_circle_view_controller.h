@@ -1,7 +1,9 @@
 #pragma once
 // CropCircleViewController ("圈子", scene "circle"): the circle of one crop. A header row with the
 // crop's icon, name and member count, then the crop's questions from the store, newest first, and
-// a green "我要提问" button along the bottom. The crop is RequestManager::cropID, set by the opener.
+// a green "我要提问" button along the bottom. The crop is RequestManager::cropID, set by the opener;
+// the feed keeps it from its making to its end (`circle()`, service/hand_over.h), so a circle opened
+// over it changes none of its loads, and hands it on to the question and compose screens it opens.
 // The question cells talk back through notifications; the feed acts on them only while it is the
 // last screen of its navigation stack.
 
@@ -15,6 +17,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
+#include "service/hand_over.h"
 
 namespace platform {
 class ManagedObjectContext;
@@ -66,6 +69,8 @@ class CropCircleViewController : public ChirdViewController,
     const std::shared_ptr<platform::Button>& askQuestionBTN() const { return askQuestionBTN_; }
     const std::optional<platform::Json>& cropDic() const { return cropDic_; }
     int64_t page() const { return page_; }
+    // The circle the feed was opened for.
+    const CircleHandOver& circle() const { return circle_; }
     bool doreRequestdata() const { return doreRequestdata_; }
     bool doReloadData() const { return doReloadData_; }
     // The questions of the last re-read, newest first.
@@ -80,6 +85,7 @@ class CropCircleViewController : public ChirdViewController,
     // Loads `page` of the feed; the load-more footer or the header shows while it runs.
     void requestPage(int64_t page, bool fromFooter);
 
+    CircleHandOver circle_ = CircleHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::FetchedResultsController> fetchedResultsController_;

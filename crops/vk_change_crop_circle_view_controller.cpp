@@ -95,7 +95,7 @@ void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long inde
     auto waiting = ToastHelper::waitingFor("正在转移", view());
     auto weak = weakAs<VKChangeCropCircleViewController>();
     requestManager_->postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
-        requestManager_->needChangeQuestionID(), cropID_, [weak, waiting](bool isSuccess) {
+        movedQuestion_.questionID(), cropID_, [weak, waiting](bool isSuccess) {
             waiting->release();
             auto self = weak.lock();
             if (!self) return;
@@ -107,7 +107,7 @@ void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long inde
             if (nav && nav->viewControllers().size() < 3) return self->popLater();
             // Opened from a circle feed: the question leaves the stored lists first.
             self->requestManager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(
-                self->requestManager_->needChangeQuestionID(), [weak](bool deleted) {
+                self->movedQuestion_.questionID(), [weak](bool deleted) {
                     auto s = weak.lock();
                     if (s && deleted) s->popLater();
                 });

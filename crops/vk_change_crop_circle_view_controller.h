@@ -12,6 +12,7 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/collection_view_layout.h"
+#include "service/hand_over.h"
 
 namespace platform {
 class ManagedObjectContext;
@@ -48,11 +49,14 @@ class VKChangeCropCircleViewController : public ChirdViewController,
     const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
     const std::vector<std::shared_ptr<CropModel>>& cropListArr() const { return cropListArr_; }
     const std::optional<std::string>& cropID() const { return cropID_; }
+    // The question the screen was opened to move (RequestManager::needChangeQuestionID() then).
+    const MovedQuestionHandOver& movedQuestion() const { return movedQuestion_; }
 
   private:
     void popLater();
 
     std::shared_ptr<platform::CollectionView> collectionView_;
+    MovedQuestionHandOver movedQuestion_ = MovedQuestionHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::vector<std::shared_ptr<CropModel>> cropListArr_;

@@ -147,13 +147,18 @@ void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
 
 void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {
     if (!manager_) manager_ = RequestManager::shareWithMessagesManager();
-    manager_->setCropID(cropID_);
     // One question screen a tap: the control waits until the question has come (or failed). Only a
     // reply that says so means the question is gone; a request that got no readable reply is said as
-    // the failure it is.
+    // the failure it is. The circle of the notice goes with the question the reply made current, both
+    // at once when it comes: a notice tapped meanwhile names its own circle.
     auto hold = platform::holdBusy(sender);
     manager_->requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
-        questionID_, platform::releasingAfter(hold, &onQuestionInfoForNotify),
+        questionID_,
+        platform::releasingAfter(hold,
+                                 [manager = manager_, cropID = cropID_](bool isSuccess) {
+                                     if (isSuccess) manager->setCropID(cropID);
+                                     onQuestionInfoForNotify(isSuccess);
+                                 }),
         platform::releasingAfter(hold, [](const RequestFailure& failure) {
             toastFailure(failure, failuretext::kNoReply, nullptr);
         }));

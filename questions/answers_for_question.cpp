@@ -435,6 +435,7 @@ std::shared_ptr<TableViewCell> AnswersForQuestion::tableView_cellForRowAtIndexPa
     auto cell = std::static_pointer_cast<VKProblemAnswerCell>(
         table.dequeueReusableCellWithIdentifier(VKProblemAnswerCell::kReuseIdentifier, indexPath));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setQuestion(question_);
     cell->setCellInfoWithAnsWerModel(row);
     cell->setSelfTag(tag);
     return cell;

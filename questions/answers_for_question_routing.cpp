@@ -190,6 +190,8 @@ void AnswersForQuestion::jumpToAdView(const Notification& note) {
 }
 
 void AnswersForQuestion::jumpToRedPacket() {
+    // The red packet takes this screen's question.
+    question_.makeCurrent();
     VKSendRedPacketViewController::openRedPacket(*this);
 }
 

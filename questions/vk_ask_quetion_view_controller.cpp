@@ -447,6 +447,8 @@ void VKAskQuetionViewController::askQuestion(Control&) {
     words_->setIsPostQuestion(true);
     words_->setQuestinText(text);
     std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
+    // The question goes into this screen's circle.
+    auto own = circle_.handOver();
     requestManager_->insertOneListModelBlockHandleIsSuccess([weak](bool) {
         auto self = weak.lock();
         if (!self) return;

@@ -5,7 +5,8 @@
 // leaves the draft in SomeEssentialWords, raises `isPostQuestion` and has RequestManager store the
 // pending row, which hands the text, photos and circle over to the post (the shared draft empties);
 // then it goes back to the ask-expert tab, which starts the background post. It opens empty, or
-// with the draft the signed-in account kept.
+// with the draft the signed-in account kept. The question goes into the circle the screen was opened
+// for (RequestManager::cropID() when it is made, kept for its life: service/hand_over.h).
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_view.h"
+#include "service/hand_over.h"
 
 namespace platform {
 class ImagePickerController;
@@ -105,6 +107,7 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     std::vector<platform::ImagePtr> imagesArr_;
     std::shared_ptr<SomeEssentialWords> words_;
     std::shared_ptr<platform::ImagePickerController> pickerViewController_;
+    CircleHandOver circle_ = CircleHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<platform::ManagedObjectContext> context_;
     std::shared_ptr<User> user_;

@@ -124,6 +124,7 @@ void VKExpertListViewCell::invite() {
     }
     const auto weak = weakAs<VKExpertListViewCell>();
     // One invitation a tap: the button waits for the answer.
+    auto own = question_.handOver();
     manager_->postInviteToExpert_BlockHandleIsSuccess(
         expertID_, platform::busyUntilHandled(*inviteButton_, [weak](bool isSuccess) {
             auto self = weak.lock();

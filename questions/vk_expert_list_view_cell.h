@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view_cell.h"
+#include "questions/question_hand_over.h"
 
 class RequestManager;
 class VKExpertModel;
@@ -36,6 +37,9 @@ class VKExpertListViewCell : public platform::TableViewCell {
     const std::shared_ptr<platform::LayoutConstraint>& iconWidth() const { return iconWidth_; }
     const std::optional<std::string>& expertID() const { return expertID_; }
 
+    // The question of the screen that shows the row: the invitation is for it.
+    void setQuestion(QuestionHandOver question) { question_ = std::move(question); }
+    const QuestionHandOver& question() const { return question_; }
     void setCellInfoWithModel(const std::shared_ptr<VKExpertModel>& model);
     void invite();
 
@@ -50,6 +54,7 @@ class VKExpertListViewCell : public platform::TableViewCell {
     std::shared_ptr<platform::Button> inviteButton_;
     std::shared_ptr<platform::View> separator_;
     std::shared_ptr<platform::LayoutConstraint> iconWidth_;
+    QuestionHandOver question_ = QuestionHandOver::current();
     std::shared_ptr<RequestManager> manager_;
     std::optional<std::string> expertID_;
 };

@@ -186,6 +186,7 @@ std::shared_ptr<TableViewCell> VKInvitExpertViewController::tableView_cellForRow
     auto cell = std::static_pointer_cast<VKExpertListViewCell>(
         table.dequeueReusableCellWithIdentifier(VKExpertListViewCell::kReuseIdentifier, indexPath));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setQuestion(question_);
     cell->setCellInfoWithModel(expertListArr_.at(indexPath.row));
     return cell;
 }

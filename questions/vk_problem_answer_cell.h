@@ -30,6 +30,7 @@
 #include "platform/ui/layout_constraint.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text/attributed_string.h"
+#include "questions/question_hand_over.h"
 
 class AnswerModel;
 class MarkupLabel;
@@ -81,6 +82,9 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     const std::shared_ptr<VKQuestionAnswerManagerView>& managerView() const { return managerView_; }
 
     // --- fill and markup ---
+    // The question of the screen that shows the row: its deletes, collects and counts are for it.
+    void setQuestion(QuestionHandOver question) { question_ = std::move(question); }
+    const QuestionHandOver& question() const { return question_; }
     void setCellInfoWithAnsWerModel(const std::shared_ptr<AnswerModel>& model);
     // The cell's tag becomes `tag`, the red-packet button's `tag` + 100.
     void setSelfTag(long tag);
@@ -137,6 +141,7 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     void closeManagerView();
 
     std::shared_ptr<platform::ImageView> icon_;
+    QuestionHandOver question_ = QuestionHandOver::current();
     std::shared_ptr<platform::Label> name_, shangjia_, adress_, time_;
     std::shared_ptr<MarkupLabel> text_;
     std::shared_ptr<platform::Button> againstBTN_, agreeBTN_, answerBTN_, follwBTN_, managerButton_;

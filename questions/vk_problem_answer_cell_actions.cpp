@@ -129,6 +129,7 @@ void VKProblemAnswerCell::deleteOwnAnswer() {
     const auto self = weakAs<VKProblemAnswerCell>();
     const long row = tag();
     const auto answerID = model_->answerID;
+    auto own = question_.handOver();
     manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
         std::nullopt, answerID, [self, row, answerID](bool isSuccess) {
             auto cell = self.lock();
@@ -138,6 +139,7 @@ void VKProblemAnswerCell::deleteOwnAnswer() {
 
 void VKProblemAnswerCell::removeDeletedAnswer(long row, const std::optional<std::string>& answerID) {
     const auto self = weakAs<VKProblemAnswerCell>();
+    auto own = question_.handOver();
     manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
         std::nullopt, false, [self, row, answerID](bool saved) {
             if (!saved) return;
@@ -177,6 +179,7 @@ void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {
 void VKProblemAnswerCell::collect() {
     if (!model_) return;
     const auto self = weakAs<VKProblemAnswerCell>();
+    auto own = question_.handOver();
     manager_->postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(
         std::string(), model_->answerID, [self](bool isSuccess) {
             auto cell = self.lock();
@@ -267,6 +270,7 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
     if (alertTag == kDeleteAlertTag) {
         // Delete: no toast either way; the row goes once the stored count is lowered.
         const long row = tag();
+        auto own = question_.handOver();
         manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
             answer->answerID, std::nullopt, [self, row, answer](bool isSuccess) {
                 auto cell = self.lock();

@@ -108,8 +108,10 @@ void VKChoosePayWayViewController::layOut() {
 void VKChoosePayWayViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
     wallet::setWhiteBarTitle(*this);
-    toExpert_->setText("送红包 - " + walletManager_->toUserName().value_or("") + "专家");
-    moneyCount_->setText(yuanText(wallet::fenOfText(walletManager_->moneyCount())) + "元");
+    packet_.makeCurrent();
+    const HandedRedPacket& packet = packet_.packet();
+    toExpert_->setText("送红包 - " + packet.toUserName.value_or("") + "专家");
+    moneyCount_->setText(yuanText(wallet::fenOfText(packet.moneyCount)) + "元");
     walletLabel_->setText(wallet::balanceLine(walletManager_->walletMoney()));
 }
 
@@ -148,12 +150,12 @@ void VKChoosePayWayViewController::sendPacket() {
     // screen lies over it), a late answer opens no password sheet, starts no payment and says
     // nothing; the order stays unpaid on the server, as one whose payment does not start.
     auto weak = weakAs<VKChoosePayWayViewController>();
-    const auto& question = requestManager_->model();
+    // The order is for the red packet this screen was opened for.
+    const HandedRedPacket& packet = packet_.packet();
     requestManager_
         ->requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
-            walletManager_->toUserID(), wallet::fenOfText(walletManager_->moneyCount()),
-            walletManager_->toExpertText().value_or(""), question ? question->questionID() : std::nullopt,
-            walletManager_->replyID(),
+            packet.toUserID, wallet::fenOfText(packet.moneyCount), packet.toExpertText.value_or(""),
+            packet.question.questionID, packet.replyID,
             // The order's handlers keep the hold (a made order hands it on to its pay parameters);
             // it lets go when the last handler holding it is gone, run or dropped unrun.
             replyForScreen(weak, WhileScreen::onTop,
@@ -222,7 +224,7 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
 
 void VKChoosePayWayViewController::changePay(const std::string& paySN) {
     auto weak = weakAs<VKChoosePayWayViewController>();
-    const std::string detail = "送红包 ￥" + yuanText(wallet::fenOfText(walletManager_->moneyCount()));
+    const std::string detail = "送红包 ￥" + yuanText(wallet::fenOfText(packet_.packet().moneyCount));
     PasswordSheet::show("请输入交易密码", detail, [weak, paySN](const std::string& digits) {
         if (auto self = weak.lock()) self->onWalletPayPasswordEntered(paySN, digits);
     });

@@ -18,6 +18,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "service/hand_over.h"
 #include "service/request_failure.h"
 
 class RequestManager;
@@ -64,12 +65,16 @@ class VKChoosePayWayViewController : public ChirdViewController {
     const std::shared_ptr<platform::Button>& chooseWalletButton() const { return chooseWalletButton_; }
     const std::shared_ptr<platform::Button>& send() const { return send_; }
 
+    const RedPacketHandOver& redPacket() const { return packet_; }
+
   private:
     void layOut();
     bool walletChosen() const { return chooseWalletButton_->isSelected(); }
 
     std::shared_ptr<platform::Label> toExpert_, moneyCount_, walletLabel_;
     std::shared_ptr<platform::Button> chooseWeixinButton_, chooseWalletButton_, send_;
+    // The red packet the screen was opened for: every label and the order come from it.
+    RedPacketHandOver packet_ = RedPacketHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken balanceObserver_;

@@ -132,6 +132,8 @@ void VKSendRedPacketViewController::placePacketButtons() {
 
 void VKSendRedPacketViewController::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
+    // The screen in front hands its red packet on.
+    packet_.makeCurrent();
     wallet::setWhiteBarTitle(*this);
     auto self = sharedAs<VKSendRedPacketViewController>();
     wallet::loadWalletInfo(
@@ -147,16 +149,19 @@ void VKSendRedPacketViewController::onRedPacketWalletInfo(const std::optional<wa
 }
 
 void VKSendRedPacketViewController::setExpertInfo() {
-    expertName_->setText(walletManager_->toUserName().value_or(""));
-    if (walletManager_->toUserIcon()) {
-        expertIcon_->setImage(walletManager_->toUserIcon());
+    const HandedRedPacket& packet = packet_.packet();
+    expertName_->setText(packet.toUserName.value_or(""));
+    if (packet.toUserIcon) {
+        expertIcon_->setImage(packet.toUserIcon);
         return;
     }
     auto weak = weakAs<VKSendRedPacketViewController>();
-    expertIcon_->setImageWithURL(walletManager_->toUserIconUrlStr().value_or(""), {}, {},
+    expertIcon_->setImageWithURL(packet.toUserIconUrlStr.value_or(""), {}, {},
                                  [weak](ImagePtr image, const std::optional<Error>&) {
                                      auto self = weak.lock();
-                                     if (self && image) self->walletManager_->setToUserIcon(image);
+                                     if (!self || !image) return;
+                                     self->packet_.setToUserIcon(image);
+                                     if (self->isOnTop()) self->packet_.makeCurrent();
                                  });
 }
 
@@ -192,8 +197,11 @@ void VKSendRedPacketViewController::packet(Button& sender) {
         button->setSelected(chosen);
         button->setBackgroundColor(chosen ? wallet::green() : Color::white());
     }
-    for (const Preset& preset : kPresets)
-        if (preset.tag == sender.tag()) walletManager_->setMoneyCount(std::string(preset.fen));
+    for (const Preset& preset : kPresets) {
+        if (preset.tag != sender.tag()) continue;
+        packet_.setMoneyCount(std::string(preset.fen));
+        packet_.makeCurrent();
+    }
 }
 
 void VKSendRedPacketViewController::keyBoardWillChangeFrame(const Notification& note) {
@@ -217,7 +225,8 @@ void VKSendRedPacketViewController::touchesEnded(const Touch& touch) {
 }
 
 void VKSendRedPacketViewController::sendPacket() {
-    walletManager_->setToExpertText(toExpertText_->text());
+    packet_.setToExpertText(toExpertText_->text());
     view()->endEditing(true);
-    pushEmergencyScene(*this, "payWay");
+    // The payment screen takes this red packet.
+    pushEmergencyScene(*this, "payWay", [this] { packet_.makeCurrent(); });
 }

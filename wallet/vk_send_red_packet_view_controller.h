@@ -17,6 +17,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
+#include "service/hand_over.h"
 #include "wallet/wallet_support.h"
 
 class RequestManager;
@@ -57,6 +58,8 @@ class VKSendRedPacketViewController : public ChirdViewController {
     double buttonToButtonDisTance() const { return buttonGap_; }
     double iconWidth() const { return iconWidth_; }
 
+    const RedPacketHandOver& redPacket() const { return packet_; }
+
   private:
     void layOut();
     void placePacketButtons();
@@ -68,6 +71,9 @@ class VKSendRedPacketViewController : public ChirdViewController {
     std::shared_ptr<platform::Button> pressButton_;
     double buttonGap_ = 20;
     double iconWidth_ = 50;
+    // The red packet the screen was opened for: the question, the receiver and the answer, with the
+    // amount and the message chosen here.
+    RedPacketHandOver packet_ = RedPacketHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken keyboardObserver_;

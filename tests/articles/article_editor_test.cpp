@@ -675,9 +675,16 @@ TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) 
     EXPECT_FALSE(words().isSendArticleInfo());
     ui().advance(2);
 
+    // An editor opened on the article as the server has it now. The record it publishes against is the
+    // one it was opened with: another editor's opener filling the manager meanwhile changes nothing.
     edit->setArticleInfoDic(
         Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}},
                                     Json{{"PhotoPath", base + "upload/art/leaf.jpg"}}})}});
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    pushEditor();
+    edit->setArticleInfoDic(
+        Json{{"photo", Json::array({Json{{"PhotoPath", base + "upload/art/other.jpg"}}})}});
     ui().tap(editor_->pressArticleButton());
     ASSERT_TRUE(words().isSendArticleInfo());
     ASSERT_EQ(words().articleTextImageArr()->size(), 1u);

@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "service/hand_over.h"
 #include "tests/app/app_screen_fixture.h"
 
 using namespace platform;
@@ -496,6 +497,9 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     auto requests = server().requestsTo("/ashx/bbs_Card.ashx", "show");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("ID"), std::optional<std::string>("5&action=del#x"));
+    // The circle is handed over with the question, when the reply comes.
+    ASSERT_TRUE(runUntil(allRequestsAnswered));
+    ui().runUntilIdle();
     EXPECT_EQ(manager().cropID(), std::optional<std::string>("12"));
 
     // A question the server no longer has: the toast, and nothing opens.
@@ -503,6 +507,42 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "404"}});
     waitUntil([&] { return ui().exists(Query::text("问题已被删除")); });
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
+}
+
+// A question screen that keeps what the slots hand over when it is made.
+class QuestionTaker : public ViewControllerBase {
+  public:
+    std::string className() const override { return "QuestionTaker"; }
+    const HandedQuestion handed = HandedQuestion::inSlots();
+};
+
+TEST_F(BridgeTest, TwoQuestionLinksTappedQuicklyOpenEachQuestionWithItsOwnCircle) {
+    useBundledData();
+    Storyboard::registerScene("Emergency", "answers",
+                              [] { return ViewControllerBase::create<QuestionTaker>(); });
+    showWebScreen();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    post({{"name", "AnswersForQuestion"}, {"cropID", "3"}, {"id", "1089"}});
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    post({{"name", "AnswersForQuestion"}, {"cropID", "4"}, {"id", "1090"}});
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    // The first link's question comes first, then the second's.
+    const auto opened = [&](size_t screens) {
+        server().release(held + screens - 3);
+        waitUntil([&] { return nav_->viewControllers().size() == screens; });
+        return std::dynamic_pointer_cast<QuestionTaker>(nav_->topViewController());
+    };
+    auto first = opened(3);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->handed.model);
+    EXPECT_EQ(first->handed.questionID, std::optional<std::string>("1089"));
+    EXPECT_EQ(first->handed.cropID, std::optional<std::string>("3"));
+    auto second = opened(4);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->handed.questionID, std::optional<std::string>("1090"));
+    EXPECT_EQ(second->handed.cropID, std::optional<std::string>("4"));
+    server().holdReplies(false);
 }
 
 TEST_F(BridgeTest, AQuestionThatDoesNotComeIsAFailureNotADeletedQuestion) {

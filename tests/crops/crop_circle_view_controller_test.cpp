@@ -252,6 +252,37 @@ TEST_F(CropCircleTest, AskingNeedsALoginAndReloadsPageOneOnReturn) {
     EXPECT_FALSE(vc_->doreRequestdata());
 }
 
+// Another circle opened over the feed (a circle page's link) and left: the feed still loads, shows
+// and asks in its own circle.
+TEST_F(CropCircleTest, ACircleOpenedOverTheFeedChangesNoneOfItsLoadsAndActs) {
+    signIn();
+    open();
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setCropID(std::string("7"));
+    nav()->pushViewController(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"), false);
+    waitUntil([&] { return pageRequests("1") == 2 && settled(); });
+    nav()->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(manager->cropID(), std::optional<std::string>("5")) << "the feed in front hands its circle on";
+
+    server().clearRequests();
+    vc_->loadNewData();
+    waitUntil([&] { return pageRequests("1") == 1 && settled(); });
+    ui().runUntilIdle();
+    const auto pages = server().requestsTo("/ashx/bbs_Card.ashx", "listios");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].param("Crop"), std::optional<std::string>("5"));
+    EXPECT_EQ(vc_->questions().size(), 3u);
+
+    manager->setCropID(std::string("7"));
+    ui().tap(Query::text("我要提问"));
+    ui().runUntilIdle();
+    EXPECT_EQ(top()->className(), "askQ");
+    EXPECT_EQ(manager->cropID(), std::optional<std::string>("5"))
+        << "the compose screen takes the feed's circle";
+}
+
 TEST_F(CropCircleTest, AFailedFirstLoadSaysSoOnTheEmptyFeedAndATapLoadsIt) {
     server().setNextReply("/ashx/bbs_Card.ashx", "listios", sampleserver::Reply{500, "down"});
     vc_ = std::dynamic_pointer_cast<CropCircleViewController>(

@@ -363,9 +363,22 @@ TEST_F(MessageRowsTest, TappingTheQuestionPostsWhetherTheQuestionWasFound) {
     row->setCropID(std::string("4"));
     cell->setCellInfoWithModel(row);
     cell->questButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
-    EXPECT_EQ(manager().cropID(), "4");
     waitUntil([&] { return !posted.empty(); });
     EXPECT_THAT(posted, ::testing::ElementsAre(notification::kInputAnAlert));
+    // A question that is gone hands no circle over.
+    EXPECT_NE(manager().cropID(), "4");
+
+    // A question that came: its circle is handed over with it, when its reply comes.
+    server().setReply("ashx/bbs_Card.ashx", "show", R"({"code":"200","datas":[{"ID":3310,"CropID":4}]})");
+    posted.clear();
+    manager().setCropID(std::string("9"));
+    cell->questButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(manager().cropID(), "9") << "not at the tap";
+    waitUntil([&] { return !posted.empty(); });
+    EXPECT_THAT(posted, ::testing::ElementsAre(notification::kJumpToQuestionInfo));
+    EXPECT_EQ(manager().cropID(), "4");
+    ASSERT_TRUE(manager().model());
+    EXPECT_EQ(manager().model()->questionID(), "3310");
 }
 
 TEST_F(MessageRowsTest, OnlyAReplyThatSaysSoMeansTheQuestionIsGoneAndAFailureIsSaid) {

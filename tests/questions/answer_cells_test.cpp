@@ -394,6 +394,22 @@ TEST_F(AnswerCellsTest, LongPressOffersCollectAndCopyWhichCopiesThePlainText) {
     EXPECT_FALSE(menu.isMenuVisible());
 }
 
+TEST_F(AnswerCellsTest, AQuestionAnsweredLateWhileTheRowsAreShownTakesNoneOfTheirActs) {
+    showQuestion("1100", "2");
+    showAnswers({answer("5101", "是麦长管蚜。"), answer("5102", "店里有吡蚜酮。")});
+    // A notice tapped earlier in another tab: its question's reply makes that question current.
+    bool answered = false;
+    manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(std::string("1090"),
+                                                                  [&](bool) { answered = true; });
+    waitUntil([&] { return answered; });
+    ASSERT_EQ(manager().model()->questionID(), "1090");
+    server().clearRequests();
+    longPress(answerCell(0)->text());
+    ui().tap(Query::text("收藏"));
+    waitForReply("/ashx/bbs_Card.ashx", "fav", 1);
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "fav")[0].param("CardID"), "1100");
+}
+
 TEST_F(AnswerCellsTest, CollectSendsTheAnswerWithoutALoginTestAndToastsOnlyOnSuccess) {
     showQuestion("1100", "2");
     showAnswers({answer("5101", "是麦长管蚜。"), answer("5102", "店里有吡蚜酮。")});

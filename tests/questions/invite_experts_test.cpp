@@ -128,6 +128,26 @@ TEST_F(InviteExpertsTest, AnInvitationGoesToTheQuestionAndStaysDone) {
     EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
 }
 
+TEST_F(InviteExpertsTest, AQuestionAnsweredLateWhileTheScreenIsInFrontTakesNoInvitation) {
+    signIn();
+    server().setReply(kCard, "expert",
+                      expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 0)})));
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    // A notice tapped earlier in another tab: its question's reply makes that question current.
+    bool answered = false;
+    manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(std::string("1090"),
+                                                                  [&](bool) { answered = true; });
+    waitUntil([&] { return answered; });
+    ASSERT_EQ(manager().model()->questionID(), "1090");
+    ui().tap(row(invite, 0)->inviteButton());
+    settle();
+    const auto sent = server().requestsTo(kCard, "invite");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("CardID"), "1101");
+    EXPECT_EQ(sent[0].param("CropID"), "4");
+}
+
 TEST_F(InviteExpertsTest, SignedOutAnInvitationIsNotSent) {
     auto invite = openFromQuestion();
     ASSERT_TRUE(invite);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <variant>
 
 #include "platform/foundation/user_defaults.h"
@@ -526,3 +527,74 @@ TEST_F(RedPacketTest, ThePaymentShowsDashesWhileNoBalanceIsKnown) {
     auto screen = openPayWay("1800");
     EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 --");
 }
+
+// --- the red packet the payment was opened for ---
+
+// Between choosing the red packet and paying it, the shared slots come to name another question and
+// another red packet: a second question opened over the payment (its own red packet started there)
+// and left, or a question's late reply (a notice tapped in another tab) that makes its row current.
+struct SlotsChangedMeanwhile {
+    const char* name;
+    std::function<void(RedPacketTest&)> change;
+};
+
+class RedPacketKept : public RedPacketTest, public ::testing::WithParamInterface<SlotsChangedMeanwhile> {
+  public:
+    void openAnotherQuestionOverThePayment() {
+        auto other = context_->insertNewObject<ListModel>();
+        other->setQuestionID(std::string("5530"));
+        manager().setModel(other);
+        manager().setCropID(std::string("7"));
+        wallet().setToUserID(std::string("30001"));
+        wallet().setToUserName(std::string("李植保"));
+        wallet().setReplyID(std::string("99001"));
+        wallet().setMoneyCount(std::string("1800"));
+        wallet().setToExpertText(std::string("另一个红包"));
+        nav_->pushViewController(platform::ViewControllerBase::create<platform::ViewControllerBase>(), false);
+        settle();
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+    void aLateQuestionReply() {
+        bool answered = false;
+        manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(std::string("1090"),
+                                                                      [&](bool) { answered = true; });
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        ASSERT_TRUE(manager().model());
+        ASSERT_EQ(manager().model()->questionID(), "1090");
+    }
+};
+
+TEST_P(RedPacketKept, TheOrderNamesTheQuestionAndAnswerTheRedPacketWasOpenedFor) {
+    auto packet = openPacket();
+    ui().tap(packet->thirdPacketButton());
+    ui().type(packet->toExpertText(), "谢谢专家");
+    ui().tap(packet->pressButton());
+    settle();
+    auto payWay = std::dynamic_pointer_cast<VKChoosePayWayViewController>(top());
+    ASSERT_TRUE(payWay);
+    GetParam().change(*this);
+    ASSERT_EQ(top(), payWay);
+    EXPECT_EQ(payWay->toExpert()->text(), "送红包 - 王建国专家");
+    EXPECT_EQ(payWay->moneyCount()->text(), "9.80元");
+    server().clearRequests();
+    ui().tap(payWay->send());
+    settle();
+    auto orders = sent(kOrder, "heart");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].param("fuid"), "5521");
+    EXPECT_EQ(orders[0].param("replyid"), "88123");
+    EXPECT_EQ(orders[0].param("tuid"), "20417");
+    EXPECT_EQ(orders[0].param("money"), "980");
+    EXPECT_EQ(orders[0].param("msg"), "谢谢专家");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, RedPacketKept,
+    ::testing::Values(
+        SlotsChangedMeanwhile{
+            "AnotherQuestionOverThePayment",
+            [](RedPacketTest& t) { static_cast<RedPacketKept&>(t).openAnotherQuestionOverThePayment(); }},
+        SlotsChangedMeanwhile{"ALateQuestionReply",
+                              [](RedPacketTest& t) { static_cast<RedPacketKept&>(t).aLateQuestionReply(); }}),
+    [](const ::testing::TestParamInfo<SlotsChangedMeanwhile>& info) { return std::string(info.param.name); });
