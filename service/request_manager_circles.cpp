@@ -226,12 +226,10 @@ void RequestManager::setHomeGridReadOwed(bool owed) {
 }
 
 void RequestManager::readOwedHomeGrid() {
-    YZT_CONTINUE_ON_MAIN_THREAD(readOwedHomeGrid());
     if (homeGridReadOwed()) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
 }
 
 void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName) {
-    YZT_CONTINUE_ON_MAIN_THREAD(addFollowedCropToHomeGrid(cropID, name, imageName));
     if (!context()) return;
     auto& context = *this->context();
     // A crop is on the grid once: a follow of a crop it holds already (the server takes it again)
@@ -248,7 +246,6 @@ void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& n
 }
 
 void RequestManager::removeUnfollowedCropFromHomeGrid(const Text& cropID) {
-    YZT_CONTINUE_ON_MAIN_THREAD(removeUnfollowedCropFromHomeGrid(cropID));
     if (!context()) return;
     auto& context = *this->context();
     auto stored = context.executeFetchRequest(StoreReads::homeGrid());
