@@ -270,9 +270,11 @@ void ViewController::loadLocalData(const std::optional<FollowedCropsReply>& answ
     }
     // An answer asked before the stored grid last changed goes to the one place that takes a
     // followed-crops answer: the grid it finds may hold only a crop followed since (it reads again).
-    const bool answerOlderThanGrid =
-        answer && answer->gridAskedAt != RequestManager::shareWithMessagesManager()->homeGridChangeCount();
-    if (!LocalData_.empty() && !answerOlderThanGrid) {
+    // So does any answer while a read is owed (an earlier one found the grid changed and its read
+    // again failed): the stored grid is not yet the followed crops.
+    auto manager = RequestManager::shareWithMessagesManager();
+    const bool answerOlderThanGrid = answer && answer->gridAskedAt != manager->homeGridChangeCount();
+    if (!LocalData_.empty() && !answerOlderThanGrid && !(answer && manager->homeGridReadOwed())) {
         showMenu(LocalData_);
     } else if (answer) {
         loadData(*answer);

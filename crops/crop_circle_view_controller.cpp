@@ -156,19 +156,21 @@ void CropCircleViewController::requestPage(int64_t page, bool fromFooter) {
     ++pageLoadsInFlight_;
     auto weak = weakAs<CropCircleViewController>();
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        page, circle_.cropID(), {}, [weak, page, fromFooter](bool isSuccess) {
+        page, circle_.cropID(), {}, [weak, page, fromFooter](LoadEnd end) {
             auto self = weak.lock();
             if (!self) return;
             --self->pageLoadsInFlight_;
-            if (!isSuccess) {
-                // The control that started the load stops, and the page is asked again next time.
+            if (!end) {
+                // The control that started the load stops, and the page is asked again next time. A
+                // page of a load that another first page replaced failed in nothing: nothing is said.
                 if (fromFooter) {
                     if (self->page_ == page) self->page_ = page - 1;
                     self->endFooterRefreshing();
                 } else {
                     self->endHeaderRefreshing();
                 }
-                return self->showNetworkError();
+                if (!end.isReplaced()) self->showNetworkError();
+                return;
             }
             hideFailureHint(*self->view());
             self->requestManager_->requestOneADQuestionOrArticle_BlockHandelSuccess(true, [weak](bool) {

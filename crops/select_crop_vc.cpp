@@ -365,7 +365,7 @@ void SelectCropVC::rightBtnClick(Control& sender) {
 }
 
 void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
-                                    std::shared_ptr<BusyHold> busy,
+                                    std::shared_ptr<BusyHold> busy, std::function<void()> changeGrid,
                                     std::function<void(SelectCropVC&)> onAccepted, std::string failureText) {
     auto weak = weakAs<SelectCropVC>();
     // Offline the request path answers twice at once (no reply, then the failure): the first decides.
@@ -388,10 +388,13 @@ void SelectCropVC::postFollowChange(const char* path, const std::string& cropId,
     // now; the button lets go with the dropped blocks.
     HttpService::postRequest_params_success_failure(
         ReplyOwner::doersMark, api(path), {{"cropid", cropId}, {"key", manager->uid().value_or("")}},
-        [weak, busy, decided, refused, onAccepted](const std::optional<Json>& reply) {
+        [weak, busy, decided, refused, changeGrid, onAccepted](const std::optional<Json>& reply) {
             if (*decided) return;
             if (circlenav::codeAsInteger(reply) != 200) return refused();
             *decided = true;
+            // The accepted change reaches the stored home grid whether or not the picker is still
+            // there; what the picker shows and says only while it is.
+            changeGrid();
             if (auto self = weak.lock()) onAccepted(*self);
             busy->release();
         },
@@ -410,16 +413,13 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop,
     const std::string cropId = idText(crop->cropId);
     postFollowChange(
         "/api/pub/user/userfav.ashx?action=addfavcrop", cropId, std::move(busy),
-        [crop, cropId](SelectCropVC& self) {
+        [crop, cropId] {
+            RequestManager::shareWithMessagesManager()->addFollowedCropToHomeGrid(cropId, crop->name,
+                                                                                  crop->Imgurls);
+        },
+        [crop](SelectCropVC& self) {
             self.requestFollowedCrops();
             self.showToast("关注" + crop->name.value_or("") + "成功");
-            if (auto context = self.managedObjectContext_) {
-                auto row = context->insertNewObject<MainInterfaceListModel>();
-                row->setName(crop->name);
-                row->setImageName(crop->Imgurls);
-                row->setCropId(cropId);
-                saveOrKeepPending(*context);
-            }
             self.hideToastLater();
         },
         "关注" + crop->name.value_or("") + "失败");
@@ -430,18 +430,9 @@ void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
     const std::string cropId = idText(crop->cropId);
     postFollowChange(
         "/api/pub/user/userfav.ashx?action=refavcrop", cropId, std::move(busy),
-        [crop, cropId](SelectCropVC& self) {
+        [cropId] { RequestManager::shareWithMessagesManager()->removeUnfollowedCropFromHomeGrid(cropId); },
+        [crop](SelectCropVC& self) {
             self.showToast("已取消关注" + crop->name.value_or(""));
-            if (auto context = self.managedObjectContext_) {
-                if (auto rows = context->executeFetchRequest(StoreReads::homeGrid())) {
-                    for (const auto& row : objectsAs<MainInterfaceListModel>(*rows)) {
-                        if (row->cropId() != cropId) continue;
-                        context->deleteObject(row);
-                        // Each deletion is saved on its own.
-                        saveOrKeepPending(*context);
-                    }
-                }
-            }
             self.hideToastLater();
             self.requestFollowedCrops();
         },

@@ -88,11 +88,12 @@ class SelectCropVC : public ChirdViewController,
     void follow(const std::shared_ptr<CropClassifyListModel>& crop, std::shared_ptr<platform::BusyHold> busy);
     void unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
                   std::shared_ptr<platform::BusyHold> busy);
-    // Posts a follow or an unfollow of the crop; `onAccepted` runs on code 200. A refusal, a failure
-    // or no reply redraws the buttons from the followed ids and shows `failureText`. `busy` is let go
-    // once the answer has been handled.
+    // Posts a follow or an unfollow of the crop; on code 200 `changeGrid` changes the stored home grid
+    // (whether or not the picker is still there) and `onAccepted` runs while the picker lives. A
+    // refusal, a failure or no reply redraws the buttons from the followed ids and shows
+    // `failureText`. `busy` is let go once the answer has been handled.
     void postFollowChange(const char* path, const std::string& cropId,
-                          std::shared_ptr<platform::BusyHold> busy,
+                          std::shared_ptr<platform::BusyHold> busy, std::function<void()> changeGrid,
                           std::function<void(SelectCropVC&)> onAccepted, std::string failureText);
     void hideToastLater();
     // At a change of sign-in: no crop shows as followed until the next sign-in's list comes.

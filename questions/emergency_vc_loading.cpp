@@ -26,10 +26,10 @@ constexpr const char* kNoNetwork = "网络失去连接";
 // shows nor says anything to the next one.
 template <class Handler>
 auto forThisSignIn(std::weak_ptr<EmergencyVC> weak, uint64_t era, Handler handler) {
-    return [weak = std::move(weak), era, handler = std::move(handler)](bool isSuccess) {
+    return [weak = std::move(weak), era, handler = std::move(handler)](LoadEnd end) {
         auto self = weak.lock();
         if (!self || signInChangeCount() != era) return;
-        handler(*self, isSuccess);
+        handler(*self, end);
     };
 }
 constexpr const char* kStillLoading = "正在加载，请稍候！";
@@ -115,20 +115,22 @@ void EmergencyVC::tableViewReloadData() {
     const auto weak = weakAs<EmergencyVC>();
     const uint64_t era = signInChangeCount();
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, bool isSuccess) {
-            if (!isSuccess) {
+        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, LoadEnd page) {
+            // A page replaced by a later first page is no loaded page: that page's own load asks its
+            // expert. This one failed in nothing, and says nothing.
+            if (!page) {
                 self.endHeaderRefreshing();
                 self.QuestionDidUpLoad_ = false;
-                self.toast(kNoNetwork);
+                if (!page.isReplaced()) self.toast(kNoNetwork);
                 return;
             }
             self.requestManager_->requestExpertBlockHandleIsSuccess(
-                forThisSignIn(weak, era, [](EmergencyVC& self, bool expertLoaded) {
+                forThisSignIn(weak, era, [](EmergencyVC& self, LoadEnd expert) {
                     if (self.questionORarticle_) self.startFRCDoreloadData(true);
                     self.endHeaderRefreshing();
-                    if (!expertLoaded) {
+                    if (!expert) {
                         self.QuestionDidUpLoad_ = false;
-                        self.toast(kNoNetwork);
+                        if (!expert.isReplaced()) self.toast(kNoNetwork);
                     }
                 }));
         }));
@@ -150,19 +152,19 @@ void EmergencyVC::requestArticleData() {
     const auto weak = weakAs<EmergencyVC>();
     const uint64_t era = signInChangeCount();
     requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, bool isSuccess) {
-            if (!isSuccess) {
+        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, LoadEnd page) {
+            if (!page) {
                 self.ArticleDidUpLoad_ = false;
-                self.toast(kNoNetwork);
+                if (!page.isReplaced()) self.toast(kNoNetwork);
                 self.endHeaderRefreshing();
                 return;
             }
             self.requestManager_->requestArticleExpertBlockHandleIsSuccess(
-                forThisSignIn(weak, era, [](EmergencyVC& self, bool expertLoaded) {
+                forThisSignIn(weak, era, [](EmergencyVC& self, LoadEnd expert) {
                     self.endHeaderRefreshing();
                     self.startArticleFRCDoreloadData(true);
-                    if (!expertLoaded) {
-                        self.toast(kNoNetwork);
+                    if (!expert) {
+                        if (!expert.isReplaced()) self.toast(kNoNetwork);
                         self.ArticleDidUpLoad_ = false;
                     }
                 }));
@@ -185,9 +187,10 @@ void EmergencyVC::loadMoreData() {
     const bool questions = questionORarticle_;
     const int64_t requested = questions ? ++page_ : ++artticlePage_;
     const size_t rowsBefore = listCount();
-    // The page ends its footer on every outcome. A failed page and a page that added no row give the
-    // page number back, so the next pull asks for the same page again.
-    auto pageCame = [questions, requested, rowsBefore](EmergencyVC& self, bool isSuccess) {
+    // The page ends its footer on every outcome. A failed page, a page of a replaced load and a page
+    // that added no row give the page number back, so the next pull asks for the same page again.
+    auto pageCame = [questions, requested, rowsBefore](EmergencyVC& self, LoadEnd end) {
+        const bool isSuccess = end;
         if (isSuccess) {
             if (questions)
                 self.startFRCDoreloadData(true);

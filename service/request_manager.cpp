@@ -115,15 +115,35 @@ void RequestManager::saveUid() {
     if (signInChanges) announceSignInChange();
 }
 
-RequestManager::ReplyHandler RequestManager::forCurrentLoad(const ListLoads& loads, ReplyHandler onReply,
-                                                            BlockHandleIsSuccess block) {
+RequestManager::ForLoad RequestManager::forLoad(ListLoads& loads, ListLoads::Load load, bool firstPage,
+                                                FeedReplyHandler onReply, BlockHandleLoadEnd block) {
     // `loads` is a member of this object, whose reply handlers run only while it lives.
-    return [&loads, load = loads.current(), onReply = std::move(onReply),
-            block = std::move(block)](const ServiceReply& reply) {
-        if (loads.isCurrent(load)) {
-            if (onReply) onReply(reply);
-        } else if (block) {
-            block(true);
+    auto ended = [&loads, load, firstPage, block](bool stored) {
+        if (firstPage) {
+            if (stored)
+                loads.firstPageStored(load);
+            else
+                loads.firstPageFailed(load);
+        }
+        if (block) block(stored ? LoadEnd::loaded : LoadEnd::failed);
+    };
+    auto forItsLoad = [&loads, load, firstPage] {
+        return firstPage ? loads.isCurrent(load) : loads.takesRows(load);
+    };
+    ForLoad handlers;
+    handlers.onReply = [forItsLoad, ended, onReply = std::move(onReply), block](const ServiceReply& reply) {
+        if (!forItsLoad()) {
+            if (block) block(LoadEnd::replaced);
+        } else if (onReply) {
+            onReply(reply, ended);
         }
     };
+    handlers.onFailure = [forItsLoad, ended, block](const platform::Error&) {
+        if (!forItsLoad()) {
+            if (block) block(LoadEnd::replaced);
+        } else {
+            ended(false);
+        }
+    };
+    return handlers;
 }

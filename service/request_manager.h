@@ -64,6 +64,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Completion blocks. The payload block of an operation takes what that operation hands over
     // (a dictionary, the reply's `datas`, a list of records); these are the common shapes.
     using BlockHandleIsSuccess = std::function<void(bool isSuccess)>;
+    // The end of a request of a stored feed's load (service/list_loads.h): YES when loaded.
+    using BlockHandleLoadEnd = std::function<void(LoadEnd end)>;
     using BlockHandleDic = std::function<void(const std::optional<platform::Json>& dic)>;
     using BlockHandleWithfailure = std::function<void(const platform::Error& error)>;
 
@@ -238,7 +240,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // One page of the feed of a circle, or of all circles for an empty (or absent) circle id.
     // `messages` is never called.
     void requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        int64_t pageIndex, const Text& cropID, BlockHandleDic messages, BlockHandleIsSuccess block);
+        int64_t pageIndex, const Text& cropID, BlockHandleDic messages, BlockHandleLoadEnd block);
     void getTheTopQuestionTme(const platform::Json& questions);
     void insertQuestionModelWithArr(const platform::Json& questions);
     // The pending row of the question handed over by the compose screen (`otherKey1` "-1").
@@ -252,7 +254,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                              BlockHandleFailure failed = {});
     void requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                      BlockHandleIsSuccess block);
-    void requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block);
     void postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(bool doConcern, const Text& personID,
                                                                         BlockHandleIsSuccess block);
 
@@ -345,7 +347,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- feed advertisements (request_manager_feed_ads.cpp) ---
     using BlockHandleADAnswerModel =
         std::function<void(const std::vector<std::shared_ptr<AnswerModel>>& models)>;
-    void requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions, BlockHandleIsSuccess block);
+    void requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions, BlockHandleLoadEnd block);
     void insertOneListADmodelWithADDic(const platform::Json& ad);
     void insertOneArticleADmodelWithADDic(const platform::Json& ad);
     void requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
@@ -466,9 +468,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Article feed. `messages` is never called. Page 1 replaces every ArticleModel row and reports NO
     // when that delete fails; an empty page keeps the rows and reports YES.
     void requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleIsSuccess block);
+        int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleLoadEnd block);
     void insertArticleListWithAricleArr(const platform::Json& articles);
-    void requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    void requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd block);
     // With `failed`, a refusal goes there instead of NO, and so does a request without a reply.
     void postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         bool collect, const Text& title, const Text& articleID, BlockHandleIsSuccess block,
@@ -547,6 +549,18 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
                                                       BlockHandleMainInterfaceList block,
                                                       uint64_t gridAskedAt);
+    // Whether the signed-in account's followed crops are owed a read: a followed-crops answer found
+    // the grid changed since it was asked, and no answer has been stored since. Kept on disk, so that
+    // it outlives a relaunch; it goes with the grid's rows at a change of sign-in. The home tab
+    // stores the answer of its next appearance then (ViewController::loadLocalData), and the network's
+    // return makes the read (readOwedHomeGrid), until one is stored.
+    bool homeGridReadOwed() const;
+    void readOwedHomeGrid();
+    static constexpr const char* kHomeGridReadOwedKey = "homeGridReadOwed";
+    // A follow or an unfollow of a crop that the server accepted, wherever its screen went: the home
+    // grid gains the crop unless it holds it already, or loses it.
+    void addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName);
+    void removeUnfollowedCropFromHomeGrid(const Text& cropID);
     // Asks for the signed-in account's followed crops and, when its list comes (code 200 with a
     // list), replaces the home grid's rows with it as above. A refusal, a reply of no list, no reply
     // or a reply after the sign-in ended calls nothing and leaves the rows.
@@ -888,16 +902,25 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // note goes once the context has written the delete (ManagedObjectContext::whenChangesWritten).
     void deleteEndedSignInRows();
     static constexpr const char* kEndedSignInRowsKey = "endedSignInRowsToDelete";
+    void setHomeGridReadOwed(bool owed);
     // The loads of the two stored feeds (service/list_loads.h). A first page of the question feed
     // (of any circle: it replaces every ListModel row) or of the article feed begins one; a later
     // page, the recommended expert and an advertisement row are asked for the load current then.
     ListLoads questionListLoads_;
     ListLoads articleListLoads_;
-    // The reply handler of a request for a feed's load current now (a first page asks it after
-    // begin()): `onReply` runs only while that load is still `loads`' current one. A reply of a
-    // replaced load stores nothing and reports YES to `block`, as a page that added no row does.
-    static ReplyHandler forCurrentLoad(const ListLoads& loads, ReplyHandler onReply,
-                                       BlockHandleIsSuccess block);
+    // The handlers of a request of a feed's `load` (`firstPage`: the load's own first page, asked
+    // after begin(); otherwise a request that adds rows to the load). `onReply` runs only while the
+    // load is current and, for rows that join it, its first page is stored; it reports through the
+    // flag it is given, which for a first page also tells `loads` whether the page was stored. A
+    // reply or a failure of a load replaced meanwhile (or of rows whose first page is still out)
+    // stores nothing and reports `LoadEnd::replaced` to `block`: no loaded page, and no failure.
+    using FeedReplyHandler = std::function<void(const ServiceReply& reply, const BlockHandleIsSuccess& done)>;
+    struct ForLoad {
+        ReplyHandler onReply;
+        FailureHandler onFailure;
+    };
+    static ForLoad forLoad(ListLoads& loads, ListLoads::Load load, bool firstPage, FeedReplyHandler onReply,
+                           BlockHandleLoadEnd block);
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;

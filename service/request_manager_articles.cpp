@@ -82,7 +82,7 @@ AddedArticles addArticleRows(platform::ManagedObjectContext& context, const plat
 }  // namespace
 
 void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-    int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleIsSuccess block) {
+    int64_t pageIndex, const Text& personID, BlockHandleDic messages, BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
             pageIndex, personID, messages, block));
@@ -97,34 +97,31 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
     if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
 
     // A first page begins a new load of the feed; a later page adds to the load current now.
-    if (pageIndex == 1) articleListLoads_.begin();
-    GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
-        forCurrentLoad(
-            articleListLoads_,
-            [this, pageIndex, block](const ServiceReply& reply) {
-                const platform::Json* items = reply.datas();
-                if (!items || !items->is_array() || items->empty()) {
-                    if (block) block(true);
-                    return;
-                }
-                setArticleLastModelID(lastArticleID(*items));
-                if (pageIndex != 1) {
-                    insertArticleListWithAricleArr(*items);
-                    if (block) block(true);
-                    return;
-                }
-                setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
-                // Page 1 replaces every ArticleModel row; a page that could not replace them is not shown
-                // as loaded. An article loaded alone becomes the current one.
-                AddedArticles added;
-                const bool replaced =
-                    context() && replaceListRows(*context(), StoreReads::articleList(),
-                                                 [&] { added = addArticleRows(*context(), *items); });
-                if (replaced && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
-                if (block) block(replaced);
-            },
-            block),
-        replyblocks::noOnFailure(block));
+    const bool firstPage = pageIndex == 1;
+    const ListLoads::Load load = firstPage ? articleListLoads_.begin() : articleListLoads_.current();
+    auto [onReply, onFailure] = forLoad(
+        articleListLoads_, load, firstPage,
+        [this, firstPage](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+            const platform::Json* items = reply.datas();
+            if (!items || !items->is_array() || items->empty()) return done(true);
+            setArticleLastModelID(lastArticleID(*items));
+            if (!firstPage) {
+                insertArticleListWithAricleArr(*items);
+                return done(true);
+            }
+            setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
+            // Page 1 replaces every ArticleModel row; a page that could not replace them is not shown
+            // as loaded. An article loaded alone becomes the current one.
+            AddedArticles added;
+            const bool replaced = context() && replaceListRows(*context(), StoreReads::articleList(), [&] {
+                                      added = addArticleRows(*context(), *items);
+                                  });
+            if (replaced && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
+            done(replaced);
+        },
+        block);
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params, std::move(onReply),
+        std::move(onFailure));
 }
 
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
@@ -136,39 +133,39 @@ void RequestManager::insertArticleListWithAricleArr(const platform::Json& articl
     if (context()->save() && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
 }
 
-void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestArticleExpertBlockHandleIsSuccess(block));
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
     // The expert joins the load of the feed current now, as its own row.
-    GET(ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
-        forCurrentLoad(
-            articleListLoads_,
-            [this, block](const ServiceReply& reply) {
-                const platform::Json* top = reply.object();
-                if (top && top->size() == 3 && context()) {
-                    static const platform::Json kNone = platform::Json::object();
-                    const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
-                    auto row = context()->insertNewObject<ArticleModel>();
-                    row->setType(std::string("artexpert"));
-                    row->setName(nickNameOrDefault(storedText(expert, "NickName")));
-                    row->setIcon(pictureAddress(expert, "HeadImage"));
-                    std::string adress = addressPart(platform::member(expert, "Province")) +
-                                         addressPart(platform::member(expert, "City"));
-                    row->setAdress(adress.empty() ? std::string(kDefaultNickName) : adress);
-                    row->setPersonID(storedText(expert, "ID"));
-                    row->setIdentities(storedText(expert, "identities"));
-                    row->setTextArticle(storedText(expert, "identitiesName"));
-                    row->setConfirm(storedText(expert, "FenSi"));
-                    row->setContenKey(storedText(expert, "Scoresp"));
-                    row->setBestReplay(storedText(expert, "zan"));
-                    row->setTimeText(expertArticleTime());
-                    saveOrKeepPending(*context());
-                }
-                if (block) block(true);
-            },
-            block),
-        replyblocks::noOnFailure(block));
+    auto [onReply, onFailure] = forLoad(
+        articleListLoads_, articleListLoads_.current(), false,
+        [this](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+            const platform::Json* top = reply.object();
+            if (top && top->size() == 3 && context()) {
+                static const platform::Json kNone = platform::Json::object();
+                const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
+                auto row = context()->insertNewObject<ArticleModel>();
+                row->setType(std::string("artexpert"));
+                row->setName(nickNameOrDefault(storedText(expert, "NickName")));
+                row->setIcon(pictureAddress(expert, "HeadImage"));
+                std::string adress = addressPart(platform::member(expert, "Province")) +
+                                     addressPart(platform::member(expert, "City"));
+                row->setAdress(adress.empty() ? std::string(kDefaultNickName) : adress);
+                row->setPersonID(storedText(expert, "ID"));
+                row->setIdentities(storedText(expert, "identities"));
+                row->setTextArticle(storedText(expert, "identitiesName"));
+                row->setConfirm(storedText(expert, "FenSi"));
+                row->setContenKey(storedText(expert, "Scoresp"));
+                row->setBestReplay(storedText(expert, "zan"));
+                row->setTimeText(expertArticleTime());
+                saveOrKeepPending(*context());
+            }
+            done(true);
+        },
+        block);
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params, std::move(onReply),
+        std::move(onFailure));
 }
 
 void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(

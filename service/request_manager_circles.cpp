@@ -186,11 +186,15 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
             // Stored (or followed, unfollowed, deleted) after this reply was asked: the reply is older
             // than the grid, and the grid may hold only what changed since (a crop followed on a grid
             // never loaded). The grid is shown as it is, and the followed crops are read again: that
-            // answer is stored when nothing changed since it was asked (or read again in turn).
+            // answer is stored when nothing changed since it was asked (or read again in turn). Until
+            // one is, the read is owed to the signed-in account (homeGridReadOwed): a read that fails
+            // is made again at the home tab's next appearance or when the network is back.
             auto stored = context.executeFetchRequest(StoreReads::homeGrid());
             if (stored && block) block(platform::objectsAs<MainInterfaceListModel>(*stored));
-            if (self->uid() && !self->uid()->empty())
+            if (self->uid() && !self->uid()->empty()) {
+                self->setHomeGridReadOwed(true);
                 self->requestFollowedCropsBlockHandleMainInterfaceList(block);
+            }
             return;
         }
         std::vector<std::shared_ptr<MainInterfaceListModel>> rows;
@@ -203,8 +207,55 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
                 rows.push_back(row);
             }
         });
-        if (replaced && block) block(rows);
+        if (!replaced) return;
+        self->setHomeGridReadOwed(false);
+        if (block) block(rows);
     });
+}
+
+bool RequestManager::homeGridReadOwed() const {
+    return uid() && !uid()->empty() && platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey);
+}
+
+void RequestManager::setHomeGridReadOwed(bool owed) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (owed)
+        defaults.setObject_forKey(std::string("1"), kHomeGridReadOwedKey);
+    else if (defaults.stringForKey(kHomeGridReadOwedKey))
+        defaults.removeObjectForKey(kHomeGridReadOwedKey);
+}
+
+void RequestManager::readOwedHomeGrid() {
+    if (homeGridReadOwed()) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
+}
+
+void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName) {
+    if (!context()) return;
+    auto& context = *this->context();
+    // A crop is on the grid once: a follow of a crop it holds already (the server takes it again)
+    // changes nothing.
+    if (auto stored = context.executeFetchRequest(StoreReads::homeGrid())) {
+        for (const auto& row : platform::objectsAs<MainInterfaceListModel>(*stored))
+            if (row->cropId() == cropID) return;
+    }
+    auto row = context.insertNewObject<MainInterfaceListModel>();
+    row->setName(name);
+    row->setImageName(imageName);
+    row->setCropId(cropID);
+    saveOrKeepPending(context);
+}
+
+void RequestManager::removeUnfollowedCropFromHomeGrid(const Text& cropID) {
+    if (!context()) return;
+    auto& context = *this->context();
+    auto stored = context.executeFetchRequest(StoreReads::homeGrid());
+    if (!stored) return;
+    for (const auto& row : platform::objectsAs<MainInterfaceListModel>(*stored)) {
+        if (row->cropId() != cropID) continue;
+        context.deleteObject(row);
+        // Each deletion is saved on its own.
+        saveOrKeepPending(context);
+    }
 }
 
 void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandleMainInterfaceList block) {

@@ -66,25 +66,26 @@ void RequestManager::insertOneArticleADmodelWithADDic(const platform::Json& ad) 
 }
 
 void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQuestions,
-                                                                      BlockHandleIsSuccess block) {
+                                                                      BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestOneADQuestionOrArticle_BlockHandelSuccess(forQuestions, block));
     // The advertisement joins the load of its feed current now, as its own row.
-    GET(ReplyOwner::everyone, apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
-        forCurrentLoad(
-            forQuestions ? questionListLoads_ : articleListLoads_,
-            [this, forQuestions, block](const ServiceReply& reply) {
-                if (reply.codeIsText200()) {
-                    if (const platform::Json* ad = advertisementIn(reply)) {
-                        if (forQuestions)
-                            insertOneListADmodelWithADDic(*ad);
-                        else
-                            insertOneArticleADmodelWithADDic(*ad);
-                    }
+    ListLoads& loads = forQuestions ? questionListLoads_ : articleListLoads_;
+    auto [onReply, onFailure] = forLoad(
+        loads, loads.current(), false,
+        [this, forQuestions](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+            if (reply.codeIsText200()) {
+                if (const platform::Json* ad = advertisementIn(reply)) {
+                    if (forQuestions)
+                        insertOneListADmodelWithADDic(*ad);
+                    else
+                        insertOneArticleADmodelWithADDic(*ad);
                 }
-                if (block) block(true);
-            },
-            block),
-        replyblocks::noOnFailure(block));
+            }
+            done(true);
+        },
+        block);
+    GET(ReplyOwner::everyone, apiURL("ashx/ad/ad_Send.ashx?action=listad&key=%@", {uid()}), {},
+        std::move(onReply), std::move(onFailure));
 }
 
 void RequestManager::requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(

@@ -124,7 +124,7 @@ void addQuestionRows(platform::ManagedObjectContext& context, const Json& questi
 }  // namespace
 
 void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-    int64_t pageIndex, const Text& cropIDArg, BlockHandleDic messages, BlockHandleIsSuccess block) {
+    int64_t pageIndex, const Text& cropIDArg, BlockHandleDic messages, BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(pageIndex, cropIDArg,
                                                                                        messages, block));
@@ -143,51 +143,47 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
 
     // A first page (of any circle: it replaces every row) begins a new load of the feed; a later
     // page adds to the load current now.
-    if (pageIndex == 1) questionListLoads_.begin();
-    GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
-        forCurrentLoad(
-            questionListLoads_,
-            [this, pageIndex, cropID, block](const ServiceReply& reply) {
-                const Json* datas = reply.datas();
-                // Missing, null, an empty list, or anything that is no list: an empty page.
-                if (!datas || platform::storedTextIsShorterThan(datas, kEmptyPageLength) ||
-                    !datas->is_array() || datas->empty()) {
-                    if (block) block(true);
-                    return;
-                }
-                const Json& page = *datas;
-                // A trailing advertisement has the id 0: the cursor is the question before it.
-                const Json& last = page.back();
-                if (!isNumberZero(platform::member(last, "ID")))
-                    setQuestionLastModelID(storedText(last, "ID"));
-                else if (page.size() >= 2)
-                    setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
+    const bool firstPage = pageIndex == 1;
+    const ListLoads::Load load = firstPage ? questionListLoads_.begin() : questionListLoads_.current();
+    auto [onReply, onFailure] = forLoad(
+        questionListLoads_, load, firstPage,
+        [this, firstPage, cropID](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+            const Json* datas = reply.datas();
+            // Missing, null, an empty list, or anything that is no list: an empty page.
+            if (!datas || platform::storedTextIsShorterThan(datas, kEmptyPageLength) || !datas->is_array() ||
+                datas->empty())
+                return done(true);
+            const Json& page = *datas;
+            // A trailing advertisement has the id 0: the cursor is the question before it.
+            const Json& last = page.back();
+            if (!isNumberZero(platform::member(last, "ID")))
+                setQuestionLastModelID(storedText(last, "ID"));
+            else if (page.size() >= 2)
+                setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
 
-                if (pageIndex != 1) {
-                    insertQuestionModelWithArr(page);
-                    if (block) block(true);
-                    return;
+            if (!firstPage) {
+                insertQuestionModelWithArr(page);
+                return done(true);
+            }
+            // Page 1 replaces every ListModel row, of every kind and circle. A page that could not
+            // replace them is no loaded page.
+            if (!context() || !replaceListRows(*context(), StoreReads::questionList(),
+                                               [&] { addQuestionRows(*context(), page); }))
+                return done(false);
+            if (cropID.empty()) {
+                for (const Json& element : platform::objectEntries(page)) {
+                    if (advertisementOf(element)) continue;
+                    setExpertQuestionTime(storedText(element, "CreateTime"));
+                    setExpertQuestionContentKey(storedText(element, "UpperFlag"));
+                    break;
                 }
-                // Page 1 replaces every ListModel row, of every kind and circle. A page that could not
-                // replace them is no loaded page.
-                if (!context() || !replaceListRows(*context(), StoreReads::questionList(),
-                                                   [&] { addQuestionRows(*context(), page); })) {
-                    if (block) block(false);
-                    return;
-                }
-                if (cropID.empty()) {
-                    for (const Json& element : platform::objectEntries(page)) {
-                        if (advertisementOf(element)) continue;
-                        setExpertQuestionTime(storedText(element, "CreateTime"));
-                        setExpertQuestionContentKey(storedText(element, "UpperFlag"));
-                        break;
-                    }
-                    getTheTopQuestionTme(page);
-                }
-                if (block) block(true);
-            },
-            block),
-        replyblocks::noOnFailure(block));
+                getTheTopQuestionTme(page);
+            }
+            done(true);
+        },
+        block);
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params, std::move(onReply),
+        std::move(onFailure));
 }
 
 void RequestManager::getTheTopQuestionTme(const Json& questions) {
@@ -303,40 +299,37 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
          });
 }
 
-void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleIsSuccess block) {
+void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestExpertBlockHandleIsSuccess(block));
     platform::Parameters params = {{"action", "list"}};
     addKey(params);
     // The expert joins the load of the feed current now, as its own row.
-    GET(ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params,
-        forCurrentLoad(
-            questionListLoads_,
-            [this, block](const ServiceReply& reply) {
-                // A reply of another shape than {code, datas, message} carries no expert.
-                const Json* object = reply.object();
-                if (!object || object->size() != 3 || !context()) {
-                    if (block) block(true);
-                    return;
-                }
-                const Json* expert = reply.datas();
-                auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
-                auto row = context()->insertNewObject<ListModel>();
-                row->setType1("expert");
-                row->setName1(nickNameOrDefault(text("NickName")));
-                row->setIcon1(pictureAddress(platform::member(expert, "HeadImage")));
-                row->setPersonID1(text("ID"));
-                row->setIdentities1(text("identities"));
-                row->setText1(text("identitiesName"));
-                row->setConfirm1(text("FenSi"));
-                row->setReplayCount1(text("Scoresp"));
-                row->setBestReplay1(text("zan"));
-                row->setTimeText1(expertQuestionTime());
-                row->setContenKey1(expertQuestionContentKey());
-                if (!context()->save()) return;
-                if (block) block(true);
-            },
-            block),
-        replyblocks::noOnFailure(block));
+    auto [onReply, onFailure] = forLoad(
+        questionListLoads_, questionListLoads_.current(), false,
+        [this](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+            // A reply of another shape than {code, datas, message} carries no expert.
+            const Json* object = reply.object();
+            if (!object || object->size() != 3 || !context()) return done(true);
+            const Json* expert = reply.datas();
+            auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
+            auto row = context()->insertNewObject<ListModel>();
+            row->setType1("expert");
+            row->setName1(nickNameOrDefault(text("NickName")));
+            row->setIcon1(pictureAddress(platform::member(expert, "HeadImage")));
+            row->setPersonID1(text("ID"));
+            row->setIdentities1(text("identities"));
+            row->setText1(text("identitiesName"));
+            row->setConfirm1(text("FenSi"));
+            row->setReplayCount1(text("Scoresp"));
+            row->setBestReplay1(text("zan"));
+            row->setTimeText1(expertQuestionTime());
+            row->setContenKey1(expertQuestionContentKey());
+            if (!context()->save()) return;
+            done(true);
+        },
+        block);
+    GET(ReplyOwner::everyone, apiURL("ashx/bbs/bbs_RecommendedExpert.ashx"), params, std::move(onReply),
+        std::move(onFailure));
 }
 
 void RequestManager::postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(

@@ -246,6 +246,8 @@ void takeViewerMarksOff(platform::ManagedObjectContext& context) {
 }  // namespace
 
 void RequestManager::deleteAccountOwnedRows() {
+    // The home grid goes, and with it the read owed to it.
+    setHomeGridReadOwed(false);
     if (!context_) return;
     // A list whose fetch fails has nothing to delete; the others still go.
     for (const char* entity : kAccountOwnedEntities) deleteFetched(*context_, rowsOf(entity));

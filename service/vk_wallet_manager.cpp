@@ -31,23 +31,32 @@ void VKWalletManager::moneyArrived() {
     forgetBalance();
 }
 
-void VKWalletManager::setBalanceReadOut(uint64_t readMark, bool out) {
+void VKWalletManager::setBalanceReadOut(const BalanceRead& readMark, bool out) {
     if (out)
-        balanceReadOut_ = readMark;
-    else if (balanceReadOut_ == readMark)
+        balanceReadOut_ = readMark.epoch;
+    else if (balanceReadOut_ == readMark.epoch)
         balanceReadOut_.reset();
 }
 
-bool VKWalletManager::keepReadBalance(uint64_t readMark, Text walletMoney) {
-    if (readMark != balanceEpoch_) return false;
+bool VKWalletManager::keepReadBalance(const BalanceRead& readMark, Text walletMoney) {
+    if (readMark.epoch != balanceEpoch_) return false;
+    ++balanceReadsKept_;
     balanceReadOwed_ = false;
     keepWalletMoney(std::move(walletMoney));
     return true;
 }
 
-bool VKWalletManager::balanceReadFailed(uint64_t readMark) {
-    if (readMark != balanceEpoch_) return false;
+bool VKWalletManager::balanceReadFailed(const BalanceRead& readMark) {
+    if (readMark.epoch != balanceEpoch_ || readMark.kept != balanceReadsKept_) return false;
     balanceReadOwed_ = true;
+    return true;
+}
+
+bool VKWalletManager::balanceReadFailureToSay(const BalanceRead& readMark) {
+    if (readMark.epoch != balanceEpoch_ || readMark.kept != balanceReadsKept_ ||
+        readMark.said != balanceFailuresSaid_)
+        return false;
+    ++balanceFailuresSaid_;
     return true;
 }
 

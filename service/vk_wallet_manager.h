@@ -48,20 +48,30 @@ class VKWalletManager {
     // A read of the balance is marked as its request goes out, and what it brought is kept only
     // while no money has left the wallet (and no account has signed out) since: a read that was on
     // its way meanwhile knows the balance from before. Returns whether the balance was kept.
-    uint64_t balanceReadMark() const { return balanceEpoch_; }
-    bool keepReadBalance(uint64_t readMark, Text walletMoney);
+    struct BalanceRead {
+        // balanceEpoch_ when it was sent: the balance known then.
+        uint64_t epoch = 0;
+        // How many reads had brought the balance, and how many failures had been said, before it.
+        uint64_t kept = 0;
+        uint64_t said = 0;
+    };
+    BalanceRead balanceReadMark() const { return {balanceEpoch_, balanceReadsKept_, balanceFailuresSaid_}; }
+    bool keepReadBalance(const BalanceRead& readMark, Text walletMoney);
     // The one read that brings the balance again after it stopped being true: whoever wants it read
     // again (each screen that hears "MyWalletRefreshData", the confirmation of a payment) joins a
     // read sent since the balance last changed instead of sending another. A read is marked out as
     // it goes and no longer out as its answer (or failure) comes.
     bool balanceReadOut() const { return balanceReadOut_ == balanceEpoch_; }
-    void setBalanceReadOut(uint64_t readMark, bool out);
-    // A read again of the signed-in account's balance did not bring it (offline, no reply, refused,
-    // no balance that can be read), or could not be made: unless money moved or the account signed
-    // out since it was marked, a read is owed from then on, until a read brings the balance (whoever
-    // sent it); the app makes it when the network is back. Returns whether the failed read still
-    // counted (its mark is current).
-    bool balanceReadFailed(uint64_t readMark);
+    void setBalanceReadOut(const BalanceRead& readMark, bool out);
+    // A read again of the signed-in account's balance did not bring it (offline, no reply, refused, no
+    // balance that can be read), or could not be made: unless money moved, the account signed out or
+    // a read brought the balance since it was marked (that read answers for the balance now, whenever
+    // a slower one fails), a read is owed from then on, until a read brings the balance (whoever sent
+    // it); the app makes it when the network is back. Returns whether the failed read still counted.
+    bool balanceReadFailed(const BalanceRead& readMark);
+    // Whether a read's failure is to be said: it still counts (as above) and no other read's failure
+    // was said while it was out, so that one unreadable balance is said once. Marks it said.
+    bool balanceReadFailureToSay(const BalanceRead& readMark);
     bool balanceReadOwed() const { return balanceReadOwed_; }
     // The answer the red packet rewards.
     const Text& replyID() const { return replyID_; }
@@ -96,6 +106,9 @@ class VKWalletManager {
     bool isSetPWD_ = false;
     // Goes up each time the known balance stops being true.
     uint64_t balanceEpoch_ = 0;
+    // Go up each time a read brings the balance, and each time a read's failure is said.
+    uint64_t balanceReadsKept_ = 0;
+    uint64_t balanceFailuresSaid_ = 0;
     // The balance mark of the read again out now.
     std::optional<uint64_t> balanceReadOut_;
     bool balanceReadOwed_ = false;

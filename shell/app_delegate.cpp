@@ -179,9 +179,11 @@ void AppDelegate::addNavAndTabBar() {
         kNetworkReachabilityChangedNotification, [weak](const Notification&) {
             auto self = weak.lock();
             if (!self || !self->isNetworkEnable()) return;
-            // A check, or a read of the balance, that failed for want of a network can be made now.
+            // A check, a read of the balance or of the followed crops, that failed for want of a
+            // network can be made now.
             self->checkOwedPaymentsNow();
             wallet::readOwedBalance();
+            RequestManager::shareWithMessagesManager()->readOwedHomeGrid();
         });
     Reachability::shared().startMonitoring();
 

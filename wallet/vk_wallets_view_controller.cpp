@@ -141,7 +141,8 @@ void VKWalletsViewController::viewWillAppear(bool animated) {
     wallet::setWhiteBarTitle(*this);
     onWalletMoneyChanged();
     // The request holds the screen until its reply has been handled. A balance that does not come
-    // (refused, failed, offline, signed out) is said so; the label shows the balance still known.
+    // (refused, failed, offline) is said so, once and only while no read brought it meanwhile; the
+    // label shows the balance still known. Signed out nothing is read or said.
     auto self = sharedAs<VKWalletsViewController>();
     wallet::loadWalletInfo(
         [self](const std::optional<wallet::WalletInfo>& info) { self->onWalletInfoLoaded(info); });

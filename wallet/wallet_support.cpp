@@ -46,9 +46,12 @@ std::optional<WalletInfo> readWalletInfo(const Json& reply) {
     return info;
 }
 
-void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read) {
+namespace {
+// One read of the wallet information, marked as it goes: the balance it brings is kept (by the
+// mark's rule); `read` gets the information, or none when it did not come.
+void sendWalletRead(const VKWalletManager::BalanceRead& mark,
+                    std::function<void(const std::optional<WalletInfo>& info)> read) {
     auto wallet = VKWalletManager::shareWalletManager();
-    const uint64_t mark = wallet->balanceReadMark();
     // A reply brings the whole reply and then YES; anything else NO alone.
     RequestManager::shareWithMessagesManager()->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
         [wallet, mark, read](const std::optional<Json>& reply) {
@@ -60,22 +63,37 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
             if (!replied && read) read(std::nullopt);
         });
 }
+}  // namespace
+
+void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read) {
+    // Signed out there is no balance to read, and no failure to say.
+    if (!RequestManager::shareWithMessagesManager()->uid()) return;
+    auto wallet = VKWalletManager::shareWalletManager();
+    const VKWalletManager::BalanceRead mark = wallet->balanceReadMark();
+    sendWalletRead(mark, [wallet, mark, read](const std::optional<WalletInfo>& info) {
+        // A failure that is not to be said (a read brought the balance meanwhile, or another read's
+        // failure was said while it was out) reaches nobody.
+        if (!info && !wallet->balanceReadFailureToSay(mark)) return;
+        if (read) read(info);
+    });
+}
 
 void reloadBalance() {
     auto wallet = VKWalletManager::shareWalletManager();
     if (wallet->balanceReadOut()) return;
     // Signed out there is no balance to read, and none is owed.
     if (!RequestManager::shareWithMessagesManager()->uid()) return;
-    const uint64_t mark = wallet->balanceReadMark();
+    const VKWalletManager::BalanceRead mark = wallet->balanceReadMark();
     wallet->setBalanceReadOut(mark, true);
-    loadWalletInfo([wallet, mark](const std::optional<WalletInfo>& info) {
+    sendWalletRead(mark, [wallet, mark](const std::optional<WalletInfo>& info) {
         wallet->setBalanceReadOut(mark, false);
         if (info) return;
-        // Owed until a read brings the balance, unless money moved or the account changed since it
-        // was sent (a read sent since stands for the balance now). Said by the screen that shows the
-        // balance in front, as the wallet says its own, but for want of a network: it is made again,
+        // Owed until a read brings the balance, unless money moved, the account changed or a read
+        // brought the balance since it was sent. Said by the screen that shows the balance in front,
+        // as the wallet says its own (once for both), but for want of a network: it is made again,
         // without a word, when the network is back.
-        if (wallet->balanceReadFailed(mark) && HttpService::checkNetworkStatus())
+        if (wallet->balanceReadFailed(mark) && HttpService::checkNetworkStatus() &&
+            wallet->balanceReadFailureToSay(mark))
             NotificationCenter::defaultCenter().post(notification::kWalletBalanceReadFailed);
     });
 }

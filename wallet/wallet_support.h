@@ -44,8 +44,10 @@ std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
 
 // Asks for the wallet information and keeps the balance it brings in VKWalletManager, unless money
 // left the wallet while the request was on its way (the balance then stays unknown until a later
-// read). `read` runs once: with the information, or with none when it did not come (not signed in,
-// no reply, a refusal, no balance that can be read). The flags are the caller's to keep. A balance
+// read). Signed out nothing is read. `read` runs at most once: with the information, or with none
+// when it did not come (no reply, a refusal, no balance that can be read) and its failure is to be
+// said (VKWalletManager::balanceReadFailureToSay: no read brought the balance and no other read's
+// failure was said while it was out). The flags are the caller's to keep. A balance
 // kept reaches every screen that shows one through VKWalletManager::kWalletMoneyDidChange, whichever
 // screen asked.
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read);

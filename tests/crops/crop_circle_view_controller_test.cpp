@@ -334,6 +334,35 @@ TEST_F(CropCircleTest, AFailedPageStopsItsControlAndSaysSo) {
     EXPECT_EQ(vc_->questions().back()->questionID(), "9");
 }
 
+// Page 2 is slow when the ask-expert tab begins a new load of the question feed (the key check made
+// it load its first page again): page 2 is dropped with the load it was asked for. It is no loaded
+// page and no failure: the footer stops without a word, and the next pull asks page 2 again.
+TEST_F(CropCircleTest, APageDroppedWithItsLoadIsAskedAgainAtTheNextPull) {
+    open();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    footer()->beginRefreshing();
+    waitUntil([&] { return server().heldCount() == held + 1; });
+    RequestManager::shareWithMessagesManager()
+        ->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(1, std::string(), {},
+                                                                                         {});
+    waitUntil([&] { return server().heldCount() == held + 2; });
+    server().release(held);  // page 2 of the replaced load
+    waitUntil([&] { return !footer()->isRefreshing(); });
+    server().holdReplies(false);
+    waitUntil([&] { return settled(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(vc_->page(), 1);
+    EXPECT_FALSE(ui().exists(Query::text("网络失去连接")));
+
+    footer()->beginRefreshing();
+    waitUntil([&] { return pageRequests("2") == 2 && settled(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(pageRequests("3"), 0u);
+    ASSERT_FALSE(vc_->questions().empty());
+    EXPECT_EQ(vc_->questions().back()->questionID(), "9") << "page 2's rows in reach";
+}
+
 TEST_F(CropCircleTest, ALoadMoreDuringALoadIsIgnored) {
     open();
     server().holdReplies(true);

@@ -265,6 +265,59 @@ TEST_F(SelectCropVCTest, UnfollowingDeletesEveryHomeGridRowOfTheCrop) {
     EXPECT_EQ(vc_->toastLable()->text(), "已取消关注梨");
 }
 
+// The answer to a follow or an unfollow comes after the user left the picker: the home grid still
+// gains (or loses) the crop, after a relaunch too, as the stored rows are what the next launch reads.
+TEST_F(SelectCropVCTest, AnAcceptedChangeReachesTheHomeGridAfterThePickerWent) {
+    const struct {
+        const char* what;
+        size_t row;  // 苹果 (8, not followed) or 梨 (9, followed)
+        std::vector<std::string> before, after;
+    } cases[] = {
+        {"follow 苹果", 0, {}, {"8"}},
+        {"unfollow 梨", 1, {"9"}, {}},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& row : homeGridRows()) context_->deleteObject(row);
+        ASSERT_TRUE(context_->save());
+        for (const auto& id : c.before) addHomeGridRow(id, "梨");
+        open();
+        waitForCrops(2);
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui().tap(followButton(c.row));
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        std::weak_ptr<SelectCropVC> picker = vc_;
+        vc_.reset();
+        launch(ViewControllerBase::create<ViewControllerBase>());
+        ui().runUntilIdle();
+        ASSERT_TRUE(picker.expired()) << "the picker went before the answer";
+        server().holdReplies(false);
+        waitUntil(allRequestsAnswered);
+        ui().runUntilIdle();
+        std::vector<std::string> ids;
+        for (const auto& row : homeGridRows()) ids.push_back(row->cropId().value_or(""));
+        EXPECT_EQ(ids, c.after);
+    }
+}
+
+// The picker's followed list does not (yet) mark 苹果, which the home grid holds: a follow of it,
+// which the server takes again, leaves it on the grid once.
+TEST_F(SelectCropVCTest, FollowingACropTheGridHoldsAddsItNoSecondTime) {
+    signIn();
+    addHomeGridRow("8", "苹果");
+    open();
+    waitForCrops(2);
+    ASSERT_FALSE(followButton(0)->isSelected());
+    ui().tap(followButton(0));
+    waitUntil([&] { return favouriteRequests("addfavcrop").size() == 1 && allRequestsAnswered(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(vc_->toastLable()->text(), "关注苹果成功");
+    ASSERT_EQ(homeGridRows().size(), 1u);
+    EXPECT_EQ(homeGridRows()[0]->cropId(), "8");
+}
+
 TEST_F(SelectCropVCTest, AFollowOrUnfollowThatDoesNotGoThroughPutsTheButtonBackAndSaysSo) {
     // Crop 9 ("梨", row 1) is followed, crop 8 ("苹果", row 0) is not.
     const struct {

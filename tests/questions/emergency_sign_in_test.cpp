@@ -210,3 +210,46 @@ TEST_P(EmergencyArticleExpertTest, AnExpertAskedForALoadTheTabReplacedAddsNoSeco
 }
 
 INSTANTIATE_TEST_SUITE_P(OneByOneOrAtOnce, EmergencyArticleExpertTest, ::testing::Bool());
+
+// Scrolled down on the article list, quick switches between the lists send two first pages of the
+// articles. The older is dropped with its load, whichever answers first: it is no loaded page, so
+// only the newer load asks its expert. One expert request, one expert row, and no failure said.
+// The parameter: the older page answers first (or last).
+class EmergencyTwoFirstPagesTest : public EmergencyArticleExpertTest {};
+
+TEST_P(EmergencyTwoFirstPagesTest, OnlyTheNewerLoadAsksItsExpert) {
+    const bool olderFirst = GetParam();
+    showTabOfA(true);
+    setReachable(true);
+    advance(5);  // whatever the offline tab said is gone
+    ui().runUntilIdle();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    tab_->requestArticleData();
+    waitForHeld(held + 1);
+    tab_->requestArticleData();
+    waitForHeld(held + 2);
+    if (olderFirst) {
+        const size_t out = manager().requestsInFlight();
+        server().release(held);
+        waitUntil([&] { return manager().requestsInFlight() < out; });
+        server().release(held + 1);
+    } else {
+        server().release(held + 1);
+        waitForHeld(held + 3);  // the newer load's expert is out
+        server().release(held);
+    }
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(server().requestsTo("/ashx/bbs/bbs_RecommendedExpert.ashx", "list").size(), 1u);
+    EXPECT_EQ(expertRows(), 1u);
+    EXPECT_FALSE(showsText("网络失去连接"));
+    EXPECT_FALSE(tab_->ArticleDidUpLoad());
+
+    setReachable(false);
+    tab_->requestArticleData();
+    ui().runUntilIdle();
+    EXPECT_EQ(expertRows(), 1u) << "the rows stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderFirstOrLast, EmergencyTwoFirstPagesTest, ::testing::Bool());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/user_defaults.h"
 #include "tests/service/content_fixture.h"
 
@@ -223,6 +225,64 @@ TEST_F(CirclesTest, AnAnswerOlderThanTheGridIsNotReadAgainSignedOut) {
     EXPECT_EQ(*handed, 1u) << "the grid as stored";
     EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), 1u);
     EXPECT_TRUE(server().requestsTo(kUserFav, "ufavcrop").empty());
+}
+
+// A stale answer has the followed crops read again; that read is refused. The read stays owed, on
+// disk, until one stored after the last change: the network's return makes it (refused again, still
+// owed), and the next that comes is stored; a change of sign-in takes the owed read with the grid.
+TEST_F(CirclesTest, AReadAgainThatFailedStaysOwedUntilOneIsStored) {
+    const char* kUserFav = "/api/pub/user/userfav.ashx";
+    const std::string refused = R"({"code":500,"message":"忙"})";
+    const std::string followed =
+        Json{{"code", 200},
+             {"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}, {{"Name", "辣椒"}, {"CropID", 6}}})}}
+            .dump();
+    auto reads = [&] { return server().requestsTo(kUserFav, "ufavcrop").size(); };
+    auto gridIDs = [&] {
+        std::vector<std::string> kept;
+        for (const auto& row : storedRows<MainInterfaceListModel>())
+            kept.push_back(row->cropId().value_or(""));
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    signIn("key-2");
+    const uint64_t askedAt = manager().homeGridChangeCount();
+    insertRow<MainInterfaceListModel>({{"name", "辣椒"}, {"cropId", "6"}});  // followed meanwhile
+    server().setReply(kUserFav, "ufavcrop", refused);
+    manager().requestMainInterfaceDataWithObj_returnObject(
+        Json{{"code", 200}, {"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}}, nullptr, askedAt);
+    waitUntil([&] { return reads() == 1 && manager().requestsInFlight() == 0; });
+    loop().runUntilIdle();
+    EXPECT_EQ(gridIDs(), std::vector<std::string>{"6"});
+    EXPECT_TRUE(manager().homeGridReadOwed());
+
+    manager().readOwedHomeGrid();  // the network is back: refused again
+    waitUntil([&] { return reads() == 2 && manager().requestsInFlight() == 0; });
+    loop().runUntilIdle();
+    EXPECT_TRUE(manager().homeGridReadOwed());
+
+    server().setReply(kUserFav, "ufavcrop", followed);
+    manager().readOwedHomeGrid();
+    waitUntil([&] { return gridIDs().size() == 2; });
+    loop().runUntilIdle();
+    EXPECT_EQ(gridIDs(), (std::vector<std::string>{"41", "6"}));
+    EXPECT_FALSE(manager().homeGridReadOwed());
+    manager().readOwedHomeGrid();  // nothing owed: no read
+    loop().runUntilIdle();
+    EXPECT_EQ(reads(), 3u);
+
+    // Owed again, then the sign-in ends: the next sign-in owes nothing of it.
+    const uint64_t askedAgainAt = manager().homeGridChangeCount();
+    insertRow<MainInterfaceListModel>({{"name", "番茄"}, {"cropId", "3"}});
+    server().setReply(kUserFav, "ufavcrop", refused);
+    manager().requestMainInterfaceDataWithObj_returnObject(Json{{"code", 200}, {"datas", Json::array()}},
+                                                           nullptr, askedAgainAt);
+    waitUntil([&] { return reads() == 4 && manager().requestsInFlight() == 0; });
+    loop().runUntilIdle();
+    ASSERT_TRUE(manager().homeGridReadOwed());
+    manager().setUid(std::string("key-3"));
+    manager().saveUid();
+    EXPECT_FALSE(manager().homeGridReadOwed());
 }
 
 TEST_F(CirclesTest, CropInfoHandsOverDatasFirstOrNoBeforeNil) {

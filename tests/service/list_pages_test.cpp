@@ -274,7 +274,7 @@ Json loadsArticle(int id) {
 struct AddingRequest {
     const char* name;
     bool articles;  // the article feed; otherwise the question feed
-    void (*ask)(RequestManager& m, RequestManager::BlockHandleIsSuccess block);
+    void (*ask)(RequestManager& m, RequestManager::BlockHandleLoadEnd block);
     const char* entity;
     const char* key;  // the column and value of the rows it adds
     const char* value;
@@ -306,6 +306,15 @@ const AddingRequest kLoadsAddingRequests[] = {
      ListModel::kEntityName, ListModel::Key::questionID, "88"},
 };
 
+// How each request of a feed's load ended, as the screen that asked it hears it.
+struct LoadEndCalls {
+    std::vector<LoadEnd::Kind> ends;
+    RequestManager::BlockHandleLoadEnd block() {
+        return [this](LoadEnd end) { ends.push_back(end.kind()); };
+    }
+    bool called() const { return !ends.empty(); }
+};
+
 class FeedLoadsTest : public OperationsTest {
   protected:
     void SetUp() override {
@@ -322,13 +331,28 @@ class FeedLoadsTest : public OperationsTest {
                           R"({"code":"200","datas":{"ID":88,"AdID":5,"cover":"ad.jpg","link":"http://ad",)"
                           R"("ProductName":"复合肥","abs":"一季增产","CreateDate":"2016-05-12T09:00:00"}})");
     }
-    void askFirstPage(bool articles, RequestManager::BlockHandleIsSuccess block) {
+    void askPage(bool articles, int64_t page, RequestManager::BlockHandleLoadEnd block) {
         if (articles)
             manager().requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-                1, "", {}, block);
+                page, "", {}, block);
         else
             manager().requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-                1, "", {}, block);
+                page, "", {}, block);
+    }
+    void askFirstPage(bool articles, RequestManager::BlockHandleLoadEnd block) {
+        askPage(articles, 1, block);
+    }
+    void waitForEnd(const LoadEndCalls& calls) {
+        waitUntil([&] { return calls.called(); });
+    }
+    std::vector<std::string> storedIDs(bool articles) {
+        const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
+        const char* idKey = articles ? ArticleModel::Key::articleID : ListModel::Key::questionID;
+        std::vector<std::string> ids;
+        for (const auto& row : storedRows<platform::ManagedObject>(platform::FetchRequest(entity)))
+            ids.push_back(row->valueForKey(idKey).value_or(""));
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
     size_t rowsOf(const AddingRequest& r) {
         platform::FetchRequest request(r.entity);
@@ -356,7 +380,7 @@ TEST_F(FeedLoadsTest, AReplyAskedForALoadThatASecondFirstPageReplacedAddsNothing
 
             server().holdReplies(true);
             const size_t held = server().heldCount();
-            FlagCalls added;
+            LoadEndCalls added;
             r.ask(manager(), added.block());
             ASSERT_TRUE(server().waitForHeld(held + 1));
             manager().setUid(std::nullopt);
@@ -373,11 +397,14 @@ TEST_F(FeedLoadsTest, AReplyAskedForALoadThatASecondFirstPageReplacedAddsNothing
             waitUntil([&] { return server().heldCount() > next; });
             EXPECT_EQ(server().requests().back().param("key"), std::nullopt);
             server().release(next);
-            waitForCall(added);
+            waitForEnd(added);
             server().holdReplies(false);
             settleRequests();
 
-            EXPECT_EQ(added.flags, std::vector<bool>{true});
+            // A reply that added nothing for a replaced load is no loaded page: the screen asks it
+            // again, and no failure is said.
+            EXPECT_EQ(added.ends,
+                      std::vector<LoadEnd::Kind>{firstPageMeanwhile ? LoadEnd::replaced : LoadEnd::loaded});
             EXPECT_EQ(rowsOf(r), firstPageMeanwhile ? 0u : 1u);
             EXPECT_EQ(allRows(r), firstPageMeanwhile ? 1u : 2u);
         }
@@ -395,22 +422,110 @@ TEST_F(FeedLoadsTest, AFirstPageAskedBeforeAnotherOneDoesNotReplaceItsRows) {
             {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
         server().holdReplies(true);
         const size_t held = server().heldCount();
-        FlagCalls first, second;
+        LoadEndCalls first, second;
         askFirstPage(articles, first.block());
         ASSERT_TRUE(server().waitForHeld(held + 1));
         askFirstPage(articles, second.block());
         ASSERT_TRUE(server().waitForHeld(held + 2));
         server().release(held + 1);
-        waitForCall(second);
+        waitForEnd(second);
         server().release(held);
-        waitForCall(first);
+        waitForEnd(first);
         server().holdReplies(false);
         settleRequests();
-        EXPECT_EQ(first.flags, std::vector<bool>{true});
+        // The older first page is no loaded page, so its screen asks no expert for it.
+        EXPECT_EQ(first.ends, std::vector<LoadEnd::Kind>{LoadEnd::replaced});
+        EXPECT_EQ(second.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
         const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
         const char* idKey = articles ? ArticleModel::Key::articleID : ListModel::Key::questionID;
         const auto rows = storedRows<platform::ManagedObject>(platform::FetchRequest(entity));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0]->valueForKey(idKey), "31") << "the second page's row";
+    }
+}
+
+// Pull to refresh with its first page slow, then pull past the end: the next page, asked for the new
+// load, answers before that load's first page. Its rows would be appended to the old rows and then
+// replaced with them: it adds nothing and is no loaded page. Asked again once the first page is in,
+// it joins it.
+TEST_F(FeedLoadsTest, ALaterPageAnsweredBeforeItsLoadsFirstPageAddsNothingAndIsAskedAgain) {
+    manager().setUid(std::string("key-1"));
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        LoadEndCalls stored;
+        askFirstPage(articles, stored.block());
+        waitForEnd(stored);
+        ASSERT_EQ(storedIDs(articles), std::vector<std::string>{"31"});
+
+        server().setNextReply(
+            kLoadsCard, action,
+            {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        LoadEndCalls first, next;
+        askFirstPage(articles, first.block());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        askPage(articles, 2, next.block());
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(held + 1);
+        waitForEnd(next);
+        EXPECT_EQ(next.ends, std::vector<LoadEnd::Kind>{LoadEnd::replaced});
+        EXPECT_EQ(storedIDs(articles), std::vector<std::string>{"31"}) << "nothing appended to the old rows";
+        server().release(held);
+        waitForEnd(first);
+        server().holdReplies(false);
+        EXPECT_EQ(first.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+        EXPECT_EQ(storedIDs(articles), std::vector<std::string>{"41"});
+
+        LoadEndCalls again;
+        askPage(articles, 2, again.block());
+        waitForEnd(again);
+        settleRequests();
+        EXPECT_EQ(again.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+        EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"41", "77"}));
+    }
+}
+
+// A first page that fails leaves the rows of the load before it, which rows asked afterwards join; a
+// first page whose load was replaced before it failed is no failure of the screen's list.
+TEST_F(FeedLoadsTest, AFailedFirstPageLeavesTheStoredLoadCurrent) {
+    manager().setUid(std::string("key-1"));
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        LoadEndCalls stored;
+        askFirstPage(articles, stored.block());
+        waitForEnd(stored);
+        ASSERT_EQ(storedIDs(articles), std::vector<std::string>{"31"});
+
+        server().setNextReply(kLoadsCard, action, {500, "busy"});
+        LoadEndCalls failed;
+        askFirstPage(articles, failed.block());
+        waitForEnd(failed);
+        EXPECT_EQ(failed.ends, std::vector<LoadEnd::Kind>{LoadEnd::failed});
+
+        LoadEndCalls next;
+        askPage(articles, 2, next.block());
+        waitForEnd(next);
+        EXPECT_EQ(next.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+        EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"}));
+
+        server().setNextReply(kLoadsCard, action, {500, "busy"});
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        LoadEndCalls older, newer;
+        askFirstPage(articles, older.block());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        askFirstPage(articles, newer.block());
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(held);
+        waitForEnd(older);
+        server().release(held + 1);
+        waitForEnd(newer);
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(older.ends, std::vector<LoadEnd::Kind>{LoadEnd::replaced});
+        EXPECT_EQ(newer.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
     }
 }

@@ -67,10 +67,12 @@ TEST_F(WalletsTest, TheReplyIsReadAsTextsAndTheBalanceAsIntegerFen) {
 }
 
 TEST_F(WalletsTest, ABalanceThatDoesNotComeShowsNoAmountAndSaysSo) {
-    // A refusal, the network down and a sign-out alike: the failure is said, and the label shows no
-    // amount nobody read (an empty wallet would read as money gone): "--", or the balance an earlier
-    // read of this sign-in brought, as every other screen shows it. The wallet's flags and kept
-    // balance stay; a sign-out (as every sign-out of the app goes, through saveUid) forgets both.
+    // A refusal and the network down alike: the failure is said, and the label shows no amount nobody
+    // read (an empty wallet would read as money gone): "--", or the balance an earlier read of this
+    // sign-in brought, as every other screen shows it. The wallet's flags and kept balance stay.
+    // Signed out (as every sign-out of the app goes, through saveUid, which forgets both) there is no
+    // balance to read: nothing is asked and nothing said (a withdrawal accepted after the key check
+    // went back to a signed-out wallet).
     manager().saveUid();  // the fixture's key, kept as a sign-in
     const struct {
         const char* what;
@@ -104,11 +106,15 @@ TEST_F(WalletsTest, ABalanceThatDoesNotComeShowsNoAmountAndSaysSo) {
             wallet().setIsSetPWD(false);
             wallet().setIsBindWX(true);
             c.arrange();
+            const size_t asked = sent(kWallet, "info").size();
             auto screen = open<VKWalletsViewController>("wallets");
             EXPECT_EQ(screen->moneyLabel()->text(), c.signsOut ? "--" : wallet::shownBalance(known));
             EXPECT_FALSE(shows("￥0.00"));
             EXPECT_FALSE(shows("￥0.99"));
-            EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
+            EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), c.signsOut ? "" : "error.png");
+            if (c.signsOut) {
+                EXPECT_EQ(sent(kWallet, "info").size(), asked) << "nothing is asked signed out";
+            }
             EXPECT_EQ(wallet().walletMoney(), c.signsOut ? std::nullopt : known);
             EXPECT_EQ(wallet().isSetPWD(), false);
             EXPECT_EQ(wallet().isBindWX(), !c.signsOut);
@@ -191,6 +197,45 @@ TEST_F(WalletsTest, AFailedReloadKeepsTheBalanceThatCameAndSaysSo) {
     settle();
     EXPECT_EQ(screen->moneyLabel()->text(), "￥128.50");
     EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "error.png");
+}
+
+// After a confirmed recharge the read again is slow; the wallet's own read brings the balance; the slow
+// read is then refused. The balance stands: nothing is said and no read is owed. When both reads are
+// refused, the one unreadable balance is said once.
+TEST_F(WalletsTest, ARefusedReadIsSaidOnlyWhenNoOtherReadAnsweredForTheBalanceMeanwhile) {
+    const char* const kRefused = R"({"code":"500"})";
+    for (const bool ownReadBringsIt : {true, false}) {
+        SCOPED_TRACE(ownReadBringsIt ? "the wallet's own read brings the balance" : "both refused");
+        server().setReply(kWallet, "info",
+                          R"({"code":200,"NeedPwd":"1","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+        auto screen = open<VKWalletsViewController>("wallets");
+        ASSERT_EQ(screen->moneyLabel()->text(), "￥128.50");
+        ui().advance(2);
+
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        server().setNextReply(kWallet, "info", sampleserver::Reply{200, kRefused});
+        wallet::readBalanceAfterPaymentConfirmed();  // the read again, slow and then refused
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        server().setReply(kWallet, "info",
+                          ownReadBringsIt
+                              ? R"({"code":200,"NeedPwd":"1","datas":{"MyFee":15850,"IsBindWx":"1"}})"
+                              : kRefused);
+        screen->viewWillAppear(false);  // the wallet's own read
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(held + 1);
+        if (ownReadBringsIt) waitUntil([&] { return wallet().walletMoney() == "￥158.50"; });
+        server().holdReplies(false);
+        settle();
+
+        EXPECT_EQ(screen->moneyLabel()->text(), ownReadBringsIt ? "￥158.50" : "--");
+        EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), ownReadBringsIt ? "" : "error.png");
+        EXPECT_EQ(wallet().balanceReadOwed(), !ownReadBringsIt);
+        ui().advance(1);  // the first toast's time is over: a second would show now
+        EXPECT_EQ(toastIcon("余额获取失败，请稍后再试"), "");
+        ui().advance(2);
+        server().clearRequests();
+    }
 }
 
 TEST_F(WalletsTest, AConfirmedPaymentRefreshesOnlyTheBalanceAlsoUnderAnotherScreen) {
