@@ -13,6 +13,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -179,20 +180,19 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
     if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", window());
     if (fieldText("iszancai") == "-1") return ToastHelper::showError_toView("不能赞自己哦", window());
     const auto self = weakAs<VKArticleAnserTableViewCell>();
-    // One request likes and unlikes: the server toggles. The button waits for the answer, so a
-    // second tap cannot toggle back before the first has been counted.
+    const auto manager = requestManager_;
+    // One request likes and unlikes: the server toggles, so what it did is the opposite of what the
+    // comment showed at the tap. The button waits for the answer, so a second tap cannot toggle back
+    // before the first has been counted. The comment's record takes the new like and its count (the
+    // screen fills the row again from it), whatever the cell shows by then.
+    const std::string commentID = fieldText("ID");
+    const bool liked = !isCover_;
     requestManager_->postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
-        userText("ID"), fieldText("ID"), platform::busyUntilHandled(*zanButton_, [self](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell) return;
-            if (!isSuccess) return ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());
-            const long long count = platform::integerValue(cell->zanCountLabel_->text());
-            const long long moved = cell->isCover_ ? count - 1 : count + 1;
-            cell->zanCountLabel_->setText(
-                shown::countText(std::optional<std::string>(std::to_string(moved))));
-            cell->zanButton_->setImageNamed(cell->isCover_ ? "未赞文章.png" : "赞文章.png");
-            cell->isCover_ = !cell->isCover_;
-            cell->setNeedsLayout();
+        userText("ID"), commentID,
+        platform::busyUntilHandled(*zanButton_, [self, manager, commentID, liked](bool isSuccess) {
+            if (isSuccess) return manager->actConfirmed(ItemAct::commentLike(commentID, liked));
+            if (auto cell = self.lock())
+                ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());
         }));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/window.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -80,27 +81,24 @@ void VKArticleInfoTableViewCell::thanksToperson() {
     const Json* author = platform::member(model_, "user");
     const std::optional<std::string> authorText = platform::optionalText(platform::member(author, "ID"));
 
-    // The avatar and the thanked image come only with the server's yes; the like a thank implies is
-    // sent after it, and the stored row counts the like once the server has taken it.
+    // The avatar and the thanked image come only with the server's yes, through the article's
+    // record (the screen fills the row again from it); the like a thank implies is sent after it, and
+    // the record and the stored rows count the like once the server has taken it.
     const auto self = weakAs<VKArticleInfoTableViewCell>();
     auto own = article_.handOver();
+    const auto manager = manager_;
     manager_->postThanksArticleBlockHandleIsSuccess(
-        [self, entry, impliesLike, articleID, authorText](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell) return;
-            if (!isSuccess) return ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
-            cell->thanksPersonArr_.push_back(entry);
-            cell->setThanksButtons();
-            cell->askForNewHeight();
-            cell->thanksButton_->setImageNamed("已感谢文章");
-            cell->isThanks_ = true;
+        [self, manager, entry, impliesLike, articleID, authorText](bool isSuccess) {
+            if (!isSuccess) {
+                if (auto cell = self.lock())
+                    ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
+                return;
+            }
+            manager->actConfirmed(ItemAct::thank(articleID.value_or(""), entry));
             if (!impliesLike) return;
-            auto manager = cell->manager_;
             manager->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
                 authorText, articleID, [manager, articleID](bool liked) {
-                    if (liked)
-                        manager->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
-                            articleID, true, nullptr);
+                    if (liked) manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), true));
                 });
         });
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "service/answer_model.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
@@ -147,6 +148,9 @@ void VKArticleInfoViewController::observeNotifications() {
                      &VKArticleInfoViewController::deleAdModel);
     observeForScreen(observers_, notification::kDeleteArticleAnswer, weak, WhileScreen::onTop,
                      &VKArticleInfoViewController::deleteArticleAnswer);
+    // What an act did reaches the records whatever the screen's place.
+    observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
+                     &VKArticleInfoViewController::actConfirmed);
     // The console line is written whatever the screen's place; the handler checks it before opening.
     observeForScreen(observers_, notification::kJumpToAdView, weak, WhileScreen::alive,
                      &VKArticleInfoViewController::jumpToAdView);
@@ -277,14 +281,28 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
     TableView& table, const IndexPath& p) {
     std::shared_ptr<platform::TableViewCell> cell;
     if (p.section == kArticleSection && p.row == 0) {
-        auto person = std::static_pointer_cast<VKArticlePersonTableViewCell>(
-            table.dequeueReusableCellWithIdentifier(VKArticlePersonTableViewCell::kReuseIdentifier, p));
+        cell = table.dequeueReusableCellWithIdentifier(VKArticlePersonTableViewCell::kReuseIdentifier, p);
+    } else if (p.section == kArticleSection && p.row == 1) {
+        cell = table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, p);
+    } else if (p.section == kArticleSection) {
+        auto ad = std::dynamic_pointer_cast<FeedADCell>(
+            table.dequeueReusableCellWithIdentifier(adArr_.front()->type.value_or(""), p));
+        if (ad) ad->setCellInfoWithAnsWerModel(adArr_.front());
+        cell = ad;
+    } else {
+        cell = table.dequeueReusableCellWithIdentifier(VKArticleAnserTableViewCell::kReuseIdentifier, p);
+    }
+    fillRow(cell, p);
+    if (cell) cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+void VKArticleInfoViewController::fillRow(const std::shared_ptr<platform::TableViewCell>& cell,
+                                          const IndexPath& p) {
+    if (auto person = std::dynamic_pointer_cast<VKArticlePersonTableViewCell>(cell)) {
         const Json* author = platform::member(articleInfoDic_, "user");
         person->setCellInfo(author ? *author : Json::object());
-        cell = person;
-    } else if (p.section == kArticleSection && p.row == 1) {
-        auto body = std::static_pointer_cast<VKArticleInfoTableViewCell>(
-            table.dequeueReusableCellWithIdentifier(VKArticleInfoTableViewCell::kReuseIdentifier, p));
+    } else if (auto body = std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(cell)) {
         body->setArticle(article_);
         body->setCellInfo(articleInfoDic_);
         // The parts the reader opened stay open when the row is filled again.
@@ -292,22 +310,39 @@ std::shared_ptr<platform::TableViewCell> VKArticleInfoViewController::tableView_
         body->setOpenedBodyParts(openedBodyParts_, [weak](size_t opened) {
             if (auto self = weak.lock()) self->openedBodyParts_ = opened;
         });
-        cell = body;
-    } else if (p.section == kArticleSection) {
-        auto ad = std::dynamic_pointer_cast<FeedADCell>(
-            table.dequeueReusableCellWithIdentifier(adArr_.front()->type.value_or(""), p));
-        if (ad) ad->setCellInfoWithAnsWerModel(adArr_.front());
-        cell = ad;
-    } else {
-        auto comment = std::static_pointer_cast<VKArticleAnserTableViewCell>(
-            table.dequeueReusableCellWithIdentifier(VKArticleAnserTableViewCell::kReuseIdentifier, p));
+    } else if (auto comment = std::dynamic_pointer_cast<VKArticleAnserTableViewCell>(cell)) {
+        if (p.section != kCommentSection || p.row >= dataSource_.size()) return;
         comment->setArticle(article_);
-        comment->setCellInfo(dataSource_.at(p.row));
+        comment->setCellInfo(dataSource_[p.row]);
         comment->setSelfTag(static_cast<long>(p.row));
-        cell = comment;
     }
-    if (cell) cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    return cell;
+}
+
+void VKArticleInfoViewController::actConfirmed(const Notification& note) {
+    const auto act = ItemAct::from(note);
+    if (!act) return;
+    // The records first: every later fill (a reload for the advertisement, a comment sent, a
+    // collect, a row scrolled back) shows the act.
+    std::vector<IndexPath> changed;
+    if (act->applyTo(articleInfoDic_, ItemAct::Record::article)) {
+        changed.push_back(IndexPath(kArticleSection, 0));
+        changed.push_back(IndexPath(kArticleSection, 1));
+    }
+    // The bottom bar shows the article's collect.
+    if (act->kind == ItemAct::Kind::collect && act->itemID == platform::shownText(articleInfoDic_, "ID")) {
+        collection_ = act->on;
+        footView_->setLikeArticleButtonChange(collection_);
+    }
+    for (size_t row = 0; row < dataSource_.size(); ++row)
+        if (act->applyTo(dataSource_[row], ItemAct::Record::comment))
+            changed.push_back(IndexPath(kCommentSection, row));
+    if (changed.empty() || !articleLoaded_) return;
+    // The rows on screen are filled again in place; the others are filled when they come.
+    for (const IndexPath& p : changed)
+        if (auto cell = tableView_->cellForRowAtIndexPath(p)) fillRow(cell, p);
+    // A row whose height changed (a thanks adds an avatar) is measured again.
+    tableView_->beginUpdates();
+    tableView_->endUpdates();
 }
 
 std::shared_ptr<View> VKArticleInfoViewController::tableView_viewForHeaderInSection(TableView& table,
@@ -425,16 +460,11 @@ void VKArticleInfoViewController::liakeThisArticke() {
             if (!isSuccess)
                 return ToastHelper::showError_toView(
                     collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
-            self->footView_->setLikeArticleButtonChange(collect);
-            self->requestManager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
-                id, collect, platform::releasingAfter(busy, [weak, collect](bool) {
-                    auto screen = weak.lock();
-                    if (!screen) return;
+            // The record, the bottom bar, the body row's panel and the stored rows follow the act.
+            self->requestManager_->actConfirmed(
+                ItemAct::collect(id, collect), platform::releasingAfter(busy, [weak](bool) {
+                    if (!weak.lock()) return;
                     NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
-                    screen->collection_ = collect;
-                    // The body row's panel follows the new state.
-                    screen->articleInfoDic_["isanswer"] = collect ? "1" : "0";
-                    if (screen->articleLoaded_) screen->reloadTable();
                 }));
         });
 }

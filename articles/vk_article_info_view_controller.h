@@ -75,6 +75,9 @@ class VKArticleInfoViewController : public ChirdViewController,
     // --- notification handlers ---
     void deleAdModel(const platform::Notification& note);
     void deleteArticleAnswer(const platform::Notification& note);
+    // An act the server confirmed: written into the article record and the comment records it is
+    // of, and the rows of those records on screen are filled again.
+    void actConfirmed(const platform::Notification& note);
     void jumpToAdView(const platform::Notification& note);
     void jumpToLookThisPerson(const platform::Notification& note);
     void takeThisArticle();
@@ -135,6 +138,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     // Pops the screen 1.0 s later, unless it is gone by then.
     void popLater();
     void showArticle(const platform::Json& article);
+    // Fills a row's cell from its record (the author row, the body, a comment).
+    void fillRow(const std::shared_ptr<platform::TableViewCell>& cell, const platform::IndexPath& p);
     bool showsAd() const;
     // Every reload of the table: new rows, the reader's place and opened body parts kept.
     void reloadTable();

@@ -10,6 +10,7 @@
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/window.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/user.h"
@@ -70,17 +71,18 @@ void VKArticleListCell::likeArticle() {
     const bool collect = text(model_->isAnswer()) != "1";
     const auto articleID = model_->articleID();
     const auto self = weakAs<VKArticleListCell>();
+    const auto manager = manager_;
     manager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         collect, model_->textTitle(), articleID,
-        [self, collect, articleID](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell || !isSuccess) return;
-            if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(100)))
-                item->setTitle(collect ? "已收藏" : "收藏");
-            cell->manager_->changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
-                articleID, collect, [](bool saved) {
-                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
-                });
+        [self, manager, collect, articleID](bool isSuccess) {
+            if (!isSuccess) return;
+            if (auto cell = self.lock())
+                if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(100)))
+                    item->setTitle(collect ? "已收藏" : "收藏");
+            // Every copy of the article takes the collect, whether or not this cell still shows it.
+            manager->actConfirmed(ItemAct::collect(articleID.value_or(""), collect), [](bool saved) {
+                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
+            });
         },
         [self, collect](const RequestFailure& failure) {
             toastMenuFailure(self, failure, collect ? "收藏失败" : "取消收藏失败");
@@ -104,18 +106,18 @@ void VKArticleListCell::zanArticle() {
     const bool likedBefore = text(model_->isZanCai()) == "1";
     const auto articleID = model_->articleID();
     const auto self = weakAs<VKArticleListCell>();
+    const auto manager = manager_;
     // One request likes and unlikes: the server toggles.
     manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
         model_->personID(), articleID,
-        [self, likedBefore, articleID](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell || !isSuccess) return;
-            if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(103)))
-                item->setTitle(likedBefore ? "赞" : "已赞");
-            cell->manager_->changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(
-                articleID, !likedBefore, [](bool saved) {
-                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
-                });
+        [self, manager, likedBefore, articleID](bool isSuccess) {
+            if (!isSuccess) return;
+            if (auto cell = self.lock())
+                if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(103)))
+                    item->setTitle(likedBefore ? "赞" : "已赞");
+            manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), !likedBefore), [](bool saved) {
+                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
+            });
         },
         [self, likedBefore](const RequestFailure& failure) {
             toastMenuFailure(self, failure, likedBefore ? "取消点赞失败" : "点赞失败");

@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -161,17 +162,13 @@ void VKArticlePersonTableViewCell::concernThisPerson() {
     if (!manager_->uid()) return ToastHelper::showError_toView("未登录", window());
     const bool follow = !isCover_;
     const std::string personID = fieldText("ID");
-    const auto self = weakAs<VKArticlePersonTableViewCell>();
-    // One follow at a time: the button waits for the answer.
+    const auto manager = manager_;
+    // One follow at a time: the button waits for the answer. The follow reaches the author's record
+    // (the screen fills the row again from it) and every stored row of the author.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         follow, personID,
-        platform::busyUntilHandled(*concernButton_, [self, follow, personID](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell || !isSuccess) return;
-            cell->concernButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
-            cell->isCover_ = follow;
-            cell->manager_->changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
-                personID, follow, nullptr);
+        platform::busyUntilHandled(*concernButton_, [manager, follow, personID](bool isSuccess) {
+            if (isSuccess) manager->actConfirmed(ItemAct::follow(personID, follow));
         }));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
@@ -250,8 +251,7 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
             if (!cell || !isSuccess) return;
             cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
             cell->isCover_ = follow;
-            cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(personID, follow,
-                                                                                         [](bool) {});
+            cell->manager_->actConfirmed(ItemAct::follow(personID.value_or(""), follow));
         }));
 }
 

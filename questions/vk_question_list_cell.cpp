@@ -18,6 +18,7 @@
 #include "platform/ui/storyboard.h"
 #include "platform/ui/text/font.h"
 #include "questions/vk_manager_view.h"
+#include "service/item_acts.h"
 #include "service/question_post_marks.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
@@ -375,18 +376,20 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
     const bool doConcern = sender.tag() == followTag && !isCover_;
     const auto personID = model_ ? model_->personID1() : std::nullopt;
     const auto self = weakAs<VKQuestionListCell>();
-    // One follow at a time: the button waits for the answer.
+    const auto manager = manager_;
+    // One follow at a time: the button waits for the answer. Every copy of the person takes the
+    // follow, whether or not this cell still shows the row.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         doConcern, personID,
-        platform::busyUntilHandled(*followBTN_, [self, button, doConcern, personID](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell || !isSuccess) return;
-            if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
-            cell->isCover_ = doConcern;
-            cell->manager_->changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(
-                personID, doConcern, [](bool saved) {
-                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
-                });
+        platform::busyUntilHandled(*followBTN_, [self, manager, button, doConcern, personID](bool isSuccess) {
+            if (!isSuccess) return;
+            if (auto cell = self.lock()) {
+                if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
+                cell->isCover_ = doConcern;
+            }
+            manager->actConfirmed(ItemAct::follow(personID.value_or(""), doConcern), [](bool saved) {
+                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
+            });
         }));
 }
 
@@ -500,8 +503,8 @@ void VKQuestionListCell::managerThisQuestion(long action) {
                 pin, questionID, [self, pin, questionID, busy](bool isSuccess) {
                     auto cell = self.lock();
                     if (!cell || !isSuccess) return;
-                    cell->manager_->changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(
-                        questionID, pin ? "1" : "0", [self](bool saved) {
+                    cell->manager_->actConfirmed(
+                        ItemAct::pin(questionID.value_or(""), pin ? "1" : "0"), [self](bool saved) {
                             auto cell = self.lock();
                             if (!cell || !saved) return;
                             cell->showToast("操作成功！", true);

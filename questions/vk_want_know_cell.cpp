@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 
@@ -99,8 +100,7 @@ void VKWantKnowCell::wanToKnowIT() {
             // A failure changes nothing.
             if (!isSuccess) return;
             const std::string want = cover ? "1" : "0";
-            manager->changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, want,
-                                                                                          [](bool) {});
+            manager->actConfirmed(ItemAct::wantToKnow(questionID.value_or(""), want));
             NotificationCenter::defaultCenter().post(
                 notification::kVKWantKnowCellWantDidChange,
                 {{"questionID", questionID.value_or("")}, {"want", want}});

@@ -46,6 +46,7 @@ class ListModel;
 class ArticleModel;
 class CropModel;
 class AnswerModel;
+struct ItemAct;
 class VKExpertModel;
 class MainInterfaceListModel;
 class VKPackedLIstModel;
@@ -357,9 +358,24 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         BlockHandleDic success, BlockHandleWithfailure failure);
     void ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block);
 
+    // --- what a confirmed act leaves (request_manager_act_results.cpp) ---
+    // The one place where an act the server confirmed reaches every copy of its item (item_acts.h):
+    // the stored rows of its item, never an advertisement row with the same id (a thanks and a
+    // comment's like have none; a follow changes the rows of the person in both feeds), the record
+    // kept in articleInfoDic(), then the screens' records through kActConfirmed. `stored` gets
+    // whether the rows' change was saved, after the announcement.
+    void actConfirmed(const ItemAct& act, BlockHandleIsSuccess stored = nullptr);
+    // Posted by actConfirmed() on the main thread once the stored rows have the act; the act is the
+    // object under ItemAct::kActKey. A screen that keeps records of items changes them with
+    // ItemAct::applyTo() and fills its rows of the changed records again.
+    static constexpr const char* kActConfirmed = "YZTActConfirmed";
+
     // --- store maintenance (request_manager_store_maintenance.cpp) ---
     // Each completes with YES when its change was saved and NO when the fetch or the save failed,
-    // before it returns (the home-grid delete completes later on the main queue).
+    // before it returns (the home-grid delete completes later on the main queue). An in-place update
+    // of an item (a question, an article, a person) changes every stored row of that item and no
+    // advertisement row that carries the same id; a like or collect leaves a row that shows it already
+    // as it is.
     void deleMessagesModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
     void deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text& cropID, BlockHandleIsSuccess block);
     void deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,

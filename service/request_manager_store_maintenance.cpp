@@ -51,17 +51,24 @@ bool deleteRows(const RequestManager::Context& context, const FetchRequest& requ
     return context->save().ok();
 }
 
-// Applies `change` to every fetched row, or to the last one only, then saves.
-bool changeRows(const RequestManager::Context& context, const FetchRequest& request, bool lastOnly,
+// An advertisement row of a feed. Its ids come from another numbering: the advertisement's own id
+// stands where a question or an article keeps its id, its second id where they keep their author's.
+bool isAdvertisementRow(const ManagedObject& row) {
+    const char* kindKey =
+        row.entity().name() == ListModel::kEntityName ? ListModel::Key::type1 : ArticleModel::Key::type;
+    const auto kind = row.valueForKey(kindKey);
+    return kind == "VKAD" || kind == "VKAD2";
+}
+
+// Applies an act's `change` to every fetched row of its item, every copy the feed holds, but to no
+// advertisement row that carries the same id, then saves.
+bool changeRows(const RequestManager::Context& context, const FetchRequest& request,
                 const std::function<void(ManagedObject&)>& change) {
     if (!context) return false;
     auto rows = context->executeFetchRequest(request);
     if (!rows) return false;
-    if (lastOnly) {
-        if (!rows->empty()) change(*rows->back());
-    } else {
-        for (const auto& row : *rows) change(*row);
-    }
+    for (const auto& row : *rows)
+        if (!isAdvertisementRow(*row)) change(*row);
     return context->save().ok();
 }
 
@@ -265,7 +272,7 @@ void RequestManager::changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSucces
     report(block,
            changeRows(context(),
                       rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::personID1, personID)),
-                      false, [&](ManagedObject& row) {
+                      [&](ManagedObject& row) {
                           row.setValue_forKey(doConcern ? "1" : "0", ListModel::Key::isConcemed);
                       }));
 }
@@ -277,7 +284,7 @@ void RequestManager::changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandle
     report(block, changeRows(context(),
                              rowsOf(ArticleModel::kEntityName,
                                     Predicate::where(ArticleModel::Key::personID, personID)),
-                             false, [&](ManagedObject& row) {
+                             [&](ManagedObject& row) {
                                  row.setValue_forKey(doConcern ? "1" : "0", ArticleModel::Key::isConcemed);
                              }));
 }
@@ -290,7 +297,7 @@ void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
     report(block,
            changeRows(
                context(), rowsOf(ListModel::kEntityName, questionRowOf(model()), ListModel::Key::timeText1),
-               true, [&](ManagedObject& row) {
+               [&](ManagedObject& row) {
                    row.setValue_forKey(countText(row.valueForKey(ListModel::Key::replayCount1), add ? 1 : -1),
                                        ListModel::Key::replayCount1);
                }));
@@ -302,7 +309,7 @@ void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsS
         changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(questionID, count, block));
     report(block,
            changeRows(context(),
-                      rowsOf(ListModel::kEntityName, questionRowOf(model()), ListModel::Key::timeText1), true,
+                      rowsOf(ListModel::kEntityName, questionRowOf(model()), ListModel::Key::timeText1),
                       [&](ManagedObject& row) { row.setValue_forKey(count, ListModel::Key::replayCount1); }));
 }
 
@@ -317,6 +324,7 @@ void RequestManager::changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsS
                 rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::personID1, personID)))) {
             saved = true;
             for (const auto& row : *rows) {
+                if (isAdvertisementRow(*row)) continue;
                 row->setValue_forKey(jinyan, ListModel::Key::attribute1);
                 saved = ctx->save() && saved;
             }
@@ -329,12 +337,11 @@ void RequestManager::changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSucces
     const Text& questionID, const Text& top, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(questionID, top, block));
-    report(
-        block,
-        changeRows(context(),
-                   rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
-                          ListModel::Key::timeText1),
-                   true, [&](ManagedObject& row) { row.setValue_forKey(top, ListModel::Key::contenKey1); }));
+    report(block,
+           changeRows(context(),
+                      rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
+                             ListModel::Key::timeText1),
+                      [&](ManagedObject& row) { row.setValue_forKey(top, ListModel::Key::contenKey1); }));
 }
 
 void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(
@@ -346,7 +353,10 @@ void RequestManager::changeArticleCoreDataWithArticleID_Withcollecion_BlockHandl
                              rowsOf(ArticleModel::kEntityName,
                                     Predicate::where(ArticleModel::Key::articleID, articleID),
                                     ArticleModel::Key::timeText),
-                             true, [&](ManagedObject& row) {
+                             [&](ManagedObject& row) {
+                                 // A copy that shows the collect already keeps its names as they are.
+                                 if (row.valueForKey(ArticleModel::Key::isAnswer) == (collect ? "1" : "0"))
+                                     return;
                                  std::string names =
                                      row.valueForKey(ArticleModel::Key::likeNames).value_or("");
                                  if (collect)
@@ -366,7 +376,10 @@ void RequestManager::changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandle
                              rowsOf(ArticleModel::kEntityName,
                                     Predicate::where(ArticleModel::Key::articleID, articleID),
                                     ArticleModel::Key::timeText),
-                             true, [&](ManagedObject& row) {
+                             [&](ManagedObject& row) {
+                                 // A copy that shows the like already keeps its count.
+                                 if (row.valueForKey(ArticleModel::Key::isZanCai) == (zan ? "1" : "0"))
+                                     return;
                                  row.setValue_forKey(zan ? "1" : "0", ArticleModel::Key::isZanCai);
                                  row.setValue_forKey(
                                      countText(row.valueForKey(ArticleModel::Key::replayCount), zan ? 1 : -1),
@@ -378,12 +391,12 @@ void RequestManager::changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandle
     const Text& questionID, const Text& wantToKnow, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(questionID, wantToKnow, block));
-    report(block,
-           changeRows(
-               context(),
-               rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
-                      ListModel::Key::timeText1),
-               true, [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, ListModel::Key::isAnswer); }));
+    report(
+        block,
+        changeRows(context(),
+                   rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
+                          ListModel::Key::timeText1),
+                   [&](ManagedObject& row) { row.setValue_forKey(wantToKnow, ListModel::Key::isAnswer); }));
 }
 
 bool RequestManager::takeBackPostsOfEarlierRun() {

@@ -17,6 +17,7 @@
 #include "platform/foundation/json.h"
 #include "service/data_service.h"
 #include "service/http_service.h"
+#include "service/item_acts.h"
 #include "service/second_path_models.h"
 #include "tests/service/operations_fixture.h"
 
@@ -345,6 +346,7 @@ const std::vector<Operation>& operations() {
          [](Call& c) { c.m().deleNotiModelWithModelType_BlockHandleIsSuccess(T("1"), c.block(0)); }},
         {"deleBringMoneyModelWithCropID_BlockHandelSuccess", 1,
          [](Call& c) { c.m().deleBringMoneyModelWithCropID_BlockHandelSuccess(T("1"), c.block(0)); }},
+        {"actConfirmed", 1, [](Call& c) { c.m().actConfirmed(ItemAct::follow("1", true), c.block(0)); }},
         {"changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess", 1,
          [](Call& c) {
              c.m().changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(T("1"), true, c.block(0));

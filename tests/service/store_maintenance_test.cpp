@@ -275,24 +275,24 @@ TEST_F(StoreMaintenanceTest, AnswerCountFollowsTheQuestionOnScreen) {
         "5");
 }
 
-TEST_F(StoreMaintenanceTest, PinAndWantToKnowChangeTheNewestRowOfTheQuestion) {
+TEST_F(StoreMaintenanceTest, PinAndWantToKnowChangeEveryRowOfTheQuestion) {
     insertRow<ListModel>(
         {{"name1", "old"}, {"questionID", "7"}, {"timeText1", "2016-05-01T08:00:00"}, {"contenKey1", "0"}});
     insertRow<ListModel>(
         {{"name1", "new"}, {"questionID", "7"}, {"timeText1", "2016-05-12T08:00:00"}, {"contenKey1", "0"}});
+    insertRow<ListModel>(
+        {{"name1", "other"}, {"questionID", "8"}, {"timeText1", "2016-05-12T08:00:00"}, {"contenKey1", "0"}});
     runNow([](RequestManager& m, auto b) {
         m.changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess("7", "1", b);
     });
     runNow([](RequestManager& m, auto b) {
         m.changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess("7", "1", b);
     });
-    auto rows =
-        storedRows<ListModel>(ListModel::kEntityName, Predicate::where("questionID", "7"), "timeText1");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->contenKey1(), "0");
-    EXPECT_FALSE(rows[0]->isAnswer());
-    EXPECT_EQ(rows[1]->contenKey1(), "1");
-    EXPECT_EQ(rows[1]->isAnswer(), "1");
+    for (const auto& row : storedRows<ListModel>(ListModel::kEntityName)) {
+        const bool ofSeven = row->questionID() == "7";
+        EXPECT_EQ(row->contenKey1(), ofSeven ? "1" : "0") << *row->name1();
+        EXPECT_EQ(row->isAnswer(), ofSeven ? std::optional<std::string>("1") : std::nullopt) << *row->name1();
+    }
 }
 
 TEST_F(StoreMaintenanceTest, CollectingAddsTheNameAndTakingItBackRemovesExactlyOne) {
@@ -331,22 +331,122 @@ TEST_F(StoreMaintenanceTest, CollectingAddsTheNameAndTakingItBackRemovesExactlyO
     }
 }
 
-TEST_F(StoreMaintenanceTest, LikingMovesTheCountOfTheNewestRow) {
+TEST_F(StoreMaintenanceTest, LikingMovesTheCountOfEveryRowOfTheArticleOnce) {
     insertRow<ArticleModel>({{"articleID", "10"}, {"timeText", "2016-05-01T08:00:00"}, {"replayCount", "3"}});
     insertRow<ArticleModel>({{"articleID", "10"}, {"timeText", "2016-05-12T08:00:00"}, {"replayCount", "7"}});
     runNow([](RequestManager& m, auto b) {
         m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", true, b);
     });
     auto rows = storedRows<ArticleModel>(ArticleModel::kEntityName, {}, "timeText");
+    EXPECT_EQ(rows[0]->replayCount(), "4");
     EXPECT_EQ(rows[1]->replayCount(), "8");
     EXPECT_EQ(rows[1]->isZanCai(), "1");
-    EXPECT_EQ(rows[0]->replayCount(), "3");
+    // A copy that shows the like already is not counted again.
+    runNow([](RequestManager& m, auto b) {
+        m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", true, b);
+    });
+    rows = storedRows<ArticleModel>(ArticleModel::kEntityName, {}, "timeText");
+    EXPECT_EQ(rows[1]->replayCount(), "8");
     runNow([](RequestManager& m, auto b) {
         m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", false, b);
     });
     rows = storedRows<ArticleModel>(ArticleModel::kEntityName, {}, "timeText");
+    EXPECT_EQ(rows[0]->replayCount(), "3");
     EXPECT_EQ(rows[1]->replayCount(), "7");
     EXPECT_EQ(rows[1]->isZanCai(), "0");
+}
+
+// Advertisement rows carry ids of another numbering where a question or an article keeps its own id
+// (the advertisement's id) and its author's (the advertisement's second id). An act on an item with
+// the same id reaches every row of that item, however old, and never the advertisement row, however
+// new.
+TEST_F(StoreMaintenanceTest, AnActChangesEveryRowOfItsItemAndNoAdvertisementRowWithTheSameId) {
+    struct Case {
+        const char* act;
+        const char* entity;
+        const char* key;
+        const char* onItem;  // what every row of the item holds afterwards
+        Op op;
+    };
+    const Case cases[] = {
+        {"pin", ListModel::kEntityName, "contenKey1", "1",
+         [](RequestManager& m, auto b) {
+             m.changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess("7", "1", b);
+         }},
+        {"want to know", ListModel::kEntityName, "isAnswer", "1",
+         [](RequestManager& m, auto b) {
+             m.changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess("7", "1", b);
+         }},
+        {"answer count", ListModel::kEntityName, "replayCount1", "13",
+         [](RequestManager& m, auto b) {
+             m.changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess("7", true, b);
+         }},
+        {"answer count from the screen", ListModel::kEntityName, "replayCount1", "21",
+         [](RequestManager& m, auto b) {
+             m.changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess("7", "21", b);
+         }},
+        {"follow in the question feed", ListModel::kEntityName, "isConcemed", "1",
+         [](RequestManager& m, auto b) {
+             m.changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess("501", true, b);
+         }},
+        {"mute", ListModel::kEntityName, "attribute1", "1",
+         [](RequestManager& m, auto b) {
+             m.changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess("501", "1", b);
+         }},
+        {"like", ArticleModel::kEntityName, "isZanCai", "1",
+         [](RequestManager& m, auto b) {
+             m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", true, b);
+         }},
+        {"like's count", ArticleModel::kEntityName, "replayCount", "13",
+         [](RequestManager& m, auto b) {
+             m.changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess("10", true, b);
+         }},
+        {"collect", ArticleModel::kEntityName, "isAnswer", "1",
+         [](RequestManager& m, auto b) {
+             m.changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess("10", true, b);
+         }},
+        {"follow in the article feed", ArticleModel::kEntityName, "isConcemed", "1",
+         [](RequestManager& m, auto b) {
+             m.changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess("501", true, b);
+         }},
+    };
+    const char* kAdMark = "ad's own";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act);
+        const bool questions = std::string(c.entity) == ListModel::kEntityName;
+        const char* idKey = questions ? "questionID" : "articleID";
+        const char* personKey = questions ? "personID1" : "personID";
+        const char* kindKey = questions ? "type1" : "type";
+        const char* timeKey = questions ? "timeText1" : "timeText";
+        const char* id = questions ? "7" : "10";
+        using Values = std::vector<std::pair<std::string, std::string>>;
+        const auto insert = [&](const Values& values) -> std::shared_ptr<platform::ManagedObject> {
+            if (questions) return insertRow<ListModel>(values);
+            return insertRow<ArticleModel>(values);
+        };
+        std::shared_ptr<platform::ManagedObject> shown;
+        for (const char* time : {"2016-05-01T08:00:00", "2016-05-12T08:00:00"})
+            shown =
+                insert({{idKey, id}, {personKey, "501"}, {kindKey, "text"}, {timeKey, time}, {c.key, "12"}});
+        // The newest row: an advertisement whose ids are the question's or article's and the author's.
+        insert({{idKey, id},
+                {personKey, "501"},
+                {kindKey, "VKAD"},
+                {timeKey, "2016-05-20T08:00:00"},
+                {c.key, kAdMark}});
+        manager().setModel(questions ? std::static_pointer_cast<ListModel>(shown) : nullptr);
+        EXPECT_EQ(runNow(c.op), std::vector<bool>{true});
+        const auto rows = storedRows<platform::ManagedObject>(c.entity, {}, timeKey);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0]->valueForKey(c.key), c.onItem) << "the oldest row of the item";
+        EXPECT_EQ(rows[1]->valueForKey(c.key), c.onItem) << "the newest row of the item";
+        EXPECT_EQ(rows[2]->valueForKey(c.key), kAdMark) << "the advertisement row";
+        manager().setModel(nullptr);
+        auto left = context().executeFetchRequest(platform::FetchRequest(c.entity));
+        ASSERT_TRUE(left);
+        for (const auto& row : *left) context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+    }
 }
 
 TEST_F(StoreMaintenanceTest, PostsAnEarlierRunWasSendingComeBackAsDrafts) {

@@ -1,0 +1,130 @@
+#include "service/item_acts.h"
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
+
+using platform::Json;
+
+namespace {
+
+// Sets the mark `key` of `record` to "1" or "0". A mark that is neither (one's own item, "-1") stays.
+// True when it changed.
+bool setMark(Json& record, const char* key, bool on) {
+    const std::string now = platform::shownText(record, key);
+    if (now != "0" && now != "1") return false;
+    const char* next = on ? "1" : "0";
+    if (now == next) return false;
+    record[key] = next;
+    return true;
+}
+
+bool isRecordOf(const Json& record, const std::string& id) {
+    return record.is_object() && !id.empty() && platform::shownText(record, "ID") == id;
+}
+
+// A thanks is given once: a record that says so already keeps its thankers as they are.
+bool addThanker(Json& record, const Json& thanker) {
+    if (platform::shownText(record, "IsThank") == "1") return false;
+    record["IsThank"] = "1";
+    Json& list = record["ThankUser"];
+    if (!list.is_array()) list = Json::array();
+    list.push_back(thanker);
+    return true;
+}
+
+bool likeComment(Json& record, bool liked) {
+    if (!setMark(record, "iszancai", liked)) return false;
+    const long long count = platform::integerValue(platform::shownText(record, "zan"));
+    record["zan"] = std::to_string(liked ? count + 1 : count - 1);
+    return true;
+}
+
+bool followPerson(Json& record, const std::string& personID, bool followed) {
+    if (!record.is_object() || !record.contains("user")) return false;
+    Json& person = record["user"];
+    if (!isRecordOf(person, personID) || platform::shownText(person, "IsConcemed") == "-1") return false;
+    const char* next = followed ? "1" : "0";
+    if (platform::shownText(person, "IsConcemed") == next) return false;
+    person["IsConcemed"] = next;
+    return true;
+}
+
+}  // namespace
+
+ItemAct ItemAct::thank(std::string articleID, Json thanker) {
+    ItemAct act;
+    act.kind = Kind::thank;
+    act.itemID = std::move(articleID);
+    act.thanker = std::move(thanker);
+    return act;
+}
+
+ItemAct ItemAct::articleLike(std::string articleID, bool liked) {
+    ItemAct act;
+    act.kind = Kind::articleLike;
+    act.itemID = std::move(articleID);
+    act.on = liked;
+    return act;
+}
+
+ItemAct ItemAct::commentLike(std::string commentID, bool liked) {
+    ItemAct act;
+    act.kind = Kind::commentLike;
+    act.itemID = std::move(commentID);
+    act.on = liked;
+    return act;
+}
+
+ItemAct ItemAct::collect(std::string articleID, bool collected) {
+    ItemAct act;
+    act.kind = Kind::collect;
+    act.itemID = std::move(articleID);
+    act.on = collected;
+    return act;
+}
+
+ItemAct ItemAct::follow(std::string personID, bool followed) {
+    ItemAct act;
+    act.kind = Kind::follow;
+    act.itemID = std::move(personID);
+    act.on = followed;
+    return act;
+}
+
+ItemAct ItemAct::wantToKnow(std::string questionID, std::string flag) {
+    ItemAct act;
+    act.kind = Kind::wantToKnow;
+    act.itemID = std::move(questionID);
+    act.flag = std::move(flag);
+    return act;
+}
+
+ItemAct ItemAct::pin(std::string questionID, std::string flag) {
+    ItemAct act;
+    act.kind = Kind::pin;
+    act.itemID = std::move(questionID);
+    act.flag = std::move(flag);
+    return act;
+}
+
+bool ItemAct::applyTo(Json& record, Record of) const {
+    if (!record.is_object()) return false;
+    // A person is followed wherever a record names them as its author.
+    if (kind == Kind::follow) return followPerson(record, itemID, on);
+    if (!isRecordOf(record, itemID)) return false;
+    if (of == Record::comment) return kind == Kind::commentLike && likeComment(record, on);
+    switch (kind) {
+        case Kind::thank: return addThanker(record, thanker);
+        case Kind::articleLike: return setMark(record, "iszancai", on);
+        case Kind::collect: return setMark(record, "isanswer", on);
+        default: return false;
+    }
+}
+
+std::optional<ItemAct> ItemAct::from(const platform::Notification& note) {
+    const auto found = note.userInfo.find(kActKey);
+    if (found == note.userInfo.end()) return std::nullopt;
+    const auto act = found->second.object<ItemAct>();
+    if (!act) return std::nullopt;
+    return *act;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// An act the server confirmed (a thanks, a like, a collect, a follow, a want-to-know, a pin) and what
+// it leaves on a copy of its item. RequestManager::actConfirmed (request_manager_act_results.cpp) is
+// the one place where the act reaches every copy: the stored rows of its item and only of its item
+// (never an advertisement row that carries the same id from another numbering), the record the
+// service keeps (`articleInfoDic`), and, through its announcement (RequestManager::kActConfirmed, the
+// act as the object under kActKey), the records the screens keep, which they change with applyTo().
+// A screen that then fills a row again from its record shows the act, and the next tap does what the
+// row shows.
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/json.h"
+
+namespace platform {
+struct Notification;
+}
+
+struct ItemAct {
+    enum class Kind {
+        thank,        // the viewer thanked an article's author (an article)
+        articleLike,  // the viewer likes an article, or no longer (the server toggles)
+        commentLike,  // the viewer likes a comment on an article, or no longer
+        collect,      // the viewer collected an article, or took it back
+        follow,       // the viewer follows a person, or no longer
+        wantToKnow,   // the want-to-know flag of a question, as the bar passes it
+        pin,          // the pinned flag of a question, as the moderator passes it
+    };
+    // What a record is of: an article as the article reply sends it (its author under "user"), or a
+    // comment as the comment list sends it.
+    enum class Record { article, comment };
+
+    // The user-info key of the act in the announcement.
+    static constexpr const char* kActKey = "act";
+
+    Kind kind = Kind::articleLike;
+    // The item: the article's, the comment's, the question's or the person's id.
+    std::string itemID;
+    // Like, collect, follow (true) or their undoing (false).
+    bool on = true;
+    // The flag a want-to-know or a pin writes.
+    std::string flag;
+    // The thankers' entry a thanks adds ({"HeadImage": path, "ID": user id}).
+    platform::Json thanker;
+
+    static ItemAct thank(std::string articleID, platform::Json thanker);
+    static ItemAct articleLike(std::string articleID, bool liked);
+    static ItemAct commentLike(std::string commentID, bool liked);
+    static ItemAct collect(std::string articleID, bool collected);
+    static ItemAct follow(std::string personID, bool followed);
+    static ItemAct wantToKnow(std::string questionID, std::string flag);
+    static ItemAct pin(std::string questionID, std::string flag);
+
+    // Writes the act into `record` when the record is a copy of its item: the article's marks
+    // ("IsThank" and "ThankUser", "iszancai", "isanswer"), a comment's like ("iszancai" and "zan"),
+    // the person's follow ("IsConcemed" of the record's "user"). A mark that already says what the
+    // act did is left, and its count with it, so a copy that had the act already is not counted
+    // twice; one's own article or comment ("-1") takes no like or collect. True when it changed.
+    bool applyTo(platform::Json& record, Record of) const;
+
+    // The act an announcement carries, when it carries one.
+    static std::optional<ItemAct> from(const platform::Notification& note);
+};

@@ -1,0 +1,46 @@
+// What an act the server confirmed leaves on every copy of its item: the stored rows of the item
+// (through the in-place updates of request_manager_store_maintenance.cpp, which take every row of the
+// item and no advertisement row), the article record kept here, and the screens' records, which hear
+// it announced.
+
+#include "platform/foundation/notification_center.h"
+#include "service/item_acts.h"
+#include "service/main_thread_entry.h"
+#include "service/request_manager.h"
+
+void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess stored) {
+    YZT_CONTINUE_ON_MAIN_THREAD(actConfirmed(act, stored));
+    // The stored rows first, so a screen that fills a row again when it hears the act reads them
+    // changed (the collectors line of an article comes from its stored row).
+    bool saved = true;
+    const auto keep = [&saved](bool ok) { saved = saved && ok; };
+    const std::optional<std::string> id = act.itemID;
+    // An act without an id is of no item: no row is its copy.
+    if (!act.itemID.empty()) switch (act.kind) {
+        case ItemAct::Kind::articleLike:
+            changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(id, act.on, keep);
+            break;
+        case ItemAct::Kind::collect:
+            changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(id, act.on, keep);
+            break;
+        case ItemAct::Kind::follow:
+            // A person is followed in both feeds.
+            changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(id, act.on, keep);
+            changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(id, act.on, keep);
+            break;
+        case ItemAct::Kind::wantToKnow:
+            changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(id, act.flag, keep);
+            break;
+        case ItemAct::Kind::pin:
+            changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(id, act.flag, keep);
+            break;
+        case ItemAct::Kind::thank:
+        case ItemAct::Kind::commentLike:
+            // No stored row keeps a thanks or a comment.
+            break;
+    }
+    if (articleInfoDic_) act.applyTo(*articleInfoDic_, ItemAct::Record::article);
+    platform::NotificationCenter::defaultCenter().post(kActConfirmed,
+                                                       {{ItemAct::kActKey, std::make_shared<ItemAct>(act)}});
+    if (stored) stored(saved);
+}

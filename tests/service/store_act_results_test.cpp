@@ -1,0 +1,154 @@
+// What a confirmed act leaves on the copies of its item: the records as the server sends them (an
+// article, a comment), the stored rows of both feeds, the article record the service keeps, and the
+// announcement the screens' records hear.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/notification_center.h"
+#include "service/item_acts.h"
+#include "service/user.h"
+#include "tests/service/operations_fixture.h"
+
+namespace {
+
+using platform::Json;
+using Record = ItemAct::Record;
+
+Json article() {
+    return Json{{"ID", 1208},
+                {"iszancai", "0"},
+                {"isanswer", "0"},
+                {"IsThank", "0"},
+                {"ThankUser", Json::array({Json{{"HeadImage", "upload/head/a.jpg"}, {"ID", 40001}}})},
+                {"user", Json{{"ID", 20031}, {"IsConcemed", "0"}}}};
+}
+
+Json comment() {
+    return Json{{"ID", 5521}, {"iszancai", "0"}, {"zan", "12"}, {"user", Json{{"ID", 30001}}}};
+}
+
+Json thanker(int id) {
+    return Json{{"HeadImage", "upload/head/grower-li.jpg"}, {"ID", std::to_string(id)}};
+}
+
+struct RecordCase {
+    const char* what;
+    ItemAct act;
+    Record of;
+    Json before;
+    bool changes;
+    // The values that differ afterwards, by JSON pointer.
+    std::vector<std::pair<const char*, Json>> after;
+};
+
+TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
+    Json liked = article();
+    liked["iszancai"] = "1";
+    Json own = article();
+    own["iszancai"] = "-1";
+    own["isanswer"] = "-1";
+    Json likedComment = comment();
+    likedComment["iszancai"] = "1";
+    likedComment["zan"] = 13;
+    Json ownComment = comment();
+    ownComment["iszancai"] = "-1";
+    Json thanked = article();
+    thanked["IsThank"] = "1";
+    thanked["ThankUser"].push_back(thanker(30112));
+    const RecordCase cases[] = {
+        {"a thanks", ItemAct::thank("1208", thanker(30112)), Record::article, article(), true,
+         {{"/IsThank", "1"},
+          {"/ThankUser/1", thanker(30112)},
+          {"/ThankUser/0", Json{{"HeadImage", "upload/head/a.jpg"}, {"ID", 40001}}}}},
+        {"a thanks already kept", ItemAct::thank("1208", thanker(30112)), Record::article, thanked, false, {}},
+        {"a thanks of another article", ItemAct::thank("1209", thanker(30112)), Record::article, article(),
+         false, {}},
+        {"a like", ItemAct::articleLike("1208", true), Record::article, article(), true, {{"/iszancai", "1"}}},
+        {"a like kept", ItemAct::articleLike("1208", true), Record::article, liked, false, {}},
+        {"an unlike", ItemAct::articleLike("1208", false), Record::article, liked, true, {{"/iszancai", "0"}}},
+        {"a like of one's own", ItemAct::articleLike("1208", true), Record::article, own, false, {}},
+        {"a collect", ItemAct::collect("1208", true), Record::article, article(), true, {{"/isanswer", "1"}}},
+        {"a collect of one's own", ItemAct::collect("1208", true), Record::article, own, false, {}},
+        {"a comment's like on the article of its number", ItemAct::commentLike("1208", true), Record::article,
+         article(), false, {}},
+        {"the author followed", ItemAct::follow("20031", true), Record::article, article(), true,
+         {{"/user/IsConcemed", "1"}}},
+        {"another person followed", ItemAct::follow("20032", true), Record::article, article(), false, {}},
+        {"a comment liked", ItemAct::commentLike("5521", true), Record::comment, comment(), true,
+         {{"/iszancai", "1"}, {"/zan", "13"}}},
+        {"a comment unliked", ItemAct::commentLike("5521", false), Record::comment, likedComment, true,
+         {{"/iszancai", "0"}, {"/zan", "12"}}},
+        {"a comment's like kept", ItemAct::commentLike("5521", true), Record::comment, likedComment, false, {}},
+        {"one's own comment", ItemAct::commentLike("5521", true), Record::comment, ownComment, false, {}},
+        {"another comment", ItemAct::commentLike("5522", true), Record::comment, comment(), false, {}},
+        {"an article's like on the comment of its number", ItemAct::articleLike("5521", true), Record::comment,
+         comment(), false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json record = c.before;
+        EXPECT_EQ(c.act.applyTo(record, c.of), c.changes);
+        Json expected = c.before;
+        for (const auto& [pointer, value] : c.after) expected[Json::json_pointer(pointer)] = value;
+        EXPECT_EQ(record, expected);
+    }
+}
+
+class ActResultsTest : public OperationsTest {};
+
+TEST_F(ActResultsTest, AFollowReachesThePersonsRowsInBothFeedsAndTheKeptRecord) {
+    insertRow<ListModel>({{"name1", "question"}, {"personID1", "20031"}, {"isConcemed", "0"}, {"type1", "text"}});
+    insertRow<ListModel>({{"name1", "ad"}, {"personID1", "20031"}, {"isConcemed", "0"}, {"type1", "VKAD2"}});
+    insertRow<ArticleModel>({{"name", "article"}, {"personID", "20031"}, {"isConcemed", "0"}, {"type", "arttext"}});
+    insertRow<ArticleModel>({{"name", "other"}, {"personID", "20032"}, {"isConcemed", "0"}, {"type", "arttext"}});
+    manager().setArticleInfoDic(article());
+    std::vector<ItemAct> heard;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        RequestManager::kActConfirmed, [&](const platform::Notification& note) {
+            if (auto act = ItemAct::from(note)) heard.push_back(*act);
+            // The stored rows have the act by the time it is announced.
+            EXPECT_EQ(storedRows<ArticleModel>(ArticleModel::kEntityName,
+                                               platform::Predicate::where("name", "article"))[0]
+                          ->isConcemed(),
+                      "1");
+        });
+    FlagCalls calls;
+    manager().actConfirmed(ItemAct::follow("20031", true), calls.block());
+    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, ItemAct::Kind::follow);
+    EXPECT_EQ(heard[0].itemID, "20031");
+    for (const auto& row : storedRows<ListModel>(ListModel::kEntityName))
+        EXPECT_EQ(row->isConcemed(), row->name1() == "question" ? "1" : "0") << *row->name1();
+    for (const auto& row : storedRows<ArticleModel>(ArticleModel::kEntityName))
+        EXPECT_EQ(row->isConcemed(), row->name() == "article" ? "1" : "0") << *row->name();
+    ASSERT_TRUE(manager().articleInfoDic());
+    EXPECT_EQ(platform::shownText((*manager().articleInfoDic())["user"], "IsConcemed"), "1");
+}
+
+TEST_F(ActResultsTest, ALikeAndACollectReachTheArticlesRowsAndTheKeptRecord) {
+    User::shareUserInfo()->setName(std::string("种菜的老李"));
+    insertRow<ArticleModel>({{"articleID", "1208"}, {"isZanCai", "0"}, {"replayCount", "7"}, {"type", "arttext"}});
+    manager().setArticleInfoDic(article());
+    manager().actConfirmed(ItemAct::articleLike("1208", true));
+    manager().actConfirmed(ItemAct::collect("1208", true));
+    manager().actConfirmed(ItemAct::thank("1208", thanker(30112)));
+    const auto row = storedRows<ArticleModel>(ArticleModel::kEntityName)[0];
+    EXPECT_EQ(row->isZanCai(), "1");
+    EXPECT_EQ(row->replayCount(), "8");
+    EXPECT_EQ(row->isAnswer(), "1");
+    EXPECT_EQ(row->likeNames(), "种菜的老李");
+    const Json& kept = *manager().articleInfoDic();
+    EXPECT_EQ(platform::shownText(kept, "iszancai"), "1");
+    EXPECT_EQ(platform::shownText(kept, "isanswer"), "1");
+    EXPECT_EQ(platform::shownText(kept, "IsThank"), "1");
+    EXPECT_EQ(kept["ThankUser"].size(), 2u);
+}
+
+TEST_F(ActResultsTest, AnActWithoutAnIdChangesNoRow) {
+    insertRow<ListModel>({{"name1", "no id"}, {"isAnswer", "0"}, {"questionID", ""}});
+    manager().actConfirmed(ItemAct::wantToKnow("", "1"));
+    EXPECT_EQ(storedRows<ListModel>(ListModel::kEntityName)[0]->isAnswer(), "0");
+}
+
+}  // namespace
