@@ -7,6 +7,7 @@
 #include "articles/vk_article_info_view_controller.h"
 #include "common/failure_text.h"
 #include "common/toast_helper.h"
+#include "common/typed_text.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -153,9 +154,9 @@ bool VKArticleInfoViewController::textViewShouldChangeText(platform::TextView& f
 }
 
 void VKArticleInfoViewController::pressMessage() {
-    // Spaces only: nothing to send.
+    // Spaces and line breaks only: nothing to send.
     const std::string typed = textView_->text();
-    if (platform::replaceAll(typed, " ", "").empty()) {
+    if (typedtext::isBlank(typed)) {
         ToastHelper::showError_toView("请输入回复内容", view());
         return;
     }
@@ -171,10 +172,8 @@ void VKArticleInfoViewController::pressMessage() {
                                      auto self = weak.lock();
                                      if (!self || !isSuccess) return;
                                      // Only the text that was sent leaves the field.
-                                     if (self->textView_->text() == typed) {
-                                         self->textView_->setText("");
+                                     if (typedtext::takeSentTextOut(*self->textView_, typed))
                                          self->textViewDidChange(*self->textView_);
-                                     }
                                      self->requestArticleAnswerListDoAricleInfoReload([weak] {
                                          if (auto screen = weak.lock()) screen->reloadTable();
                                      });
