@@ -383,7 +383,9 @@ void MainArticleDetailVC::rquestShare() {
 }
 
 void MainArticleDetailVC::shareView_AccessShareEventWithTag(ShareView&, int64_t tag) {
+    // The sharer is the signed-in account, whichever run signed it in (reads through the share earn
+    // for it); signed out, the share names nobody.
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
         articleTitle_, shareContent_, coverImage_,
-        sharePageAddress(articleId_.value_or(""), requestManager_->UID().value_or("")), tag);
+        sharePageAddress(articleId_.value_or(""), requestManager_->signedInAccount()), tag);
 }

@@ -11,6 +11,7 @@
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "common/unsent_replies.h"
+#include "common/typed_text.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -318,12 +319,12 @@ void MainArticleDetailVC::CommitRemark() {
                 if (!self) return;
                 // The service has cleared a rejected key.
                 if (!keyIsGood) return ToastHelper::showError_toView(kKeyRejectedText, self->view());
-                // Nothing to post.
+                // Nothing to post: an empty field, or one of spaces and line breaks only.
                 const std::string typed = self->textView_->text();
-                if (typed.empty()) return;
+                if (typedtext::isBlank(typed)) return;
                 // The remark; a failure changes nothing but a toast saying it, and the text stays. The
-                // screen's button stays
-                //    busy: a fresh hold for the post (the check's own hold goes when this handler ends).
+                // screen's button stays busy: a fresh hold for the post (the check's own hold goes
+                // when this handler ends).
                 auto posting = platform::holdBusy(*self->pressButton_);
                 // A remark the server did not take owes its writer its text, whoever is signed in
                 // when the answer comes: it waits for the writer's next remark bar of this article
@@ -345,12 +346,13 @@ void MainArticleDetailVC::CommitRemark() {
                     ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
                         typed, self->articleId_, std::string(kRemarkFlag),
                         platform::releasingAfter(posting,
-                                                 [weak](const std::optional<Json>& datas) {
+                                                 [weak, typed](const std::optional<Json>& datas) {
                                                      auto screen = weak.lock();
                                                      if (!screen) return;
-                                                     // Empty field, the new count, the banner, page 1
-                                                     // again and no keyboard.
-                                                     screen->textView_->setText("");
+                                                     // The sent text leaves the field (what was typed
+                                                     // while it was out stays), the new count, the
+                                                     // banner, page 1 again and no keyboard.
+                                                     typedtext::takeSentTextOut(*screen->textView_, typed);
                                                      // The placeholder comes back even when the field had
                                                      // already given up the keyboard.
                                                      screen->textViewDidChange(*screen->textView_);

@@ -35,7 +35,6 @@
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/store_entities.h"
-#include "service/user.h"
 #include "service/vk_edit_article_manager.h"
 #include "service/wns_utils.h"
 
@@ -517,8 +516,7 @@ void VKArticleInfoViewController::shareView_AccessShareEventWithTag(ShareView&, 
     requestManager_->requestShareWithTitle_withDescription_withThumbImage_withUrl_withTag(
         withoutSpacesAndLineFeeds(platform::shownText(articleInfoDic_, "title")),
         withoutSpacesAndLineFeeds(platform::shownText(articleInfoDic_, "abs")), thumb,
-        sharePageAddress(platform::shownText(articleInfoDic_, "ID"),
-                         User::shareUserInfo()->userID().value_or("")),
+        sharePageAddress(platform::shownText(articleInfoDic_, "ID"), requestManager_->signedInAccount()),
         tag);
 }
 

@@ -9,6 +9,7 @@
 #include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "common/unsent_replies.h"
+#include "common/typed_text.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -155,9 +156,9 @@ bool VKArticleInfoViewController::textViewShouldChangeText(platform::TextView& f
 }
 
 void VKArticleInfoViewController::pressMessage() {
-    // Spaces only: nothing to send.
+    // Spaces and line breaks only: nothing to send.
     const std::string typed = textView_->text();
-    if (platform::replaceAll(typed, " ", "").empty()) {
+    if (typedtext::isBlank(typed)) {
         ToastHelper::showError_toView("请输入回复内容", view());
         return;
     }

@@ -565,6 +565,17 @@ void VKNewArticleViewController::scrollViewDidEndDragging(ScrollView& scrollView
     articleTextView_->setEditable(false);
 }
 
+TextRange VKNewArticleViewController::pictureWithItsLineBreak(const AttributedString& text,
+                                                              TextRange picture) {
+    // A picture chosen here stands on a line of its own: the line break before it is its own and goes
+    // with it. A picture right after other text (an imported article's, on the same line as its
+    // words) takes nothing of that text.
+    const TextRange range = text.clampRange(picture);
+    if (range.location == 0) return range;
+    const bool ownLine = text.substring(TextRange{range.location - 1, 1}).string() == "\n";
+    return ownLine ? TextRange{range.location - 1, range.length + 1} : range;
+}
+
 bool VKNewArticleViewController::textView_shouldInteractWithTextAttachment_inRange(TextView&,
                                                                                    const TextAttachment&,
                                                                                    TextRange range) {
@@ -575,10 +586,7 @@ bool VKNewArticleViewController::textView_shouldInteractWithTextAttachment_inRan
             auto self = weak.lock();
             if (!self) return;
             AttributedString text = self->articleTextView_->attributedText().value_or(AttributedString{});
-            // The newline before a picture goes with it.
-            const TextRange gone =
-                range.location > 0 ? TextRange{range.location - 1, range.length + 1} : range;
-            text.deleteCharacters(text.clampRange(gone));
+            text.deleteCharacters(pictureWithItsLineBreak(text, range));
             self->articleTextView_->setAttributedText(text);
         }));
     sheet->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));

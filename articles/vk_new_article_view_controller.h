@@ -108,6 +108,10 @@ class VKNewArticleViewController : public ChirdViewController,
     bool textView_shouldInteractWithTextAttachment_inRange(platform::TextView& view,
                                                            const platform::TextAttachment& attachment,
                                                            platform::TextRange range) override;
+    // What "删除图片" takes out of the body for the picture at `picture`: the picture, and the line
+    // break before it when it stands on a line of its own.
+    static platform::TextRange pictureWithItsLineBreak(const platform::AttributedString& text,
+                                                       platform::TextRange picture);
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
 
     // --- title delegate: return ends editing ---

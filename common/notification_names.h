@@ -80,8 +80,9 @@ inline constexpr const char* kPopSubController = "popSubController";
 inline constexpr const char* kJumpToUserInfoAnswer = "jumpToUserInfoAnswer";
 // VKWantKnowCell's button on the user's own question: "sender". The invite-experts screen opens.
 inline constexpr const char* kInviteExpertToAnswerThisQuestion = "inviteExpertToAnswerThisQuestion";
-// WebViewContainerVC on a page's "receiveFormulaMessage": "formula" the formula's text. Every
-// AnswersForQuestion puts it in its reply bar.
+// WebViewContainerVC on a page's "receiveFormulaMessage": "formula" the formula's text, "sender" the
+// web screen of that page. The AnswersForQuestion nearest under that screen on its navigation stack
+// (the question whose page chose it) puts it in its reply bar; no other question takes it.
 inline constexpr const char* kSendFormulaMessage = "SendFormulaMessage";
 // VKWantKnowCell once the server took a follow or stop: "questionID", "want" ("1" followed, "0" not).
 // Every VKWantKnowCell showing that question shows it, also one built after the tap (the list

@@ -235,9 +235,11 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         manager->setCropID(cropID);
         jumpStoryboardWithIdentifier("circle");
     } else if (name == "receiveFormulaMessage") {
+        // The page that chose it goes with it: only the question under that page takes it.
         NotificationCenter::defaultCenter().post(
             notification::kSendFormulaMessage,
-            {{"formula", NotificationValue(textOf(body, "msg").value_or(""))}});
+            {{"formula", NotificationValue(textOf(body, "msg").value_or(""))},
+             {"sender", NotificationValue(sharedAs<ViewControllerBase>())}});
     } else if (name == "PhotoBrower") {
         const Json* list = member(body, "list");
         if (!list || list->is_null()) return;
@@ -400,9 +402,10 @@ void WebViewContainerVC::importPhotoWithFormat(double format, const BridgeAsk& a
     }
     auto weak = weakAs<WebViewContainerVC>();
     controller_->setFinalizationHandler(
-        [weak, ask](ImagePickerController& picker, const PickedImageInfo& info) {
+        [weak, ask, format](ImagePickerController& picker, const PickedImageInfo& info) {
             if (auto self = weak.lock())
-                self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera, ask);
+                self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera, ask,
+                                 format);
         });
     controller_->setCancellationHandler([weak](ImagePickerController& picker) {
         if (auto self = weak.lock()) self->cancelPick(picker);
@@ -411,9 +414,10 @@ void WebViewContainerVC::importPhotoWithFormat(double format, const BridgeAsk& a
 }
 
 void WebViewContainerVC::finishPick(ImagePickerController& picker, const ImagePtr& image, bool fromCamera,
-                                    const BridgeAsk& ask) {
+                                    const BridgeAsk& ask, double format) {
     if (image && fromCamera) AssetsLibrary().writeImageToSavedPhotosAlbum(image, {});
-    if (image) savaImage(image, ask);
+    // The file now holds this pick's picture: an upload sends it to the path of this pick's format.
+    if (image && savaImage(image, ask)) pictureFormat_ = format;
     dismissController(picker.sharedAs<ViewControllerBase>());
 }
 
@@ -446,27 +450,29 @@ void WebViewContainerVC::dismissController(const std::shared_ptr<ViewControllerB
     }
 }
 
-void WebViewContainerVC::savaImage(const ImagePtr& image, const BridgeAsk& ask) {
-    if (!image) return;
+bool WebViewContainerVC::savaImage(const ImagePtr& image, const BridgeAsk& ask) {
+    if (!image) return false;
     const auto path = AppFolders::documents() / kTempImageName;
     std::string data = image->encodePNG();
     if (data.empty()) data = image->encodeJPEG(1.0);
-    if (data.empty() || !writeFileAtomically(path, data)) return;
+    if (data.empty() || !writeFileAtomically(path, data)) return false;
     imagePath_ = path.string();
-    pickedPicture_ = true;
     Json reply = Json::object();
     reply["path"] = imagePath_;
     reply["text"] = base64Encode(data);
     execCallback(ask.frame, ask.callbackId, writeJson(reply, false),
                  [] { NotificationCenter::defaultCenter().post(notification::kDonotRequestRefresh); });
+    return true;
 }
 
 void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& callBackId,
                                                           const FrameInfo& frame) {
-    // Only a picture picked on this screen in this run goes up; a page cannot send an older file.
-    if (!pickedPicture_) return;
-    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(format_),
-                                   frame);
+    // Only a picture picked on this screen in this run goes up; a page cannot send an older file. It
+    // goes where the pick that wrote it was for: a later pick cancelled (a head picture asked for and
+    // 取消) does not make an earlier photo the head picture.
+    if (!pictureFormat_) return;
+    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId,
+                                   uploadPathForFormat(*pictureFormat_), frame);
 }
 
 void WebViewContainerVC::uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,

@@ -60,7 +60,9 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     const std::string& imagePath() const { return imagePath_; }
     void setImagePath(std::string v) { imagePath_ = std::move(v); }
     // Crop of the last picture request shown to the user: 0 circle, -1 none, else width ÷ height.
+    // The upload goes by the format of the pick that wrote the file (pictureFormat()), not by this.
     double format() const { return format_; }
+    const std::optional<double>& pictureFormat() const { return pictureFormat_; }
     void setFormat(double v) { format_ = v; }
 
     void viewDidLoad() override;
@@ -81,8 +83,8 @@ class WebViewContainerVC : public platform::ViewControllerBase,
                                        bool push,
                                        const std::shared_ptr<platform::ViewControllerBase>& sender);
     void dismissController(const std::shared_ptr<platform::ViewControllerBase>& controller);
-    // Writes the picture file and sends the picture reply to `ask`.
-    void savaImage(const platform::ImagePtr& image, const BridgeAsk& ask);
+    // Writes the picture file and sends the picture reply to `ask`; whether the file was written.
+    bool savaImage(const platform::ImagePtr& image, const BridgeAsk& ask);
     // The upload's answer goes to `frame`, the frame of the message that asked for it.
     void uploadUserPortraitWithCallBackId(const std::string& callBackId, const platform::FrameInfo& frame);
     void uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,
@@ -128,7 +130,7 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     void questionCheck(const platform::Json& body);
     void saveImageToDevice(const std::string& url, const BridgeAsk& ask);
     void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image, bool fromCamera,
-                    const BridgeAsk& ask);
+                    const BridgeAsk& ask, double format);
     void cancelPick(platform::ImagePickerController& picker);
 
     std::string callbakId_;
@@ -137,9 +139,10 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     std::shared_ptr<platform::ImagePickerController> controller_;
     std::string imagePath_;
     double format_ = 0;
-    // Set once a picture picked on this screen has been written in this run: only then does
-    // "upLoadImage" send the file.
-    bool pickedPicture_ = false;
+    // The format of the pick that wrote the picture file, once a picture picked on this screen has
+    // been written in this run: only then does "upLoadImage" send the file, to that pick's path. A
+    // pick cancelled, or a choice refused, after it changes nothing of it.
+    std::optional<double> pictureFormat_;
     // The zoom origins of the photo browser last opened (the browser holds them weakly).
     std::vector<std::shared_ptr<PhotoCotentView>> photoOrigins_;
 };

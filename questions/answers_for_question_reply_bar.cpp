@@ -2,16 +2,19 @@
 // keyboard for the more panel; replying to the question or to one answerer, and sending the reply.
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/foundation_extend.h"
 #include "common/jump_view_controller.h"
 #include "common/toast_helper.h"
 #include "common/unsent_replies.h"
+#include "common/typed_text.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text/font.h"
 #include "questions/answers_for_question.h"
@@ -180,6 +183,19 @@ void AnswersForQuestion::jumpToMyRecipe() {
 }
 
 void AnswersForQuestion::SendFormulaMessage(const Notification& note) {
+    // Only the question whose page chose it: the question screen nearest under the page that sent it
+    // on its navigation stack. Another question open further down keeps its bar as it is.
+    const auto sender =
+        note.has("sender") ? note.userInfo.at("sender").object<ViewControllerBase>() : nullptr;
+    const auto nav = sender ? sender->navigationController() : nullptr;
+    if (!nav) return;
+    const auto& stack = nav->viewControllers();
+    const auto page = std::find(stack.begin(), stack.end(), sender);
+    if (page == stack.end()) return;
+    const auto question = std::find_if(
+        std::make_reverse_iterator(page), stack.rend(),
+        [](const auto& screen) { return std::dynamic_pointer_cast<AnswersForQuestion>(screen) != nullptr; });
+    if (question == stack.rend() || question->get() != this) return;
     textView_->setText(textView_->text() + note.text("formula"));
     textViewDidChange(*textView_);
 }
@@ -204,7 +220,7 @@ void AnswersForQuestion::answerQuestionWithPerson(const std::string& person) {
 void AnswersForQuestion::pressMessage() {
     // Something to send.
     const std::string typed = textView_->text();
-    if (replaceAll(typed, " ", "").empty()) {
+    if (typedtext::isBlank(typed)) {
         toast("请输入回复内容");
         return;
     }

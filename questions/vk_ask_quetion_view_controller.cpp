@@ -8,6 +8,7 @@
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
+#include "common/typed_text.h"
 #include "platform/device/camera.h"
 #include "platform/picker/image_picker_controller.h"
 #include "platform/ui/alert_controller.h"
@@ -439,8 +440,9 @@ void VKAskQuetionViewController::imagePickerControllerDidCancel(ImagePickerContr
 // --- 10. send ---
 
 void VKAskQuetionViewController::askQuestion(Control&) {
+    // Spaces and line breaks only are no question either.
     const std::string text = textView_->text();
-    if (text.empty()) {
+    if (typedtext::isBlank(text)) {
         ToastHelper::showError_toView("请输入问题详情！", view());
         return;
     }

@@ -111,6 +111,11 @@ void VKBringMoneyHeardView::setBossStateWithStr(const std::string& state) {
     }
 }
 
+void VKBringMoneyHeardView::forgetCounts() {
+    setCountsWithDic(Json::object());
+    setBossStateWithStr("-1");
+}
+
 void VKBringMoneyHeardView::jumpToArticleCount(Control&) {
     postNotificationWithKey("articleCount");
 }

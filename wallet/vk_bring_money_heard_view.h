@@ -29,6 +29,8 @@ class VKBringMoneyHeardView : public platform::View {
     void setCountsWithDic(const platform::Json& dic);
     // "-1" not applied, "0" in review, "1" approved, anything else rejected.
     void setBossStateWithStr(const std::string& state);
+    // Back to what the nib shows before any answer: totals "0", the application not sent.
+    void forgetCounts();
 
     // --- actions ---
     void jumpToArticleCount(platform::Control& sender);

@@ -72,6 +72,9 @@ void VKBringMoneyViewController::viewDidLoad() {
     auto weak = weakAs<VKBringMoneyViewController>();
     bringMoneyObserver_ = observeForScreen(notification::kVKBringMoney, weak, WhileScreen::alive,
                                            &VKBringMoneyViewController::VKBringMoneyWithNote);
+    // The list and the header are the sign-in's.
+    signInObserver_ = observeForScreen(RequestManager::kSignInDidChange, weak, WhileScreen::alive,
+                                       &VKBringMoneyViewController::forgetSignIn);
     // The header from its nib.
     heardView_ =
         std::dynamic_pointer_cast<VKBringMoneyHeardView>(Nib::instantiate(VKBringMoneyHeardView::kNibName));
@@ -113,6 +116,10 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
     // Room under the table for the bottom bar.
     disTansToButtom_->setConstant(-50);
     // The header's totals and application state.
+    loadHeader();
+}
+
+void VKBringMoneyViewController::loadHeader() {
     auto weak = weakAs<VKBringMoneyViewController>();
     requestManager_->requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
         [weak](const std::optional<Json>& dic) {
@@ -130,6 +137,24 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
                 self->heardView_->setBossStateWithStr(*state);
         },
         nullptr);
+}
+
+void VKBringMoneyViewController::forgetSignIn() {
+    // The ended sign-in's replies still out are dropped by the request path, and a choice of crop
+    // still waiting for its delay is dropped here.
+    const uint64_t generation = newGeneration();
+    // None of its totals or application state.
+    if (heardView_) heardView_->forgetCounts();
+    // None of its rows: the store lost them with the sign-in, and the list is read again from it, on
+    // every crop. The menu is rebuilt from the crops stored now (the next sign-in's, asked for when
+    // none are).
+    cropID_ = "0";
+    startFrcWithCropID("0");
+    startCoverCropListFRC();
+    loadFollowedCropsWhenNoneStored();
+    // The next sign-in's list and header, or a signed-out viewer's.
+    requestArticleList("0", 1, generation);
+    loadHeader();
 }
 
 void VKBringMoneyViewController::viewDidAppear(bool animated) {
@@ -218,6 +243,11 @@ void VKBringMoneyViewController::navSliderMenuDidSelectAtRow(int64_t row) {
     if (tableView_->contentOffset().y >= kScrollBackOffset && numberOfSectionsInTableView(*tableView_) > 0 &&
         tableView_numberOfRowsInSection(*tableView_, 0) > 0)
         tableView_->scrollToRowAtIndexPath(IndexPath(0, 0), TableViewScrollPosition::None, false);
+}
+
+void VKBringMoneyViewController::navSliderMenuDidReSelectAtRow(int64_t row) {
+    // The title shown tapped again: its crop is loaded again, as a new choice.
+    navSliderMenuDidSelectAtRow(row);
 }
 
 void VKBringMoneyViewController::requestArticleListWithCropID_Index(const std::string& cropID,

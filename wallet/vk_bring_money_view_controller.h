@@ -9,6 +9,9 @@
 // Every crop choice starts a new generation: a reply for an earlier choice is dropped, so the list
 // never shows a crop other than the one the menu shows. Each appearance rebuilds the menu with the
 // list's crop selected (or goes back to "全部" with the list when that crop is no longer followed).
+// The list and the header are the sign-in's: at a change of sign-in the screen shows none of the
+// ended sign-in's rows or totals and loads those of the next (or a signed-out viewer's), on "全部".
+// A title tapped again loads its crop again.
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +56,11 @@ class VKBringMoneyViewController : public ChirdViewController,
     void initView();
     void startFrcWithCropID(const std::string& cropID);
     void navSliderMenuDidSelectAtRow(int64_t row) override;
+    void navSliderMenuDidReSelectAtRow(int64_t row) override;
+    // The header's totals and application state, asked for the sign-in now.
+    void loadHeader();
+    // A change of sign-in: the ended sign-in's rows, totals and state go; the next one's are asked for.
+    void forgetSignIn();
     void addMoreConcernCrop();
     void addRegulationClickEventItem();
     void regulationClickEvent();
@@ -110,6 +118,7 @@ class VKBringMoneyViewController : public ChirdViewController,
     int64_t menuCount_ = 0;
     std::weak_ptr<platform::Button> addButton_;
     platform::ObserverToken bringMoneyObserver_;
+    platform::ObserverToken signInObserver_;
     std::string cropID_ = "0";
     uint64_t generation_ = 0;
 };

@@ -440,14 +440,31 @@ TEST_F(ArticleEditorTest, PicturesGoAtTheCaretAndTheBodyTakesTheNewStyle) {
     EXPECT_FALSE(editor_->articleTextView()->isEditable());
 }
 
-TEST_F(ArticleEditorTest, DeletingAPictureTakesTheNewlineBeforeIt) {
-    openEditor();
-    AttributedString body("ab\n");
-    body.append(picture());
-    editor_->articleTextView()->setAttributedText(body);
-    editor_->textView_shouldInteractWithTextAttachment_inRange(*editor_->articleTextView(), {}, {3, 1});
-    ui().pressAlertAction("删除图片");
-    EXPECT_EQ(editor_->articleTextView()->attributedText()->string(), "ab");
+// A picture on a line of its own takes the line break before it along; a picture right after text
+// on the same line (as an imported article's may stand) takes nothing of that text.
+TEST_F(ArticleEditorTest, DeletingAPictureTakesItsOwnLineBreakAndNothingOfTheText) {
+    const struct {
+        const char* before;
+        const char* after;
+        size_t at;  // the picture's place, in UTF-16 units
+        const char* left;
+    } cases[] = {
+        {"ab\n", "", 3, "ab"},   {"ab\n", "\ncd", 3, "ab\ncd"}, {"ab", "cd", 2, "abcd"},
+        {"番茄", "", 2, "番茄"}, {"", "\n番茄", 0, "\n番茄"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + "|" + c.after);
+        openEditor();
+        AttributedString body(c.before);
+        body.append(picture());
+        body.append(AttributedString(c.after));
+        editor_->articleTextView()->setAttributedText(body);
+        editor_->textView_shouldInteractWithTextAttachment_inRange(*editor_->articleTextView(), {},
+                                                                   {c.at, 1});
+        ui().pressAlertAction("删除图片");
+        EXPECT_EQ(editor_->articleTextView()->attributedText()->string(), c.left);
+        ui().advance(1);
+    }
 }
 
 TEST_F(ArticleEditorTest, TheKeyboardMovesTheContentByTheDistanceForTheWidth) {

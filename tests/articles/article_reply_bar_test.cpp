@@ -195,14 +195,18 @@ TEST_F(ReplyBarTest, ACommentRefusedAfterAnotherAccountSignedInWaitsForItsWriter
     }
 }
 
-TEST_F(ReplyBarTest, SpacesOnlyAreNotSent) {
+TEST_F(ReplyBarTest, SpacesAndLineBreaksOnlyAreNotSent) {
     signIn();
     ASSERT_TRUE(open("1208"));
-    write("   ");
-    ui().tap(screen_->pressButton());
-    settle();
-    EXPECT_TRUE(ui().exists(Query::text("请输入回复内容")));
-    EXPECT_TRUE(server().requestsTo(kCommentRoute, "add").empty());
+    for (const char* blank : {"   ", " \n \n", "\u3000\u3000\n"}) {
+        SCOPED_TRACE(blank);
+        screen_->textView()->setText(blank);
+        ui().tap(screen_->pressButton());
+        settle();
+        EXPECT_TRUE(ui().exists(Query::text("请输入回复内容")));
+        EXPECT_TRUE(server().requestsTo(kCommentRoute, "add").empty());
+        ui().advance(3);
+    }
 }
 
 TEST_F(ReplyBarTest, TheReturnKeyClosesTheKeyboardAndKeepsTheBackdrop) {

@@ -451,6 +451,52 @@ TEST_F(SponsoredRemarksTest, APostChecksTheKeyThenAddsAndStartsThePagesAgain) {
     EXPECT_TRUE(banner->isHidden());
 }
 
+// The field stays editable while a remark is out: what the user types meanwhile was not sent, and
+// stays in the field when the remark goes through; only the text that was sent leaves it.
+TEST_F(SponsoredRemarksTest, WordsTypedWhileARemarkIsOutStayInTheField) {
+    signIn();
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    server().clearRequests();
+    write(*screen, "今天就去打药");
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(screen->pressButton());
+    ASSERT_TRUE(server().waitForHeld(held + 1));  // the key check
+    server().release(held);
+    waitUntil([&] { return server().heldCount() >= held + 2; });  // the remark
+    ui().type(screen->textView(), "，明天再看");                  // at the caret, after what was sent
+    ASSERT_EQ(screen->textView()->text(), "今天就去打药，明天再看");
+    server().holdReplies(false);
+    server().releaseAll();
+    settle();
+    const auto adds = server().requestsTo(kCommentRoute, "add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].form.front().second, "今天就去打药");
+    EXPECT_EQ(screen->remarkCount(), "14") << "the remark went through";
+    EXPECT_EQ(screen->textView()->text(), "，明天再看");
+    EXPECT_TRUE(screen->holderLabel()->isHidden());
+    ui().advance(2);
+}
+
+// A remark of spaces and line breaks only is no remark: like an empty field, only the key check
+// goes out, and the field keeps what it holds.
+TEST_F(SponsoredRemarksTest, ARemarkOfSpacesAndLineBreaksOnlyIsNotPosted) {
+    signIn();
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    for (const std::string blank : {" ", "  \n \n", "\t\u3000\u3000"}) {
+        server().clearRequests();
+        screen->textView()->setText(blank);
+        screen->textViewDidChange(*screen->textView());
+        ui().tap(screen->pressButton());
+        settle();
+        EXPECT_EQ(arrivals({"checklogin", "add", "listbypage"}), std::vector<std::string>{"checklogin"});
+        EXPECT_EQ(screen->textView()->text(), blank);
+        EXPECT_TRUE(screen->toashLable()->isHidden());
+    }
+}
+
 TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 #include "common/ad_browser.h"
 #include "common/article_list_ad_big_image_cell.h"
 #include "common/notification_names.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/class_registry.h"
 #include "platform/wechat/chat_app.h"
 #include "service/main_thread_entry.h"
@@ -201,6 +202,43 @@ TEST_F(SponsoredArticleTest, ShareSendsTheSharePageOfTheArticle) {
     EXPECT_EQ(MainArticleDetailVC::sharePageAddress("6&x=1", "u 1"),
               platform::Settings::shared().sharePageHost() +
                   "/v1/pages/share/article-info.html?artid=6%26x%3D1&passUser=u%201");
+}
+
+// The share names its sharer, so that reads through it earn for that account: the signed-in
+// account whichever run signed it in (a launch keeps the key and the user id in the defaults, not in
+// the service's own slot), and nobody when signed out, even with a user id left in the defaults.
+TEST_F(SponsoredArticleTest, AShareNamesTheSignedInAccountWhicheverRunSignedItIn) {
+    platform::ChatApp::reset();
+    platform::ChatApp::registerApp("wx-test", "耘知堂");
+    const struct {
+        const char* what;
+        std::optional<std::string> key, runUID, storedUID;
+        const char* passUser;
+    } cases[] = {
+        {"signed in in this run", "key-7", "30112", "30112", "30112"},
+        {"signed in on an earlier launch", "key-7", std::nullopt, "30112", "30112"},
+        {"signed out", std::nullopt, std::nullopt, "30112", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager().setUid(c.key);
+        manager().setUID(c.runUID);
+        platform::UserDefaults::standard().setObject_forKey(c.storedUID, "UID");
+        auto screen = openSponsored(375, 667, true, {{"articleId", "601"}, {"articleTitle", "番茄晚疫病"}});
+        ASSERT_TRUE(screen);
+        const size_t before = platform::ChatApp::sentRequests().size();
+        ui().tap(Query::text("分享"));
+        ASSERT_TRUE(screen->share());
+        ui().tap(Query::text("朋友圈"));
+        waitUntil([&] { return platform::ChatApp::sentRequests().size() > before; });
+        const auto* sent =
+            std::get_if<platform::ChatSendMessageRequest>(&platform::ChatApp::sentRequests().back());
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->message.webpageUrl,
+                  platform::Settings::shared().sharePageHost() +
+                      "/v1/pages/share/article-info.html?artid=601&passUser=" + c.passUser);
+        ui().advance(2);
+    }
 }
 
 TEST_F(SponsoredArticleTest, OnlyAnAbsoluteWebLinkOpensTheSponsorPage) {

@@ -445,6 +445,50 @@ TEST_F(BridgeTest, UploadSendsNothingWithoutAPicturePickedOnThisScreen) {
     EXPECT_TRUE(scripts().empty());
 }
 
+// A photo picked uncut, then a head picture asked for and given up (取消 in the choice of source, or
+// in the picker): the upload sends the photo where its own pick was for, never as the head picture.
+TEST_F(BridgeTest, AnUploadGoesWhereThePickThatWroteTheFileWasForNotWhereACancelledPickWas) {
+    useBundledData();
+    manager().setUid("key-7");
+    for (const char* cancelIn : {"the choice", "the picker"}) {
+        SCOPED_TRACE(cancelIn);
+        server().clearRequests();
+        showWebScreen();
+        post({{"name", "selectUserHeaderImage"}, {"callbackId", "photo"}, {"noCut", 1}});
+        ui().pressAlertAction("相册");
+        ui().advance(1);
+        web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
+                                    ImagePickerSourceType::PhotoLibrary, "");
+        ui().advance(1);
+        ASSERT_EQ(web_->presentedViewController(), nullptr);
+        const auto photo = readFile(AppFolders::documents() / "yztTempImage.png");
+        ASSERT_TRUE(photo);
+
+        post({{"name", "selectUserHeaderImage"}, {"callbackId", "head"}});
+        EXPECT_DOUBLE_EQ(web_->format(), 0);
+        if (std::string(cancelIn) == "the choice") {
+            ui().pressAlertAction("取消");
+        } else {
+            ui().pressAlertAction("相册");
+            ui().advance(1);
+            ASSERT_EQ(web_->presentedViewController(), web_->controller());
+            ui().tap(Query::text("取消"));
+        }
+        ui().advance(1);
+        ASSERT_EQ(web_->presentedViewController(), nullptr);
+
+        web_->webView()->clearEvaluatedScripts();
+        post({{"name", "upLoadImage"}, {"callbackId", "up"}});
+        waitUntil([&] { return !scripts().empty(); });
+        EXPECT_TRUE(server().requestsTo("/api/pub/user/userinfo.ashx", "headpic").empty())
+            << "the photo became the head picture";
+        const auto uploads = server().requestsTo("/api/test/upload.ashx", "user");
+        ASSERT_EQ(uploads.size(), 1u);
+        ASSERT_TRUE(uploads[0].file("imgFile"));
+        EXPECT_EQ(uploads[0].file("imgFile")->bytes, *photo);
+    }
+}
+
 TEST_F(BridgeTest, BackToSettingsPopsThreeScreensOrOneWithFiveOnTheStack) {
     showWebScreen(6);
     int refreshes = 0;

@@ -192,18 +192,24 @@ TEST_F(AskQuestionTest, AQuestionLongerThanTheScreenKeepsItsCaretInSightAndCanBe
     }
 }
 
-TEST_F(AskQuestionTest, AnEmptyQuestionIsRefused) {
-    compose(0);
-    ui().tap(screen_->askQ());
-    EXPECT_TRUE(showsText("请输入问题详情！"));
-    EXPECT_FALSE(SomeEssentialWords::shareWords()->isPostQuestion());
-    EXPECT_EQ(nav_->viewControllers().size(), 2u);
+// Empty, or spaces and line breaks only: no question, refused with the same words.
+TEST_F(AskQuestionTest, AnEmptyOrBlankQuestionIsRefused) {
+    for (const char* typed : {"", "  ", " \n\n ", "\u3000\t\n"}) {
+        SCOPED_TRACE(typed);
+        compose(0);
+        screen_->textView()->setText(typed);
+        ui().tap(screen_->askQ());
+        EXPECT_TRUE(showsText("请输入问题详情！"));
+        EXPECT_FALSE(SomeEssentialWords::shareWords()->isPostQuestion());
+        EXPECT_EQ(nav_->viewControllers().size(), 2u) << "the screen stays";
+        ui().advance(3);
+    }
 }
 
 TEST_F(AskQuestionTest, SendingStoresThePendingRowAndGoesBackToTheTab) {
     manager().setCropID(std::string("4"));
     compose(2);
-    ui().type(screen_->textView(), "  ");  // spaces only are sent
+    ui().type(screen_->textView(), "  叶子发黄 ");  // sent as typed, its spaces too
     ui().tap(screen_->askQ());
     auto words = SomeEssentialWords::shareWords();
     EXPECT_TRUE(words->isPostQuestion() || tab_->fetchedResultsController());
@@ -217,7 +223,7 @@ TEST_F(AskQuestionTest, SendingStoresThePendingRowAndGoesBackToTheTab) {
     auto row = std::dynamic_pointer_cast<ListModel>(rows->front());
     EXPECT_EQ(row->type1(), "image2");
     EXPECT_EQ(row->cropID(), "4");
-    EXPECT_EQ(row->text1(), "  ");
+    EXPECT_EQ(row->text1(), "  叶子发黄 ");
 }
 
 TEST_F(AskQuestionTest, LeavingWithoutSendingDropsTheDraft) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
@@ -84,14 +85,18 @@ TEST_F(QuestionDetailReplyTest, TheBarGrowsWithTheTextUpToTwoHundredPoints) {
     EXPECT_LT(detail->textView()->frame().height(), 64);
 }
 
-TEST_F(QuestionDetailReplyTest, SpacesOnlyAreNoReply) {
+TEST_F(QuestionDetailReplyTest, SpacesAndLineBreaksOnlyAreNoReply) {
     auto detail = openSignedIn();
-    type(detail, "    ");
-    ui().tap(detail->pressBtn());
-    EXPECT_TRUE(showsText("请输入回复内容"));
-    settle();
-    EXPECT_TRUE(server().requestsTo(kCard, "reply").empty());
-    EXPECT_EQ(detail->array().size(), 3u);
+    for (const char* blank : {"    ", "\n  \n", "\u3000\t"}) {
+        SCOPED_TRACE(blank);
+        type(detail, blank);
+        ui().tap(detail->pressBtn());
+        EXPECT_TRUE(showsText("请输入回复内容"));
+        settle();
+        EXPECT_TRUE(server().requestsTo(kCard, "reply").empty());
+        EXPECT_EQ(detail->array().size(), 3u);
+        ui().advance(3);
+    }
 }
 
 TEST_F(QuestionDetailReplyTest, AReplyToAnAnswererShowsAtOnceAndSendsTheForm) {
@@ -347,12 +352,49 @@ TEST_F(QuestionDetailReplyTest, TheMoreButtonSwapsThePanelInAndOut) {
     EXPECT_EQ(detail->textView()->inputView(), detail->moreKeyBoard());
 }
 
-TEST_F(QuestionDetailReplyTest, TheFormulaJoinsTheText) {
-    auto detail = openSignedIn();
-    type(detail, "用");
+// A formula chosen on a 配方 page joins the text of the question whose page chose it, and only that
+// question's: question X's formula page leads to question Y, whose own formula page chooses one;
+// X's unsent answer stays as X's user wrote it. Back on X's page, a formula goes to X alone.
+TEST_F(QuestionDetailReplyTest, TheFormulaJoinsTheTextOfTheQuestionWhosePageChoseItOnly) {
+    const auto openFormulaPage = [&](const std::shared_ptr<AnswersForQuestion>& question) {
+        auto button =
+            std::dynamic_pointer_cast<Button>(question->moreKeyBoard()->faceScrollView()->viewWithTag(100));
+        EXPECT_TRUE(button);
+        if (button) button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+        ui().advance(1);
+        auto page = std::dynamic_pointer_cast<JumpViewController>(top());
+        EXPECT_TRUE(page) << "no 配方 page on top";
+        return page;
+    };
+    const auto choose = [&](const std::shared_ptr<JumpViewController>& page, const std::string& formula) {
+        page->webView()->postScriptMessage("yzt", Json{{"name", "receiveFormulaMessage"}, {"msg", formula}},
+                                           page->htmlAddress());
+        ui().runUntilIdle();
+    };
+    auto x = openSignedIn();
+    type(x, "用");
+    auto formulaOfX = openFormulaPage(x);
+    ASSERT_TRUE(formulaOfX);
+    server().setReply(kCard, "replylist", answersReply(1, 7100));
+    auto y = open(storeQuestion("1102"));
+    settle();
+    ASSERT_EQ(top(), y);
+    type(y, "试试");
+    auto formulaOfY = openFormulaPage(y);
+    ASSERT_TRUE(formulaOfY);
+    choose(formulaOfY, "【配方：霜霉威600倍】");
+    EXPECT_EQ(y->textView()->text(), "试试【配方：霜霉威600倍】");
+    EXPECT_EQ(x->textView()->text(), "用");
+
+    nav_->popToViewController(formulaOfX, false);
+    ui().advance(1);
+    choose(formulaOfX, "【配方：代森锰锌500倍】");
+    EXPECT_EQ(x->textView()->text(), "用【配方：代森锰锌500倍】");
+    EXPECT_EQ(y->textView()->text(), "试试【配方：霜霉威600倍】");
+    // A formula that names no page that chose it goes to no question.
     NotificationCenter::defaultCenter().post(notification::kSendFormulaMessage,
-                                             {{"formula", "【配方：霜霉威600倍】"}});
-    EXPECT_EQ(detail->textView()->text(), "用【配方：霜霉威600倍】");
+                                             {{"formula", "【配方：无】"}});
+    EXPECT_EQ(x->textView()->text(), "用【配方：代森锰锌500倍】");
 }
 
 TEST_F(QuestionDetailReplyTest, PanelButtonsAreSizedByTheScreen) {

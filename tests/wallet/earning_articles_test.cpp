@@ -315,6 +315,74 @@ TEST_F(EarningArticlesTest, ASignInWhoseFollowedCropsAreNotStoredYetGetsThemHere
         if (c.key) {
             EXPECT_EQ(requests.back().param("key"), c.key);
         }
+        // Gone before the next case's changes of sign-in, which an open list would answer itself.
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The list and the header are the sign-in's. A sign-in that ends while the screen is open (the key
+// check refused it, another account signed in, a sign-out) takes its rows, its read counts, its totals
+// and its application state off the screen at once, and the screen asks for the list and the header
+// of whoever is signed in now, on "全部", under the key now; a crop choice of the ended sign-in still
+// waiting for its delay asks for nothing.
+TEST_F(EarningArticlesTest, AChangeOfSignInShowsNothingOfTheEndedSignInAndLoadsTheNext) {
+    const struct {
+        const char* what;
+        std::optional<std::string> key;
+    } cases[] = {
+        {"another account signs in", "key-of-b"},
+        {"signed out", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().clearReplies();
+        manager().setUid(std::string(kKey));
+        manager().saveUid();
+        followSampleCrops();
+        auto screen = openList();
+        auto header = screen->heardView();
+        ASSERT_TRUE(header);
+        ASSERT_EQ(shownIDs(*screen).size(), 7u);
+        ASSERT_EQ(header->readCount()->currentTitle(), "3580");
+        server().setReply(kMaterial, "applystatus", R"({"code":200,"datas":1})");
+        chooseCrop(*screen, 4);  // 玉米, still waiting for its delay at the change
+
+        // The next viewer's list, totals and state, held while the screen is checked.
+        server().setReply(kList, "listshare",
+                          R"({"code":200,"datas":{"ds":[{"ID":901,"CropID":3,"title":"乙的文章","abs":"",)"
+                          R"("ShareCount":1,"ReadCount":2,"MyReadCount":0,"TopFlag":0,)"
+                          R"("PutDate":"2016-05-12T08:00:00","cover":""}]}})");
+        server().setReply(kMaterial, "sharetj",
+                          R"({"code":200,"datas":[{"wz":1,"yuedu":2,"shouru":"0.30"}]})");
+        server().setReply(kMaterial, "applystatus", R"({"code":200,"datas":0})");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        const size_t pages = listRequests();
+        manager().setUid(c.key);
+        manager().saveUid();
+        ui().runUntilIdle();
+        EXPECT_TRUE(shownIDs(*screen).empty());
+        EXPECT_EQ(header->aricleCount()->currentTitle(), "0");
+        EXPECT_EQ(header->readCount()->currentTitle(), "0");
+        EXPECT_EQ(header->moneyCount()->currentTitle(), "0");
+        EXPECT_EQ(header->requestToBoss()->currentTitle(), "申请流量主");
+        EXPECT_EQ(screen->cropID(), "0");
+        EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 0);
+        ASSERT_TRUE(server().waitForHeld(held + 3));  // the list, the totals, the state
+        ASSERT_EQ(listRequests(), pages + 1);
+        EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "0");
+        EXPECT_EQ(lastParam(kList, "listshare", "key"), c.key);
+        EXPECT_EQ(lastParam(kMaterial, "sharetj", "key"), c.key);
+        server().holdReplies(false);
+        ui().advance(1);
+        settle();
+        EXPECT_EQ(listRequests(), pages + 1) << "the ended sign-in's choice asked for nothing";
+        EXPECT_EQ(shownIDs(*screen), std::vector<std::string>{"901"});
+        EXPECT_EQ(header->readCount()->currentTitle(), "2");
+        EXPECT_EQ(header->requestToBoss()->currentTitle(), "正在审核中");
+        nav_->popToRootViewControllerAnimated(false);
+        ui().advance(1);
     }
 }
 
@@ -340,11 +408,13 @@ TEST_F(EarningArticlesTest, ChoosingACropShowsItsStoredRowsAfterADelayThenItsOwn
     EXPECT_EQ(shownIDs(*screen), (std::vector<std::string>{"608", "603", "605"}));
     EXPECT_EQ(screen->cropID(), "42");
 
-    // The title already selected loads nothing.
+    // The title already selected, tapped again, loads its crop again.
     chooseCrop(*screen, 4);
     ui().advance(1);
     settle();
-    EXPECT_EQ(listRequests(), before + 1);
+    EXPECT_EQ(listRequests(), before + 2);
+    EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "42");
+    EXPECT_EQ(shownIDs(*screen), (std::vector<std::string>{"608", "603", "605"}));
 }
 
 TEST_F(EarningArticlesTest, AReplyForACropAlreadyReplacedIsDropped) {
