@@ -46,14 +46,16 @@ void RegisterSecondVC::keyboardHide() {
 }
 
 void RegisterSecondVC::registerBtnClick() {
-    const size_t nameLength = utf16Length(userName_->text());
+    // The name is measured as it goes on, trimmed: one of spaces alone is an empty name.
+    const std::string name = trim(userName_->text());
+    const size_t nameLength = utf16Length(name);
     const size_t passwordLength = utf16Length(passWord_->text());
     const bool passwordFits = passwordLength >= 6 && passwordLength <= 16;
     if (passwordFits && nameLength >= 1 && nameLength <= 6) {
         auto next = ViewControllerBase::create<RegisterThreeVC>();
         next->setTelephoneNumber(telephoneNumber_);
         next->setTelCode(telCode_);
-        next->setUserName(trim(userName_->text()));
+        next->setUserName(name);
         // The password goes on exactly as typed and checked.
         next->setPassword(passWord_->text());
         pushHidingBottomBar(next);

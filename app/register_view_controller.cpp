@@ -100,15 +100,12 @@ void RegisterViewController::securityCodeBtnClick() {
                     self->getSecurityCodeButton_, 59, "获取短信验证码", "秒", accountform::readyColor(),
                     accountform::waitingColor());
             }),
-        // A refused registration code means the number is taken; a refused reset code says the
-        // server's reason. Without a reply the user learns why no code comes.
+        // A refusal says the server's reason; one without a reason means, registering, that the
+        // number is taken. Without a reply the user learns why no code comes.
         platform::releasingAfter(busy, [weak, registration](const RequestFailure& failure) {
             auto self = weak.lock();
             if (!self) return;
-            if (registration && failure.isRefusal())
-                ToastHelper::showError_toView("该手机号码已经注册", self->view());
-            else
-                toastFailure(failure, "获取验证码失败", self->view());
+            toastFailure(failure, registration ? "该手机号码已经注册" : "获取验证码失败", self->view());
         }));
 }
 

@@ -20,6 +20,7 @@ std::optional<RequestFailure> listLoadFailure(const DataService::Result& result,
     // Offline nothing was sent: the data layer's answer of no reply looks like an empty list.
     if (error || !HttpService::checkNetworkStatus()) return RequestFailure::noReply();
     if (std::holds_alternative<DataService::Models>(result)) return std::nullopt;
+    if (auto refused = DataService::refusalOf(result)) return refused;
     // A reply the models read as no list (a refusal of theirs).
     RequestFailure refused;
     refused.kind = RequestFailure::Kind::Refused;

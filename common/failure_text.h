@@ -33,8 +33,8 @@ void toastFailure(const RequestFailure& failure, const std::string& refusedText,
                   std::shared_ptr<platform::View> view);
 
 // A list load of the second request path: its failure, or none when a list came (an empty one
-// too). Offline it fails, whatever the data layer answered; a reply that the models read as no
-// list is a refusal (without a message: the models keep none).
+// too). Offline it fails, whatever the data layer answered; a refusal is one, with the server's
+// reason, and so is a reply that the models read as no list (without a message: they keep none).
 std::optional<RequestFailure> listLoadFailure(const DataService::Result& result,
                                               const std::optional<platform::Error>& error);
 

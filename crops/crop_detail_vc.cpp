@@ -171,7 +171,10 @@ void CropDetailVC::initData() {
                 reply.rows = DataService::modelsAs<CropDetailModel>(result);
                 const bool noReply = error || std::this_thread::get_id() == caller;
                 reply.failed = noReply || !std::holds_alternative<DataService::Models>(result);
-                if (reply.failed && !noReply) reply.failure.kind = RequestFailure::Kind::Refused;
+                if (reply.failed && !noReply) {
+                    reply.failure = DataService::refusalOf(result).value_or(RequestFailure());
+                    reply.failure.kind = RequestFailure::Kind::Refused;
+                }
                 dispatchMain([weak, reply] {
                     if (auto self = weak.lock()) self->handleReply(reply);
                 });

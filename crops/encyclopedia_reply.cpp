@@ -7,17 +7,21 @@ using namespace platform;
 namespace encyclopedia {
 
 void getJson(const std::string& url, const Parameters& params, std::function<void(const Json& reply)> onReply,
-             std::function<void()> onFailure) {
+             std::function<void(const RequestFailure& failure)> onFailure) {
     HttpClient::shared().get(
         url, params,
         [onReply = std::move(onReply), onFailure](const HttpResponse& response) {
-            if (auto reply = parseJson(response.body))
+            auto reply = parseJson(response.body);
+            if (!reply) {
+                if (onFailure) onFailure(RequestFailure::noReply());
+            } else if (auto refused = refusalIn(*reply)) {
+                if (onFailure) onFailure(*refused);
+            } else {
                 onReply(*reply);
-            else if (onFailure)
-                onFailure();
+            }
         },
         [onFailure](const Error&) {
-            if (onFailure) onFailure();
+            if (onFailure) onFailure(RequestFailure::noReply());
         });
 }
 

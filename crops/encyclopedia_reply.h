@@ -10,17 +10,20 @@
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/json.h"
+#include "service/request_failure.h"
 
 namespace encyclopedia {
 
 // GET `url` with `params` in the query through the shared HTTP client, no login key. `onReply` gets
 // the parsed reply on the main thread; a transport failure, an HTTP error and a body that is not
-// JSON go to `onFailure` (when given) instead.
+// JSON go to `onFailure` (when given) instead as no reply, and a refusal (replyRefuses) as the
+// refusal.
 void getJson(const std::string& url, const platform::Parameters& params,
-             std::function<void(const platform::Json& reply)> onReply, std::function<void()> onFailure = {});
+             std::function<void(const platform::Json& reply)> onReply,
+             std::function<void(const RequestFailure& failure)> onFailure = {});
 
 // getJson for a loader that keeps only its latest load: `counter` numbers the request, and the reply
-// or the failure reaches `onReply(loader, reply)` / `onFailure(loader)` only while the loader lives
+// or the failure reaches `onReply(loader, reply)` / `onFailure(loader, failure)` only while the loader lives
 // and `loader.generation()` is still that number, so the reply of a load replaced since is dropped.
 template <class Loader, class OnReply, class OnFailure>
 void getLatestJson(Loader& loader, unsigned& counter, const std::string& url,
@@ -36,8 +39,8 @@ void getLatestJson(Loader& loader, unsigned& counter, const std::string& url,
         [latest, onReply = std::move(onReply)](const platform::Json& reply) {
             if (auto self = latest()) onReply(*self, reply);
         },
-        [latest, onFailure = std::move(onFailure)] {
-            if (auto self = latest()) onFailure(*self);
+        [latest, onFailure = std::move(onFailure)](const RequestFailure& failure) {
+            if (auto self = latest()) onFailure(*self, failure);
         });
 }
 

@@ -55,8 +55,8 @@ void MenuDetailPicModel::requestHttpDataWithUrl_params_btnTag(const std::string&
             const Entries entries = transform(reply);
             if (auto delegate = self.delegate_.lock()) delegate->returnPicObjRefreshData(entries);
         },
-        [](MenuDetailPicModel& self) {
-            if (auto delegate = self.delegate_.lock()) delegate->returnPicObjLoadFailed();
+        [](MenuDetailPicModel& self, const RequestFailure& failure) {
+            if (auto delegate = self.delegate_.lock()) delegate->returnPicObjLoadFailed(failure);
         });
 }
 

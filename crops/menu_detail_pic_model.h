@@ -11,6 +11,7 @@
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/json.h"
+#include "service/request_failure.h"
 
 class MenuDetailPicModel;
 
@@ -18,8 +19,9 @@ class MenuDetailPicModelDelegate {
   public:
     virtual ~MenuDetailPicModelDelegate() = default;
     virtual void returnPicObjRefreshData(const std::vector<std::shared_ptr<MenuDetailPicModel>>& entries) = 0;
-    // The latest load got no readable reply (offline, a failed request, a body that is not JSON).
-    virtual void returnPicObjLoadFailed() {}
+    // The latest load got no readable reply (offline, a failed request, a body that is not JSON), or
+    // the server refused it.
+    virtual void returnPicObjLoadFailed(const RequestFailure& failure) {}
 };
 
 class MenuDetailPicModel : public std::enable_shared_from_this<MenuDetailPicModel> {
@@ -42,7 +44,7 @@ class MenuDetailPicModel : public std::enable_shared_from_this<MenuDetailPicMode
     // GET `url` with `params` in the query; the reply's entries reach the delegate on the main
     // thread. Each request is stamped with a generation number: only the reply of the latest
     // request may reach the delegate, so a reply of a load replaced since is dropped. A tag without
-    // a transformation ends with no call; a failure and a reply that is not JSON end with
+    // a transformation ends with no call; a failure, a reply that is not JSON and a refusal end with
     // returnPicObjLoadFailed.
     void requestHttpDataWithUrl_params_btnTag(const std::string& url, const platform::Parameters& params,
                                               int btnTag);

@@ -45,8 +45,8 @@ void MenuDetailTextModel::requestHttpDataWithUrl_params_btnTag(const std::string
             const std::optional<TextEntries> entries = transform(reply);
             if (auto delegate = self.delegate_.lock()) delegate->returnTextObjRefreshData(self, entries);
         },
-        [](MenuDetailTextModel& self) {
-            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjLoadFailed(self);
+        [](MenuDetailTextModel& self, const RequestFailure& failure) {
+            if (auto delegate = self.delegate_.lock()) delegate->returnTextObjLoadFailed(self, failure);
         });
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/json.h"
+#include "service/request_failure.h"
 
 class MenuDetailTextModel;
 
@@ -24,8 +25,8 @@ class MenuDetailTextModelDelegate {
         const MenuDetailTextModel& loader,
         const std::optional<std::vector<std::shared_ptr<MenuDetailTextModel>>>& entries) = 0;
     // The latest load of `loader` got no readable reply (offline, a failed request, a body that is
-    // not JSON).
-    virtual void returnTextObjLoadFailed(const MenuDetailTextModel& loader) {}
+    // not JSON), or the server refused it.
+    virtual void returnTextObjLoadFailed(const MenuDetailTextModel& loader, const RequestFailure& failure) {}
 };
 
 class MenuDetailTextModel : public std::enable_shared_from_this<MenuDetailTextModel> {

@@ -389,19 +389,19 @@ void MenuDetailVC::returnPicObjRefreshData(const MenuDetailPicModel::Entries& en
     if (picTextView_ && !picTextView_->isHidden()) hideFailureHint(*view());
 }
 
-void MenuDetailVC::returnPicObjLoadFailed() {
+void MenuDetailVC::returnPicObjLoadFailed(const RequestFailure& failure) {
     picLoadFailed_ = true;
     // Only the pictures' own tab says so; its own entries, if it has any, stay.
     if (!picTextView_ || picTextView_->isHidden()) return;
     std::weak_ptr<MenuDetailVC> weak = weakAs<MenuDetailVC>();
     sayListLoadFailure(
-        view(), !dataSouce_.empty(), RequestFailure::noReply(), [this] { return picTextView_->frame(); },
+        view(), !dataSouce_.empty(), failure, [this] { return picTextView_->frame(); },
         [weak] {
             if (auto self = weak.lock()) self->initDataOfPic();
         });
 }
 
-void MenuDetailVC::returnTextObjLoadFailed(const MenuDetailTextModel& loader) {
+void MenuDetailVC::returnTextObjLoadFailed(const MenuDetailTextModel& loader, const RequestFailure& failure) {
     const TextTabList* list = textTabListOf(loader);
     // A tab not shown says nothing now: choosing it asks again.
     if (!list || list->tab != shownTextTab_ || !collectionTextView_ || collectionTextView_->isHidden())
@@ -409,8 +409,7 @@ void MenuDetailVC::returnTextObjLoadFailed(const MenuDetailTextModel& loader) {
     std::weak_ptr<MenuDetailVC> weak = weakAs<MenuDetailVC>();
     const int tab = list->tab;
     sayListLoadFailure(
-        view(), !list->entries.empty(), RequestFailure::noReply(),
-        [this] { return collectionTextView_->frame(); },
+        view(), !list->entries.empty(), failure, [this] { return collectionTextView_->frame(); },
         [weak, tab] {
             auto self = weak.lock();
             if (!self) return;

@@ -139,8 +139,8 @@ class MenuDetailVC : public ChirdViewController,
                                   const std::optional<MenuDetailTextModel::Entries>& entries) override;
     // A list that did not load, while its tab is shown, says so: over its own entries only as a
     // toast, and a tab with none shows the word with "点击重试" (a tap there, or on its tab, asks again).
-    void returnPicObjLoadFailed() override;
-    void returnTextObjLoadFailed(const MenuDetailTextModel& loader) override;
+    void returnPicObjLoadFailed(const RequestFailure& failure) override;
+    void returnTextObjLoadFailed(const MenuDetailTextModel& loader, const RequestFailure& failure) override;
 
     // --- state ---
     const platform::Parameters& baseDic() const { return baseDic_; }

@@ -178,7 +178,15 @@ void PesticideScienceVC::leftBtnClick(Control& sender) {
     }
     const int index = tapped - kButtonTag;
     if (index < 0 || index >= static_cast<int>(leftTitle_.size())) return;
-    selectName_ = leftTitle_[static_cast<size_t>(index)];
+    const std::string& chosen = leftTitle_[static_cast<size_t>(index)];
+    // Another category: the tiles and the word of the one left go at the tap, so no tile of it is
+    // offered under the category marked while that one's types load.
+    if (chosen != selectName_) {
+        rightDataSouce_.clear();
+        if (rightCollectionView_) rightCollectionView_->reloadData();
+        hideFailureHint(*view());
+    }
+    selectName_ = chosen;
     auto* button = dynamic_cast<Button*>(&sender);
     initData(button ? button->currentTitle() : selectName_);
 }

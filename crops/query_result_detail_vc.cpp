@@ -1,5 +1,6 @@
 #include "crops/query_result_detail_vc.h"
 
+#include "common/failure_hint.h"
 #include "crops/fertiliz_result_detail_view.h"
 #include "crops/pesticide_result_detail_view.h"
 #include "crops/seed_result_detail_view.h"
@@ -22,10 +23,20 @@ void QueryResultDetailVC::initData() {
             [weak](const std::optional<Json>& datas) {
                 if (auto self = weak.lock()) self->handleReply(datas);
             },
-            [](const Error&) {});
+            [weak](const RequestFailure& failure) {
+                if (auto self = weak.lock()) self->handleFailure(failure);
+            });
+}
+
+void QueryResultDetailVC::handleFailure(const RequestFailure& failure) {
+    std::weak_ptr<QueryResultDetailVC> weak = weakAs<QueryResultDetailVC>();
+    showLoadFailure(view(), view()->bounds(), failure, [weak] {
+        if (auto self = weak.lock()) self->initData();
+    });
 }
 
 void QueryResultDetailVC::handleReply(const std::optional<Json>& datas) {
+    hideFailureHint(*view());
     const Json* record = datas ? &*datas : nullptr;
     if (type_ == "pesticideshow") {
         auto converted = QueryPesticdeResultDetailModel::modelTransformationWithResponseObj(record);

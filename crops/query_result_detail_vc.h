@@ -8,6 +8,7 @@
 
 #include "common/chird_view_controller.h"
 #include "crops/query_result_detail_models.h"
+#include "service/request_failure.h"
 
 class QueryResultDetailVC : public ChirdViewController {
   public:
@@ -33,6 +34,9 @@ class QueryResultDetailVC : public ChirdViewController {
 
   private:
     void handleReply(const std::optional<platform::Json>& datas);
+    // A record that got no reply or that the server refused: said, with a retry, in place of a blank
+    // detail.
+    void handleFailure(const RequestFailure& failure);
 
     std::string registerId_, type_;
     std::shared_ptr<QueryFertilizResultDetailModel> fertilizmodel_;

@@ -1,5 +1,7 @@
 #include "crops/query_result_vc.h"
 
+#include "common/failure_hint.h"
+#include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "crops/query_result_detail_vc.h"
 #include "platform/foundation/dispatch.h"
@@ -52,7 +54,8 @@ void QueryResultVC::initData() {
     auto self = std::static_pointer_cast<QueryResultVC>(shared_from_this());
     auto success =
         releasingAfter(waiting, [self](const std::optional<Json>& list) { self->handleReply(list); });
-    auto failure = releasingAfter(waiting, [self](const Error&) { self->handleFailure(); });
+    auto failure =
+        releasingAfter(waiting, [self](const RequestFailure& failure) { self->handleFailure(failure); });
     auto manager = RequestManager::shareWithMessagesManager();
     if (type_ == "pesticide")
         manager
@@ -69,6 +72,7 @@ void QueryResultVC::initData() {
 }
 
 void QueryResultVC::handleReply(const std::optional<Json>& list) {
+    hideFailureHint(*view());
     const Json* array = list ? &*list : nullptr;
     if (type_ == "pesticide")
         dataSouce_ = QueryPesticideResultModel::WithObjectTomodel(array);
@@ -87,8 +91,15 @@ void QueryResultVC::handleReply(const std::optional<Json>& list) {
     });
 }
 
-void QueryResultVC::handleFailure() {
-    ToastHelper::showError_toView("网络出现故障", view());
+void QueryResultVC::handleFailure(const RequestFailure& failure) {
+    // No answer is no "nothing found": a search the server refused says so, with its reason, as one
+    // that got no reply says the network; over the empty list, a tap asks again.
+    const std::string text = failure.isRefusal() ? failureText(failure, "查询失败") : "网络出现故障";
+    ToastHelper::showError_toView(text, view());
+    auto weak = weakAs<QueryResultVC>();
+    showFailureHint(view(), companyList_->frame(), text, [weak] {
+        if (auto self = weak.lock()) self->initData();
+    });
 }
 
 void QueryResultVC::toastAnimation() {

@@ -13,6 +13,7 @@
 #include "crops/query_result_models.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
+#include "service/request_failure.h"
 
 namespace platform {
 class ProgressOverlay;
@@ -73,7 +74,8 @@ class QueryResultVC : public ChirdViewController,
 
   private:
     void handleReply(const std::optional<platform::Json>& list);
-    void handleFailure();
+    // A search that got no reply or that the server refused: said, with a retry over the list.
+    void handleFailure(const RequestFailure& failure);
 
     std::string type_, content_, flag_, companyName_, registerId_, cropObj_, controlObject_, cropName_,
         breedName_, auditNo_;

@@ -61,7 +61,7 @@ void MessageVC::viewDidLoad() {
     notiLastNotityID_ = "0";
 
     for (size_t k = 0; k < kListCount; ++k) {
-        if (k != kChats) setRefreshFooter(*tables_[k], makeLoadMoreFooter(tables_[k]));
+        setRefreshFooter(*tables_[k], makeLoadMoreFooter(tables_[k]));
         setRefreshHeader(*tables_[k], makeRefreshHeader());
     }
     refreshHeader(*tables_[kChats])->beginRefreshing();

@@ -3,7 +3,7 @@
 // buttons, 私信 (chats), 通知 (notices), 邀请 (invitations), 赞同 (likes) and 关注 (follows). List k
 // (0 to 4) is pager page k, button tag 10 + k and red dot tag 50 + k; the unread counters show and
 // hide the dots by their tags. Each list is a fetch of the store with its filter and order, loaded
-// page by page from the server (pull to refresh, and load-more on lists 2 to 5); its rows open a
+// page by page from the server (pull to refresh, and load-more on every list); its rows open a
 // chat, a person's page or a question, and are deleted with a swipe or in the edit mode.
 
 #include <array>

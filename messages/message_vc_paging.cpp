@@ -119,7 +119,7 @@ void MessageVC::loadNewData() {
 
 void MessageVC::loadMoreTableViewData() {
     auto k = listOnScreen();
-    if (!k || *k == kChats) return;
+    if (!k) return;
     // A load-more while the same list still loads waits for that load; its completion ends the footer.
     if (loading_[*k]) return;
     if (!canReloadMore(*k)) {
@@ -259,15 +259,15 @@ void MessageVC::setReloadNewFlag(size_t k) {
 bool MessageVC::canReloadMore(size_t k) const {
     const auto& u = *unReadMessagesManager_;
     switch (k) {
+        case kChats:
+            return u.firstTableCanReloadMore();
         case kNotices:
             return u.secondTbleCanReloadMore();
         case kInvites:
             return u.thirdTableCanReloadMore();
         case kLikes:
             return u.fouthTableCanReloadMore();
-        case kFollows:
-            return u.fifthTableCanReloadMore();
         default:
-            return false;
+            return u.fifthTableCanReloadMore();
     }
 }

@@ -7,7 +7,12 @@ void DataService::load(ReplyOwner owner, const std::string& url, const platform:
     HttpService::getRequest_params_success_failure(
         owner, url, param,
         [transformation, responseBlock](const std::optional<platform::Json>& reply) {
-            if (responseBlock) responseBlock(transformation(reply ? &*reply : nullptr), std::nullopt);
+            if (!responseBlock) return;
+            Result result = transformation(reply ? &*reply : nullptr);
+            // Records come only from a reply that refuses nothing.
+            if (reply && std::holds_alternative<Models>(result))
+                if (auto refused = refusalIn(*reply)) result = std::move(*refused);
+            responseBlock(result, std::nullopt);
         },
         [responseBlock](const std::optional<platform::Error>& error) {
             if (responseBlock) responseBlock(std::monostate{}, error);

@@ -24,6 +24,7 @@
 #include "platform/foundation/json.h"
 #include "platform/net/url.h"
 #include "service/reply_owner.h"
+#include "service/request_failure.h"
 
 class DataService {
   public:
@@ -31,8 +32,10 @@ class DataService {
 
     using Models = std::vector<std::shared_ptr<DataService>>;
     // What a conversion gives: nothing, a list of records in reply order, or (MainCropList only) the
-    // reply's `code` when the server refused the request with -100.
-    using Result = std::variant<std::monostate, Models, int64_t>;
+    // reply's `code` when the server refused the request with -100. The loader gives a refusal
+    // (replyRefuses: a `code` other than "200") as the refusal, with the server's reason, in place of
+    // the records a conversion read from it.
+    using Result = std::variant<std::monostate, Models, int64_t, RequestFailure>;
     using ResponseBlock =
         std::function<void(const Result& result, const std::optional<platform::Error>& error)>;
 
@@ -42,7 +45,8 @@ class DataService {
     }
 
     // GET through HttpService (its reply guarded by `owner`'s rule): a reply goes through ModelClass's
-    // conversion to the block (no error); a failed request gives no result and the error. Offline the block
+    // conversion to the block (no error), a refusal as the refusal; a failed request gives no result
+    // and the error. Offline the block
     // runs twice before this returns: with the conversion of no reply, then with no result and no error.
     template <class ModelClass = DataService>
     static void getWithUrl_param_modelClass_responseBlock(ReplyOwner owner, const std::string& url,
@@ -50,6 +54,12 @@ class DataService {
                                                           ResponseBlock responseBlock) {
         load(owner, url, param, &ModelClass::modelTransformationWithResponseObj_modelClass,
              std::move(responseBlock));
+    }
+
+    // The refusal a result holds, none for any other result.
+    static std::optional<RequestFailure> refusalOf(const Result& result) {
+        if (const auto* refused = std::get_if<RequestFailure>(&result)) return *refused;
+        return std::nullopt;
     }
 
     // The records of a result as their class; none when the result is not a list.

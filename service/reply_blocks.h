@@ -65,6 +65,19 @@ auto readOrRefusal(Read read, BlockHandleFailure failed, CodeTest test = CodeTes
         read(reply);
     };
 }
+// Operations whose replies are read whatever their `code`: a reply that refuses (replyRefuses: a
+// `code` other than "200") is a refusal for `failed` (dropped when the caller gave none); any other,
+// a `code` absent included, goes to `read`.
+template <class Read>
+auto readUnlessRefused(Read read, BlockHandleFailure failed) {
+    return [read = std::move(read), failed = std::move(failed)](const ServiceReply& reply) {
+        if (reply.object() && replyRefuses(*reply.object())) {
+            if (failed) failed(RequestFailure::refusal(reply));
+            return;
+        }
+        read(reply);
+    };
+}
 // On a transport failure: `failed` learns that no reply came; empty when `failed` is, so the
 // failure is dropped as before.
 inline std::function<void(const platform::Error&)> noReplyTo(BlockHandleFailure failed) {

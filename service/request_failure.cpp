@@ -3,10 +3,29 @@
 #include "service/service_reply.h"
 
 RequestFailure RequestFailure::refusal(const ServiceReply& reply) {
+    return refusal(reply.object());
+}
+
+RequestFailure RequestFailure::refusal(const platform::Json* reply) {
     RequestFailure failure;
     failure.kind = Kind::Refused;
-    // Only a text is a message: a number, an object or null says nothing the user can read.
-    if (const auto* message = reply.member("message"); message && message->is_string())
-        failure.message = message->get<std::string>();
+    // The server spells its reason `message` on some handlers and `messge` on others (the login and
+    // registration ones). Only a text is a reason: a number, an object or null says nothing the user
+    // can read.
+    for (const char* key : {"message", "messge"})
+        if (const auto* message = platform::member(reply, key); message && message->is_string()) {
+            failure.message = message->get<std::string>();
+            break;
+        }
     return failure;
+}
+
+bool replyRefuses(const platform::Json& reply) {
+    const platform::Json* code = platform::member(reply, "code");
+    return reply.is_object() && code && platform::storedText(code) != "200";
+}
+
+std::optional<RequestFailure> refusalIn(const platform::Json& reply) {
+    if (!replyRefuses(reply)) return std::nullopt;
+    return RequestFailure::refusal(&reply);
 }

@@ -6,21 +6,36 @@
 // it says so (common/failure_text.h).
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/foundation/json.h"
 
 class ServiceReply;
 
 struct RequestFailure {
     enum class Kind { NoReply, Refused };
     Kind kind = Kind::NoReply;
-    // The server's `message` of a refusal; empty when it sent none, or no text.
+    // The server's reason for a refusal (`message`, or `messge` as some handlers spell it); empty
+    // when it sent none, or no text.
     std::string message;
 
     static RequestFailure noReply() { return {}; }
     static RequestFailure refusal(const ServiceReply& reply);
+    // A refusal with the reason the reply object gives, if any.
+    static RequestFailure refusal(const platform::Json* reply);
 
     bool isRefusal() const { return kind == Kind::Refused; }
 };
+
+// Whether the server refused what a reply answers: the reply is a JSON object that carries a `code`
+// which, as text, is not "200" (the number 200 and the text "200" both pass). A reply without a
+// `code` refuses nothing. Every reply that is read as a list or a record whatever its `code` (the
+// list pages, the second request path's models, the encyclopedia's loaders, the registration
+// records) is tested by this one rule: such a refusal is a failure, never an empty answer.
+bool replyRefuses(const platform::Json& reply);
+// The refusal of such a reply, with its reason; none for a reply that refuses nothing.
+std::optional<RequestFailure> refusalIn(const platform::Json& reply);
 
 // The failure block of an operation that tells its screen why it failed.
 using BlockHandleFailure = std::function<void(const RequestFailure& failure)>;

@@ -585,31 +585,36 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                              BlockHandleWithfailure failure);
 
     // Pesticide encyclopedia and registration queries: text values go percent-encoded as query
-    // components; any reply reaches `success` with the payload (nullopt when missing).
+    // components. The encyclopedia's: any reply reaches `success` with the payload (nullopt when
+    // missing).
     void requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& classifyName, const Text& pesticideName, BlockHandleDic success,
         BlockHandleWithfailure failure);
     void requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& pesticideID, BlockHandleDic success, BlockHandleWithfailure failure);
-    // `index` is not sent: the search always asks for page 1 of 50.
+    // The registration searches and a record: a reply goes to `success` with the payload (nullopt
+    // when missing), a refusal (replyRefuses) to `failed` with the server's reason, and no reply to
+    // `failed` as no reply. `index` is not sent: the search always asks for page 1 of 50.
     void
     requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& companyName, const Text& registerID, const Text& crop,
-        const Text& controlObject, int64_t index, BlockHandleDic success, BlockHandleWithfailure failure);
+        const Text& controlObject, int64_t index, BlockHandleDic success, BlockHandleFailure failed);
     void
     requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& productionName, const Text& flag, const Text& companyName, const Text& registerID,
-        BlockHandleDic success, BlockHandleWithfailure failure);
+        BlockHandleDic success, BlockHandleFailure failed);
     void
     requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& crop, const Text& breedName, const Text& auditNo, const Text& entName,
-        BlockHandleDic success, BlockHandleWithfailure failure);
+        BlockHandleDic success, BlockHandleFailure failed);
     void requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleWithfailure failure);
+        const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleFailure failed);
 
     // Message lists: signed out they report YES at once without a request. Page "1" of the chat list
     // reports NO when its delete fails. A reply that is no readable page (ServiceReply::
-    // listPageEntries) reports NO and changes no row and no paging flag.
+    // listPageEntries) reports NO and changes no row and no paging flag. Each list, the chats too,
+    // keeps its paging flag (VKUnreadMessagesManager): a full page of 20 may be followed by another.
+    // A message already stored under its kind and id is not stored again.
     void requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
                                                              BlockHandleIsSuccess block);
     void requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,

@@ -4,7 +4,9 @@
 // YES at once. A reply that is no readable page (a refusal, not JSON, entries that are no list)
 // reports NO and changes nothing.
 
+#include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -110,13 +112,45 @@ namespace {
 
 using platform::ManagedObjectContext;
 
-// Each adds the rows of a page of its list to the context, without saving.
+// The messages an entity holds already, by kind (`messageType`) and server id (`otherKey1`): the
+// rows stored and those added but not saved yet. A message the server sends again (on a later page,
+// or the notices' invitation that the invitations list stored first) is stored once. A message
+// without an id names none and is always new.
+class KnownMessages {
+  public:
+    KnownMessages(ManagedObjectContext& context, const char* entity) {
+        auto rows = context.executeFetchRequest(platform::FetchRequest(entity));
+        if (!rows) return;
+        for (const auto& row : *rows)
+            if (auto id = row->valueForKey(NoteMessageModel::Key::otherKey1); id && namesOne(*id))
+                known_.insert(keyOf(row->valueForKey(NoteMessageModel::Key::messageType).value_or(""), *id));
+    }
+    // Whether the message is new; a new one is known from now on.
+    bool take(const std::string& kind, const std::string& id) {
+        return !namesOne(id) || known_.insert(keyOf(kind, id)).second;
+    }
+
+  private:
+    // An id absent from the reply is stored as "(null)", and a JSON null as "<null>".
+    static bool namesOne(const std::string& id) { return !id.empty() && id != "(null)" && id != "<null>"; }
+    static std::string keyOf(const std::string& kind, const std::string& id) { return kind + '\n' + id; }
+    std::unordered_set<std::string> known_;
+};
+// Both entities keep a message's kind and id under the same names.
+static_assert(std::string_view(NoteMessageModel::Key::otherKey1) == NotifyMessageModel::Key::otherKey1);
+static_assert(std::string_view(NoteMessageModel::Key::messageType) == NotifyMessageModel::Key::messageType);
+
+// Each adds the rows of a page of its list to the context, without saving; a message stored
+// already is left out.
 
 void addChatRows(ManagedObjectContext& context, const platform::Json& items, bool withIdentity) {
+    KnownMessages known(context, NoteMessageModel::kEntityName);
     for (const platform::Json& item : platform::objectEntries(items)) {
+        const std::string id = storedText(item, "idd");
+        if (!known.take("chat", id)) continue;
         auto row = context.insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("chat"));
-        row->setOtherKey1(storedText(item, "idd"));
+        row->setOtherKey1(id);
         row->setPersonID(storedText(item, "ID"));
         row->setHeadImage(pictureAddress(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
@@ -137,10 +171,13 @@ void fillSender(NoteMessageModel& row, const platform::Json& item) {
 }
 
 void addLikeRows(ManagedObjectContext& context, const platform::Json& items) {
+    KnownMessages known(context, NoteMessageModel::kEntityName);
     for (const platform::Json& item : platform::objectEntries(items)) {
+        const std::string id = storedText(item, "ID");
+        if (!known.take("zan", id)) continue;
         auto row = context.insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("zan"));
-        row->setOtherKey1(storedText(item, "ID"));
+        row->setOtherKey1(id);
         fillSender(*row, item);
         row->setMessageTime(messageTimeText(storedText(item, "OperateDate")));
         row->setMessage(likeText(storedText(item, "type")));
@@ -148,10 +185,13 @@ void addLikeRows(ManagedObjectContext& context, const platform::Json& items) {
 }
 
 void addFollowRows(ManagedObjectContext& context, const platform::Json& items) {
+    KnownMessages known(context, NoteMessageModel::kEntityName);
     for (const platform::Json& item : platform::objectEntries(items)) {
+        const std::string id = storedText(item, "ID");
+        if (!known.take("concern", id)) continue;
         auto row = context.insertNewObject<NoteMessageModel>();
         row->setMessageType(std::string("concern"));
-        row->setOtherKey1(storedText(item, "ID"));
+        row->setOtherKey1(id);
         fillSender(*row, item);
         row->setMessageTime(messageTimeText(storedText(item, "ConcernTime")));
         row->setMessage(std::string("关注了我"));
@@ -159,10 +199,12 @@ void addFollowRows(ManagedObjectContext& context, const platform::Json& items) {
 }
 
 void addNoticeRows(ManagedObjectContext& context, const platform::Json& items) {
+    KnownMessages known(context, NotifyMessageModel::kEntityName);
     for (const platform::Json& item : platform::objectEntries(items)) {
+        const NoticeKind kind = noticeKind(storedText(item, "type"));
+        if (!known.take(kind.messageType, storedText(item, "ID"))) continue;
         auto row = context.insertNewObject<NotifyMessageModel>();
         fillNotice(*row, item);
-        const NoticeKind kind = noticeKind(storedText(item, "type"));
         row->setMessageType(std::string(kind.messageType));
         if (kind.message) row->setMessage(std::string(kind.message));
         if (std::string_view(kind.messageType) == "note")
@@ -173,7 +215,9 @@ void addNoticeRows(ManagedObjectContext& context, const platform::Json& items) {
 }
 
 void addInvitationRows(ManagedObjectContext& context, const platform::Json& items) {
+    KnownMessages known(context, NotifyMessageModel::kEntityName);
     for (const platform::Json& item : platform::objectEntries(items)) {
+        if (!known.take("invite", storedText(item, "ID"))) continue;
         auto row = context.insertNewObject<NotifyMessageModel>();
         fillNotice(*row, item);
         row->setMessageType(std::string("invite"));
@@ -188,7 +232,7 @@ struct MessageList {
     const char* handler;  // the handler path with its action
     bool sendsLastID;     // notices and invitations send the last message id as `ID`
     const char* itemsIn;  // the member of `datas` that holds the items; null: `datas` itself
-    // The paging flag of the list's table; null for the chats, which keep none.
+    // The paging flag of the list's table.
     void (VKUnreadMessagesManager::*setMore)(bool);
     // The rows page "1" replaces: those the list shows.
     platform::FetchRequest (*listRows)();
@@ -202,7 +246,7 @@ const MessageList kChats = {
     "ashx/sys/sys_chat.ashx?action=listuser",
     false,
     "ds",
-    nullptr,
+    &VKUnreadMessagesManager::setFirstTableCanReloadMore,
     [] { return StoreReads::noteMessages("chat"); },
     [](ManagedObjectContext& c, const platform::Json& items, bool first) { addChatRows(c, items, first); },
     true};
@@ -268,7 +312,7 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
                 if (block) block(false);
                 return;
             }
-            if (list.setMore) (m.unReadMessagesManager().get()->*list.setMore)(offersMore(*entries));
+            (m.unReadMessagesManager().get()->*list.setMore)(offersMore(*entries));
             const auto& context = m.context();
             if (pageIndex != "1") {
                 if (context) {

@@ -1,10 +1,13 @@
 // The pesticide encyclopedia and the registration records of pesticides, fertilisers and seeds.
 // Every text goes into the address percent-encoded as one query component (apiURL), so a search
-// for "A&B" stays one value and never adds a parameter. No reply is tested: the payload, or none,
-// goes to the success block. Signed out, no query sends a key: the encyclopedia's addresses leave it
+// for "A&B" stays one value and never adds a parameter. The encyclopedia's replies are not tested:
+// the payload, or none, goes to the success block. A registration search or record the server
+// refuses (replyRefuses) is a failure, so that only a search the server answered says that nothing
+// was found. Signed out, no query sends a key: the encyclopedia's addresses leave it
 // out (apiURL), and the registration records take it as a parameter (addKey).
 
 #include "service/main_thread_entry.h"
+#include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 
@@ -52,81 +55,85 @@ void RequestManager::
 void RequestManager::
     requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& content, const Text& companyName, const Text& registerID, const Text& crop,
-        const Text& controlObject, int64_t index, BlockHandleDic success, BlockHandleWithfailure failure) {
+        const Text& controlObject, int64_t index, BlockHandleDic success, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
-            content, companyName, registerID, crop, controlObject, index, success, failure));
+            content, companyName, registerID, crop, controlObject, index, success, failed));
     platform::Parameters query;
     addKey(query);
-    GET(
-        ReplyOwner::everyone,
+    GET(ReplyOwner::everyone,
         apiURL(
             "/ashx/"
             "Cert.ashx?action=pesticide&pagSize=50&pagIndex=1&content=%@&companyname=%@&registerid=%@&crop=%@"
             "&ControlObject=%@",
             {content, companyName, registerID, crop, controlObject}),
         query,
-        [success](const ServiceReply& reply) {
-            if (success) success(listOf(reply));
-        },
-        failure);
+        replyblocks::readUnlessRefused(
+            [success](const ServiceReply& reply) {
+                if (success) success(listOf(reply));
+            },
+            failed),
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
     requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& productionName, const Text& flag, const Text& companyName, const Text& registerID,
-        BlockHandleDic success, BlockHandleWithfailure failure) {
+        BlockHandleDic success, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
-            productionName, flag, companyName, registerID, success, failure));
+            productionName, flag, companyName, registerID, success, failed));
     platform::Parameters query;
     addKey(query);
-    GET(
-        ReplyOwner::everyone,
+    GET(ReplyOwner::everyone,
         apiURL(
             "/ashx/Cert.ashx?action=fertiliz&pagSize=50&pagIndex=1&flag=%@&productionname=%@&companyname=%@"
             "&registerid=%@",
             {flag, productionName, companyName, registerID}),
         query,
-        [success](const ServiceReply& reply) {
-            if (success) success(listOf(reply));
-        },
-        failure);
+        replyblocks::readUnlessRefused(
+            [success](const ServiceReply& reply) {
+                if (success) success(listOf(reply));
+            },
+            failed),
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
     requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& crop, const Text& breedName, const Text& auditNo, const Text& entName,
-        BlockHandleDic success, BlockHandleWithfailure failure) {
+        BlockHandleDic success, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
-            crop, breedName, auditNo, entName, success, failure));
+            crop, breedName, auditNo, entName, success, failed));
     platform::Parameters query;
     addKey(query);
-    GET(
-        ReplyOwner::everyone,
+    GET(ReplyOwner::everyone,
         apiURL("/ashx/"
                "Cert.ashx?action=seed&pagSize=50&pagIndex=1&crop=%@&BreedName=%@&AuditNo=%@&EntName=%@",
                {crop, breedName, auditNo, entName}),
         query,
-        [success](const ServiceReply& reply) {
-            if (success) success(listOf(reply));
-        },
-        failure);
+        replyblocks::readUnlessRefused(
+            [success](const ServiceReply& reply) {
+                if (success) success(listOf(reply));
+            },
+            failed),
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
     requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleWithfailure failure) {
+        const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
-            recordID, type, success, failure));
+            recordID, type, success, failed));
     platform::Parameters query;
     addKey(query);
-    GET(
-        ReplyOwner::everyone, apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
-        [success](const ServiceReply& reply) {
-            if (success) success(payloadOf(reply.datas()));
-        },
-        failure);
+    GET(ReplyOwner::everyone, apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
+        replyblocks::readUnlessRefused(
+            [success](const ServiceReply& reply) {
+                if (success) success(payloadOf(reply.datas()));
+            },
+            failed),
+        replyblocks::noReplyTo(failed));
 }

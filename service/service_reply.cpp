@@ -1,5 +1,6 @@
 #include "service/service_reply.h"
 
+#include "service/request_failure.h"
 #include "service/stored_text.h"
 
 ServiceReply::ServiceReply(const std::string& body) : json_(platform::parseJson(body)) {}
@@ -35,7 +36,7 @@ bool ServiceReply::statusIsText200() const {
 }
 
 const platform::Json* ServiceReply::listPageEntries(const char* inDatas) const {
-    if (!object() || (member("code") && !codeIsText200())) return nullptr;
+    if (!object() || replyRefuses(*object())) return nullptr;
     const platform::Json* entries = inDatas ? platform::member(datas(), inDatas) : datas();
     return entries && entries->is_array() ? entries : nullptr;
 }

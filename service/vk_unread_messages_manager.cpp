@@ -31,9 +31,10 @@ std::shared_ptr<VKUnreadMessagesManager> VKUnreadMessagesManager::shareUnreadMes
 
 void VKUnreadMessagesManager::forgetAccount() {
     cleanUnReadMessage();
-    for (bool* flag : {&secondTbleCanReloadMore_, &thirdTableCanReloadMore_, &fouthTableCanReloadMore_,
-                       &fifthTableCanReloadMore_, &firstTableCanReloadNew_, &secondTbleCanReloadNew_,
-                       &thirdTableCanReloadNew_, &fouthTableCanReloadNew_, &fifthTableCanReloadNew_})
+    for (bool* flag : {&firstTableCanReloadMore_, &secondTbleCanReloadMore_, &thirdTableCanReloadMore_,
+                       &fouthTableCanReloadMore_, &fifthTableCanReloadMore_, &firstTableCanReloadNew_,
+                       &secondTbleCanReloadNew_, &thirdTableCanReloadNew_, &fouthTableCanReloadNew_,
+                       &fifthTableCanReloadNew_})
         *flag = false;
 }
 

@@ -84,7 +84,9 @@ class VKUnreadMessagesManager {
     // --- flags ---
     bool isShowNewQuestionDote() const { return isShowNewQuestionDote_; }
     void setIsShowNewQuestionDote(bool v) { isShowNewQuestionDote_ = v; }
-    // Another page may be loaded for message list 2 to 5.
+    // Another page may be loaded for message list 1 to 5.
+    bool firstTableCanReloadMore() const { return firstTableCanReloadMore_; }
+    void setFirstTableCanReloadMore(bool v) { firstTableCanReloadMore_ = v; }
     bool secondTbleCanReloadMore() const { return secondTbleCanReloadMore_; }
     void setSecondTbleCanReloadMore(bool v) { secondTbleCanReloadMore_ = v; }
     bool thirdTableCanReloadMore() const { return thirdTableCanReloadMore_; }
@@ -114,6 +116,7 @@ class VKUnreadMessagesManager {
     int64_t zanUnReadMessages_ = 0;
     int64_t concernUnReadMessages_ = 0;
     bool isShowNewQuestionDote_ = false;
+    bool firstTableCanReloadMore_ = false;
     bool secondTbleCanReloadMore_ = false;
     bool thirdTableCanReloadMore_ = false;
     bool fouthTableCanReloadMore_ = false;

@@ -337,16 +337,21 @@ TEST_F(AccountScreensTest, TheCodeButtonCountsDownOnTheLoopClockAndComesBack) {
 }
 
 TEST_F(AccountScreensTest, ARefusedCodeRequestSaysWhy) {
-    // Registering, a refusal means the number is taken; resetting, the server's reason is told, or
-    // a short text when it gave none.
+    // The server's reason is told, in either spelling it sends; without one, registering means the
+    // number is taken, and resetting gets a short text.
     const struct {
         const char* title;
         const char* reply;
         const char* toast;
     } cases[] = {
         {"注册", R"({"code":"500","datas":""})", "该手机号码已经注册"},
+        {"注册", R"({"code":"500","messge":"短信发送失败，请稍后再试"})", "短信发送失败，请稍后再试"},
+        {"注册", R"({"code":"500","message":"今日验证码次数已用完"})", "今日验证码次数已用完"},
+        {"注册", R"({"code":"500","messge":"  "})", "该手机号码已经注册"},
+        {"注册", R"({"code":"500","messge":5})", "该手机号码已经注册"},
         {"重设密码", R"({"code":"500","datas":""})", "获取验证码失败"},
         {"重设密码", R"({"code":"500","message":"该手机号码未注册"})", "该手机号码未注册"},
+        {"重设密码", R"({"code":"500","messge":"该手机号码未注册"})", "该手机号码未注册"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " " + c.reply);
@@ -434,9 +439,12 @@ TEST_F(AccountScreensTest, NameAndPasswordAreCheckedAsTyped) {
         const char* password;
         const char* toast;  // nullptr: accepted; "" refused without a toast
     };
+    // The name is measured trimmed: spaces alone are no name, and spaces around six characters do not
+    // make it too long.
     for (const Case& c :
          {Case{"张三李四王五赵", "123456", "用户名不能长于6位"}, Case{"张三", "12345", "请输入6-16位密码"},
           Case{"张三", "12345678901234567", "请输入6-16位密码"}, Case{"", "123456", ""},
+          Case{"   ", "123456", ""}, Case{" 　 ", "123456", ""}, Case{" 张三李四王五 ", "123456", nullptr},
           Case{"张三李四王五", "1234567890123456", nullptr}}) {
         auto screen = ViewControllerBase::create<RegisterSecondVC>();
         screen->setTelephoneNumber("13812345678");
@@ -461,7 +469,7 @@ TEST_F(AccountScreensTest, NameAndPasswordAreCheckedAsTyped) {
             ui->advance(1);
             auto next = std::dynamic_pointer_cast<RegisterThreeVC>(top());
             ASSERT_TRUE(next) << c.name;
-            EXPECT_EQ(next->userName(), c.name);
+            EXPECT_EQ(next->userName(), platform::trim(c.name));
             EXPECT_EQ(next->password(), c.password);
         } else {
             EXPECT_EQ(top(), screen) << c.name;

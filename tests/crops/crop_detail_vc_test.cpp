@@ -198,6 +198,7 @@ TEST_F(CropDetailVCTest, SignedOutTheFirstPageShowsItsRowsUnderTheNineTiles) {
 
 TEST_F(CropDetailVCTest, AnEmptySecondPageGivesAFreshFooterAndTheNextPullAsksForPageThree) {
     writePage(1, page(1, 5));
+    writePage(2, Json::array());
     auto vc = open();
     auto first = vc->footer();
     pull(*vc);
@@ -233,6 +234,7 @@ TEST_F(CropDetailVCTest, FortyTwoRowsAndThenAnEmptyPageShowNoMoreData) {
     writePage(1, page(1, 20));
     writePage(2, page(21, 20));
     writePage(3, page(41, 2));
+    writePage(4, Json::array());
     auto vc = open();
     auto afterFirst = footerOf(*vc);
     pull(*vc);
@@ -341,6 +343,36 @@ TEST_F(CropDetailVCTest, OfflineTheEmptyListSaysSoATapLoadsAndALoadMoreAsksForNo
 }
 
 // --- rows ---
+
+TEST_F(CropDetailVCTest, ARefusedFirstPageIsSaidAsAFailureNotShownAsAnEmptyList) {
+    writePage(1, page(1, 5));
+    const struct {
+        const char* reply;
+        const char* said;
+    } cases[] = {
+        {R"({"code":"500","message":"服务器繁忙"})", "服务器繁忙"},
+        {R"({"code":-1,"datas":[]})", "加载失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().setNextReply(kList, "listappios", sampleserver::Reply{200, c.reply});
+        auto vc = open();
+        EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 0u);
+        auto hint = failureHintIn(*vc->view());
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(), c.said);
+        EXPECT_EQ(vc->page(), 1) << "the same page is asked again";
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        settle(*vc);
+        EXPECT_EQ(vc->tableView()->numberOfRowsInSection(0), 5u);
+        EXPECT_FALSE(failureHintIn(*vc->view()));
+        EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1"}));
+        server().clearRequests();
+        ui().advance(1);
+        ui_.reset();
+    }
+}
 
 TEST_F(CropDetailVCTest, AFailedFirstPageSaysSoAndATapAsksForItAgain) {
     writePage(1, page(1, 5));

@@ -13,9 +13,11 @@ namespace {
 
 struct PicRecorder : MenuDetailPicModelDelegate {
     std::vector<MenuDetailPicModel::Entries> calls;
+    std::vector<RequestFailure> failures;
     void returnPicObjRefreshData(const MenuDetailPicModel::Entries& entries) override {
         calls.push_back(entries);
     }
+    void returnPicObjLoadFailed(const RequestFailure& failure) override { failures.push_back(failure); }
 };
 
 struct TextRecorder : MenuDetailTextModelDelegate {
@@ -155,7 +157,7 @@ TEST_F(MenuDetailLoadersTest, APictureReplyWithoutItsListGivesAnEmptyList) {
         {10, R"({"code":200,"datas":{"Dis":{"ID":1,"Name":"x"}}})"},  // an object instead of an array
         {10, R"({"code":200,"datas":"none"})"},
         {12, R"({"code":200,"datas":[{"WeedName":"马唐"}]})"},  // no "ds"
-        {17, R"({"code":"500"})"},
+        {17, R"({"code":"200"})"},
         {18, R"([1,2,3])"},
         {13, R"({"datas":{"ds":[1,"x",null]}})"},  // elements that are no objects make no entries
     };
@@ -243,6 +245,34 @@ TEST_F(MenuDetailLoadersTest, ATextReplyWithoutUsableEntriesGivesNone) {
     auto odd = loadText(10, R"({"datas":"server busy"})");
     ASSERT_TRUE(odd);
     EXPECT_TRUE(odd->empty());
+}
+
+TEST_F(MenuDetailLoadersTest, ARefusalIsALoadThatFailedWithTheServersReasonNeverAnEmptyList) {
+    const struct {
+        const char* reply;
+        const char* reason;
+    } cases[] = {
+        {R"({"code":"500","message":"服务器繁忙","datas":[]})", "服务器繁忙"},
+        {R"({"code":-1,"messge":"参数错误"})", "参数错误"},
+        {R"({"code":"404"})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().setReply("/ashx/p.ashx", "list", c.reply);
+        const size_t failed = picDelegate_->failures.size();
+        pic_->requestHttpDataWithUrl_params_btnTag(url("/ashx/p.ashx"), {{"action", "list"}}, 10);
+        settle();
+        ASSERT_EQ(picDelegate_->failures.size(), failed + 1);
+        EXPECT_TRUE(picDelegate_->failures.back().isRefusal());
+        EXPECT_EQ(picDelegate_->failures.back().message, c.reason);
+    }
+    EXPECT_TRUE(picDelegate_->calls.empty()) << "no list came";
+    // A network failure is no refusal.
+    server().setReply("/ashx/p.ashx", "list", sampleserver::Reply{500, "down"});
+    pic_->requestHttpDataWithUrl_params_btnTag(url("/ashx/p.ashx"), {{"action", "list"}}, 10);
+    settle();
+    ASSERT_FALSE(picDelegate_->failures.empty());
+    EXPECT_FALSE(picDelegate_->failures.back().isRefusal());
 }
 
 TEST_F(MenuDetailLoadersTest, FailuresAndTagsWithoutATransformationTellNobody) {

@@ -203,6 +203,7 @@ TEST_F(MenuDetailVCTest, OpeningLoadsBothListsWithTheTopicTablesParameters) {
 
 TEST_F(MenuDetailVCTest, AFailedPictureListSaysSoAndATapOrItsTabLoadsItAgain) {
     server().setReply("/api/pub/cropdisease.ashx", "cropdis", sampleserver::Reply{500, "down"});
+    server().setReply("/api/pub/cropdisease.ashx", "list", R"({"datas":[]})");
     open(0);
     EXPECT_TRUE(vc_->dataSouce().empty());
     EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
@@ -227,6 +228,45 @@ TEST_F(MenuDetailVCTest, AFailedPictureListSaysSoAndATapOrItsTabLoadsItAgain) {
     settle();
     EXPECT_EQ(vc_->dataSouce().size(), 1u);
     EXPECT_FALSE(failureHintIn(*vc_->view()));
+}
+
+TEST_F(MenuDetailVCTest, ARefusedPictureListIsSaidAsAFailureAndItsTabAsksAgain) {
+    const struct {
+        const char* reply;
+        const char* said;
+    } cases[] = {
+        {R"({"code":"500","message":"服务器繁忙"})", "服务器繁忙"},
+        {R"({"code":-1,"datas":[]})", "加载失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().setReply("/api/pub/cropdisease.ashx", "cropdis", c.reply);
+        server().setReply("/api/pub/cropdisease.ashx", "list", R"({"datas":[]})");
+        open(0);
+        EXPECT_TRUE(vc_->dataSouce().empty());
+        auto hint = failureHintIn(*vc_->view());
+        ASSERT_TRUE(hint) << "not an empty list without a word";
+        EXPECT_EQ(hint->text(), c.said);
+        // Coming back to the pictures' tab asks again.
+        ui().advance(1);
+        ui().tap(Query::text("病害学名"));
+        settle();
+        const size_t asked = server().requestsTo("/api/pub/cropdisease.ashx", "cropdis").size();
+        ui().tap(Query::text("看图识病"));
+        settle();
+        EXPECT_EQ(server().requestsTo("/api/pub/cropdisease.ashx", "cropdis").size(), asked + 1);
+        ASSERT_TRUE(failureHintIn(*vc_->view()));
+        server().setReply(
+            "/api/pub/cropdisease.ashx", "cropdis",
+            R"({"code":200,"datas":[{"Dis":{"ID":1,"Name":"晚疫病","Symptom":"叶"},"Photos":[]}]})");
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        settle();
+        EXPECT_EQ(vc_->dataSouce().size(), 1u);
+        EXPECT_FALSE(failureHintIn(*vc_->view()));
+        ui().advance(1);
+        ui_.reset();
+    }
 }
 
 TEST_F(MenuDetailVCTest, PictureRowsShowTheEntriesAndADiseaseObjectGivesNone) {
@@ -299,6 +339,7 @@ TEST_F(MenuDetailVCTest, TheDifficultCasesShowFullWidthTilesAfterTabElevenOnly) 
         "/ashx/dd/dd_DifficultDis.ashx", "listtitle",
         R"({"datas":[{"ID":931,"title":"番茄裂果是什么原因","photo":"upload%2Fa.png","keyWord":["%E8%A3%82%E6%9E%9C"]},)"
         R"({"ID":932,"title":"番茄空洞果","keyWord":[]},{"ID":933,"title":"脐腐","keyWord":["a","b","c","d"]}]})");
+    server().setReply("/ashx/dd/dd_DifficultDis.ashx", "listpic", R"({"datas":[]})");
     open(7);
     EXPECT_FALSE(vc_->collectionTextView());
     tapTab(11);
@@ -470,6 +511,7 @@ TEST_F(MenuDetailVCTest, ATabWhoseListDidNotComeShowsOnlyTheWordAndNoOtherTabsEn
         {"offline", true, {200, R"({"datas":[{"ID":11,"Pid":1,"Name":"疫病"}]})"}},
         {"an empty reply", false, {200, ""}},
         {"a page that is no JSON", false, {502, "<html>bad gateway</html>"}},
+        {"a refusal", false, {200, R"({"code":"500","datas":[{"ID":11,"Pid":1,"Name":"疫病"}]})"}},
     };
     for (const auto& c : cases) {
         server().setReply("/api/pub/cropdisease.ashx", "list",

@@ -154,6 +154,19 @@ TEST_F(PesticideScienceVCTest, AnEmptyOrFailedReplyLeavesTheCollectionEmpty) {
     waitForTypes(0);
 }
 
+TEST_F(PesticideScienceVCTest, ARefusedTypesListIsSaidAsAFailureWithARetry) {
+    writeDataFile(kTypes, R"({"code":"500","message":"服务器繁忙","datas":{"ds":[{"Name":"有机磷类"}]}})");
+    open();
+    waitUntil([&] { return failureHintIn(*vc_->view()) != nullptr; });
+    EXPECT_EQ(failureHintIn(*vc_->view())->text(), "服务器繁忙");
+    EXPECT_TRUE(vc_->rightDataSouce().empty()) << "nothing is read from a refusal";
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    ui().advance(1);
+    ui().tap(Query::text("点击重试"));
+    waitForTypes(2);
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
+}
+
 TEST_F(PesticideScienceVCTest, OfflineTheTypesSaySoAndATapThereLoadsThemOnline) {
     writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
     {
@@ -204,6 +217,44 @@ TEST_F(PesticideScienceVCTest, ALateReplyForACategoryLeftSinceIsDropped) {
     ASSERT_EQ(vc_->rightDataSouce().size(), 1u);
     EXPECT_EQ(vc_->rightDataSouce()[0]->name, "三唑类");
     server().holdReplies(false);
+}
+
+TEST_F(PesticideScienceVCTest, TheOldCategorysTilesGoAtTheTapSoATypeIsAlwaysOfTheCategoryMarked) {
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    writeDataFile("ashx/bk/bk_Pest.ashx/type@Name=杀菌剂.json", typesReply({"三唑类"}));
+    open();
+    waitForTypes(2);
+    // The fungicides' types are slow to come.
+    server().holdReplies(true);
+    ui().tap(categoryButton(1));
+    ASSERT_TRUE(server().waitForHeld(1));
+    ui().runUntilIdle();
+    EXPECT_TRUE(categoryButton(1)->isSelected());
+    EXPECT_TRUE(vc_->rightDataSouce().empty());
+    EXPECT_EQ(vc_->rightCollectionView()->numberOfItemsInSection(0), 0u);
+    EXPECT_FALSE(ui().exists(Query::text("新烟碱类"))) << "no insecticide type is offered as a fungicide";
+
+    server().holdReplies(false);
+    waitForTypes(1);
+    ui().tap(Query::text("三唑类"));
+    auto page = std::dynamic_pointer_cast<JumpViewController>(nav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(paramOf(page->htmlAddress(), "pesticideType"), "杀菌剂");
+    EXPECT_EQ(paramOf(page->htmlAddress(), "pesticideTypeName"), "三唑类");
+}
+
+TEST_F(PesticideScienceVCTest, TheChosenCategoryTappedAgainKeepsItsTilesWhileTheyLoad) {
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    open();
+    waitForTypes(2);
+    server().holdReplies(true);
+    ui().tap(categoryButton(0));
+    ASSERT_TRUE(server().waitForHeld(1));
+    ui().runUntilIdle();
+    EXPECT_EQ(vc_->rightDataSouce().size(), 2u);
+    EXPECT_TRUE(ui().exists(Query::text("新烟碱类")));
+    server().holdReplies(false);
+    waitUntil([&] { return server().waitingCount() == 0 && allRequestsAnswered(); });
 }
 
 }  // namespace

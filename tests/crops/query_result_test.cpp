@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/failure_hint.h"
 #include "crops/fertiliz_result_detail_view.h"
 #include "crops/pesticide_result_detail_view.h"
 #include "crops/query_and_pesticide_scenes.h"
@@ -218,6 +219,42 @@ TEST_F(QueryResultTest, AFailedRequestSaysTheNetworkFailed) {
         EXPECT_TRUE(ui().exists(Query::text("网络出现故障")));
         EXPECT_TRUE(list_->toastLable()->isHidden());
         EXPECT_EQ(list_->recordCount(), 0u);
+        EXPECT_TRUE(ui().exists(Query::text("点击重试")));
+        ui_.reset();
+    }
+}
+
+TEST_F(QueryResultTest, ARefusedSearchIsSaidAsAFailureWithARetryNeverAsNothingFound) {
+    // In an authenticity check "nothing found" reads as "not registered": only a search the server
+    // answered may say it.
+    const struct {
+        const char* reply;
+        const char* said;
+    } cases[] = {
+        {R"({"code":"500","message":"查询服务维护中"})", "查询服务维护中"},
+        {R"({"code":-1,"messge":"参数错误","datas":{"ds":[]}})", "参数错误"},
+        {R"({"code":"404"})", "查询失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().setReply(kCert, "pesticide", c.reply);
+        openList("pesticide");
+        waitForReply();
+        EXPECT_TRUE(list_->toastLable()->isHidden()) << "never 暂 未 查 询 到 数 据";
+        auto hint = failureHintIn(*list_->view());
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(), c.said);
+        EXPECT_EQ(hint->frame(), list_->companyList()->frame());
+        // A tap asks again; the server now answers.
+        server().setReply(kCert, "pesticide",
+                          R"({"code":200,"datas":{"ds":[{"ID":71,"companyname":"某某农化"}]}})");
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        waitUntil([&] { return list_->recordCount() == 1; });
+        ui().runUntilIdle();
+        EXPECT_FALSE(failureHintIn(*list_->view()));
+        EXPECT_EQ(server().requestsTo(kCert, "pesticide").size(), 2u);
+        server().clearRequests();
         ui_.reset();
     }
 }
@@ -401,18 +438,38 @@ TEST_F(QueryResultTest, TheSeedViewIsTitledAsAnApprovalWhateverTheRecordHolds) {
     EXPECT_EQ(view->bottomLable()->text(), "株型紧凑，耐密植。");
 }
 
-TEST_F(QueryResultTest, AFailedDetailRequestLeavesTheScreenEmpty) {
-    server().setReply(kCert, "seedshow", sampleserver::Reply{500, "{}"});
-    auto detail = ViewControllerBase::create<QueryResultDetailVC>();
-    detail->setRegisterId("91");
-    detail->setType("seedshow");
-    launch(detail);
-    waitUntil([&] { return server().requestsTo(kCert, "seedshow").size() == 1; });
-    // The reply handled, not only the request received.
-    waitUntil(allRequestsAnswered);
-    ui().advance(0.5);
-    EXPECT_TRUE(detail->view()->subviews().empty());
-    EXPECT_EQ(detail->title(), "详情");
+TEST_F(QueryResultTest, AFailedOrRefusedDetailRequestSaysSoInPlaceOfABlankRecordAndATapAsksAgain) {
+    const struct {
+        sampleserver::Reply reply;
+        const char* said;
+    } cases[] = {
+        {{500, "{}"}, "网络失去连接"},
+        {{200, R"({"code":"500","messge":"记录不存在"})"}, "记录不存在"},
+        {{200, R"({"code":"-1"})"}, "加载失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        server().setReply(kCert, "seedshow", c.reply);
+        auto detail = ViewControllerBase::create<QueryResultDetailVC>();
+        detail->setRegisterId("91");
+        detail->setType("seedshow");
+        launch(detail);
+        waitUntil([&] { return failureHintIn(*detail->view()) != nullptr; });
+        ui().runUntilIdle();
+        EXPECT_EQ(failureHintIn(*detail->view())->text(), c.said);
+        EXPECT_FALSE(detailView<SeedResultDetailView>(*detail)) << "no blank record";
+        EXPECT_EQ(detail->title(), "详情");
+
+        server().setReply(kCert, "seedshow", R"({"code":200,"datas":{"BreedName":"郑单958"}})");
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        waitUntil([&] { return detailView<SeedResultDetailView>(*detail) != nullptr; });
+        EXPECT_FALSE(failureHintIn(*detail->view()));
+        EXPECT_EQ(server().requestsTo(kCert, "seedshow").size(), 2u);
+        server().clearRequests();
+        ui().advance(1);
+        ui_.reset();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "messages/messages_scenes.h"
@@ -292,6 +294,59 @@ TEST_F(MessageVCTest, NoticesPageByTheOldestIdAndAPageOfNineteenEndsPaging) {
     ui().runUntilIdle();
     EXPECT_FALSE(footer(1)->isRefreshing()) << "no more pages: the footer stops at once";
     EXPECT_EQ(requestsTo("ashx/sys/sys_message.ashx", "list").size(), 2u);
+}
+
+// A page of `count` chat partners with the ids first, first + 1, ..., each with `unread` messages
+// not read.
+std::string chatsPage(int first, int count, int unread = 0) {
+    std::string out = R"({"code":200,"datas":{"ds":[)";
+    for (int i = 0; i < count; ++i) {
+        const int id = first + i;
+        out += (i ? "," : "") + std::string(R"({"idd":)") + std::to_string(id) + R"(,"ID":)" +
+               std::to_string(3000 + id) + R"(,"NickName":"伙伴)" + std::to_string(id) +
+               R"(","HeadImage":"h.png","time":"2016-05-)" + (id % 28 + 1 < 10 ? "0" : "") +
+               std::to_string(id % 28 + 1) + R"(T10:00:00","message":"你好","UnReadMSG":)" +
+               std::to_string(unread) + "}";
+    }
+    return out + "]}}";
+}
+
+TEST_F(MessageVCTest, AFullPageOfChatPartnersLetsTheChatListLoadTheNextSoEveryPartnerCanBeReached) {
+    signIn();
+    writeDataFile("ashx/sys/sys_chat.ashx/listuser.json", chatsPage(1, 20));
+    writeDataFile("ashx/sys/sys_chat.ashx/listuser@pagIndex=2.json", chatsPage(21, 1, 3));
+    show();
+    settle();
+    EXPECT_EQ(rows(0), 20u);
+    EXPECT_TRUE(unread().firstTableCanReloadMore());
+    ASSERT_TRUE(footer(0)) << "the chat list pulls up like the others";
+
+    footer(0)->beginRefreshing();
+    settle();
+    auto pages = requestsTo("ashx/sys/sys_chat.ashx", "listuser");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].param("pagIndex"), "2");
+    EXPECT_EQ(pages[1].param("pagSize"), "20");
+    EXPECT_EQ(rows(0), 21u);
+    EXPECT_EQ(vc_->firstIndex(), 2);
+    EXPECT_FALSE(unread().firstTableCanReloadMore());
+    // The 21st partner's row carries its unread messages.
+    const auto unreadCounts = column(0, "unReadMessages");
+    EXPECT_EQ(std::count(unreadCounts.begin(), unreadCounts.end(), "3"), 1);
+
+    // A page of one was the last: pulling again asks nothing.
+    footer(0)->beginRefreshing();
+    ui().runUntilIdle();
+    EXPECT_FALSE(footer(0)->isRefreshing());
+    EXPECT_EQ(requestsTo("ashx/sys/sys_chat.ashx", "listuser").size(), 2u);
+
+    // A refresh starts again from page 1.
+    header(0)->beginRefreshing();
+    settle();
+    pages = requestsTo("ashx/sys/sys_chat.ashx", "listuser");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2].param("pagIndex"), "1");
+    EXPECT_EQ(rows(0), 20u);
 }
 
 TEST_F(MessageVCTest, AFailedLoadMoreKeepsThePageNumberAndStopsTheFooter) {

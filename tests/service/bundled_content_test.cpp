@@ -113,11 +113,11 @@ TEST_F(BundledContentTest, DetailQueriesAndTheSecondPathAnswerWithContent) {
     manager()
         .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
             std::string("玉米"), std::string("郑单958"), std::string(""), std::string(""), seeds.payload(),
-            seeds.failure());
+            seeds.failed());
     manager()
         .requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
             std::string("复合肥"), std::string("1"), std::string(""), std::string(""), fertilisers.payload(),
-            fertilisers.failure());
+            fertilisers.failed());
     for (BlockLog* log : {&info, &comments, &title}) waitFor(*log, 2);
     for (BlockLog* log :
          {&sponsored, &remarks, &classes, &cropsOfClass, &pesticides, &entry, &seeds, &fertilisers})

@@ -20,10 +20,11 @@
 
 // What the blocks of one call received, in the order they ran.
 struct BlockLog {
-    std::vector<std::string> calls;  // "flag:1", "flag:0", "payload", "payload:none", "error"
+    std::vector<std::string> calls;  // "flag:1", "flag:0", "payload", "payload:none", "error", failed()'s
     std::vector<bool> flags;
     std::vector<std::optional<platform::Json>> payloads;
     std::vector<platform::Error> errors;
+    std::vector<RequestFailure> failures;
 
     RequestManager::BlockHandleIsSuccess flag() {
         return [this](bool f) {
@@ -41,6 +42,13 @@ struct BlockLog {
         return [this](const platform::Error& e) {
             errors.push_back(e);
             calls.push_back("error");
+        };
+    }
+    // "refused:<reason>" or "no reply".
+    BlockHandleFailure failed() {
+        return [this](const RequestFailure& f) {
+            failures.push_back(f);
+            calls.push_back(f.isRefusal() ? "refused:" + f.message : "no reply");
         };
     }
     bool any() const { return !calls.empty(); }

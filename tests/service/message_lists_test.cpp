@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
@@ -31,9 +32,10 @@ Json like(int id, const Json& type) {
             {"City", "乌鲁木齐市"}};
 }
 
-Json likes(int n) {
+// `n` likes with the ids first, first + 1, ...
+Json likes(int n, int first = 1) {
     Json items = Json::array();
-    for (int i = 1; i <= n; ++i) items.push_back(like(i, "4"));
+    for (int i = first; i < first + n; ++i) items.push_back(like(i, "4"));
     return items;
 }
 
@@ -94,9 +96,11 @@ TEST_F(MessageListsTest, LikePagesSetTheMorePagesFlagByTheirSize) {
         int items;
         bool more;
     };
+    int firstID = 1;
     for (const Case c : {Case{20, true}, Case{7, false}, Case{0, true}, Case{40, true}}) {
         unread()->setFouthTableCanReloadMore(!c.more);
-        server().setReply(kListZan, "list", listReply(likes(c.items)));
+        server().setReply(kListZan, "list", listReply(likes(c.items, firstID)));
+        firstID += c.items;
         BlockLog log;
         run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("2", b); }, log);
         EXPECT_EQ(log.flags, std::vector<bool>{true});
@@ -397,6 +401,100 @@ TEST_F(MessageListsTest, InvitationsPageOneKeepsTheOtherNotices) {
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0]->otherKey1(), "1");
     EXPECT_EQ(server().requestsTo(kListMessage, "list")[0].param("ID"), "57");
+}
+
+TEST_F(MessageListsTest, AChatPageSetsTheMorePagesFlagByItsSize) {
+    // A full page of 20 partners may be followed by another: the list asks for it.
+    signIn("key-4");
+    auto partners = [](int n, int first) {
+        Json ds = Json::array();
+        for (int i = first; i < first + n; ++i)
+            ds.push_back({{"idd", i}, {"ID", 900 + i}, {"time", "2016-05-03T10:20:30"}, {"UnReadMSG", 1}});
+        return Json{{"datas", {{"ds", ds}}}}.dump();
+    };
+    struct Case {
+        const char* page;
+        int items;
+        bool more;
+    };
+    int firstID = 1;
+    for (const Case c :
+         {Case{"1", 20, true}, Case{"2", 3, false}, Case{"1", 0, true}, Case{"1", 19, false}}) {
+        unread()->setFirstTableCanReloadMore(!c.more);
+        server().setReply(kChat, "listuser", partners(c.items, firstID));
+        firstID += c.items;
+        BlockLog log;
+        run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess(c.page, b); }, log);
+        EXPECT_EQ(log.flags, std::vector<bool>{true});
+        EXPECT_EQ(unread()->firstTableCanReloadMore(), c.more) << "page " << c.page << ", " << c.items;
+    }
+    EXPECT_EQ(notes("chat").size(), 19u);
+
+    // A refused page changes no flag.
+    unread()->setFirstTableCanReloadMore(true);
+    server().setReply(kChat, "listuser", R"({"code":"500"})");
+    BlockLog refused;
+    run([&](auto b) { manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("2", b); }, refused);
+    EXPECT_EQ(refused.flags, std::vector<bool>{false});
+    EXPECT_TRUE(unread()->firstTableCanReloadMore());
+}
+
+TEST_F(MessageListsTest, AMessageStoredUnderItsKindAndIdIsNotStoredAgain) {
+    signIn("key-4");
+    const auto loadNotices = [&](const char* page) {
+        BlockLog log;
+        run(
+            [&](auto b) {
+                manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(page, "0", b);
+            },
+            log);
+        EXPECT_EQ(log.flags, std::vector<bool>{true});
+    };
+    // 通知, then 邀请 (which stores the invitation 12), then 通知's page 2 holding the same invitation.
+    server().setReplyWhen(kListMessage, "list", "type", "3",
+                          {200, listReply(Json::array({notice(12, "3", "ID=2&CropID=7")}))});
+    server().setReply(kListMessage, "list", listReply(Json::array({notice(11, "1", "ID=1&CropID=7")})));
+    loadNotices("1");
+    BlockLog invites;
+    run(
+        [&](auto b) {
+            manager().requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+        },
+        invites);
+    // Page 2 also repeats the notice 11, holds 13 twice, and two notices without an id.
+    Json noID = notice(0, "1", "ID=5&CropID=7");
+    noID.erase("ID");
+    Json nullID = notice(0, "1", "ID=6&CropID=7");
+    nullID["ID"] = nullptr;
+    server().setReplyWhen(
+        kListMessage, "list", "pagIndex", "2",
+        {200, listReply(Json::array({notice(12, "3", "ID=2&CropID=7"), notice(11, "1", "ID=1&CropID=7"),
+                                     notice(13, "1", "ID=3&CropID=7"), notice(13, "1", "ID=3&CropID=7"), noID,
+                                     noID, nullID}))});
+    loadNotices("2");
+
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const auto& row : notices())
+        stored.emplace_back(row->messageType().value_or("?"), row->otherKey1().value_or("?"));
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"invite", "12"},
+                                                                        {"note", "(null)"},
+                                                                        {"note", "(null)"},
+                                                                        {"note", "11"},
+                                                                        {"note", "13"},
+                                                                        {"note", "<null>"}}));
+    // The same id under another kind is another message.
+    insertRow<NoteMessageModel>({{"messageType", "zan"}, {"otherKey1", "5"}});
+    server().setReply(kConcern, "list", listReply(Json::array({like(5, "0")})));
+    BlockLog follows;
+    run([&](auto b) { manager().requestConcernMessagePageIndex_BlockHandleIsSuccess("2", b); }, follows);
+    EXPECT_EQ(notes("concern").size(), 1u);
+    EXPECT_EQ(notes("zan").size(), 1u);
+    // A later like page repeating a stored like adds only the new ones.
+    server().setReply(kListZan, "list", listReply(likes(3, 4)));
+    BlockLog more;
+    run([&](auto b) { manager().requestZanMessagePageIndex_BlockHandleIsSuccess("2", b); }, more);
+    EXPECT_EQ(notes("zan").size(), 3u) << "5 was stored; 4 and 6 are new";
 }
 
 TEST_F(MessageListsTest, ALoadStartedOffTheMainThreadAnswersOnTheMainThread) {

@@ -29,7 +29,7 @@ TEST_F(QueriesTest, FertiliserSearchEscapesChineseAndAmpersandsAndSendsTheFlagFi
     manager()
         .requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
             std::string("硫酸钾&复合肥=15-15-15"), std::string("2"), std::string("史丹利 #1 农业?"),
-            std::string(""), log.payload(), log.failure());
+            std::string(""), log.payload(), log.failed());
     waitFor(log);
     ASSERT_EQ(log.calls, std::vector<std::string>{"payload"});
     EXPECT_EQ((*log.payloads[0])[0]["productionname"], "硫酸钾复合肥");
@@ -58,9 +58,9 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
     server().setReply(kPest, "list",
                       R"({"datas":{"ds":[{"ID":1,"Name":"吡虫啉","RowNumber":1,"RecordCount":1}]}})");
     server().setReply(kPest, "show", R"({"datas":{"Name":"吡虫啉","UseFeature":"防治蚜虫"}})");
-    server().setReply(kCert, "pesticide", R"({"code":"-1","datas":{"ds":[{"ID":71}]}})");
+    server().setReply(kCert, "pesticide", R"({"code":"200","datas":{"ds":[{"ID":71}]}})");
     server().setReply(kCert, "seed", R"({"datas":{"ds":[{"BreedName":"郑单958"}]}})");
-    server().setReply(kCert, "seedshow", R"({"code":"404"})");
+    server().setReply(kCert, "seedshow", R"({"code":200})");
 
     struct Case {
         std::string name;
@@ -96,7 +96,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
                  std::string("吡虫啉"), std::string(""), std::string("PD2013"), std::string("小麦"),
-                 std::string("蚜虫"), 3, log.payload(), log.failure());
+                 std::string("蚜虫"), 3, log.payload(), log.failed());
          },
          kCert,
          "pesticide",
@@ -113,7 +113,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          [](RequestManager& m, BlockLog& log) {
              m.requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
                  std::string("玉米"), std::string("郑单958"), std::string(""), std::string(""), log.payload(),
-                 log.failure());
+                 log.failed());
          },
          kCert,
          "seed",
@@ -123,7 +123,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         {"record by id",
          [](RequestManager& m, BlockLog& log) {
              m.requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
-                 std::string("71"), std::string("seedshow"), log.payload(), log.failure());
+                 std::string("71"), std::string("seedshow"), log.payload(), log.failed());
          },
          kCert,
          "seedshow",
@@ -157,10 +157,10 @@ TEST_F(QueriesTest, ASignedInRegistrationQueryCarriesTheKeyOnceAndLast) {
     manager()
         .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
             std::string("玉米"), std::string(""), std::string(""), std::string(""), search.payload(),
-            search.failure());
+            search.failed());
     manager()
         .requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
-            std::string("71"), std::string("pesticideshow"), record.payload(), record.failure());
+            std::string("71"), std::string("pesticideshow"), record.payload(), record.failed());
     waitFor(search);
     waitFor(record);
     for (const char* action : {"seed", "pesticideshow"}) {
@@ -178,8 +178,48 @@ TEST_F(QueriesTest, AFailedQueryReachesTheFailureBlock) {
     manager()
         .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
             std::string("水稻"), std::string(""), std::string(""), std::string(""), log.payload(),
-            log.failure());
+            log.failed());
     waitFor(log);
-    EXPECT_EQ(log.calls, std::vector<std::string>{"error"});
-    EXPECT_EQ(log.errors[0].code, 500);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"no reply"});
+}
+
+TEST_F(QueriesTest, ARegistrationSearchOrRecordTheServerRefusesIsAFailureNotAnEmptyAnswer) {
+    // Only a search the server answered may say that nothing was found; a refusal is a failure, with
+    // the server's reason in either spelling.
+    const struct {
+        const char* reply;
+        const char* outcome;
+    } cases[] = {
+        {R"({"code":"500","message":"查询服务维护中"})", "refused:查询服务维护中"},
+        {R"({"code":-1,"messge":"参数错误"})", "refused:参数错误"},
+        {R"({"code":"404"})", "refused:"},
+        {R"({"code":"200","datas":{"ds":[]}})", "payload"},
+        {R"({"code":200})", "payload:none"},
+        {R"({"datas":{"ds":[]}})", "payload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        for (const char* action : {"pesticide", "fertiliz", "seed", "pesticideshow"})
+            server().setReply(kCert, action, c.reply);
+        BlockLog pesticides, fertilisers, seeds, record;
+        manager()
+            .requestPesticideQueryResultWithContent_withCompanyName_withRegisterId_withCrop_withControlObject_index_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("吡虫啉"), std::string(""), std::string(""), std::string(""), std::string(""), 1,
+                pesticides.payload(), pesticides.failed());
+        manager()
+            .requestFertilizQueryResultWithProductionname_withFlag_withCompanyname_withRegisterid_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("复合肥"), std::string("1"), std::string(""), std::string(""),
+                fertilisers.payload(), fertilisers.failed());
+        manager()
+            .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("玉米"), std::string(""), std::string(""), std::string(""), seeds.payload(),
+                seeds.failed());
+        manager()
+            .requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("71"), std::string("pesticideshow"), record.payload(), record.failed());
+        for (BlockLog* log : {&pesticides, &fertilisers, &seeds, &record}) {
+            waitFor(*log);
+            EXPECT_EQ(log->calls, std::vector<std::string>{c.outcome});
+        }
+    }
 }

@@ -131,6 +131,37 @@ TEST_F(SecondRequestPathTest, CropModelsDecodeTheirNamesAndTheFollowedCropsTellA
     EXPECT_FALSE(e4);
 }
 
+TEST_F(SecondRequestPathTest, ARefusedListIsTheRefusalWithTheServersReasonNeverAnEmptyList) {
+    const Json rows = {{{"ID", 3}, {"Name", "番茄"}, {"title", "番茄晚疫病"}}};
+    struct Case {
+        Json reply;
+        bool refused;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{{"code", "500"}, {"message", "服务器繁忙"}, {"datas", rows}}, true, "服务器繁忙"},
+        {{{"code", -1}, {"messge", "参数错误"}}, true, "参数错误"},
+        {{{"code", "404"}}, true, ""},
+        {{{"code", "200"}, {"datas", Json::array()}}, false, ""},
+        {{{"datas", rows}}, false, ""},  // no code: nothing refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.dump());
+        auto [articles, e1] = load<CropDetailModel>("/ASHX/ad/ad_Material.ashx", c.reply);
+        auto [classes, e2] = load<CropListModel>("/api/pub/cropclass.ashx", c.reply);
+        for (const DataService::Result* result : {&articles, &classes}) {
+            auto refusal = DataService::refusalOf(*result);
+            EXPECT_EQ(refusal.has_value(), c.refused);
+            EXPECT_EQ(std::holds_alternative<DataService::Models>(*result), !c.refused);
+            if (refusal) {
+                EXPECT_EQ(refusal->message, c.reason);
+            }
+        }
+        EXPECT_FALSE(e1);
+        EXPECT_FALSE(e2);
+    }
+}
+
 TEST_F(SecondRequestPathTest, CropDetailAndPesticideModelsReadTheirOwnShapes) {
     const Json rows = {{"datas",
                         {{{"ID", 41},
@@ -203,10 +234,9 @@ TEST_F(SecondRequestPathTest, NumbersOutOfRangeLeaveTheModelFieldUnset) {
         [&](const auto& result, const auto&) { results[1] = result, ++done; });
     ASSERT_TRUE(runUntil([&] { return done == 2; }));
 
-    // Not the refusal code: the list is read.
-    auto followed = DataService::modelsAs<MainCropList>(results[0]);
-    ASSERT_EQ(followed.size(), 1u);
-    EXPECT_EQ(followed[0]->cropId, "1");
+    // Not the refusal code -100, but not 200 either: a refusal, from which nothing is read.
+    EXPECT_TRUE(DataService::refusalOf(results[0]));
+    EXPECT_TRUE(DataService::modelsAs<MainCropList>(results[0]).empty());
 
     auto crops = DataService::modelsAs<CropListModel>(results[1]);
     ASSERT_EQ(crops.size(), 2u);
