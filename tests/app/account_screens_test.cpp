@@ -14,6 +14,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
@@ -472,9 +473,11 @@ TEST_F(AccountScreensTest, NameAndPasswordAreCheckedAsTyped) {
             EXPECT_EQ(next->userName(), platform::trim(c.name));
             EXPECT_EQ(next->password(), c.password);
         } else {
-            EXPECT_EQ(top(), screen) << c.name;
             for (const char* toast : {"用户名不能长于6位", "请输入6-16位密码"})
                 EXPECT_EQ(toastShows(toast), std::string(c.toast) == toast) << c.name << " " << toast;
+            // Nothing is pushed once the animations are over.
+            ui->advance(1);
+            EXPECT_EQ(top(), screen) << c.name;
         }
         ui.reset();
     }
