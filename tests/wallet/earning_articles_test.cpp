@@ -359,6 +359,7 @@ TEST_F(EarningArticlesTest, AChangeOfSignInShowsNothingOfTheEndedSignInAndLoadsT
         server().holdReplies(true);
         const size_t held = server().heldCount();
         const size_t pages = listRequests();
+        const size_t totals = sent(kMaterial, "sharetj").size();
         manager().setUid(c.key);
         manager().saveUid();
         ui().runUntilIdle();
@@ -369,7 +370,9 @@ TEST_F(EarningArticlesTest, AChangeOfSignInShowsNothingOfTheEndedSignInAndLoadsT
         EXPECT_EQ(header->requestToBoss()->currentTitle(), "申请流量主");
         EXPECT_EQ(screen->cropID(), "0");
         EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 0);
-        ASSERT_TRUE(server().waitForHeld(held + 3));  // the list, the totals, the state
+        // The list, the totals and the state reach the server (beside what else the change asks).
+        ASSERT_TRUE(server().waitForHeld(held + 3));
+        waitUntil([&] { return listRequests() > pages && sent(kMaterial, "sharetj").size() > totals; });
         ASSERT_EQ(listRequests(), pages + 1);
         EXPECT_EQ(lastParam(kList, "listshare", "CropID"), "0");
         EXPECT_EQ(lastParam(kList, "listshare", "key"), c.key);
