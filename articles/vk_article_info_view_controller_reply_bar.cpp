@@ -8,8 +8,8 @@
 #include "articles/vk_article_info_view_controller.h"
 #include "common/failure_text.h"
 #include "common/toast_helper.h"
-#include "common/unsent_replies.h"
 #include "common/typed_text.h"
+#include "common/unsent_replies.h"
 #include "common/vk_super_text_view.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -209,8 +209,8 @@ void VKArticleInfoViewController::pressMessage() {
 void VKArticleInfoViewController::takeBackUnsentComment() {
     // A bar with text in it is the user's now: the kept comment waits for the next time it is empty.
     if (!textView_ || !textView_->text().empty() || !signedIn()) return;
-    auto comment = UnsentReplies::shared().take(
-        UnsentReplies::To::article, requestManager_->signedInAccount(), article_.articleID());
+    auto comment = UnsentReplies::shared().take(UnsentReplies::To::article,
+                                                requestManager_->signedInAccount(), article_.articleID());
     if (!comment) return;
     textView_->setText(comment->text);
     textViewDidChange(*textView_);

@@ -114,10 +114,14 @@ bool ItemAct::applyTo(Json& record, Record of) const {
     if (!isRecordOf(record, itemID)) return false;
     if (of == Record::comment) return kind == Kind::commentLike && likeComment(record, on);
     switch (kind) {
-        case Kind::thank: return addThanker(record, thanker);
-        case Kind::articleLike: return setMark(record, "iszancai", on);
-        case Kind::collect: return setMark(record, "isanswer", on);
-        default: return false;
+        case Kind::thank:
+            return addThanker(record, thanker);
+        case Kind::articleLike:
+            return setMark(record, "iszancai", on);
+        case Kind::collect:
+            return setMark(record, "isanswer", on);
+        default:
+            return false;
     }
 }
 

@@ -17,28 +17,28 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
     const std::optional<std::string> id = act.itemID;
     // An act without an id is of no item: no row is its copy.
     if (!act.itemID.empty()) switch (act.kind) {
-        case ItemAct::Kind::articleLike:
-            changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(id, act.on, keep);
-            break;
-        case ItemAct::Kind::collect:
-            changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(id, act.on, keep);
-            break;
-        case ItemAct::Kind::follow:
-            // A person is followed in both feeds.
-            changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(id, act.on, keep);
-            changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(id, act.on, keep);
-            break;
-        case ItemAct::Kind::wantToKnow:
-            changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(id, act.flag, keep);
-            break;
-        case ItemAct::Kind::pin:
-            changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(id, act.flag, keep);
-            break;
-        case ItemAct::Kind::thank:
-        case ItemAct::Kind::commentLike:
-            // No stored row keeps a thanks or a comment.
-            break;
-    }
+            case ItemAct::Kind::articleLike:
+                changeArticleCoreDataWithArticleID_WithZanOrCai_BlockHandleIsSuccess(id, act.on, keep);
+                break;
+            case ItemAct::Kind::collect:
+                changeArticleCoreDataWithArticleID_Withcollecion_BlockHandleIsSuccess(id, act.on, keep);
+                break;
+            case ItemAct::Kind::follow:
+                // A person is followed in both feeds.
+                changCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(id, act.on, keep);
+                changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(id, act.on, keep);
+                break;
+            case ItemAct::Kind::wantToKnow:
+                changeQuestionCoreDataWithQuestionID_WantToKnow_BlockHandleIsSuccess(id, act.flag, keep);
+                break;
+            case ItemAct::Kind::pin:
+                changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(id, act.flag, keep);
+                break;
+            case ItemAct::Kind::thank:
+            case ItemAct::Kind::commentLike:
+                // No stored row keeps a thanks or a comment.
+                break;
+        }
     if (articleInfoDic_) act.applyTo(*articleInfoDic_, ItemAct::Record::article);
     platform::NotificationCenter::defaultCenter().post(kActConfirmed,
                                                        {{ItemAct::kActKey, std::make_shared<ItemAct>(act)}});

@@ -41,7 +41,8 @@ TEST(TypedTextTest, OnlyTheSentTextLeavesTheField) {
         {"", "今天就去打药", ""},
         {"别的话", "", "别的话"},
     };
-    for (const auto& c : cases) EXPECT_EQ(typedtext::leftAfterSending(c.inField, c.sent), c.left) << c.inField;
+    for (const auto& c : cases)
+        EXPECT_EQ(typedtext::leftAfterSending(c.inField, c.sent), c.left) << c.inField;
 }
 
 TEST(TypedTextTest, TakingTheSentTextOutSaysWhetherTheFieldChanged) {

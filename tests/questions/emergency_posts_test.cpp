@@ -86,12 +86,11 @@ class EmergencyPostsTest : public EmergencyTest {
         return keys;
     }
     size_t storedRowsWithText(const char* entity, const char* key, const char* text) {
-        auto rows = context_->executeFetchRequest(
-            [&] {
-                FetchRequest request(entity);
-                request.predicate = Predicate::where(key, std::string(text));
-                return request;
-            }());
+        auto rows = context_->executeFetchRequest([&] {
+            FetchRequest request(entity);
+            request.predicate = Predicate::where(key, std::string(text));
+            return request;
+        }());
         return rows ? rows->size() : 0;
     }
 };
@@ -125,7 +124,8 @@ TEST_F(EmergencyPostsTest, ComingBackToTheTabWhileAnArticleIsOutStartsNoSecondPo
         EXPECT_EQ(server().requestsTo(kPostsUploadRoute, "app1").size(), 1u) << "the picture went up twice";
         EXPECT_EQ(keysOfArticleForms(), c.formKeys);
         EXPECT_FALSE(showsText("文章发送失败，请重新发表")) << "A's failure said to B";
-        EXPECT_EQ(storedRowsWithText(ArticleModel::kEntityName, "textTitle", kPostsTitleOfA), c.anotherAccount ? 0u : 1u);
+        EXPECT_EQ(storedRowsWithText(ArticleModel::kEntityName, "textTitle", kPostsTitleOfA),
+                  c.anotherAccount ? 0u : 1u);
         signInAs(std::nullopt, std::nullopt);
         manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, {});
     }

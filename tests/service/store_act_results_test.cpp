@@ -56,33 +56,81 @@ TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
     thanked["IsThank"] = "1";
     thanked["ThankUser"].push_back(thanker(30112));
     const RecordCase cases[] = {
-        {"a thanks", ItemAct::thank("1208", thanker(30112)), Record::article, article(), true,
+        {"a thanks",
+         ItemAct::thank("1208", thanker(30112)),
+         Record::article,
+         article(),
+         true,
          {{"/IsThank", "1"},
           {"/ThankUser/1", thanker(30112)},
           {"/ThankUser/0", Json{{"HeadImage", "upload/head/a.jpg"}, {"ID", 40001}}}}},
-        {"a thanks already kept", ItemAct::thank("1208", thanker(30112)), Record::article, thanked, false, {}},
-        {"a thanks of another article", ItemAct::thank("1209", thanker(30112)), Record::article, article(),
-         false, {}},
-        {"a like", ItemAct::articleLike("1208", true), Record::article, article(), true, {{"/iszancai", "1"}}},
+        {"a thanks already kept",
+         ItemAct::thank("1208", thanker(30112)),
+         Record::article,
+         thanked,
+         false,
+         {}},
+        {"a thanks of another article",
+         ItemAct::thank("1209", thanker(30112)),
+         Record::article,
+         article(),
+         false,
+         {}},
+        {"a like",
+         ItemAct::articleLike("1208", true),
+         Record::article,
+         article(),
+         true,
+         {{"/iszancai", "1"}}},
         {"a like kept", ItemAct::articleLike("1208", true), Record::article, liked, false, {}},
-        {"an unlike", ItemAct::articleLike("1208", false), Record::article, liked, true, {{"/iszancai", "0"}}},
+        {"an unlike",
+         ItemAct::articleLike("1208", false),
+         Record::article,
+         liked,
+         true,
+         {{"/iszancai", "0"}}},
         {"a like of one's own", ItemAct::articleLike("1208", true), Record::article, own, false, {}},
         {"a collect", ItemAct::collect("1208", true), Record::article, article(), true, {{"/isanswer", "1"}}},
         {"a collect of one's own", ItemAct::collect("1208", true), Record::article, own, false, {}},
-        {"a comment's like on the article of its number", ItemAct::commentLike("1208", true), Record::article,
-         article(), false, {}},
-        {"the author followed", ItemAct::follow("20031", true), Record::article, article(), true,
+        {"a comment's like on the article of its number",
+         ItemAct::commentLike("1208", true),
+         Record::article,
+         article(),
+         false,
+         {}},
+        {"the author followed",
+         ItemAct::follow("20031", true),
+         Record::article,
+         article(),
+         true,
          {{"/user/IsConcemed", "1"}}},
         {"another person followed", ItemAct::follow("20032", true), Record::article, article(), false, {}},
-        {"a comment liked", ItemAct::commentLike("5521", true), Record::comment, comment(), true,
+        {"a comment liked",
+         ItemAct::commentLike("5521", true),
+         Record::comment,
+         comment(),
+         true,
          {{"/iszancai", "1"}, {"/zan", "13"}}},
-        {"a comment unliked", ItemAct::commentLike("5521", false), Record::comment, likedComment, true,
+        {"a comment unliked",
+         ItemAct::commentLike("5521", false),
+         Record::comment,
+         likedComment,
+         true,
          {{"/iszancai", "0"}, {"/zan", "12"}}},
-        {"a comment's like kept", ItemAct::commentLike("5521", true), Record::comment, likedComment, false, {}},
+        {"a comment's like kept",
+         ItemAct::commentLike("5521", true),
+         Record::comment,
+         likedComment,
+         false,
+         {}},
         {"one's own comment", ItemAct::commentLike("5521", true), Record::comment, ownComment, false, {}},
         {"another comment", ItemAct::commentLike("5522", true), Record::comment, comment(), false, {}},
-        {"an article's like on the comment of its number", ItemAct::articleLike("5521", true), Record::comment,
-         comment(), false, {}},
+        {"an article's like on the comment of its number",
+         ItemAct::articleLike("5521", true),
+         Record::comment,
+         comment(),
+         false,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,10 +145,13 @@ TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
 class ActResultsTest : public OperationsTest {};
 
 TEST_F(ActResultsTest, AFollowReachesThePersonsRowsInBothFeedsAndTheKeptRecord) {
-    insertRow<ListModel>({{"name1", "question"}, {"personID1", "20031"}, {"isConcemed", "0"}, {"type1", "text"}});
+    insertRow<ListModel>(
+        {{"name1", "question"}, {"personID1", "20031"}, {"isConcemed", "0"}, {"type1", "text"}});
     insertRow<ListModel>({{"name1", "ad"}, {"personID1", "20031"}, {"isConcemed", "0"}, {"type1", "VKAD2"}});
-    insertRow<ArticleModel>({{"name", "article"}, {"personID", "20031"}, {"isConcemed", "0"}, {"type", "arttext"}});
-    insertRow<ArticleModel>({{"name", "other"}, {"personID", "20032"}, {"isConcemed", "0"}, {"type", "arttext"}});
+    insertRow<ArticleModel>(
+        {{"name", "article"}, {"personID", "20031"}, {"isConcemed", "0"}, {"type", "arttext"}});
+    insertRow<ArticleModel>(
+        {{"name", "other"}, {"personID", "20032"}, {"isConcemed", "0"}, {"type", "arttext"}});
     manager().setArticleInfoDic(article());
     std::vector<ItemAct> heard;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
@@ -128,7 +179,8 @@ TEST_F(ActResultsTest, AFollowReachesThePersonsRowsInBothFeedsAndTheKeptRecord) 
 
 TEST_F(ActResultsTest, ALikeAndACollectReachTheArticlesRowsAndTheKeptRecord) {
     User::shareUserInfo()->setName(std::string("种菜的老李"));
-    insertRow<ArticleModel>({{"articleID", "1208"}, {"isZanCai", "0"}, {"replayCount", "7"}, {"type", "arttext"}});
+    insertRow<ArticleModel>(
+        {{"articleID", "1208"}, {"isZanCai", "0"}, {"replayCount", "7"}, {"type", "arttext"}});
     manager().setArticleInfoDic(article());
     manager().actConfirmed(ItemAct::articleLike("1208", true));
     manager().actConfirmed(ItemAct::collect("1208", true));
