@@ -51,60 +51,48 @@ bool followPerson(Json& record, const std::string& personID, bool followed) {
 
 }  // namespace
 
-ItemAct ItemAct::thank(std::string articleID, Json thanker) {
+namespace {
+
+// An act of a kind on an item: the turn it gives a mark, or the flag it sets.
+ItemAct actOn(ItemAct::Kind kind, std::string itemID, bool on = true, std::string flag = {}) {
     ItemAct act;
-    act.kind = Kind::thank;
-    act.itemID = std::move(articleID);
+    act.kind = kind;
+    act.itemID = std::move(itemID);
+    act.on = on;
+    act.flag = std::move(flag);
+    return act;
+}
+
+}  // namespace
+
+ItemAct ItemAct::thank(std::string articleID, Json thanker) {
+    ItemAct act = actOn(Kind::thank, std::move(articleID));
     act.thanker = std::move(thanker);
     return act;
 }
 
 ItemAct ItemAct::articleLike(std::string articleID, bool liked) {
-    ItemAct act;
-    act.kind = Kind::articleLike;
-    act.itemID = std::move(articleID);
-    act.on = liked;
-    return act;
+    return actOn(Kind::articleLike, std::move(articleID), liked);
 }
 
 ItemAct ItemAct::commentLike(std::string commentID, bool liked) {
-    ItemAct act;
-    act.kind = Kind::commentLike;
-    act.itemID = std::move(commentID);
-    act.on = liked;
-    return act;
+    return actOn(Kind::commentLike, std::move(commentID), liked);
 }
 
 ItemAct ItemAct::collect(std::string articleID, bool collected) {
-    ItemAct act;
-    act.kind = Kind::collect;
-    act.itemID = std::move(articleID);
-    act.on = collected;
-    return act;
+    return actOn(Kind::collect, std::move(articleID), collected);
 }
 
 ItemAct ItemAct::follow(std::string personID, bool followed) {
-    ItemAct act;
-    act.kind = Kind::follow;
-    act.itemID = std::move(personID);
-    act.on = followed;
-    return act;
+    return actOn(Kind::follow, std::move(personID), followed);
 }
 
 ItemAct ItemAct::wantToKnow(std::string questionID, std::string flag) {
-    ItemAct act;
-    act.kind = Kind::wantToKnow;
-    act.itemID = std::move(questionID);
-    act.flag = std::move(flag);
-    return act;
+    return actOn(Kind::wantToKnow, std::move(questionID), true, std::move(flag));
 }
 
 ItemAct ItemAct::pin(std::string questionID, std::string flag) {
-    ItemAct act;
-    act.kind = Kind::pin;
-    act.itemID = std::move(questionID);
-    act.flag = std::move(flag);
-    return act;
+    return actOn(Kind::pin, std::move(questionID), true, std::move(flag));
 }
 
 bool ItemAct::applyTo(Json& record, Record of) const {
