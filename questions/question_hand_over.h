@@ -15,14 +15,13 @@
 
 #include "service/hand_over.h"
 
-class QuestionHandOver : public HandOver<HandedQuestion> {
+class QuestionHandOver : public HandOver<HandedQuestion, QuestionHandOver> {
   public:
     using Text = HandedQuestion::Text;
+    using HandOver::HandOver;
     QuestionHandOver() = default;
-    explicit QuestionHandOver(HandedQuestion item) : HandOver(std::move(item)) {}
     QuestionHandOver(std::shared_ptr<ListModel> model, Text cropID)
         : HandOver(HandedQuestion(std::move(model), std::move(cropID))) {}
-    static QuestionHandOver current() { return QuestionHandOver(HandedQuestion::inSlots()); }
 
     const std::shared_ptr<ListModel>& model() const { return item_.model; }
     // The question's id as it was when the screen opened (the row may leave the store).

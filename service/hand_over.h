@@ -5,7 +5,7 @@
 // `needChangeQuestionID()`, the red packet fields of `VKWalletManager`): the opener fills them and
 // makes the screen. The slots name one item for the whole app, and whatever is opened, loaded or
 // answered later changes them, so a screen never reads them again after its making. It keeps its
-// item instead, from its making to its end (`HandOver<Item>::current()` in its constructor), and
+// item instead, from its making to its end (`…HandOver::current()` in its constructor), and
 // every load and act of the screen and of its cells uses that item:
 //
 //   auto own = article_.handOver();   // the article slots are this screen's until `own` goes
@@ -28,7 +28,8 @@
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
 
-template <class Item>
+// `Self` is the screen-facing class of the item (`ArticleHandOver`), which `current()` makes.
+template <class Item, class Self>
 class HandOver {
   public:
     // Puts the item into the slots, and back what they held before when it goes.
@@ -48,7 +49,7 @@ class HandOver {
     HandOver() = default;
     explicit HandOver(Item item) : item_(std::move(item)) {}
     // The item the slots hand over now: a screen takes it when it is made.
-    static HandOver current() { return HandOver(Item::inSlots()); }
+    static Self current() { return Self(Item::inSlots()); }
 
     const Item& item() const { return item_; }
     // The item lent to the slots for as long as the scope lives.
@@ -101,12 +102,10 @@ struct HandedArticle {
     }
 };
 
-class ArticleHandOver : public HandOver<HandedArticle> {
+class ArticleHandOver : public HandOver<HandedArticle, ArticleHandOver> {
   public:
     using Text = HandedArticle::Text;
-    ArticleHandOver() = default;
-    explicit ArticleHandOver(HandedArticle item) : HandOver(std::move(item)) {}
-    static ArticleHandOver current() { return ArticleHandOver(HandedArticle::inSlots()); }
+    using HandOver::HandOver;
 
     const std::shared_ptr<ArticleModel>& model() const { return item_.model; }
     const Text& articleID() const { return item_.articleID; }
@@ -123,12 +122,10 @@ struct HandedCircle {
     void putInSlots() const { RequestManager::shareWithMessagesManager()->setCropID(cropID); }
 };
 
-class CircleHandOver : public HandOver<HandedCircle> {
+class CircleHandOver : public HandOver<HandedCircle, CircleHandOver> {
   public:
     using Text = HandedCircle::Text;
-    CircleHandOver() = default;
-    explicit CircleHandOver(HandedCircle item) : HandOver(std::move(item)) {}
-    static CircleHandOver current() { return CircleHandOver(HandedCircle::inSlots()); }
+    using HandOver::HandOver;
 
     const Text& cropID() const { return item_.cropID; }
 };
@@ -166,12 +163,10 @@ struct HandedRedPacket {
     }
 };
 
-class RedPacketHandOver : public HandOver<HandedRedPacket> {
+class RedPacketHandOver : public HandOver<HandedRedPacket, RedPacketHandOver> {
   public:
     using Text = HandedRedPacket::Text;
-    RedPacketHandOver() = default;
-    explicit RedPacketHandOver(HandedRedPacket item) : HandOver(std::move(item)) {}
-    static RedPacketHandOver current() { return RedPacketHandOver(HandedRedPacket::inSlots()); }
+    using HandOver::HandOver;
 
     const HandedRedPacket& packet() const { return item_; }
     // What the red packet screen chooses before it hands the packet on to the payment.
@@ -193,12 +188,10 @@ struct HandedMovedQuestion {
     }
 };
 
-class MovedQuestionHandOver : public HandOver<HandedMovedQuestion> {
+class MovedQuestionHandOver : public HandOver<HandedMovedQuestion, MovedQuestionHandOver> {
   public:
     using Text = HandedMovedQuestion::Text;
-    MovedQuestionHandOver() = default;
-    explicit MovedQuestionHandOver(HandedMovedQuestion item) : HandOver(std::move(item)) {}
-    static MovedQuestionHandOver current() { return MovedQuestionHandOver(HandedMovedQuestion::inSlots()); }
+    using HandOver::HandOver;
 
     const Text& questionID() const { return item_.questionID; }
 };
