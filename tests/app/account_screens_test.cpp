@@ -391,9 +391,9 @@ TEST_F(AccountScreensTest, ARefusedCodeShakesThenSaysTheNumberIsUnknown) {
     ui->type(Query::text(" 填写短信验证码"), "1234");
     EXPECT_EQ(screen->registerButton()->backgroundColor(), WnsUtils::colorWithHexString("#46bc62"));
     ui->tap(Query::text("下一步"));
-    ASSERT_TRUE(server().waitForRequests(1));
     // The reply comes, the shake starts; the message waits for the shake's end.
-    runUntil([] { return false; }, 0.5);
+    ui->runUntilIdle();
+    ASSERT_EQ(server().requestCount(), 1u);
     EXPECT_FALSE(toastShows("手机号码不存在"));
     ui->advance(0.4);
     EXPECT_TRUE(toastShows("手机号码不存在"));

@@ -33,6 +33,8 @@ class AppScreenTest : public testsupport::SampleServerTest {
   protected:
     void SetUp() override {
         SampleServerTest::SetUp();
+        // Every driver's settling waits for the replies on their way, not for a time.
+        platform::testing::Driver::setRepliesAnswered([this] { return repliesAnswered(); });
         resetSharedObjects();
         platform::Application::shared().reset();
         library_ = home() / "Photos";
@@ -54,6 +56,7 @@ class AppScreenTest : public testsupport::SampleServerTest {
         context_.reset();
         stack_.reset();
         platform::Application::shared().reset();
+        platform::testing::Driver::setRepliesAnswered({});
         SampleServerTest::TearDown();
     }
 

@@ -440,7 +440,6 @@ TEST_F(BridgeTest, UploadSendsNothingWithoutAPicturePickedOnThisScreen) {
     showWebScreen();
     post({{"name", "upLoadImage"}, {"callbackId", "up"}});
     ui().advance(1);
-    runUntil([] { return false; }, 0.2);
     for (const auto& request : server().requests()) EXPECT_EQ(request.method, "GET") << request.target;
     EXPECT_TRUE(scripts().empty());
 }
@@ -533,7 +532,6 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     useBundledData();
     showWebScreen();
     post({{"name", "AnswersForQuestion"}, {"id", "5&action=del#x"}});
-    runUntil([] { return false; }, 0.1);
     EXPECT_TRUE(server().requestsTo("/ashx/bbs_Card.ashx", "show").empty()) << "no cropID, nothing happens";
 
     post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "5&action=del#x"}});

@@ -8,6 +8,7 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
+#include "platform/ui/testing/settle.h"
 #include "platform/ui/window.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
@@ -77,8 +78,10 @@ void LaunchTest::waitUntil(const std::function<bool()>& done, double seconds) {
 }
 
 void LaunchTest::settle() {
-    // Replies arrive from the HTTP client's thread; a short real-time wait lets them in.
-    runUntil([] { return false; }, 0.2);
+    // Until the replies on their way have come in and been handled (held ones stay out).
+    auto window = delegate_ ? delegate_->window() : nullptr;
+    platform::testing::settle(
+        window.get(), [this] { return repliesAnswered(); }, platform::testing::Driver::kSettleLimitSeconds);
 }
 
 void LaunchTest::recordPosts(const std::string& name) {

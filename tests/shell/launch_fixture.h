@@ -33,7 +33,8 @@ class LaunchTest : public AppTest {
     // Runs the loop until `done` holds (bounded in real time, `seconds`); fails the test when it
     // never does.
     void waitUntil(const std::function<bool()>& done, double seconds = 10);
-    // Lets replies that are on their way come in.
+    // Runs the loop until the replies on their way have come in and been handled (held ones stay
+    // out), with the work they start.
     void settle();
 
     // Records every post of `name` into posts().

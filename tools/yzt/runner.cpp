@@ -1,6 +1,5 @@
 #include "tools/yzt/runner.h"
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -10,7 +9,6 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
@@ -25,6 +23,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/testing/driver.h"
+#include "platform/ui/testing/settle.h"
 #include "platform/ui/text/text_measurer.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -48,8 +47,6 @@ constexpr const char* kBridgeHandlerName = "yzt";
 constexpr const char* kStateMark = "<state>";
 // Timers one `wait` may fire before the runner calls it a runaway.
 constexpr int kTimerLimit = 100000;
-// Real time the loop waits for a reply before it looks at the requests in flight again.
-constexpr double kReplyPollSeconds = 0.005;
 
 // The front-most visible web view in the tree (the last one drawn).
 std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& view) {
@@ -173,31 +170,16 @@ std::shared_ptr<Window> Runner::window() {
 }
 
 void Runner::settle() {
-    using Clock = std::chrono::steady_clock;
-    RunLoop& loop = RunLoop::main();
-    HttpClient& http = HttpClient::shared();
-    const auto deadline = Clock::now() + std::chrono::duration<double>(options_.settleLimitSeconds);
     // Held replies stay out until the script releases them.
-    auto answered = [&] {
+    auto answered = [this] {
         const long held = server_ ? static_cast<long>(server_->waitingCount()) : 0;
-        return http.inFlightCount() <= held;
+        return HttpClient::shared().inFlightCount() <= held;
     };
-    while (true) {
-        loop.runUntilIdle();
-        // Work on the global queue posts its results back to the main queue, and may itself wait
-        // for an answer from the main loop (a photo lookup): the loop keeps running meanwhile.
-        while (!globalQueueIsIdle() && Clock::now() < deadline)
-            loop.runUntil(globalQueueIsIdle, kReplyPollSeconds);
-        if (loop.runOnce()) continue;
-        if (answered()) break;
-        if (Clock::now() >= deadline) {
-            say("note: " + std::to_string(http.inFlightCount()) + " request(s) still unanswered after " +
-                std::to_string(static_cast<int>(options_.settleLimitSeconds)) + " s");
-            break;
-        }
-        // Replies come from the HTTP client's thread, posted to the main loop.
-        loop.runUntil(answered, kReplyPollSeconds);
-    }
+    auto w = app_ ? app_->window() : nullptr;
+    if (!platform::testing::settle(w.get(), answered, options_.settleLimitSeconds))
+        say("note: " + std::to_string(HttpClient::shared().inFlightCount()) +
+            " request(s) still unanswered after " +
+            std::to_string(static_cast<int>(options_.settleLimitSeconds)) + " s");
     watchOverlays();
 }
 

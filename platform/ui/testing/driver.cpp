@@ -16,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/testing/settle.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 
@@ -131,14 +132,19 @@ std::shared_ptr<ViewControllerBase> Driver::topViewController() const {
     return vc;
 }
 
+namespace {
+std::function<bool()>& repliesAnswered() {
+    static std::function<bool()> answered;
+    return answered;
+}
+}  // namespace
+
+void Driver::setRepliesAnswered(std::function<bool()> answered) {
+    repliesAnswered() = std::move(answered);
+}
+
 void Driver::runUntilIdle() {
-    auto& loop = RunLoop::main();
-    // Layout may post more work and work may ask for layout: go round until both are settled.
-    for (int round = 0; round < 100; ++round) {
-        loop.runUntilIdle();
-        window_->layoutIfNeeded();
-        if (!loop.runOnce()) break;
-    }
+    settle(window_.get(), repliesAnswered(), kSettleLimitSeconds);
 }
 
 void Driver::advance(double seconds) {

@@ -23,8 +23,9 @@
 // control gets TouchDown and TouchUpInside; else the tap recogniser of the view or its nearest ancestor
 // with one recognises; else the table or collection row containing the view is tapped.
 //
-// After every action the driver runs the main loop until idle (posted work, layout); timers in the
-// future wait for advance().
+// After every action the driver runs the main loop until the app is done (settle(): posted work,
+// layout, the global queue, and the replies that setRepliesAnswered() says are still to come);
+// timers in the future wait for advance().
 
 #include <functional>
 #include <memory>
@@ -145,7 +146,12 @@ class Driver {
     void pressAlertAction(const std::string& title);
 
     // --- time ---
+    // Runs the main loop until the app is done for now (settle()), at most kSettleLimitSeconds.
     void runUntilIdle();
+    static constexpr double kSettleLimitSeconds = 10;
+    // Says, for every driver from now on, when the replies still out are only those meant to wait
+    // (a test server's held ones); empty: no reply is waited for.
+    static void setRepliesAnswered(std::function<bool()> answered);
     // Moves the manual clock on (firing due timers), then runs until idle.
     void advance(double seconds);
 

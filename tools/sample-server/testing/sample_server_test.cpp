@@ -41,6 +41,10 @@ bool SampleServerTest::allRequestsAnswered() {
     return platform::HttpClient::shared().inFlightCount() == 0;
 }
 
+bool SampleServerTest::repliesAnswered() const {
+    return platform::HttpClient::shared().inFlightCount() <= static_cast<long>(server_->waitingCount());
+}
+
 std::string SampleServerTest::url(const std::string& path) const {
     if (path.empty() || path.front() != '/') return baseUrl() + "/" + path;
     return baseUrl() + path;

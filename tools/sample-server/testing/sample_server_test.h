@@ -22,6 +22,9 @@ class SampleServerTest : public LoopTest {
 
     // Whether every request the app started has had its answer handled (a held reply has not).
     static bool allRequestsAnswered();
+    // Whether the only requests still out are those the server holds on purpose: what a test waits
+    // for before it looks (the UI driver's settling takes it).
+    bool repliesAnswered() const;
 
     sampleserver::SampleServer& server() { return *server_; }
     // "http://127.0.0.1:PORT", the API base address without a final "/".
