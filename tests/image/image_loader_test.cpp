@@ -12,7 +12,6 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/digest.h"
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
 #include "tests/image/image_samples.h"
@@ -75,12 +74,6 @@ class ImageLoaderTest : public testsupport::SampleServerTest {
         for (const auto& r : const_cast<ImageLoaderTest*>(this)->server().requests())
             if (r.path == path) ++n;
         return n;
-    }
-
-    // Lets background reads and their replies run, so queued work reaches its next step.
-    void settle() {
-        platform::waitForGlobalQueue();
-        loop().runUntilIdle();
     }
 
     // Runs the loader's steps until `count` requests are held at the server. The server changes
