@@ -481,6 +481,7 @@ TEST_F(SignInAttemptsTest, ALateReplyOfASupersededSignInChangesNothing) {
         me->setCity("旧城");
         me->setUserID(std::nullopt);
         me->saveUserInfo();
+        settle();  // what came before is done: only what follows is held
         server().clearRequests();
         server().holdReplies(true);
 
@@ -807,6 +808,7 @@ TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheA
                 break;
         }
 
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(!c.profile);
         if (c.profile) server().setNextReply(kUserInfo, "getinfo", *c.profile);
         const size_t held = server().heldCount();

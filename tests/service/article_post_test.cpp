@@ -263,6 +263,7 @@ TEST_F(ArticlePostTest, AnArticleTheServerTookAfterItsLoginEndedIsSentAndItsDraf
         BlockLog inserted;
         manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
         ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         BlockLog result;
@@ -311,6 +312,7 @@ TEST_F(ArticlePostTest, AnArticleTakenAfterItsWritersSignInEndedIsNoRowOfTheNext
         BlockLog inserted;
         manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
         ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         BlockLog result;

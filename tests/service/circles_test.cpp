@@ -174,6 +174,7 @@ TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotRepl
         for (const auto& row : *before) context().deleteObject(row);
         ASSERT_TRUE(context().save());
         if (c.gridStored) insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
+        settle();  // what came before is done: only what follows is held
         server().clearRequests();
         server().setReply(kUserFav, "ufavcrop", favourites({41, 42, 3, 4}));
         if (c.meanwhile == Meanwhile::nothing) server().setReply(kUserFav, "ufavcrop", favourites({41, 42}));

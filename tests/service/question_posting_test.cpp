@@ -223,6 +223,7 @@ TEST_F(QuestionPostingTest, AQuestionTheServerTookAfterItsLoginEndedIsSentAndIts
         {"refused, another account", R"({"code":"500"})", "777", false},
     };
     for (const auto& c : cases) {
+        settle();  // what came before is done: only what follows is held
         server().clearReplies();
         server().setReply(kPostingCard, "add2andr", c.reply);
         const std::string text = std::string("问题 ") + c.name;
@@ -286,6 +287,7 @@ TEST_F(QuestionPostingTest, AQuestionOutWhenItsWritersSignInEndedLeavesTheNextVi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settle();  // what came before is done: only what follows is held
         server().clearReplies();
         server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/a.png"})");
         server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":7301}})");

@@ -291,6 +291,7 @@ TEST_F(SecondRequestPathTest, AnEndThatComesAfterItsSignInEndedFollowsTheRuleOfI
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        settle();  // what came before is done: only what follows is held
         manager->setUid(c.sentUnder);
         manager->saveUid();
         const char* action = c.post ? "addfavcrop" : "ufavcrop";
