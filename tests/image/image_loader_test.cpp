@@ -118,6 +118,7 @@ TEST_F(ImageLoaderTest, SecondLoadFromMemoryThirdFromDiskWithoutRequests) {
     ASSERT_TRUE(third.image);
     EXPECT_EQ(third.from, ImageCacheType::Disk);
     EXPECT_EQ(third.image->rgba(), first.image->rgba());
+    settle();
     EXPECT_EQ(server().requestCount(), 1u);  // nothing reached the server after the first load
 
     // Both caches cleared: the server is asked again.

@@ -113,6 +113,7 @@ TEST_F(AccountsTest, RefusedLoginStoresNothing) {
     waitForCall(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{false});
     EXPECT_FALSE(manager().uid());
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kUserInfo, "getinfo").empty());
 }
 
@@ -690,6 +691,7 @@ TEST_F(AccountsTest, AnAcceptedSignInWithoutAKeyIsARefusal) {
         EXPECT_TRUE(calls.failures[0].isRefusal());
         EXPECT_FALSE(calls.flags.called());
         EXPECT_FALSE(manager().uid());
+        settle();  // done before looking for what must not have happened
         EXPECT_TRUE(server().requestsTo(kUserInfo, "getinfo").empty());
 
         // Registration: NO, nothing stored.

@@ -484,6 +484,7 @@ TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYe
     waitFor(result);
     EXPECT_EQ(result.flags, std::vector<bool>{true});
     EXPECT_TRUE(articles().empty());
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kPostUpload, "app1").empty()) << "three paths, nothing to upload";
     auto posts = server().requestsTo(kPostNews, "addios");
     ASSERT_EQ(posts.size(), 1u);

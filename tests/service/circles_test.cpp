@@ -222,7 +222,7 @@ TEST_F(CirclesTest, AnAnswerOlderThanTheGridIsNotReadAgainSignedOut) {
         Json{{"code", 200}, {"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}},
         [&](const auto& rows) { handed = rows.size(); }, askedAt);
     waitUntil([&] { return handed.has_value(); });
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(*handed, 1u) << "the grid as stored";
     EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), 1u);
     EXPECT_TRUE(server().requestsTo(kUserFav, "ufavcrop").empty());

@@ -75,6 +75,7 @@ TEST_F(QuestionPostingTest, AQuestionWithoutPicturesPostsItsFormAndFinishesItsRo
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{true});
 
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kPostingUpload, "app1").empty());
     auto forms = server().requestsTo(kPostingCard, "add2andr");
     ASSERT_EQ(forms.size(), 1u);
@@ -517,6 +518,7 @@ TEST_F(QuestionPostingTest, AQuestionGoesOutOnlyUnderItsWritersName) {
     server().holdReplies(false);
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{false});
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kPostingCard, "add2andr").empty());
     EXPECT_FALSE(manager().keptQuestionDraft()) << "not shown to the other account";
     User::shareUserInfo()->setUserID("501");

@@ -53,7 +53,7 @@ TEST_F(SecondRequestPathTest, OfflineGetAndPostSendNothingAndCallBothBlocksBefor
         [&](const auto& reply) { calls.push_back(reply ? "success:reply" : "success:nil"); },
         [&](const auto& error) { calls.push_back(error ? "failure:error" : "failure:nil"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"success:nil", "failure:nil", "success:nil", "failure:nil"}));
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(server().requestCount(), 0u);
 }
 
@@ -69,6 +69,7 @@ TEST_F(SecondRequestPathTest, OfflineLoaderAnswersAnEmptyListThenNothing) {
     EXPECT_FALSE(calls[0].second);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(calls[1].first));
     EXPECT_FALSE(calls[1].second);
+    settle();  // done before looking for what must not have happened
     EXPECT_EQ(server().requestCount(), 0u);
 }
 
