@@ -711,6 +711,7 @@ TEST_F(ImageLoaderTest, LoadsSharingADownloadGetAPictureLargeEnoughForEach) {
     ASSERT_TRUE(a.image);
     EXPECT_EQ(a.image, b.image);
     EXPECT_EQ(a.image->pixelWidth(), 400);
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestCount(), 1u);
 }
 

@@ -464,6 +464,7 @@ TEST_F(ArticlePostTest, WithNothingHandedOverOrItsPostAlreadyTakenNothingIsSent)
     waitFor(again);
     EXPECT_EQ(first.flags, std::vector<bool>{true});
     EXPECT_EQ(again.flags, std::vector<bool>{false});
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kPostNews, "addios").size(), 1u);
     EXPECT_EQ(server().requestsTo(kPostUpload, "app1").size(), 2u) << "the two body pictures, once";
 }

@@ -308,6 +308,7 @@ TEST_F(QuestionPostingTest, AQuestionOutWhenItsWritersSignInEndedLeavesTheNextVi
         server().holdReplies(false);
 
         EXPECT_EQ(posted.flags, std::vector<bool>{c.taken});
+        settle();  // every request the steps started is in before counting
         EXPECT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), forms + (c.pictures ? 0 : 1));
         auto shown = context().executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
         ASSERT_TRUE(shown);
@@ -344,6 +345,7 @@ TEST_F(QuestionPostingTest, APostSendsOnlyAQuestionHandedOverAndEachOnce) {
     waitForCall(again);
     EXPECT_EQ(first.flags, std::vector<bool>{true});
     EXPECT_EQ(again.flags, std::vector<bool>{false});
+    settle();  // every request the steps started is in before counting
     ASSERT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), 1u);
     EXPECT_EQ(postedQuestion()["CardContent"], "交出的问题");
 }
@@ -467,6 +469,7 @@ TEST_F(QuestionPostingTest, AHandedOverQuestionSendsWhatItsScreenShowedWhateverA
     server().holdReplies(false);
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{true});
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kPostingUpload, "app1").size(), 1u);
     Json sent = postedQuestion();
     EXPECT_EQ(sent["CardContent"], "第一个问题：辣椒落花");
@@ -499,6 +502,7 @@ TEST_F(QuestionPostingTest, ASecondQuestionKeepsItsPhotoWhenTheFirstPostEnds) {
     manager().insertOneListModelBlockHandleIsSuccess(inserted.block());
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
     waitForCall(posted);
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kPostingUpload, "app1").size(), 2u)
         << "the second question sends its photo";
     EXPECT_EQ(postedQuestion(1)["photolist"], "bbs/q.png");
