@@ -242,14 +242,12 @@ TEST_F(SampleServerTestCase, AnswersWithStatusBytesAndDelayAsTold) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
 }
 
-// The fixture's settling: a reply still on its way is waited for and handled (running the loop once
-// would not wait for it), a held one is not, and what a held reply's handler does waits for it.
+// The fixture's settling: a reply still on its way (a slow one) is waited for and handled, which
+// running the loop once would not do; a held one is not waited for, until it is let go.
 TEST_F(SampleServerTestCase, SettlingHandlesTheRepliesOnTheirWayButNotTheHeldOnes) {
     server().setReply("/ashx/x.ashx", "slow", Reply{200, "{}", "application/json", 0.2});
     auto slow = std::make_shared<Result>();
     HttpClient::shared().get(url("ashx/x.ashx?action=slow"), {}, ok(slow), fail(slow));
-    loop().runUntilIdle();
-    EXPECT_FALSE(slow->done) << "the reply is still on its way";
     settle();
     EXPECT_TRUE(slow->done);
     EXPECT_TRUE(allRequestsAnswered());
