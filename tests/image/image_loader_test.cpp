@@ -12,7 +12,6 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/digest.h"
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
 #include "tests/image/image_samples.h"
@@ -77,12 +76,6 @@ class ImageLoaderTest : public testsupport::SampleServerTest {
         return n;
     }
 
-    // Lets background reads and their replies run, so queued work reaches its next step.
-    void settle() {
-        platform::waitForGlobalQueue();
-        loop().runUntilIdle();
-    }
-
     // Runs the loader's steps until `count` requests are held at the server. The server changes
     // its count on its own threads, so this waits on the server, not on the main loop.
     bool held(size_t count) {
@@ -125,6 +118,7 @@ TEST_F(ImageLoaderTest, SecondLoadFromMemoryThirdFromDiskWithoutRequests) {
     ASSERT_TRUE(third.image);
     EXPECT_EQ(third.from, ImageCacheType::Disk);
     EXPECT_EQ(third.image->rgba(), first.image->rgba());
+    settle();
     EXPECT_EQ(server().requestCount(), 1u);  // nothing reached the server after the first load
 
     // Both caches cleared: the server is asked again.
@@ -717,6 +711,7 @@ TEST_F(ImageLoaderTest, LoadsSharingADownloadGetAPictureLargeEnoughForEach) {
     ASSERT_TRUE(a.image);
     EXPECT_EQ(a.image, b.image);
     EXPECT_EQ(a.image->pixelWidth(), 400);
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestCount(), 1u);
 }
 

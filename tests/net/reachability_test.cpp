@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "tools/sample-server/testing/sample_server_test.h"
@@ -166,8 +165,7 @@ TEST_F(ReachabilityTest, MonitorProbesAtStartAndOnEachInterval) {
 
     useHost("");
     advance(29);
-    platform::waitForGlobalQueue();
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(posted_.size(), 1u) << "probed before the interval passed";
     advance(1);
     ASSERT_TRUE(runUntil([&] { return posted_.size() == 2; }));
@@ -176,8 +174,7 @@ TEST_F(ReachabilityTest, MonitorProbesAtStartAndOnEachInterval) {
     reachability().stopMonitoring();
     useHost("127.0.0.1:" + std::to_string(server().port()));
     advance(60);
-    platform::waitForGlobalQueue();
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(posted_.size(), 2u) << "probed after monitoring stopped";
 }
 

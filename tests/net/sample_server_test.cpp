@@ -242,6 +242,30 @@ TEST_F(SampleServerTestCase, AnswersWithStatusBytesAndDelayAsTold) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
 }
 
+// The fixture's settling: a reply still on its way (a slow one) is waited for and handled, which
+// running the loop once would not do; a held one is not waited for, until it is let go.
+TEST_F(SampleServerTestCase, SettlingHandlesTheRepliesOnTheirWayButNotTheHeldOnes) {
+    server().setReply("/ashx/x.ashx", "slow", Reply{200, "{}", "application/json", 0.2});
+    auto slow = std::make_shared<Result>();
+    HttpClient::shared().get(url("ashx/x.ashx?action=slow"), {}, ok(slow), fail(slow));
+    settle();
+    EXPECT_TRUE(slow->done);
+    EXPECT_TRUE(allRequestsAnswered());
+
+    server().holdReplies(true);
+    auto held = std::make_shared<Result>();
+    HttpClient::shared().get(url("ashx/x.ashx?action=held"), {}, ok(held), fail(held));
+    const auto start = std::chrono::steady_clock::now();
+    settle();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "waited for a held reply";
+    EXPECT_EQ(server().waitingCount(), 1u) << "the request came in and is held";
+    EXPECT_FALSE(held->done);
+    server().holdReplies(false);
+    settle();
+    EXPECT_TRUE(held->done);
+}
+
 // A reply whose body is a file goes out as the file's bytes, however many pieces it takes; a file gone
 // by the time the request comes is a server failure, not an empty success.
 TEST_F(SampleServerTestCase, AFileBodyIsSentWholeFromTheFile) {

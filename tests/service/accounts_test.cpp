@@ -113,6 +113,7 @@ TEST_F(AccountsTest, RefusedLoginStoresNothing) {
     waitForCall(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{false});
     EXPECT_FALSE(manager().uid());
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kUserInfo, "getinfo").empty());
 }
 
@@ -481,6 +482,7 @@ TEST_F(SignInAttemptsTest, ALateReplyOfASupersededSignInChangesNothing) {
         me->setCity("旧城");
         me->setUserID(std::nullopt);
         me->saveUserInfo();
+        settle();  // what came before is done: only what follows is held
         server().clearRequests();
         server().holdReplies(true);
 
@@ -689,6 +691,7 @@ TEST_F(AccountsTest, AnAcceptedSignInWithoutAKeyIsARefusal) {
         EXPECT_TRUE(calls.failures[0].isRefusal());
         EXPECT_FALSE(calls.flags.called());
         EXPECT_FALSE(manager().uid());
+        settle();  // done before looking for what must not have happened
         EXPECT_TRUE(server().requestsTo(kUserInfo, "getinfo").empty());
 
         // Registration: NO, nothing stored.
@@ -807,6 +810,7 @@ TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheA
                 break;
         }
 
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(!c.profile);
         if (c.profile) server().setNextReply(kUserInfo, "getinfo", *c.profile);
         const size_t held = server().heldCount();

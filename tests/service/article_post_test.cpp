@@ -263,6 +263,7 @@ TEST_F(ArticlePostTest, AnArticleTheServerTookAfterItsLoginEndedIsSentAndItsDraf
         BlockLog inserted;
         manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
         ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         BlockLog result;
@@ -311,6 +312,7 @@ TEST_F(ArticlePostTest, AnArticleTakenAfterItsWritersSignInEndedIsNoRowOfTheNext
         BlockLog inserted;
         manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
         ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         BlockLog result;
@@ -462,6 +464,7 @@ TEST_F(ArticlePostTest, WithNothingHandedOverOrItsPostAlreadyTakenNothingIsSent)
     waitFor(again);
     EXPECT_EQ(first.flags, std::vector<bool>{true});
     EXPECT_EQ(again.flags, std::vector<bool>{false});
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kPostNews, "addios").size(), 1u);
     EXPECT_EQ(server().requestsTo(kPostUpload, "app1").size(), 2u) << "the two body pictures, once";
 }
@@ -482,6 +485,7 @@ TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYe
     waitFor(result);
     EXPECT_EQ(result.flags, std::vector<bool>{true});
     EXPECT_TRUE(articles().empty());
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kPostUpload, "app1").empty()) << "three paths, nothing to upload";
     auto posts = server().requestsTo(kPostNews, "addios");
     ASSERT_EQ(posts.size(), 1u);

@@ -174,6 +174,7 @@ TEST_F(CirclesTest, AFollowedCropsAnswerAskedBeforeTheGridLastChangedDoesNotRepl
         for (const auto& row : *before) context().deleteObject(row);
         ASSERT_TRUE(context().save());
         if (c.gridStored) insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
+        settle();  // what came before is done: only what follows is held
         server().clearRequests();
         server().setReply(kUserFav, "ufavcrop", favourites({41, 42, 3, 4}));
         if (c.meanwhile == Meanwhile::nothing) server().setReply(kUserFav, "ufavcrop", favourites({41, 42}));
@@ -221,7 +222,7 @@ TEST_F(CirclesTest, AnAnswerOlderThanTheGridIsNotReadAgainSignedOut) {
         Json{{"code", 200}, {"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}},
         [&](const auto& rows) { handed = rows.size(); }, askedAt);
     waitUntil([&] { return handed.has_value(); });
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(*handed, 1u) << "the grid as stored";
     EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), 1u);
     EXPECT_TRUE(server().requestsTo(kUserFav, "ufavcrop").empty());

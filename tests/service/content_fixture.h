@@ -56,6 +56,7 @@ struct BlockLog {
 
 class ContentTest : public StoreBackedTest {
   protected:
+    using SampleServerTest::settle;
     using StoreBackedTest::storedRows;
 
     void waitFor(const BlockLog& log, size_t calls = 1) {

@@ -813,13 +813,7 @@ const NoReplyDecision* noReplyDecisionOf(const std::string& operation) {
 class HostileReplyTest : public OperationsTest, public testing::WithParamInterface<HostileReply> {
   protected:
     // Runs the loop until every request sent has been handled, and what that queued has run.
-    void settle() {
-        for (int round = 0; round < 3; ++round) {
-            loop().runUntilIdle();
-            ASSERT_TRUE(runUntil([&] { return manager().requestsInFlight() == 0; }, 30));
-        }
-        loop().runUntilIdle();
-    }
+    void settle() { settleRequests(); }
 };
 
 }  // namespace

@@ -378,6 +378,7 @@ TEST_F(FeedLoadsTest, AReplyAskedForALoadThatASecondFirstPageReplacedAddsNothing
             waitForCall(loaded);
             ASSERT_EQ(allRows(r), 1u) << "the first page's row";
 
+            settle();  // what came before is done: only what follows is held
             server().holdReplies(true);
             const size_t held = server().heldCount();
             LoadEndCalls added;
@@ -420,6 +421,7 @@ TEST_F(FeedLoadsTest, AFirstPageAskedBeforeAnotherOneDoesNotReplaceItsRows) {
         server().setNextReply(
             kLoadsCard, action,
             {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         LoadEndCalls first, second;
@@ -461,6 +463,7 @@ TEST_F(FeedLoadsTest, ALaterPageAnsweredBeforeItsLoadsFirstPageAddsNothingAndIsA
         server().setNextReply(
             kLoadsCard, action,
             {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         LoadEndCalls first, next;
@@ -512,6 +515,7 @@ TEST_F(FeedLoadsTest, AFailedFirstPageLeavesTheStoredLoadCurrent) {
         EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"}));
 
         server().setNextReply(kLoadsCard, action, {500, "busy"});
+        settle();  // what came before is done: only what follows is held
         server().holdReplies(true);
         const size_t held = server().heldCount();
         LoadEndCalls older, newer;

@@ -86,7 +86,7 @@ TEST_F(MessageListsTest, SignedOutEveryListReportsYesWithoutARequest) {
     manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", record);
     manager().requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", record);
     EXPECT_EQ(flags, std::vector<bool>(5, true)) << "all answered before returning";
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(server().requestCount(), 0u);
 }
 

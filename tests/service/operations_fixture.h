@@ -29,6 +29,7 @@ struct FlagCalls {
 
 class OperationsTest : public StoreBackedTest {
   protected:
+    using SampleServerTest::settle;
     using StoreBackedTest::storedRows;
 
     void waitForCall(const FlagCalls& calls) {

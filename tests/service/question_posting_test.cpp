@@ -75,6 +75,7 @@ TEST_F(QuestionPostingTest, AQuestionWithoutPicturesPostsItsFormAndFinishesItsRo
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{true});
 
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kPostingUpload, "app1").empty());
     auto forms = server().requestsTo(kPostingCard, "add2andr");
     ASSERT_EQ(forms.size(), 1u);
@@ -223,6 +224,7 @@ TEST_F(QuestionPostingTest, AQuestionTheServerTookAfterItsLoginEndedIsSentAndIts
         {"refused, another account", R"({"code":"500"})", "777", false},
     };
     for (const auto& c : cases) {
+        settle();  // what came before is done: only what follows is held
         server().clearReplies();
         server().setReply(kPostingCard, "add2andr", c.reply);
         const std::string text = std::string("问题 ") + c.name;
@@ -286,6 +288,7 @@ TEST_F(QuestionPostingTest, AQuestionOutWhenItsWritersSignInEndedLeavesTheNextVi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settle();  // what came before is done: only what follows is held
         server().clearReplies();
         server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/a.png"})");
         server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":7301}})");
@@ -305,6 +308,7 @@ TEST_F(QuestionPostingTest, AQuestionOutWhenItsWritersSignInEndedLeavesTheNextVi
         server().holdReplies(false);
 
         EXPECT_EQ(posted.flags, std::vector<bool>{c.taken});
+        settle();  // every request the steps started is in before counting
         EXPECT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), forms + (c.pictures ? 0 : 1));
         auto shown = context().executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
         ASSERT_TRUE(shown);
@@ -341,6 +345,7 @@ TEST_F(QuestionPostingTest, APostSendsOnlyAQuestionHandedOverAndEachOnce) {
     waitForCall(again);
     EXPECT_EQ(first.flags, std::vector<bool>{true});
     EXPECT_EQ(again.flags, std::vector<bool>{false});
+    settle();  // every request the steps started is in before counting
     ASSERT_EQ(server().requestsTo(kPostingCard, "add2andr").size(), 1u);
     EXPECT_EQ(postedQuestion()["CardContent"], "交出的问题");
 }
@@ -464,6 +469,7 @@ TEST_F(QuestionPostingTest, AHandedOverQuestionSendsWhatItsScreenShowedWhateverA
     server().holdReplies(false);
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{true});
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kPostingUpload, "app1").size(), 1u);
     Json sent = postedQuestion();
     EXPECT_EQ(sent["CardContent"], "第一个问题：辣椒落花");
@@ -496,6 +502,7 @@ TEST_F(QuestionPostingTest, ASecondQuestionKeepsItsPhotoWhenTheFirstPostEnds) {
     manager().insertOneListModelBlockHandleIsSuccess(inserted.block());
     manager().postTherdQuestionBlockHandelSuccess(posted.block());
     waitForCall(posted);
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kPostingUpload, "app1").size(), 2u)
         << "the second question sends its photo";
     EXPECT_EQ(postedQuestion(1)["photolist"], "bbs/q.png");
@@ -515,6 +522,7 @@ TEST_F(QuestionPostingTest, AQuestionGoesOutOnlyUnderItsWritersName) {
     server().holdReplies(false);
     waitForCall(posted);
     EXPECT_EQ(posted.flags, std::vector<bool>{false});
+    settle();  // done before looking for what must not have happened
     EXPECT_TRUE(server().requestsTo(kPostingCard, "add2andr").empty());
     EXPECT_FALSE(manager().keptQuestionDraft()) << "not shown to the other account";
     User::shareUserInfo()->setUserID("501");

@@ -333,6 +333,7 @@ TEST_F(RequestPathTest, EndsOfALoginThatHasEndedReachNoHandler) {
                           {"the same login", std::string("key-1"), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settle();  // what came before is done: only what follows is held
         auto manager = TestRequestManager::make();
         manager->setUid(std::string("key-1"));
         server().setNextReply("/ashx/a.ashx", "refused", {.status = 500, .body = "{}"});
@@ -381,6 +382,7 @@ TEST_F(RequestPathTest, ARequestSentSignedOutIsLateOnceASignInCameBeforeItsEnd) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string action = "out" + std::to_string(n++);
+        settle();  // what came before is done: only what follows is held
         auto manager = TestRequestManager::make();
         server().holdReplies(true);
         const size_t heldBefore = server().heldCount();
@@ -447,6 +449,7 @@ TEST_F(RequestPathTest, ALateEndFollowsTheRuleOfItsKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string action = "kind" + std::to_string(n++);
+        settle();  // what came before is done: only what follows is held
         auto manager = TestRequestManager::make();
         manager->setUid(std::string("key-1"));
         if (c.refused) server().setNextReply("/ashx/a.ashx", action, {.status = 500, .body = "{}"});
@@ -510,6 +513,7 @@ TEST_F(RequestPathTest, WhatAnEndOwesItsDoerIsSettledWhoeverIsSignedIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string action = "owed" + std::to_string(n++);
+        settle();  // what came before is done: only what follows is held
         auto manager = TestRequestManager::make();
         manager->setUid(std::string("key-1"));
         server().setNextReply("/ashx/a.ashx", action, {.status = c.status, .body = c.body});
@@ -570,6 +574,7 @@ TEST_F(RequestPathTest, AFollowUpOfAnActGoesOutOnlyUnderItsDoersSignIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string tag = std::to_string(n++);
+        settle();  // what came before is done: only what follows is held
         auto manager = TestRequestManager::make();
         manager->setUid(std::string("key-1"));
         server().holdReplies(true);

@@ -53,7 +53,7 @@ TEST_F(SecondRequestPathTest, OfflineGetAndPostSendNothingAndCallBothBlocksBefor
         [&](const auto& reply) { calls.push_back(reply ? "success:reply" : "success:nil"); },
         [&](const auto& error) { calls.push_back(error ? "failure:error" : "failure:nil"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"success:nil", "failure:nil", "success:nil", "failure:nil"}));
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(server().requestCount(), 0u);
 }
 
@@ -69,6 +69,7 @@ TEST_F(SecondRequestPathTest, OfflineLoaderAnswersAnEmptyListThenNothing) {
     EXPECT_FALSE(calls[0].second);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(calls[1].first));
     EXPECT_FALSE(calls[1].second);
+    settle();  // done before looking for what must not have happened
     EXPECT_EQ(server().requestCount(), 0u);
 }
 
@@ -291,6 +292,7 @@ TEST_F(SecondRequestPathTest, AnEndThatComesAfterItsSignInEndedFollowsTheRuleOfI
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        settle();  // what came before is done: only what follows is held
         manager->setUid(c.sentUnder);
         manager->saveUid();
         const char* action = c.post ? "addfavcrop" : "ufavcrop";

@@ -1,6 +1,7 @@
 #include "tests/service/service_fixture.h"
 
 #include "platform/device/location.h"
+#include "platform/foundation/testing/settle_loop.h"
 #include "service/request_manager.h"
 #include "service/shared_state_testing.h"
 #include "service/some_essential_words.h"
@@ -25,8 +26,5 @@ void ServiceTest::resetSharedObjects() {
 }
 
 void ServiceTest::settleRequests() {
-    do {
-        ASSERT_TRUE(runUntil(allRequestsAnswered, 30)) << "requests never answered";
-        loop().runUntilIdle();
-    } while (!allRequestsAnswered());
+    ASSERT_TRUE(platform::testing::settleLoop({}, allRequestsAnswered, 30)) << "requests never answered";
 }

@@ -48,6 +48,7 @@ TEST_F(UploadsTest, PathsAloneFinishBeforeTheCallReturns) {
     upload({}, empty);
     EXPECT_EQ(empty.paths, std::vector<std::string>{""});
     EXPECT_EQ(empty.flags, std::vector<bool>{true});
+    settle();  // done before looking for what must not have happened
     EXPECT_EQ(server().requestCount(), 0u);
 }
 

@@ -255,6 +255,7 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     }
     // A reply that comes after the sign-in it was sent under has ended tells nobody: neither a
     // failure nor a NO.
+    settle();  // what came before is done: only what follows is held
     server().holdReplies(true);
     const size_t held = server().heldCount();
     WalletCalls calls;
@@ -894,6 +895,7 @@ TEST_F(WalletOrdersTest, PayParametersOfAPaymentNoLongerWantedHandNothingToTheCh
     wanted = false;
     waitFor(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{false});
+    settle();  // every request the steps started is in before counting
     EXPECT_EQ(server().requestsTo(kWalletOrder, "pay").size(), 1u);
     EXPECT_TRUE(platform::ChatApp::sentRequests().empty());
     EXPECT_FALSE(chatrequests::takePayResult("")) << "no payment waits for a result";

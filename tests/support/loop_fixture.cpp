@@ -2,6 +2,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/testing/settle_loop.h"
 
 namespace testsupport {
 
@@ -9,6 +10,10 @@ void LoopTest::SetUp() {
     loop().adoptCurrentThread();
     loop().reset();
     clock_ = loop().useManualClock();
+}
+
+void LoopTest::settle() {
+    EXPECT_TRUE(platform::testing::settleLoop({}, {}, 30)) << "the global queue never became idle";
 }
 
 void LoopTest::TearDown() {

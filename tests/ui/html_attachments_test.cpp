@@ -89,7 +89,7 @@ TEST_F(HtmlAttachmentsTest, AnEditedTextThatNoLongerHoldsThePictureThereIsLeftAl
     // Before the picture comes the user has replaced the body with plain text (shorter, too).
     textView->setAttributedText(AttributedString(""));
     ASSERT_TRUE(runUntil([&] { return ImageLoader::shared().memoryImage(url) != nullptr; }));
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(textView->attributedText()->string(), "");
 }
 
@@ -105,7 +105,7 @@ TEST_F(HtmlAttachmentsTest, ALabelGoneBeforeThePictureArrivesIsLeftAlone) {
                                        [&](const std::shared_ptr<Label>&) { ++arrivals; });
     }
     ASSERT_TRUE(runUntil([&] { return ImageLoader::shared().memoryImage(url) != nullptr; }));
-    loop().runUntilIdle();
+    settle();
     EXPECT_EQ(arrivals, 0);
 }
 

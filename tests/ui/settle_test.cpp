@@ -21,7 +21,6 @@ namespace {
 
 using namespace platform;
 using platform::testing::Driver;
-using platform::testing::settle;
 
 // A reply coming from another thread later than any idle look would wait: the "network" has it out
 // until the handler has run on the main loop.
@@ -48,6 +47,10 @@ class LateReply {
 
 class SettleTest : public testsupport::LoopTest {
   protected:
+    // The kit's settling under test, not the fixture's own.
+    static bool settle(Window* window, const std::function<bool()>& answered, double limitSeconds) {
+        return platform::testing::settle(window, answered, limitSeconds);
+    }
     void TearDown() override {
         Driver::setRepliesAnswered({});
         LoopTest::TearDown();
@@ -56,7 +59,8 @@ class SettleTest : public testsupport::LoopTest {
 
 TEST_F(SettleTest, WaitsForAReplyOnItsWayAndRunsItsHandler) {
     LateReply reply(std::chrono::milliseconds(100));
-    EXPECT_TRUE(settle(nullptr, [&] { return reply.answered(); }, 10));
+    EXPECT_TRUE(settle(
+        nullptr, [&] { return reply.answered(); }, 10));
     EXPECT_TRUE(reply.handled());
 }
 
@@ -75,13 +79,15 @@ TEST_F(SettleTest, ARequestMeantToWaitDoesNotHoldItUp) {
     bool ran = false;
     dispatchMain([&ran] { ran = true; });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(settle(nullptr, [] { return true; }, 10));
+    EXPECT_TRUE(settle(
+        nullptr, [] { return true; }, 10));
     EXPECT_TRUE(ran);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(SettleTest, GivesUpAtItsLimitAndSaysSo) {
-    EXPECT_FALSE(settle(nullptr, [] { return false; }, 0.05));
+    EXPECT_FALSE(settle(
+        nullptr, [] { return false; }, 0.05));
 }
 
 TEST_F(SettleTest, TheDriverSettlesAsItIsToldAfterEveryAction) {

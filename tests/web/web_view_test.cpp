@@ -57,9 +57,10 @@ class WebViewTest : public testsupport::SampleServerTest {
         web_->loadRequest(URLRequest::withURL(address));
         settle();
     }
+    // Waits until the load has ended and the app is done (every reply on its way handled).
     void settle() {
         ASSERT_TRUE(runUntil([&] { return !web_->isLoading(); })) << "the load never ended";
-        loop().runUntilIdle();
+        SampleServerTest::settle();
     }
 
     std::shared_ptr<RecordingNavigationDelegate> delegate_ = std::make_shared<RecordingNavigationDelegate>();
@@ -141,7 +142,7 @@ TEST_F(WebViewTest, StopLoadingKeepsThePageShown) {
     web_->loadRequest(URLRequest::withURL(page("b.html")));
     web_->stopLoading();
     EXPECT_FALSE(web_->isLoading());
-    loop().runUntilIdle();
+    SampleServerTest::settle();
     EXPECT_EQ(web_->URL(), page("a.html"));
     EXPECT_EQ(web_->title(), "页面 A");
 }
@@ -196,7 +197,7 @@ TEST_F(WebViewTest, ReleasedWebViewTellsNothingMore) {
     auto probe = platform::View::create<WebView>();
     probe->loadRequest(URLRequest::withURL(page("a.html")));
     ASSERT_TRUE(runUntil([&] { return !probe->isLoading(); }));
-    loop().runUntilIdle();
+    SampleServerTest::settle();
     EXPECT_TRUE(delegate_->log.empty());
 }
 

@@ -112,8 +112,9 @@ class SampleServer {
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path, const std::string& action) const;
     size_t requestCount() const;
-    // Waits (real time) until at least `count` requests have arrived.
-    bool waitForRequests(size_t count, double seconds = 5) const;
+    // Waits until at least `count` requests have arrived. `seconds` of real time only bounds a test
+    // that fails: generous, so that a loaded machine (two busy cores, a sanitizer) still sees them.
+    bool waitForRequests(size_t count, double seconds = 30) const;
     void clearRequests();
 
     // --- holding replies ---
@@ -126,7 +127,8 @@ class SampleServer {
     size_t waitingCount() const;
     // Whether held request `index` still waits for its release.
     bool isWaiting(size_t index) const;
-    bool waitForHeld(size_t count, double seconds = 5) const;
+    // Waits until at least `count` requests have been held (bounded as waitForRequests).
+    bool waitForHeld(size_t count, double seconds = 30) const;
     void release(size_t index);
     void releaseAll();
 

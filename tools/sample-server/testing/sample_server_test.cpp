@@ -4,6 +4,7 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/testing/settle_loop.h"
 #include "platform/net/http_client.h"
 
 namespace testsupport {
@@ -43,6 +44,13 @@ bool SampleServerTest::allRequestsAnswered() {
 
 bool SampleServerTest::repliesAnswered() const {
     return platform::HttpClient::shared().inFlightCount() <= static_cast<long>(server_->waitingCount());
+}
+
+void SampleServerTest::settle() {
+    EXPECT_TRUE(platform::testing::settleLoop(
+        {}, [this] { return repliesAnswered(); }, 30))
+        << "the app was not done: " << platform::HttpClient::shared().inFlightCount() << " requests out, "
+        << server_->waitingCount() << " held";
 }
 
 std::string SampleServerTest::url(const std::string& path) const {

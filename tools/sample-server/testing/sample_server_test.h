@@ -25,6 +25,12 @@ class SampleServerTest : public LoopTest {
     // Whether the only requests still out are those the server holds on purpose: what a test waits
     // for before it looks (the UI driver's settling takes it).
     bool repliesAnswered() const;
+    // Runs the main loop until the app is done for now (platform::testing::settleLoop): posted work
+    // run, the global queue idle, and every reply on its way come in and handled, except those the
+    // server holds on purpose. What a test does before it holds replies after the code under test
+    // has started requests, before it counts requests, and before it checks that nothing happened.
+    // Fails the test when the app is not done within a generous real-time bound.
+    void settle();
 
     sampleserver::SampleServer& server() { return *server_; }
     // "http://127.0.0.1:PORT", the API base address without a final "/".

@@ -1,0 +1,18 @@
+#pragma once
+// Waiting for the main loop to be done before a test looks, without a window: what the UI kit's
+// settling (platform/ui/testing/settle.h) does around its layout, for tests below the UI kit too.
+
+#include <functional>
+
+namespace platform::testing {
+
+// Runs the main loop until nothing is left to do now: no posted work, `between` (run after each
+// round of posted work, e.g. a window's layout; may be empty) has posted nothing more, every job on
+// the global queue finished (its results posted back and run), and `answered` holding: the replies
+// on their way have come in, so only requests meant to wait (held by a test server) are still out.
+// An empty `answered` waits for no reply. Timers in the future stay for the clock to reach them.
+// Gives up after `limitSeconds` of real time; says whether it settled.
+bool settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
+                double limitSeconds);
+
+}  // namespace platform::testing
