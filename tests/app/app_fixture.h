@@ -6,7 +6,6 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/testing/driver.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
 #include "platform/ui/text/text_measurer.h"
 #include "service/request_manager.h"
@@ -16,8 +15,6 @@ class AppTest : public testsupport::SampleServerTest {
   protected:
     void SetUp() override {
         SampleServerTest::SetUp();
-        // Every driver's settling waits for the replies on their way, not for a time.
-        platform::testing::Driver::setRepliesAnswered([this] { return repliesAnswered(); });
         RequestManager::resetSharedForTesting();
         platform::Screen::setSize({320, 568});
         platform::Application::shared().reset();
@@ -26,7 +23,6 @@ class AppTest : public testsupport::SampleServerTest {
         platform::Application::shared().reset();
         platform::Screen::setSize({375, 667});
         RequestManager::resetSharedForTesting();
-        platform::testing::Driver::setRepliesAnswered({});
         SampleServerTest::TearDown();
     }
 

@@ -33,8 +33,6 @@ class AppScreenTest : public testsupport::SampleServerTest {
   protected:
     void SetUp() override {
         SampleServerTest::SetUp();
-        // Every driver's settling waits for the replies on their way, not for a time.
-        platform::testing::Driver::setRepliesAnswered([this] { return repliesAnswered(); });
         resetSharedObjects();
         platform::Application::shared().reset();
         library_ = home() / "Photos";
@@ -56,7 +54,6 @@ class AppScreenTest : public testsupport::SampleServerTest {
         context_.reset();
         stack_.reset();
         platform::Application::shared().reset();
-        platform::testing::Driver::setRepliesAnswered({});
         SampleServerTest::TearDown();
     }
 

@@ -26,8 +26,6 @@ class CropsScreenTest : public testsupport::SampleServerTest {
   protected:
     void SetUp() override {
         SampleServerTest::SetUp();
-        // Every driver's settling waits for the replies on their way, not for a time.
-        platform::testing::Driver::setRepliesAnswered([this] { return repliesAnswered(); });
         resetServiceSharedStateForTesting();
         platform::Application::shared().reset();
         platform::Keyboard::reset();
@@ -49,7 +47,6 @@ class CropsScreenTest : public testsupport::SampleServerTest {
         context_.reset();
         stack_.reset();
         platform::Application::shared().reset();
-        platform::testing::Driver::setRepliesAnswered({});
         SampleServerTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/testing/settle_loop.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/testing/driver.h"
@@ -52,7 +53,7 @@ class SettleTest : public testsupport::LoopTest {
         return platform::testing::settle(window, answered, limitSeconds);
     }
     void TearDown() override {
-        Driver::setRepliesAnswered({});
+        platform::testing::setRepliesAnsweredCheck({});
         LoopTest::TearDown();
     }
 };
@@ -97,7 +98,7 @@ TEST_F(SettleTest, TheDriverSettlesAsItIsToldAfterEveryAction) {
     root->view()->addSubview(label);
     auto ui = Driver::launch(root, {320, 568});
     std::unique_ptr<LateReply> reply;
-    Driver::setRepliesAnswered([&] { return !reply || reply->answered(); });
+    platform::testing::setRepliesAnsweredCheck([&] { return !reply || reply->answered(); });
     reply = std::make_unique<LateReply>(std::chrono::milliseconds(100));
     ui.runUntilIdle();
     EXPECT_TRUE(reply->handled());

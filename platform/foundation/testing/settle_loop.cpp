@@ -19,7 +19,20 @@ void runPostedWork(RunLoop& loop, const std::function<void()>& between) {
         if (!loop.runOnce()) break;
     }
 }
+
+std::function<bool()>& installedRepliesAnsweredCheck() {
+    static std::function<bool()> answered;
+    return answered;
+}
 }  // namespace
+
+void setRepliesAnsweredCheck(std::function<bool()> answered) {
+    installedRepliesAnsweredCheck() = std::move(answered);
+}
+
+const std::function<bool()>& repliesAnsweredCheck() {
+    return installedRepliesAnsweredCheck();
+}
 
 bool settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
                 double limitSeconds) {

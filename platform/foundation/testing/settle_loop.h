@@ -15,4 +15,10 @@ namespace platform::testing {
 bool settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
                 double limitSeconds);
 
+// Whether the replies on their way are in, for the settlings that are not told otherwise (the UI
+// test driver's after every action): set by the fixture that runs the test server, so that only
+// the requests it holds may stay out; empty (the default): no reply is waited for.
+void setRepliesAnsweredCheck(std::function<bool()> answered);
+const std::function<bool()>& repliesAnsweredCheck();
+
 }  // namespace platform::testing

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/testing/settle_loop.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
@@ -132,19 +133,8 @@ std::shared_ptr<ViewControllerBase> Driver::topViewController() const {
     return vc;
 }
 
-namespace {
-std::function<bool()>& repliesAnswered() {
-    static std::function<bool()> answered;
-    return answered;
-}
-}  // namespace
-
-void Driver::setRepliesAnswered(std::function<bool()> answered) {
-    repliesAnswered() = std::move(answered);
-}
-
 void Driver::runUntilIdle() {
-    settle(window_.get(), repliesAnswered(), kSettleLimitSeconds);
+    settle(window_.get(), repliesAnsweredCheck(), kSettleLimitSeconds);
 }
 
 void Driver::advance(double seconds) {

@@ -24,7 +24,7 @@
 // with one recognises; else the table or collection row containing the view is tapped.
 //
 // After every action the driver runs the main loop until the app is done (settle(): posted work,
-// layout, the global queue, and the replies that setRepliesAnswered() says are still to come);
+// layout, the global queue, and the replies that repliesAnsweredCheck() says are still to come);
 // timers in the future wait for advance().
 
 #include <functional>
@@ -149,9 +149,6 @@ class Driver {
     // Runs the main loop until the app is done for now (settle()), at most kSettleLimitSeconds.
     void runUntilIdle();
     static constexpr double kSettleLimitSeconds = 10;
-    // Says, for every driver from now on, when the replies still out are only those meant to wait
-    // (a test server's held ones); empty: no reply is waited for.
-    static void setRepliesAnswered(std::function<bool()> answered);
     // Moves the manual clock on (firing due timers), then runs until idle.
     void advance(double seconds);
 

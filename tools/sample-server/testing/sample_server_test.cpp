@@ -26,9 +26,12 @@ void SampleServerTest::SetUp() {
     settings.set(platform::Settings::kStaticResourceAddress, baseUrl() + "/static/");
     settings.set(platform::Settings::kSharePageHost, baseUrl());
     settings.set(platform::Settings::kReachabilityHost, "127.0.0.1:" + std::to_string(server_->port()));
+    // The UI test driver settles after every action until the replies on their way are in.
+    platform::testing::setRepliesAnsweredCheck([this] { return repliesAnswered(); });
 }
 
 void SampleServerTest::TearDown() {
+    platform::testing::setRepliesAnsweredCheck({});
     if (server_) server_->stop();
     // Requests of this test end here (the server is gone, so they fail at once): their completions
     // must run before the loop is reset, or a later test of the same process would see them in flight.

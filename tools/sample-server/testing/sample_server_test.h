@@ -23,7 +23,8 @@ class SampleServerTest : public LoopTest {
     // Whether every request the app started has had its answer handled (a held reply has not).
     static bool allRequestsAnswered();
     // Whether the only requests still out are those the server holds on purpose: what a test waits
-    // for before it looks (the UI driver's settling takes it).
+    // for before it looks (installed for the UI driver's settling, platform::testing::
+    // repliesAnsweredCheck).
     bool repliesAnswered() const;
     // Runs the main loop until the app is done for now (platform::testing::settleLoop): posted work
     // run, the global queue idle, and every reply on its way come in and handled, except those the
