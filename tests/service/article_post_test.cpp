@@ -263,9 +263,7 @@ TEST_F(ArticlePostTest, AnArticleTheServerTookAfterItsLoginEndedIsSentAndItsDraf
         BlockLog inserted;
         manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
         ASSERT_EQ(inserted.flags, std::vector<bool>{true});
-        settle();  // what came before is done: only what follows is held
-        server().holdReplies(true);
-        const size_t held = server().heldCount();
+        const size_t held = holdFromHere();
         BlockLog result;
         post(result);
         loop().runUntilIdle();
@@ -312,9 +310,7 @@ TEST_F(ArticlePostTest, AnArticleTakenAfterItsWritersSignInEndedIsNoRowOfTheNext
         BlockLog inserted;
         manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
         ASSERT_EQ(inserted.flags, std::vector<bool>{true});
-        settle();  // what came before is done: only what follows is held
-        server().holdReplies(true);
-        const size_t held = server().heldCount();
+        const size_t held = holdFromHere();
         BlockLog result;
         post(result);
         loop().runUntilIdle();

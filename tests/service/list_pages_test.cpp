@@ -378,9 +378,7 @@ TEST_F(FeedLoadsTest, AReplyAskedForALoadThatASecondFirstPageReplacedAddsNothing
             waitForCall(loaded);
             ASSERT_EQ(allRows(r), 1u) << "the first page's row";
 
-            settle();  // what came before is done: only what follows is held
-            server().holdReplies(true);
-            const size_t held = server().heldCount();
+            const size_t held = holdFromHere();
             LoadEndCalls added;
             r.ask(manager(), added.block());
             ASSERT_TRUE(server().waitForHeld(held + 1));
@@ -421,9 +419,7 @@ TEST_F(FeedLoadsTest, AFirstPageAskedBeforeAnotherOneDoesNotReplaceItsRows) {
         server().setNextReply(
             kLoadsCard, action,
             {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
-        settle();  // what came before is done: only what follows is held
-        server().holdReplies(true);
-        const size_t held = server().heldCount();
+        const size_t held = holdFromHere();
         LoadEndCalls first, second;
         askFirstPage(articles, first.block());
         ASSERT_TRUE(server().waitForHeld(held + 1));
@@ -463,9 +459,7 @@ TEST_F(FeedLoadsTest, ALaterPageAnsweredBeforeItsLoadsFirstPageAddsNothingAndIsA
         server().setNextReply(
             kLoadsCard, action,
             {200, loadsPage(Json::array({articles ? loadsArticle(41) : loadsQuestion(41)}))});
-        settle();  // what came before is done: only what follows is held
-        server().holdReplies(true);
-        const size_t held = server().heldCount();
+        const size_t held = holdFromHere();
         LoadEndCalls first, next;
         askFirstPage(articles, first.block());
         ASSERT_TRUE(server().waitForHeld(held + 1));
@@ -515,9 +509,7 @@ TEST_F(FeedLoadsTest, AFailedFirstPageLeavesTheStoredLoadCurrent) {
         EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"}));
 
         server().setNextReply(kLoadsCard, action, {500, "busy"});
-        settle();  // what came before is done: only what follows is held
-        server().holdReplies(true);
-        const size_t held = server().heldCount();
+        const size_t held = holdFromHere();
         LoadEndCalls older, newer;
         askFirstPage(articles, older.block());
         ASSERT_TRUE(server().waitForHeld(held + 1));

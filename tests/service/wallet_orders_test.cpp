@@ -255,9 +255,7 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     }
     // A reply that comes after the sign-in it was sent under has ended tells nobody: neither a
     // failure nor a NO.
-    settle();  // what came before is done: only what follows is held
-    server().holdReplies(true);
-    const size_t held = server().heldCount();
+    const size_t held = holdFromHere();
     WalletCalls calls;
     std::vector<RequestFailure> failures;
     submitHeart(calls, failures);

@@ -56,6 +56,12 @@ void SampleServerTest::settle() {
         << server_->waitingCount() << " held";
 }
 
+size_t SampleServerTest::holdFromHere() {
+    settle();
+    server_->holdReplies(true);
+    return server_->heldCount();
+}
+
 std::string SampleServerTest::url(const std::string& path) const {
     if (path.empty() || path.front() != '/') return baseUrl() + "/" + path;
     return baseUrl() + path;

@@ -32,6 +32,9 @@ class SampleServerTest : public LoopTest {
     // has started requests, before it counts requests, and before it checks that nothing happened.
     // Fails the test when the app is not done within a generous real-time bound.
     void settle();
+    // Turns holding on for what follows once what came before is done (settle()), so that no reply
+    // of an earlier step is held; returns the number the first request held from here gets.
+    size_t holdFromHere();
 
     sampleserver::SampleServer& server() { return *server_; }
     // "http://127.0.0.1:PORT", the API base address without a final "/".
