@@ -295,12 +295,6 @@ TEST_F(ArticlePostTest, AnArticleTakenAfterItsWritersSignInEndedIsNoRowOfTheNext
     // A's article is out when A's sign-in ends; the server takes it. Its row carried A's own-item
     // marks (which give 删除 and 编辑): neither the next account nor a signed-out viewer gets a row
     // of it marked so, nor A's unsent words while it was out.
-    auto keepSignIn = [this](const std::optional<std::string>& key,
-                             const std::optional<std::string>& account) {
-        manager().setUid(key);
-        manager().setUID(account);
-        manager().saveUid();
-    };
     for (const std::optional<std::string>& next :
          {std::optional<std::string>("20002"), std::optional<std::string>()}) {
         SCOPED_TRACE(next ? "another account" : "signed out");

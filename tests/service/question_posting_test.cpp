@@ -280,12 +280,6 @@ TEST_F(QuestionPostingTest, AQuestionOutWhenItsWritersSignInEndedLeavesTheNextVi
         {"form out and taken, another account", 0, "20002", true},
         {"form out and taken, signed out", 0, std::nullopt, true},
     };
-    auto keepSignIn = [this](const std::optional<std::string>& key,
-                             const std::optional<std::string>& account) {
-        manager().setUid(key);
-        manager().setUID(account);
-        manager().saveUid();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settle();  // what came before is done: only what follows is held
@@ -361,12 +355,6 @@ TEST_F(QuestionPostingTest, APostNeverStartedIsToBeSaidOnlyToItsWriterOrToNobody
         {"its writer", "key-7", "501", 1},
         {"nobody", std::nullopt, std::nullopt, 1},
         {"another account", "key-b", "20002", 0},
-    };
-    auto keepSignIn = [this](const std::optional<std::string>& key,
-                             const std::optional<std::string>& account) {
-        manager().setUid(key);
-        manager().setUID(account);
-        manager().saveUid();
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

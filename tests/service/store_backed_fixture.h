@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ class StoreBackedTest : public ServiceTest {
     RequestManager& manager() { return *manager_; }
     platform::ManagedObjectContext& context() { return *context_; }
     void signIn(const std::string& key = "key-7") { manager_->setUid(key); }
+    // A sign-in kept as a launch reads it back (login key and account id saved); nullopt: signed out.
+    void keepSignIn(const std::optional<std::string>& key, const std::optional<std::string>& account) {
+        manager_->setUid(key);
+        manager_->setUID(account);
+        manager_->saveUid();
+    }
 
     // Runs the loop until `done` holds (bounded in real time).
     void waitUntil(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)) << "timed out"; }
