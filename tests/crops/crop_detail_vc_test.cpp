@@ -346,14 +346,7 @@ TEST_F(CropDetailVCTest, OfflineTheEmptyListSaysSoATapLoadsAndALoadMoreAsksForNo
 
 TEST_F(CropDetailVCTest, ARefusedFirstPageIsSaidAsAFailureNotShownAsAnEmptyList) {
     writePage(1, page(1, 5));
-    const struct {
-        const char* reply;
-        const char* said;
-    } cases[] = {
-        {R"({"code":"500","message":"服务器繁忙"})", "服务器繁忙"},
-        {R"({"code":-1,"datas":[]})", "加载失败"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kRefusals) {
         SCOPED_TRACE(c.reply);
         server().setNextReply(kList, "listappios", sampleserver::Reply{200, c.reply});
         auto vc = open();

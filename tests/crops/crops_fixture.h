@@ -24,6 +24,17 @@
 
 class CropsScreenTest : public testsupport::SampleServerTest {
   protected:
+    // A list the server refuses (HTTP 200 with an error code), and what the screen says of it: the
+    // server's own message, else the screen's failure words.
+    struct Refusal {
+        const char* reply;
+        const char* said;
+    };
+    static constexpr Refusal kRefusals[] = {
+        {R"({"code":"500","message":"服务器繁忙"})", "服务器繁忙"},
+        {R"({"code":-1,"datas":[]})", "加载失败"},
+    };
+
     void SetUp() override {
         SampleServerTest::SetUp();
         resetServiceSharedStateForTesting();

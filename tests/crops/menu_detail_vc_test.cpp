@@ -231,14 +231,7 @@ TEST_F(MenuDetailVCTest, AFailedPictureListSaysSoAndATapOrItsTabLoadsItAgain) {
 }
 
 TEST_F(MenuDetailVCTest, ARefusedPictureListIsSaidAsAFailureAndItsTabAsksAgain) {
-    const struct {
-        const char* reply;
-        const char* said;
-    } cases[] = {
-        {R"({"code":"500","message":"服务器繁忙"})", "服务器繁忙"},
-        {R"({"code":-1,"datas":[]})", "加载失败"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kRefusals) {
         SCOPED_TRACE(c.reply);
         server().setReply("/api/pub/cropdisease.ashx", "cropdis", c.reply);
         server().setReply("/api/pub/cropdisease.ashx", "list", R"({"datas":[]})");
