@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/foundation/console.h"
 #include "platform/foundation/dispatch.h"
@@ -85,10 +86,14 @@ struct Transfer {
 
     Kind kind = Get;
     std::string url;
+    // "METHOD address" as started (redirects do not change it); read on any thread.
+    std::string described;
     std::string body;  // form body
     Parameters fields;
     std::vector<FilePart> files;
-    long timeoutMs = 0;
+    double timeoutSeconds = 0;
+    // The main loop's timer that ends the request at its timeout; 0 once it fired or was cancelled.
+    uint64_t timeoutTimer = 0;
     size_t maxBodyBytes = HttpClient::kDefaultMaxReplyBytes;
     int redirects = 0;
 
@@ -223,6 +228,7 @@ class HttpClient::Impl {
         {
             std::lock_guard lock(mutex_);
             cancels_.push_back(transfer);
+            ++closing;
         }
         curl_multi_wakeup(multi_);
     }
@@ -231,12 +237,25 @@ class HttpClient::Impl {
     std::atomic<size_t> maxReplyBytes{HttpClient::kDefaultMaxReplyBytes};
     std::atomic<bool> offline{false};
     std::atomic<long> inFlight{0};
+    // Cancelled transfers the I/O thread has not stopped (and closed the connection of) yet.
+    std::atomic<long> closing{0};
 
     // Every transfer started, for cancelAll(); ended ones drop out as it walks them.
     void track(const std::shared_ptr<Transfer>& transfer) {
         std::lock_guard lock(mutex_);
         std::erase_if(live_, [](const std::weak_ptr<Transfer>& t) { return t.expired(); });
         live_.push_back(transfer);
+    }
+
+    std::vector<std::string> inFlightRequests() {
+        std::vector<std::string> out;
+        std::lock_guard lock(mutex_);
+        for (const auto& weak : live_)
+            if (auto transfer = weak.lock()) {
+                std::lock_guard transferLock(transfer->mutex);
+                if (!transfer->cancelled) out.push_back(transfer->described);
+            }
+        return out;
     }
 
     void cancelAll() {
@@ -282,16 +301,45 @@ class HttpClient::Impl {
 
     // Takes the handlers out of a transfer exactly once (delivery or cancel); false when gone already.
     bool takeHandlers(Transfer& transfer, HttpSuccess* ok, HttpFailure* fail) {
-        std::lock_guard lock(transfer.mutex);
-        if (transfer.cancelled) return false;
-        transfer.cancelled = true;
-        if (ok) *ok = std::move(transfer.ok);
-        if (fail) *fail = std::move(transfer.fail);
-        transfer.ok = nullptr;
-        transfer.fail = nullptr;
-        transfer.progress = nullptr;
-        --inFlight;
+        uint64_t timer = 0;
+        {
+            std::lock_guard lock(transfer.mutex);
+            if (transfer.cancelled) return false;
+            transfer.cancelled = true;
+            if (ok) *ok = std::move(transfer.ok);
+            if (fail) *fail = std::move(transfer.fail);
+            transfer.ok = nullptr;
+            transfer.fail = nullptr;
+            transfer.progress = nullptr;
+            timer = std::exchange(transfer.timeoutTimer, 0);
+            --inFlight;
+        }
+        if (timer) RunLoop::main().cancel(timer);
         return true;
+    }
+
+    // The request's timeout runs on the main loop's clock, not in real time: a reply a test or a
+    // script holds while its clock stands still is still awaited when it is let go, and the app on
+    // the system clock gives up after the same seconds as ever. The I/O thread stops the transfer.
+    void startTimeout(const std::shared_ptr<Transfer>& transfer) {
+        std::weak_ptr<Transfer> weak = transfer;
+        const uint64_t timer = RunLoop::main().schedule(transfer->timeoutSeconds, [this, weak] {
+            auto timedOut = weak.lock();
+            if (!timedOut) return;
+            {
+                std::lock_guard lock(timedOut->mutex);
+                timedOut->timeoutTimer = 0;
+            }
+            HttpFailure fail;
+            if (!takeHandlers(*timedOut, nullptr, &fail)) return;
+            requestCancel(timedOut);
+            Error error(kHttpErrorDomain, -1, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+            error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+            logLine(methodName(timedOut->kind), timedOut->url, error.description);
+            if (fail) fail(error);
+        });
+        std::lock_guard lock(transfer->mutex);
+        transfer->timeoutTimer = timer;
     }
 
     void deliverFailure(std::shared_ptr<Transfer> transfer, Error error) {
@@ -314,7 +362,10 @@ class HttpClient::Impl {
             }
             for (auto& transfer : incoming)
                 if (!transfer->cancelRequested) start(transfer);
-            for (auto& transfer : cancels) stop(*transfer);
+            for (auto& transfer : cancels) {
+                stop(*transfer);
+                --closing;
+            }
 
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -354,7 +405,7 @@ class HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy_.c_str());
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeoutMs);
+        // No timeout in real time: startTimeout() runs it on the main loop's clock.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "yzt/1.0");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -581,6 +632,14 @@ long HttpClient::inFlightCount() const {
     return impl_->inFlight;
 }
 
+long HttpClient::closingCount() const {
+    return impl_->closing;
+}
+
+std::vector<std::string> HttpClient::inFlightRequests() const {
+    return impl_->inFlightRequests();
+}
+
 void HttpClient::cancelAll() {
     impl_->cancelAll();
 }
@@ -591,7 +650,8 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
                                           std::shared_ptr<Transfer> transfer, HttpSuccess ok,
                                           HttpFailure fail, HttpProgress progress = {}) {
     transfer->url = url::escapeUnsafe(transfer->url);
-    transfer->timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000));
+    transfer->described = std::string(methodName(transfer->kind)) + " " + url::redactForLog(transfer->url);
+    transfer->timeoutSeconds = timeoutSeconds;
     transfer->maxBodyBytes = impl.maxReplyBytes;
     transfer->ok = std::move(ok);
     transfer->fail = std::move(fail);
@@ -600,6 +660,7 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
     auto handle = std::make_shared<TransferHandle>(transfer, &impl);
     ++impl.inFlight;
     impl.track(transfer);
+    impl.startTimeout(transfer);
     if (impl.offline)
         impl.refuse(std::move(transfer), "offline");
     else if (!HttpClient::isAllowedHost(transfer->url))

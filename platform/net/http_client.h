@@ -76,6 +76,9 @@ class HttpClient {
                                                      const std::vector<FilePart>& files, HttpSuccess ok,
                                                      HttpFailure fail);
 
+    // How long a request started from now on waits for its whole reply before it fails as timed out
+    // (60 s unless set): seconds of the main loop's clock, so a manual clock that stands still never
+    // lets a held reply time out.
     void setTimeout(double seconds);
     double timeout() const;
     // The longest reply body taken, for requests started from now on (0: back to the default).
@@ -98,6 +101,12 @@ class HttpClient {
 
     // Requests started whose handlers have not run yet and were not cancelled.
     long inFlightCount() const;
+    // Those requests, each as "METHOD address" (the address redacted as in the log), oldest first:
+    // what a runner or a test names when their replies do not come.
+    std::vector<std::string> inFlightRequests() const;
+    // Cancelled requests whose connection is not closed yet: a server may still count them as
+    // waiting for a reply until this is 0.
+    long closingCount() const;
     // Cancels every request in flight: none of their handlers runs (what a killed process leaves
     // behind; the runner's relaunch). Main thread.
     void cancelAll();

@@ -531,17 +531,56 @@ TEST_F(HttpClientTest, CancelAllDropsEveryRequestNotYetAnsweredAndReleasesItsHan
     EXPECT_EQ(client().inFlightCount(), 0);
 }
 
-TEST_F(HttpClientTest, TimeoutEndsASlowReplyAsFailure) {
-    server().setReply("/ashx/slow.ashx", "wait", Reply{200, "{}", "application/json", 0.1});
-    double saved = client().timeout();
-    client().setTimeout(0.03);
-    Handlers h;
-    client().get(url("ashx/slow.ashx?action=wait"), {}, h.ok(), h.fail());
+// The timeout counts seconds of the main loop's clock: a manual clock that stands still (a test, the
+// runner's script) lets a reply take any real time, and moving it on ends the request as timed out.
+TEST_F(HttpClientTest, TheTimeoutRunsOnTheLoopsClockNotInRealTime) {
+    const double saved = client().timeout();
+    // Slower in real time than the timeout once let go, and the other one held for longer still.
+    server().setReply("/ashx/slow.ashx", "wait", Reply{200, "{}", "application/json", 0.3});
+    const size_t first = holdFromHere();
+    client().setTimeout(0.05);
+    Handlers held, slow;
+    client().get(url("ashx/a.ashx?action=held"), {}, held.ok(), held.fail());
+    client().get(url("ashx/slow.ashx?action=wait"), {}, slow.ok(), slow.fail());
     client().setTimeout(saved);
-    Outcome outcome = await(h);
-    EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.error.code, -1);
-    EXPECT_EQ(client().timeout(), saved);
+    ASSERT_TRUE(server().waitForHeld(first + 2));
+    size_t slowIndex = first, heldIndex = first;
+    for (const auto& request : server().requests())
+        if (request.heldIndex) (request.action == "wait" ? slowIndex : heldIndex) = *request.heldIndex;
+
+    server().release(slowIndex);
+    const Outcome slowOutcome = await(slow);
+    EXPECT_TRUE(slowOutcome.succeeded) << slowOutcome.error.description;
+    // More real time than the timeout has passed; the held reply is still awaited.
+    loop().runUntilIdle();
+    EXPECT_EQ(held.outcome->calls, 0);
+    EXPECT_TRUE(server().isWaiting(heldIndex));
+    server().release(heldIndex);
+    const Outcome heldOutcome = await(held);
+    EXPECT_TRUE(heldOutcome.succeeded) << heldOutcome.error.description;
+}
+
+TEST_F(HttpClientTest, TheClockReachingTheTimeoutEndsAHeldRequestAndItsConnection) {
+    const double saved = client().timeout();
+    client().setTimeout(30);
+    const size_t first = holdFromHere();
+    Handlers h;
+    client().get(url("ashx/a.ashx?action=held"), {}, h.ok(), h.fail());
+    client().setTimeout(saved);
+    ASSERT_TRUE(server().waitForHeld(first + 1));
+    advance(29.9);
+    EXPECT_EQ(h.outcome->calls, 0);
+    advance(0.1);
+    // Failed at once as the clock got there, as a transport error.
+    ASSERT_EQ(h.outcome->calls, 1);
+    EXPECT_FALSE(h.outcome->succeeded);
+    EXPECT_EQ(h.outcome->error.code, -1);
+    EXPECT_EQ(client().inFlightCount(), 0);
+    // The client gave up: the server counts it as waiting no more.
+    EXPECT_TRUE(runUntil([&] { return server().waitingCount() == 0; }));
+    server().releaseAll();
+    loop().runUntilIdle();
+    EXPECT_EQ(h.outcome->calls, 1);
 }
 
 TEST_F(HttpClientTest, RequestStartedOnAnotherThreadCompletesOnMain) {

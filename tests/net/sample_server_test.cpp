@@ -2,14 +2,21 @@
 
 #include "tools/sample-server/testing/sample_server_test.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/json.h"
@@ -264,6 +271,92 @@ TEST_F(SampleServerTestCase, SettlingHandlesTheRepliesOnTheirWayButNotTheHeldOne
     server().holdReplies(false);
     settle();
     EXPECT_TRUE(held->done);
+}
+
+// Each held reply keeps a connection (and its thread) until it is let go: however many are held, the
+// next request still comes in and is held too, and all of them are answered when let go.
+TEST_F(SampleServerTestCase, AnyNumberOfRepliesCanBeHeldAtOnce) {
+    constexpr size_t kHeld = 40;  // more than the server ever started threads up front
+    const size_t first = holdFromHere();
+    std::vector<std::shared_ptr<Result>> results;
+    for (size_t i = 0; i < kHeld; ++i) {
+        results.push_back(std::make_shared<Result>());
+        HttpClient::shared().get(url("ashx/x.ashx?action=held" + std::to_string(i)), {}, ok(results.back()),
+                                 fail(results.back()));
+    }
+    ASSERT_TRUE(server().waitForHeld(first + kHeld)) << server().heldCount() - first << " held";
+    EXPECT_EQ(server().waitingCount(), kHeld);
+    settle();
+    for (const auto& result : results) EXPECT_FALSE(result->done);
+    server().releaseAll();
+    for (const auto& result : results) EXPECT_TRUE(finish(result).ok);
+}
+
+// The held count covers the requests whose client still waits: one the app cancelled (a screen that
+// went, a killed app's requests) is not held any more, so a request still on its way is not taken
+// for it, and a fresh one held after it is counted as it should be.
+TEST_F(SampleServerTestCase, AHeldRequestItsClientGaveUpIsNoLongerCounted) {
+    // A reply on its way from another server of the allowed host, slower than a look at the loop.
+    sampleserver::SampleServer other;
+    ASSERT_TRUE(other.start());
+    other.setReply("/ashx/x.ashx", "late", Reply{200, "{}", "application/json", 0.2});
+    const std::vector<std::pair<const char*, std::function<void(platform::HttpRequestHandle&)>>> ways = {
+        {"its own cancel", [](platform::HttpRequestHandle& handle) { handle.cancel(); }},
+        {"the client's cancel of every request (a kill)",
+         [](platform::HttpRequestHandle&) { HttpClient::shared().cancelAll(); }},
+    };
+    for (const auto& [way, giveUp] : ways) {
+        SCOPED_TRACE(way);
+        const size_t first = holdFromHere();
+        auto dropped = std::make_shared<Result>();
+        auto handle =
+            HttpClient::shared().get(url("ashx/x.ashx?action=dropped"), {}, ok(dropped), fail(dropped));
+        ASSERT_TRUE(server().waitForHeld(first + 1));
+        EXPECT_TRUE(server().isWaiting(first));
+        giveUp(*handle);
+        // At once: the reply on its way is waited for, not taken for the held one nobody waits for.
+        auto late = std::make_shared<Result>();
+        HttpClient::shared().get(other.baseUrl() + "/ashx/x.ashx?action=late", {}, ok(late), fail(late));
+        settle();
+        EXPECT_TRUE(late->done);
+        EXPECT_EQ(server().waitingCount(), 0u);
+        EXPECT_FALSE(server().isWaiting(first));
+        // A request held after it is counted.
+        auto held = std::make_shared<Result>();
+        HttpClient::shared().get(url("ashx/x.ashx?action=held"), {}, ok(held), fail(held));
+        ASSERT_TRUE(server().waitForHeld(first + 2));
+        EXPECT_EQ(server().waitingCount(), 1u);
+        server().holdReplies(false);
+        EXPECT_TRUE(finish(held).ok);
+        EXPECT_FALSE(dropped->done);
+    }
+    other.stop();
+}
+
+// Stopping ends a connection whose request never comes at once, instead of waiting out the time the
+// server gives a request to arrive.
+TEST_F(SampleServerTestCase, StoppingDoesNotWaitForAConnectionThatNeverSends) {
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server().port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // Connections are taken in the order they come: once a later one is answered, the silent one has
+    // its thread waiting for a request.
+    EXPECT_TRUE(get(url("ashx/x.ashx?action=after")).ok);
+
+    std::promise<void> stopped;
+    std::thread stopper([&] {
+        server().stop();
+        stopped.set_value();
+    });
+    const bool stoppedSoon =
+        stopped.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    stopper.join();
+    ::close(silent);
+    EXPECT_TRUE(stoppedSoon) << "stop() waited for the silent connection";
 }
 
 // A reply whose body is a file goes out as the file's bytes, however many pieces it takes; a file gone

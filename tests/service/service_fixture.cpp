@@ -26,5 +26,6 @@ void ServiceTest::resetSharedObjects() {
 }
 
 void ServiceTest::settleRequests() {
-    ASSERT_TRUE(platform::testing::settleLoop({}, allRequestsAnswered, 30)) << "requests never answered";
+    const auto settled = platform::testing::settleLoop({}, allRequestsAnswered, 30);
+    ASSERT_TRUE(settled) << "requests never answered: " << settled.busy;
 }

@@ -205,8 +205,19 @@ TEST_F(AppDelegateTest, LaunchWithAKeySetsTheIconBadgeFromTheStoredTotalsBeforeT
     server().setReply("ashx/sys/sys_message.ashx", "message",
                       R"({"code":"200","data":{"chat":"2","tz":3,"yq":"0","gz":"1"}})");
     server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":"200","datas":"0"})");
+    // The launch settles until the replies on their way are in: held, they are not in yet.
+    const size_t first = holdFromHere();
     launch();
+    for (const auto& [path, action] : {std::pair{"ashx/sys/sys_message.ashx", "message"},
+                                       std::pair{"/ashx/news/sys_FriendNews.ashx", "count"}}) {
+        const auto asked = server().requestsTo(path, action);
+        ASSERT_EQ(asked.size(), 1u) << path;
+        ASSERT_TRUE(asked[0].heldIndex && *asked[0].heldIndex >= first &&
+                    server().isWaiting(*asked[0].heldIndex))
+            << path << " not held";
+    }
     EXPECT_EQ(iconBadge(), 5) << "set at once from the stored totals";
+    server().holdReplies(false);
     waitUntil([&] { return unread().unReadMessageCount() == 6 && unread().unReadGroupCount() == 0; });
     EXPECT_EQ(badge(2), "6");
     EXPECT_EQ(badge(3), std::nullopt);

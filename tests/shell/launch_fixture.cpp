@@ -80,8 +80,9 @@ void LaunchTest::waitUntil(const std::function<bool()>& done, double seconds) {
 void LaunchTest::settle() {
     // Until the replies on their way have come in and been handled (held ones stay out).
     auto window = delegate_ ? delegate_->window() : nullptr;
-    platform::testing::settle(
+    const auto settled = platform::testing::settle(
         window.get(), [this] { return repliesAnswered(); }, platform::testing::Driver::kSettleLimitSeconds);
+    EXPECT_TRUE(settled) << "the app was not done: " << settled.busy;
 }
 
 void LaunchTest::recordPosts(const std::string& name) {

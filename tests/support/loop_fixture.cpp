@@ -13,7 +13,8 @@ void LoopTest::SetUp() {
 }
 
 void LoopTest::settle() {
-    EXPECT_TRUE(platform::testing::settleLoop({}, {}, 30)) << "the global queue never became idle";
+    const auto settled = platform::testing::settleLoop({}, {}, 30);
+    EXPECT_TRUE(settled) << "the app was not done: " << settled.busy;
 }
 
 void LoopTest::TearDown() {

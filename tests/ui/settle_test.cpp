@@ -49,11 +49,13 @@ class LateReply {
 class SettleTest : public testsupport::LoopTest {
   protected:
     // The kit's settling under test, not the fixture's own.
-    static bool settle(Window* window, const std::function<bool()>& answered, double limitSeconds) {
+    static platform::testing::Settled settle(Window* window, const std::function<bool()>& answered,
+                                             double limitSeconds) {
         return platform::testing::settle(window, answered, limitSeconds);
     }
     void TearDown() override {
         platform::testing::setRepliesAnsweredCheck({});
+        platform::testing::setRepliesOutReport({});
         LoopTest::TearDown();
     }
 };
@@ -87,8 +89,79 @@ TEST_F(SettleTest, ARequestMeantToWaitDoesNotHoldItUp) {
 }
 
 TEST_F(SettleTest, GivesUpAtItsLimitAndSaysSo) {
-    EXPECT_FALSE(settle(
-        nullptr, [] { return false; }, 0.05));
+    platform::testing::setRepliesOutReport([] { return "GET /ashx/x.ashx?action=never"; });
+    const auto settled = settle(
+        nullptr, [] { return false; }, 0.05);
+    EXPECT_FALSE(settled);
+    EXPECT_EQ(settled.busy, "replies still out: GET /ashx/x.ashx?action=never");
+}
+
+// Work that never stops (a task, a timer due now, or the layout, posting more on every pass) ends
+// the settling at its limit, saying what kept it busy, whether or not replies are awaited.
+TEST_F(SettleTest, WorkThatNeverStopsIsBoundedAndNamed) {
+    struct Case {
+        const char* name;
+        bool fromLayout;  // else a task posting itself again
+        bool replyOut;    // a reply still awaited, or every reply in
+        const char* busy;
+    };
+    constexpr const char* kTask = "posted work (or a timer due now) posted more on every pass";
+    constexpr const char* kLayout = "the layout run between rounds posted work again on every pass";
+    const Case cases[] = {
+        {"a task, every reply in", false, false, kTask},
+        {"a task, a reply out", false, true, kTask},
+        {"the layout, every reply in", true, false, kLayout},
+        {"the layout, a reply out", true, true, kLayout},
+    };
+    // A bound for a settling that would never give up, so that such a one fails instead of hanging.
+    constexpr long kRunaway = 5'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop().reset();
+        auto runs = std::make_shared<long>(0);
+        auto again = std::make_shared<std::function<void()>>();
+        *again = [runs, weak = std::weak_ptr<std::function<void()>>(again)] {
+            if (++*runs > kRunaway) return;
+            if (auto next = weak.lock()) dispatchMain([next] { (*next)(); });
+        };
+        std::function<void()> between;
+        if (c.fromLayout)
+            between = [runs] {
+                if (*runs < kRunaway) dispatchMain([runs] { ++*runs; });
+            };
+        else
+            dispatchMain([again] { (*again)(); });
+        const bool replyOut = c.replyOut;
+        const auto settled = platform::testing::settleLoop(
+            between, [replyOut] { return !replyOut; }, 0.1);
+        EXPECT_FALSE(settled);
+        EXPECT_NE(settled.busy.find(c.busy), std::string::npos) << settled.busy;
+        EXPECT_GT(*runs, 1);
+        EXPECT_LT(*runs, kRunaway);
+        loop().reset();
+    }
+}
+
+// A test driven through the driver does not go on when the app is not done: the driver's action
+// fails, naming what is still out.
+TEST_F(SettleTest, TheDriverFailsAnActionAfterWhichTheAppIsNotDone) {
+    Screen::setSize({320, 568});
+    auto root = ViewControllerBase::create<ViewControllerBase>();
+    auto ui = Driver::launch(root, {320, 568});
+    ui.setSettleLimit(0.1);
+    bool out = true;
+    platform::testing::setRepliesAnsweredCheck([&out] { return !out; });
+    platform::testing::setRepliesOutReport([] { return "GET /ashx/x.ashx?action=never"; });
+    try {
+        ui.runUntilIdle();
+        ADD_FAILURE() << "the driver went on with a reply out";
+    } catch (const platform::testing::DriverError& error) {
+        EXPECT_NE(std::string(error.what()).find("replies still out: GET /ashx/x.ashx?action=never"),
+                  std::string::npos)
+            << error.what();
+    }
+    out = false;
+    EXPECT_NO_THROW(ui.runUntilIdle());
 }
 
 TEST_F(SettleTest, TheDriverSettlesAsItIsToldAfterEveryAction) {

@@ -406,6 +406,57 @@ TEST_F(YztProgram, ASlowReplyIsInBeforeTheNextCommand) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+// A command whose replies do not come within the settle limit fails the run and names them: the
+// script's next look would otherwise see the app before its replies. The limit is the script's or
+// the command line's to raise for a slow server.
+TEST_F(YztProgram, ACommandWhoseRepliesDoNotComeInTimeFailsNamingThem) {
+    sampleserver::ServerOptions options;
+    options.dataFolder = std::filesystem::path(YZT_SOURCE_DIR) / "resources" / "sample-api";
+    options.keepAlive = false;
+    sampleserver::SampleServer server(options);
+    ASSERT_TRUE(server.start());
+    sampleserver::Reply slow{200, R"({"code":"200","datas":"false"})"};
+    slow.delaySeconds = 1;
+    server.setReply("/api/pub/login.ashx", "checklogin", slow);
+    struct Case {
+        const char* name;
+        std::string limit;  // a settle-limit command, or none
+        bool passes;
+    };
+    const Case cases[] = {
+        {"the default limit, longer than the reply takes", "", true},
+        {"a limit shorter than the reply takes", "settle-limit 0.2\n", false},
+        {"a limit raised for a slow server", "settle-limit 60\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun r =
+            run(std::string(kSignedIn) + c.limit + kBackAndForth + "expect " + kSignedOutAlert + "\n", false,
+                server.baseUrl());
+        EXPECT_EQ(r.status, c.passes ? 0 : 1) << r.output;
+        if (c.passes) continue;
+        // The check of the login key is named, with the limit.
+        EXPECT_TRUE(contains(r.output, "the app was not done after 0.2 s")) << r.output;
+        EXPECT_TRUE(contains(r.output, "request(s) unanswered")) << r.output;
+        EXPECT_TRUE(contains(r.output, "login.ashx?action=checklogin")) << r.output;
+    }
+
+    // A server that holds every reply: the first command fails instead of passing with a note.
+    server.holdReplies(true);
+    ProgramRun held = run("settle-limit 0.3\nexpect-no 登录成功\n", false, server.baseUrl());
+    server.stop();
+    EXPECT_EQ(held.status, 1) << held.output;
+    EXPECT_TRUE(contains(held.output, "error: line 2: the app was not done after 0.3 s")) << held.output;
+}
+
+TEST_F(YztProgram, TheSettleLimitTakesSecondsOnly) {
+    for (const char* limit : {"0", "-1", "x", "3601"}) {
+        ProgramRun r = run(std::string("settle-limit ") + limit + "\nquit\n");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(contains(r.output, "settle-limit needs a number of seconds above 0")) << r.output;
+    }
+}
+
 TEST_F(YztProgram, LoadsOfOtherHostsFailAtOnceAndPrintAnEvent) {
     ProgramRun r = run(
         "tap 圈子\n"

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/worker_pool.h"
+#include "tools/sample-server/connections.h"
 #include "tools/sample-server/data_folder.h"
 
 namespace sampleserver {
@@ -24,8 +26,10 @@ using Clock = std::chrono::steady_clock;
 // Form bodies carry whole articles and multipart bodies carry photos.
 constexpr size_t kMaxBodyBytes = 64u << 20;
 // How long a connection may take to send its request when it serves one only: as long as the app's
-// HTTP client waits for an answer.
+// HTTP client waits for an answer. Stopping does not wait for it (shutDownConnections).
 constexpr int kRequestWaitSeconds = 60;
+// How often a held reply looks whether its client has gone.
+constexpr auto kClientLookInterval = std::chrono::milliseconds(20);
 constexpr const char* kUnknownRoute = R"({"code":"404"})";
 
 std::string lowerCase(std::string text) {
@@ -51,11 +55,12 @@ class Listener : public httplib::Server {
     }
 };
 
-// The connections' threads: started as connections come, up to the limit (a server that mostly
-// answers a handful of requests at a time need not start all of them with the process).
+// The connections' threads: started as connections come (a server that mostly answers a handful of
+// requests at a time need not start many with the process), and as many as connections wait at once:
+// each held or delayed reply keeps one, so any fixed number would leave the next request unserved.
 class ServingThreads : public httplib::TaskQueue {
   public:
-    explicit ServingThreads(size_t limit) : pool_(limit) {}
+    ServingThreads() : pool_(std::numeric_limits<size_t>::max()) {}
     void enqueue(std::function<void()> fn) override { pool_.submit(std::move(fn)); }
     void shutdown() override { pool_.shutdown(); }
 
@@ -81,8 +86,7 @@ const RecordedPart* RecordedRequest::file(const std::string& name) const {
 class SampleServer::Impl {
   public:
     explicit Impl(ServerOptions options) : options_(std::move(options)), data_(options_.dataFolder) {
-        size_t threads = std::max<size_t>(options_.threads, 4);
-        server_.new_task_queue = [threads] { return new ServingThreads(threads); };
+        server_.new_task_queue = [] { return new ServingThreads(); };
         server_.set_payload_max_length(kMaxBodyBytes);
         // One request per connection answers with "Connection: close", so a client never sends on a
         // connection that the server is about to drop, and stop() never waits for an idle one.
@@ -127,6 +131,8 @@ class SampleServer::Impl {
         }
         changed_.notify_all();
         server_.stop();
+        // A connection whose request never comes would keep its thread, and so stop(), waiting for it.
+        shutDownConnections(port_);
         thread_.join();
     }
 
@@ -196,35 +202,38 @@ class SampleServer::Impl {
         {
             std::lock_guard lock(mutex_);
             holding_ = on;
-            if (!on) std::fill(released_.begin(), released_.end(), true);
+            if (!on)
+                for (Held& held : held_) held.released = true;
         }
         changed_.notify_all();
     }
 
     size_t heldCount() const {
         std::lock_guard lock(mutex_);
-        return released_.size();
+        return held_.size();
     }
 
     size_t waitingCount() const {
         std::lock_guard lock(mutex_);
-        return static_cast<size_t>(std::count(released_.begin(), released_.end(), false));
+        size_t waiting = 0;
+        for (size_t index = 0; index < held_.size(); ++index) waiting += stillWaits(index) ? 1 : 0;
+        return waiting;
     }
 
     bool isWaiting(size_t index) const {
         std::lock_guard lock(mutex_);
-        return index < released_.size() && !released_[index];
+        return index < held_.size() && stillWaits(index);
     }
 
     bool waitForHeld(size_t count, double seconds) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_until(lock, deadlineAfter(seconds), [&] { return released_.size() >= count; });
+        return changed_.wait_until(lock, deadlineAfter(seconds), [&] { return held_.size() >= count; });
     }
 
     void release(size_t index) {
         {
             std::lock_guard lock(mutex_);
-            if (index < released_.size()) released_[index] = true;
+            if (index < held_.size()) held_[index].released = true;
         }
         changed_.notify_all();
     }
@@ -232,7 +241,7 @@ class SampleServer::Impl {
     void releaseAll() {
         {
             std::lock_guard lock(mutex_);
-            std::fill(released_.begin(), released_.end(), true);
+            for (Held& held : held_) held.released = true;
         }
         changed_.notify_all();
     }
@@ -271,7 +280,7 @@ class SampleServer::Impl {
     void onGet(const httplib::Request& req, httplib::Response& res) {
         RecordedRequest record = startRecord(req);
         fillAction(record);
-        answer(std::move(record), res);
+        answer(std::move(record), req, res);
     }
 
     void onPost(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
@@ -304,10 +313,10 @@ class SampleServer::Impl {
                 record.form = platform::url::parseParameters(record.body);
         }
         fillAction(record);
-        answer(std::move(record), res);
+        answer(std::move(record), req, res);
     }
 
-    void answer(RecordedRequest record, httplib::Response& res) {
+    void answer(RecordedRequest record, const httplib::Request& req, httplib::Response& res) {
         bool isFile = record.route.starts_with("/static/") || record.route.starts_with("/pages/");
         std::optional<size_t> heldIndex;
         std::shared_ptr<const Reply> found;
@@ -319,8 +328,8 @@ class SampleServer::Impl {
                 (looksLikeImage(record.route) || looksLikePage(record.route)))
                 isFile = true;
             if (holding_ && !isFile) {
-                heldIndex = released_.size();
-                released_.push_back(false);
+                heldIndex = held_.size();
+                held_.push_back(Held{false, findConnection(req.local_port, req.remote_port)});
                 record.heldIndex = heldIndex;
             }
             recorded_.push_back(record);
@@ -343,7 +352,8 @@ class SampleServer::Impl {
             return;
         }
         if (reply.gzip) return sendGzipped(reply, res);
-        if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size()) return holdBody(reply, res);
+        if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size())
+            return holdBody(reply, findConnection(req.local_port, req.remote_port), res);
         sendBody(std::move(found), res);
     }
 
@@ -411,10 +421,10 @@ class SampleServer::Impl {
     // Writes the body up to reply.holdBodyAfter, then holds the rest until released. The hold counts
     // from the reply on: the client may read the first part and the test release it before the
     // library asks for the rest, and that release must still let the rest go.
-    void holdBody(const Reply& reply, httplib::Response& res) {
+    void holdBody(const Reply& reply, int connection, httplib::Response& res) {
         auto body = std::make_shared<const std::string>(reply.body);
         const size_t holdAt = reply.holdBodyAfter;
-        const size_t held = addHeld();
+        const size_t held = addHeld(connection);
         res.set_content_provider(
             body->size(), reply.contentType,
             [this, body, holdAt, held](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -425,16 +435,35 @@ class SampleServer::Impl {
     }
 
     // A new held request, in arrival order.
-    size_t addHeld() {
+    size_t addHeld(int connection) {
         std::lock_guard lock(mutex_);
-        released_.push_back(false);
+        held_.push_back(Held{false, connection});
         changed_.notify_all();
-        return released_.size() - 1;
+        return held_.size() - 1;
     }
 
+    // Whether held request `index` waits for its release with its client still waiting for it: a
+    // client that gave up (a cancel, a relaunch) waits for nothing, so it is not counted as held
+    // any more. Caller holds mutex_. The connection is open while its handler waits here, and it is
+    // looked at only then (not released, not gone, not stopping).
+    bool stillWaits(size_t index) const {
+        Held& held = held_[index];
+        if (held.released || held.gone || stopping_) return false;
+        if (held.connection >= 0 && clientHasLeft(held.connection)) {
+            held.gone = true;
+            changed_.notify_all();
+            return false;
+        }
+        return true;
+    }
+
+    // Until the script releases it, the server stops, or its client has gone (its thread is then
+    // free for others).
     void waitUntilReleased(size_t index) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || released_[index]; });
+        while (!changed_.wait_for(lock, kClientLookInterval,
+                                  [&] { return stopping_ || held_[index].released || held_[index].gone; }))
+            if (!stillWaits(index)) break;
     }
 
     static bool namesFile(const RecordedRequest& record, const Variant& variant) {
@@ -533,7 +562,13 @@ class SampleServer::Impl {
     std::optional<Reply> everyReply_;
     std::vector<RecordedRequest> recorded_;
     bool holding_ = false;
-    std::vector<bool> released_;  // one per held request, in arrival order
+    struct Held {
+        bool released = false;
+        int connection = -1;  // the server's socket of its connection, -1 when not found
+        bool gone = false;    // its client left before the release
+    };
+    // One per held request, in arrival order; `gone` is learned when looked at.
+    mutable std::vector<Held> held_;
 };
 
 SampleServer::SampleServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

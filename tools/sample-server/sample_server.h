@@ -70,11 +70,12 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
     // Whether a connection serves more than one request, and how long it may wait idle for the
-    // next. Stopping the server waits for idle connections, so tests turn keep-alive off. A
-    // connection that serves one request waits for it as long as the app's client waits for an answer.
+    // next. A connection that serves one request waits for it as long as the app's client waits for
+    // an answer. Stopping the server ends idle connections at once, kept alive or not. Each
+    // connection has a thread of its own while it is served (held and delayed replies keep theirs),
+    // however many there are.
     bool keepAlive = true;
     int keepAliveSeconds = 5;
-    size_t threads = 32;  // held and delayed replies each occupy one
 };
 
 class SampleServer {
@@ -118,14 +119,15 @@ class SampleServer {
     void clearRequests();
 
     // --- holding replies ---
-    // While on, each API request waits before answering until it is released. Held requests are
-    // numbered from 0 in the order they arrive, counting every request held since the server was
-    // made. Turning holding off releases every held request.
+    // While on, each API request waits before answering until it is released, however long that
+    // takes. Held requests are numbered from 0 in the order they arrive, counting every request held
+    // since the server was made. Turning holding off releases every held request.
     void holdReplies(bool on);
     size_t heldCount() const;
-    // Held requests not released yet.
+    // Held requests not released yet whose client still waits for them: one whose client gave up
+    // (closed its connection: a cancel, a killed app) is not counted.
     size_t waitingCount() const;
-    // Whether held request `index` still waits for its release.
+    // Whether held request `index` still waits for its release, its client waiting too.
     bool isWaiting(size_t index) const;
     // Waits until at least `count` requests have been held (bounded as waitForRequests).
     bool waitForHeld(size_t count, double seconds = 30) const;

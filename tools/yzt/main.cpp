@@ -1,6 +1,7 @@
-// yzt [--script FILE] [--out DIR] [--data DIR]
+// yzt [--script FILE] [--out DIR] [--data DIR] [--settle-limit SECONDS]
 // Starts the app headless and drives it from commands, one per line, read from FILE or else from
-// standard input. Screenshots go to DIR (default "out"); --data names another sample API data folder.
+// standard input. Screenshots go to DIR (default "out"); --data names another sample API data folder;
+// --settle-limit how long one command may wait for its replies before it fails (default 10).
 // Exits with 1 when a command (or an expectation) failed.
 
 #include <cstdio>
@@ -33,7 +34,7 @@ void reportPeakMemory() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: yzt [--script FILE] [--out DIR] [--data DIR]\n");
+    std::fprintf(stderr, "usage: yzt [--script FILE] [--out DIR] [--data DIR] [--settle-limit SECONDS]\n");
     return 2;
 }
 
@@ -53,7 +54,14 @@ int run(int argc, char** argv) {
             options.outDir = value;
         else if (arg == "--data")
             options.dataFolder = value;
-        else
+        else if (arg == "--settle-limit") {
+            char* end = nullptr;
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end || !(seconds > 0) ||
+                seconds > yzt::Runner::kLongestSettleLimitSeconds)
+                return usage();
+            options.settleLimitSeconds = seconds;
+        } else
             return usage();
     }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <variant>
 
 #include "platform/device/photo_library.h"
@@ -57,6 +58,13 @@ std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& view) {
     return std::dynamic_pointer_cast<WebView>(view);
 }
 
+// Seconds as a script writes them: "10", "0.5".
+std::string formatSeconds(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
 std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
     std::string out;
     for (const auto& line : lines) out += (out.empty() ? "" : separator) + line;
@@ -65,9 +73,9 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
 
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
-    static const char* const setup[] = {"screen",  "clock",    "defaults",   "defaults-remove",
-                                        "photo",   "document", "reply",      "hold",
-                                        "offline", "online",   "hold-store", "release-store"};
+    static const char* const setup[] = {
+        "screen", "clock",   "defaults", "defaults-remove", "photo",         "document",    "reply",
+        "hold",   "offline", "online",   "hold-store",      "release-store", "settle-limit"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -96,12 +104,15 @@ Runner::Runner(RunnerOptions options, std::ostream& out) : options_(std::move(op
 }
 
 Runner::~Runner() {
+    platform::testing::setRepliesOutReport({});
     stopObserving();
     if (server_) server_->stop();
 }
 
 bool Runner::start() {
     startObserving();
+    // A command that gives up waiting names the requests whose replies did not come.
+    platform::testing::setRepliesOutReport([this] { return requestsOut(); });
     Settings& settings = Settings::shared();
     if (settings.isSet(Settings::kApiBaseAddress)) {
         say("API server: " + settings.apiBaseAddress());
@@ -170,17 +181,31 @@ std::shared_ptr<Window> Runner::window() {
 }
 
 void Runner::settle() {
-    // Held replies stay out until the script releases them.
+    // Held replies stay out until the script releases them. A cancelled request the server still
+    // sees waiting is counted once its connection is closed, so that it is never taken for another.
     auto answered = [this] {
+        HttpClient& client = HttpClient::shared();
+        if (client.closingCount() > 0) return false;
         const long held = server_ ? static_cast<long>(server_->waitingCount()) : 0;
-        return HttpClient::shared().inFlightCount() <= held;
+        return client.inFlightCount() <= held;
     };
     auto w = app_ ? app_->window() : nullptr;
-    if (!platform::testing::settle(w.get(), answered, options_.settleLimitSeconds))
-        say("note: " + std::to_string(HttpClient::shared().inFlightCount()) +
-            " request(s) still unanswered after " +
-            std::to_string(static_cast<int>(options_.settleLimitSeconds)) + " s");
+    const platform::testing::Settled settled =
+        platform::testing::settle(w.get(), answered, options_.settleLimitSeconds);
+    // A command whose replies did not come in time has not done what it asked for: what the script
+    // checks next would see the app before its replies, and the late ones would show under a later
+    // command.
+    if (!settled)
+        fail("the app was not done after " + formatSeconds(options_.settleLimitSeconds) +
+             " s (settle-limit sets more for a slow server): " + masker_.text(settled.busy));
     watchOverlays();
+}
+
+std::string Runner::requestsOut() {
+    const std::vector<std::string> out = HttpClient::shared().inFlightRequests();
+    std::string text = std::to_string(out.size()) + " request(s) unanswered";
+    if (server_) text += ", " + std::to_string(server_->waitingCount()) + " of them held";
+    return text + (out.empty() ? "" : ": " + joined(out, "; "));
 }
 
 void Runner::advanceClock(double seconds) {
@@ -256,6 +281,7 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"photo", [&] { cmdPhoto(arg); }},
         {"document", [&] { cmdDocument(arg); }},
         {"clock", [&] { cmdClock(arg); }},
+        {"settle-limit", [&] { cmdSettleLimit(arg); }},
         {"hold-store", [&] { cmdHoldStore(arg); }},
         {"release-store", [&] { cmdReleaseStore(); }},
         {"background",
@@ -321,6 +347,15 @@ void Runner::cmdClock(const std::string& arg) {
         return fail("clock needs a local date and time such as 2016-05-03T08:00:00, not \"" + arg + "\"");
     clock_->set(*date);
     say("clock " + arg);
+}
+
+void Runner::cmdSettleLimit(const std::string& arg) {
+    auto seconds = parseNumber(arg);
+    if (!seconds || !(*seconds > 0) || *seconds > kLongestSettleLimitSeconds)
+        return fail("settle-limit needs a number of seconds above 0 and at most " +
+                    formatSeconds(kLongestSettleLimitSeconds) + ", not \"" + arg + "\"");
+    options_.settleLimitSeconds = *seconds;
+    say("each command waits at most " + formatSeconds(*seconds) + " s for its replies");
 }
 
 void Runner::cmdDefaults(const std::string& arg, bool remove) {

@@ -53,12 +53,16 @@ struct RunnerOptions {
     std::filesystem::path dataFolder;
     // Where `reply … @FILE` looks for a relative FILE (the script's folder).
     std::filesystem::path scriptFolder = ".";
-    // Longest real time one command may wait for the app's requests to be answered.
+    // Longest real time one command may wait for the app's requests to be answered (and for its
+    // work to end); a command still waiting then fails, naming the requests (`settle-limit` sets it
+    // from a script, --settle-limit from the command line).
     double settleLimitSeconds = 10;
 };
 
 class Runner {
   public:
+    // The most a script or the command line may let one command wait (an hour).
+    static constexpr double kLongestSettleLimitSeconds = 3600;
     Runner(RunnerOptions options, std::ostream& out);
     ~Runner();
     Runner(const Runner&) = delete;
@@ -84,8 +88,11 @@ class Runner {
     // Ends the app as a kill does and launches a fresh one on the same home.
     void relaunch();
     std::shared_ptr<platform::Window> window();
-    // Runs the loop until no work is queued and no request is in flight but held ones.
+    // Runs the loop until no work is queued and no request is in flight but held ones; a failure
+    // of the command, naming what kept the app busy, when that takes longer than the settle limit.
     void settle();
+    // The requests in flight, named, for that failure.
+    std::string requestsOut();
     // Moves the manual clock by `seconds`, stopping at each timer to let its work settle.
     void advanceClock(double seconds);
     bool needsServer(const std::string& command);
@@ -129,6 +136,7 @@ class Runner {
     void cmdPhoto(const std::string& arg);
     void cmdDocument(const std::string& arg);
     void cmdClock(const std::string& arg);
+    void cmdSettleLimit(const std::string& arg);
     // Another process holding the store file locked (store_holder.cpp).
     void cmdHoldStore(const std::string& arg);
     void cmdReleaseStore();

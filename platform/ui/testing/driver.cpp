@@ -134,7 +134,9 @@ std::shared_ptr<ViewControllerBase> Driver::topViewController() const {
 }
 
 void Driver::runUntilIdle() {
-    settle(window_.get(), repliesAnsweredCheck(), kSettleLimitSeconds);
+    // A test must not go on as if the app were done: what it looks at next would be a guess.
+    const Settled settled = settle(window_.get(), repliesAnsweredCheck(), settleLimitSeconds_);
+    if (!settled) throw DriverError("the app was not done at the settling's limit: " + settled.busy);
 }
 
 void Driver::advance(double seconds) {

@@ -25,7 +25,8 @@
 //
 // After every action the driver runs the main loop until the app is done (settle(): posted work,
 // layout, the global queue, and the replies that repliesAnsweredCheck() says are still to come);
-// timers in the future wait for advance().
+// timers in the future wait for advance(). An app not done within kSettleLimitSeconds is an error
+// (DriverError naming what kept it busy), so no test goes on as if it were.
 
 #include <functional>
 #include <memory>
@@ -146,9 +147,12 @@ class Driver {
     void pressAlertAction(const std::string& title);
 
     // --- time ---
-    // Runs the main loop until the app is done for now (settle()), at most kSettleLimitSeconds.
+    // Runs the main loop until the app is done for now (settle()), at most kSettleLimitSeconds (or
+    // the limit set) of real time; throws DriverError naming what kept it busy when it is not done by then.
     void runUntilIdle();
     static constexpr double kSettleLimitSeconds = 10;
+    // Another limit for this driver's settling (a test of what happens at the limit).
+    void setSettleLimit(double seconds) { settleLimitSeconds_ = seconds; }
     // Moves the manual clock on (firing due timers), then runs until idle.
     void advance(double seconds);
 
@@ -175,6 +179,7 @@ class Driver {
     std::shared_ptr<View> requireVisible(const std::shared_ptr<View>& view, const std::string& action);
 
     std::shared_ptr<Window> window_;
+    double settleLimitSeconds_ = kSettleLimitSeconds;
 };
 
 }  // namespace platform::testing

@@ -28,10 +28,12 @@ void SampleServerTest::SetUp() {
     settings.set(platform::Settings::kReachabilityHost, "127.0.0.1:" + std::to_string(server_->port()));
     // The UI test driver settles after every action until the replies on their way are in.
     platform::testing::setRepliesAnsweredCheck([this] { return repliesAnswered(); });
+    platform::testing::setRepliesOutReport([this] { return requestsOut(); });
 }
 
 void SampleServerTest::TearDown() {
     platform::testing::setRepliesAnsweredCheck({});
+    platform::testing::setRepliesOutReport({});
     if (server_) server_->stop();
     // Requests of this test end here (the server is gone, so they fail at once): their completions
     // must run before the loop is reset, or a later test of the same process would see them in flight.
@@ -46,14 +48,23 @@ bool SampleServerTest::allRequestsAnswered() {
 }
 
 bool SampleServerTest::repliesAnswered() const {
-    return platform::HttpClient::shared().inFlightCount() <= static_cast<long>(server_->waitingCount());
+    // A cancelled request is left out of the server's count once its connection is closed.
+    const auto& client = platform::HttpClient::shared();
+    return client.closingCount() == 0 && client.inFlightCount() <= static_cast<long>(server_->waitingCount());
 }
 
 void SampleServerTest::settle() {
-    EXPECT_TRUE(platform::testing::settleLoop(
-        {}, [this] { return repliesAnswered(); }, 30))
-        << "the app was not done: " << platform::HttpClient::shared().inFlightCount() << " requests out, "
-        << server_->waitingCount() << " held";
+    const auto settled = platform::testing::settleLoop(
+        {}, [this] { return repliesAnswered(); }, 30);
+    EXPECT_TRUE(settled) << "the app was not done: " << settled.busy;
+}
+
+std::string SampleServerTest::requestsOut() const {
+    const auto out = platform::HttpClient::shared().inFlightRequests();
+    std::string text =
+        std::to_string(out.size()) + " out, " + std::to_string(server_->waitingCount()) + " of them held";
+    for (size_t i = 0; i < out.size(); ++i) text += (i == 0 ? ": " : "; ") + out[i];
+    return text;
 }
 
 size_t SampleServerTest::holdFromHere() {

@@ -26,11 +26,14 @@ class SampleServerTest : public LoopTest {
     // for before it looks (installed for the UI driver's settling, platform::testing::
     // repliesAnsweredCheck).
     bool repliesAnswered() const;
+    // The requests still out and how many of them the server holds, named (for a settling's message).
+    std::string requestsOut() const;
     // Runs the main loop until the app is done for now (platform::testing::settleLoop): posted work
     // run, the global queue idle, and every reply on its way come in and handled, except those the
     // server holds on purpose. What a test does before it holds replies after the code under test
     // has started requests, before it counts requests, and before it checks that nothing happened.
-    // Fails the test when the app is not done within a generous real-time bound.
+    // Fails the test, saying what kept the app busy, when it is not done within a generous real-time
+    // bound.
     void settle();
     // Turns holding on for what follows once what came before is done (settle()), so that no reply
     // of an earlier step is held; returns the number the first request held from here gets.
