@@ -425,12 +425,6 @@ TEST_F(CropCircleTest, AFirstPageReplacedByAnotherLoadShowsTheStoreOrSaysSoWithA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().setReplyWhen("/ashx/bbs_Card.ashx", "listios", "Crop", "",
-                              {200, Json{{"code", "200"},
-                                         {"datas",
-                                          {question(21, "2016-05-13T08:00:00", "葡萄落花", c.crop),
-                                           question(22, "2016-05-13T09:00:00", "葡萄缺铁", c.crop)}}}
-                                        .dump()});
         const size_t held = holdFromHere();
         vc_ = std::dynamic_pointer_cast<CropCircleViewController>(
             Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"));
@@ -441,6 +435,13 @@ TEST_F(CropCircleTest, AFirstPageReplacedByAnotherLoadShowsTheStoreOrSaysSoWithA
             return std::nullopt;
         };
         waitUntil([&] { return heldPage("5").has_value(); });
+        // The other load's page, the next reply of the feed.
+        server().setNextReply("/ashx/bbs_Card.ashx", "listios",
+                              {200, Json{{"code", "200"},
+                                         {"datas",
+                                          {question(21, "2016-05-13T08:00:00", "葡萄落花", c.crop),
+                                           question(22, "2016-05-13T09:00:00", "葡萄缺铁", c.crop)}}}
+                                        .dump()});
         bool otherStored = false;
         RequestManager::shareWithMessagesManager()
             ->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
