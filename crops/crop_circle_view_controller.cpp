@@ -129,7 +129,6 @@ void CropCircleViewController::viewDidAppear(bool animated) {
 // --- loading pages ---
 
 void CropCircleViewController::loadNewData() {
-    page_ = 1;
     reloadRequestData();
 }
 
@@ -148,28 +147,33 @@ void CropCircleViewController::loadMoreData() {
     }
     // A page already on its way would be appended twice: this pull is dropped.
     if (pageLoadsInFlight_ > 0) return endFooterRefreshing();
-    page_ += 1;
-    requestPage(page_, true);
+    requestPage(page_ + 1, true);
 }
 
 void CropCircleViewController::requestPage(int64_t page, bool fromFooter) {
     ++pageLoadsInFlight_;
     auto weak = weakAs<CropCircleViewController>();
+    // The page number the load takes, given back when it brings no page (a failed page 1 gives back
+    // the page the rows shown were loaded to, and the service its cursor).
+    const TakenForLoad<int64_t> taken(page_, page, page == 1);
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        page, circle_.cropID(), {}, [weak, page, fromFooter](LoadEnd end) {
+        page, circle_.cropID(), {}, [weak, fromFooter, taken](LoadEnd end) {
             auto self = weak.lock();
             if (!self) return;
             --self->pageLoadsInFlight_;
             if (!end) {
-                // The control that started the load stops, and the page is asked again next time. A
-                // page of a load that another first page replaced failed in nothing: nothing is said.
-                if (fromFooter) {
-                    if (self->page_ == page) self->page_ = page - 1;
+                // The control that started the load stops, and the page is asked again next time.
+                taken.ended(end, self->page_);
+                if (fromFooter)
                     self->endFooterRefreshing();
-                } else {
+                else
                     self->endHeaderRefreshing();
-                }
-                if (!end.isReplaced()) self->showNetworkError();
+                if (!end.isReplaced()) return self->showLoadFailure(end.failure());
+                // A page of a load that another first page replaced failed in nothing: the circle
+                // shows what the store holds for it, and a circle left with nothing says so with a
+                // retry.
+                self->startFRC();
+                if (self->questions().empty()) self->showLoadFailure(std::nullopt);
                 return;
             }
             hideFailureHint(*self->view());
@@ -189,12 +193,20 @@ void CropCircleViewController::endFooterRefreshing() {
 }
 
 void CropCircleViewController::showNetworkError() {
-    // Offline "网络异常！", a failed request "网络失去连接". Stored questions stay on screen and the
-    // toast says it; an empty feed says it under its header row too, and a tap there (or a pull)
-    // loads page 1 again.
+    showLoadFailure(RequestFailure::noReply());
+}
+
+void CropCircleViewController::showLoadFailure(const std::optional<RequestFailure>& failure) {
+    // Offline "网络异常！", a failed request "网络失去连接", a refusal the server's reason ("加载失败"
+    // without one). Stored questions stay on screen and the toast says it; an empty feed says it
+    // under its header row too, and a tap there (or a pull) loads page 1 again. A page that brought
+    // nothing without failing (`failure` none) leaves the rows shown as they are and says nothing
+    // over them; a circle it left empty shows "加载失败" with the retry.
+    if (!failure && !questions().empty()) return;
+    RequestFailure said = failure.value_or(RequestFailure{RequestFailure::Kind::Refused, {}});
     auto weak = weakAs<CropCircleViewController>();
     sayListLoadFailure(
-        view(), !questions().empty(), RequestFailure::noReply(),
+        view(), !questions().empty(), said,
         [this] {
             const Rect list = tableView_->frame();
             const double top = tableView_->numberOfSections() > 0 && tableView_->numberOfRowsInSection(0) > 0

@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "service/hand_over.h"
+#include "service/request_failure.h"
 
 namespace platform {
 class ManagedObjectContext;
@@ -82,6 +83,7 @@ class CropCircleViewController : public ChirdViewController,
     void endHeaderRefreshing();
     void endFooterRefreshing();
     void showNetworkError();
+    void showLoadFailure(const std::optional<RequestFailure>& failure);
     // Loads `page` of the feed; the load-more footer or the header shows while it runs.
     void requestPage(int64_t page, bool fromFooter);
 

@@ -1,5 +1,6 @@
 #include "crops/pesticide_list_detail_vc.h"
 
+#include "common/failure_hint.h"
 #include "service/request_manager.h"
 
 using namespace platform;
@@ -18,10 +19,21 @@ void PesticideListDetailVC::initData() {
             [weak](const std::optional<Json>& datas) {
                 auto self = weak.lock();
                 if (!self) return;
+                hideFailureHint(*self->view());
                 self->model_ = PesticideListDetailModel::WithObjectTomodel(datas ? &*datas : nullptr);
                 self->setupSubView(self->model_);
             },
-            [](const Error&) {});
+            [weak](const RequestFailure& failure) {
+                // No entry came: no blank record, but why, and a tap asks again. An entry shown stays.
+                auto self = weak.lock();
+                if (!self) return;
+                sayListLoadFailure(
+                    self->view(), self->detailView_ != nullptr, failure,
+                    [&] { return self->view()->bounds(); },
+                    [weak] {
+                        if (auto screen = weak.lock()) screen->initData();
+                    });
+            });
 }
 
 void PesticideListDetailVC::setupSubView(const std::shared_ptr<PesticideListDetailModel>& model) {

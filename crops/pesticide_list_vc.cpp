@@ -1,5 +1,6 @@
 #include "crops/pesticide_list_vc.h"
 
+#include "common/failure_hint.h"
 #include "crops/pesticide_list_detail_vc.h"
 #include "crops/query_result_models.h"
 #include "platform/ui/navigation_controller.h"
@@ -52,10 +53,21 @@ void PesticideListVC::initData() {
             [weak](const std::optional<Json>& list) {
                 auto self = weak.lock();
                 if (!self) return;
+                hideFailureHint(*self->view());
                 self->dataSouce_ = PesticideListModel::WithObjectTomodel(list ? &*list : nullptr);
                 self->pesticideCollectionView_->reloadData();
             },
-            [](const Error&) {});
+            [weak](const RequestFailure& failure) {
+                // The pesticides shown stay; a list left empty says why, and a tap there asks again.
+                auto self = weak.lock();
+                if (!self) return;
+                const bool shown = self->dataSouce_ && !self->dataSouce_->empty();
+                sayListLoadFailure(
+                    self->view(), shown, failure, [&] { return self->view()->bounds(); },
+                    [weak] {
+                        if (auto screen = weak.lock()) screen->initData();
+                    });
+            });
 }
 
 size_t PesticideListVC::collectionView_numberOfItemsInSection(CollectionView& collectionView,

@@ -55,24 +55,30 @@ void PesticideScienceVC::viewWillAppear(bool animated) {
 
 void PesticideScienceVC::initData(const std::string& name) {
     auto weak = weakAs<PesticideScienceVC>();
+    // Each load of the types is numbered: only the newest one's end reaches the tiles, so a late end
+    // of a load that a later tap replaced (of another category, or of the same one asked again)
+    // changes nothing.
+    const uint64_t load = ++typesLoads_;
     DataService::getWithUrl_param_modelClass_responseBlock<PesticideScienceModel>(
         ReplyOwner::everyone, Settings::shared().apiBaseAddress() + "/ashx/bk/bk_Pest.ashx",
         {{"action", "type"}, {"Name", name}},
-        firstAnswerOnly([weak, name](const DataService::Result& result, const std::optional<Error>& error) {
-            auto self = weak.lock();
-            // A reply for a category the user has left since is dropped: the tiles always belong
-            // to the category marked.
-            if (!self || self->selectName_ != name) return;
-            self->rightDataSouce_ = DataService::modelsAs<PesticideScienceModel>(result);
-            if (self->rightCollectionView_) self->rightCollectionView_->reloadData();
-            // A failure is said, over the emptied tiles too; a tap there, or on a category, asks again.
-            if (auto failure = listLoadFailure(result, error))
-                showLoadFailure(self->view(), self->typesFrame(), *failure, [weak, name] {
-                    if (auto screen = weak.lock()) screen->initData(name);
-                });
-            else
+        firstAnswerOnly(
+            [weak, name, load](const DataService::Result& result, const std::optional<Error>& error) {
+                auto self = weak.lock();
+                if (!self || self->typesLoads_ != load) return;
+                // A failure is said; the tiles shown stay, and an empty category says it over the
+                // tiles' place, where a tap (or on a category) asks again.
+                if (auto failure = listLoadFailure(result, error))
+                    return sayListLoadFailure(
+                        self->view(), !self->rightDataSouce_.empty(), *failure,
+                        [&] { return self->typesFrame(); },
+                        [weak, name] {
+                            if (auto screen = weak.lock()) screen->initData(name);
+                        });
                 hideFailureHint(*self->view());
-        }));
+                self->rightDataSouce_ = DataService::modelsAs<PesticideScienceModel>(result);
+                if (self->rightCollectionView_) self->rightCollectionView_->reloadData();
+            }));
 }
 
 Rect PesticideScienceVC::typesFrame() const {

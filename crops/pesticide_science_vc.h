@@ -3,6 +3,7 @@
 // chosen category (from the server, through DataService) as tiles on the right; a type opens the
 // server's pesticide list page in a JumpViewController.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ class PesticideScienceVC : public ChirdViewController,
     }
 
   private:
+    // The number of the newest load of the types (initData).
+    uint64_t typesLoads_ = 0;
     // Where the type tiles stand (and the word of a failed load).
     platform::Rect typesFrame() const;
     std::vector<std::string> leftTitle_;

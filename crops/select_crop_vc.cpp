@@ -147,10 +147,11 @@ void SelectCropVC::requestFollowedCropList(const Parameters& params) {
         ReplyOwner::signIn, api("/api/pub/user/userfav.ashx"), params,
         [weak](const DataService::Result& result, const std::optional<Error>& error) {
             auto self = weak.lock();
-            // No list came (or it came for a sign-in that has ended since): the marks shown stay.
-            if (!self || error) return;
-            // -100: signed out on the server; the ids the opener passed stay.
-            if (const auto* code = std::get_if<int64_t>(&result); code && *code == -100) return;
+            // No list came (or it came for a sign-in that has ended since), or the server refused
+            // the read (-100: signed out on the server; any other refusing code): the marks shown
+            // stay, and the read is made again at the picker's next appearance. Only a list read is
+            // the followed crops.
+            if (!self || listLoadFailure(result, error)) return;
             self->cropIdArr_.clear();
             for (const auto& crop : DataService::modelsAs<MainCropList>(result))
                 self->cropIdArr_.push_back(std::atoll(crop->cropId.value_or("0").c_str()));

@@ -22,6 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "service/list_loads.h"
 #include "service/request_failure.h"
 
 namespace platform {
@@ -152,7 +153,7 @@ class MessageVC : public RootViewController,
     void bringListForward(size_t k);
     void setEditTitle(const std::string& title);
     void requestPage(size_t k, int64_t page);
-    void pageDidLoad(size_t k, int64_t page, bool isSuccess, uint64_t era);
+    void pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era);
     void endRefreshingOf(size_t k);
     void markChatRead(const std::shared_ptr<platform::ManagedObject>& row, bool reloadAfter);
     // A deleted row as it was stored: its entity and every value.

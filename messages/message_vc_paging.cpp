@@ -157,9 +157,9 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     }
     loading_[k] = true;
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, page, era = signInChangeCount()](bool isSuccess) {
-        dispatchMain([weak, k, page, isSuccess, era] {
-            if (auto self = weak.lock()) self->pageDidLoad(k, page, isSuccess, era);
+    auto done = [weak, k, page, era = signInChangeCount()](LoadEnd end) {
+        dispatchMain([weak, k, page, end, era] {
+            if (auto self = weak.lock()) self->pageDidLoad(k, page, end, era);
         });
     };
     const std::string pageText = std::to_string(page);
@@ -188,13 +188,18 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     });
 }
 
-void MessageVC::pageDidLoad(size_t k, int64_t page, bool isSuccess, uint64_t era) {
+void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era) {
     // A page of a sign-in that has ended since it was asked for: its list is no longer this one.
     if (era != signInChangeCount()) return;
     loading_[k] = false;
-    if (!isSuccess) {
-        ToastHelper::showError_toView(failuretext::kNoReply, view());
-        endRefreshingOf(k);
+    if (!end) {
+        // No loaded page: the list shows what the store holds, and its last id (which a pull to
+        // refresh set back to the top) is read from those rows again, so the next page asked follows
+        // the last one shown. The page number stays that of the last page that came. A page that
+        // another page "1" replaced failed in nothing and says nothing; a failure says why (a
+        // refusal the server's reason).
+        startList(k, true);
+        if (!end.isReplaced()) toastFailure(end.failure(), "加载失败", view());
         return;
     }
     // The page counts as the list's last page only once it has arrived.

@@ -2,6 +2,7 @@
 // their recommended expert, loading the next 20 rows, switching lists, replacing an expert.
 
 #include "common/custom_back_normal_foot.h"
+#include "common/failure_text.h"
 #include "common/quiet_refresh_header.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -33,6 +34,7 @@ auto forThisSignIn(std::weak_ptr<EmergencyVC> weak, uint64_t era, Handler handle
     };
 }
 constexpr const char* kStillLoading = "正在加载，请稍候！";
+constexpr const char* kLoadRefused = "加载失败";
 }  // namespace
 
 // --- controls ---
@@ -86,13 +88,10 @@ void EmergencyVC::loadNewData() {
     }
     ImageLoader::shared().clearDisk();
     ImageLoader::shared().clearMemory();
-    if (questionORarticle_) {
+    if (questionORarticle_)
         tableViewReloadData();
-        page_ = 1;
-    } else {
+    else
         requestArticleData();
-        artticlePage_ = 1;
-    }
 }
 
 // --- first pages ---
@@ -102,26 +101,32 @@ void EmergencyVC::tableViewReloadData() {
     auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
     unread->setIsShowNewQuestionDote(false);
     unread->isShowDote(false);
-    // Back to the first page.
-    page_ = 1;
     // A written question waits for this tab to start it: the server's first page would replace its row.
     if (requestManager_->writerOfQuestionHandedOver()) {
+        page_ = 1;
         startFRCDoreloadData(true);
         endHeaderRefreshing();
         return;
     }
-    // Page 1, then the expert.
+    // Page 1, then the expert. A page 1 that fails gives back the page number the rows shown were
+    // loaded to (the service gives back its cursor), so the next pull asks the page after them.
     QuestionDidUpLoad_ = true;
     const auto weak = weakAs<EmergencyVC>();
     const uint64_t era = signInChangeCount();
+    const TakenForLoad<int64_t> taken(page_, 1, true);
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, LoadEnd page) {
+        1, std::string(), nullptr,
+        forThisSignIn(weak, era, [weak, era, taken](EmergencyVC& self, LoadEnd page) {
             // A page replaced by a later first page is no loaded page: that page's own load asks its
             // expert. This one failed in nothing, and says nothing.
             if (!page) {
+                taken.ended(page, self.page_);
+                // The rows the store holds now are the list's: the replacing load's, or the ones
+                // shown before a failure.
+                if (self.questionORarticle_) self.startFRCDoreloadData(true);
                 self.endHeaderRefreshing();
                 self.QuestionDidUpLoad_ = false;
-                if (!page.isReplaced()) self.toast(kNoNetwork);
+                if (!page.isReplaced()) self.toast(failureText(page.failure(), kLoadRefused));
                 return;
             }
             self.requestManager_->requestExpertBlockHandleIsSuccess(
@@ -130,20 +135,21 @@ void EmergencyVC::tableViewReloadData() {
                     self.endHeaderRefreshing();
                     if (!expert) {
                         self.QuestionDidUpLoad_ = false;
-                        if (!expert.isReplaced()) self.toast(kNoNetwork);
+                        if (!expert.isReplaced()) self.toast(failureText(expert.failure(), kLoadRefused));
                     }
                 }));
         }));
 }
 
 void EmergencyVC::requestArticleData() {
-    artticlePage_ = 1;
     if (!HttpService::checkNetworkStatus()) {
+        artticlePage_ = 1;
         endHeaderRefreshing();
         startArticleFRCDoreloadData(true);
         return;
     }
     if (words_->isSendArticleInfo()) {
+        artticlePage_ = 1;
         startArticleFRCDoreloadData(true);
         endHeaderRefreshing();
         return;
@@ -151,11 +157,15 @@ void EmergencyVC::requestArticleData() {
     ArticleDidUpLoad_ = true;
     const auto weak = weakAs<EmergencyVC>();
     const uint64_t era = signInChangeCount();
+    const TakenForLoad<int64_t> taken(artticlePage_, 1, true);
     requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, LoadEnd page) {
+        1, std::string(), nullptr,
+        forThisSignIn(weak, era, [weak, era, taken](EmergencyVC& self, LoadEnd page) {
             if (!page) {
+                taken.ended(page, self.artticlePage_);
+                if (!self.questionORarticle_) self.startArticleFRCDoreloadData(true);
                 self.ArticleDidUpLoad_ = false;
-                if (!page.isReplaced()) self.toast(kNoNetwork);
+                if (!page.isReplaced()) self.toast(failureText(page.failure(), kLoadRefused));
                 self.endHeaderRefreshing();
                 return;
             }
@@ -164,7 +174,7 @@ void EmergencyVC::requestArticleData() {
                     self.endHeaderRefreshing();
                     self.startArticleFRCDoreloadData(true);
                     if (!expert) {
-                        if (!expert.isReplaced()) self.toast(kNoNetwork);
+                        if (!expert.isReplaced()) self.toast(failureText(expert.failure(), kLoadRefused));
                         self.ArticleDidUpLoad_ = false;
                     }
                 }));
@@ -185,11 +195,13 @@ void EmergencyVC::loadMoreData() {
     }
     ImageLoader::shared().clearMemory();
     const bool questions = questionORarticle_;
-    const int64_t requested = questions ? ++page_ : ++artticlePage_;
+    int64_t& pageNow = questions ? page_ : artticlePage_;
+    const int64_t requested = pageNow + 1;
+    const TakenForLoad<int64_t> taken(pageNow, requested, false);
     const size_t rowsBefore = listCount();
     // The page ends its footer on every outcome. A failed page, a page of a replaced load and a page
     // that added no row give the page number back, so the next pull asks for the same page again.
-    auto pageCame = [questions, requested, rowsBefore](EmergencyVC& self, LoadEnd end) {
+    auto pageCame = [questions, rowsBefore, taken](EmergencyVC& self, LoadEnd end) {
         const bool isSuccess = end;
         if (isSuccess) {
             if (questions)
@@ -199,8 +211,7 @@ void EmergencyVC::loadMoreData() {
         }
         const bool sameList = self.questionORarticle_ == questions;
         const bool grew = sameList && self.listCount() > rowsBefore;
-        int64_t& page = questions ? self.page_ : self.artticlePage_;
-        if ((!isSuccess || !grew) && page == requested) --page;
+        taken.ended(grew ? end : LoadEnd(LoadEnd::replaced), questions ? self.page_ : self.artticlePage_);
         self.endFooterRefreshing();
     };
     auto finished = forThisSignIn(weakAs<EmergencyVC>(), signInChangeCount(), pageCame);

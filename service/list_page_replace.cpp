@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "platform/store/managed_object_context.h"
+#include "service/store_entities.h"
 
 bool replaceListRows(platform::ManagedObjectContext& context, const platform::FetchRequest& oldRows,
                      const std::function<void()>& addPage) {
@@ -27,4 +28,13 @@ bool replaceListRows(platform::ManagedObjectContext& context, const platform::Fe
         if (!pendingInserts.count(object.get())) added.push_back(object);
     for (const auto& object : added) context.deleteObject(object);
     return false;
+}
+
+void deleteExpertRows(platform::ManagedObjectContext& context, bool articles) {
+    platform::FetchRequest request(articles ? ArticleModel::kEntityName : ListModel::kEntityName);
+    request.predicate = articles ? platform::Predicate::where(ArticleModel::Key::type, "artexpert")
+                                 : platform::Predicate::where(ListModel::Key::type1, "expert");
+    auto rows = context.executeFetchRequest(request);
+    if (!rows) return;
+    for (const auto& row : *rows) context.deleteObject(row);
 }

@@ -20,3 +20,7 @@ class ManagedObjectContext;
 // either way. False then, and the caller treats the page as one that did not load.
 bool replaceListRows(platform::ManagedObjectContext& context, const platform::FetchRequest& oldRows,
                      const std::function<void()>& addPage);
+
+// Deletes the recommended expert's rows of the article feed (`articles`) or the question feed, without
+// saving: the expert a load brings takes the place of any stored before it, so a list shows one.
+void deleteExpertRows(platform::ManagedObjectContext& context, bool articles);

@@ -3,6 +3,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
+#include "service/service_reply.h"
 #include "service/shared_instance.h"
 #include "service/sign_in_change.h"
 #include "service/some_essential_words.h"
@@ -118,14 +119,14 @@ void RequestManager::saveUid() {
 RequestManager::ForLoad RequestManager::forLoad(ListLoads& loads, ListLoads::Load load, bool firstPage,
                                                 FeedReplyHandler onReply, BlockHandleLoadEnd block) {
     // `loads` is a member of this object, whose reply handlers run only while it lives.
-    auto ended = [&loads, load, firstPage, block](bool stored) {
+    auto ended = [&loads, load, firstPage, block](const LoadEnd& end) {
         if (firstPage) {
-            if (stored)
+            if (end)
                 loads.firstPageStored(load);
             else
                 loads.firstPageFailed(load);
         }
-        if (block) block(stored ? LoadEnd::loaded : LoadEnd::failed);
+        if (block) block(end);
     };
     auto forItsLoad = [&loads, load, firstPage] {
         return firstPage ? loads.isCurrent(load) : loads.takesRows(load);
@@ -134,15 +135,21 @@ RequestManager::ForLoad RequestManager::forLoad(ListLoads& loads, ListLoads::Loa
     handlers.onReply = [forItsLoad, ended, onReply = std::move(onReply), block](const ServiceReply& reply) {
         if (!forItsLoad()) {
             if (block) block(LoadEnd::replaced);
-        } else if (onReply) {
-            onReply(reply, ended);
+            return;
         }
+        // A refusal is no loaded page, whatever its entries: a failure with the server's reason.
+        if (const platform::Json* object = reply.object())
+            if (auto refused = refusalIn(*object)) return ended(LoadEnd(std::move(*refused)));
+        if (onReply)
+            onReply(reply, [ended](bool stored) {
+                ended(stored ? LoadEnd(LoadEnd::loaded) : LoadEnd(RequestFailure::noReply()));
+            });
     };
     handlers.onFailure = [forItsLoad, ended, block](const platform::Error&) {
         if (!forItsLoad()) {
             if (block) block(LoadEnd::replaced);
         } else {
-            ended(false);
+            ended(LoadEnd(RequestFailure::noReply()));
         }
     };
     return handlers;

@@ -585,13 +585,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                              BlockHandleWithfailure failure);
 
     // Pesticide encyclopedia and registration queries: text values go percent-encoded as query
-    // components. The encyclopedia's: any reply reaches `success` with the payload (nullopt when
-    // missing).
+    // components. The encyclopedia's list and entry: a list (`datas.ds`, a list, an empty one
+    // included) or an entry (`datas`, an object) reaches `success`; a refusal (replyRefuses) reaches
+    // `failed` with the server's reason, a reply without the list or the entry as a refusal without
+    // one, and no reply as no reply.
     void requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& classifyName, const Text& pesticideName, BlockHandleDic success,
-        BlockHandleWithfailure failure);
+        BlockHandleFailure failure);
     void requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& pesticideID, BlockHandleDic success, BlockHandleWithfailure failure);
+        const Text& pesticideID, BlockHandleDic success, BlockHandleFailure failure);
     // The registration searches and a record: a reply goes to `success` with the payload (nullopt
     // when missing), a refusal (replyRefuses) to `failed` with the server's reason, and no reply to
     // `failed` as no reply. `index` is not sent: the search always asks for page 1 of 50.
@@ -610,24 +612,27 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& recordID, const Text& type, BlockHandleDic success, BlockHandleFailure failed);
 
-    // Message lists: signed out they report YES at once without a request. Page "1" of the chat list
-    // reports NO when its delete fails. A reply that is no readable page (ServiceReply::
-    // listPageEntries) reports NO and changes no row and no paging flag. Each list, the chats too,
-    // keeps its paging flag (VKUnreadMessagesManager): a full page of 20 may be followed by another.
-    // A message already stored under its kind and id is not stored again.
+    // Message lists: signed out they report YES at once without a request. Page "1" of a list reports
+    // NO when its delete fails. A reply that is no readable page (ServiceReply::listPageEntries)
+    // reports NO and changes no row and no paging flag; a refusal is a failure with the server's
+    // reason (`LoadEnd::failure()`). Each list numbers its loads as the feeds do (ListLoads): a later
+    // page asked while page "1" is out, or that answers after another page "1" was asked, adds
+    // nothing and reports `LoadEnd::replaced`. Each list, the chats too, keeps its paging flag
+    // (VKUnreadMessagesManager): a full page of 20 may be followed by another. A message already
+    // stored under its kind and id is not stored again.
     void requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                             BlockHandleIsSuccess block);
+                                                             BlockHandleLoadEnd block);
     void requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                         BlockHandleIsSuccess block);
+                                                         BlockHandleLoadEnd block);
     void requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                             BlockHandleIsSuccess block);
+                                                             BlockHandleLoadEnd block);
     void insertZanListWithArr(const platform::Json& items);
     void insertConcernListWithArr(const platform::Json& items);
     void requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(const std::string& pageIndex,
                                                                             const std::string& lastMessageID,
-                                                                            BlockHandleIsSuccess block);
+                                                                            BlockHandleLoadEnd block);
     void requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
-        const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block);
+        const std::string& pageIndex, const std::string& lastMessageID, BlockHandleLoadEnd block);
     void insertNoteListWithArr(const platform::Json& items);
     void insertInviteListArr(const platform::Json& items);
 
@@ -929,6 +934,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // page, the recommended expert and an advertisement row are asked for the load current then.
     ListLoads questionListLoads_;
     ListLoads articleListLoads_;
+    // The loads of the five message lists, by the list's place in the messages tab.
+    ListLoads messageListLoads_[5];
     // The handlers of a request of a feed's `load` (`firstPage`: the load's own first page, asked
     // after begin(); otherwise a request that adds rows to the load). `onReply` runs only while the
     // load is current and, for rows that join it, its first page is stored; it reports through the

@@ -86,6 +86,8 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
             pageIndex, personID, messages, block));
+    // A first page starts from the top; it gives the cursor of the rows stored back if it fails.
+    const Text lastIDBefore = articleLastModelID();
     if (!articleLastModelID() || pageIndex == 1) setArticleLastModelID(std::string("0"));
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime(std::string("0"));
 
@@ -98,7 +100,9 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
 
     // A first page begins a new load of the feed; a later page adds to the load current now.
     const bool firstPage = pageIndex == 1;
-    const ListLoads::Load load = firstPage ? articleListLoads_.begin() : articleListLoads_.current();
+    const ListLoads::Load load =
+        firstPage ? articleListLoads_.begin([this, lastIDBefore] { setArticleLastModelID(lastIDBefore); })
+                  : articleListLoads_.current();
     auto [onReply, onFailure] = forLoad(
         articleListLoads_, load, firstPage,
         [this, firstPage](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
@@ -145,6 +149,8 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd
             if (top && top->size() == 3 && context()) {
                 static const platform::Json kNone = platform::Json::object();
                 const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
+                // The list shows one recommended expert: this one takes the place of any stored before.
+                deleteExpertRows(*context(), true);
                 auto row = context()->insertNewObject<ArticleModel>();
                 row->setType(std::string("artexpert"));
                 row->setName(nickNameOrDefault(storedText(expert, "NickName")));

@@ -143,7 +143,8 @@ static_assert(std::string_view(NoteMessageModel::Key::messageType) == NotifyMess
 // Each adds the rows of a page of its list to the context, without saving; a message stored
 // already is left out.
 
-void addChatRows(ManagedObjectContext& context, const platform::Json& items, bool withIdentity) {
+// Every page's partners carry their identity (the 专家/商家/地主 badge), whichever page brings them.
+void addChatRows(ManagedObjectContext& context, const platform::Json& items) {
     KnownMessages known(context, NoteMessageModel::kEntityName);
     for (const platform::Json& item : platform::objectEntries(items)) {
         const std::string id = storedText(item, "idd");
@@ -157,7 +158,7 @@ void addChatRows(ManagedObjectContext& context, const platform::Json& items, boo
         setStoredTextField(*row, NoteMessageModel::Key::message, item, "message");
         row->setName(storedTextField(item, "NickName"));
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
-        if (withIdentity) row->setOtherKey3(storedText(item, "Identities"));
+        row->setOtherKey3(storedText(item, "Identities"));
     }
 }
 
@@ -229,6 +230,7 @@ void addInvitationRows(ManagedObjectContext& context, const platform::Json& item
 
 // What tells the five lists apart; everything else about loading a page is the same.
 struct MessageList {
+    size_t place;         // its place in the messages tab, which numbers its loads
     const char* handler;  // the handler path with its action
     bool sendsLastID;     // notices and invitations send the last message id as `ID`
     const char* itemsIn;  // the member of `datas` that holds the items; null: `datas` itself
@@ -238,124 +240,123 @@ struct MessageList {
     platform::FetchRequest (*listRows)();
     // Adds the rows of a page, without saving; `firstPage` tells page "1" from a later one.
     void (*add)(ManagedObjectContext& context, const platform::Json& items, bool firstPage);
-    // The chats report NO when the old rows could not be replaced; the other lists then say nothing.
-    bool reportsFailedReplace;
 };
 
 const MessageList kChats = {
+    0,
     "ashx/sys/sys_chat.ashx?action=listuser",
     false,
     "ds",
     &VKUnreadMessagesManager::setFirstTableCanReloadMore,
     [] { return StoreReads::noteMessages("chat"); },
-    [](ManagedObjectContext& c, const platform::Json& items, bool first) { addChatRows(c, items, first); },
-    true};
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addChatRows(c, items); }};
 const MessageList kLikes = {
+    3,
     "ashx/sys/sys_zan2cai.ashx?action=list",
     false,
     nullptr,
     &VKUnreadMessagesManager::setFouthTableCanReloadMore,
     [] { return StoreReads::noteMessages("zan"); },
-    [](ManagedObjectContext& c, const platform::Json& items, bool) { addLikeRows(c, items); },
-    false};
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addLikeRows(c, items); }};
 const MessageList kFollows = {
+    4,
     "ashx/sys/sys_concern.ashx?action=list",
     false,
     nullptr,
     &VKUnreadMessagesManager::setFifthTableCanReloadMore,
     [] { return StoreReads::noteMessages("concern"); },
-    [](ManagedObjectContext& c, const platform::Json& items, bool) { addFollowRows(c, items); },
-    false};
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addFollowRows(c, items); }};
 // Page "1" of the notices deletes every notice row, the invitations included: the notices list
 // brings its own invitations back.
 const MessageList kNotices = {
+    1,
     "ashx/sys/sys_message.ashx?action=list",
     true,
     nullptr,
     &VKUnreadMessagesManager::setSecondTbleCanReloadMore,
     &StoreReads::noticeList,
-    [](ManagedObjectContext& c, const platform::Json& items, bool) { addNoticeRows(c, items); },
-    false};
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addNoticeRows(c, items); }};
 const MessageList kInvitations = {
+    2,
     "ashx/sys/sys_message.ashx?action=list&type=3",
     true,
     nullptr,
     &VKUnreadMessagesManager::setThirdTableCanReloadMore,
     &StoreReads::invitationList,
-    [](ManagedObjectContext& c, const platform::Json& items, bool) { addInvitationRows(c, items); },
-    false};
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addInvitationRows(c, items); }};
 
 }  // namespace
 
 struct RequestManager::MessageLists {
     static void loadMessagePage(RequestManager& m, const MessageList& list, const std::string& pageIndex,
-                                const std::string& lastMessageID, BlockHandleIsSuccess block);
+                                const std::string& lastMessageID, BlockHandleLoadEnd block);
 };
 
 void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const MessageList& list,
                                                    const std::string& pageIndex,
                                                    const std::string& lastMessageID,
-                                                   BlockHandleIsSuccess block) {
+                                                   BlockHandleLoadEnd block) {
     if (!m.uid()) {
-        if (block) block(true);
+        if (block) block(LoadEnd::loaded);
         return;
     }
     platform::Parameters query = {{"key", *m.uid()}, {"pagSize", "20"}, {"pagIndex", pageIndex}};
     if (list.sendsLastID) query.emplace_back("ID", lastMessageID);
-    m.GET(
-        ReplyOwner::signIn, m.apiURL(list.handler), query,
-        [&m, &list, pageIndex, block](const ServiceReply& reply) {
+    // Page "1" begins a new load of the list; a later page adds to the load current now, and only
+    // once its page "1" is stored (that page would replace what it added).
+    ListLoads& loads = m.messageListLoads_[list.place];
+    const bool firstPage = pageIndex == "1";
+    const ListLoads::Load load = firstPage ? loads.begin() : loads.current();
+    auto [onReply, onFailure] = forLoad(
+        loads, load, firstPage,
+        [&m, &list, firstPage](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
             // Only a readable page is a loaded page: anything else leaves the rows and the paging
             // flag as they are and reports NO, as a request that got no reply does.
             const platform::Json* entries = reply.listPageEntries(list.itemsIn);
-            if (!entries) {
-                if (block) block(false);
-                return;
-            }
+            if (!entries) return done(false);
             (m.unReadMessagesManager().get()->*list.setMore)(offersMore(*entries));
             const auto& context = m.context();
-            if (pageIndex != "1") {
+            if (!firstPage) {
                 if (context) {
                     list.add(*context, *entries, false);
                     saveOrKeepPending(*context);
                 }
-                if (block) block(true);
-                return;
+                return done(true);
             }
-            const bool replaced = context && replaceListRows(*context, list.listRows(),
-                                                             [&] { list.add(*context, *entries, true); });
-            if (block && (replaced || list.reportsFailedReplace)) block(replaced);
+            done(context &&
+                 replaceListRows(*context, list.listRows(), [&] { list.add(*context, *entries, true); }));
         },
-        replyblocks::noOnFailure(block));
+        block);
+    m.GET(ReplyOwner::signIn, m.apiURL(list.handler), query, std::move(onReply), std::move(onFailure));
 }
 
 void RequestManager::requestPrivateMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                                         BlockHandleIsSuccess block) {
+                                                                         BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestPrivateMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
     MessageLists::loadMessagePage(*this, kChats, pageIndex, {}, block);
 }
 
 void RequestManager::requestZanMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                                     BlockHandleIsSuccess block) {
+                                                                     BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestZanMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
     MessageLists::loadMessagePage(*this, kLikes, pageIndex, {}, block);
 }
 
 void RequestManager::requestConcernMessagePageIndex_BlockHandleIsSuccess(const std::string& pageIndex,
-                                                                         BlockHandleIsSuccess block) {
+                                                                         BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestConcernMessagePageIndex_BlockHandleIsSuccess(pageIndex, block));
     MessageLists::loadMessagePage(*this, kFollows, pageIndex, {}, block);
 }
 
 void RequestManager::requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
-    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(pageIndex, lastMessageID, block));
     MessageLists::loadMessagePage(*this, kNotices, pageIndex, lastMessageID, block);
 }
 
 void RequestManager::requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
-    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleIsSuccess block) {
+    const std::string& pageIndex, const std::string& lastMessageID, BlockHandleLoadEnd block) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess(
         pageIndex, lastMessageID, block));
     MessageLists::loadMessagePage(*this, kInvitations, pageIndex, lastMessageID, block);

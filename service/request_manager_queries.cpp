@@ -1,9 +1,9 @@
 // The pesticide encyclopedia and the registration records of pesticides, fertilisers and seeds.
 // Every text goes into the address percent-encoded as one query component (apiURL), so a search
-// for "A&B" stays one value and never adds a parameter. The encyclopedia's replies are not tested:
-// the payload, or none, goes to the success block. A registration search or record the server
-// refuses (replyRefuses) is a failure, so that only a search the server answered says that nothing
-// was found. Signed out, no query sends a key: the encyclopedia's addresses leave it
+// for "A&B" stays one value and never adds a parameter. A registration search or record, and the
+// encyclopedia's list and entry, that the server refuses (replyRefuses) are failures, so that only
+// a search the server answered says that nothing was found, and no refused entry shows as a blank
+// record. Signed out, no query sends a key: the encyclopedia's addresses leave it
 // out (apiURL), and the registration records take it as a parameter (addKey).
 
 #include "service/main_thread_entry.h"
@@ -22,34 +22,47 @@ std::optional<platform::Json> listOf(const ServiceReply& reply) {
 void RequestManager::
     requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
         const Text& classifyName, const Text& pesticideName, BlockHandleDic success,
-        BlockHandleWithfailure failure) {
+        BlockHandleFailure failure) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
             classifyName, pesticideName, success, failure));
-    POST(
-        ReplyOwner::everyone,
-        apiURL("/ashx/bk/bk_Pest.ashx?pagSize=10000&action=list&type=%@&pagIndex=1&type1=%@&key=%@",
-               {classifyName, pesticideName, uid()}),
-        {},
-        [success](const ServiceReply& reply) {
-            if (success) success(listOf(reply));
-        },
-        failure);
+    POST(ReplyOwner::everyone,
+         apiURL("/ashx/bk/bk_Pest.ashx?pagSize=10000&action=list&type=%@&pagIndex=1&type1=%@&key=%@",
+                {classifyName, pesticideName, uid()}),
+         {},
+         replyblocks::readUnlessRefused(
+             [success, failure](const ServiceReply& reply) {
+                 const platform::Json* list =
+                     reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
+                 if (!list || !list->is_array()) {
+                     if (failure) failure(RequestFailure::refusal(reply));
+                     return;
+                 }
+                 if (success) success(*list);
+             },
+             failure),
+         replyblocks::noReplyTo(failure));
 }
 
 void RequestManager::
     requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& pesticideID, BlockHandleDic success, BlockHandleWithfailure failure) {
+        const Text& pesticideID, BlockHandleDic success, BlockHandleFailure failure) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
             pesticideID, success, failure));
-    POST(
-        ReplyOwner::everyone, apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}),
-        {},
-        [success](const ServiceReply& reply) {
-            if (success) success(payloadOf(reply.datas()));
-        },
-        failure);
+    POST(ReplyOwner::everyone, apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}),
+         {},
+         replyblocks::readUnlessRefused(
+             [success, failure](const ServiceReply& reply) {
+                 const platform::Json* entry = reply.datas();
+                 if (!entry || !entry->is_object()) {
+                     if (failure) failure(RequestFailure::refusal(reply));
+                     return;
+                 }
+                 if (success) success(*entry);
+             },
+             failure),
+         replyblocks::noReplyTo(failure));
 }
 
 void RequestManager::

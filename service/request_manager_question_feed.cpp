@@ -131,6 +131,8 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
     const std::string cropID = cropIDArg.value_or("");
     if (!questionLastModelID()) setQuestionLastModelID("0");
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
+    // A first page starts from the top; it gives the cursor of the rows stored back if it fails.
+    const Text lastIDBefore = questionLastModelID();
     if (pageIndex == 1) setQuestionLastModelID("0");
 
     platform::Parameters params = {
@@ -144,7 +146,9 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
     // A first page (of any circle: it replaces every row) begins a new load of the feed; a later
     // page adds to the load current now.
     const bool firstPage = pageIndex == 1;
-    const ListLoads::Load load = firstPage ? questionListLoads_.begin() : questionListLoads_.current();
+    const ListLoads::Load load =
+        firstPage ? questionListLoads_.begin([this, lastIDBefore] { setQuestionLastModelID(lastIDBefore); })
+                  : questionListLoads_.current();
     auto [onReply, onFailure] = forLoad(
         questionListLoads_, load, firstPage,
         [this, firstPage, cropID](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
@@ -312,6 +316,8 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block)
             if (!object || object->size() != 3 || !context()) return done(true);
             const Json* expert = reply.datas();
             auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
+            // The list shows one recommended expert: this one takes the place of any stored before.
+            deleteExpertRows(*context(), false);
             auto row = context()->insertNewObject<ListModel>();
             row->setType1("expert");
             row->setName1(nickNameOrDefault(text("NickName")));

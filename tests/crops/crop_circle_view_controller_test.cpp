@@ -408,3 +408,65 @@ TEST_F(CropCircleTest, ReloadWithOneKeyReReadsTheStore) {
 }
 
 }  // namespace
+
+// A circle opened from the ask-expert strip while its first page is slow; the tab underneath begins a
+// new load of the question feed (the key check made it load its first page again), and the circle's
+// page arrives replaced. The circle shows what the store holds for it: its header row always, the
+// questions of its crop that the other load stored, and when there are none a word with 点击重试,
+// whose tap loads the circle's page.
+TEST_F(CropCircleTest, AFirstPageReplacedByAnotherLoadShowsTheStoreOrSaysSoWithARetry) {
+    const struct {
+        const char* name;
+        int crop;  // the crop of the questions the other load stores
+        size_t shown;
+    } cases[] = {
+        {"the other load stored questions of the circle", 5, 2},
+        {"the other load stored none of the circle", 7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t held = holdFromHere();
+        vc_ = std::dynamic_pointer_cast<CropCircleViewController>(
+            Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("circle"));
+        launch(vc_);
+        auto heldPage = [&](const std::string& crop) -> std::optional<size_t> {
+            for (const auto& r : server().requestsTo("/ashx/bbs_Card.ashx", "listios"))
+                if (r.param("Crop") == crop && r.heldIndex && *r.heldIndex >= held) return r.heldIndex;
+            return std::nullopt;
+        };
+        waitUntil([&] { return heldPage("5").has_value(); });
+        // The other load's page, the next reply of the feed.
+        server().setNextReply("/ashx/bbs_Card.ashx", "listios",
+                              {200, Json{{"code", "200"},
+                                         {"datas",
+                                          {question(21, "2016-05-13T08:00:00", "葡萄落花", c.crop),
+                                           question(22, "2016-05-13T09:00:00", "葡萄缺铁", c.crop)}}}
+                                        .dump()});
+        bool otherStored = false;
+        RequestManager::shareWithMessagesManager()
+            ->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+                1, std::string(), {}, [&](LoadEnd end) { otherStored = end; });
+        waitUntil([&] { return heldPage("").has_value(); });
+        server().release(*heldPage(""));
+        waitUntil([&] { return otherStored; });
+        server().release(*heldPage("5"));
+        server().holdReplies(false);
+        waitUntil([&] { return settled() && !header()->isRefreshing(); });
+        ui().runUntilIdle();
+
+        ASSERT_GT(vc_->tableView()->numberOfSections(), 0u);
+        EXPECT_EQ(vc_->tableView()->numberOfRowsInSection(0), c.shown + 1)
+            << "the header row and the questions";
+        EXPECT_EQ(vc_->questions().size(), c.shown);
+        EXPECT_FALSE(ui().exists(Query::text("网络失去连接"))) << "nothing failed";
+        auto hint = failureHintIn(*vc_->view());
+        EXPECT_EQ(hint != nullptr, c.shown == 0);
+        if (!hint) continue;
+        EXPECT_TRUE(ui().exists(Query::text("点击重试")));
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        waitUntil([&] { return vc_->questions().size() == 3 && settled(); });
+        ui().runUntilIdle();
+        EXPECT_FALSE(failureHintIn(*vc_->view()));
+    }
+}

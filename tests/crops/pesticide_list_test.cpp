@@ -1,5 +1,6 @@
 // The native pesticide list and a pesticide's detail against the sample server.
 
+#include "common/failure_hint.h"
 #include "crops/pesticide_list_detail_vc.h"
 #include "crops/pesticide_list_vc.h"
 #include "crops_fixture.h"
@@ -151,6 +152,43 @@ TEST_F(PesticideListTest, AFailedDetailLeavesOnlyTheTitle) {
     ui().advance(0.5);
     EXPECT_FALSE(detail->detailView());
     EXPECT_EQ(detail->title(), "噻虫嗪");
+}
+
+// The list and the entry answer by the refusal rule: a refusal says the server's reason (the screen's
+// words without one), no reply says so, and neither is an empty grid or a blank record ("毒性:" with
+// nothing after it). A tap on "点击重试" asks again.
+TEST_F(PesticideListTest, ARefusedOrFailedListOrEntrySaysWhyAndATapAsksAgain) {
+    std::vector<Refusal> failures(std::begin(kRefusals), std::end(kRefusals));
+    for (const Refusal& failure : failures) {
+        SCOPED_TRACE(failure.reply);
+        server().setNextReply(kPest, "list", sampleserver::Reply{200, failure.reply});
+        openList("杀菌剂", "三唑类");
+        waitUntil([&] { return failureHintIn(*list_->view()) != nullptr; });
+        EXPECT_EQ(failureHintIn(*list_->view())->text(), failure.said);
+        writeDataFile("ashx/bk/bk_Pest.ashx/list.json", R"({"datas":{"ds":[{"ID":301,"Name":"戊唑醇"}]}})");
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        waitUntil([&] { return list_->dataSouce() && list_->dataSouce()->size() == 1; });
+        ui().runUntilIdle();
+        EXPECT_FALSE(failureHintIn(*list_->view()));
+        EXPECT_TRUE(ui().exists(Query::text("戊唑醇")));
+        ui_.reset();
+
+        server().setNextReply(kPest, "show", sampleserver::Reply{200, failure.reply});
+        auto detail = ViewControllerBase::create<PesticideListDetailVC>();
+        detail->setPesticideName("戊唑醇");
+        detail->setPesticideId("301");
+        launch(detail);
+        waitUntil([&] { return failureHintIn(*detail->view()) != nullptr; });
+        EXPECT_EQ(failureHintIn(*detail->view())->text(), failure.said);
+        EXPECT_FALSE(detail->detailView()) << "no blank record";
+        server().setNextReply(kPest, "show", sampleserver::Reply{200, R"({"datas":{"Name":"戊唑醇"}})"});
+        ui().advance(1);
+        ui().tap(Query::text("点击重试"));
+        waitForDetail(*detail);
+        EXPECT_FALSE(failureHintIn(*detail->view()));
+        ui_.reset();
+    }
 }
 
 }  // namespace

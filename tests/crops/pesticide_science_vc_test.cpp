@@ -257,4 +257,51 @@ TEST_F(PesticideScienceVCTest, TheChosenCategoryTappedAgainKeepsItsTilesWhileThe
     waitUntil([&] { return server().waitingCount() == 0 && allRequestsAnswered(); });
 }
 
+// 杀菌剂 → 杀虫剂 → 杀菌剂 quickly: the first request fails late, after the third one brought the
+// fungicides' types. Only the newest load's end reaches the tiles: the late failure neither wipes them
+// nor says anything over them.
+TEST_F(PesticideScienceVCTest, ALateFailureOfAReplacedLoadOfTheSameCategoryChangesNothing) {
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    writeDataFile("ashx/bk/bk_Pest.ashx/type@Name=杀菌剂.json", typesReply({"三唑类"}));
+    open();
+    waitForTypes(2);
+    const size_t held = holdFromHere();
+    server().setNextReply("/ashx/bk/bk_Pest.ashx", "type", sampleserver::Reply{500, "down"});
+    ui().tap(categoryButton(1));
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(categoryButton(0));
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    ui().tap(categoryButton(1));
+    ASSERT_TRUE(server().waitForHeld(held + 3));
+    server().release(held + 2);
+    waitForTypes(1);
+    server().release(held + 1);
+    server().release(held);  // the first one's failure, last
+    server().holdReplies(false);
+    waitUntil([&] { return allRequestsAnswered(); });
+    ui().runUntilIdle();
+    ASSERT_EQ(vc_->rightDataSouce().size(), 1u);
+    EXPECT_EQ(vc_->rightDataSouce()[0]->name, "三唑类");
+    EXPECT_FALSE(failureHintIn(*vc_->view()));
+    EXPECT_FALSE(ui().exists(Query::text("网络失去连接")));
+}
+
+// A failure with types shown keeps them: the reason is said over them, and no tile goes.
+TEST_F(PesticideScienceVCTest, AFailedReloadOfTheCategoryShownKeepsItsTiles) {
+    writeDataFile(kTypes, typesReply({"有机磷类", "新烟碱类"}));
+    open();
+    waitForTypes(2);
+    for (const Refusal& refusal : kRefusals) {
+        SCOPED_TRACE(refusal.reply);
+        ui().advance(5);
+        server().setNextReply("/ashx/bk/bk_Pest.ashx", "type", sampleserver::Reply{200, refusal.reply});
+        ui().tap(categoryButton(0));
+        waitUntil([&] { return typeRequests().size() >= 2 && allRequestsAnswered(); });
+        ui().runUntilIdle();
+        EXPECT_EQ(vc_->rightDataSouce().size(), 2u);
+        EXPECT_TRUE(ui().exists(Query::text(refusal.said)));
+        EXPECT_FALSE(failureHintIn(*vc_->view())) << "the tiles shown stay; the toast says it";
+    }
+}
+
 }  // namespace

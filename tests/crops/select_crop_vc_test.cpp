@@ -216,6 +216,25 @@ TEST_F(SelectCropVCTest, FollowedCropsCarryTheKeyOnlyWhenSignedInAndMinusHundred
     EXPECT_EQ(favouriteRequests("ufavcrop").back().param("key"), "k&1");
 }
 
+// A read of the followed crops that the server refuses is no list of them: the follow marks shown
+// stay (小麦 and 玉米 would show 添加), and the read is made again at the next appearance.
+TEST_F(SelectCropVCTest, ARefusedReadOfTheFollowedCropsKeepsEveryMark) {
+    signIn();
+    open({8, 9});
+    waitForCrops(2);
+    ASSERT_EQ(vc_->cropIdArr(), std::vector<int64_t>{9});
+    for (const char* refusal : {R"({"code":"500","message":"服务器繁忙"})", R"({"code":-1,"datas":[]})"}) {
+        SCOPED_TRACE(refusal);
+        writeDataFile(kFavourites, refusal);
+        const size_t asked = favouriteRequests("ufavcrop").size();
+        vc_->viewWillAppear(false);
+        waitUntil([&] { return favouriteRequests("ufavcrop").size() == asked + 1 && allRequestsAnswered(); });
+        ui().runUntilIdle();
+        EXPECT_EQ(vc_->cropIdArr(), std::vector<int64_t>{9});
+        EXPECT_TRUE(followButton(1)->isSelected()) << "梨 stays followed";
+    }
+}
+
 TEST_F(SelectCropVCTest, FollowingPostsTheCropStoresOneRowAndShowsTheNoticeForOneSecond) {
     signIn();
     open();

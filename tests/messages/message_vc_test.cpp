@@ -378,8 +378,17 @@ TEST_F(MessageVCTest, ARefreshThatIsNoPageKeepsTheRowsTheDotAndTheBadgesAndSaysS
     switchTo(0);
     Reachability::shared().clearForcedStatus();
     Reachability::shared().forceStatus(Reachability::Status::Reachable);
-    for (const char* body : {R"({"code":"500","message":"系统繁忙"})", "<html>维护中</html>",
-                             R"({"code":200,"datas":{"list":[]}})"}) {
+    // A refusal is said with the server's reason; no readable page as no reply.
+    const struct {
+        const char* body;
+        const char* said;
+    } cases[] = {
+        {R"({"code":"500","message":"系统繁忙"})", "系统繁忙"},
+        {R"({"code":"403"})", "加载失败"},
+        {"<html>维护中</html>", "网络失去连接"},
+        {R"({"code":200,"datas":{"list":[]}})", "网络失去连接"},
+    };
+    for (const auto& [body, said] : cases) {
         unread().setUnReadMessageCount(3);
         unread().setZanUnReadMessages(2);
         Application::shared().setApplicationIconBadgeNumber(3);
@@ -392,7 +401,7 @@ TEST_F(MessageVCTest, ARefreshThatIsNoPageKeepsTheRowsTheDotAndTheBadgesAndSaysS
         EXPECT_EQ(unread().unReadMessageCount(), 3) << body;
         EXPECT_EQ(unread().zanUnReadMessages(), 2) << body;
         EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3) << body;
-        EXPECT_EQ(errorToast(), "网络失去连接") << body;
+        EXPECT_EQ(errorToast(), said) << body;
         switchTo(0);
         settle();
     }

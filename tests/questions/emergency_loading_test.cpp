@@ -155,6 +155,41 @@ TEST_F(EmergencyLoadingTest, AFailedNextPageEndsTheFooterAndGivesThePageBack) {
     EXPECT_EQ(tab_->page(), 2);
 }
 
+// Page 2 shown, a pull to refresh fails (no reply, or the server refuses with its reason): the rows
+// shown stay, and the next pull past the end asks page 3, after the last row shown, not page 2 with
+// the cursor of a first page (its rows listed twice).
+TEST_F(EmergencyLoadingTest, AFailedRefreshGivesBackThePageNumberAndTheCursorItTook) {
+    const struct {
+        const char* name;
+        sampleserver::Reply reply;
+        const char* said;
+    } cases[] = {
+        {"no reply", {500, "oops"}, "网络失去连接"},
+        {"a refusal", {200, R"({"code":"500","message":"系统繁忙","datas":[]})"}, "系统繁忙"},
+    };
+    setReachable(true);
+    showTab();
+    waitUntil([&] { return tab_->tableView()->numberOfRowsInSection(0) == 9u; });
+    loadMore();
+    ASSERT_EQ(tab_->page(), 2);
+    const size_t rows = tab_->tableView()->numberOfRowsInSection(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().advance(5);  // the word of the case before has gone
+        server().setNextReply(kCard, "listios", c.reply);
+        pull();
+        EXPECT_TRUE(showsText(c.said));
+        EXPECT_EQ(tab_->page(), 2);
+        EXPECT_EQ(tab_->tableView()->numberOfRowsInSection(0), rows) << "the rows shown stay";
+        server().clearRequests();
+        loadMore();
+        const auto asked = server().requestsTo(kCard, "listios");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].param("pagindex"), "3");
+        EXPECT_NE(asked[0].param("lastid"), "0") << "the cursor of the last row shown";
+    }
+}
+
 TEST_F(EmergencyLoadingTest, SwitchingToAListStillLoadingIsRefused) {
     setReachable(true);
     showTab();

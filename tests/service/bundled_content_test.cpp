@@ -107,9 +107,9 @@ TEST_F(BundledContentTest, DetailQueriesAndTheSecondPathAnswerWithContent) {
     manager().requestGroupListWithCropId_BlockHandelSuccess(std::string("2"), cropsOfClass.payload());
     manager()
         .requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
-            std::string("杀虫剂"), std::string("新烟碱类"), pesticides.payload(), pesticides.failure());
+            std::string("杀虫剂"), std::string("新烟碱类"), pesticides.payload(), pesticides.failed());
     manager().requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        std::string("301"), entry.payload(), entry.failure());
+        std::string("301"), entry.payload(), entry.failed());
     manager()
         .requestSeedQueryResultWithCrop_withBreedName_withAuditNo_withEntName_BlockHandleWithSuccess_BlockHandleWithfailure(
             std::string("玉米"), std::string("郑单958"), std::string(""), std::string(""), seeds.payload(),

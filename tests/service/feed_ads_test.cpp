@@ -61,24 +61,27 @@ TEST_F(FeedAdsTest, OneAdvertisementBecomesARowOfTheFeedItWasAskedFor) {
     EXPECT_EQ(server().requestsTo(kAds, "listad")[0].param("key"), "key-7");
 }
 
+// A reply the server did not refuse is YES, and only an advertisement in it adds a row; a refusal is
+// no loaded row of the feed's load, as for every request of a feed (NO, nothing added).
 TEST_F(FeedAdsTest, EveryReadableReplyIsYesButOnlyAnAdvertisementAddsARow) {
     struct Case {
         std::string reply;
         size_t rowsAfter;
+        bool loaded = true;
     };
     const Case cases[] = {
         {adReply(nullptr).dump(), 1},
         {adReply(0).dump(), 2},  // a second reply adds, never replaces
         {R"({"code":"200","datas":{}})", 2},
         {R"({"code":"200","datas":""})", 2},
-        {R"({"code":"500","datas":{"ID":1}})", 2},
+        {R"({"code":"500","datas":{"ID":1}})", 2, false},
     };
     for (const auto& c : cases) {
         server().setReply(kAds, "listad", c.reply);
         FlagCalls calls;
         manager().requestOneADQuestionOrArticle_BlockHandelSuccess(true, calls.block());
         waitForCall(calls);
-        EXPECT_EQ(calls.flags, std::vector<bool>{true}) << c.reply;
+        EXPECT_EQ(calls.flags, std::vector<bool>{c.loaded}) << c.reply;
         EXPECT_EQ(storedRows<ListModel>(ListModel::kEntityName).size(), c.rowsAfter) << c.reply;
     }
     EXPECT_EQ(

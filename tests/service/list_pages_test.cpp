@@ -309,8 +309,12 @@ const AddingRequest kLoadsAddingRequests[] = {
 // How each request of a feed's load ended, as the screen that asked it hears it.
 struct LoadEndCalls {
     std::vector<LoadEnd::Kind> ends;
+    std::vector<RequestFailure> failures;
     RequestManager::BlockHandleLoadEnd block() {
-        return [this](LoadEnd end) { ends.push_back(end.kind()); };
+        return [this](LoadEnd end) {
+            ends.push_back(end.kind());
+            failures.push_back(end.failure());
+        };
     }
     bool called() const { return !ends.empty(); }
 };
@@ -523,5 +527,142 @@ TEST_F(FeedLoadsTest, AFailedFirstPageLeavesTheStoredLoadCurrent) {
         settleRequests();
         EXPECT_EQ(older.ends, std::vector<LoadEnd::Kind>{LoadEnd::replaced});
         EXPECT_EQ(newer.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+    }
+}
+
+// Page 2 is shown and a pull to refresh fails (no reply, or the server refuses): the rows shown stay,
+// and the next page asked goes on from the last row stored, not from the top of the feed (a server
+// that pages by `lastid` would give the first page again, one that pages by number page 2 twice).
+TEST_F(FeedLoadsTest, AFailedFirstPageGivesBackTheCursorItTook) {
+    manager().setUid(std::string("key-1"));
+    struct Failure {
+        const char* name;
+        int status;
+        const char* body;
+        bool refusal;
+    };
+    const Failure failures[] = {
+        {"no reply", 500, "busy", false},
+        {"a refusal", 200, R"({"code":"500","message":"系统繁忙","datas":[]})", true},
+    };
+    for (const bool articles : {true, false}) {
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(std::string(articles ? "articles, " : "questions, ") + f.name);
+            const char* action = articles ? "listwzios" : "listios";
+            LoadEndCalls first, second;
+            askFirstPage(articles, first.block());
+            waitForEnd(first);
+            askPage(articles, 2, second.block());
+            waitForEnd(second);
+            ASSERT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"}));
+
+            server().setNextReply(kLoadsCard, action, {f.status, f.body});
+            LoadEndCalls failed;
+            askFirstPage(articles, failed.block());
+            waitForEnd(failed);
+            ASSERT_EQ(failed.ends, std::vector<LoadEnd::Kind>{LoadEnd::failed});
+            EXPECT_EQ(failed.failures[0].isRefusal(), f.refusal);
+            EXPECT_EQ(failed.failures[0].message, f.refusal ? "系统繁忙" : "");
+            EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"})) << "the rows shown stay";
+
+            server().clearRequests();
+            LoadEndCalls third;
+            askPage(articles, 3, third.block());
+            waitForEnd(third);
+            ASSERT_FALSE(server().requests().empty());
+            EXPECT_EQ(server().requests().back().param("lastid"), "77");
+            settleRequests();
+        }
+    }
+}
+
+// Two first pages out and both fail: the cursor goes back to the rows stored before them, not to the
+// top that the first of them set.
+TEST_F(FeedLoadsTest, FirstPagesThatAllFailGiveBackTheCursorOfTheRowsStoredBeforeThem) {
+    manager().setUid(std::string("key-1"));
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        LoadEndCalls first, second;
+        askFirstPage(articles, first.block());
+        waitForEnd(first);
+        askPage(articles, 2, second.block());
+        waitForEnd(second);
+
+        server().setReply(kLoadsCard, action, {500, "busy"});
+        const size_t held = holdFromHere();
+        LoadEndCalls older, newer;
+        askFirstPage(articles, older.block());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        askFirstPage(articles, newer.block());
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(held);
+        waitForEnd(older);
+        server().release(held + 1);
+        waitForEnd(newer);
+        server().holdReplies(false);
+        EXPECT_EQ(newer.ends, std::vector<LoadEnd::Kind>{LoadEnd::failed});
+
+        server().clearRequests();
+        LoadEndCalls third;
+        askPage(articles, 3, third.block());
+        waitForEnd(third);
+        EXPECT_EQ(server().requests().back().param("lastid"), "77");
+        settleRequests();
+        server().setReply(kLoadsCard, action,
+                          loadsPage(Json::array({articles ? loadsArticle(31) : loadsQuestion(31)})));
+    }
+}
+
+// A refused first page is no loaded page, and an empty one leaves the rows as they were: neither
+// adds a second recommended expert to the list, however often the list is loaded.
+TEST_F(FeedLoadsTest, TheListKeepsOneRecommendedExpertWhateverItsFirstPagesBring) {
+    manager().setUid(std::string("key-1"));
+    struct Page {
+        const char* name;
+        const char* body;
+        LoadEnd::Kind end;
+    };
+    const Page pages[] = {
+        {"a refusal", R"({"code":"500","message":"系统繁忙","datas":[]})", LoadEnd::failed},
+        {"a refusal without entries", R"({"code":"403"})", LoadEnd::failed},
+        {"an empty page", R"({"code":"200","datas":[]})", LoadEnd::loaded},
+        {"the page again", nullptr, LoadEnd::loaded},
+    };
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
+        const char* kindKey = articles ? ArticleModel::Key::type : ListModel::Key::type1;
+        const char* expertKind = articles ? "artexpert" : "expert";
+        auto experts = [&] {
+            platform::FetchRequest request(entity);
+            request.predicate = Predicate::where(kindKey, expertKind);
+            return storedRows<platform::ManagedObject>(request).size();
+        };
+        auto loadAsTheScreenDoes = [&](LoadEndCalls& page) {
+            askFirstPage(articles, page.block());
+            waitForEnd(page);
+            if (page.ends.back() != LoadEnd::loaded) return;
+            LoadEndCalls expert;
+            if (articles)
+                manager().requestArticleExpertBlockHandleIsSuccess(expert.block());
+            else
+                manager().requestExpertBlockHandleIsSuccess(expert.block());
+            waitForEnd(expert);
+        };
+        LoadEndCalls loaded;
+        loadAsTheScreenDoes(loaded);
+        ASSERT_EQ(experts(), 1u);
+        for (const Page& p : pages) {
+            SCOPED_TRACE(p.name);
+            if (p.body) server().setNextReply(kLoadsCard, action, {200, p.body});
+            LoadEndCalls page;
+            loadAsTheScreenDoes(page);
+            EXPECT_EQ(page.ends, std::vector<LoadEnd::Kind>{p.end});
+            EXPECT_EQ(experts(), 1u);
+            EXPECT_EQ(storedIDs(articles).size(), 2u) << "the question or article and the expert";
+        }
+        settleRequests();
     }
 }

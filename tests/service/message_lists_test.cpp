@@ -169,7 +169,8 @@ TEST_F(MessageListsTest, FollowPageOneWithNoItemsClearsTheFollowRows) {
     EXPECT_FALSE(unread()->fifthTableCanReloadMore());
 }
 
-TEST_F(MessageListsTest, ChatPageOneReplacesThePartnersAndLaterPagesComeWithoutIdentity) {
+// Every page's partners carry their identity (the 专家/商家/地主 badge), not only page 1's.
+TEST_F(MessageListsTest, ChatPageOneReplacesThePartnersAndEveryPageKeepsItsPartnersIdentity) {
     signIn("key-4");
     insertRow<NoteMessageModel>({{"messageType", "chat"}, {"otherKey1", "old"}});
     auto chat = [](int idd, const std::string& time) {
@@ -195,7 +196,7 @@ TEST_F(MessageListsTest, ChatPageOneReplacesThePartnersAndLaterPagesComeWithoutI
     EXPECT_EQ(rows[0]->unReadMessages(), "2");
     EXPECT_EQ(rows[0]->otherKey3(), "1");
     EXPECT_FALSE(rows[1]->messageTime()) << "a time of fewer than 11 characters is not kept";
-    EXPECT_FALSE(rows[2]->otherKey3()) << "partners of later pages carry no identity";
+    EXPECT_EQ(rows[2]->otherKey3(), "1") << "a partner of page 2 keeps the identity it came with";
     EXPECT_FALSE(rows[0]->adress());
 }
 
@@ -510,4 +511,73 @@ TEST_F(MessageListsTest, ALoadStartedOffTheMainThreadAnswersOnTheMainThread) {
     waitUntil([&] { return onMain.size() == 2; });
     EXPECT_EQ(onMain, (std::vector<bool>{true, true}));
     EXPECT_EQ(notes("concern").size(), 1u);
+}
+
+// 私信 with page 2 out when a pull to refresh asks page 1, page 2 answering first, and another pull
+// past the end before page 1 returns. A later page asked before the page 1 that is out, or answering
+// while it is out, adds nothing (page 1 would replace it) and is no loaded page, so it is asked
+// again; once page 1 is in, page 2 joins it: partners 21-40 are there, each with its badge.
+TEST_F(MessageListsTest, ChatPagesInAnyOrderEndWithEveryPagesPartners) {
+    signIn("key-4");
+    auto partners = [](int first) {
+        Json items = Json::array();
+        for (int i = first; i < first + 20; ++i)
+            items.push_back({{"idd", i},
+                             {"ID", 900 + i},
+                             {"time", "2016-05-03T10:20:30"},
+                             {"NickName", "老王"},
+                             {"Identities", i % 3 + 1}});
+        return Json{{"datas", {{"ds", items}}}}.dump();
+    };
+    server().setReplyWhen(kChat, "listuser", "pagIndex", "1", {200, partners(1)});
+    server().setReplyWhen(kChat, "listuser", "pagIndex", "2", {200, partners(21)});
+    auto record = [&](std::vector<LoadEnd::Kind>& into) {
+        return [&into](LoadEnd end) { into.push_back(end.kind()); };
+    };
+    std::vector<LoadEnd::Kind> page1, page2;
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", record(page1));
+    waitUntil([&] { return !page1.empty(); });
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("2", record(page2));
+    waitUntil([&] { return !page2.empty(); });
+    ASSERT_EQ(notes("chat").size(), 40u);
+
+    const size_t held = holdFromHere();
+    std::vector<LoadEnd::Kind> more, refresh, again;
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("3", record(more));
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("1", record(refresh));
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    server().release(held);
+    waitUntil([&] { return !more.empty(); });
+    EXPECT_EQ(more, std::vector<LoadEnd::Kind>{LoadEnd::replaced});
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("2", record(again));
+    ASSERT_TRUE(server().waitForHeld(held + 3));
+    server().release(held + 2);
+    waitUntil([&] { return !again.empty(); });
+    EXPECT_EQ(again, std::vector<LoadEnd::Kind>{LoadEnd::replaced}) << "page 1 is still out";
+    server().release(held + 1);
+    waitUntil([&] { return !refresh.empty(); });
+    server().holdReplies(false);
+    EXPECT_EQ(refresh, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+
+    std::vector<LoadEnd::Kind> next;
+    manager().requestPrivateMessagePageIndex_BlockHandleIsSuccess("2", record(next));
+    waitUntil([&] { return !next.empty(); });
+    EXPECT_EQ(next, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+    const auto rows = notes("chat");
+    ASSERT_EQ(rows.size(), 40u) << "partners 1-40, none twice and none missing";
+    for (const auto& row : rows) EXPECT_TRUE(row->otherKey3()) << "partner " << *row->otherKey1();
+    settleRequests();
+}
+
+// A message page the server refuses is a failure with the server's reason, for the screen to say.
+TEST_F(MessageListsTest, ARefusedPageIsAFailureWithTheServersReason) {
+    signIn("key-4");
+    server().setReply(kListZan, "list", R"({"code":"403","message":"登录已过期"})");
+    std::optional<LoadEnd> end;
+    manager().requestZanMessagePageIndex_BlockHandleIsSuccess("1", [&](LoadEnd e) { end = e; });
+    waitUntil([&] { return end.has_value(); });
+    EXPECT_EQ(end->kind(), LoadEnd::failed);
+    EXPECT_TRUE(end->failure().isRefusal());
+    EXPECT_EQ(end->failure().message, "登录已过期");
 }

@@ -75,7 +75,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         {"pesticide list",
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
-                 std::string("杀虫剂"), std::string("新烟碱类"), log.payload(), log.failure());
+                 std::string("杀虫剂"), std::string("新烟碱类"), log.payload(), log.failed());
          },
          kPest,
          "list",
@@ -85,7 +85,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
         {"pesticide entry",
          [](RequestManager& m, BlockLog& log) {
              m.requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
-                 std::string("1"), log.payload(), log.failure());
+                 std::string("1"), log.payload(), log.failed());
          },
          kPest,
          "show",
@@ -221,5 +221,40 @@ TEST_F(QueriesTest, ARegistrationSearchOrRecordTheServerRefusesIsAFailureNotAnEm
             waitFor(*log);
             EXPECT_EQ(log->calls, std::vector<std::string>{c.outcome});
         }
+    }
+}
+
+// The encyclopedia's list and entry answer by the same rule: a refusal is a failure with the
+// server's reason, and a reply without the list or the entry is no list and no entry (a blank
+// record, "毒性:" with nothing after it, or an empty screen without a word), never an answer.
+TEST_F(QueriesTest, TheEncyclopediasListOrEntryTheServerRefusesIsAFailureNotABlankAnswer) {
+    const struct {
+        const char* reply;
+        int status;
+        const char* list;
+        const char* entry;
+    } cases[] = {
+        {R"({"code":"500","message":"百科维护中"})", 200, "refused:百科维护中", "refused:百科维护中"},
+        {R"({"code":-1,"messge":"参数错误","datas":{"ds":[]}})", 200, "refused:参数错误", "refused:参数错误"},
+        {R"({"code":"404"})", 200, "refused:", "refused:"},
+        {R"({"code":200})", 200, "refused:", "refused:"},
+        {R"({"code":"200","datas":{"ds":[]}})", 200, "payload", "payload"},
+        {R"({"code":"200","datas":{"ds":[{"ID":1,"Name":"吡虫啉"}],"Name":"吡虫啉"}})", 200, "payload",
+         "payload"},
+        {"busy", 500, "no reply", "no reply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        for (const char* action : {"list", "show"}) server().setReply(kPest, action, {c.status, c.reply});
+        BlockLog list, entry;
+        manager()
+            .requestPesticideListWithClassifyName_withPesticideName_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("杀虫剂"), std::string("新烟碱类"), list.payload(), list.failed());
+        manager().requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            std::string("1"), entry.payload(), entry.failed());
+        waitFor(list);
+        waitFor(entry);
+        EXPECT_EQ(list.calls, std::vector<std::string>{c.list});
+        EXPECT_EQ(entry.calls, std::vector<std::string>{c.entry});
     }
 }
