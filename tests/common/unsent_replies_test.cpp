@@ -49,7 +49,8 @@ TEST(UnsentRepliesTest, OnlyItsWriterTakesAKeptText) {
         UnsentReplies kept;
         const auto send = kept.newSend();
         kept.keep(To::question, "30112", std::string("1101"), send, {"用几倍液？", "40001", "王工"});
-        const auto got = c.bySend ? kept.takeSent(send, c.writer) : kept.take(c.to, c.writer, std::string(c.item));
+        const auto got =
+            c.bySend ? kept.takeSent(send, c.writer) : kept.take(c.to, c.writer, std::string(c.item));
         EXPECT_EQ(textOf(got), c.got) << c.name;
         if (got) {
             EXPECT_EQ(got->toUserID, "40001") << c.name;
