@@ -114,6 +114,8 @@ void MainArticleDetailVC::initViews() {
 
 void MainArticleDetailVC::viewDidAppear(bool animated) {
     ChirdViewController::viewDidAppear(animated);
+    // Back from signing in: a remark its writer could not send signed out is in the field again.
+    takeBackUnsentRemark();
     // Every appearance counts a read; the outcome is not read.
     requestManager_
         ->requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(

@@ -134,6 +134,14 @@ class MainArticleDetailVC : public ChirdViewController,
     void keyboardWillHide(const platform::Notification& note);
     void keyboardHide();
     void viewWillDisappear(bool animated) override;
+    // Puts the remark the signed-in account wrote to this article and the server did not take
+    // (UnsentReplies) back into an empty field.
+    void takeBackUnsentRemark();
+    // The field once the server did not take the remark `send` of `writer` (`typed`): its writer in
+    // front keeps the text in the field (still there, or back in an empty one) and it is kept no
+    // more; else it leaves the field and stays kept for its writer. A field the user changed keeps
+    // what it holds, and the text stays kept.
+    void settleRefusedRemark(uint64_t send, const std::string& writer, const std::string& typed);
 
     size_t tableView_numberOfRowsInSection(platform::TableView& table, size_t section) override;
     std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(

@@ -231,13 +231,35 @@ void MainArticleDetailVC::loadInputView() {
     pressButton_->addTarget(weak, platform::ControlEvent::TouchUpInside, &MainArticleDetailVC::CommitRemark);
     inputView1_->addSubview(pressButton_);
     // A remark of the signed-in account that the server did not take comes back into the field.
-    if (requestManager_->uid()) {
-        if (auto kept = UnsentReplies::shared().take(UnsentReplies::To::remark,
-                                                     requestManager_->signedInAccount(), articleId_)) {
+    takeBackUnsentRemark();
+}
+
+void MainArticleDetailVC::takeBackUnsentRemark() {
+    // A field with text in it is the user's now; only the writer's own field takes the text.
+    if (!textView_ || !textView_->text().empty() || !requestManager_->uid()) return;
+    if (auto kept = UnsentReplies::shared().take(UnsentReplies::To::remark,
+                                                 requestManager_->signedInAccount(), articleId_)) {
+        textView_->setText(kept->text);
+        textViewDidChange(*textView_);
+    }
+}
+
+void MainArticleDetailVC::settleRefusedRemark(uint64_t send, const std::string& writer,
+                                              const std::string& typed) {
+    if (!textView_) return;
+    const std::string inField = textView_->text();
+    if (!inField.empty() && inField.find(typed) == std::string::npos) return;
+    if (requestManager_->isSignedInAs(writer)) {
+        auto kept = UnsentReplies::shared().takeSent(send, writer);
+        if (kept && inField.empty()) {
             textView_->setText(kept->text);
             textViewDidChange(*textView_);
         }
+        return;
     }
+    // Nobody who can send it is in front (the key check signed the writer out): the text waits for
+    // its writer's field, and this one holds none of it.
+    if (typedtext::takeSentTextOut(*textView_, typed)) textViewDidChange(*textView_);
 }
 
 void MainArticleDetailVC::textViewDidBeginEditing(platform::TextView& field) {
@@ -330,16 +352,17 @@ void MainArticleDetailVC::CommitRemark() {
                 // when the answer comes: it waits for the writer's next remark bar of this article
                 // (the request path settles it, a dropped answer included), unless this screen, still
                 // there for its writer, keeps it in its field.
+                // Each remark keeps its own text: the field settles with this send's and no other.
                 const std::string writer = self->requestManager_->signedInAccount();
                 const auto articleID = self->articleId_;
-                auto owed = [writer, articleID, typed](bool taken) {
+                const auto send = UnsentReplies::shared().newSend();
+                auto owed = [writer, articleID, send, typed](bool taken) {
                     if (!taken)
-                        UnsentReplies::shared().keep(UnsentReplies::To::remark, writer, articleID,
+                        UnsentReplies::shared().keep(UnsentReplies::To::remark, writer, articleID, send,
                                                      {typed, {}, {}});
                 };
-                auto refusedHere = [weak, refused, writer, articleID](const RequestFailure& failure) {
-                    if (weak.lock())
-                        UnsentReplies::shared().take(UnsentReplies::To::remark, writer, articleID);
+                auto refusedHere = [weak, refused, writer, send, typed](const RequestFailure& failure) {
+                    if (auto screen = weak.lock()) screen->settleRefusedRemark(send, writer, typed);
                     refused(failure);
                 };
                 self->requestManager_

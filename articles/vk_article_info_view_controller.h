@@ -129,8 +129,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     void pressMessage();
     void hideInputView();
     // Puts the comment the signed-in account wrote to this article and the server did not take
-    // (UnsentReplies) back into an empty bar.
-    void takeBackUnsentComment();
+    // (UnsentReplies) back into an empty bar: the oldest one, or with `send` that send's own.
+    void takeBackUnsentComment(std::optional<uint64_t> send = std::nullopt);
 
   private:
     void observeNotifications();

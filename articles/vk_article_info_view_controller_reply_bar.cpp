@@ -170,6 +170,7 @@ void VKArticleInfoViewController::pressMessage() {
     const auto weak = weakAs<VKArticleInfoViewController>();
     const std::string writer = requestManager_->signedInAccount();
     const auto articleID = article_.articleID();
+    const auto send = UnsentReplies::shared().newSend();
     auto busy = platform::holdBusy(*pressButton_);
     // The comment goes to this screen's article.
     auto own = article_.handOver();
@@ -185,15 +186,16 @@ void VKArticleInfoViewController::pressMessage() {
                                  }),
         // Refused (the server's reason) or not sent: said, and the text back in the bar.
         platform::releasingAfter(busy,
-                                 [weak](const RequestFailure& failure) {
+                                 [weak, send](const RequestFailure& failure) {
                                      auto self = weak.lock();
                                      if (!self) return;
                                      toastFailure(failure, "评论失败，请稍后再试", self->view());
-                                     self->takeBackUnsentComment();
+                                     self->takeBackUnsentComment(send);
                                  }),
-        [writer, articleID, typed](bool taken) {
+        [writer, articleID, send, typed](bool taken) {
             if (!taken)
-                UnsentReplies::shared().keep(UnsentReplies::To::article, writer, articleID, {typed, {}, {}});
+                UnsentReplies::shared().keep(UnsentReplies::To::article, writer, articleID, send,
+                                             {typed, {}, {}});
         });
     // The keyboard and the backdrop go, then the text, so the bar settles where the keyboard left it.
     textView_->resignFirstResponder();
@@ -206,11 +208,14 @@ void VKArticleInfoViewController::pressMessage() {
     textViewDidChange(*textView_);
 }
 
-void VKArticleInfoViewController::takeBackUnsentComment() {
+void VKArticleInfoViewController::takeBackUnsentComment(std::optional<uint64_t> send) {
     // A bar with text in it is the user's now: the kept comment waits for the next time it is empty.
+    // Only its writer's bar takes it: signed out, or under another account, it stays kept.
     if (!textView_ || !textView_->text().empty() || !signedIn()) return;
-    auto comment = UnsentReplies::shared().take(UnsentReplies::To::article,
-                                                requestManager_->signedInAccount(), article_.articleID());
+    const std::string writer = requestManager_->signedInAccount();
+    auto comment =
+        send ? UnsentReplies::shared().takeSent(*send, writer)
+             : UnsentReplies::shared().take(UnsentReplies::To::article, writer, article_.articleID());
     if (!comment) return;
     textView_->setText(comment->text);
     textViewDidChange(*textView_);

@@ -5,14 +5,23 @@
 // account signed in): the text then waits here, and the writer's next bar of the same item shows
 // it. Kept in memory for the run; another account never sees it. Main thread only.
 //
-//   UnsentReplies::shared().keep(UnsentReplies::To::question, writerID, questionID, {text, …});
-//   if (auto reply = UnsentReplies::shared().take(UnsentReplies::To::question, userID, questionID)) …
+// Each send keeps its own text: a bar numbers its send at the tap (newSend), the send's end keeps
+// the text under that number, and the bar that sent it takes back that text and no other
+// (takeSent), so two sends of one item out at once, both refused, keep both texts. A writer is the
+// signed-in account (RequestManager::signedInAccount); nothing is kept for, nor taken by, "" (no
+// account named): a signed-out bar never shows a kept text.
+//
+//   const auto send = UnsentReplies::shared().newSend();
+//   UnsentReplies::shared().keep(UnsentReplies::To::question, writer, questionID, send, {text, …});
+//   if (auto reply = UnsentReplies::shared().takeSent(send, writer)) …        // the bar that sent it
+//   if (auto reply = UnsentReplies::shared().take(UnsentReplies::To::question, writer, questionID)) …
 
-#include <deque>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class UnsentReplies {
   public:
@@ -25,18 +34,31 @@ class UnsentReplies {
         // The answerer it went to; both empty for a reply to the item itself.
         std::string toUserID, toUserName;
     };
+    // One send of a reply, numbered when it is tapped; never 0.
+    using Send = uint64_t;
 
     static UnsentReplies& shared();
 
-    void keep(To to, const Text& writerID, const Text& itemID, Reply reply);
+    Send newSend() { return ++lastSend_; }
+    // Keeps what `send` did not get through for its writer and item; nothing for no writer ("").
+    void keep(To to, const std::string& writer, const Text& itemID, Send send, Reply reply);
     // The oldest reply kept for the writer and the item, which leaves the list; none when there is
-    // none.
-    std::optional<Reply> take(To to, const Text& writerID, const Text& itemID);
+    // none, and none for no writer ("").
+    std::optional<Reply> take(To to, const std::string& writer, const Text& itemID);
+    // The reply `send` kept, which leaves the list: only while it is still kept and only for its own
+    // writer; none else (another bar took it, it was never kept, or `writer` is not its writer).
+    std::optional<Reply> takeSent(Send send, const std::string& writer);
     // Forgets every reply (tests).
     void clear() { kept_.clear(); }
 
   private:
     using Key = std::tuple<To, std::string, std::string>;
-    static Key keyOf(To to, const Text& writerID, const Text& itemID);
-    std::map<Key, std::deque<Reply>> kept_;
+    struct Kept {
+        Send send;
+        Reply reply;
+    };
+    static Key keyOf(To to, const std::string& writer, const Text& itemID);
+    // Each key's replies in the order they were kept.
+    std::map<Key, std::vector<Kept>> kept_;
+    Send lastSend_ = 0;
 };

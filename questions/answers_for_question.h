@@ -175,9 +175,10 @@ class AnswersForQuestion : public ChirdViewController,
     void insertLocalReply(const std::shared_ptr<AnswerModel>& row);
     // Takes the local row of a reply the server did not take out of the list again.
     void removeLocalReply(const std::shared_ptr<AnswerModel>& row);
-    // Puts a reply to this question that the server did not take back into an empty bar
-    // (UnsentReplies: its answer may have come while another screen, or none of this question, showed).
-    void takeBackUnsentReply();
+    // Puts a reply to this question that the signed-in account wrote and the server did not take
+    // back into an empty bar (UnsentReplies: its answer may have come while another screen, or none
+    // of this question, showed): the oldest one, or with `send` that send's own.
+    void takeBackUnsentReply(std::optional<uint64_t> send = std::nullopt);
     void toast(const std::string& text);
 
     QuestionHandOver question_;

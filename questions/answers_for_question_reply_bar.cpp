@@ -257,9 +257,11 @@ void AnswersForQuestion::pressMessage() {
     unansweredReplies_.push_back(row);
     // The reply belongs to its question and its writer, not to this screen, which may be gone or
     // under another one when the answer comes.
-    const auto writerID = user_->userID();
+    // Its writer is the signed-in account, whether or not its profile has come.
+    const std::string writer = requestManager_->signedInAccount();
     const auto questionID = question_.questionID();
     const UnsentReplies::Reply unsent{typed, toUserID, toUserName};
+    const auto send = UnsentReplies::shared().newSend();
     // One reply at a time: the send button waits for the answer. A reply that did not go owes its
     // writer its text, whoever is signed in when the answer comes: it waits for this question's
     // reply bar of that writer (the request path settles it, a dropped answer included).
@@ -267,7 +269,7 @@ void AnswersForQuestion::pressMessage() {
         form,
         platform::busyUntilHandled(
             *pressBtn_,
-            [weak, row](bool isSuccess) {
+            [weak, row, send](bool isSuccess) {
                 // A reply that did not go: said over whatever screen is on top.
                 if (!isSuccess) ToastHelper::showError_toView("回复失败，请重试", nullptr);
                 auto self = weak.lock();
@@ -277,14 +279,14 @@ void AnswersForQuestion::pressMessage() {
                 // Its row goes at once (the reload below may fail too), and the text comes back.
                 if (!isSuccess) {
                     self->removeLocalReply(row);
-                    self->takeBackUnsentReply();
+                    self->takeBackUnsentReply(send);
                 }
                 // The server's list takes the local row's place.
                 self->reloadTableVIewData();
             }),
-        [writerID, questionID, unsent](bool taken) {
+        [writer, questionID, send, unsent](bool taken) {
             if (!taken)
-                UnsentReplies::shared().keep(UnsentReplies::To::question, writerID, questionID, unsent);
+                UnsentReplies::shared().keep(UnsentReplies::To::question, writer, questionID, send, unsent);
         });
     // The bar is cleared at once.
     hidInputView();
@@ -311,11 +313,14 @@ void AnswersForQuestion::removeLocalReply(const std::shared_ptr<AnswerModel>& ro
     tableView_->reloadData();
 }
 
-void AnswersForQuestion::takeBackUnsentReply() {
+void AnswersForQuestion::takeBackUnsentReply(std::optional<uint64_t> send) {
     // A bar with text in it is the user's now: the kept reply waits for the next time it is empty.
-    if (!textView_ || !user_ || !textView_->text().empty()) return;
+    // Only its writer's bar takes it: signed out, or under another account, it stays kept.
+    if (!textView_ || !textView_->text().empty() || !requestManager_->uid()) return;
+    const std::string writer = requestManager_->signedInAccount();
     auto reply =
-        UnsentReplies::shared().take(UnsentReplies::To::question, user_->userID(), question_.questionID());
+        send ? UnsentReplies::shared().takeSent(*send, writer)
+             : UnsentReplies::shared().take(UnsentReplies::To::question, writer, question_.questionID());
     if (!reply) return;
     textView_->setText(reply->text);
     toUserID_ = reply->toUserID;

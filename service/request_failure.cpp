@@ -1,5 +1,6 @@
 #include "service/request_failure.h"
 
+#include "platform/foundation/text.h"
 #include "service/service_reply.h"
 
 RequestFailure RequestFailure::refusal(const ServiceReply& reply) {
@@ -14,10 +15,16 @@ RequestFailure RequestFailure::refusal(const platform::Json* reply) {
     // can read.
     for (const char* key : {"message", "messge"})
         if (const auto* message = platform::member(reply, key); message && message->is_string()) {
-            failure.message = message->get<std::string>();
+            failure.message = shownReason(message->get_ref<const std::string&>());
             break;
         }
     return failure;
+}
+
+std::string shownReason(std::string_view reason) {
+    std::string shown = platform::utf16Truncate(reason, kMaxShownReasonUnits);
+    if (shown.size() < reason.size()) shown += "…";
+    return shown;
 }
 
 bool replyRefuses(const platform::Json& reply) {

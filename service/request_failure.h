@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/json.h"
 
@@ -16,8 +17,8 @@ class ServiceReply;
 struct RequestFailure {
     enum class Kind { NoReply, Refused };
     Kind kind = Kind::NoReply;
-    // The server's reason for a refusal (`message`, or `messge` as some handlers spell it); empty
-    // when it sent none, or no text.
+    // The server's reason for a refusal (`message`, or `messge` as some handlers spell it), cut to
+    // what a screen shows (shownReason); empty when it sent none, or no text.
     std::string message;
 
     static RequestFailure noReply() { return {}; }
@@ -27,6 +28,13 @@ struct RequestFailure {
 
     bool isRefusal() const { return kind == Kind::Refused; }
 };
+
+// The most of a server's reason a screen shows, in UTF-16 units. A reason comes from outside: laid out
+// whole, a long one would hold the main thread and its memory for as long as it is long.
+inline constexpr size_t kMaxShownReasonUnits = 120;
+// A server's reason as a screen shows it: at most kMaxShownReasonUnits UTF-16 units of whole
+// characters, and "…" after a reason that was cut. Every reason read from a reply goes through it.
+std::string shownReason(std::string_view reason);
 
 // Whether the server refused what a reply answers: the reply is a JSON object that carries a `code`
 // which, as text, is not "200" (the number 200 and the text "200" both pass). A reply without a

@@ -295,7 +295,7 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
         [block, message](const ServiceReply& reply) {
             if (reply.codeIsText200()) moneyLeftTheWallet();
             if (block) block(reply.codeIsText200());
-            if (message) message(reply.text("message"));
+            if (message) message(shownReason(reply.text("message")));
         },
         moneyMayHaveLeft(block));
 }

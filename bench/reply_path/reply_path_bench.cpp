@@ -20,6 +20,11 @@
 // A first page of 1 MB or 3 MB of empty objects goes the same way, with no floor, over the rows the
 // ordinary first page stored: it holds more items than a reply may (kMaxJsonItems), so it is refused
 // and those rows stay on the list. What the refusal costs is the point, against the ordinary page.
+//
+// A refusal goes the same way with its reason (`message`): a code request refused with a short
+// reason, and with a reason of 30 MB, each said on a screen as a failed load says it (the toast and
+// the word over the list with "点击重试"), laid out. The long reason must cost what the short one
+// does on the screen; the whole way (the body over HTTP and its parse included) is beside it.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -39,13 +44,18 @@
 #include "bench/common/bench_ratios.h"
 #include "bench/common/bench_screen.h"
 #include "bench/common/reply_pages.h"
+#include "common/failure_hint.h"
 #include "messages/message_vc.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/process_memory.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/progress_overlay.h"
 #include "questions/emergency_vc.h"
+#include "service/request_failure.h"
+#include "service/service_reply.h"
 #include "tools/sample-server/sample_server.h"
 
 namespace {
@@ -253,6 +263,96 @@ void BM_RefusedQuestionPage(benchmark::State& state, Page page) {
     state.counters["rows"] = static_cast<double>(rows());
 }
 
+// --- a refusal's reason ---
+
+// The reason a refused code request carries: a short one; one as long as a screen shows (laid out in
+// as many lines as a cut one); 30 MB of one character repeated (what a server can send as 58 kB
+// gzipped).
+enum class Reason { short_, shownLength, long30MB };
+
+std::string refusalBody(Reason reason) {
+    std::string text = "操作过于频繁，请稍后再试";
+    if (reason != Reason::short_) {
+        const size_t bytes = reason == Reason::long30MB ? 30u << 20 : kMaxShownReasonUnits * 3;
+        text.clear();
+        text.reserve(bytes);
+        while (text.size() < bytes) text += "频";
+    }
+    return platform::writeJson(Json{{"code", "-1"}, {"message", text}}, false);
+}
+
+// A code request refused with `reason`, then said on `host` as a failed load is, laid out. False when
+// it was not refused, or its reason was shown longer than a screen shows a reason.
+[[gnu::noinline]] bool refusalShownRound(ReplyFixture& f, const std::shared_ptr<View>& host) {
+    bool done = false;
+    std::optional<RequestFailure> refused;
+    f.manager->requestWithTelCodeWithTel_type_BlockHandleIsSuccess(
+        "13800138000", "1", [&](bool) { done = true; },
+        [&](const RequestFailure& failure) {
+            refused = failure;
+            done = true;
+        });
+    f.waitFor(done);
+    if (!refused || !refused->isRefusal()) return false;
+    showLoadFailure(host, host->bounds(), *refused, [] {});
+    host->layoutIfNeeded();
+    const auto hint = failureHintIn(*host);
+    return hint && platform::utf16Length(hint->text()) <= kMaxShownReasonUnits + 1;
+}
+
+void BM_RefusalShown(benchmark::State& state, Reason reason) {
+    ReplyFixture f;
+    f.server.setReply("/api/pub/login.ashx", "getcode", refusalBody(reason));
+    auto root = ViewControllerBase::create<ViewControllerBase>();
+    f.show(root);
+    const auto host = root->view();
+    timeClearedRounds(
+        state,
+        [&] {
+            hideFailureHint(*host);
+            ProgressOverlay::hideAllFor(host, false);
+            RunLoop::main().runUntilIdle();
+        },
+        [&] { return refusalShownRound(f, host); }, "not refused, or the reason was shown whole");
+}
+
+// The same refusal from its parsed reply on: its reason read and said on the screen, laid out.
+void BM_RefusalShownFromReply(benchmark::State& state, Reason reason) {
+    ReplyFixture f;
+    const ServiceReply reply(refusalBody(reason));
+    auto root = ViewControllerBase::create<ViewControllerBase>();
+    f.show(root);
+    const auto host = root->view();
+    timeClearedRounds(
+        state,
+        [&] {
+            hideFailureHint(*host);
+            ProgressOverlay::hideAllFor(host, false);
+            RunLoop::main().runUntilIdle();
+        },
+        [&] {
+            showLoadFailure(host, host->bounds(), RequestFailure::refusal(reply), [] {});
+            host->layoutIfNeeded();
+            const auto hint = failureHintIn(*host);
+            return hint && platform::utf16Length(hint->text()) <= kMaxShownReasonUnits + 1;
+        },
+        "the reason was shown whole");
+}
+
+BENCHMARK_CAPTURE(BM_RefusalShown, short, Reason::short_)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_RefusalShown, reason30MB, Reason::long30MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_RefusalShownFromReply, short, Reason::short_)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_RefusalShownFromReply, shownLength, Reason::shownLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_RefusalShownFromReply, reason30MB, Reason::long30MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
 // --- the floor ---
 
 // A table like the entity's (a key, its text columns, its fetch indexes) in a file of its own with the
@@ -432,6 +532,14 @@ int main(int argc, char** argv) {
                            "BM_QuestionPageToList/ordinary/iterations:30", "(a refused page)")
              .asFigure()
              .onCounter("peak_mib"),
+         // A refusal's 30 MB reason said on a screen costs what a short one does; the whole way is
+         // the body's own cost on top (its transfer and its parse).
+         benchratios::Pair("BM_RefusalShownFromReply/reason30MB/iterations:30",
+                           "BM_RefusalShownFromReply/shownLength/iterations:30", "≤ 1.5"),
+         benchratios::Pair("BM_RefusalShownFromReply/reason30MB/iterations:30",
+                           "BM_RefusalShownFromReply/short/iterations:30", "(more lines laid out)"),
+         benchratios::Pair("BM_RefusalShown/reason30MB/iterations:4", "BM_RefusalShown/short/iterations:30",
+                           "(the body's transfer and parse)"),
          // What refusing 30 MB of empty lists costs, against what the page of 2,000 questions costs.
          benchratios::Pair("BM_HostileQuestionPage/iterations:4",
                            "BM_QuestionPageToList/manyRows/iterations:8", "≤ 1"),

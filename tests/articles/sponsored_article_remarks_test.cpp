@@ -623,6 +623,110 @@ TEST_F(SponsoredRemarksTest, ARemarkRefusedAfterAnotherAccountSignedInWaitsForIt
     EXPECT_EQ(mine->textView()->text(), "写得好");
 }
 
+TEST_F(SponsoredRemarksTest, TwoRemarksRefusedAtOnceKeepEachItsOwnText) {
+    // The writer posts a remark and leaves while it is out, opens the article again and posts
+    // another; the server refuses both, the first one first. The second screen's field keeps its own
+    // text; the first text waits for the writer's next screen of the article, and once the second is
+    // posted, only the first is offered there.
+    UnsentReplies::shared().clear();
+    signIn();
+    server().setReply(kCommentRoute, "add",
+                      sampleserver::Reply{200, R"({"code":-100,"message":"评论内容违规"})"});
+    // Releases every held request but the remarks' posts until `done`.
+    const auto releaseAllButPostsUntil = [&](const std::function<bool()>& done) {
+        return runUntil([&] {
+            for (const auto& request : server().requests())
+                if (request.heldIndex && request.action != "add" && server().isWaiting(*request.heldIndex))
+                    server().release(*request.heldIndex);
+            return done();
+        });
+    };
+    const auto postsHeld = [&] { return server().requestsTo(kCommentRoute, "add").size(); };
+
+    auto first = openSponsored();
+    ASSERT_TRUE(first && first->isLoaded());
+    write(*first, "第一条");
+    server().holdReplies(true);
+    ui().tap(first->pressButton());
+    ASSERT_TRUE(releaseAllButPostsUntil([&] { return postsHeld() == 1; })) << "the first remark went out";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    first.reset();
+
+    auto second = openSponsored(false);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(releaseAllButPostsUntil([&] { return second->isLoaded(); }));
+    write(*second, "第二条");
+    ui().tap(second->pressButton());
+    ASSERT_TRUE(releaseAllButPostsUntil([&] { return postsHeld() == 2; })) << "the second remark went out";
+    // Only the two posts are out. The first refusal, then the second.
+    ASSERT_TRUE(runUntil([&] { return manager().requestsInFlight() == 2; }));
+    const auto posts = server().requestsTo(kCommentRoute, "add");
+    ASSERT_TRUE(posts[0].heldIndex && posts[1].heldIndex);
+    server().release(*posts[0].heldIndex);
+    ASSERT_TRUE(runUntil([&] { return manager().requestsInFlight() == 1; }));
+    server().release(*posts[1].heldIndex);
+    server().holdReplies(false);
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("评论内容违规")));
+    EXPECT_EQ(second->textView()->text(), "第二条");
+
+    // The second is posted from its field.
+    server().setReply(kCommentRoute, "add", sampleserver::Reply{200, R"({"code":200,"datas":11})"});
+    ui().tap(second->pressButton());
+    settle();
+    ASSERT_EQ(second->textView()->text(), "");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    second.reset();
+
+    auto next = openSponsored();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->textView()->text(), "第一条") << "the first text, not the one posted since";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    next.reset();
+    auto last = openSponsored();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->textView()->text(), "") << "each text is given back once";
+}
+
+TEST_F(SponsoredRemarksTest, ARemarkRefusedAfterItsWriterWasSignedOutWaitsForTheWriter) {
+    // The remark is out when the key check signs its writer out; the screen stays open, and the
+    // server then refuses the remark. The refusal is said, but the signed-out field holds no text
+    // that nobody can send: it waits for its writer, and comes back when the writer, signed in
+    // again, comes back to the screen.
+    UnsentReplies::shared().clear();
+    signIn();
+    server().setReply(kCommentRoute, "add",
+                      sampleserver::Reply{200, R"({"code":-100,"message":"评论内容违规"})"});
+    auto screen = openSponsored();
+    ASSERT_TRUE(screen && screen->isLoaded());
+    write(*screen, "写得好");
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(screen->pressButton());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    server().release(held);
+    ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 2; })) << "the remark went out";
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    server().holdReplies(false);
+    settle();
+    EXPECT_TRUE(ui().exists(Query::text("评论内容违规")));
+    EXPECT_EQ(screen->textView()->text(), "");
+    EXPECT_FALSE(screen->holderLabel()->isHidden());
+
+    // The writer leaves to sign in, and comes back.
+    nav_->pushViewController(platform::ViewControllerBase::create<platform::ViewControllerBase>(), false);
+    ui().runUntilIdle();
+    signIn();
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(screen->textView()->text(), "写得好");
+    EXPECT_TRUE(screen->holderLabel()->isHidden());
+}
+
 TEST_F(SponsoredRemarksTest, TheInputStillTakesTextAfterTheSponsorPage) {
     auto screen = openSponsored();
     ASSERT_TRUE(screen && screen->adView());

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "common/failure_text.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/text.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/testing/driver.h"
@@ -75,6 +77,63 @@ TEST_F(FailureHintTest, TheTextTellsOfflineNoReplyAndRefusalApart) {
         if (c.offline) offline.emplace();
         EXPECT_EQ(failureText(c.failure, "评论失败"), c.expected) << c.name;
     }
+}
+
+TEST_F(FailureHintTest, AServersReasonIsCutToAShortLengthOfWholeCharacters) {
+    // The reason as the server sent it, and what of it a screen is given: at most
+    // kMaxShownReasonUnits UTF-16 units of whole characters, "…" after a cut one.
+    const size_t limit = kMaxShownReasonUnits;
+    const std::string ascii(limit, 'a');
+    std::string chinese;
+    for (size_t i = 0; i < limit; ++i) chinese += "违";
+    const struct {
+        const char* name;
+        std::string reason;
+        std::string shown;
+    } cases[] = {
+        {"short", "内容含有敏感词", "内容含有敏感词"},
+        {"as long as may be shown", ascii, ascii},
+        {"one unit longer", ascii + "b", ascii + "…"},
+        {"Chinese, twice as long", chinese + chinese, chinese + "…"},
+        // A character of two UTF-16 units (four UTF-8 bytes) that would end past the limit is left
+        // out whole.
+        {"a pair across the limit", ascii.substr(1) + "😀" + "x", ascii.substr(1) + "…"},
+        {"a pair ending at the limit", ascii.substr(2) + "😀" + "x", ascii.substr(2) + "😀" + "…"},
+        {"three-byte characters across the limit", ascii.substr(1) + "违违", ascii.substr(1) + "违" + "…"},
+        {"1 MB", std::string(1u << 20, 'z'), std::string(limit, 'z') + "…"},
+    };
+    for (const auto& c : cases) {
+        // Both spellings of the member, read where a refusal is read.
+        for (const char* key : {"message", "messge"}) {
+            const std::string body =
+                platform::writeJson(platform::Json{{"code", -1}, {key, c.reason}}, false);
+            const RequestFailure failure = refusalOf(body);
+            EXPECT_EQ(failure.message, c.shown) << c.name << ", " << key;
+            EXPECT_LE(platform::utf16Length(failure.message), limit + 1) << c.name;
+            const auto parsed = platform::parseJson(body);
+            ASSERT_TRUE(parsed) << c.name;
+            const auto inList = refusalIn(*parsed);
+            ASSERT_TRUE(inList) << c.name;
+            EXPECT_EQ(inList->message, c.shown) << c.name << ", a list's refusal";
+        }
+    }
+}
+
+TEST_F(FailureHintTest, ALongReasonIsShownCutInTheToastAndTheHint) {
+    // A 3 MB reason: the toast and the word over the empty list show its first characters, and the
+    // toast leaves "点击重试" free to tap at once.
+    std::string reason;
+    while (reason.size() < (3u << 20)) reason += "服务器繁忙";
+    const RequestFailure failure =
+        refusalOf(platform::writeJson(platform::Json{{"code", -1}, {"message", reason}}, false));
+    const std::string shown = platform::utf16Truncate(reason, kMaxShownReasonUnits) + "…";
+    int retries = 0;
+    showLoadFailure(host_, host_->bounds(), failure, [&retries] { ++retries; });
+    EXPECT_EQ(overlayText(), shown);
+    ASSERT_TRUE(failureHintIn(*host_));
+    EXPECT_EQ(failureHintIn(*host_)->text(), shown);
+    driver_->tap(platform::testing::Query::text(FailureHint::kRetryText));
+    EXPECT_EQ(retries, 1);
 }
 
 TEST_F(FailureHintTest, AListLoadFailsWithAnErrorOrOfflineAndNotWithAnEmptyList) {

@@ -325,6 +325,45 @@ TEST_F(QuestionDetailReplyTest, AReplyRefusedAfterAnotherAccountSignedInWaitsFor
     }
 }
 
+TEST_F(QuestionDetailReplyTest, AReplyIsKeptForTheSignedInAccountWhenItsProfileNeverCame) {
+    // The sign-in named its account but its profile never came. The writer leaves the question
+    // while the reply is out, and the server refuses it. Signed out, the question's bar shows
+    // nothing of it; the writer, signed in again (with a profile this time), has it back.
+    manager().setUid(std::string("key-19"));
+    manager().setUID(std::string("30019"));
+    User::shareUserInfo()->forgetAccount();
+    server().setReply(kCard, "replylist", answersReply(2));
+    const auto question = storeQuestion("1101");
+    auto detail = open(question);
+    settle();
+    type(detail, "药名是什么？");
+    server().setReply(kCard, "reply", sampleserver::Reply{500, "{}"});
+    server().holdReplies(true);
+    const size_t heldBefore = server().heldCount();
+    ui().tap(detail->pressBtn());
+    ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    detail.reset();
+    server().holdReplies(false);
+    settle();
+
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    auto signedOut = open(question);
+    settle();
+    EXPECT_EQ(signedOut->textView()->text(), "");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    signedOut.reset();
+
+    signIn();
+    manager().setUID(std::string("30019"));
+    auto mine = open(question);
+    settle();
+    EXPECT_EQ(mine->textView()->text(), "药名是什么？");
+}
+
 TEST_F(QuestionDetailReplyTest, LocalRowGoesBeforeTheAdvertisementAndTheNoDataRow) {
     auto detail = openSignedIn();
     detail->loadMoreData();  // [answer, answer, advertisement, no data]

@@ -510,6 +510,24 @@ TEST_F(WalletOrdersTest, WithdrawalOfTypedYuanSendsExactFenThenTheServerMessage)
     EXPECT_EQ(sent[0].form, (platform::Parameters{{"money", "1250"}, {"zfpwd", "135790"}}));
 }
 
+TEST_F(WalletOrdersTest, AWithdrawalsMessageIsCutAsEveryServersReasonIs) {
+    // The withdrawal hands its screen the server's message whatever the answer: a long one is cut
+    // as a refusal's reason is, accepted or refused.
+    const std::string reason(1u << 20, 'x');
+    for (int code : {200, -1}) {
+        server().setReply(kWalletOrder, "usertx",
+                          platform::writeJson(platform::Json{{"code", code}, {"message", reason}}, false));
+        WalletCalls calls;
+        manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+            100, "135790", calls.flag(), calls.message());
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.messages, std::vector<std::string>{shownReason(reason)}) << code;
+        ASSERT_EQ(calls.messages.size(), 1u);
+        EXPECT_LE(calls.messages[0].size(), kMaxShownReasonUnits + 3) << code;
+    }
+}
+
 // The trade password, text-message codes and authorisation code go only in the form body; the
 // login key only as `key`.
 TEST_F(WalletOrdersTest, SecretsTravelOnlyAsFormFields) {
