@@ -253,8 +253,9 @@ void takeViewerMarksOff(platform::ManagedObjectContext& context) {
 }  // namespace
 
 void RequestManager::deleteAccountOwnedRows() {
-    // The home grid goes, and with it the read owed to it.
-    setHomeGridReadOwed(false);
+    // The home grid goes: the next sign-in's grid is owed its read until an answer is stored (a
+    // signed-out viewer owes nothing, homeGridReadOwed).
+    setHomeGridReadOwed(true);
     if (!context_) return;
     // A list whose fetch fails has nothing to delete; the others still go.
     for (const char* entity : kAccountOwnedEntities) deleteFetched(*context_, rowsOf(entity));
