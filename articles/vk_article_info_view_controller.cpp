@@ -475,18 +475,19 @@ void VKArticleInfoViewController::liakeThisArticke() {
     auto busy = platform::BusyHold::over({footView_->likeArticleButton(), bodyCollectButton()});
     requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         collect, platform::shownText(articleInfoDic_, "title"), id,
-        [weak, collect, id, busy](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!isSuccess)
-                return ToastHelper::showError_toView(
-                    collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
-            // The record, the bottom bar, the body row's panel and the stored rows follow the act.
-            self->requestManager_->actConfirmed(
-                ItemAct::collect(id, collect), platform::releasingAfter(busy, [weak](bool) {
-                    if (!weak.lock()) return;
-                    NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
-                }));
+        [weak, collect, id, busy, manager = requestManager_](bool isSuccess) {
+            if (!isSuccess) {
+                if (auto self = weak.lock())
+                    ToastHelper::showError_toView(
+                        collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
+                return;
+            }
+            // The record, the bottom bar, the body row's panel and the stored rows follow the act, and
+            // the stored rows and every other screen's records do when this screen has gone meanwhile.
+            manager->actConfirmed(ItemAct::collect(id, collect), platform::releasingAfter(busy, [weak](bool) {
+                                      if (!weak.lock()) return;
+                                      NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
+                                  }));
         });
 }
 
