@@ -268,17 +268,13 @@ void ViewController::loadLocalData(const std::optional<FollowedCropsReply>& answ
                     LocalData_.push_back(crop);
         }
     }
-    // An answer asked before the stored grid last changed goes to the one place that takes a
-    // followed-crops answer: the grid it finds may hold only a crop followed since (it reads again).
-    // So does any answer while a read is owed (an earlier one found the grid changed and its read
-    // again failed): the stored grid is not yet the followed crops.
-    auto manager = RequestManager::shareWithMessagesManager();
-    const bool answerOlderThanGrid = answer && answer->gridAskedAt != manager->homeGridChangeCount();
-    if (!LocalData_.empty() && !answerOlderThanGrid && !(answer && manager->homeGridReadOwed())) {
-        showMenu(LocalData_);
-    } else if (answer) {
+    // The stored grid shows at once; an answer goes to the one place that takes a followed-crops
+    // answer, which stores it when it differs from the grid and is not older than it (an older one
+    // has the crops read again), and the menu shows what it hands back.
+    if (!LocalData_.empty()) showMenu(LocalData_);
+    if (answer) {
         loadData(*answer);
-    } else {
+    } else if (LocalData_.empty()) {
         // A signed-in user whom the server has not refused keeps the key: only the grid shows.
         buildOutLoginGrid();
     }

@@ -55,8 +55,9 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     // From the server's followed-crops reply: the store's rows are replaced (unless the grid changed
     // since the reply was asked), then the menu is built.
     void loadData(const FollowedCropsReply& answer);
-    // From the store; with no row, or with an `answer` asked before the stored grid last changed,
-    // from `answer` (loadData), else the signed-out grid (the key stays).
+    // From the store, shown at once, then from `answer` when one came (loadData: stored when it
+    // differs from the grid); with neither a stored row nor an answer, the signed-out grid (the key
+    // stays).
     void loadLocalData(const std::optional<FollowedCropsReply>& answer);
     // Signs out and shows the fixed grid of six crops and "更多".
     void initOutNetWorkView();

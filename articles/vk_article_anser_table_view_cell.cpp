@@ -214,11 +214,15 @@ void VKArticleAnserTableViewCell::alertViewDidDismiss(platform::AlertView& alert
     std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
     if (!confirmed) return;
     ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
-    const std::string row = std::to_string(tag());
+    // The answer reaches the comment by its id and its article's, whatever screen is on top then
+    // and whatever row the cell shows by then.
+    const std::string commentID = fieldText("ID");
+    const std::string articleID = article_.articleID().value_or("");
     requestManager_->postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
-        fieldText("ID"), article_.articleID(), [row](bool deleted) {
+        commentID, article_.articleID(), [commentID, articleID](bool deleted) {
             if (deleted)
-                NotificationCenter::defaultCenter().post(notification::kDeleteArticleAnswer, {{"row", row}});
+                NotificationCenter::defaultCenter().post(
+                    notification::kDeleteArticleAnswer, {{"articleID", articleID}, {"commentID", commentID}});
         });
 }
 

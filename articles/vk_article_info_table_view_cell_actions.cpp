@@ -153,15 +153,16 @@ void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertVi
     // Without an id the store would lose every article row.
     if (!articleID || articleID->empty()) return;
     const auto manager = manager_;
-    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
-        articleID, [manager, articleID](bool deleted) {
-            if (!deleted) return;
-            manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [](bool dropped) {
-                if (!dropped) return;
-                SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-                NotificationCenter::defaultCenter().post(notification::kPopToSuperViewController);
-            });
+    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, [manager,
+                                                                                  articleID](bool deleted) {
+        if (!deleted) return;
+        manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [articleID](bool dropped) {
+            if (!dropped) return;
+            SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+            NotificationCenter::defaultCenter().post(notification::kPopToSuperViewController,
+                                                     {{"articleID", *articleID}});
         });
+    });
 }
 
 void VKArticleInfoTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long) {

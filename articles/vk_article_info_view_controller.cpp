@@ -137,7 +137,9 @@ void VKArticleInfoViewController::observeNotifications() {
                      &VKArticleInfoViewController::takeThisArticle);
     observeForScreen(observers_, notification::kEditArticle, weak, WhileScreen::onTop,
                      &VKArticleInfoViewController::editArticle);
-    observeForScreen(observers_, notification::kPopToSuperViewController, weak, WhileScreen::onTop,
+    // An article deleted, or a comment of it, reaches every screen of that article by its id,
+    // wherever it stands, and no screen of another.
+    observeForScreen(observers_, notification::kPopToSuperViewController, weak, WhileScreen::alive,
                      &VKArticleInfoViewController::popToSuperViewController);
     observeForScreen(observers_, notification::kLikeThisAricleNew, weak, WhileScreen::onTop,
                      &VKArticleInfoViewController::liakeThisArticke);
@@ -145,7 +147,7 @@ void VKArticleInfoViewController::observeNotifications() {
                      &VKArticleInfoViewController::jumpToLookThisPerson);
     observeForScreen(observers_, notification::kDeleAdModel, weak, WhileScreen::onTop,
                      &VKArticleInfoViewController::deleAdModel);
-    observeForScreen(observers_, notification::kDeleteArticleAnswer, weak, WhileScreen::onTop,
+    observeForScreen(observers_, notification::kDeleteArticleAnswer, weak, WhileScreen::alive,
                      &VKArticleInfoViewController::deleteArticleAnswer);
     // What an act did reaches the records whatever the screen's place.
     observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
@@ -395,8 +397,24 @@ void VKArticleInfoViewController::editArticle() {
     pushEmergencyScene(*this, "newArt");
 }
 
-void VKArticleInfoViewController::popToSuperViewController() {
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+bool VKArticleInfoViewController::showsArticle(const Notification& note) const {
+    const std::string id = note.text("articleID");
+    return !id.empty() && article_.articleID() == id;
+}
+
+void VKArticleInfoViewController::popToSuperViewController(const Notification& note) {
+    if (!showsArticle(note)) return;
+    auto nav = navigationController();
+    if (!nav) return;
+    if (isOnTop()) {
+        nav->popViewControllerAnimated(true);
+        return;
+    }
+    // Under another screen (an article opened from the author's page over it): it leaves the stack
+    // where it stands, and the screen on top stays.
+    auto stack = nav->viewControllers();
+    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
+    nav->setViewControllers(std::move(stack), false);
 }
 
 std::string VKArticleInfoViewController::userPageAddress(const std::string& personID) {
@@ -431,10 +449,14 @@ void VKArticleInfoViewController::deleAdModel(const Notification&) {
 }
 
 void VKArticleInfoViewController::deleteArticleAnswer(const Notification& note) {
-    const std::string rowText = note.text("row");
-    if (rowText.empty()) return;
-    const int64_t row = platform::integerValue(rowText);
-    if (row < 0 || row >= static_cast<int64_t>(dataSource_.size())) return;
+    // The comment by its id, on a screen of its article: never the row at the same place of another.
+    const std::string commentID = note.text("commentID");
+    if (commentID.empty() || !showsArticle(note)) return;
+    const auto found = std::find_if(dataSource_.begin(), dataSource_.end(), [&](const Json& comment) {
+        return platform::shownText(comment, "ID") == commentID;
+    });
+    if (found == dataSource_.end()) return;
+    const auto row = found - dataSource_.begin();
     dataSource_.erase(dataSource_.begin() + row);
     tableView_->deleteRowsAtIndexPaths({IndexPath(kCommentSection, static_cast<size_t>(row))},
                                        platform::TableViewRowAnimation::Left);
@@ -453,18 +475,19 @@ void VKArticleInfoViewController::liakeThisArticke() {
     auto busy = platform::BusyHold::over({footView_->likeArticleButton(), bodyCollectButton()});
     requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         collect, platform::shownText(articleInfoDic_, "title"), id,
-        [weak, collect, id, busy](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!isSuccess)
-                return ToastHelper::showError_toView(
-                    collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
-            // The record, the bottom bar, the body row's panel and the stored rows follow the act.
-            self->requestManager_->actConfirmed(
-                ItemAct::collect(id, collect), platform::releasingAfter(busy, [weak](bool) {
-                    if (!weak.lock()) return;
-                    NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
-                }));
+        [weak, collect, id, busy, manager = requestManager_](bool isSuccess) {
+            if (!isSuccess) {
+                if (auto self = weak.lock())
+                    ToastHelper::showError_toView(
+                        collect ? "收藏失败，请稍后再试" : "取消收藏失败，请稍后再试", self->view());
+                return;
+            }
+            // The record, the bottom bar, the body row's panel and the stored rows follow the act, and
+            // the stored rows and every other screen's records do when this screen has gone meanwhile.
+            manager->actConfirmed(ItemAct::collect(id, collect), platform::releasingAfter(busy, [weak](bool) {
+                                      if (!weak.lock()) return;
+                                      NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
+                                  }));
         });
 }
 

@@ -82,7 +82,10 @@ class VKArticleInfoViewController : public ChirdViewController,
     void jumpToLookThisPerson(const platform::Notification& note);
     void takeThisArticle();
     void editArticle();
-    void popToSuperViewController();
+    // The article was deleted ("articleID"): a screen of it leaves its stack, on top or not.
+    void popToSuperViewController(const platform::Notification& note);
+    // Whether a notification's "articleID" is this screen's article.
+    bool showsArticle(const platform::Notification& note) const;
     // The collect toggle.
     void liakeThisArticke();
     void hideMoreView();

@@ -14,6 +14,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/text/font.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 
@@ -179,8 +180,13 @@ void ExpertRowCell::followHe() {
     // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         true, personID_,
-        platform::busyUntilHandled(*concernButton_, [name = changeNotification_](bool isSuccess) {
-            if (isSuccess) NotificationCenter::defaultCenter().post(name);
+        platform::busyUntilHandled(*concernButton_, [name = changeNotification_, manager = manager_,
+                                                     personID = personID_](bool isSuccess) {
+            if (!isSuccess) return;
+            // Every copy of the person takes the follow (their question and article rows, the open
+            // screens), then the list asks for another expert.
+            manager->actConfirmed(ItemAct::follow(personID.value_or(""), true));
+            NotificationCenter::defaultCenter().post(name);
         }));
 }
 

@@ -100,12 +100,14 @@ inline constexpr const char* kEditArticle = "editArticle";
 inline constexpr const char* kLikeThisAricleNew = "likeThisAricleNew";
 // VKArticleInfoTableViewCell's "reprint": no user info.
 inline constexpr const char* kTakeThisArticle = "takeThisArticle";
-// VKArticleInfoTableViewCell after the user deleted the article: no user info. The screen goes back.
+// VKArticleInfoTableViewCell after the user deleted the article: "articleID". Every screen of that
+// article leaves its stack.
 inline constexpr const char* kPopToSuperViewController = "popToSuperViewController";
 // A person in VKArticleInfoTableViewCell, VKArticleAnserTableViewCell or VKArticlePersonTableViewCell:
 // "personID". The person's page opens.
 inline constexpr const char* kJumpToLookThisPerson = "jumpToLookThisPerson";
-// VKArticleAnserTableViewCell after its remark was deleted: "row". The row goes.
+// VKArticleAnserTableViewCell after its remark was deleted: "articleID", "commentID". The comment's
+// row goes from every screen of that article.
 inline constexpr const char* kDeleteArticleAnswer = "deleteArticleAnswer";
 // VKArticleInfoViewController once a collect or uncollect was stored: no user info.
 // VKArticleInfoTableViewCell shows the names again.

@@ -246,13 +246,17 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
     // One follow at a time: the button waits for the answer.
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         follow, personID,
-        platform::busyUntilHandled(*followButton_, [self, follow, personID](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell || !isSuccess) return;
-            cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
-            cell->isCover_ = follow;
-            cell->manager_->actConfirmed(ItemAct::follow(personID.value_or(""), follow));
-        }));
+        platform::busyUntilHandled(*followButton_,
+                                   [self, follow, personID, manager = manager_](bool isSuccess) {
+                                       if (!isSuccess) return;
+                                       // The follow reaches every copy of the person's items, the question
+                                       // screen gone or not.
+                                       manager->actConfirmed(ItemAct::follow(personID.value_or(""), follow));
+                                       auto cell = self.lock();
+                                       if (!cell) return;
+                                       cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
+                                       cell->isCover_ = follow;
+                                   }));
 }
 
 void VKProblemHeaderCell::alertViewClickedButtonAtIndex(AlertView& alert, long index) {

@@ -500,17 +500,17 @@ void VKQuestionListCell::managerThisQuestion(long action) {
                                               managerView_->fifthButton()})
                             : nullptr;
             manager_->postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
-                pin, questionID, [self, pin, questionID, busy](bool isSuccess) {
-                    auto cell = self.lock();
-                    if (!cell || !isSuccess) return;
-                    cell->manager_->actConfirmed(
+                pin, questionID, [self, pin, questionID, busy, manager = manager_](bool isSuccess) {
+                    if (!isSuccess) return;
+                    // The pin reaches the stored rows and the open screens, the circle page gone or not.
+                    manager->actConfirmed(
                         ItemAct::pin(questionID.value_or(""), pin ? "1" : "0"), [self](bool saved) {
                             auto cell = self.lock();
                             if (!cell || !saved) return;
                             cell->showToast("操作成功！", true);
                             NotificationCenter::defaultCenter().post(notification::kReload, {{"key", "123"}});
                         });
-                    cell->closeManagerView();
+                    if (auto cell = self.lock()) cell->closeManagerView();
                 });
             break;
         }

@@ -557,19 +557,23 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // with a sign-in): a followed-crops answer is taken with the count of when it was asked.
     uint64_t homeGridChangeCount() const;
     // Replaces the home grid's rows with the reply's `datas`, asked when the grid's change count was
-    // `gridAskedAt`; the block runs later on the main queue with the new rows, and not at all when
-    // the delete or a save fails. The one place a followed-crops answer becomes the grid. A grid that
+    // `gridAskedAt`, when it differs from them; the block runs later on the main queue with the new
+    // rows (the grid's own when the answer holds the same crops), and not at all when the delete or a
+    // save fails. The one place a followed-crops answer becomes the grid. A grid that
     // has changed since the reply was asked is not replaced by it: the block gets its rows as stored,
     // and, signed in, the followed crops are read again (requestFollowedCropsBlockHandleMainInterfaceList
     // with the same block), so the grid ends with every followed crop, not only those changed since.
     void requestMainInterfaceDataWithObj_returnObject(const std::optional<platform::Json>& reply,
                                                       BlockHandleMainInterfaceList block,
                                                       uint64_t gridAskedAt);
-    // Whether the signed-in account's followed crops are owed a read: a followed-crops answer found
-    // the grid changed since it was asked, and no answer has been stored since. Kept on disk, so that
-    // it outlives a relaunch; it goes with the grid's rows at a change of sign-in. The home tab
-    // stores the answer of its next appearance then (ViewController::loadLocalData), and the network's
-    // return makes the read (readOwedHomeGrid), until one is stored.
+    // Whether the signed-in account's followed crops are owed a read: the grid has had no answer in
+    // the file since it was last not known to be the followed crops: since the sign-in began (its
+    // grid deleted with the last one's), since an answer found the grid changed after it was asked,
+    // or since a change of the grid (a follow, an unfollow, an answer stored) that the file did not
+    // take (its save put off while another program held the store's write lock, or refused), which a
+    // kill would lose. Kept on disk, so that it outlives a relaunch and a kill. The home tab's next
+    // answer, 招财进宝's crop bar and the network's return (readOwedHomeGrid) read the followed crops
+    // until an answer is in the file.
     bool homeGridReadOwed() const;
     void readOwedHomeGrid();
     static constexpr const char* kHomeGridReadOwedKey = "homeGridReadOwed";
@@ -929,6 +933,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void deleteEndedSignInRows();
     static constexpr const char* kEndedSignInRowsKey = "endedSignInRowsToDelete";
     void setHomeGridReadOwed(bool owed);
+    // Saves a follow's or an unfollow's change of the grid; one the file did not take owes a read.
+    void saveGridChange();
     // The loads of the two stored feeds (service/list_loads.h). A first page of the question feed
     // (of any circle: it replaces every ListModel row) or of the article feed begins one; a later
     // page, the recommended expert and an advertisement row are asked for the load current then.

@@ -10,6 +10,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/item_rows.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -132,7 +133,10 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
     request.sortDescriptors = {{ArticleModel::Key::timeText, true}};
     auto rows = context()->executeFetchRequest(request);
     if (!rows) return;
-    auto found = platform::objectsAs<ArticleModel>(*rows);
+    // The article's own row, never an advertisement row that carries the same number.
+    std::vector<std::shared_ptr<ArticleModel>> found;
+    for (const auto& stored : platform::objectsAs<ArticleModel>(*rows))
+        if (isItemRow(*stored)) found.push_back(stored);
     std::shared_ptr<ArticleModel> row = found.empty() ? nullptr : found.back();
     if (row) {
         row->setFrompersonID(std::string("1"));

@@ -11,7 +11,6 @@
 #include "platform/store/managed_object_context.h"
 #include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
-#include "service/pending_save.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -25,6 +24,27 @@ namespace {
 // sent rather than lost.
 std::string decodedCircleName(const std::string& name) {
     return platform::percentDecode(name).value_or(name);
+}
+
+// Whether a followed-crops answer holds the crops the grid holds, in its order, as the grid stores
+// them: then it changes nothing.
+bool answerIsTheGrid(const platform::Json& crops,
+                     const std::vector<std::shared_ptr<MainInterfaceListModel>>& grid) {
+    if (crops.size() != grid.size()) return false;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const platform::Json& item = crops[i];
+        if (grid[i]->cropId() != storedText(item, "CropID") ||
+            grid[i]->name() != decodedCircleName(storedText(item, "Name")) ||
+            grid[i]->imageName() != storedText(item, "ImgUrls"))
+            return false;
+    }
+    return true;
+}
+
+// Whether the grid's change just saved is in the file. A save refused, or put off while another
+// program holds the file's write lock, keeps it only in the context: a kill would lose it.
+bool gridChangeWritten(platform::ManagedObjectContext& context, bool saved) {
+    return saved && !context.hasPutOffSave();
 }
 
 }  // namespace
@@ -197,6 +217,16 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
             }
             return;
         }
+        // An answer that holds what the grid holds changes nothing; it is the answer owed, when the
+        // file has the grid.
+        if (auto stored = context.executeFetchRequest(StoreReads::homeGrid())) {
+            auto grid = platform::objectsAs<MainInterfaceListModel>(*stored);
+            if (answerIsTheGrid(crops, grid)) {
+                if (gridChangeWritten(context, true)) self->setHomeGridReadOwed(false);
+                if (block) block(grid);
+                return;
+            }
+        }
         std::vector<std::shared_ptr<MainInterfaceListModel>> rows;
         const bool replaced = replaceListRows(context, StoreReads::homeGrid(), [&] {
             for (const auto& item : crops) {
@@ -208,7 +238,8 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
             }
         });
         if (!replaced) return;
-        self->setHomeGridReadOwed(false);
+        // Owed still until the file has the answer: a kill before the held store lets go loses it.
+        self->setHomeGridReadOwed(!gridChangeWritten(context, true));
         if (block) block(rows);
     });
 }
@@ -223,6 +254,14 @@ void RequestManager::setHomeGridReadOwed(bool owed) {
         defaults.setObject_forKey(std::string("1"), kHomeGridReadOwedKey);
     else if (defaults.stringForKey(kHomeGridReadOwedKey))
         defaults.removeObjectForKey(kHomeGridReadOwedKey);
+}
+
+void RequestManager::saveGridChange() {
+    // A change the file did not take stays in the context, shown, until the store lets go; a kill
+    // before then loses it, and the grid would not end with the followed crops. The grid is owed a
+    // read from now on, on disk, until an answer is stored.
+    auto& context = *this->context();
+    if (!gridChangeWritten(context, context.save().ok())) setHomeGridReadOwed(true);
 }
 
 void RequestManager::readOwedHomeGrid() {
@@ -242,7 +281,7 @@ void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& n
     row->setName(name);
     row->setImageName(imageName);
     row->setCropId(cropID);
-    saveOrKeepPending(context);
+    saveGridChange();
 }
 
 void RequestManager::removeUnfollowedCropFromHomeGrid(const Text& cropID) {
@@ -254,7 +293,7 @@ void RequestManager::removeUnfollowedCropFromHomeGrid(const Text& cropID) {
         if (row->cropId() != cropID) continue;
         context.deleteObject(row);
         // Each deletion is saved on its own.
-        saveOrKeepPending(context);
+        saveGridChange();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/item_rows.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/question_post_marks.h"
@@ -49,15 +50,6 @@ bool deleteRows(const RequestManager::Context& context, const FetchRequest& requ
                 const RowFilter& only = {}) {
     if (!context || !deleteFetched(*context, request, only)) return false;
     return context->save().ok();
-}
-
-// An advertisement row of a feed. Its ids come from another numbering: the advertisement's own id
-// stands where a question or an article keeps its id, its second id where they keep their author's.
-bool isAdvertisementRow(const ManagedObject& row) {
-    const char* kindKey =
-        row.entity().name() == ListModel::kEntityName ? ListModel::Key::type1 : ArticleModel::Key::type;
-    const auto kind = row.valueForKey(kindKey);
-    return kind == "VKAD" || kind == "VKAD2";
 }
 
 // Applies an act's `change` to every fetched row of its item, every copy the feed holds, but to no
@@ -121,15 +113,23 @@ void RequestManager::deleMessagesModelWithCropID_BlockHandleIsSuccess(const Text
 void RequestManager::deleMessagesModelWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                           BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, block));
-    report(block, deleteRows(context(), rowsOf(ListModel::kEntityName,
-                                               Predicate::where(ListModel::Key::questionID, questionID))));
+    // The question's rows, not an advertisement row that carries the same number.
+    report(block, deleteRows(context(),
+                             rowsOf(ListModel::kEntityName,
+                                    Predicate::where(ListModel::Key::questionID, questionID)),
+                             isItemRow));
 }
 
 void RequestManager::deleArticleModelsWithArticleId_BlockHandleIsSuccess(const Text& articleID,
                                                                          BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, block));
-    Predicate filter = articleID ? Predicate::where(ArticleModel::Key::articleID, articleID) : Predicate();
-    report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName, filter)));
+    // Without an id every row goes; with one, the article's rows, not an advertisement row that
+    // carries the same number.
+    if (!articleID) return report(block, deleteRows(context(), rowsOf(ArticleModel::kEntityName)));
+    report(block, deleteRows(context(),
+                             rowsOf(ArticleModel::kEntityName,
+                                    Predicate::where(ArticleModel::Key::articleID, articleID)),
+                             isItemRow));
 }
 
 void RequestManager::deleArticleModelsWithUploadWords_BlockHandleIsSuccess(const Text& words,
@@ -253,8 +253,9 @@ void takeViewerMarksOff(platform::ManagedObjectContext& context) {
 }  // namespace
 
 void RequestManager::deleteAccountOwnedRows() {
-    // The home grid goes, and with it the read owed to it.
-    setHomeGridReadOwed(false);
+    // The home grid goes: the next sign-in's grid is owed its read until an answer is stored (a
+    // signed-out viewer owes nothing, homeGridReadOwed).
+    setHomeGridReadOwed(true);
     if (!context_) return;
     // A list whose fetch fails has nothing to delete; the others still go.
     for (const char* entity : kAccountOwnedEntities) deleteFetched(*context_, rowsOf(entity));

@@ -177,8 +177,9 @@ void VKBringMoneyViewController::startCoverCropListFRC() {
 
 void VKBringMoneyViewController::loadFollowedCropsWhenNoneStored() {
     // The bar reads the home grid's rows, which a change of sign-in deletes: a sign-in whose grid no
-    // screen has loaded yet gets its followed crops here, whichever screen it opens first.
-    if (!coverCropList_.empty() || !requestManager_->uid()) return;
+    // screen has loaded yet gets its followed crops here, whichever screen it opens first, and so
+    // does a grid still owed its read (no answer stored since the sign-in, a change a kill lost).
+    if (!requestManager_->uid() || (!coverCropList_.empty() && !requestManager_->homeGridReadOwed())) return;
     requestManager_->requestFollowedCropsBlockHandleMainInterfaceList(
         replyForScreen(weakAs<VKBringMoneyViewController>(), WhileScreen::alive,
                        [](VKBringMoneyViewController& self, const auto&) { self.startCoverCropListFRC(); }));

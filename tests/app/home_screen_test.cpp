@@ -179,13 +179,19 @@ TEST_F(HomeScreenTest, AfterASignInTheServersCropsReplaceTheStoredRows) {
     EXPECT_EQ(server().requestsTo(kFavPath, "ufavcrop")[0].param("key"), "key-1");
     EXPECT_EQ(UserDefaults::standard().stringForKey("uid"), "key-1");
 
-    // Leaving the screen ends the sign-in's refresh: the next reply is not stored, the store is read.
+    // Leaving the screen ends the sign-in's refresh; the next answer still replaces a grid it differs
+    // from, and one that holds the same crops writes nothing.
     server().setReply(kFavPath, "ufavcrop", favReply(5));
     appearAgain();
     waitUntil([&] { return favRequests() == 2; });
+    waitUntil([&] { return !menuPages().empty() && menuPages()[0].size() == 6; });
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"作物1", "作物2", "作物3", "作物4", "作物5"}));
+    const uint64_t changes = manager().homeGridChangeCount();
+    appearAgain();
+    waitUntil([&] { return favRequests() == 3 && platform::HttpClient::shared().inFlightCount() == 0; });
     ui().runUntilIdle();
-    EXPECT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"小麦", "番茄", "更多"}}));
-    EXPECT_EQ(storedNames(), (std::vector<std::string>{"小麦", "番茄"}));
+    EXPECT_EQ(menuPages()[0].size(), 6u);
+    EXPECT_EQ(manager().homeGridChangeCount(), changes) << "the same crops are not written again";
 }
 
 TEST_F(HomeScreenTest, CropsThatComeAfterTheLoginEndedAreNotShown) {
@@ -266,7 +272,8 @@ TEST_F(HomeScreenTest, TheNextAccountNeverSeesTheCropsOfTheSignInBefore) {
     }
 }
 
-TEST_F(HomeScreenTest, ARefreshOtherThanYesReadsTheStore) {
+// Without a refresh "YES" the server's answer still replaces a stored grid it differs from.
+TEST_F(HomeScreenTest, ARefreshOtherThanYesStoresAnAnswerThatDiffers) {
     storeCrops({"水稻", "玉米"});
     signIn("key-1");
     server().setReply(kFavPath, "ufavcrop", favReply(3));
@@ -275,9 +282,37 @@ TEST_F(HomeScreenTest, ARefreshOtherThanYesReadsTheStore) {
     EXPECT_EQ(home_->isRefresh(), "NO");
     NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData);
     EXPECT_FALSE(home_->isRefresh());
-    waitUntil([&] { return !menuPages().empty(); });
-    EXPECT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"水稻", "玉米", "更多"}}));
-    EXPECT_EQ(storedNames(), (std::vector<std::string>{"水稻", "玉米"}));
+    waitUntil([&] { return !menuPages().empty() && menuPages()[0].size() == 4; });
+    EXPECT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"作物1", "作物2", "作物3", "更多"}}));
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"作物1", "作物2", "作物3"}));
+}
+
+// The first read after a sign-in is refused; a crop followed then (from 更多) is the grid's one row.
+// The next appearance's answer holds every followed crop: it replaces that grid, on screen and in the
+// store, so a launch offline shows them too.
+TEST_F(HomeScreenTest, AGridThatHadNoAnswerTakesTheNextOne) {
+    manager().setUid(std::string("key-1"));
+    manager().setUID(std::string("77"));
+    manager().saveUid();
+    server().setReply(kFavPath, "ufavcrop", R"({"code":500})");
+    showHome();
+    waitUntil([&] { return favRequests() == 1 && platform::HttpClient::shared().inFlightCount() == 0; });
+    ui().runUntilIdle();
+    EXPECT_TRUE(outLoginGridShows());
+    manager().addFollowedCropToHomeGrid(std::string("6"), std::string("辣椒"),
+                                        std::string("plant_icon/x.png"));
+
+    server().setReply(kFavPath, "ufavcrop", favReply(5));
+    appearAgain();
+    waitUntil([&] { return !menuPages().empty() && menuPages()[0].size() == 6; });
+    EXPECT_EQ(menuPages(),
+              (std::vector<std::vector<std::string>>{{"作物1", "作物2", "作物3", "作物4", "作物5", "更多"}}));
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"作物1", "作物2", "作物3", "作物4", "作物5"}));
+    EXPECT_FALSE(manager().homeGridReadOwed());
+
+    Reachability::shared().forceStatus(Reachability::Status::NotReachable);
+    showHome();
+    EXPECT_EQ(menuPages()[0].size(), 6u);
 }
 
 TEST_F(HomeScreenTest, EveryPageOfTheFollowedCropsEndsWithMore) {

@@ -116,3 +116,30 @@ TEST_F(ArticleActsKeptTest, ACommentsLikeStaysThroughEveryFillAndTheNextTapUnlik
 }
 
 }  // namespace
+
+namespace {
+
+// A collect answered after the user left the article screen still reaches the stored rows: the list
+// shows 收藏d and the next tap takes it back instead of sending the same collect again.
+TEST_F(ArticleActsKeptTest, ACollectAnsweredAfterTheScreenWentReachesTheStoredRows) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    ASSERT_NE(storedMark(ArticleModel::Key::isAnswer), "1");
+    server().clearRequests();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    screen_->actionWithFootViewAction("like");
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    std::weak_ptr<VKArticleInfoViewController> gone = screen_;
+    screen_.reset();
+    ASSERT_TRUE(gone.expired()) << "the screen is still alive";
+    server().holdReplies(false);
+    server().release(held);
+    settle();
+    ASSERT_EQ(server().requestsTo(kFavoritesRoute, "add").size(), 1u);
+    EXPECT_EQ(storedMark(ArticleModel::Key::isAnswer), "1");
+}
+
+}  // namespace

@@ -284,7 +284,8 @@ TEST_F(ArticleRowsTest, AModeratorDeletesACommentAndTheScreenDropsItsRow) {
     EXPECT_EQ(sent[0].param("CommentID"), "1208");
     EXPECT_EQ(sent[0].param("CommentFlag"), "20");
     EXPECT_EQ(deleted.count, 1);
-    EXPECT_EQ(deleted.last["row"], "1");
+    EXPECT_EQ(deleted.last["commentID"], "5519");
+    EXPECT_EQ(deleted.last["articleID"], "1208");
     EXPECT_EQ(screen_->dataSource().size(), 2u);
 }
 

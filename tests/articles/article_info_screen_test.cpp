@@ -254,19 +254,12 @@ TEST_F(ArticleInfoTest, RowNotificationsActOnlyWhileTheScreenIsOnTop) {
     nav_->pushViewController(cover, false);
     ui().runUntilIdle();
     center.post(notification::kJumpToLookThisPerson, {{"personID", "20031"}});
-    center.post(notification::kDeleteArticleAnswer, {{"row", "0"}});
     EXPECT_EQ(nav_->topViewController(), cover);
     EXPECT_EQ(screen->dataSource().size(), 3u);
 
     nav_->popViewControllerAnimated(false);
     ui().runUntilIdle();
     settle();
-    center.post(notification::kDeleteArticleAnswer, {{"row", "7"}});
-    EXPECT_EQ(screen->dataSource().size(), 3u) << "a row outside the list changes nothing";
-    center.post(notification::kDeleteArticleAnswer, {{"row", "0"}});
-    ASSERT_EQ(screen->dataSource().size(), 2u);
-    EXPECT_EQ(platform::storedText(screen->dataSource()[0], "ID"), "5519");
-    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 2u);
 
     center.post(notification::kJumpToAdView, {{"link", "http://a.b"}});
     EXPECT_EQ(nav_->topViewController(), screen) << "a link of 10 characters opens nothing";
@@ -295,6 +288,63 @@ TEST_F(ArticleInfoTest, AnIgnoredAdvertisementLeavesTheList) {
     // No advertisement row left: a second one changes nothing.
     center.post(notification::kDeleAdModel, {{"row", "2"}});
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2u);
+}
+
+// A comment's delete reaches the comment by its id on every screen of its article, wherever the
+// screen stands, and nothing else: not the row at the same place of another article's screen.
+TEST_F(ArticleInfoTest, ACommentDeletedReachesItsCommentByIdOnItsArticlesScreen) {
+    auto screen = open("1208");
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->dataSource().size(), 3u);
+    const std::string first = platform::storedText(screen->dataSource()[0], "ID");
+    auto& center = platform::NotificationCenter::defaultCenter();
+    struct Case {
+        const char* what;
+        std::string articleID, commentID;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"another article's comment", "1300", first, 3},
+        {"a comment the list does not hold", "1208", "77777", 3},
+        {"no comment id", "1208", "", 3},
+        {"its own comment, under another screen", "1208", "5519", 2},
+        {"the first comment", "1208", first, 1},
+    };
+    auto cover = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+    nav_->pushViewController(cover, false);
+    ui().runUntilIdle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        center.post(notification::kDeleteArticleAnswer,
+                    {{"articleID", c.articleID}, {"commentID", c.commentID}});
+        EXPECT_EQ(screen->dataSource().size(), c.left);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), c.left);
+    }
+    EXPECT_EQ(nav_->topViewController(), cover);
+}
+
+// Deleting one's own article X closes X's screens, not the screen on top: article Y opened over X
+// (from the author's page) stays, and X leaves the stack under it.
+TEST_F(ArticleInfoTest, AnArticleDeletedClosesItsOwnScreenWhereverItStands) {
+    auto x = open("1208");
+    ASSERT_TRUE(x);
+    manager().setArticleID(std::string("1300"));
+    auto y = std::dynamic_pointer_cast<VKArticleInfoViewController>(
+        platform::Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("articleInfo"));
+    ASSERT_TRUE(y);
+    nav_->pushViewController(y, false);
+    ui().runUntilIdle();
+    settle();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(notification::kPopToSuperViewController, {{"articleID", "1208"}});
+    ui().runUntilIdle();
+    ASSERT_EQ(nav_->viewControllers().size(), 2u);
+    EXPECT_EQ(nav_->topViewController(), y);
+    EXPECT_EQ(nav_->viewControllers()[0], root_);
+
+    center.post(notification::kPopToSuperViewController, {{"articleID", "1300"}});
+    ui().runUntilIdle();
+    EXPECT_EQ(nav_->topViewController(), root_);
 }
 
 }  // namespace

@@ -134,3 +134,22 @@ TEST_F(QuestionCellsTest, ExpertFollowAsksForTheNextExpertAndTheAvatarOpensTheEx
     EXPECT_EQ(posted.named(notification::kJumpToUserInfo)[0].userInfo,
               (std::map<std::string, std::string>{{"personID", "20001"}}));
 }
+
+// A follow from the recommended-expert row is an act like any other: the person's question rows
+// show it (关注 becomes 已关注 there), and the rows of another person do not.
+TEST_F(QuestionCellsTest, ExpertFollowReachesThePersonsQuestionRows) {
+    storeRow(0, expertRow("20001"));
+    auto own =
+        storeRow(1, {{"type1", "text"}, {"questionID", "1101"}, {"personID1", "20001"}, {"isConcemed", "0"}});
+    auto other =
+        storeRow(2, {{"type1", "text"}, {"questionID", "1102"}, {"personID1", "20002"}, {"isConcemed", "0"}});
+    showRows();
+    Posted posted{notification::kChangeExpert};
+    auto cell = cellAt<VKExpertViewCell>(0);
+    ASSERT_TRUE(cell);
+    manager().setUid("k-501");
+    ui().tap(cell->concernButton());
+    waitUntil([&] { return !posted.named(notification::kChangeExpert).empty(); });
+    EXPECT_EQ(own->isConcemed(), "1");
+    EXPECT_EQ(other->isConcemed(), "0");
+}

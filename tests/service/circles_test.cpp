@@ -272,7 +272,8 @@ TEST_F(CirclesTest, AReadAgainThatFailedStaysOwedUntilOneIsStored) {
     loop().runUntilIdle();
     EXPECT_EQ(reads(), 3u);
 
-    // Owed again, then the sign-in ends: the next sign-in owes nothing of it.
+    // Owed again, then the sign-in ends: the next sign-in's grid is gone with it and owed its own
+    // read, which is of the next account's crops.
     const uint64_t askedAgainAt = manager().homeGridChangeCount();
     insertRow<MainInterfaceListModel>({{"name", "番茄"}, {"cropId", "3"}});
     server().setReply(kUserFav, "ufavcrop", refused);
@@ -283,6 +284,12 @@ TEST_F(CirclesTest, AReadAgainThatFailedStaysOwedUntilOneIsStored) {
     ASSERT_TRUE(manager().homeGridReadOwed());
     manager().setUid(std::string("key-3"));
     manager().saveUid();
+    EXPECT_TRUE(storedRows<MainInterfaceListModel>().empty());
+    EXPECT_TRUE(manager().homeGridReadOwed());
+    server().setReply(kUserFav, "ufavcrop", followed);
+    manager().readOwedHomeGrid();
+    waitUntil([&] { return gridIDs().size() == 2; });
+    EXPECT_EQ(server().requestsTo(kUserFav, "ufavcrop").back().param("key"), "key-3");
     EXPECT_FALSE(manager().homeGridReadOwed());
 }
 

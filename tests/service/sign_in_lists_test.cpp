@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -354,4 +355,86 @@ TEST_F(SignInListsTest, ADeleteThatAKillLostWhileTheStoreWasHeldIsMadeAgainAtThe
     // Written: the launch after it deletes nothing of B's.
     killAndLaunchAgain();
     EXPECT_EQ(shownCount(MainInterfaceListModel::kEntityName), 1u);
+}
+
+// The home grid ends with exactly the followed crops. A grid that has had no answer since its
+// sign-in began, or whose change the file did not take (a follow or an unfollow saved while another
+// program held the store, then a kill), stays owed a read, on disk, until an answer is stored: the
+// network's return makes it after the relaunch and the grid gets the followed crops.
+TEST_F(SignInListsTest, AGridWithoutAnAnswerOrThatLostAChangeStaysOwedItsRead) {
+    const char* kUserFav = "/api/pub/user/userfav.ashx";
+    const std::string followed =
+        platform::Json{{"code", 200},
+                       {"datas", platform::Json::array({{{"Name", "小麦"}, {"CropID", 41}},
+                                                        {{"Name", "玉米"}, {"CropID", 42}},
+                                                        {{"Name", "辣椒"}, {"CropID", 6}}})}}
+            .dump();
+    auto gridIDs = [&] {
+        std::vector<std::string> ids;
+        for (const auto& row :
+             storedRows<MainInterfaceListModel>(platform::FetchRequest(MainInterfaceListModel::kEntityName)))
+            ids.push_back(row->cropId().value_or(""));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    auto readOwedGrid = [&] {
+        const size_t reads = server().requestsTo(kUserFav, "ufavcrop").size();
+        manager().readOwedHomeGrid();
+        waitUntil([&] {
+            return server().requestsTo(kUserFav, "ufavcrop").size() == reads + 1 &&
+                   manager().requestsInFlight() == 0;
+        });
+        loop().runUntilIdle();
+    };
+    struct Case {
+        const char* what;
+        bool storeHeld;      // the follow's save waits for the store, and the app is killed
+        bool answeredFirst;  // an answer was stored after the sign-in, before the follow
+        bool owedAfterFollow;
+    };
+    const Case cases[] = {
+        {"a new sign-in, its first read refused, then a follow", false, false, true},
+        {"a follow while the store is held, then a kill", true, true, true},
+        {"a follow written at once on an answered grid", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager().setUid(std::string(c.storeHeld ? "key-held" : c.answeredFirst ? "key-b" : "key-a"));
+        manager().setUID(std::string("10001"));
+        manager().saveUid();
+        EXPECT_TRUE(manager().homeGridReadOwed()) << "no answer since the sign-in began";
+        server().setReply(kUserFav, "ufavcrop", R"({"code":500})");
+        readOwedGrid();
+        EXPECT_TRUE(manager().homeGridReadOwed()) << "a refused read owes it still";
+        if (c.answeredFirst) {
+            server().setReply(
+                kUserFav, "ufavcrop",
+                platform::Json{{"code", 200},
+                               {"datas", platform::Json::array({{{"Name", "小麦"}, {"CropID", 41}},
+                                                                {{"Name", "玉米"}, {"CropID", 42}}})}}
+                    .dump());
+            readOwedGrid();
+            ASSERT_EQ(gridIDs(), (std::vector<std::string>{"41", "42"}));
+            EXPECT_FALSE(manager().homeGridReadOwed());
+        }
+        std::unique_ptr<StoreLockHolder> lock;
+        if (c.storeHeld) {
+            lock = std::make_unique<StoreLockHolder>(StoreStack::defaultStoreFile().string());
+            ASSERT_TRUE(lock->locked());
+        }
+        manager().addFollowedCropToHomeGrid(std::string("6"), std::string("辣椒"), std::string("lajiao.png"));
+        EXPECT_EQ(manager().homeGridReadOwed(), c.owedAfterFollow);
+        if (c.storeHeld) {
+            killAndLaunchAgain();
+            lock.reset();
+            EXPECT_EQ(gridIDs(), (std::vector<std::string>{"41", "42"})) << "the kill lost the follow";
+        }
+        if (!c.owedAfterFollow) continue;
+        EXPECT_TRUE(manager().homeGridReadOwed());
+        // The network is back: the owed read brings the followed crops, and nothing is owed after.
+        server().setReply(kUserFav, "ufavcrop", followed);
+        readOwedGrid();
+        EXPECT_EQ(gridIDs(), (std::vector<std::string>{"41", "42", "6"}));
+        EXPECT_FALSE(manager().homeGridReadOwed());
+    }
 }

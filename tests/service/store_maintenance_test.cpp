@@ -449,6 +449,52 @@ TEST_F(StoreMaintenanceTest, AnActChangesEveryRowOfItsItemAndNoAdvertisementRowW
     }
 }
 
+// Deleting an article or a question by its id takes every row of it and leaves an advertisement row
+// whose own id is the same number.
+TEST_F(StoreMaintenanceTest, ADeleteByIdTakesEveryRowOfTheItemAndNoAdvertisementRow) {
+    struct Case {
+        const char* what;
+        const char* entity;
+        const char* adKind;
+        Op op;
+    };
+    const Case cases[] = {
+        {"an article, a big advertisement", ArticleModel::kEntityName, "VKAD",
+         [](RequestManager& m, auto b) { m.deleArticleModelsWithArticleId_BlockHandleIsSuccess("10", b); }},
+        {"an article, a small advertisement", ArticleModel::kEntityName, "VKAD2",
+         [](RequestManager& m, auto b) { m.deleArticleModelsWithArticleId_BlockHandleIsSuccess("10", b); }},
+        {"a question", ListModel::kEntityName, "VKAD",
+         [](RequestManager& m, auto b) { m.deleMessagesModelWithQuestionID_BlockHandleIsSuccess("10", b); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool questions = std::string(c.entity) == ListModel::kEntityName;
+        const char* idKey = questions ? "questionID" : "articleID";
+        const char* kindKey = questions ? "type1" : "type";
+        using Values = std::vector<std::pair<std::string, std::string>>;
+        const auto insert = [&](const Values& values) {
+            if (questions)
+                insertRow<ListModel>(values);
+            else
+                insertRow<ArticleModel>(values);
+        };
+        insert({{idKey, "10"}, {kindKey, "text"}});
+        insert({{idKey, "10"}, {kindKey, "text"}});
+        insert({{idKey, "10"}, {kindKey, c.adKind}});
+        insert({{idKey, "11"}, {kindKey, "text"}});
+        EXPECT_EQ(runNow(c.op), std::vector<bool>{true});
+        std::vector<std::string> left;
+        for (const auto& row : storedRows<platform::ManagedObject>(c.entity, {}, idKey))
+            left.push_back(row->valueForKey(idKey).value_or("") + " " +
+                           row->valueForKey(kindKey).value_or(""));
+        EXPECT_EQ(left, (std::vector<std::string>{"10 " + std::string(c.adKind), "11 text"}));
+        auto rows = context().executeFetchRequest(platform::FetchRequest(c.entity));
+        ASSERT_TRUE(rows);
+        for (const auto& row : *rows) context().deleteObject(row);
+        ASSERT_TRUE(context().save());
+    }
+}
+
 TEST_F(StoreMaintenanceTest, PostsAnEarlierRunWasSendingComeBackAsDrafts) {
     User::shareUserInfo()->setUserID("501");
     signIn();

@@ -1,0 +1,17 @@
+#pragma once
+// Which stored feed rows are copies of an item (a question or an article) found by its id.
+
+namespace platform {
+class ManagedObject;
+}
+
+// An advertisement row of a feed (`type1` / `type` "VKAD", "VKAD2"). Its ids come from another
+// numbering: the advertisement's own id stands where a question or an article keeps its id, its
+// second id where they keep their author's. Whatever finds an item's rows by an id (an act's change,
+// a delete, a re-edit) passes over these rows, so that an article or a question never takes an
+// advertisement with it.
+bool isAdvertisementRow(const platform::ManagedObject& row);
+// The opposite: a row that may be a copy of the item whose id it carries.
+inline bool isItemRow(const platform::ManagedObject& row) {
+    return !isAdvertisementRow(row);
+}
