@@ -7,6 +7,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "service/item_acts.h"
 #include "service/request_manager.h"
@@ -87,8 +88,9 @@ void VKArticleInfoTableViewCell::thanksToperson() {
     const auto self = weakAs<VKArticleInfoTableViewCell>();
     auto own = article_.handOver();
     const auto manager = manager_;
-    manager_->postThanksArticleBlockHandleIsSuccess(
-        [self, manager, entry, impliesLike, articleID, authorText](bool isSuccess) {
+    // The button takes no second tap until the thanks and the like it sends have both ended.
+    manager_->postThanksArticleBlockHandleIsSuccess(platform::busyUntilHandled(
+        *thanksButton_, [self, manager, entry, impliesLike, articleID, authorText](bool isSuccess) {
             if (!isSuccess) {
                 if (auto cell = self.lock())
                     ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
@@ -100,7 +102,7 @@ void VKArticleInfoTableViewCell::thanksToperson() {
                 authorText, articleID, [manager, articleID](bool liked) {
                     if (liked) manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), true));
                 });
-        });
+        }));
 }
 
 void VKArticleInfoTableViewCell::jumpToUser(platform::Control& sender) {

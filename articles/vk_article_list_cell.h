@@ -18,6 +18,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -143,6 +144,11 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::shared_ptr<platform::Label> tittle_, textL_;
 
   private:
+    // The menu's collect and like items.
+    static constexpr int kCollectItemTag = 100;
+    static constexpr int kLikeItemTag = 103;
+    // A hold that keeps the menu item with `tag` busy (null without the item).
+    std::shared_ptr<platform::BusyHold> menuItemBusy(int tag) const;
     // A collect or like that failed, said on the row (or the window once the row has gone).
     static void toastMenuFailure(const std::weak_ptr<VKArticleListCell>& weak, const RequestFailure& failure,
                                  const std::string& refusedText);

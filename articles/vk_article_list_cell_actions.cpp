@@ -72,21 +72,31 @@ void VKArticleListCell::likeArticle() {
     const auto articleID = model_->articleID();
     const auto self = weakAs<VKArticleListCell>();
     const auto manager = manager_;
+    // The menu item takes no second tap until the collect has ended.
+    const auto busy = menuItemBusy(kCollectItemTag);
     manager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         collect, model_->textTitle(), articleID,
-        [self, manager, collect, articleID](bool isSuccess) {
-            if (!isSuccess) return;
-            if (auto cell = self.lock())
-                if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(100)))
-                    item->setTitle(collect ? "已收藏" : "收藏");
-            // Every copy of the article takes the collect, whether or not this cell still shows it.
-            manager->actConfirmed(ItemAct::collect(articleID.value_or(""), collect), [](bool saved) {
-                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
-            });
-        },
-        [self, collect](const RequestFailure& failure) {
+        platform::releasingAfter(
+            busy,
+            [self, manager, collect, articleID](bool isSuccess) {
+                if (!isSuccess) return;
+                if (auto cell = self.lock())
+                    if (auto item = std::dynamic_pointer_cast<Button>(
+                            cell->moreButtonsView_->viewWithTag(kCollectItemTag)))
+                        item->setTitle(collect ? "已收藏" : "收藏");
+                // Every copy of the article takes the collect, whether or not this cell still shows it.
+                manager->actConfirmed(ItemAct::collect(articleID.value_or(""), collect), [](bool saved) {
+                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
+                });
+            }),
+        platform::releasingAfter(busy, [self, collect](const RequestFailure& failure) {
             toastMenuFailure(self, failure, collect ? "收藏失败" : "取消收藏失败");
-        });
+        }));
+}
+
+std::shared_ptr<platform::BusyHold> VKArticleListCell::menuItemBusy(int tag) const {
+    auto item = std::dynamic_pointer_cast<platform::Control>(moreButtonsView_->viewWithTag(tag));
+    return item ? platform::holdBusy(*item) : nullptr;
 }
 
 void VKArticleListCell::toastMenuFailure(const std::weak_ptr<VKArticleListCell>& weak,
@@ -107,21 +117,28 @@ void VKArticleListCell::zanArticle() {
     const auto articleID = model_->articleID();
     const auto self = weakAs<VKArticleListCell>();
     const auto manager = manager_;
-    // One request likes and unlikes: the server toggles.
+    // One request likes and unlikes: the server toggles. So the menu item takes no second tap until
+    // the like has ended: a second like would toggle it back on the server.
+    const auto busy = menuItemBusy(kLikeItemTag);
     manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
         model_->personID(), articleID,
-        [self, manager, likedBefore, articleID](bool isSuccess) {
-            if (!isSuccess) return;
-            if (auto cell = self.lock())
-                if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView_->viewWithTag(103)))
-                    item->setTitle(likedBefore ? "赞" : "已赞");
-            manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), !likedBefore), [](bool saved) {
-                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
-            });
-        },
-        [self, likedBefore](const RequestFailure& failure) {
+        platform::releasingAfter(
+            busy,
+            [self, manager, likedBefore, articleID](bool isSuccess) {
+                if (!isSuccess) return;
+                if (auto cell = self.lock())
+                    if (auto item = std::dynamic_pointer_cast<Button>(
+                            cell->moreButtonsView_->viewWithTag(kLikeItemTag)))
+                        item->setTitle(likedBefore ? "赞" : "已赞");
+                manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), !likedBefore),
+                                      [](bool saved) {
+                                          if (saved)
+                                              NotificationCenter::defaultCenter().post(notification::kReload);
+                                      });
+            }),
+        platform::releasingAfter(busy, [self, likedBefore](const RequestFailure& failure) {
             toastMenuFailure(self, failure, likedBefore ? "取消点赞失败" : "点赞失败");
-        });
+        }));
 }
 
 void VKArticleListCell::takeThisArt() {

@@ -363,7 +363,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // the stored rows of its item, never an advertisement row with the same id (a thanks and a
     // comment's like have none; a follow changes the rows of the person in both feeds), the record
     // kept in articleInfoDic(), then the screens' records through kActConfirmed. `stored` gets
-    // whether the rows' change was saved, after the announcement.
+    // whether the rows' change was saved, after the announcement. Called from the end of an act whose
+    // doer is no longer signed in (a thanks taken after its doer was signed out), it marks nothing,
+    // announces nothing and `stored` gets NO: an act's mark goes only to its doer's view.
     void actConfirmed(const ItemAct& act, BlockHandleIsSuccess stored = nullptr);
     // Posted by actConfirmed() on the main thread once the stored rows have the act; the act is the
     // object under ItemAct::kActKey. A screen that keeps records of items changes them with

@@ -10,6 +10,13 @@
 
 void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess stored) {
     YZT_CONTINUE_ON_MAIN_THREAD(actConfirmed(act, stored));
+    // An act's mark goes only to its doer's view: confirmed while the end of an act is handed on whose
+    // doer is no longer signed in (a thanks taken after the key check signed its doer out), it marks
+    // no copy and is announced to no screen.
+    if (!actsEnding_.empty() && !isSignedInAs(actsEnding_.back().doer)) {
+        if (stored) stored(false);
+        return;
+    }
     // The stored rows first, so a screen that fills a row again when it hears the act reads them
     // changed (the collectors line of an article comes from its stored row).
     bool saved = true;

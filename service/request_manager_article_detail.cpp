@@ -108,13 +108,10 @@ void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text
 
 void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postThanksArticleBlockHandleIsSuccess(block));
-    POST(
-        ReplyOwner::doer, apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
-        {{"Content", "thanks"}, {"CommentID", articleID().value_or("")}, {"CommentFlag", "203"}},
-        [block](const ServiceReply& reply) {
-            if (reply.codeIsText200() && block) block(true);
-        },
-        replyblocks::noOnFailure(block));
+    POST(ReplyOwner::doer, apiURL("ashx/sys/sys_Comment.ashx?action=add&key=%@", {uid()}),
+         {{"Content", "thanks"}, {"CommentID", articleID().value_or("")}, {"CommentFlag", "203"}},
+         // A refusal is a thanks not given, as a failure is: the screen says so.
+         replyblocks::flagOf(replyblocks::CodeTest::text, block), replyblocks::noOnFailure(block));
 }
 
 void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,

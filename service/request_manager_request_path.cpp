@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/foundation/lasting.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/url.h"
@@ -158,14 +159,25 @@ RequestManager::GuardedEnds RequestManager::whileLoginLasts(ReplyOwner owner, co
         platform::HttpFailure onFailure;
         std::function<void()> onDropped;
         EndSettlement settle;
+        // The busy states of the act this request goes on with (platform::Lasting::carryOn): held
+        // until this request has ended, and carried on by what its handlers start.
+        std::shared_ptr<platform::Lasting> carried;
     };
-    auto ends = std::make_shared<const Ends>(
-        Ends{owner, owner == ReplyOwner::everyone ? request : SentRequest{}, sentUnder(owner),
-             std::move(onReply), std::move(onFailure), std::move(onDropped), std::move(settle)});
+    auto ends = std::make_shared<const Ends>(Ends{
+        owner, owner == ReplyOwner::everyone ? request : SentRequest{}, sentUnder(owner), std::move(onReply),
+        std::move(onFailure), std::move(onDropped), std::move(settle), platform::Lasting::carryOn()});
     // Hands the end on, asks again, or drops it; `handOn` is the end as it came, `settleIt` what it
-    // owes its doer.
+    // owes its doer. The act's busy states it carries go on with what the end starts (a follow-up, the
+    // same list asked again) and let go of this request once the end is decided.
     auto decide = [weak = weak_from_this(), ends](const std::function<void()>& settleIt,
                                                   const std::function<void()>& handOn) {
+        struct Ended {
+            const std::shared_ptr<platform::Lasting>& carried;
+            ~Ended() {
+                if (carried) carried->release();
+            }
+        } ended{ends->carried};
+        platform::Lasting::Carrying carrying(ends->carried);
         auto self = weak.lock();
         if (!self) {
             settleIt();

@@ -184,7 +184,7 @@ void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>
     const std::string number = describe(*paySN);
     if (walletChosen()) {
         if (walletManager_->isSetPWD())
-            changePay(number);
+            changePay(number, std::move(paying));
         else
             pushEmergencyScene(*this, "setPass");
         return;
@@ -222,19 +222,27 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
         chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop));
 }
 
-void VKChoosePayWayViewController::changePay(const std::string& paySN) {
+void VKChoosePayWayViewController::changePay(const std::string& paySN,
+                                             std::shared_ptr<platform::BusyHold> paying) {
     auto weak = weakAs<VKChoosePayWayViewController>();
     const std::string detail = "送红包 ￥" + yuanText(wallet::fenOfText(packet_.packet().moneyCount));
-    PasswordSheet::show("请输入交易密码", detail, [weak, paySN](const std::string& digits) {
-        if (auto self = weak.lock()) self->onWalletPayPasswordEntered(paySN, digits);
-    });
+    // The payment is under way from the tap until the wallet's answer: 确认支付 stays disabled while
+    // the sheet waits for the password and while the payment is out; a cancelled sheet ends it.
+    PasswordSheet::show(
+        "请输入交易密码", detail,
+        [weak, paySN, paying](const std::string& digits) {
+            if (auto self = weak.lock()) return self->onWalletPayPasswordEntered(paySN, digits, paying);
+            paying->release();
+        },
+        [paying] { paying->release(); });
 }
 
 void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string& paySN,
-                                                              const std::string& digits) {
+                                                              const std::string& digits,
+                                                              std::shared_ptr<platform::BusyHold> paying) {
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
-        paySN, digits, [weak](bool isSuccess) {
+        paySN, digits, releasingAfter(paying, [weak](bool isSuccess) {
             // Money that left the wallet (or may have, without an answer) has left its balance
             // unknown: the line shows "--" already, and the balance is read again.
             if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
@@ -242,7 +250,7 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
             // Without the screen the message shows over the whole window.
             isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
                       : ToastHelper::showError_toView("支付失败！", nullptr);
-        });
+        }));
 }
 
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {

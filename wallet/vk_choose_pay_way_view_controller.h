@@ -51,8 +51,9 @@ class VKChoosePayWayViewController : public ChirdViewController {
     // The order was not made (refused, no reply, no order number): said, nothing paid.
     void onHeartOrderNotMade(const RequestFailure& failure);
     void wxPay(const std::string& paySN, std::shared_ptr<platform::BusyHold> paying = nullptr);
-    void changePay(const std::string& paySN);
-    void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits);
+    void changePay(const std::string& paySN, std::shared_ptr<platform::BusyHold> paying);
+    void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits,
+                                    std::shared_ptr<platform::BusyHold> paying);
     void onWalletPayReplied(bool isSuccess);
     // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
     // balance VKWalletManager knows now ("--" after a payment until it is read again).

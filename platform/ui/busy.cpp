@@ -80,12 +80,11 @@ std::shared_ptr<BusyHold> BusyHold::over(const std::vector<std::shared_ptr<Contr
 }
 
 BusyHold::~BusyHold() {
-    release();
+    // Nothing carries it on any more: a request that did would hold it.
+    endNow();
 }
 
-void BusyHold::release() {
-    if (!held_) return;
-    held_ = false;
+void BusyHold::ended() {
     auto then = std::move(letGo_);
     letGo_ = nullptr;
     if (RunLoop::main().isMainThread()) {

@@ -18,6 +18,12 @@
 // request path let them go unrun (an end dropped after a change of sign-in, a follow-up not sent):
 // no handler has to clear it, so none can forget to.
 //
+// An act may take more than one request (a thanks that then sends its like, an order and then its
+// payment): a hold is a platform::Lasting (platform/foundation/lasting.h), so while a handler that
+// carries it runs (releasingAfter, busyUntilHandled), every request the handler starts carries it on,
+// and it lets go only when the act's last request has ended. A step between two requests that waits
+// for the user (a password sheet) carries it by holding it until that step hands over or is cancelled.
+//
 //   auto paying = holdDisabled(*payButton);                 // greyed, no touches
 //   manager->pay(…, releasingAfter(paying, [weak](bool ok) { … }));
 //   auto loading = loading_.hold();                          // BusyFlag: loading_.isUp() until then
@@ -28,11 +34,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/lasting.h"
+
 namespace platform {
 
 class Control;
 
-class BusyHold {
+class BusyHold final : public Lasting {
   public:
     // One hold over several controls (null ones are skipped); `letGo`, when given, runs once after
     // the hold has let go of them.
@@ -41,21 +49,17 @@ class BusyHold {
     // A hold of no control that calls `letGo` once, when it lets go: for busy states kept elsewhere
     // (BusyRows).
     static std::shared_ptr<BusyHold> calling(std::function<void()> letGo);
-    ~BusyHold();
-    BusyHold(const BusyHold&) = delete;
-    BusyHold& operator=(const BusyHold&) = delete;
-
-    // Lets go at once; a second call does nothing.
-    void release();
-    bool isHeld() const { return held_; }
+    ~BusyHold() override;
+    // release(), isHeld(): Lasting's. A hold lets go at once, or when the last request a handler
+    // that carried it started has ended.
 
     struct Mark;
 
   private:
     explicit BusyHold(std::vector<Mark> marks, std::function<void()> letGo = nullptr);
+    void ended() override;
     std::vector<Mark> marks_;
     std::function<void()> letGo_;
-    bool held_ = true;
 };
 
 // Whether any hold on the control is held.
@@ -77,11 +81,15 @@ class BusyFlag {
     std::shared_ptr<int> holds_ = std::make_shared<int>(0);
 };
 
-// `handler` wrapped to let go of `hold` once it has run; copies of the wrapper share the hold.
+// `handler` wrapped to let go of `hold` once it has run and the requests it started have ended
+// (Lasting::carryOn); copies of the wrapper share the hold.
 template <class F>
 auto releasingAfter(std::shared_ptr<BusyHold> hold, F handler) {
     return [hold = std::move(hold), handler = std::move(handler)](auto&&... args) mutable {
-        handler(std::forward<decltype(args)>(args)...);
+        {
+            Lasting::Carrying carrying(hold);
+            handler(std::forward<decltype(args)>(args)...);
+        }
         if (hold) hold->release();
     };
 }

@@ -8,6 +8,7 @@
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/notification_names.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "tests/articles/article_info_fixture.h"
 
@@ -33,6 +34,17 @@ class ArticleRowsTest : public ArticleInfoTest {
     std::shared_ptr<VKArticleAnserTableViewCell> commentCell(size_t row) {
         return std::dynamic_pointer_cast<VKArticleAnserTableViewCell>(
             ui().scrollToRow(screen_->tableView(), IndexPath(1, row)));
+    }
+    // The body cell scrolled so that its 感谢 button is on screen, for a finger's tap.
+    std::shared_ptr<VKArticleInfoTableViewCell> bodyCellShowingThanks() {
+        auto cell = bodyCell();
+        if (!cell) return nullptr;
+        const auto table = screen_->tableView();
+        const platform::Rect button =
+            cell->thanksButton()->convertRectTo(cell->thanksButton()->bounds(), table);
+        table->setContentOffset(platform::Point(0, std::max(0.0, button.minY() - 100)));
+        ui().runUntilIdle();
+        return cell;
     }
     // A body cell on its own at a screen width, filled with `article`.
     std::shared_ptr<VKArticleInfoTableViewCell> lonelyBody(double width, const Json& article) {
@@ -144,6 +156,7 @@ TEST_F(ArticleRowsTest, AThankTakenAfterItsDoerSignedOutSendsNoLike) {
     ASSERT_TRUE(open("1208"));
     auto cell = bodyCell();
     ASSERT_TRUE(cell);
+    const size_t thankersBefore = cell->thanksPersonArr().size();
     server().holdReplies(true);
     cell->thanksToperson();
     ui().runUntilIdle();
@@ -154,6 +167,73 @@ TEST_F(ArticleRowsTest, AThankTakenAfterItsDoerSignedOutSendsNoLike) {
     EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u);
     EXPECT_TRUE(server().requestsTo(kZanRoute, "zandt").empty()) << "no like without its doer's sign-in";
     EXPECT_EQ(manager().requestsInFlight(), 0u);
+    // Nor is the thanks itself marked on the signed-out viewer's screen: the mark is its doer's.
+    EXPECT_FALSE(cell->isThanks());
+    EXPECT_EQ(cell->thanksButton()->currentImageName(), "感谢文章");
+    EXPECT_EQ(cell->thanksPersonArr().size(), thankersBefore) << "no picture of the doer among the thankers";
+    EXPECT_FALSE(platform::isBusy(*cell->thanksButton()));
+}
+
+// 感谢 tapped again while the thanks, or the like it sends, is out sends nothing: the button is busy
+// until the act's last request has ended. Otherwise two thanks taken send two likes, which toggle the
+// like off on the server while the screen shows it liked.
+TEST_F(ArticleRowsTest, ThanksTappedAgainWhileItsThanksOrItsLikeIsOutSendsNothing) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    auto cell = bodyCell();
+    ASSERT_TRUE(cell);
+    cell = bodyCellShowingThanks();
+    const size_t held = holdFromHere();
+    ui().tap(cell->thanksButton());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(cell->thanksButton());
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u) << "a second tap while the thanks is out";
+
+    server().release(held);
+    // The thanks is taken; the like it implies goes out and is held.
+    waitUntil([&] { return server().heldCount() >= held + 2; });
+    ASSERT_EQ(server().requestsTo(kZanRoute, "zandt").size(), 1u);
+    ui().tap(cell->thanksButton());
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u) << "a second tap while its like is out";
+    EXPECT_TRUE(platform::isBusy(*cell->thanksButton()));
+
+    server().holdReplies(false);
+    settle();
+    EXPECT_FALSE(platform::isBusy(*cell->thanksButton()));
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u);
+    EXPECT_EQ(server().requestsTo(kZanRoute, "zandt").size(), 1u);
+    EXPECT_TRUE(cell->isThanks());
+    ui().tap(cell->thanksButton());
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().exists(Query::text("已感谢过大咖")))
+        << "the act ended: the next tap does what the row shows";
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "add").size(), 1u);
+}
+
+// A thanks the server refused was not given, as one that failed was not: the screen says so alike,
+// marks nothing and sends no like.
+TEST_F(ArticleRowsTest, ARefusedThankIsSaidAsAFailedOneIs) {
+    for (const sampleserver::Reply& reply :
+         {sampleserver::Reply{200, R"({"code":"-100","message":"已感谢过"})"},
+          sampleserver::Reply{200, R"({"code":-1})"}, sampleserver::Reply{502, ""}}) {
+        SCOPED_TRACE(reply.body);
+        signIn();
+        ASSERT_TRUE(open("1208"));
+        auto cell = bodyCellShowingThanks();
+        ASSERT_TRUE(cell);
+        server().clearRequests();
+        server().setReply(kCommentRoute, "add", reply);
+        ui().tap(cell->thanksButton());
+        settle();
+        EXPECT_TRUE(ui().exists(Query::text("感谢失败，请稍后再试")));
+        EXPECT_FALSE(cell->isThanks());
+        EXPECT_EQ(cell->thanksButton()->currentImageName(), "感谢文章");
+        EXPECT_TRUE(server().requestsTo(kZanRoute, "zandt").empty());
+        EXPECT_FALSE(platform::isBusy(*cell->thanksButton()));
+        ui().advance(5);
+    }
 }
 
 TEST_F(ArticleRowsTest, AFailedThankChangesNothingAndSendsNoLike) {

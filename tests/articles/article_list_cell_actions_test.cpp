@@ -7,6 +7,7 @@
 #include "articles/vk_article_text_cell.h"
 #include "common/notification_names.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "service/store_entities.h"
 #include "service/user.h"
 #include "tests/articles/article_cells_fixture.h"
@@ -237,6 +238,44 @@ TEST_F(ArticleActionsTest, LikeTogglesThroughOneRequestAndStoresTheOppositeOfThe
         char id[8];
         std::snprintf(id, sizeof id, "%04zu", i);
         EXPECT_EQ(stored(id)->isZanCai(), cases[i].stored);
+    }
+}
+
+// 赞 or 收藏 from the menu, tapped again while the first is out, sends nothing: the server toggles a
+// like, so a second one would undo it there while the row shows it done.
+TEST_F(ArticleActionsTest, ALikeOrCollectTappedAgainWhileItIsOutSendsNothing) {
+    signIn(false);
+    const struct {
+        const char* name;
+        int tag;
+        const char* route;
+        const char* action;
+    } cases[] = {{"like", 103, "/ashx/sys/sys_zan2cai.ashx", "zandt"},
+                 {"collect", 100, "/ashx/sys/sys_Favorites.ashx", "add"}};
+    storeRow(0, article("arttext", {{"isZanCai", "0"}, {"isAnswer", "0"}}));
+    showRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        auto cell = cellAt<VKArticleTextCell>(0);
+        const auto openMenu = [&] {
+            if (!cell->moreButtonsView()->isHidden()) return;
+            ui().tap(cell->moreButtons());
+            ui().advance(0.31);
+        };
+        const size_t held = holdFromHere();
+        openMenu();
+        ui().tap(item(cell, c.tag));
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        ui().advance(0.31);
+        openMenu();
+        ui().tap(item(cell, c.tag));
+        ui().runUntilIdle();
+        EXPECT_EQ(server().requestsTo(c.route, c.action).size(), 1u) << "a second tap while the first is out";
+        server().holdReplies(false);
+        waitUntil([&] { return !platform::isBusy(*item(cell, c.tag)); });
+        EXPECT_EQ(server().requestsTo(c.route, c.action).size(), 1u);
+        ui().advance(3);
     }
 }
 

@@ -49,15 +49,18 @@ TEST_F(ArticleDetailTest, ThanksAndCommentsGoToTheArticleInHand) {
     EXPECT_EQ(adds[1].form, commentForm);
 }
 
-TEST_F(ArticleDetailTest, ThanksAndCommentsReportNothingOnARefusalAndNoOnAFailure) {
+// A refused comment reports nothing to a caller that reads only the flag; a refused thanks is a
+// thanks not given and reports NO, as a failed one does, so that the screen says it.
+TEST_F(ArticleDetailTest, ARefusedThanksReportsNoACommentNothingAndAFailureNo) {
     signIn();
     manager().setArticleID(std::string("812"));
     server().setReply(kComment, "add", R"({"code":"-100","message":"已感谢过"})");
     BlockLog refusedThanks, refusedComment;
     manager().postThanksArticleBlockHandleIsSuccess(refusedThanks.flag());
     manager().postReplayArticleWithAnswer_BlockHandleIsSuccess(std::string("好文"), refusedComment.flag());
+    waitFor(refusedThanks);
     settle(2);
-    EXPECT_FALSE(refusedThanks.any());
+    EXPECT_EQ(refusedThanks.flags, std::vector<bool>{false});
     EXPECT_FALSE(refusedComment.any());
 
     server().setReply(kComment, "add", sampleserver::Reply{502, ""});

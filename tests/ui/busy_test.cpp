@@ -72,6 +72,75 @@ TEST_F(BusyTest, BusyUntilTheWrappedHandlerHasRunOrIsDroppedUnrun) {
     EXPECT_FALSE(isBusy(*button));
 }
 
+// A request as a request path sends it: it takes what the running handler carries and carries it on
+// through its own handler, letting go at its end, or when its handler is dropped unrun.
+std::function<void()> sendRequest(std::function<void()> handler) {
+    auto carried = Lasting::carryOn();
+    return [carried, handler] {
+        {
+            Lasting::Carrying carrying(carried);
+            if (handler) handler();
+        }
+        if (carried) carried->release();
+    };
+}
+
+// An act of several requests (a thanks and the like it sends; an order and its payment): the control
+// stays busy until the last request the act's handlers started has ended, however it ends.
+TEST_F(BusyTest, AControlStaysBusyUntilTheLastRequestItsHandlersStartedHasEnded) {
+    struct Case {
+        const char* what;
+        // Ends the follow-up (and what it started): runs it, or drops it unrun.
+        bool runFollowUp;
+        bool followUpStartsAnother;
+    };
+    for (const Case& c :
+         {Case{"a follow-up answered", true, false}, Case{"a follow-up dropped unrun", false, false},
+          Case{"a follow-up that starts a third request", true, true}}) {
+        SCOPED_TRACE(c.what);
+        auto button = View::create<Button>(Rect(0, 0, 100, 40));
+        std::function<void()> third;
+        std::function<void()> followUp;
+        std::function<void()> first = busyUntilHandled(*button, [&] {
+            followUp = sendRequest([&] {
+                if (c.followUpStartsAnother) third = sendRequest([] {});
+            });
+        });
+        EXPECT_TRUE(isBusy(*button));
+        first();
+        first = nullptr;
+        EXPECT_TRUE(isBusy(*button)) << "the act's first request ended, its follow-up is out";
+        if (c.runFollowUp) followUp();
+        followUp = nullptr;
+        if (c.followUpStartsAnother) {
+            EXPECT_TRUE(isBusy(*button)) << "the follow-up's own follow-up is out";
+            third();
+            third = nullptr;
+        }
+        EXPECT_FALSE(isBusy(*button));
+    }
+}
+
+TEST_F(BusyTest, ARequestStartedByNoHandlerThatCarriesAHoldKeepsNothingBusy) {
+    auto button = View::create<Button>(Rect(0, 0, 100, 40));
+    EXPECT_EQ(Lasting::carryOn(), nullptr);
+    std::function<void()> handler = busyUntilHandled(*button, [] {});
+    // A request sent by other code while the hold is out does not take it on.
+    std::function<void()> unrelated = sendRequest([] {});
+    handler();
+    EXPECT_FALSE(isBusy(*button)) << "the other request is still out but carries nothing";
+    // Nor does a request sent from a handler after its hold was released by hand.
+    auto hold = holdBusy(*button);
+    std::function<void()> late;
+    std::function<void()> after = releasingAfter(hold, [&] {});
+    hold->release();
+    after = releasingAfter(hold, [&] { late = sendRequest([] {}); });
+    after();
+    EXPECT_FALSE(isBusy(*button));
+    unrelated();
+    late();
+}
+
 TEST_F(BusyTest, HoldsStackAndOneHoldCoversSeveralControls) {
     auto bar = View::create<Button>(Rect(0, 0, 100, 40));
     auto panel = View::create<Button>(Rect(0, 50, 100, 40));

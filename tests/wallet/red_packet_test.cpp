@@ -522,6 +522,49 @@ TEST_F(RedPacketTest, PayingStaysDisabledUntilItsLastRequestEndsADroppedOneInclu
     }
 }
 
+// A red packet paid from the wallet is under way from 确认支付 until the wallet's answer: the button
+// stays disabled while the password sheet waits and while the payment is out, so a second tap makes no
+// second order and pays nothing twice; a cancelled sheet ends the payment and frees the button.
+TEST_F(RedPacketTest, AWalletPaymentKeepsPayingDisabledUntilTheWalletAnswersOrTheSheetIsCancelled) {
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "the sheet cancelled" : "the password typed");
+        server().clearRequests();
+        server().setReply(kOrder, "qbpay", {200, R"({"code":200,"message":"支付成功","datas":""})"});
+        wallet().setIsSetPWD(true);
+        wallet().setWalletMoney(std::string("￥128.50"));
+        auto screen = openPayWay("980");
+        ui().tap(screen->chooseWalletButton());
+        ui().tap(screen->send());
+        settle();
+        ASSERT_TRUE(sheet());
+        EXPECT_FALSE(screen->send()->isEnabled()) << "the order answered; the payment waits for its password";
+        if (cancelled) {
+            sheet()->cancel();
+            ui().runUntilIdle();
+            EXPECT_TRUE(screen->send()->isEnabled());
+            EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+            nav_->popViewControllerAnimated(false);
+            ui().advance(3);
+            continue;
+        }
+        const size_t held = holdFromHere();
+        enterOnSheet("246801");
+        ASSERT_TRUE(server().waitForHeld(held + 1)) << "the wallet payment";
+        ui().runUntilIdle();
+        EXPECT_FALSE(screen->send()->isEnabled()) << "the payment is out";
+        screen->sendPacket();  // as a second tap would, were the button live
+        ui().runUntilIdle();
+        EXPECT_EQ(sent(kOrder, "heart").size(), 1u) << "no second order";
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(sent(kOrder, "qbpay").size(), 1u);
+        EXPECT_TRUE(screen->send()->isEnabled()) << "the payment ended";
+        EXPECT_EQ(toastIcon("支付成功！"), "success.png");
+        nav_->popViewControllerAnimated(false);
+        ui().advance(3);
+    }
+}
+
 TEST_F(RedPacketTest, ThePaymentShowsDashesWhileNoBalanceIsKnown) {
     wallet().setWalletMoney(std::nullopt);
     auto screen = openPayWay("1800");
