@@ -149,6 +149,9 @@ class VKNewArticleViewController : public ChirdViewController,
     // Publishing: the body's pictures in text order into ImageLocationArr_ and textImageArr_. False
     // (with a toast) when a picture of a re-edited article matches no single stored picture.
     bool collectPictures();
+    // After the hand-over: an editor pushed on a tab's stack takes itself off it, so no screen is
+    // left that holds the article handed over.
+    void leaveTabStack(platform::NavigationController& nav);
 
     std::shared_ptr<platform::TextField> titleFild_;
     std::shared_ptr<platform::Button> coverButtons_[3];
@@ -178,6 +181,8 @@ class VKNewArticleViewController : public ChirdViewController,
     // The re-edited article's record, taken with it: its stored pictures are the ones a publish names.
     std::optional<platform::Json> reEditedRecord_;
     std::string keptDraftID_;
+    // The article was handed over: a later press sends nothing.
+    bool handedOver_ = false;
     // The stored pictures of a kept re-edit's body: the address each shows, and its path.
     std::map<std::string, std::string> keptPicturePaths_;
     // Opened while an earlier article is still being posted: it leaves again without touching it.

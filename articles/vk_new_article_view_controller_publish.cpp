@@ -8,6 +8,7 @@
 #include "common/app_links.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
+#include "common/typed_text.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/navigation_controller.h"
@@ -60,12 +61,18 @@ std::string importedPictureName(const std::string& address) {
 }  // namespace
 
 void VKNewArticleViewController::pressThisArticke(Control&) {
+    // An editor that handed its article over holds nothing to send again.
+    if (handedOver_) return;
+    // Nobody signed in (the key check may have ended the sign-in while the editor was open, or a
+    // page opened it signed out): nothing is handed over; the article stays here, its kept draft too.
+    if (!requsetManager_->mayHandOverPost()) return ToastHelper::showError_toView("未登录", view());
     // The checks, in order; the first that fails ends the press.
     const std::string title = titleFild_->text();
     const AttributedString body =
         articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
     const std::string& plain = body.string();
-    if (title.empty()) return ToastHelper::showError_toView("标题不能为空", view());
+    // A title of spaces and line breaks only is no title either.
+    if (typedtext::isBlank(title)) return ToastHelper::showError_toView("标题不能为空", view());
     if (plain.empty()) return ToastHelper::showError_toView("文章内容不能为空", view());
     if (covers_.empty()) return ToastHelper::showError_toView("至少选择一张封面", view());
     if (body.length() < 10) return ToastHelper::showError_toView("输入文本内容太少！", view());
@@ -107,9 +114,10 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     // The keyboard goes; the row is stored, then the editor leaves.
     view()->endEditing(true);
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
-    auto leave = [weak](bool) {
+    auto leave = [weak](bool handedOver) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !handedOver) return;
+        self->handedOver_ = true;
         // The post keeps its own copy now: the kept draft this editor showed is used up.
         self->requsetManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
         self->popToNiMeiController();
@@ -158,17 +166,30 @@ bool VKNewArticleViewController::collectPictures() {
 
 void VKNewArticleViewController::popToNiMeiController() {
     auto tabs = AppLinks::tabBarController();
+    auto nav = navigationController();
+    // An editor the publish menu opened leaves with the menu; one pushed on a tab's stack (a row's
+    // "编辑", the article screen, a page's message on 圈子) is not presented. On another tab than
+    // "问专家" it leaves that stack, which nothing else takes it off; on "问专家" a re-edit pops to the
+    // tab's root, and any editor left there has handed its article over and sends nothing again.
+    const bool onTabStack = nav && !nav->presentingViewController();
     if (tabs && tabs->selectedIndex() != kAskTabIndex) {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
         NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
+        // The article is handed over: no editor is left on the other tab holding it to send again.
+        if (onTabStack) leaveTabStack(*nav);
         return;
     }
-    // A re-edit opened on a tab's stack goes back to its root; an editor the publish menu opened
-    // leaves with the menu.
-    auto nav = navigationController();
-    if (reEditOf_ && nav && !nav->presentingViewController()) {
+    // A re-edit opened on a tab's stack goes back to its root.
+    if (reEditOf_ && onTabStack) {
         nav->popToRootViewControllerAnimated(true);
         return;
     }
     NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
+}
+
+void VKNewArticleViewController::leaveTabStack(NavigationController& nav) {
+    auto stack = nav.viewControllers();
+    const auto before = stack.size();
+    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
+    if (stack.size() != before && !stack.empty()) nav.setViewControllers(std::move(stack), false);
 }

@@ -440,6 +440,9 @@ void VKAskQuetionViewController::imagePickerControllerDidCancel(ImagePickerContr
 // --- 10. send ---
 
 void VKAskQuetionViewController::askQuestion(Control&) {
+    // Nobody signed in (the key check may have ended the sign-in while the screen was open): nothing
+    // is handed over and the words and photos stay here, the kept draft shown included.
+    if (!requestManager_->mayHandOverPost()) return ToastHelper::showError_toView("未登录", view());
     // Spaces and line breaks only are no question either.
     const std::string text = textView_->text();
     if (typedtext::isBlank(text)) {
@@ -451,9 +454,9 @@ void VKAskQuetionViewController::askQuestion(Control&) {
     std::weak_ptr<VKAskQuetionViewController> weak = weakAs<VKAskQuetionViewController>();
     // The question goes into this screen's circle.
     auto own = circle_.handOver();
-    requestManager_->insertOneListModelBlockHandleIsSuccess([weak](bool) {
+    requestManager_->insertOneListModelBlockHandleIsSuccess([weak](bool handedOver) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !handedOver) return;
         // The post keeps its own copy now: the kept draft this screen showed is used up.
         self->requestManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
         self->afterSending();

@@ -129,8 +129,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // It owns the drafts (no draft is kept or shown for ""), the payments under way and the posts.
     std::string signedInAccount() const;
     // Whether `writer` (the account that handed a post over) is still the signed-in account: a post
-    // checks it before each of its steps and ends as refused when another account signed in.
-    bool isSignedInAs(const std::string& writer) const { return signedInAccount() == writer; }
+    // checks it before each of its steps and ends as refused when another account, or nobody, is
+    // signed in: a post never goes out without a key, whatever writer it names ("" included).
+    bool isSignedInAs(const std::string& writer) const {
+        return uid_.has_value() && signedInAccount() == writer;
+    }
+    // Whether a post can be handed over now: only a signed-in account writes one. Signed out, the
+    // hand-over operations store and hand over nothing and answer NO, and the screens that hand a post
+    // over ("发布", "提交问题") say "未登录" first, keeping the words and pictures on screen.
+    bool mayHandOverPost() const { return uid_.has_value(); }
     // Who did an act (ReplyOwner::doer), taken when it is sent: the login and the account it names.
     struct Doer {
         Text key;
@@ -244,7 +251,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         int64_t pageIndex, const Text& cropID, BlockHandleDic messages, BlockHandleLoadEnd block);
     void getTheTopQuestionTme(const platform::Json& questions);
     void insertQuestionModelWithArr(const platform::Json& questions);
-    // The pending row of the question handed over by the compose screen (`otherKey1` "-1").
+    // The pending row of the question handed over by the compose screen (`otherKey1` "-1"). NO with
+    // nothing stored or handed over while nobody is signed in (mayHandOverPost).
     void insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block);
     // One question, made the shared `model`: YES once it is stored. NO only when a readable reply (an
     // object with a `code`) says the question is not there: refused, or without the question. A reply
@@ -678,7 +686,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Finishes the newest pending article row (by `articleID`): no mark, the server's id, the covers.
     void changeArticleForTureWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                               BlockHandleIsSuccess block);
-    // The pending row of a new article / the stored row of a re-edited one, marked as being sent.
+    // The pending row of a new article / the stored row of a re-edited one, marked as being sent. NO
+    // with nothing stored or handed over while nobody is signed in (mayHandOverPost).
     void insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block);
     void insertEditArticleModelWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                 BlockHandleIsSuccess block);

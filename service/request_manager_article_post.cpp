@@ -86,13 +86,18 @@ ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m,
 
 void RequestManager::ArticlePost::handOver(RequestManager& m, Row row,
                                            const std::optional<std::string>& articleID) {
-    Post post{std::move(row), draftOfWords(m, articleID), {}};
+    Post post{std::move(row), draftOfWords(m, articleID), {}, {}, {}};
     if (!post.draft.account.empty()) post.draftID = m.postDrafts().keepArticle(post.draft);
     of(m).handedOver = std::move(post);
 }
 
 void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneArticleModelBlockHandelSuccess(block));
+    // No writer, no post: nothing of it is stored or sent without a key.
+    if (!mayHandOverPost()) {
+        if (block) block(false);
+        return;
+    }
     if (!context()) return;
     auto row = context()->insertNewObject<ArticleModel>();
     row->setAdress(user()->adress());
@@ -127,6 +132,11 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
 void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(const Text& articleID,
                                                                             BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertEditArticleModelWithArticleID_BlockHandelSuccess(articleID, block));
+    // No writer, no post: nothing of it is stored or sent without a key.
+    if (!mayHandOverPost()) {
+        if (block) block(false);
+        return;
+    }
     if (!context()) return;
     platform::FetchRequest request(ArticleModel::kEntityName);
     request.predicate = platform::Predicate::where(ArticleModel::Key::articleID, articleID);
@@ -166,7 +176,7 @@ void RequestManager::
         });
         return;
     }
-    auto post = std::make_shared<const ArticlePost::Post>(std::move(*slot));
+    auto post = std::make_shared<ArticlePost::Post>(std::move(*slot));
     slot.reset();
     PictureList pictures;
     for (const auto& cover : post->draft.covers) {
@@ -182,8 +192,6 @@ void RequestManager::
         [weak = weak_from_this(), pictures, coverCount, post, coverBlock, textBlock, result] {
             auto self = weak.lock();
             if (!self) return;
-            self->coverImageInfo().clear();
-            self->textImageInfo().clear();
             // One report, whatever number of uploads fail. The draft, a new article's or a re-edit's,
             // stays for its writer when the post fails.
             auto reported = std::make_shared<bool>(false);
@@ -206,17 +214,18 @@ void RequestManager::
                         joined.empty() ? std::vector<std::string>{} : platform::split(joined, ",");
                     const size_t covers = std::min(coverCount, paths.size());
                     const std::vector<std::string> coverPaths(paths.begin(), paths.begin() + covers);
-                    for (const auto& path : coverPaths)
-                        self->coverImageInfo().push_back(pictureEntry(path, ""));
+                    // The post's own uploads go into the post's own lists, whatever another post
+                    // uploads or sends meanwhile.
+                    for (const auto& path : coverPaths) post->coverInfo.push_back(pictureEntry(path, ""));
                     const std::string coverField =
                         pictureField(coverPaths, platform::Settings::shared().staticResourceAddress());
                     self->setArticleCoverImageUploadStr(coverField);
                     if (coverBlock) coverBlock(true);
                     for (size_t j = covers; j < paths.size(); ++j)
-                        self->textImageInfo().push_back(
-                            pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
+                        post->textInfo.push_back(pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
                     if (textBlock) textBlock(true);
-                    ArticlePost::postArticleForRow(*self, post->row, post->draft, coverField, true, report);
+                    ArticlePost::postArticleForRow(*self, post->row, post->draft, post->coverInfo,
+                                                   post->textInfo, coverField, true, report);
                 },
                 [report](bool uploaded) {
                     // Success goes on in the paths block; only a failed upload ends the post here.
@@ -227,16 +236,23 @@ void RequestManager::
 
 void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postArticleBlockHandelSuccess(block));
-    ArticlePost::postArticleForRow(*this, std::nullopt,
-                                   ArticlePost::draftOfWords(*this, ArticlePost::articleOfEditManager(*this)),
-                                   articleCoverImageUploadStr(), false, std::move(block));
+    ArticlePost::postArticleForRow(
+        *this, std::nullopt, ArticlePost::draftOfWords(*this, ArticlePost::articleOfEditManager(*this)),
+        coverImageInfo(), textImageInfo(), articleCoverImageUploadStr(), false, std::move(block));
 }
 
 void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
+                                                    const std::vector<platform::Json>& coverInfo,
+                                                    const std::vector<platform::Json>& textInfo,
                                                     const Text& coverField, bool ownPost,
                                                     BlockHandleIsSuccess block) {
-    m.setJsCoverImageStr(platform::writeJson(platform::Json(m.coverImageInfo()), true));
-    m.setJsTextImageStr(platform::writeJson(platform::Json(m.textImageInfo()), true));
+    const std::string coverList = platform::writeJson(platform::Json(coverInfo), true);
+    const std::string photoList = platform::writeJson(platform::Json(textInfo), true);
+    // The shared texts tell what the last form without a post of its own sent; a post's form is its own.
+    if (!ownPost) {
+        m.setJsCoverImageStr(coverList);
+        m.setJsTextImageStr(photoList);
+    }
     const std::string id = draft.articleID.value_or("0");
     std::string abs = draft.text;
     for (const char* gone : {"\r", "\n", " "}) abs = platform::replaceAll(abs, gone, "");
@@ -245,9 +261,8 @@ void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, 
                                     {"title", draft.title},
                                     {"abs", abs},
                                     {"contentsEdit", draft.placeHolderText}};
-    const platform::Parameters form = {{"data", platform::writeJson(article, true)},
-                                       {"photo", *m.jsTextImageStr()},
-                                       {"cover", *m.jsCoverImageStr()}};
+    const platform::Parameters form = {
+        {"data", platform::writeJson(article, true)}, {"photo", photoList}, {"cover", coverList}};
     sendArticleForm(m, form, std::move(row), coverField, ownPost,
                     [weak = m.weak_from_this(), sentUnder = m.uid(), block](bool sent) {
                         // The editing flags belong to whoever is signed in: an article taken after

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/json.h"
 #include "service/post_drafts.h"
 #include "service/request_manager.h"
 
@@ -17,6 +19,10 @@ struct RequestManager::ArticlePost {
         Row row;
         ArticleDraft draft;
         std::string draftID;
+        // What its own uploads gave, once they are up: the entries of its form's `cover` and `photo`
+        // lists. They are this post's from the tap on: no other post's upload lands in them.
+        std::vector<platform::Json> coverInfo;
+        std::vector<platform::Json> textInfo;
     };
     std::optional<Post> handedOver;
 
@@ -31,11 +37,13 @@ struct RequestManager::ArticlePost {
     static void handOver(RequestManager& m, Row row, const std::optional<std::string>& articleID);
     // Whether the row is still in the store (the app deletes pending rows when it leaves the foreground).
     static bool isStored(const std::shared_ptr<ArticleModel>& row);
-    // Sends the draft with the cover and picture lists as they stand; `coverField` is the photo field
-    // its row gets. A post's form (`ownPost`) counts as accepted also when the acceptance comes after
-    // the login it was sent under ended.
+    // Sends the draft with the given cover and picture lists; `coverField` is the photo field its row
+    // gets. A post's form (`ownPost`) counts as accepted also when the acceptance comes after the
+    // login it was sent under ended.
     static void postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
-                                  const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
+                                  const std::vector<platform::Json>& coverInfo,
+                                  const std::vector<platform::Json>& textInfo, const Text& coverField,
+                                  bool ownPost, BlockHandleIsSuccess block);
     static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
                                 const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
     static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,

@@ -211,6 +211,11 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
 
 void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertOneListModelBlockHandleIsSuccess(block));
+    // No writer, no post: nothing of it is stored or sent without a key.
+    if (!mayHandOverPost()) {
+        if (block) block(false);
+        return;
+    }
     if (!context()) return;
     const User& me = *user();
     auto row = context()->insertNewObject<ListModel>();

@@ -3,6 +3,7 @@
 
 #include "service/request_manager_question_posting.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/foundation/dispatch.h"
@@ -55,7 +56,14 @@ bool RequestManager::QuestionPosting::isStored(const std::shared_ptr<ListModel>&
 
 void RequestManager::QuestionPosting::handOver(RequestManager& m, std::shared_ptr<ListModel> row,
                                                QuestionDraft draft) {
-    Post post{std::move(row), std::move(draft), {}};
+    Post post{std::move(row), std::move(draft), {}, {}, {}};
+    if (post.row) {
+        const size_t count = post.row->entity().attributes().size();
+        for (size_t i = 0; i < count; ++i) {
+            const auto value = post.row->valueAt(i);
+            post.rowValues.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
+        }
+    }
     if (!post.draft.account.empty()) post.draftID = m.postDrafts().keepQuestion(post.draft);
     of(m).posts.push_back(post);
     of(m).handedOver.push_back(std::move(post));
@@ -79,7 +87,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
         });
         return;
     }
-    auto post = std::make_shared<const QuestionPosting::Post>(std::move(queue.front()));
+    auto post = std::make_shared<QuestionPosting::Post>(std::move(queue.front()));
     queue.pop_front();
     const PictureList pictures(post->draft.pictures.begin(), post->draft.pictures.end());
 
@@ -135,14 +143,13 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 for (auto& path : platform::split(paths, ","))
                     if (!path.empty()) uploaded.push_back(std::move(path));
                 // The row gets the paths of this post's own upload, whatever another post sets later.
-                const std::string photos =
-                    pictureField(uploaded, platform::Settings::shared().staticResourceAddress());
-                self->setQuestionImageUploadStr(photos);
+                post->photos = pictureField(uploaded, platform::Settings::shared().staticResourceAddress());
+                self->setQuestionImageUploadStr(post->photos);
 
                 platform::Parameters form = {{"data", platform::writeJson(question, true)},
                                              {"action", "add2andr"}};
                 self->addKey(form);
-                QuestionPosting::postQuestionForm(*self, form, post->row, photos, true, accepted, fail);
+                QuestionPosting::postQuestionForm(*self, form, post, post->photos, accepted, fail);
             },
             [fail](bool uploaded) {
                 if (!uploaded) fail();
@@ -150,17 +157,35 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
     });
 }
 
+std::shared_ptr<ListModel> RequestManager::QuestionPosting::rowOfTakenPost(RequestManager& m,
+                                                                           const Post& post) {
+    if (isStored(post.row)) return post.row;
+    // The row went with its writer's sign-out or a first page; the server has the question now, and
+    // no page asked before this answer brings it. Its writer sees it again; nobody else gets it.
+    if (!m.isSignedInAs(post.draft.account) || post.rowValues.empty() || !m.context()) return post.row;
+    auto row = m.context()->insertNewObject<ListModel>();
+    const size_t count = std::min(post.rowValues.size(), row->entity().attributes().size());
+    for (size_t i = 0; i < count; ++i) {
+        const auto& value = post.rowValues[i];
+        row->setValueAt(i, value ? platform::RowValues::Value(*value) : std::nullopt);
+    }
+    return row;
+}
+
 void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const platform::Parameters& form,
-                                                       std::shared_ptr<ListModel> row, const Text& photos,
-                                                       bool ownPost, BlockHandleIsSuccess finished,
+                                                       std::shared_ptr<const Post> post, const Text& photos,
+                                                       BlockHandleIsSuccess finished,
                                                        std::function<void()> refused) {
-    ReplyHandler answered = [&m, row, photos, finished, refused](const ServiceReply& reply) {
+    const bool ownPost = post != nullptr;
+    ReplyHandler answered = [&m, post, photos, finished, refused](const ServiceReply& reply) {
         if (!reply.codeIsText200()) {
             if (refused) refused();
             return;
         }
         const platform::Json* id = platform::member(reply.datas(), "ID");
-        finishPendingQuestionRow(m, row, photos, storedText(id), finished);
+        // Without a post of its own the newest pending row is finished.
+        finishPendingQuestionRow(m, post ? rowOfTakenPost(m, *post) : nullptr, photos, storedText(id),
+                                 finished);
     };
     FailureHandler failed = [refused](const platform::Error&) {
         if (refused) refused();
@@ -209,8 +234,7 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
         postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(form, messages, block));
     // Without a post of its own it finishes the newest pending row with the photo field as it
     // stands now; a refusal calls nothing.
-    QuestionPosting::postQuestionForm(*this, form, nullptr, questionImageUploadStr(), false, std::move(block),
-                                      {});
+    QuestionPosting::postQuestionForm(*this, form, nullptr, questionImageUploadStr(), std::move(block), {});
 }
 
 // --- replies, experts, invitations ---

@@ -5,6 +5,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "service/post_drafts.h"
 #include "service/request_manager.h"
@@ -16,6 +19,12 @@ struct RequestManager::QuestionPosting {
         std::shared_ptr<ListModel> row;
         QuestionDraft draft;
         std::string draftID;
+        // The row's values as it was handed over, to write it again when the server takes the
+        // question after the row went (its writer's sign-out, a first page) and the writer is
+        // signed in: the question then shows in the list until a page brings it.
+        std::vector<std::optional<std::string>> rowValues;
+        // The photo field its own upload gave: this post's from the tap on.
+        Text photos;
     };
     // Handed over by insertOneListModel…(), oldest first, each taken by the next background post.
     std::deque<Post> handedOver;
@@ -34,10 +43,14 @@ struct RequestManager::QuestionPosting {
     static void finishPendingQuestionRow(RequestManager& m, const std::shared_ptr<ListModel>& row,
                                          const Text& photos, const Text& questionID,
                                          BlockHandleIsSuccess block);
-    // Posts a question form. Accepted: finishes `row` with the photo field `photos` and `finished`
-    // gets the store's result. Refused or no reply: `refused` runs. A post's form (`ownPost`) counts
-    // as accepted also when the acceptance comes after the login it was sent under ended.
+    // The row of a post the server took: its own row while stored; else, while its writer is signed
+    // in, the row written again from the values it was handed over with; else none.
+    static std::shared_ptr<ListModel> rowOfTakenPost(RequestManager& m, const Post& post);
+    // Posts a question form. Accepted: finishes the post's row (without `post`, the newest pending
+    // row) with the photo field `photos` and `finished` gets the store's result. Refused or no reply:
+    // `refused` runs. A post's form counts as accepted also when the acceptance comes after the
+    // login it was sent under ended.
     static void postQuestionForm(RequestManager& m, const platform::Parameters& form,
-                                 std::shared_ptr<ListModel> row, const Text& photos, bool ownPost,
+                                 std::shared_ptr<const Post> post, const Text& photos,
                                  BlockHandleIsSuccess finished, std::function<void()> refused);
 };

@@ -92,6 +92,8 @@ class ArticleEditorTest : public EmergencyTest {
         return edit;
     }
     SomeEssentialWords& words() { return *SomeEssentialWords::shareWords(); }
+    // Only a signed-in writer hands an article over.
+    void signIn() { manager().setUid(std::string("sample-login-key-10001")); }
 
     // A tap on the first slot, the picker hands back `images`, and the editor comes back.
     void pickCovers(const std::vector<ImagePtr>& images) {
@@ -143,7 +145,6 @@ class PublishMenuTest : public ArticleEditorTest {
         return menu_;
     }
     std::shared_ptr<NavigationController> menuNav() { return menu_->navigationController(); }
-    void signIn() { manager().setUid(std::string("sample-login-key-10001")); }
 
     std::shared_ptr<Plain> root_;
     std::shared_ptr<PublishViewController> menu_;
@@ -536,11 +537,12 @@ TEST_F(ArticleEditorTest, ReturnInTheTitleOrATapOutsideTheFieldsClosesTheKeyboar
 // --- publishing ---
 
 TEST_F(ArticleEditorTest, TheChecksComeInOrder) {
+    signIn();
     openEditor();
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(showsText("标题不能为空"));
     ui().advance(2);
-    editor_->titleFild()->setText(" ");
+    editor_->titleFild()->setText("番茄");
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(showsText("文章内容不能为空"));
     ui().advance(2);
@@ -555,7 +557,32 @@ TEST_F(ArticleEditorTest, TheChecksComeInOrder) {
     EXPECT_FALSE(words().isSendArticleInfo());
 }
 
+TEST_F(ArticleEditorTest, ATitleOfSpacesOrLineBreaksOnlyIsRefusedAndNothingIsHandedOver) {
+    signIn();
+    openEditor();
+    pickCovers({photo()});
+    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    for (const char* title : {" ", "   ", "\n", " \n ", "\t"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(title)));
+        editor_->titleFild()->setText(title);
+        ui().tap(editor_->pressArticleButton());
+        EXPECT_TRUE(showsText("标题不能为空"));
+        EXPECT_FALSE(words().isSendArticleInfo());
+        EXPECT_TRUE(articleRows().empty());
+        EXPECT_EQ(nav_->topViewController(), editor_) << "the editor stays with the article";
+        ui().advance(2);
+    }
+    // A title with a word among the spaces is a title.
+    editor_->titleFild()->setText(" 番茄 ");
+    server().holdReplies(true);
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_FALSE(showsText("标题不能为空"));
+    EXPECT_EQ(articleRows().size(), 1u);
+    server().holdReplies(false);
+}
+
 TEST_F(ArticleEditorTest, EachPictureGetsItsNumberedMarkInTextOrder) {
+    signIn();
     openEditor();
     pickCovers({photo()});
     AttributedString body("abc");
@@ -572,6 +599,7 @@ TEST_F(ArticleEditorTest, EachPictureGetsItsNumberedMarkInTextOrder) {
 }
 
 TEST_F(ArticleEditorTest, TheTenthPictureIsMarkedTen) {
+    signIn();
     openEditor();
     pickCovers({photo()});
     AttributedString body("\n\n\n\n\n\n\n\n\n\n\n\n");
@@ -587,6 +615,7 @@ TEST_F(ArticleEditorTest, TheTenthPictureIsMarkedTen) {
 }
 
 TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
+    signIn();
     openEditor();
     pickCovers({photo(), photo()});
     writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
@@ -595,6 +624,8 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     AppLinks::setTabBarSource([] { return CustomTabBarController::shareWithMessagesManager(); });
     tabs->setViewControllers({ViewControllerBase::create<Plain>(), ViewControllerBase::create<Plain>()});
     ASSERT_EQ(tabs->selectedIndex(), 0u);
+    // The post the tab starts once the editor is gone waits for its uploads.
+    server().holdReplies(true);
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(words().isSendArticleInfo());
     ASSERT_TRUE(words().articleCoverImageArr());
@@ -607,6 +638,34 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     EXPECT_EQ(rows[0]->type(), "artimage2");
     EXPECT_EQ(CustomTabBarController::shareWithMessagesManager()->selectedIndex(), 1u);
     EXPECT_EQ(dismissCount_, 1);
+    // Pushed on a stack of another tab (as a page's message pushes it on 圈子), the editor leaves it:
+    // nothing is left there holding the article handed over.
+    EXPECT_EQ(nav_->topViewController(), tab_);
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+    server().holdReplies(false);
+}
+
+TEST_F(ArticleEditorTest, AnEditorLeftOnTheAskTabAfterPublishingSendsNothingAgain) {
+    // A new article's editor on the ask tab's own stack stays there after "发布" (it only tells the
+    // publish menu to go), and what it shows was handed over once.
+    signIn();
+    openEditor();
+    pickCovers({photo()});
+    writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    ui().tap(editor_->pressArticleButton());
+    ASSERT_EQ(articleRows().size(), 1u);
+    ASSERT_EQ(nav_->topViewController(), editor_);
+    EXPECT_EQ(dismissCount_, 1);
+    // Leaving the foreground clears the flag that would otherwise refuse a second article.
+    words().setIsSendArticleInfo(false);
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_EQ(articleRows().size(), 1u) << "no second row";
+    EXPECT_FALSE(words().isSendArticleInfo()) << "nothing handed over again";
+    EXPECT_EQ(dismissCount_, 1);
+    // The tab's post sends the article once.
+    nav_->popToRootViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios").size(), 1u);
 }
 
 TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraft) {
@@ -681,6 +740,7 @@ TEST_F(ArticleEditorTest, AKeptDraftKeepsItsOwnCoversAfterAnotherArticleWasOpene
 }
 
 TEST_F(ArticleEditorTest, AReEditedPictureMapsToItsStoredPathOrStopsThePublish) {
+    signIn();
     const std::string base = Settings::shared().staticResourceAddress();
     auto edit = reEditArticle1208();
     // No stored picture by that name: the publish stops.

@@ -106,6 +106,7 @@ TEST_F(QuestionCellsTest, ThreePictureCellShowsThreePicturesAndCountsTheRest) {
 }
 
 TEST_F(QuestionCellsTest, RowBeingSentShowsItsPostsPicturesOrPlaceholdersOnceTheyAreGone) {
+    signIn(false);  // only a signed-in writer hands a question over
     // The compose screen hands its question over; its row shows the post's pictures, whatever the
     // next compose screen puts into the shared draft.
     auto words = SomeEssentialWords::shareWords();
@@ -142,6 +143,7 @@ TEST_F(QuestionCellsTest, RowBeingSentShowsItsPostsPicturesOrPlaceholdersOnceThe
 // Every kind of picture row shows, while its post is being sent, the post's pictures in order in its
 // views and the placeholder in the views past them, however many pictures the post has.
 TEST_F(QuestionCellsTest, EveryPictureRowBeingSentShowsThePostsPicturesInOrder) {
+    signIn(false);  // only a signed-in writer hands a question over
     auto words = SomeEssentialWords::shareWords();
     auto manager = RequestManager::shareWithMessagesManager();
     using Views = std::vector<std::shared_ptr<platform::ImageView>>;

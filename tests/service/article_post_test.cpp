@@ -503,3 +503,95 @@ TEST_F(ArticlePostTest, AFinishedRowIsToldOnTheConsoleNotStraightOnStandardError
     EXPECT_EQ(lines, std::vector<std::string>{"--------文章加入ID-----------"});
     EXPECT_EQ(articles().at(0)->articleID(), "9001");
 }
+
+TEST_F(ArticlePostTest, NothingOfAnArticleGoesOutWhileNobodyIsSignedIn) {
+    settle();
+    const size_t sent = server().requests().size();
+    // Signed out, neither a new article nor a re-edit is stored or handed over.
+    insertRow<ArticleModel>({{"articleID", "812"}, {"type", "arttext"}, {"timeText", "2016-01-01T00:00:00"}});
+    manager().setUid(std::nullopt);
+    writeDraft();
+    BlockLog inserted;
+    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+    manager().insertEditArticleModelWithArticleID_BlockHandelSuccess(std::string("812"), inserted.flag());
+    EXPECT_EQ(inserted.flags, (std::vector<bool>{false, false}));
+    ASSERT_EQ(articles().size(), 1u);
+    EXPECT_FALSE(articles()[0]->frompersonID()) << "the re-edited row is not marked pending";
+    BlockLog nothing;
+    post(nothing);
+    waitFor(nothing);
+    EXPECT_EQ(nothing.flags, std::vector<bool>{false});
+
+    // Handed over under a key that named no account (writer ""), the key then refused: no picture
+    // and no form go out without a key.
+    manager().user()->setUserID(std::nullopt);
+    signIn("key-nameless");
+    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+    ASSERT_EQ(inserted.flags.back(), true);
+    manager().setUid(std::nullopt);
+    BlockLog result;
+    post(result);
+    waitFor(result);
+    EXPECT_EQ(result.flags, std::vector<bool>{false});
+    settle();
+    EXPECT_EQ(server().requests().size(), sent) << "nothing sent without a key";
+}
+
+TEST_F(ArticlePostTest, EachPostSendsOnlyItsOwnPictures) {
+    // Article A is out with a slow body picture when article B is published (coming back to the app
+    // cleared the flag): A's upload lands after B's post began, and each form still carries only the
+    // cover and the body picture of its own article.
+    server().setNextReply(kPostUpload, "app1", {200, R"({"code":"200","datas":"upload/art/body-a.png"})"});
+    server().setNextReply(kPostUpload, "app1", {200, R"({"code":"200","datas":"upload/art/body-b.png"})"});
+    struct Article {
+        const char* title;
+        const char* cover;
+    };
+    const Article articleA{"文章甲", "upload/art/cover-a.jpg"};
+    const Article articleB{"文章乙", "upload/art/cover-b.jpg"};
+    auto handOver = [&](const Article& article) {
+        writeDraft();
+        words().setArticleTitle(std::string(article.title));
+        words().setArticleUpLoadImageArr({std::string(article.cover)});
+        words().setArticleTextImageArr(PictureList{picture(7)});
+        BlockLog inserted;
+        manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+        ASSERT_EQ(inserted.flags, std::vector<bool>{true});
+    };
+    handOver(articleA);
+    const size_t held = holdFromHere();
+    BlockLog a;
+    post(a);
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(held + 1));  // A's body picture
+    handOver(articleB);
+    BlockLog b;
+    post(b);
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(held + 2));  // B's body picture
+    server().release(held);                       // A's picture lands after B's post began
+    ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 3; }));  // A's form
+    server().release(held + 2);
+    waitFor(a);
+    server().release(held + 1);
+    ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 4; }));  // B's form
+    server().release(held + 3);
+    waitFor(b);
+    server().holdReplies(false);
+    EXPECT_EQ(a.flags, std::vector<bool>{true});
+    EXPECT_EQ(b.flags, std::vector<bool>{true});
+
+    auto forms = server().requestsTo(kPostNews, "addios");
+    ASSERT_EQ(forms.size(), 2u);
+    for (const auto& form : forms) {
+        const Json data = Json::parse(*form.param("data"));
+        const bool isA = data["title"] == articleA.title;
+        SCOPED_TRACE(isA ? "A" : "B");
+        const Json cover = Json::parse(*form.param("cover"));
+        EXPECT_EQ(cover, Json::array({{{"PhotoPath", isA ? articleA.cover : articleB.cover}, {"flag", ""}}}));
+        const Json photo = Json::parse(*form.param("photo"));
+        ASSERT_EQ(photo.size(), 1u) << photo.dump();
+        EXPECT_EQ(photo[0]["PhotoPath"], isA ? "upload/art/body-a.png" : "upload/art/body-b.png");
+        EXPECT_EQ(photo[0]["flag"], "【图片1】");
+    }
+}

@@ -395,6 +395,7 @@ TEST_F(QuestionFeedTest, PageOneWhoseDeleteCannotBeSavedReportsNoAndStoresNothin
 }
 
 TEST_F(QuestionFeedTest, PendingRowCarriesTheDraftAndTheSendingMark) {
+    signIn();  // only a signed-in writer hands a question over
     auto user = User::shareUserInfo();
     user->setName("老王种菜");
     user->setIcon("http://img/head/wang.png");

@@ -665,3 +665,116 @@ TEST_F(QuestionPostingTest, InvitationPassesOnEitherFormOfTheCode) {
     settle(3);
     EXPECT_FALSE(refused.called());
 }
+
+TEST_F(QuestionPostingTest, NothingOfAQuestionGoesOutWhileNobodyIsSignedIn) {
+    // Signed out, the hand-over stores and queues nothing. A question handed over under a key that
+    // named no account (writer "") whose key the check then refused sends nothing either: no photo,
+    // no form without a key.
+    server().setReply(kPostingUpload, "app1", R"({"code":"200","datas":"bbs/a.png"})");
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":7601}})");
+    struct Case {
+        const char* name;
+        size_t pictures;
+    };
+    for (const Case& c : {Case{"without a photo", 0}, Case{"with a photo", 1}}) {
+        SCOPED_TRACE(c.name);
+        settle();
+        const size_t sent = server().requests().size();
+
+        manager().setUid(std::nullopt);
+        words().setQuestinText(std::string("没人登录时的问题"));
+        words().imagesArr().assign(c.pictures, platform::Image::filled(2, 2, {1, 2, 3, 255}));
+        FlagCalls inserted;
+        manager().insertOneListModelBlockHandleIsSuccess(inserted.block());
+        EXPECT_EQ(inserted.flags, std::vector<bool>{false});
+        EXPECT_FALSE(storedRowWithText("没人登录时的问题"));
+        EXPECT_EQ(words().questinText(), "没人登录时的问题") << "the words stay for the screen";
+        FlagCalls nothing;
+        manager().postTherdQuestionBlockHandelSuccess(nothing.block());
+        waitForCall(nothing);
+        EXPECT_EQ(nothing.flags, std::vector<bool>{false});
+
+        // A key without a known account hands over for writer "", then the key goes.
+        User::shareUserInfo()->setUserID(std::nullopt);
+        signIn("key-nameless");
+        const std::string text = std::string("无名的问题 ") + c.name;
+        handOver(text, c.pictures);
+        manager().setUid(std::nullopt);
+        FlagCalls posted;
+        manager().postTherdQuestionBlockHandelSuccess(posted.block());
+        waitForCall(posted);
+        EXPECT_EQ(posted.flags, std::vector<bool>{false});
+        settle();
+        EXPECT_EQ(server().requests().size(), sent) << "nothing sent without a key";
+        User::shareUserInfo()->setUserID("501");
+        signIn("key-7");
+    }
+}
+
+TEST_F(QuestionPostingTest, AQuestionTakenAfterItsRowWentShowsForItsSignedInWriter) {
+    // The question's form is out when its row goes (its writer signs out and back in, or a first
+    // page replaces the list); the server then takes it. The writer, signed in, sees it in the list
+    // once, finished, with the server's id.
+    // A first page of one other question.
+    server().setReply(kPostingCard, "listios",
+                      Json{{"code", "200"},
+                           {"datas", Json::array({Json{{"ID", 6900},
+                                                       {"CropID", 3},
+                                                       {"contents", "别人的问题"},
+                                                       {"photo", Json::array()},
+                                                       {"CreateTime", "2016-05-01T08:00:00"},
+                                                       {"user", {{"ID", 600}, {"NickName", "老李"}}}}})}}
+                          .dump());
+    struct Case {
+        const char* name;
+        std::function<void()> rowGoes;
+    };
+    const Case cases[] = {
+        {"sign-out and in",
+         [&] {
+             keepSignIn(std::nullopt, std::nullopt);
+             User::shareUserInfo()->setUserID("501");
+             keepSignIn("key-7", "501");
+         }},
+        {"a first page",
+         [&] {
+             const size_t held = server().heldCount();
+             FlagCalls page;
+             manager().requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+                 1, std::string("3"), {}, page.block());
+             loop().runUntilIdle();
+             ASSERT_TRUE(server().waitForHeld(held + 1));
+             server().release(held);
+             waitForCall(page);
+         }},
+    };
+    int id = 7700;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        server().setReply(kPostingCard, "add2andr",
+                          R"({"code":"200","datas":{"ID":)" + std::to_string(++id) + "}}");
+        keepSignIn("key-7", "501");
+        User::shareUserInfo()->setUserID("501");
+        const std::string text = std::string("问题 ") + c.name;
+        handOver(text, 0);
+        const size_t held = holdFromHere();
+        FlagCalls posted;
+        manager().postTherdQuestionBlockHandelSuccess(posted.block());
+        loop().runUntilIdle();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        c.rowGoes();
+        EXPECT_FALSE(storedRowWithText(text)) << "the pending row went";
+        server().release(held);
+        waitForCall(posted);
+        server().holdReplies(false);
+        EXPECT_EQ(posted.flags, std::vector<bool>{true});
+        auto row = storedRowWithText(text);
+        ASSERT_TRUE(row) << "shown to its writer, once";
+        EXPECT_EQ(row->questionID(), std::to_string(id));
+        EXPECT_FALSE(row->otherKey1()) << "finished, not pending";
+        EXPECT_EQ(row->personID1(), "501");
+        EXPECT_EQ(row->cropID(), "3");
+        EXPECT_FALSE(manager().keptQuestionDraft()) << "sent: not offered to be asked again";
+    }
+}
