@@ -136,6 +136,9 @@ class AnswersForQuestion : public ChirdViewController,
     void jumpToAdView(const platform::Notification& note);
     void inviteExpertToAnswerThisQuestion();
     void deleAdModel(const platform::Notification& note);
+    // A confirmed act of this question or its asker, wherever the screen stands: the header rows are
+    // filled again from the question's stored row, which the act has changed.
+    void actConfirmed(const platform::Notification& note);
     void addShareBarButton();
     void shareClickEvent();
     void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;

@@ -25,6 +25,7 @@
 #include "questions/vk_problem_answer_cell.h"
 #include "questions/vk_problem_header_cell.h"
 #include "service/answer_model.h"
+#include "service/item_acts.h"
 #include "service/request_manager.h"
 #include "wallet/vk_send_red_packet_view_controller.h"
 
@@ -81,6 +82,9 @@ void AnswersForQuestion::observeNotifications() {
                      forThisScreen(&AnswersForQuestion::inviteExpertToAnswerThisQuestion));
     observeForScreen(observers_, notification::kDeleAdModel, weak, WhileScreen::onTop,
                      &AnswersForQuestion::deleAdModel);
+    // What an act did reaches the screen whatever its place, so it shows it on return.
+    observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
+                     &AnswersForQuestion::actConfirmed);
 }
 
 bool AnswersForQuestion::isForThisScreen(const Notification& note) const {
@@ -111,6 +115,17 @@ void AnswersForQuestion::deleteTableViewRowWithNote(const Notification& note) {
     const long row = static_cast<long>(integerValue(note.text("row")));
     // A tag below 1000 names no row of the answers.
     removeRow(row < kRowTagBase ? static_cast<long>(array_.size()) : row - kRowTagBase);
+}
+
+void AnswersForQuestion::actConfirmed(const Notification& note) {
+    const auto act = ItemAct::from(note);
+    const auto& row = question_.model();
+    if (!act || !row || act->itemID.empty()) return;
+    using Kind = ItemAct::Kind;
+    const bool ofQuestion =
+        (act->kind == Kind::wantToKnow || act->kind == Kind::pin) && question_.questionID() == act->itemID;
+    const bool ofAsker = act->kind == Kind::follow && row->personID1() == act->itemID;
+    if (ofQuestion || ofAsker) tableView_->reloadData();
 }
 
 void AnswersForQuestion::deleAdModel(const Notification& note) {

@@ -23,7 +23,7 @@ class QuestionHandOver : public HandOver<HandedQuestion, QuestionHandOver> {
     QuestionHandOver(std::shared_ptr<ListModel> model, Text cropID)
         : HandOver(HandedQuestion(std::move(model), std::move(cropID))) {}
 
-    const std::shared_ptr<ListModel>& model() const { return item_.model; }
+    const std::shared_ptr<ListModel>& model() const { return held().model; }
     // The question's id as it was when the screen opened (the row may leave the store).
     const Text& questionID() const { return item_.questionID; }
     // The circle the opener named.

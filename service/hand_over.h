@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "platform/image/image.h"
+#include "service/item_rows.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
@@ -51,14 +52,20 @@ class HandOver {
     // The item the slots hand over now: a screen takes it when it is made.
     static Self current() { return Self(Item::inSlots()); }
 
-    const Item& item() const { return item_; }
+    const Item& item() const { return held(); }
     // The item lent to the slots for as long as the scope lives.
-    [[nodiscard]] Scope handOver() const { return Scope(item_); }
+    [[nodiscard]] Scope handOver() const { return Scope(held()); }
     // The item put into the slots until they are next written.
-    void makeCurrent() const { item_.putInSlots(); }
+    void makeCurrent() const { held().putInSlots(); }
 
   protected:
-    Item item_;
+    // The item with its stored row found again by its id when a page has deleted the row kept
+    // (`heldItemRow`), so every read, lending and act of the screen reaches the row the store holds.
+    const Item& held() const {
+        if constexpr (requires(Item & i) { i.findRowAgain(); }) item_.findRowAgain();
+        return item_;
+    }
+    mutable Item item_;
 };
 
 // A question with the circle its opener named (`model()`, `cropID()`). The question's id is taken
@@ -83,6 +90,10 @@ struct HandedQuestion {
         manager->setModel(model);
         manager->setCropID(cropID);
     }
+    void findRowAgain() {
+        auto row = heldItemRow(model, ListModel::kEntityName, ListModel::Key::questionID, questionID);
+        if (row != model) model = std::dynamic_pointer_cast<ListModel>(row);
+    }
 };
 
 // An article (`articleModel()`, its row, absent when the opener named only the id; `articleID()`).
@@ -100,6 +111,12 @@ struct HandedArticle {
         manager->setArticleModel(model);
         manager->setArticleID(articleID);
     }
+    // The row by the article's id: the row's own when it has one, else the id the opener named.
+    void findRowAgain() {
+        const Text id = model && model->articleID() ? model->articleID() : articleID;
+        auto row = heldItemRow(model, ArticleModel::kEntityName, ArticleModel::Key::articleID, id);
+        if (row != model) model = std::dynamic_pointer_cast<ArticleModel>(row);
+    }
 };
 
 class ArticleHandOver : public HandOver<HandedArticle, ArticleHandOver> {
@@ -107,7 +124,7 @@ class ArticleHandOver : public HandOver<HandedArticle, ArticleHandOver> {
     using Text = HandedArticle::Text;
     using HandOver::HandOver;
 
-    const std::shared_ptr<ArticleModel>& model() const { return item_.model; }
+    const std::shared_ptr<ArticleModel>& model() const { return held().model; }
     const Text& articleID() const { return item_.articleID; }
     // The article's row, once the screen has it (its record stored as a feed row).
     void setModel(std::shared_ptr<ArticleModel> row) { item_.model = std::move(row); }
@@ -150,6 +167,7 @@ struct HandedRedPacket {
                 wallet->toUserIconUrlStr(), wallet->toUserIcon(),  wallet->replyID(),
                 wallet->moneyCount(),       wallet->toExpertText()};
     }
+    void findRowAgain() { question.findRowAgain(); }
     void putInSlots() const {
         question.putInSlots();
         auto wallet = VKWalletManager::shareWalletManager();
@@ -168,7 +186,7 @@ class RedPacketHandOver : public HandOver<HandedRedPacket, RedPacketHandOver> {
     using Text = HandedRedPacket::Text;
     using HandOver::HandOver;
 
-    const HandedRedPacket& packet() const { return item_; }
+    const HandedRedPacket& packet() const { return held(); }
     // What the red packet screen chooses before it hands the packet on to the payment.
     void setMoneyCount(Text fen) { item_.moneyCount = std::move(fen); }
     void setToExpertText(Text text) { item_.toExpertText = std::move(text); }

@@ -1,6 +1,10 @@
 #pragma once
 // Which stored feed rows are copies of an item (a question or an article) found by its id.
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace platform {
 class ManagedObject;
 }
@@ -15,3 +19,11 @@ bool isAdvertisementRow(const platform::ManagedObject& row);
 inline bool isItemRow(const platform::ManagedObject& row) {
     return !isAdvertisementRow(row);
 }
+
+// The row a screen holds for its item (a question or an article): `kept` while it is still a row of
+// the open store, else the stored row of the item found again by its id (`idKey` of `entity`), so a
+// first page that deleted the kept row and wrote the item's row again does not detach the screen
+// from it. `kept` stays when the item has no id or the store holds no row of it now.
+std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platform::ManagedObject>& kept,
+                                                     const char* entity, const char* idKey,
+                                                     const std::optional<std::string>& id);

@@ -248,3 +248,84 @@ TEST_F(QuestionDetailHeaderTest, CommentCountHeaderShowsTheCount) {
 }
 
 }  // namespace
+
+// --- the screen's row and acts confirmed elsewhere ---
+
+namespace {
+
+// What a first page of a feed does to the stored rows: every row of the question goes and is
+// written again, as a new row of the same question.
+std::shared_ptr<ListModel> writeQuestionRowAgain(platform::ManagedObjectContext& context,
+                                                 const std::shared_ptr<ListModel>& old) {
+    auto row = context.insertNewObject<ListModel>();
+    for (const auto& key : {ListModel::Key::questionID, ListModel::Key::type1, ListModel::Key::cropID,
+                            ListModel::Key::text1, ListModel::Key::name1, ListModel::Key::isConcemed,
+                            ListModel::Key::isAnswer, ListModel::Key::personID1, ListModel::Key::timeText1})
+        row->setValue_forKey(old->valueForKey(key), key);
+    context.deleteObject(old);
+    EXPECT_TRUE(context.save());
+    return row;
+}
+
+}  // namespace
+
+TEST_F(QuestionDetailHeaderTest, AWantToKnowAfterAPageWroteTheRowAgainReachesTheRowTheStoreHolds) {
+    signIn();
+    auto detail = open(storeQuestion("1101"));
+    settle();
+    // A circle's first page, opened over the question and left, deleted the row the screen was
+    // handed and wrote the question's row again.
+    auto written = writeQuestionRowAgain(*context_, detail->question().model());
+    ui().tap(want(detail)->wantKnowBTN());
+    settle();
+    EXPECT_EQ(written->isAnswer(), "1") << "the stored row takes the act";
+    // A refresh fills the header from the screen's row again.
+    detail->tableView()->reloadData();
+    ui().runUntilIdle();
+    EXPECT_EQ(want(detail)->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("已关注问题"));
+    EXPECT_FALSE(want(detail)->isCover()) << "the next tap takes the follow back, not sends it again";
+    EXPECT_EQ(detail->question().model(), written);
+}
+
+TEST_F(QuestionDetailHeaderTest, AFollowOfTheAskerReachesTheQuestionScreenUnderneath) {
+    signIn();
+    // Two questions of the same asker; the first screen's row was written again by a page.
+    auto under = open(storeQuestion("1101"));
+    settle();
+    writeQuestionRowAgain(*context_, under->question().model());
+    ASSERT_FALSE(header(under)->isCover());
+    auto over = open(storeQuestion("1102"));
+    settle();
+    ui().tap(header(over)->followButton());
+    settle();
+    ASSERT_TRUE(header(over)->isCover());
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    ASSERT_EQ(top(), under);
+    EXPECT_TRUE(header(under)->isCover()) << "the asker followed on the other screen shows 已关注";
+    EXPECT_EQ(under->question().model()->isConcemed(), "1");
+}
+
+TEST_F(QuestionDetailHeaderTest, AFollowOfTheAskerAnsweredAfterTheScreenWasLeftReachesTheStoredRows) {
+    signIn();
+    auto row = storeQuestion("1101");
+    auto other = storeQuestion("1102");
+    auto detail = open(row);
+    settle();
+    server().holdReplies(true);
+    ui().tap(header(detail)->followButton());
+    ASSERT_TRUE(server().waitForHeld(1));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    detail.reset();
+    server().holdReplies(false);
+    settle();
+    // Every row of the asker, not just the question the follow was made on.
+    EXPECT_EQ(row->isConcemed(), "1");
+    EXPECT_EQ(other->isConcemed(), "1");
+    EXPECT_FALSE(context_->hasChanges()) << "the follow is saved";
+    auto again = open(row);
+    settle();
+    EXPECT_TRUE(header(again)->isCover()) << "the next tap stops following";
+}

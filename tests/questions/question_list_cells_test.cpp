@@ -632,6 +632,29 @@ TEST_F(QuestionCellsTest, PinStoresTheFlagAndReloadsAndUnpinStoresZero) {
     EXPECT_EQ(fetchRow("1100")->contenKey1(), "0");
 }
 
+TEST_F(QuestionCellsTest, APinAnsweredAfterTheCirclePageWentReachesTheRowsAPageWroteSince) {
+    signIn(true);
+    storeRow(0, question("1101", "text"));
+    showRows();
+    server().holdReplies(true);
+    ui().tap(cellAt<VKTextViewCell>(0)->managerButton());
+    ui().tap(Query::text("置顶"));
+    ASSERT_TRUE(server().waitForHeld(1));
+    // The circle page goes, and a first page writes the question's row again.
+    launch(platform::ViewControllerBase::create<platform::ViewControllerBase>(), {375, 667});
+    host_.reset();
+    ui().runUntilIdle();
+    context_->deleteObject(fetchRow("1101"));
+    ASSERT_TRUE(context_->save());
+    storeRow(0, question("1101", "text"));
+    server().holdReplies(false);
+    waitUntil([&] { return manager().requestsInFlight() == 0; });
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "set").size(), 1u);
+    EXPECT_EQ(fetchRow("1101")->contenKey1(), "1") << "the pin the server took is stored";
+    EXPECT_FALSE(context_->hasChanges());
+}
+
 TEST_F(QuestionCellsTest, SilenceMarksEveryRowOfThePersonAndMoveHandsOverTheQuestion) {
     signIn(true);
     storeRow(0, question("1", "text", "10005"));
