@@ -15,6 +15,7 @@
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/menu_controller.h"
 #include "platform/ui/text/markup.h"
 #include "platform/ui/window.h"
