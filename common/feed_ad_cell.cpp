@@ -7,6 +7,7 @@
 #include "platform/foundation/color.h"
 #include "platform/image/image_loader.h"
 #include "platform/store/managed_object_context.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
 #include "service/answer_model.h"
@@ -208,8 +209,9 @@ void FeedADCell::ignore() {
     } else {
         center.post(notification::kDeleAdModel, info);
     }
-    // Then the server; its answer is not read.
-    requestManager_->ignoreAdWithADID_BlockHandelSuccess(ad->id, [](bool) {});
+    // Then the server; its answer is not read, but the button waits for it: one ignore a tap.
+    requestManager_->ignoreAdWithADID_BlockHandelSuccess(
+        ad->id, platform::busyUntilHandled(*ignoreButton_, [](bool) {}));
 }
 
 void FeedADCell::hiddinMoreView() {

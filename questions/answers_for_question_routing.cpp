@@ -15,6 +15,7 @@
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_item.h"
@@ -249,6 +250,7 @@ void AnswersForQuestion::shareView_AccessShareEventWithTag(ShareView&, int64_t t
 
 void AnswersForQuestion::doCoverThisCrop(Control& sender) {
     const auto* toggle = dynamic_cast<Switch*>(&sender);
+    // The switch waits for the answer: one follow a flip.
     requestManager_->postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(
-        toggle && toggle->isOn(), question_.cropID(), [](bool) {});
+        toggle && toggle->isOn(), question_.cropID(), platform::busyUntilHandled(sender, [](bool) {}));
 }

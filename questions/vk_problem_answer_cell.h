@@ -24,6 +24,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -136,6 +137,8 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     // the row's tag and the deleted answer's id.
     void removeDeletedAnswer(long tag, const std::optional<std::string>& answerID);
     void runModeratorAction(long alertTag);
+    // A hold on the panel's button and the open panel's entries, for a moderator's act until it ends.
+    std::shared_ptr<platform::BusyHold> panelHold();
     void showAlert(const std::string& title, const std::string& message, long tag);
     void showToast(const std::string& text, bool success);
     void closeManagerView();
@@ -153,5 +156,7 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     platform::ImagePtr iconImage_;
     int32_t isZanCai_ = 0;
     std::shared_ptr<VKQuestionAnswerManagerView> managerView_;
+    // Up while a collect of the cell is out.
+    platform::BusyFlag collecting_;
     platform::ObserverToken hiddinMoreViewObserver_;
 };

@@ -130,11 +130,12 @@ void VKProblemAnswerCell::deleteOwnAnswer() {
     const long row = tag();
     const auto answerID = model_->answerID;
     auto own = question_.handOver();
+    // The delete button waits for the delete's end, the stored count included.
     manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
-        std::nullopt, answerID, [self, row, answerID](bool isSuccess) {
+        std::nullopt, answerID, platform::busyUntilHandled(*follwBTN_, [self, row, answerID](bool isSuccess) {
             auto cell = self.lock();
             if (cell && isSuccess) cell->removeDeletedAnswer(row, answerID);
-        });
+        }));
 }
 
 void VKProblemAnswerCell::removeDeletedAnswer(long row, const std::optional<std::string>& answerID) {
@@ -177,14 +178,15 @@ void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {
 }
 
 void VKProblemAnswerCell::collect() {
-    if (!model_) return;
+    // One collect at a time: the menu's 收藏 does nothing until the last one has ended.
+    if (!model_ || collecting_.isUp()) return;
     const auto self = weakAs<VKProblemAnswerCell>();
     auto own = question_.handOver();
     manager_->postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(
-        std::string(), model_->answerID, [self](bool isSuccess) {
+        std::string(), model_->answerID, platform::releasingAfter(collecting_.hold(), [self](bool isSuccess) {
             auto cell = self.lock();
             if (cell && isSuccess) cell->showToast("收藏成功", true);
-        });
+        }));
 }
 
 // --- moderator panel ---
@@ -264,6 +266,12 @@ void VKProblemAnswerCell::alertViewDidDismiss(platform::AlertView& alert, long i
         runModeratorAction(tag);
 }
 
+std::shared_ptr<platform::BusyHold> VKProblemAnswerCell::panelHold() {
+    if (!managerView_) return platform::BusyHold::over({managerButton_});
+    return platform::BusyHold::over({managerButton_, managerView_->firstButton(),
+                                     managerView_->secoundButton(), managerView_->thirdButton()});
+}
+
 void VKProblemAnswerCell::runModeratorAction(long alertTag) {
     const auto self = weakAs<VKProblemAnswerCell>();
     const auto answer = model_;
@@ -271,13 +279,15 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
         // Delete: no toast either way; the row goes once the stored count is lowered.
         const long row = tag();
         auto own = question_.handOver();
+        // The panel's button waits for the act's end, so the act cannot be asked for again meanwhile.
         manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
-            answer->answerID, std::nullopt, [self, row, answer](bool isSuccess) {
+            answer->answerID, std::nullopt,
+            platform::releasingAfter(panelHold(), [self, row, answer](bool isSuccess) {
                 auto cell = self.lock();
                 if (!cell) return;
                 if (isSuccess) cell->removeDeletedAnswer(row, answer->answerID);
                 cell->closeManagerView();
-            });
+            }));
         return;
     }
     // Mute or unmute, recommend or stop: a toast, and on success the answer's flag turns.
@@ -297,10 +307,11 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
     };
     if (alertTag == kMuteAlertTag)
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
-            answer->personID, std::string(answer->isAllowAnswer ? "1" : "0"), finished);
+            answer->personID, std::string(answer->isAllowAnswer ? "1" : "0"),
+            platform::releasingAfter(panelHold(), finished));
     else
         manager_->postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(
-            answer->personID, !answer->isBeeInvite, finished);
+            answer->personID, !answer->isBeeInvite, platform::releasingAfter(panelHold(), finished));
 }
 
 void VKProblemAnswerCell::showToast(const std::string& message, bool success) {

@@ -493,14 +493,16 @@ void VKQuestionListCell::managerThisQuestion(long action) {
     switch (action) {
         case 1: {
             const bool pin = text(model_->contenKey1()) == "0";
-            // The strip's entries wait for the answer: one pin a tap.
+            // The strip's entries and the button that opens it wait for the pin's end, its stored
+            // mark included: one pin a tap.
             auto busy = managerView_
-                            ? BusyHold::over({managerView_->firstButton(), managerView_->secoundButton(),
-                                              managerView_->thirdButton(), managerView_->fourthButton(),
-                                              managerView_->fifthButton()})
-                            : nullptr;
+                            ? BusyHold::over({managerButton_, managerView_->firstButton(),
+                                              managerView_->secoundButton(), managerView_->thirdButton(),
+                                              managerView_->fourthButton(), managerView_->fifthButton()})
+                            : BusyHold::over({managerButton_});
             manager_->postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
-                pin, questionID, [self, pin, questionID, busy, manager = manager_](bool isSuccess) {
+                pin, questionID,
+                platform::releasingAfter(busy, [self, pin, questionID, manager = manager_](bool isSuccess) {
                     if (!isSuccess) return;
                     // The pin reaches the stored rows and the open screens, the circle page gone or not.
                     manager->actConfirmed(
@@ -511,7 +513,7 @@ void VKQuestionListCell::managerThisQuestion(long action) {
                             NotificationCenter::defaultCenter().post(notification::kReload, {{"key", "123"}});
                         });
                     if (auto cell = self.lock()) cell->closeManagerView();
-                });
+                }));
             break;
         }
         case 2:
@@ -558,15 +560,20 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
                     cell->finishConfirmedDelete(cell->tag());
                 });
         };
+        // The strip is gone: the button that opens it waits for the delete's end, the stored rows'
+        // removal included, so a second delete cannot be asked for meanwhile.
         if (tag == kDeleteAlertTag)
-            manager_->postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
+            manager_->postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(
+                questionID, platform::busyUntilHandled(*managerButton_, finished));
         else
-            manager_->postRemoveQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
+            manager_->postRemoveQuestionWithQustionID_BlockHandleIsSuccess(
+                questionID, platform::busyUntilHandled(*managerButton_, finished));
     } else if (tag == kSilenceAlertTag) {
         const auto personID = model_->personID1();
         const std::string flag = text(model_->attribute1()) == "1" ? "0" : "1";
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
-            personID, flag, [self, personID, flag](bool isSuccess) {
+            personID, flag,
+            platform::busyUntilHandled(*managerButton_, [self, personID, flag](bool isSuccess) {
                 auto cell = self.lock();
                 if (!cell || !isSuccess) return;
                 cell->manager_->changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
@@ -577,7 +584,7 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
                         NotificationCenter::defaultCenter().post(notification::kReload);
                         cell->closeManagerView();
                     });
-            });
+            }));
     }
 }
 

@@ -337,6 +337,27 @@ TEST_F(AccountScreensTest, TheCodeButtonCountsDownOnTheLoopClockAndComesBack) {
     EXPECT_EQ(button->currentTitle(), "获取短信验证码");
 }
 
+TEST_F(AccountScreensTest, TheCodeButtonTappedAgainWhileTheCodeIsAskedForSendsNothing) {
+    auto screen = ViewControllerBase::create<RegisterViewController>();
+    screen->setTitle("注册");
+    open(screen);
+    ui->type(Query::text(" 请输入手机号码"), "13812345678");
+    auto button = screen->getSecurityCodeButton();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui->tap(button);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    EXPECT_EQ(button->currentTitle(), "获取短信验证码") << "no countdown before the code is sent";
+    ui->tap(button);
+    ui->runUntilIdle();
+    EXPECT_EQ(requestsTo("getcode"), 1u) << "a second tap while the first is out";
+    server().holdReplies(false);
+    // Answered: the countdown takes the button over.
+    ASSERT_TRUE(runUntil([&] { return button->currentTitle() == "59秒"; }));
+    EXPECT_FALSE(platform::isBusy(*button));
+    EXPECT_EQ(requestsTo("getcode"), 1u);
+}
+
 TEST_F(AccountScreensTest, ARefusedCodeRequestSaysWhy) {
     // The server's reason is told, in either spelling it sends; without one, registering means the
     // number is taken, and resetting gets a short text.

@@ -10,6 +10,7 @@
 #include "common/vk_ad_small_image_table_view_cell.h"
 #include "common/vk_ad_table_view_cell.h"
 #include "platform/foundation/color.h"
+#include "platform/ui/busy.h"
 #include "service/answer_model.h"
 #include "tests/articles/article_cells_fixture.h"
 #include "tests/questions/emergency_fixture.h"
@@ -377,6 +378,27 @@ TEST_F(FeedRowsTest, IgnoringAnArticleAdvertisementDeletesOnlyAdvertisementRowsW
     const auto removes = server().requestsTo("/ashx/ad/ad_Send.ashx", "remove");
     ASSERT_EQ(removes.size(), 1u);
     EXPECT_EQ(removes[0].param("ID"), "90");
+}
+
+// The ignore waits for the server's answer: tapped again meanwhile (the row still shown by a list that
+// has not reloaded yet) it sends nothing; answered, the button takes taps again.
+TEST_F(FeedRowsTest, IgnoreTappedAgainWhileTheServerIsAskedSendsNothing) {
+    storeRow(0, adRow("VKAD", "90"));
+    showRows();
+    server().clearRequests();
+    auto cell = cellAt<VKADTableViewCell>(0);
+    ASSERT_TRUE(cell);
+    openSlide(cell->moreButton());
+    const size_t held = holdFromHere();
+    ui().tap(cell->ignoreButton());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(cell->ignoreButton());
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").size(), 1u)
+        << "a second tap while the first is out";
+    server().holdReplies(false);
+    waitUntil([&] { return !platform::isBusy(*cell->ignoreButton()); });
+    EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").size(), 1u);
 }
 
 TEST_F(FeedRowsTest, IgnoringAnAnswerListAdvertisementTellsItsHostAndTheServerAndTouchesNoStoredRow) {

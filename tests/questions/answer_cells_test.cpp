@@ -15,6 +15,7 @@
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/menu_controller.h"
 #include "platform/ui/text/markup.h"
 #include "platform/ui/window.h"
@@ -974,4 +975,68 @@ TEST_F(AnswerCellsTest, LabelTapsReachTheRunsActionWithTheIndexAndNothingElse) {
     tapAt(platform::Point(5, host->label->height() - 1));
     EXPECT_EQ(host->label->index(), 42);
     EXPECT_EQ(host->tapped.size(), 1u);
+}
+
+// An answer's act is out until its answer and what follows from it have ended: the same tap again
+// meanwhile (the delete button, the panel's entry while the panel is open or the panel button once
+// more, the menu's 收藏) sends nothing, and the control works again once the answer is in.
+TEST_F(AnswerCellsTest, AnAnswersActTappedAgainWhileItIsOutSendsNothing) {
+    signInAsReplyManager();
+    showQuestion("1100", "9");
+    const struct {
+        const char* name;
+        bool own;
+        const char* entry;  // the panel's entry, or none
+        const char* path;
+        const char* action;
+    } cases[] = {{"own delete", true, nullptr, "/ashx/bbs_Card.ashx", "mydelreply"},
+                 {"moderator's delete", false, "删除", "/ashx/bbs_card.ashx", "deletereply"},
+                 {"mute", false, "禁言", "/ashx/bbs_Card.ashx", "setforbid"},
+                 {"recommend", false, "推荐", "/ashx/bbs/bbs_RecommendedExpert.ashx", "add"},
+                 {"collect", false, nullptr, "/ashx/bbs_Card.ashx", "fav"}};
+    std::vector<std::shared_ptr<AnswerModel>> rows;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        rows.push_back(answer(std::to_string(5301 + i), "回答",
+                              {{"user", {{"IsConcemed", cases[i].own ? "-1" : "0"}}}}));
+    showAnswers(rows);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        auto cell = answerCell(i);
+        ASSERT_TRUE(cell);
+        server().clearRequests();
+        const auto confirm = [&] {
+            if (ui().exists(Query::type<platform::AlertView>("AlertView"))) ui().pressAlertAction("确认");
+        };
+        const auto act = [&] {
+            if (c.own) {
+                ui().tap(cell->follwBTN());
+                confirm();
+            } else if (c.entry) {
+                if (!cell->managerView()) ui().tap(cell->managerButton());
+                if (!ui().exists(Query::text(c.entry))) return;
+                ui().tap(Query::text(c.entry));
+                confirm();
+            } else {
+                longPress(cell->text());
+                if (ui().exists(Query::text("收藏"))) ui().tap(Query::text("收藏"));
+            }
+        };
+        const size_t held = holdFromHere();
+        act();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        act();
+        ui().runUntilIdle();
+        EXPECT_EQ(server().requestsTo(c.path, c.action).size(), 1u) << "a second tap while the first is out";
+        server().holdReplies(false);
+        waitUntil([&] {
+            return manager().requestsInFlight() == 0 && !platform::isBusy(*cell->follwBTN()) &&
+                   !platform::isBusy(*cell->managerButton());
+        });
+        EXPECT_EQ(server().requestsTo(c.path, c.action).size(), 1u);
+        ui().advance(3);
+        if (cell->managerView()) ui().tap(cell->managerButton());
+        if (platform::MenuController::shared().isMenuVisible())
+            ui().tap(Query::text(platform::MenuController::kCopyTitle));
+    }
 }

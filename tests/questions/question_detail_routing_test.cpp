@@ -8,6 +8,7 @@
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "platform/foundation/settings.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/small_controls.h"
 #include "platform/ui/storyboard.h"
 #include "questions/vk_problem_answer_cell.h"
@@ -226,6 +227,30 @@ TEST_F(QuestionDetailRoutingTest, TheFollowSwitchFollowsOrLeavesTheQuestionsCirc
     auto removed = server().requestsTo("/ashx/bbs_UserCrop.ashx", "delete");
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0].param("ID"), "4");
+}
+
+// The switch waits for its follow's answer: flipped again meanwhile it neither turns nor sends.
+TEST_F(QuestionDetailRoutingTest, TheFollowSwitchFlippedAgainWhileItsFollowIsOutSendsNothing) {
+    signIn();
+    auto detail = openWithAnswers(1);
+    auto toggle = View::create<Switch>(Rect(10, 80, 51, 31));
+    toggle->addTarget(detail, ControlEvent::ValueChanged, &AnswersForQuestion::doCoverThisCrop);
+    detail->view()->addSubview(toggle);
+    server().clearRequests();
+    const size_t held = holdFromHere();
+    ui().tap(toggle);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(toggle);
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_UserCrop.ashx", "add").size(), 1u);
+    EXPECT_TRUE(server().requestsTo("/ashx/bbs_UserCrop.ashx", "delete").empty());
+    EXPECT_TRUE(toggle->isOn());
+    server().holdReplies(false);
+    waitUntil([&] { return !isBusy(*toggle); });
+    // Answered: the switch flips and sends again.
+    ui().tap(toggle);
+    waitUntil([&] { return server().requestsTo("/ashx/bbs_UserCrop.ashx", "delete").size() == 1; });
+    EXPECT_FALSE(toggle->isOn());
 }
 
 // --- deleting one's own answer while the answers load again ---

@@ -11,6 +11,7 @@
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/vk_image_view_cell.h"
@@ -680,4 +681,47 @@ TEST_F(QuestionCellsTest, SilenceMarksEveryRowOfThePersonAndMoveHandsOverTheQues
     EXPECT_EQ(posted.named(notification::kChangeCropCircle)[0].userInfo,
               (std::map<std::string, std::string>{{"questionID", "1"}}));
     EXPECT_TRUE(cell->managerView());
+}
+
+// A moderator's act is out until its answer and its stored change have ended: tapping the menu again
+// meanwhile (the strip's entry while it is open, or the menu button and the entry once more after a
+// confirmation closed it) sends nothing, and the menu works again once the answer is in.
+TEST_F(QuestionCellsTest, AModeratorsActTappedAgainWhileItIsOutSendsNothing) {
+    signIn(true);
+    const struct {
+        const char* entry;
+        bool confirmed;
+        const char* action;
+    } cases[] = {{"置顶", false, "set"},
+                 {"删帖", true, "delete"},
+                 {"移除", true, "remove"},
+                 {"禁言", true, "setforbid"}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        storeRow(static_cast<int>(i), question(std::to_string(1200 + i), "text", std::to_string(20001 + i)));
+    showRows();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.entry);
+        auto cell = cellAt<VKTextViewCell>(i);
+        ASSERT_TRUE(cell);
+        server().clearRequests();
+        const auto act = [&] {
+            if (!cell->managerView()) ui().tap(cell->managerButton());
+            if (!ui().exists(Query::text(c.entry))) return;
+            ui().tap(Query::text(c.entry));
+            if (c.confirmed && ui().exists(Query::text("确认"))) ui().tap(Query::text("确认"));
+        };
+        const size_t held = holdFromHere();
+        act();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        act();
+        ui().runUntilIdle();
+        EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", c.action).size(), 1u)
+            << "a second tap while the first is out";
+        server().holdReplies(false);
+        waitUntil([&] { return !platform::isBusy(*cell->managerButton()); });
+        EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", c.action).size(), 1u);
+        ui().advance(3);
+        if (cell->managerView()) ui().tap(cell->managerButton());
+    }
 }
