@@ -18,6 +18,9 @@ using namespace platform;
 
 namespace {
 
+constexpr const char* kAskUploadRoute = "/api/test/Upload.ashx";
+constexpr const char* kAskCardRoute = "/ashx/bbs_Card.ashx";
+
 class AskQuestionTest : public EmergencyTest {
   protected:
     // The compose screen pushed over the tab, with `photos` in the draft.
@@ -146,6 +149,8 @@ TEST_F(AskQuestionTest, TheTextBeingTypedStaysInSightWithTheKeyboardAndTheFormCo
 
 TEST_F(AskQuestionTest, AQuestionLongerThanTheScreenKeepsItsCaretInSightAndCanBeGivenPhotosAndSent) {
     signIn();
+    server().setReply(kAskUploadRoute, "app1", R"({"code":"200","datas":"upload/a.png"})");
+    server().setReply(kAskCardRoute, "add2andr", R"({"code":"200","datas":{"ID":7402}})");
     // Far taller than the view at any width.
     std::string question;
     for (int i = 0; i < 30; ++i) question += "大棚黄瓜叶片正面出现黄色多角形病斑，背面有灰黑色霉层。";
@@ -156,7 +161,13 @@ TEST_F(AskQuestionTest, AQuestionLongerThanTheScreenKeepsItsCaretInSightAndCanBe
     for (const Case& c : {Case{{320, 568}, 0}, Case{{320, 568}, 3}, Case{{375, 667}, 0}, Case{{375, 667}, 3},
                           Case{{414, 736}, 0}, Case{{414, 736}, 3}}) {
         SCOPED_TRACE(std::to_string(int(c.screen.width)) + " wide, " + std::to_string(c.photos) + " photos");
-        SomeEssentialWords::resetSharedForTesting();
+        // The compose state empties in place: the manager holds the same shared words as the screen
+        // (a fresh shared instance would leave the manager reading the old one's empty text).
+        auto words = SomeEssentialWords::shareWords();
+        words->imagesArr().clear();
+        words->setQuestinText(std::nullopt);
+        words->setIsPostQuestion(false);
+        ASSERT_EQ(manager().words(), words);
         compose(c.photos, c.screen);
         auto text = screen_->textView();
         ui().type(text, question, platform::testing::TypeMode::Whole);
@@ -187,10 +198,29 @@ TEST_F(AskQuestionTest, AQuestionLongerThanTheScreenKeepsItsCaretInSightAndCanBe
             EXPECT_LE(shown.maxY(), Screen::height()) << control->className();
             EXPECT_EQ(ui().visibleRect(*control), shown) << control->className();
         }
-        // Handed over (signed in, the tab's first page replaces the rows after the post starts).
+        const size_t formsBefore = server().requestsTo(kAskCardRoute, "add2andr").size();
+        const size_t uploads = server().requestsTo(kAskUploadRoute, "app1").size();
         ui().tap(screen_->askQ());
         EXPECT_EQ(nav_->viewControllers().size(), 1u) << "sent, back on the tab";
-        EXPECT_FALSE(SomeEssentialWords::shareWords()->questinText()) << "the post took the words";
+        EXPECT_FALSE(words->questinText()) << "the post took the words";
+        auto rows = context_->executeFetchRequest(StoreReads::questionList());
+        ASSERT_TRUE(rows);
+        bool stored = false;
+        for (const auto& row : platform::objectsAs<ListModel>(*rows))
+            stored = stored || (row->text1() == question + "末尾" &&
+                                row->type1() == (c.photos == 0 ? "text" : "image3"));
+        EXPECT_TRUE(stored) << "the whole question is handed over, with its photos";
+        // Back on the tab (the pop's animation ends), whose appearance starts the post.
+        advance(0.5);
+        // The post goes out: each photo uploaded, then the form with the whole question; accepted, it
+        // leaves no draft behind for the next case.
+        waitUntil([&] { return server().requestsTo(kAskCardRoute, "add2andr").size() > formsBefore; });
+        const auto forms = server().requestsTo(kAskCardRoute, "add2andr");
+        EXPECT_NE(forms.back().param("data").value_or("").find(question + "末尾"), std::string::npos);
+        EXPECT_EQ(server().requestsTo(kAskUploadRoute, "app1").size(), uploads + c.photos)
+            << "one upload per photo";
+        settle();
+        EXPECT_FALSE(manager().postDrafts().newestQuestion("501")) << "a sent question keeps no draft";
     }
 }
 
