@@ -281,6 +281,22 @@ std::string refusalBody(Reason reason) {
     return platform::writeJson(Json{{"code", "-1"}, {"message", text}}, false);
 }
 
+// Says `refused` on `host` as a failed load is, laid out; false when its reason was shown longer than
+// a screen shows a reason.
+bool refusalSaidCut(const std::shared_ptr<View>& host, const RequestFailure& refused) {
+    showLoadFailure(host, host->bounds(), refused, [] {});
+    host->layoutIfNeeded();
+    const auto hint = failureHintIn(*host);
+    return hint && platform::utf16Length(hint->text()) <= kMaxShownReasonUnits + 1;
+}
+
+// Takes the said refusal off `host` before the next round.
+void clearSaidRefusal(const std::shared_ptr<View>& host) {
+    hideFailureHint(*host);
+    ProgressOverlay::hideAllFor(host, false);
+    RunLoop::main().runUntilIdle();
+}
+
 // A code request refused with `reason`, then said on `host` as a failed load is, laid out. False when
 // it was not refused, or its reason was shown longer than a screen shows a reason.
 [[gnu::noinline]] bool refusalShownRound(ReplyFixture& f, const std::shared_ptr<View>& host) {
@@ -293,11 +309,7 @@ std::string refusalBody(Reason reason) {
             done = true;
         });
     f.waitFor(done);
-    if (!refused || !refused->isRefusal()) return false;
-    showLoadFailure(host, host->bounds(), *refused, [] {});
-    host->layoutIfNeeded();
-    const auto hint = failureHintIn(*host);
-    return hint && platform::utf16Length(hint->text()) <= kMaxShownReasonUnits + 1;
+    return refused && refused->isRefusal() && refusalSaidCut(host, *refused);
 }
 
 void BM_RefusalShown(benchmark::State& state, Reason reason) {
@@ -307,13 +319,8 @@ void BM_RefusalShown(benchmark::State& state, Reason reason) {
     f.show(root);
     const auto host = root->view();
     timeClearedRounds(
-        state,
-        [&] {
-            hideFailureHint(*host);
-            ProgressOverlay::hideAllFor(host, false);
-            RunLoop::main().runUntilIdle();
-        },
-        [&] { return refusalShownRound(f, host); }, "not refused, or the reason was shown whole");
+        state, [&] { clearSaidRefusal(host); }, [&] { return refusalShownRound(f, host); },
+        "not refused, or the reason was shown whole");
 }
 
 // The same refusal from its parsed reply on: its reason read and said on the screen, laid out.
@@ -324,19 +331,8 @@ void BM_RefusalShownFromReply(benchmark::State& state, Reason reason) {
     f.show(root);
     const auto host = root->view();
     timeClearedRounds(
-        state,
-        [&] {
-            hideFailureHint(*host);
-            ProgressOverlay::hideAllFor(host, false);
-            RunLoop::main().runUntilIdle();
-        },
-        [&] {
-            showLoadFailure(host, host->bounds(), RequestFailure::refusal(reply), [] {});
-            host->layoutIfNeeded();
-            const auto hint = failureHintIn(*host);
-            return hint && platform::utf16Length(hint->text()) <= kMaxShownReasonUnits + 1;
-        },
-        "the reason was shown whole");
+        state, [&] { clearSaidRefusal(host); },
+        [&] { return refusalSaidCut(host, RequestFailure::refusal(reply)); }, "the reason was shown whole");
 }
 
 BENCHMARK_CAPTURE(BM_RefusalShown, short, Reason::short_)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -349,6 +349,19 @@ class FeedLoadsTest : public OperationsTest {
     void waitForEnd(const LoadEndCalls& calls) {
         waitUntil([&] { return calls.called(); });
     }
+    // Two first pages asked while the first is held: the older one answered first, then the newer.
+    void answerTwoFirstPagesInOrder(bool articles, LoadEndCalls& older, LoadEndCalls& newer) {
+        const size_t held = holdFromHere();
+        askFirstPage(articles, older.block());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        askFirstPage(articles, newer.block());
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(held);
+        waitForEnd(older);
+        server().release(held + 1);
+        waitForEnd(newer);
+        server().holdReplies(false);
+    }
     std::vector<std::string> storedIDs(bool articles) {
         const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
         const char* idKey = articles ? ArticleModel::Key::articleID : ListModel::Key::questionID;
@@ -513,17 +526,8 @@ TEST_F(FeedLoadsTest, AFailedFirstPageLeavesTheStoredLoadCurrent) {
         EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"}));
 
         server().setNextReply(kLoadsCard, action, {500, "busy"});
-        const size_t held = holdFromHere();
         LoadEndCalls older, newer;
-        askFirstPage(articles, older.block());
-        ASSERT_TRUE(server().waitForHeld(held + 1));
-        askFirstPage(articles, newer.block());
-        ASSERT_TRUE(server().waitForHeld(held + 2));
-        server().release(held);
-        waitForEnd(older);
-        server().release(held + 1);
-        waitForEnd(newer);
-        server().holdReplies(false);
+        ASSERT_NO_FATAL_FAILURE(answerTwoFirstPagesInOrder(articles, older, newer));
         settleRequests();
         EXPECT_EQ(older.ends, std::vector<LoadEnd::Kind>{LoadEnd::replaced});
         EXPECT_EQ(newer.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
@@ -590,17 +594,8 @@ TEST_F(FeedLoadsTest, FirstPagesThatAllFailGiveBackTheCursorOfTheRowsStoredBefor
         waitForEnd(second);
 
         server().setReply(kLoadsCard, action, {500, "busy"});
-        const size_t held = holdFromHere();
         LoadEndCalls older, newer;
-        askFirstPage(articles, older.block());
-        ASSERT_TRUE(server().waitForHeld(held + 1));
-        askFirstPage(articles, newer.block());
-        ASSERT_TRUE(server().waitForHeld(held + 2));
-        server().release(held);
-        waitForEnd(older);
-        server().release(held + 1);
-        waitForEnd(newer);
-        server().holdReplies(false);
+        ASSERT_NO_FATAL_FAILURE(answerTwoFirstPagesInOrder(articles, older, newer));
         EXPECT_EQ(newer.ends, std::vector<LoadEnd::Kind>{LoadEnd::failed});
 
         server().clearRequests();
