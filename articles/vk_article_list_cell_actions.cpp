@@ -22,6 +22,11 @@ namespace {
 
 using cell_helpers::text;
 
+// Retitles the menu item with `tag`, when the menu still has it.
+void retitleMenuItem(platform::View& menu, int tag, const char* title) {
+    if (auto item = std::dynamic_pointer_cast<Button>(menu.viewWithTag(tag))) item->setTitle(title);
+}
+
 }  // namespace
 
 void VKArticleListCell::wireActions() {
@@ -81,9 +86,7 @@ void VKArticleListCell::likeArticle() {
             [self, manager, collect, articleID](bool isSuccess) {
                 if (!isSuccess) return;
                 if (auto cell = self.lock())
-                    if (auto item = std::dynamic_pointer_cast<Button>(
-                            cell->moreButtonsView_->viewWithTag(kCollectItemTag)))
-                        item->setTitle(collect ? "已收藏" : "收藏");
+                    retitleMenuItem(*cell->moreButtonsView_, kCollectItemTag, collect ? "已收藏" : "收藏");
                 // Every copy of the article takes the collect, whether or not this cell still shows it.
                 manager->actConfirmed(ItemAct::collect(articleID.value_or(""), collect), [](bool saved) {
                     if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
@@ -127,9 +130,7 @@ void VKArticleListCell::zanArticle() {
             [self, manager, likedBefore, articleID](bool isSuccess) {
                 if (!isSuccess) return;
                 if (auto cell = self.lock())
-                    if (auto item = std::dynamic_pointer_cast<Button>(
-                            cell->moreButtonsView_->viewWithTag(kLikeItemTag)))
-                        item->setTitle(likedBefore ? "赞" : "已赞");
+                    retitleMenuItem(*cell->moreButtonsView_, kLikeItemTag, likedBefore ? "赞" : "已赞");
                 manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), !likedBefore),
                                       [](bool saved) {
                                           if (saved)

@@ -25,6 +25,19 @@ class QuestionDetailHeaderTest : public QuestionDetailTest {
     std::shared_ptr<VKWantKnowCell> want(const std::shared_ptr<AnswersForQuestion>& detail) {
         return std::dynamic_pointer_cast<VKWantKnowCell>(detail->tableView()->headerViewForSection(1));
     }
+    // Taps the control while its reply is held, leaves the screen (it is released), then lets the
+    // reply come: the act's answer meets no screen.
+    void tapThenLeaveBeforeTheAnswer(std::shared_ptr<AnswersForQuestion>& detail,
+                                     const std::shared_ptr<platform::View>& control) {
+        server().holdReplies(true);
+        ui().tap(control);
+        ASSERT_TRUE(server().waitForHeld(1));
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        detail.reset();
+        server().holdReplies(false);
+        settle();
+    }
     std::vector<std::string> storedIDs() {
         std::vector<std::string> ids;
         if (auto rows = context_->executeFetchRequest(FetchRequest(ListModel::kEntityName)))
@@ -212,14 +225,7 @@ TEST_F(QuestionDetailHeaderTest, AFollowAnsweredAfterTheUserLeftIsStoredAndShown
     auto row = storeQuestion("1101");
     auto detail = open(row);
     settle();
-    server().holdReplies(true);
-    ui().tap(want(detail)->wantKnowBTN());
-    ASSERT_TRUE(server().waitForHeld(1));
-    nav_->popViewControllerAnimated(false);
-    ui().runUntilIdle();
-    detail.reset();
-    server().holdReplies(false);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(tapThenLeaveBeforeTheAnswer(detail, want(detail)->wantKnowBTN()));
     EXPECT_EQ(row->isAnswer(), "1");
     auto again = open(row);
     settle();
@@ -313,14 +319,7 @@ TEST_F(QuestionDetailHeaderTest, AFollowOfTheAskerAnsweredAfterTheScreenWasLeftR
     auto other = storeQuestion("1102");
     auto detail = open(row);
     settle();
-    server().holdReplies(true);
-    ui().tap(header(detail)->followButton());
-    ASSERT_TRUE(server().waitForHeld(1));
-    nav_->popViewControllerAnimated(false);
-    ui().runUntilIdle();
-    detail.reset();
-    server().holdReplies(false);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(tapThenLeaveBeforeTheAnswer(detail, header(detail)->followButton()));
     // Every row of the asker, not just the question the follow was made on.
     EXPECT_EQ(row->isConcemed(), "1");
     EXPECT_EQ(other->isConcemed(), "1");

@@ -349,6 +349,14 @@ class FeedLoadsTest : public OperationsTest {
     void waitForEnd(const LoadEndCalls& calls) {
         waitUntil([&] { return calls.called(); });
     }
+    // Pages 1 and 2 asked and answered in turn.
+    void loadFirstTwoPages(bool articles) {
+        LoadEndCalls first, second;
+        askFirstPage(articles, first.block());
+        waitForEnd(first);
+        askPage(articles, 2, second.block());
+        waitForEnd(second);
+    }
     // Two first pages asked while the first is held: the older one answered first, then the newer.
     void answerTwoFirstPagesInOrder(bool articles, LoadEndCalls& older, LoadEndCalls& newer) {
         const size_t held = holdFromHere();
@@ -553,11 +561,7 @@ TEST_F(FeedLoadsTest, AFailedFirstPageGivesBackTheCursorItTook) {
         for (const Failure& f : failures) {
             SCOPED_TRACE(std::string(articles ? "articles, " : "questions, ") + f.name);
             const char* action = articles ? "listwzios" : "listios";
-            LoadEndCalls first, second;
-            askFirstPage(articles, first.block());
-            waitForEnd(first);
-            askPage(articles, 2, second.block());
-            waitForEnd(second);
+            loadFirstTwoPages(articles);
             ASSERT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "77"}));
 
             server().setNextReply(kLoadsCard, action, {f.status, f.body});
@@ -587,11 +591,7 @@ TEST_F(FeedLoadsTest, FirstPagesThatAllFailGiveBackTheCursorOfTheRowsStoredBefor
     for (const bool articles : {true, false}) {
         SCOPED_TRACE(articles ? "articles" : "questions");
         const char* action = articles ? "listwzios" : "listios";
-        LoadEndCalls first, second;
-        askFirstPage(articles, first.block());
-        waitForEnd(first);
-        askPage(articles, 2, second.block());
-        waitForEnd(second);
+        loadFirstTwoPages(articles);
 
         server().setReply(kLoadsCard, action, {500, "busy"});
         LoadEndCalls older, newer;
