@@ -64,23 +64,28 @@ void RunLoop::cancel(uint64_t id) {
     timerKeys_.erase(it);
 }
 
-bool RunLoop::popDueTimer(double now, Task& out) {
+bool RunLoop::popDueTimer(double now, uint64_t madeBefore, Task& out) {
     std::lock_guard lock(mutex_);
-    if (timers_.empty() || timers_.begin()->first.first > now) return false;
-    auto it = timers_.begin();
-    out = std::move(it->second);
-    timerKeys_.erase(it->first.second);
-    timers_.erase(it);
-    return true;
+    for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now; ++it) {
+        if (it->first.second >= madeBefore) continue;
+        out = std::move(it->second);
+        timerKeys_.erase(it->first.second);
+        timers_.erase(it);
+        return true;
+    }
+    return false;
 }
 
 bool RunLoop::runOnce() {
     bool ran = false;
-    // Take the tasks queued so far; tasks they post run on the next pass.
+    // Take the tasks queued so far; tasks they post run on the next pass, and so do timers they
+    // make: a timer that sets itself again with no delay fires once a pass, not for ever in this one.
     std::vector<Task> batch;
+    uint64_t madeBefore;
     {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
+        madeBefore = nextId_;
     }
     for (auto& t : batch) {
         t();
@@ -88,7 +93,7 @@ bool RunLoop::runOnce() {
     }
     Task timer;
     double t = now();
-    while (popDueTimer(t, timer)) {
+    while (popDueTimer(t, madeBefore, timer)) {
         timer();
         ran = true;
     }

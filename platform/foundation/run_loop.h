@@ -46,7 +46,8 @@ class RunLoop {
     void cancel(uint64_t id);
 
     // --- running ---
-    // Runs every queued task and every timer that is due now; returns whether anything ran.
+    // Runs every queued task and every timer that is due now; returns whether anything ran. Tasks
+    // posted and timers made while it runs wait for the next call.
     bool runOnce();
     // Runs until no task is queued and no timer is due. Future timers stay pending.
     void runUntilIdle();
@@ -77,7 +78,8 @@ class RunLoop {
         double due;
         uint64_t seq;
     };
-    bool popDueTimer(double now, Task& out);
+    // The earliest timer due at `now` made before the timer id `madeBefore`.
+    bool popDueTimer(double now, uint64_t madeBefore, Task& out);
 
     std::shared_ptr<Clock> clock_;
     std::atomic<std::thread::id> mainThread_;

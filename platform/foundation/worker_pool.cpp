@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/progress.h"
+
 namespace platform {
 
 WorkerPool::WorkerPool(size_t maxThreads) : maxThreads_(std::max<size_t>(1, maxThreads)) {}
@@ -62,6 +64,7 @@ void WorkerPool::work() {
         lock.unlock();
         task();
         task = nullptr;  // what it holds goes before it counts as finished
+        countProgress();
         lock.lock();
         if (--outstanding_ == 0) idle_.notify_all();
     }

@@ -29,7 +29,8 @@ class WorkerPool {
     // Callable once from a thread that is not a worker; later calls do nothing.
     void shutdown();
 
-    // Whether every task handed in so far has finished.
+    // Whether every task handed in so far has finished. Each task that finishes counts as progress
+    // (progress.h).
     bool isIdle();
     // Waits until every task handed in so far has finished.
     void waitIdle();

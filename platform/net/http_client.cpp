@@ -17,6 +17,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/process_memory.h"
+#include "platform/foundation/progress.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 
@@ -135,6 +136,7 @@ struct Transfer {
                 }
             body.append(data, size * count);
         }
+        countProgress();
         transfer->reportProgress();
         return size * count;
     }
@@ -247,11 +249,13 @@ class HttpClient::Impl {
         live_.push_back(transfer);
     }
 
-    std::vector<std::string> inFlightRequests() {
+    std::vector<std::string> inFlightRequests(size_t most) {
         std::vector<std::string> out;
         std::lock_guard lock(mutex_);
         for (const auto& weak : live_)
-            if (auto transfer = weak.lock()) {
+            if (out.size() == most) {
+                break;
+            } else if (auto transfer = weak.lock()) {
                 std::lock_guard transferLock(transfer->mutex);
                 if (!transfer->cancelled) out.push_back(transfer->described);
             }
@@ -314,6 +318,7 @@ class HttpClient::Impl {
             timer = std::exchange(transfer.timeoutTimer, 0);
             --inFlight;
         }
+        countProgress();
         if (timer) RunLoop::main().cancel(timer);
         return true;
     }
@@ -365,6 +370,7 @@ class HttpClient::Impl {
             for (auto& transfer : cancels) {
                 stop(*transfer);
                 --closing;
+                countProgress();
             }
 
             int running = 0;
@@ -636,8 +642,8 @@ long HttpClient::closingCount() const {
     return impl_->closing;
 }
 
-std::vector<std::string> HttpClient::inFlightRequests() const {
-    return impl_->inFlightRequests();
+std::vector<std::string> HttpClient::inFlightRequests(size_t most) const {
+    return impl_->inFlightRequests(most);
 }
 
 void HttpClient::cancelAll() {
@@ -659,6 +665,7 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
     transfer->self = transfer;
     auto handle = std::make_shared<TransferHandle>(transfer, &impl);
     ++impl.inFlight;
+    countProgress();
     impl.track(transfer);
     impl.startTimeout(transfer);
     if (impl.offline)

@@ -11,6 +11,10 @@
 // unreachable server does, and the refusal observer hears of it. So no page, picture or reply can
 // send traffic off the machine. A reply body longer than maxReplyBytes() (32 MB unless set) fails
 // the request as a transfer error.
+//
+// Each request started or ended (answered, failed, timed out or cancelled), each piece of a reply's
+// body that comes in and each cancelled connection closed counts as progress
+// (platform/foundation/progress.h): a settling tells a slow reply from one that never comes by it.
 
 #include <cstdint>
 #include <functional>
@@ -101,9 +105,9 @@ class HttpClient {
 
     // Requests started whose handlers have not run yet and were not cancelled.
     long inFlightCount() const;
-    // Those requests, each as "METHOD address" (the address redacted as in the log), oldest first:
-    // what a runner or a test names when their replies do not come.
-    std::vector<std::string> inFlightRequests() const;
+    // Those requests, each as "METHOD address" (the address redacted as in the log), oldest first,
+    // at most `most` of them: what a runner or a test names when their replies do not come.
+    std::vector<std::string> inFlightRequests(size_t most = SIZE_MAX) const;
     // Cancelled requests whose connection is not closed yet: a server may still count them as
     // waiting for a reply until this is 0.
     long closingCount() const;

@@ -21,6 +21,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/testing/settle_loop.h"
 #include "platform/net/http_client.h"
 #include "tools/sample-server/data_folder.h"
 
@@ -271,6 +272,52 @@ TEST_F(SampleServerTestCase, SettlingHandlesTheRepliesOnTheirWayButNotTheHeldOne
     server().holdReplies(false);
     settle();
     EXPECT_TRUE(held->done);
+}
+
+// Replies that come one after another, each within the settling's limit but all of them together
+// slower than it, are waited for: each request started and answered is progress, and the limit counts
+// from the last of it.
+TEST_F(SampleServerTestCase, ASettlingWaitsForRepliesThatKeepComingLongerThanItsLimit) {
+    constexpr int kReplies = 4;
+    constexpr double kLimit = 1;  // more than one reply's delay, less than all of them
+    server().setReply("/ashx/x.ashx", "slow", Reply{200, "{}", "application/json", 0.3});
+    auto answered = std::make_shared<int>(0);
+    auto ask = std::make_shared<std::function<void()>>();
+    *ask = [this, answered, weak = std::weak_ptr<std::function<void()>>(ask)] {
+        HttpClient::shared().get(
+            url("ashx/x.ashx?action=slow"), {},
+            [answered, weak](const HttpResponse&) {
+                if (++*answered == kReplies) return;
+                if (auto again = weak.lock()) (*again)();
+            },
+            [](const Error& error) { ADD_FAILURE() << error.description; });
+    };
+    (*ask)();
+    const auto start = std::chrono::steady_clock::now();
+    const auto settled = platform::testing::settleLoop(
+        {}, [this] { return repliesAnswered(); }, kLimit);
+    EXPECT_TRUE(settled) << settled.busy;
+    EXPECT_EQ(*answered, kReplies);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(kLimit));
+}
+
+// A settling that gives up names a few of the requests still out and counts them all, however many.
+TEST_F(SampleServerTestCase, TheRequestsOutAreNamedAFewAndCounted) {
+    constexpr size_t kHeld = 5;
+    const size_t first = holdFromHere();
+    for (size_t i = 0; i < kHeld; ++i)
+        HttpClient::shared().get(
+            url("ashx/x.ashx?action=held" + std::to_string(i)), {}, [](const HttpResponse&) {},
+            [](const Error&) {});
+    ASSERT_TRUE(server().waitForHeld(first + kHeld));
+    const std::string out = requestsOut();
+    EXPECT_TRUE(out.starts_with("5 out, 5 of them held: GET /ashx/x.ashx")) << out;
+    EXPECT_TRUE(out.ends_with("; and 2 more")) << out;
+    size_t named = 0;
+    for (size_t at = out.find("GET "); at != std::string::npos; at = out.find("GET ", at + 1)) ++named;
+    EXPECT_EQ(named, 3u) << out;
+    server().releaseAll();
+    settle();
 }
 
 // Each held reply keeps a connection (and its thread) until it is let go: however many are held, the

@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/progress.h"
 #include "platform/foundation/testing/settle_loop.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -88,6 +92,63 @@ TEST_F(SettleTest, ARequestMeantToWaitDoesNotHoldItUp) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// A workload that takes longer in all than the limit but keeps moving (a job finished every few
+// milliseconds, as replies coming in one after another on a loaded machine) is waited for: the limit
+// counts from the last progress, not from the start.
+TEST_F(SettleTest, AWorkloadThatKeepsMovingIsWaitedForHoweverLongItTakes) {
+    constexpr int kJobs = 40;
+    constexpr auto kEach = std::chrono::milliseconds(20);
+    constexpr double kLimit = 0.5;  // less than the whole chain takes, more than any one job
+    auto done = std::make_shared<int>(0);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [done, weak = std::weak_ptr<std::function<void()>>(next), kEach] {
+        dispatchGlobal([done, weak, kEach] {
+            std::this_thread::sleep_for(kEach);
+            dispatchMain([done, weak] {
+                if (++*done == kJobs) return;
+                if (auto again = weak.lock()) (*again)();
+            });
+        });
+    };
+    (*next)();
+    const auto start = std::chrono::steady_clock::now();
+    const auto settled = settle(nullptr, {}, kLimit);
+    EXPECT_TRUE(settled) << settled.busy;
+    EXPECT_EQ(*done, kJobs);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(kLimit))
+        << "the chain was meant to take longer than the limit";
+}
+
+// A settling waits for no reply longer than its limit after the last progress, however much came
+// before: progress then silence fails, naming what is out.
+TEST_F(SettleTest, ProgressThenSilenceFailsAtTheLimitAfterTheLastStep) {
+    auto steps = std::make_shared<int>(0);
+    dispatchGlobal([steps] { dispatchMain([steps] { ++*steps; }); });
+    platform::testing::setRepliesOutReport([] { return "1 out: GET /ashx/x.ashx?action=never"; });
+    const auto settled = settle(
+        nullptr, [] { return false; }, 0.1);
+    EXPECT_FALSE(settled);
+    EXPECT_EQ(*steps, 1);
+    EXPECT_EQ(settled.busy, "replies still out: 1 out: GET /ashx/x.ashx?action=never");
+}
+
+// What a report names of the requests still out: a few of them and how many there are, however many.
+TEST(SettleReport, NamesAFewRequestsAndCountsTheRest) {
+    const struct {
+        std::vector<std::string> first;
+        long count;
+        const char* named;
+    } cases[] = {
+        {{}, 0, ""},
+        {{"GET /a"}, 1, ": GET /a"},
+        {{"GET /a", "GET /b", "GET /c"}, 3, ": GET /a; GET /b; GET /c"},
+        {{"GET /a", "GET /b", "GET /c"}, 1999, ": GET /a; GET /b; GET /c; and 1996 more"},
+        {{}, 2, ": 2 more"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::testing::namedRequests(c.first, c.count), c.named) << c.count;
+}
+
 TEST_F(SettleTest, GivesUpAtItsLimitAndSaysSo) {
     platform::testing::setRepliesOutReport([] { return "GET /ashx/x.ashx?action=never"; });
     const auto settled = settle(
@@ -96,22 +157,29 @@ TEST_F(SettleTest, GivesUpAtItsLimitAndSaysSo) {
     EXPECT_EQ(settled.busy, "replies still out: GET /ashx/x.ashx?action=never");
 }
 
-// Work that never stops (a task, a timer due now, or the layout, posting more on every pass) ends
-// the settling at its limit, saying what kept it busy, whether or not replies are awaited.
+// Work that never stops (a task, a timer due now, or the layout, posting more on every pass; or work
+// that makes progress without end, as a request sent again at each answer) ends the settling, saying
+// what kept it busy, whether or not replies are awaited.
 TEST_F(SettleTest, WorkThatNeverStopsIsBoundedAndNamed) {
+    enum class Source { Task, Timer, Layout, MovingTask };
     struct Case {
         const char* name;
-        bool fromLayout;  // else a task posting itself again
-        bool replyOut;    // a reply still awaited, or every reply in
+        Source source;
+        bool replyOut;  // a reply still awaited, or every reply in
         const char* busy;
     };
     constexpr const char* kTask = "posted work (or a timer due now) posted more on every pass";
     constexpr const char* kLayout = "the layout run between rounds posted work again on every pass";
+    constexpr const char* kMoving = "the app kept working without end";
     const Case cases[] = {
-        {"a task, every reply in", false, false, kTask},
-        {"a task, a reply out", false, true, kTask},
-        {"the layout, every reply in", true, false, kLayout},
-        {"the layout, a reply out", true, true, kLayout},
+        {"a task, every reply in", Source::Task, false, kTask},
+        {"a task, a reply out", Source::Task, true, kTask},
+        {"a timer set again with no delay, every reply in", Source::Timer, false, kTask},
+        {"a timer set again with no delay, a reply out", Source::Timer, true, kTask},
+        {"the layout, every reply in", Source::Layout, false, kLayout},
+        {"the layout, a reply out", Source::Layout, true, kLayout},
+        {"a task that makes progress, every reply in", Source::MovingTask, false, kMoving},
+        {"a task that makes progress, a reply out", Source::MovingTask, true, kMoving},
     };
     // A bound for a settling that would never give up, so that such a one fails instead of hanging.
     constexpr long kRunaway = 5'000'000;
@@ -120,17 +188,24 @@ TEST_F(SettleTest, WorkThatNeverStopsIsBoundedAndNamed) {
         loop().reset();
         auto runs = std::make_shared<long>(0);
         auto again = std::make_shared<std::function<void()>>();
-        *again = [runs, weak = std::weak_ptr<std::function<void()>>(again)] {
+        const Source source = c.source;
+        *again = [runs, source, weak = std::weak_ptr<std::function<void()>>(again)] {
             if (++*runs > kRunaway) return;
-            if (auto next = weak.lock()) dispatchMain([next] { (*next)(); });
+            if (source == Source::MovingTask) platform::countProgress();
+            auto next = weak.lock();
+            if (!next) return;
+            if (source == Source::Timer)
+                dispatchAfter(0, [next] { (*next)(); });
+            else
+                dispatchMain([next] { (*next)(); });
         };
         std::function<void()> between;
-        if (c.fromLayout)
+        if (c.source == Source::Layout)
             between = [runs] {
                 if (*runs < kRunaway) dispatchMain([runs] { ++*runs; });
             };
         else
-            dispatchMain([again] { (*again)(); });
+            (*again)();
         const bool replyOut = c.replyOut;
         const auto settled = platform::testing::settleLoop(
             between, [replyOut] { return !replyOut; }, 0.1);

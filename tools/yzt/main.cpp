@@ -1,7 +1,8 @@
 // yzt [--script FILE] [--out DIR] [--data DIR] [--settle-limit SECONDS]
 // Starts the app headless and drives it from commands, one per line, read from FILE or else from
 // standard input. Screenshots go to DIR (default "out"); --data names another sample API data folder;
-// --settle-limit how long one command may wait for its replies before it fails (default 10).
+// --settle-limit how long one command may wait for its replies with no progress before it fails
+// (default 10).
 // Exits with 1 when a command (or an expectation) failed.
 
 #include <cstdio>

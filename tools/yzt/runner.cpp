@@ -202,10 +202,12 @@ void Runner::settle() {
 }
 
 std::string Runner::requestsOut() {
-    const std::vector<std::string> out = HttpClient::shared().inFlightRequests();
-    std::string text = std::to_string(out.size()) + " request(s) unanswered";
+    const HttpClient& client = HttpClient::shared();
+    const long count = client.inFlightCount();
+    std::string text = std::to_string(count) + " request(s) unanswered";
     if (server_) text += ", " + std::to_string(server_->waitingCount()) + " of them held";
-    return text + (out.empty() ? "" : ": " + joined(out, "; "));
+    return text + platform::testing::namedRequests(client.inFlightRequests(platform::testing::kNamedRequests),
+                                                   count);
 }
 
 void Runner::advanceClock(double seconds) {

@@ -53,9 +53,9 @@ struct RunnerOptions {
     std::filesystem::path dataFolder;
     // Where `reply … @FILE` looks for a relative FILE (the script's folder).
     std::filesystem::path scriptFolder = ".";
-    // Longest real time one command may wait for the app's requests to be answered (and for its
-    // work to end); a command still waiting then fails, naming the requests (`settle-limit` sets it
-    // from a script, --settle-limit from the command line).
+    // Longest real time one command may wait with no progress for the app's requests to be answered
+    // (and for its work to end); a command still waiting then fails, naming the requests
+    // (`settle-limit` sets it from a script, --settle-limit from the command line).
     double settleLimitSeconds = 10;
 };
 

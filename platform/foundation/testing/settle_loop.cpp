@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/progress.h"
 #include "platform/foundation/run_loop.h"
 
 namespace platform::testing {
@@ -14,11 +15,6 @@ using SteadyClock = std::chrono::steady_clock;
 // How long one look waits for a reply or a worker before the loop is run again.
 constexpr double kPollSeconds = 0.005;
 
-SteadyClock::time_point after(double seconds) {
-    return SteadyClock::now() +
-           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
-}
-
 std::function<bool()>& installedRepliesAnsweredCheck() {
     static std::function<bool()> answered;
     return answered;
@@ -29,43 +25,42 @@ std::function<std::string()>& installedRepliesOutReport() {
     return report;
 }
 
-// Runs posted work, due timers and `between` until neither gives more, or the deadline passes while
-// they still do. Never runs the loop "until idle": a task or a layout that posts again on every
-// pass would keep that going for ever.
-class PostedWork {
+// The app's progress as one settling sees it: when it last moved, and how far it went in all.
+class ProgressWatch {
   public:
-    PostedWork(RunLoop& loop, const std::function<void()>& between, SteadyClock::time_point deadline)
-        : loop_(loop), between_(between), deadline_(deadline) {}
+    explicit ProgressWatch(double limitSeconds)
+        : limit_(
+              std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(limitSeconds))),
+          first_(progressCount()),
+          last_(first_),
+          movedAt_(SteadyClock::now()) {}
 
-    // False when work still came at the deadline.
-    bool run() {
-        while (true) {
-            while (loop_.runOnce()) {
-                ++passes_;
-                lastFromBetween_ = false;
-                if (SteadyClock::now() >= deadline_) return false;
-            }
-            if (between_) between_();
-            if (!loop_.runOnce()) return true;
-            ++passes_;
-            lastFromBetween_ = true;
-            if (SteadyClock::now() >= deadline_) return false;
-        }
+    // Takes in the progress made since the last look; whether there was any.
+    bool look() {
+        const uint64_t now = progressCount();
+        if (now == last_) return false;
+        last_ = now;
+        movedAt_ = SteadyClock::now();
+        return true;
     }
-
-    std::string busy() const {
-        return std::string(lastFromBetween_ ? "the layout run between rounds posted work again"
-                                            : "posted work (or a timer due now) posted more") +
-               " on every pass: " + std::to_string(passes_) + " passes of the main loop";
-    }
+    // No progress for the limit.
+    bool stuck() const { return SteadyClock::now() - movedAt_ >= limit_; }
+    // Progress that does not end.
+    bool endless() const { return steps() >= kMostProgressSteps; }
+    uint64_t steps() const { return last_ - first_; }
 
   private:
-    RunLoop& loop_;
-    const std::function<void()>& between_;
-    SteadyClock::time_point deadline_;
-    long passes_ = 0;
-    bool lastFromBetween_ = false;
+    SteadyClock::duration limit_;
+    uint64_t first_;
+    uint64_t last_;
+    SteadyClock::time_point movedAt_;
 };
+
+std::string postedWorkNeverStops(bool fromBetween, long passes) {
+    return std::string(fromBetween ? "the layout run between rounds posted work again"
+                                   : "posted work (or a timer due now) posted more") +
+           " on every pass: " + std::to_string(passes) + " passes of the main loop with no progress";
+}
 
 }  // namespace
 
@@ -81,30 +76,55 @@ void setRepliesOutReport(std::function<std::string()> report) {
     installedRepliesOutReport() = std::move(report);
 }
 
+std::string namedRequests(const std::vector<std::string>& out, long count) {
+    std::string text;
+    size_t named = 0;
+    for (; named < out.size() && named < kNamedRequests; ++named) text += (named ? "; " : ": ") + out[named];
+    if (count > static_cast<long>(named))
+        text += (named ? "; and " : ": ") + std::to_string(count - static_cast<long>(named)) + " more";
+    return text;
+}
+
 Settled settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
                    double limitSeconds) {
     RunLoop& loop = RunLoop::main();
-    const auto deadline = after(limitSeconds);
+    ProgressWatch progress(limitSeconds);
     auto isAnswered = [&] { return !answered || answered(); };
-    PostedWork work(loop, between, deadline);
+    // Passes of the main loop that ran work since the last progress.
+    long passes = 0;
     while (true) {
-        if (!work.run()) return {false, work.busy()};
-        // Replies and the global queue's results come from other threads, posted to the main loop.
-        const bool jobsDone = globalQueueIsIdle();
-        const bool repliesIn = jobsDone && isAnswered();
-        // Every reply in and nothing posted since: done.
-        if (repliesIn && !loop.runOnce()) return {true, {}};
-        if (!repliesIn) loop.waitForQueuedTasks(1, kPollSeconds);
-        if (SteadyClock::now() < deadline) continue;
-        // At the limit: what came in during the last wait is run, then the app is done or it is not.
-        PostedWork last(loop, between, after(kPollSeconds));
-        if (!last.run()) return {false, last.busy()};
-        if (!globalQueueIsIdle()) return {false, "the global queue's jobs still running"};
-        if (!isAnswered()) {
+        // One pass: the work posted so far, or else the layout and what it posted.
+        bool ran = loop.runOnce();
+        bool fromBetween = false;
+        if (!ran) {
+            if (between) between();
+            fromBetween = ran = loop.runOnce();
+        }
+        if (progress.look()) passes = 0;
+        if (progress.endless())
+            return {false, "the app kept working without end: " + std::to_string(progress.steps()) +
+                               " steps of progress (requests, replies, jobs) in one settling"};
+        if (ran) {
+            if (++passes >= kMostPassesWithoutProgress && progress.stuck())
+                return {false, postedWorkNeverStops(fromBetween, passes)};
+            continue;
+        }
+        // Nothing posted and the layout done: what is left comes from other threads (replies and the
+        // global queue's results, posted to the main loop).
+        const bool jobsRunning = !globalQueueIsIdle();
+        if (!jobsRunning && isAnswered()) {
+            // Every reply in and nothing posted since: done.
+            if (!loop.runOnce()) return {true, {}};
+            continue;
+        }
+        if (progress.stuck()) {
+            // What came in since the last pass (a reply handed to the main loop) is looked at first.
+            if (loop.runOnce()) continue;
+            if (jobsRunning) return {false, "the global queue's jobs still running"};
             const auto& report = installedRepliesOutReport();
             return {false, "replies still out" + (report ? ": " + report() : std::string())};
         }
-        return {true, {}};
+        loop.waitForQueuedTasks(1, kPollSeconds);
     }
 }
 

@@ -1,17 +1,35 @@
 #pragma once
 // Waiting for the main loop to be done before a test looks, without a window: what the UI kit's
 // settling (platform/ui/testing/settle.h) does around its layout, for tests below the UI kit too.
+//
+// A settling waits as long as the app moves, and no longer: it gives up when the app has made no
+// progress (platform/foundation/progress.h: a request started or ended, reply bytes come in, a job of
+// the global queue finished) for its limit of real time while something is still to come, so a large
+// workload that keeps moving settles on a machine of any speed, and a reply that never comes fails
+// after the limit. Work on the main loop alone is not progress: posted work, a timer due now or the
+// layout that posts more on every pass, with no progress, is given up once it has gone on for the
+// limit and for kMostPassesWithoutProgress passes. Work that makes progress without end (a request
+// sent again at each answer, with no delay) is given up after kMostProgressSteps steps of progress in
+// one settling.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
+
+// Passes of the main loop, with no progress between them, after which work posted on every pass may
+// be called endless (once the limit has passed too).
+inline constexpr long kMostPassesWithoutProgress = 10'000;
+// Steps of progress in one settling after which a workload that keeps moving is called endless.
+inline constexpr uint64_t kMostProgressSteps = 100'000;
 
 // Whether a settling got the app done, and when it did not, what kept it busy at its limit.
 struct Settled {
     bool done = false;
-    // Empty when done: "replies still out: …", "the global queue's jobs still running", or the work
-    // that kept being posted.
+    // Empty when done: "replies still out: …", "the global queue's jobs still running", the work that
+    // kept being posted, or the work that kept moving without end.
     std::string busy;
     explicit operator bool() const { return done; }
 };
@@ -21,8 +39,8 @@ struct Settled {
 // the global queue finished (its results posted back and run), and `answered` holding: the replies
 // on their way have come in, so only requests meant to wait (held by a test server) are still out.
 // An empty `answered` waits for no reply. Timers in the future stay for the clock to reach them.
-// Gives up after `limitSeconds` of real time, whatever keeps it busy (replies, jobs, or work that
-// posts more work on every pass), and says what that was.
+// Gives up after `limitSeconds` of real time with no progress (above), and says what kept the app
+// busy. A limit of 0 runs what is ready now and waits for nothing.
 Settled settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
                    double limitSeconds);
 
@@ -36,5 +54,11 @@ const std::function<bool()>& repliesAnsweredCheck();
 // gave up waiting for their replies: set by whoever runs the server, with the check above. Empty:
 // the message says only that replies are out.
 void setRepliesOutReport(std::function<std::string()> report);
+
+// The requests a report names: at most kNamedRequests of them, the oldest first, then how many more
+// there are (": GET a; GET b; GET c; and 1996 more"); empty when none is out. `out` holds the first
+// ones, `count` all that are out.
+inline constexpr size_t kNamedRequests = 3;
+std::string namedRequests(const std::vector<std::string>& out, long count);
 
 }  // namespace platform::testing

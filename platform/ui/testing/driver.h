@@ -25,8 +25,9 @@
 //
 // After every action the driver runs the main loop until the app is done (settle(): posted work,
 // layout, the global queue, and the replies that repliesAnsweredCheck() says are still to come);
-// timers in the future wait for advance(). An app not done within kSettleLimitSeconds is an error
-// (DriverError naming what kept it busy), so no test goes on as if it were.
+// timers in the future wait for advance(). An app not done that made no progress for
+// kSettleLimitSeconds (settle_loop.h) is an error (DriverError naming what kept it busy), so no test
+// goes on as if it were.
 
 #include <functional>
 #include <memory>
@@ -147,8 +148,9 @@ class Driver {
     void pressAlertAction(const std::string& title);
 
     // --- time ---
-    // Runs the main loop until the app is done for now (settle()), at most kSettleLimitSeconds (or
-    // the limit set) of real time; throws DriverError naming what kept it busy when it is not done by then.
+    // Runs the main loop until the app is done for now (settle()), giving up when it made no progress
+    // for kSettleLimitSeconds (or the limit set) of real time or its work never stops; throws
+    // DriverError naming what kept it busy when it is not done then.
     void runUntilIdle();
     static constexpr double kSettleLimitSeconds = 10;
     // Another limit for this driver's settling (a test of what happens at the limit).

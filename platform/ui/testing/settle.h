@@ -12,8 +12,8 @@ namespace platform::testing {
 // one is given), every job on the global queue finished (its results posted back and run), and
 // `answered` holding: the replies on their way have come in, so only requests meant to wait (held
 // by a test server) are still out. An empty `answered` waits for no reply. Timers in the future
-// stay for the clock to reach them. Gives up after `limitSeconds` of real time, whatever keeps it
-// busy; says whether it settled and, when not, what kept it busy (settleLoop).
+// stay for the clock to reach them. Gives up after `limitSeconds` of real time with no progress, or
+// on work that never stops; says whether it settled and, when not, what kept it busy (settleLoop).
 Settled settle(Window* window, const std::function<bool()>& answered, double limitSeconds);
 
 }  // namespace platform::testing

@@ -60,11 +60,11 @@ void SampleServerTest::settle() {
 }
 
 std::string SampleServerTest::requestsOut() const {
-    const auto out = platform::HttpClient::shared().inFlightRequests();
-    std::string text =
-        std::to_string(out.size()) + " out, " + std::to_string(server_->waitingCount()) + " of them held";
-    for (size_t i = 0; i < out.size(); ++i) text += (i == 0 ? ": " : "; ") + out[i];
-    return text;
+    const auto& client = platform::HttpClient::shared();
+    const long count = client.inFlightCount();
+    return std::to_string(count) + " out, " + std::to_string(server_->waitingCount()) + " of them held" +
+           platform::testing::namedRequests(client.inFlightRequests(platform::testing::kNamedRequests),
+                                            count);
 }
 
 size_t SampleServerTest::holdFromHere() {
