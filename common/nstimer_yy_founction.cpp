@@ -7,9 +7,9 @@ void pauseTimer(platform::Timer& timer) {
 }
 
 void resumeTimer(platform::Timer& timer) {
-    if (timer.isValid()) timer.setFireDate(platform::RunLoop::main().now());
+    if (timer.isValid()) timer.setFireDate(platform::RunLoop::main().uptime());
 }
 
 void resumeTimerAfterTimeInterval(platform::Timer& timer, double interval) {
-    if (timer.isValid()) timer.setFireDate(platform::RunLoop::main().now() + interval);
+    if (timer.isValid()) timer.setFireDate(platform::RunLoop::main().uptime() + interval);
 }

@@ -18,7 +18,7 @@ std::shared_ptr<View> viewOrKeyWindow(std::shared_ptr<View> view) {
     return Window::keyWindow();
 }
 
-// The self-hiding toasts shown, with the time of the main loop's clock at which each hides.
+// The self-hiding toasts shown, with the main loop's elapsed time (uptime) at which each hides.
 struct ShownToast {
     std::weak_ptr<ProgressOverlay> overlay;
     double hidesAt = 0;
@@ -68,7 +68,7 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
     // A toast on a view too small for it (a list row) shows whole, over the views around it.
     overlay->keepWholeInWindow();
     overlay->hide(true, seconds);
-    shownToasts().push_back({overlay, RunLoop::main().now() + seconds});
+    shownToasts().push_back({overlay, RunLoop::main().uptime() + seconds});
 }
 
 // Shows the error toast on `view` once no other toast shows in its window; nothing when the view is

@@ -10,6 +10,7 @@
 #include "platform/foundation/digest.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/main_thread.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/wechat/chat_app.h"
 
@@ -32,6 +33,10 @@ struct KeptPayment {
     // The newest check of the payment reached the server, and the server answered "not paid" (yet).
     // Until a check has, a "paid" is not undone by a result that any app may send.
     bool notPaidAnswered = false;
+    // When it was handed over, in the main loop's elapsed time: its age within this run, whatever
+    // the wall clock is set to meanwhile. A payment kept by an earlier launch is dated by its wall
+    // clock stamp once, when this run first reads it.
+    double handedOverUptime = 0;
 };
 
 // The kept payments as this process knows them: read from the defaults once, and again only when
@@ -67,8 +72,22 @@ const char* kindName(PaymentKind kind) {
     return kind == PaymentKind::redPacket ? "redPacket" : "recharge";
 }
 
-bool withinItsDay(const Payment& payment) {
-    return platform::now() - payment.handedOverAt <= kPaymentWaitSeconds;
+bool withinItsDay(const KeptPayment& kept) {
+    return platform::RunLoop::main().uptime() - kept.handedOverUptime <= kPaymentWaitSeconds;
+}
+
+// The elapsed time at which a payment read from the defaults was handed over: this run's own stamp
+// when it was handed over (or first read) in this run; else its age by the wall clock. A stamp ahead
+// of the wall clock tells no age (the clock was set back since, by any amount): such a payment is past
+// its day, so that a wrong clock never keeps one alive. None for a payment past its day.
+std::optional<double> handedOverUptimeOf(const Payment& payment,
+                                         const std::map<PaymentKey, KeptPayment>& known) {
+    if (const auto same = known.find(keyOf(payment));
+        same != known.end() && same->second.payment.handedOverAt == payment.handedOverAt)
+        return same->second.handedOverUptime;
+    const double age = platform::now() - payment.handedOverAt;
+    if (age < 0 || age > kPaymentWaitSeconds) return std::nullopt;
+    return platform::RunLoop::main().uptime() - age;
 }
 
 std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awaitsResult) {
@@ -98,6 +117,7 @@ void mergeInto(KeptPayment& kept, const KeptPayment& again) {
     kept.notPaidAnswered = kept.notPaidAnswered && again.notPaidAnswered;
     if (again.payment.handedOverAt >= kept.payment.handedOverAt) {
         kept.payment.handedOverAt = again.payment.handedOverAt;
+        kept.handedOverUptime = again.handedOverUptime;
         kept.payment.kind = again.payment.kind;
     }
 }
@@ -112,11 +132,18 @@ void rebuildIndex(KeptList& list) {
 // its day, is left out.
 void readKeptList(KeptList& list) {
     auto& defaults = platform::UserDefaults::standard();
+    // What this run knew of each payment: its elapsed-time stamp stays its own.
+    std::map<PaymentKey, KeptPayment> known;
+    for (auto& entry : list.entries)
+        if (entry) known.emplace(keyOf(entry->payment), *entry);
     list.entries.clear();
     list.index.clear();
-    auto add = [&](const std::optional<KeptPayment>& payment) {
+    auto add = [&](std::optional<KeptPayment> payment) {
         ++list.work;
         if (!payment) return;
+        const auto handedOver = handedOverUptimeOf(payment->payment, known);
+        if (!handedOver) return;
+        payment->handedOverUptime = *handedOver;
         const auto [at, isNew] = list.index.try_emplace(keyOf(payment->payment), list.entries.size());
         if (isNew)
             list.entries.push_back(*payment);
@@ -133,7 +160,7 @@ void readKeptList(KeptList& list) {
         }
     }
     for (auto& entry : list.entries)
-        if (entry && !withinItsDay(entry->payment)) entry.reset();
+        if (entry && !withinItsDay(*entry)) entry.reset();
     rebuildIndex(list);
     list.known = true;
     list.changeCount = defaults.changeCount(kPaymentKey);
@@ -153,7 +180,7 @@ void writeKeptList(KeptList& list) {
     std::vector<std::optional<KeptPayment>> kept;
     platform::Json written = platform::Json::array();
     for (auto& entry : list.entries) {
-        if (!entry || !withinItsDay(entry->payment)) continue;
+        if (!entry || !withinItsDay(*entry)) continue;
         const Payment& payment = entry->payment;
         written.push_back(platform::Json{{"paySN", payment.paySN},
                                          {"kind", kindName(payment.kind)},
@@ -185,7 +212,7 @@ KeptPayment* keptEntry(KeptList& list, const Payment& payment) {
     const auto at = list.index.find(keyOf(payment));
     if (at == list.index.end()) return nullptr;
     auto& entry = list.entries[at->second];
-    return entry && withinItsDay(entry->payment) ? &*entry : nullptr;
+    return entry && withinItsDay(*entry) ? &*entry : nullptr;
 }
 
 void forget(KeptList& list, const Payment& payment) {
@@ -198,7 +225,7 @@ void forget(KeptList& list, const Payment& payment) {
 // The payment waited for, among the kept ones.
 KeptPayment* waitedPayment(KeptList& list) {
     for (auto& entry : list.entries)
-        if (entry && entry->awaitsResult && withinItsDay(entry->payment)) return &*entry;
+        if (entry && entry->awaitsResult && withinItsDay(*entry)) return &*entry;
     return nullptr;
 }
 
@@ -244,7 +271,7 @@ void paymentHandedOver(const Payment& payment) {
     std::optional<KeptPayment> before;
     std::vector<std::optional<KeptPayment>> kept;
     for (auto& earlier : list.entries) {
-        if (!earlier || !withinItsDay(earlier->payment)) continue;
+        if (!earlier || !withinItsDay(*earlier)) continue;
         if (keyOf(earlier->payment) == keyOf(payment)) {
             // The same order handed over again: what the chat app and the checks said of it before
             // still holds.
@@ -255,7 +282,7 @@ void paymentHandedOver(const Payment& payment) {
         earlier->awaitsResult = false;
         if (earlier->payment.checkOwed) kept.push_back(std::move(earlier));
     }
-    KeptPayment waited{payment, true, before && before->notPaidAnswered};
+    KeptPayment waited{payment, true, before && before->notPaidAnswered, platform::RunLoop::main().uptime()};
     waited.payment.checkOwed = before && before->payment.checkOwed;
     kept.push_back(waited);
     list.entries = std::move(kept);
@@ -333,7 +360,7 @@ std::vector<Payment> paymentsOwingCheck(const std::string& account) {
     bool pastItsDay = false;
     for (const auto& kept : list.entries) {
         if (!kept) continue;
-        if (!withinItsDay(kept->payment)) {
+        if (!withinItsDay(*kept)) {
             pastItsDay = true;
         } else if (kept->payment.checkOwed && kept->payment.account == account) {
             owed.push_back(kept->payment);

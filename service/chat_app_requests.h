@@ -46,8 +46,9 @@ enum class PaymentKind { recharge, redPacket };
 struct Payment {
     std::string paySN;  // the order's number, which the check and the cancel name
     PaymentKind kind = PaymentKind::recharge;
-    std::string account;      // the user id of the sign-in that paid ("" when it had none)
-    double handedOverAt = 0;  // seconds since 1970, by the main loop's clock
+    std::string account;  // the user id of the sign-in that paid ("" when it had none)
+    // Seconds since 1970 by the main loop's wall clock: what a later launch dates the payment by.
+    double handedOverAt = 0;
     // The chat app said "paid" and the server's check has not confirmed it yet.
     bool checkOwed = false;
 };
@@ -59,7 +60,9 @@ inline PaymentKey keyOf(const Payment& payment) {
 }
 
 // How long a payment handed over waits for its result: the user pays in the chat app within
-// minutes; a result that comes a day later answers no payment the user is making.
+// minutes; a result that comes a day later answers no payment the user is making. Within one run the
+// day is elapsed time, whatever the wall clock is set to meanwhile; a payment kept by an earlier
+// launch is dated by its wall-clock stamp, and one stamped ahead of the clock is past its day.
 inline constexpr double kPaymentWaitSeconds = 24 * 60 * 60;
 // A server commonly hears of a payment from the payment provider a moment after the phone: a check
 // that does not confirm a "paid" is made again after each of these delays (seconds, each counted

@@ -83,17 +83,16 @@ SentRequest SentRequest::underKey(const std::optional<std::string>& key) const {
     return again;
 }
 
-void SentRequest::send(platform::HttpClient& client, platform::HttpSuccess ok,
-                       platform::HttpFailure fail) const {
+std::shared_ptr<platform::HttpRequestHandle> SentRequest::send(platform::HttpClient& client,
+                                                               platform::HttpSuccess ok,
+                                                               platform::HttpFailure fail) const {
     switch (method) {
         case Method::get:
-            client.get(url, params, std::move(ok), std::move(fail));
-            break;
+            return client.get(url, params, std::move(ok), std::move(fail));
         case Method::postForm:
-            client.postForm(url, params, std::move(ok), std::move(fail));
-            break;
+            return client.postForm(url, params, std::move(ok), std::move(fail));
         case Method::postMultipart:
-            client.postMultipart(url, params, files, std::move(ok), std::move(fail));
-            break;
+            return client.postMultipart(url, params, files, std::move(ok), std::move(fail));
     }
+    return nullptr;
 }

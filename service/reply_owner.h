@@ -77,6 +77,7 @@ struct SentRequest {
     // query) takes the new key, or is left out when `key` is empty (signed out). A request that went
     // without a key gets it as a parameter.
     SentRequest underKey(const std::optional<std::string>& key) const;
-    // Sends it on `client` with these handlers.
-    void send(platform::HttpClient& client, platform::HttpSuccess ok, platform::HttpFailure fail) const;
+    // Sends it on `client` with these handlers; the handle stops or cancels it.
+    std::shared_ptr<platform::HttpRequestHandle> send(platform::HttpClient& client, platform::HttpSuccess ok,
+                                                      platform::HttpFailure fail) const;
 };

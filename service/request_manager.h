@@ -320,7 +320,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     using BlockHandleImageUrl = std::function<void(const std::string& paths)>;
     using BlockHandleReply = std::function<void(const platform::Json& reply)>;
     // Pictures go up side by side; texts are paths uploaded before. The paths block gets every path
-    // joined by "," in list order, then YES; the first failure gives one NO and nothing more.
+    // joined by "," in list order, then YES; the first failure gives one NO and nothing more, and
+    // stops the pictures still going up.
     void requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
         const PictureList& images, BlockHandleImageUrl paths, BlockHandleIsSuccess block);
     // The head picture Documents/"yztTempImage.png". `block` gets the reply when its `code` is "200";
@@ -844,10 +845,14 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // POST with the dictionary as a form body (empty when there are no fields).
     void POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
               ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
-    // Multipart POST with form fields and file parts (picture uploads).
-    void POSTMultipart(ReplyOwner owner, const std::string& url, const platform::Parameters& fields,
-                       const std::vector<platform::FilePart>& files, ReplyHandler onReply,
-                       FailureHandler onFailure = {}, Settlement settle = {});
+    // Multipart POST with form fields and file parts (picture uploads). The handle stops it (its
+    // failure handler then runs); none when it was not sent.
+    std::shared_ptr<platform::HttpRequestHandle> POSTMultipart(ReplyOwner owner, const std::string& url,
+                                                               const platform::Parameters& fields,
+                                                               const std::vector<platform::FilePart>& files,
+                                                               ReplyHandler onReply,
+                                                               FailureHandler onFailure = {},
+                                                               Settlement settle = {});
 
     // Calls the payload block, then the flag block, in this turn; either may be empty.
     template <class PayloadBlock, class Payload>
@@ -899,9 +904,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     EndOfRequest endOf(ReplyOwner owner, const SentUnder& sent, const SentRequest& request) const;
     ReplyHandler guarded(ReplyHandler onReply) const;
     FailureHandler guarded(FailureHandler onFailure) const;
-    // Sends a request with its handlers guarded (whileLoginLasts) and counted in requestsInFlight().
-    void send(ReplyOwner owner, SentRequest request, ReplyHandler onReply, FailureHandler onFailure,
-              Settlement settle);
+    // Sends a request with its handlers guarded (whileLoginLasts) and counted in requestsInFlight();
+    // its handle, none when it was not sent.
+    std::shared_ptr<platform::HttpRequestHandle> send(ReplyOwner owner, SentRequest request,
+                                                      ReplyHandler onReply, FailureHandler onFailure,
+                                                      Settlement settle);
     // The acts whose ends are being handed on now, innermost last (mayStartNow): each one's doer and
     // the login key signed in when its end came.
     struct ActEnding {

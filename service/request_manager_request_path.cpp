@@ -240,11 +240,13 @@ RequestManager::Settlement RequestManager::Settlement::byFlag(bool textCode, Blo
             [owed](const platform::Error&) { owed(false); }};
 }
 
-void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler onReply,
-                          FailureHandler onFailure, Settlement settle) {
+std::shared_ptr<platform::HttpRequestHandle> RequestManager::send(ReplyOwner owner, SentRequest request,
+                                                                  ReplyHandler onReply,
+                                                                  FailureHandler onFailure,
+                                                                  Settlement settle) {
     assertOnMainThread();
     // A follow-up of an act whose doer is gone is not sent: its handlers go unrun.
-    if (!mayStartNow(owner)) return;
+    if (!mayStartNow(owner)) return nullptr;
     // The count goes down after the handler ran, so that a request the handler sends keeps it above
     // 0. A reply asked again (ReplyOwner::everyone) keeps it up until its own end; a dropped one
     // takes it down without a handler.
@@ -278,7 +280,7 @@ void RequestManager::send(ReplyOwner owner, SentRequest request, ReplyHandler on
     }
     auto ends = whileLoginLasts(
         owner, request, std::move(read), std::move(failed), [inFlight] { --*inFlight; }, std::move(owed));
-    request.send(requestManager(), std::move(ends.onReply), std::move(ends.onFailure));
+    return request.send(requestManager(), std::move(ends.onReply), std::move(ends.onFailure));
 }
 
 void RequestManager::GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
@@ -293,10 +295,10 @@ void RequestManager::POST(ReplyOwner owner, const std::string& url, const platfo
          std::move(settle));
 }
 
-void RequestManager::POSTMultipart(ReplyOwner owner, const std::string& url,
-                                   const platform::Parameters& fields,
-                                   const std::vector<platform::FilePart>& files, ReplyHandler onReply,
-                                   FailureHandler onFailure, Settlement settle) {
-    send(owner, {SentRequest::Method::postMultipart, url, fields, files}, std::move(onReply),
-         std::move(onFailure), std::move(settle));
+std::shared_ptr<platform::HttpRequestHandle> RequestManager::POSTMultipart(
+    ReplyOwner owner, const std::string& url, const platform::Parameters& fields,
+    const std::vector<platform::FilePart>& files, ReplyHandler onReply, FailureHandler onFailure,
+    Settlement settle) {
+    return send(owner, {SentRequest::Method::postMultipart, url, fields, files}, std::move(onReply),
+                std::move(onFailure), std::move(settle));
 }

@@ -1,6 +1,8 @@
 // Picture uploads: a list of pictures for a question or an article (one multipart POST per picture,
 // all under way at once, paths put back in list order), and the user's head picture.
 
+#include <utility>
+
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
 #include "service/main_thread_entry.h"
@@ -16,6 +18,9 @@ struct ListUpload {
     bool over = false;  // finished, or failed once: later replies change nothing
     RequestManager::BlockHandleImageUrl pathsBlock;
     RequestManager::BlockHandleIsSuccess block;
+    // The pictures' requests: once one fails, the others are stopped, so that they hold the link no
+    // longer (the post fails whatever they answer, and a new try sends every picture again).
+    std::vector<std::shared_ptr<platform::HttpRequestHandle>> requests;
 
     void record(size_t position, std::string path) {
         paths[position] = std::move(path);
@@ -31,10 +36,15 @@ struct ListUpload {
         if (pathsBlock) pathsBlock(joined);
         if (block) block(true);
     }
-    // The first failure reports NO once; the list can then never finish.
+    // The first failure reports NO once, and stops the pictures still going up; the list can then
+    // never finish.
     void fail() {
         if (over) return;
         over = true;
+        for (const auto& request : std::exchange(requests, {}))
+            if (request)
+                request->stop(platform::Error(platform::kHttpErrorDomain, -1,
+                                              "stopped: another picture of the list failed"));
         if (block) block(false);
     }
 };
@@ -68,7 +78,7 @@ void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_Block
         }
         platform::FilePart part{"File", "test" + std::to_string(i) + ".png", "image/png",
                                 picture->encodePNG()};
-        POSTMultipart(
+        upload->requests.push_back(POSTMultipart(
             ReplyOwner::draft, url, {}, {part},
             [upload, i](const ServiceReply& reply) {
                 if (upload->over) return;
@@ -77,7 +87,7 @@ void RequestManager::requestImageUrlWithImagesArray_BlockHandleImageUrlArr_Block
                 if (!reply.codeIsText200() || !datas || datas->is_null()) return upload->fail();
                 upload->record(i, storedText(datas));
             },
-            [upload](const platform::Error&) { upload->fail(); });
+            [upload](const platform::Error&) { upload->fail(); }));
     }
 }
 

@@ -28,6 +28,16 @@ void RunLoop::useSystemClock() {
     clock_ = std::make_shared<SystemClock>();
 }
 
+double RunLoop::now() const {
+    std::lock_guard lock(mutex_);
+    return clock_->now();
+}
+
+double RunLoop::uptime() const {
+    std::lock_guard lock(mutex_);
+    return clock_->uptime();
+}
+
 void RunLoop::post(Task task) {
     {
         std::lock_guard lock(mutex_);
@@ -37,7 +47,7 @@ void RunLoop::post(Task task) {
 }
 
 uint64_t RunLoop::schedule(double delay, Task task) {
-    return scheduleAt(now() + (delay > 0 ? delay : 0), std::move(task));
+    return scheduleAt(uptime() + (delay > 0 ? delay : 0), std::move(task));
 }
 
 uint64_t RunLoop::scheduleAt(double when, Task task) {
@@ -92,7 +102,7 @@ bool RunLoop::runOnce() {
         ran = true;
     }
     Task timer;
-    double t = now();
+    double t = uptime();
     while (popDueTimer(t, madeBefore, timer)) {
         timer();
         ran = true;
@@ -122,7 +132,7 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
         auto pollAt = std::chrono::steady_clock::now() + kPredicatePollInterval;
         if (pollAt < wakeAt) wakeAt = pollAt;
         if (!clock_->isManual() && !timers_.empty()) {
-            double wait = timers_.begin()->first.first - clock_->now();
+            double wait = timers_.begin()->first.first - clock_->uptime();
             auto timerAt =
                 std::chrono::steady_clock::now() + std::chrono::duration<double>(wait > 0 ? wait : 0);
             if (timerAt < wakeAt)
@@ -143,7 +153,7 @@ bool RunLoop::waitForQueuedTasks(size_t count, double realTimeoutSeconds) {
 void RunLoop::advance(double seconds) {
     auto manual = std::dynamic_pointer_cast<ManualClock>(clock_);
     if (!manual) throw std::logic_error("RunLoop::advance needs a manual clock");
-    double target = manual->now() + seconds;
+    const double target = manual->uptime() + seconds;
     runUntilIdle();
     while (true) {
         double due;
@@ -152,16 +162,16 @@ void RunLoop::advance(double seconds) {
             if (timers_.empty() || timers_.begin()->first.first > target) break;
             due = timers_.begin()->first.first;
         }
-        if (due > manual->now()) manual->set(due);
+        if (due > manual->uptime()) manual->advanceTo(due);
         runUntilIdle();
     }
-    manual->set(target);
+    if (target > manual->uptime()) manual->advanceTo(target);
     runUntilIdle();
 }
 
 void RunLoop::block(double seconds) {
     if (auto manual = std::dynamic_pointer_cast<ManualClock>(clock_)) {
-        manual->set(manual->now() + seconds);
+        manual->advance(seconds);
         return;
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -180,7 +190,7 @@ void RunLoop::run() {
         if (timers_.empty() || clock_->isManual()) {
             wake_.wait(lock, [&] { return !tasks_.empty() || stopping_; });
         } else {
-            double wait = timers_.begin()->first.first - clock_->now();
+            double wait = timers_.begin()->first.first - clock_->uptime();
             if (wait > 0) wake_.wait_for(lock, std::chrono::duration<double>(wait));
         }
     }

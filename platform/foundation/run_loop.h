@@ -1,6 +1,7 @@
 #pragma once
 // The main run loop: one thread runs all app code. Other threads hand work to it with post();
-// delayed calls and timers are kept here and fire by the loop's clock.
+// delayed calls and timers are kept here and fire by the loop's elapsed time (Clock::uptime), so
+// that setting the wall clock back or forward neither stalls nor hurries any of them.
 
 #include <atomic>
 #include <condition_variable>
@@ -25,7 +26,10 @@ class RunLoop {
 
     // --- clock ---
     Clock& clock() const { return *clock_; }
-    double now() const { return clock_->now(); }
+    // The wall clock (dates) and elapsed time (delays, timeouts, ages), of the loop's clock. Any
+    // thread.
+    double now() const;
+    double uptime() const;
     // Installs a fresh manual clock (tests) and returns it; useSystemClock() goes back.
     std::shared_ptr<ManualClock> useManualClock(double start = ManualClock::kDefaultStart);
     void useSystemClock();
@@ -38,10 +42,10 @@ class RunLoop {
     // --- work ---
     // Queues a task for the main thread; callable from any thread.
     void post(Task task);
-    // Runs a task on the main thread once `delay` seconds have passed on the loop's clock.
+    // Runs a task on the main thread once `delay` seconds of elapsed time have passed.
     // Returns an id for cancel().
     uint64_t schedule(double delay, Task task);
-    // Runs a task at an absolute time of the loop's clock.
+    // Runs a task when the loop's elapsed time (uptime()) reaches `when`.
     uint64_t scheduleAt(double when, Task task);
     void cancel(uint64_t id);
 
@@ -57,8 +61,9 @@ class RunLoop {
     // Blocks, running nothing, until at least `count` tasks wait in the queue or the real-time
     // timeout passes; returns whether they do (tests: a reply handed to the main queue, not run yet).
     bool waitForQueuedTasks(size_t count, double realTimeoutSeconds = 10.0);
-    // Manual clock only: moves time forward by `seconds`, firing every timer that falls due, in
-    // order of due time, with the clock standing at each timer's due time while it runs.
+    // Manual clock only: time passes (elapsed time and the wall clock move forward by `seconds`),
+    // firing every timer that falls due, in order of due time, with the clock standing at each
+    // timer's due time while it runs.
     void advance(double seconds);
     // Blocks the main thread for `seconds`: a real sleep on the system clock, a clock advance
     // (firing nothing else) on a manual one.
@@ -69,7 +74,8 @@ class RunLoop {
 
     // Drops all queued tasks and timers (between tests).
     void reset();
-    // Due time of the earliest pending timer, or a negative value when none is pending.
+    // Due time (elapsed time, as uptime()) of the earliest pending timer, or a negative value when
+    // none is pending.
     double nextTimerDue() const;
 
   private:

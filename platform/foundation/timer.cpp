@@ -22,7 +22,7 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback 
     auto& held = selfHeldTimers();
     std::erase_if(held, [](const std::weak_ptr<Timer>& t) { return t.expired(); });
     held.push_back(timer);
-    timer->fireDate_ = RunLoop::main().now() + interval;
+    timer->fireDate_ = RunLoop::main().uptime() + interval;
     timer->arm();
     return timer;
 }
@@ -56,7 +56,7 @@ void Timer::fire() {
     if (!valid_) return;
     auto keep = shared_from_this();
     if (repeats_) {
-        fireDate_ = RunLoop::main().now() + interval_;
+        fireDate_ = RunLoop::main().uptime() + interval_;
         arm();
     } else {
         valid_ = false;

@@ -1,6 +1,8 @@
 #pragma once
-// Timers on the main run loop. A scheduled timer keeps itself alive until invalidated, as the
-// phone's timers are kept by their run loop; its callback should hold its target weakly.
+// Timers on the main run loop, on its elapsed time (RunLoop::uptime): a timer fires after its interval
+// has passed, whatever the wall clock is set to meanwhile. A scheduled timer keeps itself alive until
+// invalidated, as the phone's timers are kept by their run loop; its callback should hold its target
+// weakly.
 
 #include <functional>
 #include <memory>
@@ -17,7 +19,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
     ~Timer();
 
     double interval() const { return interval_; }
-    // Moves the next firing to an absolute time of the main loop's clock (kDistantFuture pauses).
+    // Moves the next firing to a time of the main loop's elapsed time, as RunLoop::uptime() reads
+    // (kDistantFuture pauses).
     void setFireDate(double when);
     void invalidate();
     bool isValid() const { return valid_; }

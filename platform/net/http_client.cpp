@@ -95,6 +95,11 @@ struct Transfer {
     double timeoutSeconds = 0;
     // The main loop's timer that ends the request at its timeout; 0 once it fired or was cancelled.
     uint64_t timeoutTimer = 0;
+    // The main loop's elapsed time (RunLoop::uptime) when the request started or a byte last went out
+    // or came in: the timeout counts from here. Written on the I/O thread.
+    std::atomic<double> lastMovedAt{0};
+    // I/O thread: the bytes sent and received so far, as curl's progress reports them.
+    curl_off_t movedSoFar = 0;
     size_t maxBodyBytes = HttpClient::kDefaultMaxReplyBytes;
     int redirects = 0;
 
@@ -118,10 +123,25 @@ struct Transfer {
 
     std::atomic<bool> cancelRequested{false};
 
+    // I/O thread: bytes moved, so the timeout counts from now. Noted before the bytes are kept, so that
+    // whoever sees them (bodySoFar, progress) sees the time noted too.
+    void moved() { lastMovedAt = RunLoop::main().uptime(); }
+
+    // I/O thread: curl's progress, called as it sends and receives (and now and then besides).
+    static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (received + sent > transfer->movedSoFar) {
+            transfer->movedSoFar = received + sent;
+            transfer->moved();
+        }
+        return 0;
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
         // A body past the cap stops the transfer: curl then reports a write error.
         if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;
+        transfer->moved();
         {
             std::lock_guard lock(transfer->bodyMutex);
             std::string& body = transfer->response.body;
@@ -176,6 +196,7 @@ struct Transfer {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
+        transfer->moved();
         std::string_view line(data, size * count);
         // A new status line (after a redirect or an interim 100) starts a fresh header set.
         if (line.starts_with("HTTP/")) {
@@ -323,28 +344,57 @@ class HttpClient::Impl {
         return true;
     }
 
-    // The request's timeout runs on the main loop's clock, not in real time: a reply a test or a
-    // script holds while its clock stands still is still awaited when it is let go, and the app on
-    // the system clock gives up after the same seconds as ever. The I/O thread stops the transfer.
+    // The request's timeout: it fails once timeoutSeconds have passed with nothing moving (the
+    // phone's own rule for a request), counted on the main loop's elapsed time, not in real time: a
+    // reply a test or a script holds while its clock stands still is still awaited when it is let go,
+    // and the app on the system clock gives up after the same seconds as ever. The timer is set for
+    // the time the request would fail if nothing moved since it was set; when it fires it looks at
+    // when bytes last moved and, if they did since, is set again from there. The I/O thread stops the
+    // transfer.
     void startTimeout(const std::shared_ptr<Transfer>& transfer) {
+        transfer->lastMovedAt = RunLoop::main().uptime();
+        armTimeout(transfer, transfer->lastMovedAt + transfer->timeoutSeconds);
+    }
+
+    void armTimeout(const std::shared_ptr<Transfer>& transfer, double due) {
         std::weak_ptr<Transfer> weak = transfer;
-        const uint64_t timer = RunLoop::main().schedule(transfer->timeoutSeconds, [this, weak] {
-            auto timedOut = weak.lock();
-            if (!timedOut) return;
-            {
-                std::lock_guard lock(timedOut->mutex);
-                timedOut->timeoutTimer = 0;
-            }
-            HttpFailure fail;
-            if (!takeHandlers(*timedOut, nullptr, &fail)) return;
-            requestCancel(timedOut);
-            Error error(kHttpErrorDomain, -1, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
-            error.userInfo["NSLocalizedDescriptionKey"] = error.description;
-            logLine(methodName(timedOut->kind), timedOut->url, error.description);
-            if (fail) fail(error);
-        });
+        const uint64_t timer = RunLoop::main().scheduleAt(due, [this, weak] { timeoutDue(weak); });
         std::lock_guard lock(transfer->mutex);
+        if (transfer->cancelled) {
+            RunLoop::main().cancel(timer);
+            return;
+        }
         transfer->timeoutTimer = timer;
+    }
+
+    void timeoutDue(const std::weak_ptr<Transfer>& weak) {
+        auto timedOut = weak.lock();
+        if (!timedOut) return;
+        {
+            std::lock_guard lock(timedOut->mutex);
+            timedOut->timeoutTimer = 0;
+        }
+        const double due = timedOut->lastMovedAt + timedOut->timeoutSeconds;
+        if (RunLoop::main().uptime() < due) return armTimeout(timedOut, due);
+        HttpFailure fail;
+        if (!takeHandlers(*timedOut, nullptr, &fail)) return;
+        requestCancel(timedOut);
+        Error error(kHttpErrorDomain, -1, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+        error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+        logLine(methodName(timedOut->kind), timedOut->url, error.description);
+        if (fail) fail(error);
+    }
+
+    // A transfer ended as failed by its owner: stopped on the I/O thread, its failure delivered as a
+    // transfer's own (unless it ends otherwise first).
+    void stop(const std::shared_ptr<Transfer>& transfer, Error error) {
+        {
+            std::lock_guard lock(transfer->mutex);
+            if (transfer->cancelled) return;
+        }
+        error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+        requestCancel(transfer);
+        deliverFailure(transfer, std::move(error));
     }
 
     void deliverFailure(std::shared_ptr<Transfer> transfer, Error error) {
@@ -402,6 +452,7 @@ class HttpClient::Impl {
         Transfer& t = *transfer;
         CURL* easy = takeEasy();
         t.easy = easy;
+        t.movedSoFar = 0;
         curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -411,7 +462,11 @@ class HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy_.c_str());
-        // No timeout in real time: startTimeout() runs it on the main loop's clock.
+        // No timeout in real time: startTimeout() runs it on the main loop's elapsed time. Progress
+        // tells it when bytes move.
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "yzt/1.0");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -578,6 +633,10 @@ class TransferHandle : public HttpRequestHandle {
 
     void cancel() override {
         if (auto transfer = transfer_.lock()) impl_->cancel(transfer);
+    }
+
+    void stop(const Error& error) override {
+        if (auto transfer = transfer_.lock()) impl_->stop(transfer, error);
     }
 
     std::string bodySoFar() const override {

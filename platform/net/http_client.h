@@ -56,6 +56,10 @@ class HttpRequestHandle {
     virtual ~HttpRequestHandle() = default;
     // After cancel() neither handler runs.
     virtual void cancel() = 0;
+    // Ends the request as failed: the transfer stops and its failure handler gets `error`, later, on
+    // the main loop, as for a transfer that failed. Nothing once the request has ended or was
+    // cancelled.
+    virtual void stop(const Error& error) = 0;
     // A copy of the reply's body received so far (empty once the request is gone). Callable on any
     // thread; each call copies, so a caller reading a growing body should ask only now and then.
     virtual std::string bodySoFar() const { return {}; }
@@ -80,9 +84,12 @@ class HttpClient {
                                                      const std::vector<FilePart>& files, HttpSuccess ok,
                                                      HttpFailure fail);
 
-    // How long a request started from now on waits for its whole reply before it fails as timed out
-    // (60 s unless set): seconds of the main loop's clock, so a manual clock that stands still never
-    // lets a held reply time out.
+    // How long a request started from now on may go with nothing moving before it fails as timed out
+    // (60 s unless set): it fails once that long has passed since it started, or since its last byte
+    // went out or came in, whichever is later. A transfer that keeps moving is never cut, however
+    // long it takes (a large picture on a slow link). The seconds are the main loop's elapsed time:
+    // setting the wall clock back or forward moves no timeout, and under a manual clock that stands
+    // still (a test, the runner's script) a held reply never times out; only time passing does.
     void setTimeout(double seconds);
     double timeout() const;
     // The longest reply body taken, for requests started from now on (0: back to the default).

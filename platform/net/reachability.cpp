@@ -1,9 +1,10 @@
 #include "platform/net/reachability.h"
 
-#include <curl/curl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <string>
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
@@ -15,10 +16,8 @@
 namespace platform {
 
 Reachability& Reachability::shared() {
-    static Reachability* instance = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return new Reachability();  // kept for the whole process: background probes may still report
-    }();
+    // Kept for the whole process: background probes may still report.
+    static Reachability* instance = new Reachability();
     return *instance;
 }
 
@@ -44,27 +43,26 @@ const char* Reachability::statusName(Status status) {
 
 Reachability::Status Reachability::probeHost(const std::string& hostSetting) const {
     auto target = url::parseHostPort(hostSetting);
-    if (!target) return Status::NotReachable;
-    CURL* easy = curl_easy_init();
-    if (!easy) return Status::NotReachable;
-    std::string host = target->host.find(':') != std::string::npos ? "[" + target->host + "]" : target->host;
-    std::string address = "http://" + host + ":" + std::to_string(target->port) + "/";
-    long limitMs = std::max(1L, static_cast<long>(probeTimeout_ * 1000));
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limitMs);
-    CURLcode result = curl_easy_perform(easy);
-    long osError = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-    curl_easy_cleanup(easy);
-    // A refusal came back from the host itself: the network got there.
-    if (result == CURLE_OK || (result == CURLE_COULDNT_CONNECT && osError == ECONNREFUSED))
-        return Status::Reachable;
-    return Status::NotReachable;
+    if (!target || target->host.empty() || target->port <= 0 || target->port > 65535)
+        return Status::NotReachable;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(target->host.c_str(), std::to_string(target->port).c_str(), &hints, &found) != 0)
+        return Status::NotReachable;
+    // A datagram socket's connect sends nothing: it asks the system for a route to the address, at
+    // once. Whether the host answers, and how fast, is the requests' business (their timeout).
+    bool routed = false;
+    for (const addrinfo* address = found; address && !routed; address = address->ai_next) {
+        const int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (fd < 0) continue;
+        routed = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0;
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return routed ? Status::Reachable : Status::NotReachable;
 }
 
 Reachability::Status Reachability::probe() {
@@ -72,10 +70,6 @@ Reachability::Status Reachability::probe() {
     Status result = probeHost(Settings::shared().reachabilityHost());
     record(result);
     return result;
-}
-
-void Reachability::setProbeTimeout(double seconds) {
-    probeTimeout_ = seconds > 0 ? seconds : 1.0;
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #pragma once
-// Network reachability: whether the reachability host (a setting) can be reached. A host that
-// answers, even by refusing the connection, is reachable; a name that does not resolve, an address
-// without a route or silence until the probe's time limit is not. The monitor probes now and then
-// off the main thread and posts kNetworkReachabilityChangedNotification on the main thread when the
-// state changes. Tests and the runner can force the state.
+// Network reachability, as the phone tells it: whether a packet for the reachability host (a setting)
+// could leave the device. The host's name must resolve and the system must have a route to its
+// address; nothing is sent and nothing waited for, so a slow link (a connect that takes seconds on
+// 2G, or an uplink full of uploads) is reachable, and so is a host that refuses. A name that does not
+// resolve, or an address without a route, is not. The monitor probes now and then off the main thread
+// and posts kNetworkReachabilityChangedNotification on the main thread when the state changes. Tests
+// and the runner can force the state.
 
 #include <atomic>
 #include <memory>
@@ -31,14 +33,12 @@ class Reachability {
     // Anything but NotReachable counts as reachable, as the app's network check asks.
     bool isReachable() const { return status() != Status::NotReachable; }
 
-    // Probes the reachability host now, on the calling thread, for at most probeTimeout(); records
-    // the result (notifying on a change) and returns it. A forced state is returned without probing.
+    // Probes the reachability host now, on the calling thread (a name may take the resolver's time);
+    // records the result (notifying on a change) and returns it. A forced state is returned without
+    // probing.
     Status probe();
     // Probes "host", "host:port" or a URL's host and port, without recording anything.
     Status probeHost(const std::string& hostSetting) const;
-
-    void setProbeTimeout(double seconds);
-    double probeTimeout() const { return probeTimeout_; }
 
     // Main thread: probes at once and then every `interval` seconds of the main loop's clock.
     void startMonitoring(double interval = 10);
@@ -60,7 +60,6 @@ class Reachability {
     mutable std::mutex mutex_;
     std::optional<Status> forced_;
     std::atomic<Status> status_{Status::Unknown};
-    std::atomic<double> probeTimeout_{1.0};
     std::shared_ptr<Timer> timer_;
     std::shared_ptr<std::atomic<bool>> monitoring_;  // shared with probes still on their way back
 };

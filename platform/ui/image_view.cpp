@@ -40,7 +40,7 @@ void ImageView::endFade() {
 double ImageView::imageOpacity() const {
     if (!fading_) return 1;
     // Done within a microsecond of its end, so that clock steps adding up to the duration end it.
-    const double elapsed = RunLoop::main().now() - fadeStart_;
+    const double elapsed = RunLoop::main().uptime() - fadeStart_;
     if (elapsed >= kFadeDuration - 1e-6) return 1;
     return std::clamp(elapsed / kFadeDuration, 0.0, 1.0);
 }
@@ -126,7 +126,7 @@ void ImageView::setImageWithURL(const std::string& url, const std::string& place
                 if (fadeIn && from != ImageCacheType::Memory) {
                     self->fading_ = true;
                     self->fadeFrom_ = self->image_;
-                    self->fadeStart_ = RunLoop::main().now();
+                    self->fadeStart_ = RunLoop::main().uptime();
                 }
                 self->image_ = image;
                 self->name_ = loadedURL;

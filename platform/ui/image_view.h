@@ -75,7 +75,7 @@ class ImageView : public View {
     void cancelLoad();
     void endFade();
     ImagePtr image_;
-    // A fade-in: from what showed before, since fadeStart_ on the run loop's clock.
+    // A fade-in: from what showed before, since fadeStart_ on the run loop's elapsed time.
     bool fading_ = false;
     ImagePtr fadeFrom_;
     double fadeStart_ = 0;

@@ -14,7 +14,7 @@ struct Touch {
     Point windowLocation;      // in the window's space
     Point previousLocation;    // window space, at the last move
     int tapCount = 1;          // 2 for the second tap of a double tap
-    double timestamp = 0;      // the main loop's clock
+    double timestamp = 0;      // the main loop's elapsed time (uptime)
     std::weak_ptr<View> view;  // the view the touch began in
     // The location in `view`'s space (null: the window's).
     Point locationIn(const View* view) const;

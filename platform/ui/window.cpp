@@ -126,7 +126,7 @@ void Window::touchDown(Point p) {
         if (!menu->frame().contains(p)) MenuController::shared().setMenuVisible(false);
     }
     auto hit = hitTest(p);
-    double now = RunLoop::main().now();
+    double now = RunLoop::main().uptime();
     int taps = 1;
     if (lastTapTime_ >= 0 && now - lastTapTime_ <= kMultiTapInterval &&
         std::hypot(p.x - lastTapPoint_.x, p.y - lastTapPoint_.y) <= kMultiTapDistance)
@@ -212,7 +212,7 @@ void Window::touchMove(Point p) {
     auto s = session_.get();
     s->touch.previousLocation = s->touch.windowLocation;
     s->touch.windowLocation = p;
-    s->touch.timestamp = RunLoop::main().now();
+    s->touch.timestamp = RunLoop::main().uptime();
     deliver(s->recognizers, [&](GestureRecognizer& r) { r.touchesMoved(s->touch); });
     settle(s->recognizers, s->hitView, s->viewCancelled, s->touch);
     if (s->hitView && !s->viewCancelled) s->hitView->touchesMoved(s->touch);
@@ -233,7 +233,7 @@ void Window::finishTouch(bool cancelled, Point p) {
     auto s = keep.get();
     s->touch.previousLocation = s->touch.windowLocation;
     s->touch.windowLocation = p;
-    s->touch.timestamp = RunLoop::main().now();
+    s->touch.timestamp = RunLoop::main().uptime();
     deliver(s->recognizers, [&](GestureRecognizer& r) {
         if (cancelled)
             r.touchesCancelled(s->touch);

@@ -46,12 +46,39 @@ TEST_F(RunLoopTest, RepeatingTimerFiresThreeTimesInNineSecondsAndPausedNotAtAll)
     advance(30.0);
     EXPECT_EQ(fired, 3);
 
-    timer->setFireDate(loop().now() + 3.0);  // resume
+    timer->setFireDate(loop().uptime() + 3.0);  // resume
     advance(3.0);
     EXPECT_EQ(fired, 4);
     timer->invalidate();
     advance(30.0);
     EXPECT_EQ(fired, 4);
+}
+
+// Delays and timers run on elapsed time: the wall clock set back a day or on a week (by the user or
+// the network) neither holds them back nor fires them early, and dates follow the wall clock.
+TEST_F(RunLoopTest, DelaysAndTimersRunOnElapsedTimeWhateverTheWallClockIsSetTo) {
+    constexpr double kDay = 24 * 60 * 60;
+    for (const double jump : {-kDay, 7 * kDay}) {
+        SCOPED_TRACE(jump);
+        int delayed = 0, ticks = 0;
+        dispatchAfter(2.0, [&] { ++delayed; });
+        auto countdown = Timer::scheduled(1.0, true, [&](Timer&) { ++ticks; });
+        advance(0.5);
+        const double wall = loop().now(), elapsed = loop().uptime();
+        clock_->set(wall + jump);
+        loop().runUntilIdle();
+        EXPECT_EQ(delayed, 0) << "fired by the jump";
+        EXPECT_EQ(ticks, 0) << "ticked by the jump";
+        EXPECT_EQ(loop().uptime(), elapsed) << "the jump is no time passing";
+        advance(1.49);
+        EXPECT_EQ(delayed, 0);
+        EXPECT_EQ(ticks, 1);
+        advance(0.01);
+        EXPECT_EQ(delayed, 1);
+        EXPECT_EQ(ticks, 2);
+        EXPECT_DOUBLE_EQ(loop().now(), wall + jump + 1.5) << "the wall clock goes on from where it was set";
+        countdown->invalidate();
+    }
 }
 
 TEST_F(RunLoopTest, TimerInvalidatedFromItsOwnCallbackStops) {

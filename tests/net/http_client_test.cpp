@@ -11,6 +11,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "tests/net/throttled_server.h"
 #include "tools/sample-server/testing/sample_server_test.h"
 
 namespace {
@@ -581,6 +582,91 @@ TEST_F(HttpClientTest, TheClockReachingTheTimeoutEndsAHeldRequestAndItsConnectio
     server().releaseAll();
     loop().runUntilIdle();
     EXPECT_EQ(h.outcome->calls, 1);
+}
+
+// A slow link (a mobile link in the fields): a reply whose bytes keep coming is awaited however long
+// it takes in all, and one whose bytes stop fails once nothing has moved for the timeout, counted from
+// its last byte, as a timeout.
+TEST_F(HttpClientTest, AReplyIsCutOnlyWhenNothingHasMovedForTheTimeout) {
+    constexpr size_t kStep = 50 * 1024, kSteps = 4;
+    const std::string picture = randomBytes(kStep * (kSteps + 1), 7);
+    const double saved = client().timeout();
+    client().setTimeout(60);
+    for (const bool stalls : {false, true}) {
+        SCOPED_TRACE(stalls ? "stalls" : "keeps moving");
+        testsupport::ThrottledServer link;
+        link.setReplyBody(picture);
+        Handlers h;
+        auto handle = client().get(link.url("/big.png"), {}, h.ok(), h.fail());
+        // Bytes every 50 s: 200 s in all by the last step, past the timeout three times over.
+        for (size_t step = 1; step <= kSteps; ++step) {
+            link.grant(kStep);
+            ASSERT_TRUE(runUntil([&] { return handle->bodySoFar().size() >= step * kStep; }));
+            advance(50);
+            ASSERT_EQ(h.outcome->calls, 0) << "cut at step " << step;
+        }
+        if (!stalls) {
+            link.grant(kStep);
+            const Outcome done = await(h);
+            ASSERT_TRUE(done.succeeded) << done.error.description;
+            EXPECT_EQ(done.response.body, picture);
+            continue;
+        }
+        // Nothing moves from here on: it fails 60 s after its last byte came, and says so.
+        advance(9.9);
+        EXPECT_EQ(h.outcome->calls, 0);
+        advance(0.1);
+        ASSERT_EQ(h.outcome->calls, 1);
+        EXPECT_FALSE(h.outcome->succeeded);
+        EXPECT_EQ(h.outcome->error.code, -1);
+        EXPECT_EQ(h.outcome->error.description, "Timeout was reached");
+        EXPECT_EQ(client().inFlightCount(), 0);
+    }
+    client().setTimeout(saved);
+}
+
+// The same for an upload: a picture going up slowly is not cut while its bytes keep going out.
+TEST_F(HttpClientTest, AnUploadThatKeepsMovingIsNeverCut) {
+    // Each step moves more than the system can hold in a connection's buffers, so that the client
+    // must send bytes within every step, after the clock last moved.
+    const size_t step = testsupport::ThrottledServer::largestSocketBuffer() + (256u << 10);
+    constexpr size_t kSteps = 3;
+    const std::string picture = randomBytes(step * kSteps + 1000, 9);
+    const double saved = client().timeout();
+    client().setTimeout(60);
+    testsupport::ThrottledServer link;
+    Handlers h;
+    client().postMultipart(link.url("/api/test/Upload.ashx?action=app1"), {},
+                           {FilePart{"File", "test0.png", "image/png", picture}}, h.ok(), h.fail());
+    client().setTimeout(saved);
+    for (size_t i = 1; i <= kSteps; ++i) {
+        link.grant(step);
+        ASSERT_TRUE(link.waitForMoved(i * step));
+        advance(50);
+        ASSERT_EQ(h.outcome->calls, 0) << "cut at step " << i;
+    }
+    link.grant(step);
+    const Outcome done = await(h);
+    ASSERT_TRUE(done.succeeded) << done.error.description;
+    EXPECT_EQ(done.response.body, R"({"code":200,"datas":"/upload/slow.png"})");
+    EXPECT_GT(link.moved(), picture.size());
+}
+
+// On the system clock, as the app runs: a reply coming at a slow link's pace takes three times the
+// timeout and arrives whole (the timeout shortened, with the same rule, to keep the test short).
+TEST_F(HttpClientTest, OnTheSystemClockASlowReplyOutlastsTheTimeout) {
+    loop().useSystemClock();
+    const std::string picture = randomBytes(150 * 1024, 11);
+    testsupport::ThrottledServer link(100 * 1024);
+    link.setReplyBody(picture);
+    const double saved = client().timeout();
+    client().setTimeout(0.5);
+    Handlers h;
+    client().get(link.url("/big.png"), {}, h.ok(), h.fail());
+    client().setTimeout(saved);
+    const Outcome done = await(h);
+    ASSERT_TRUE(done.succeeded) << done.error.description;
+    EXPECT_EQ(done.response.body, picture);
 }
 
 TEST_F(HttpClientTest, RequestStartedOnAnotherThreadCompletesOnMain) {

@@ -66,7 +66,6 @@ class ReachabilityTest : public testsupport::SampleServerTest {
         SampleServerTest::SetUp();
         reachability().clearForcedStatus();
         reachability().stopMonitoring();
-        reachability().setProbeTimeout(1.0);
         // A known starting state, so that each test sees its own changes only.
         platform::Settings::shared().set(platform::Settings::kReachabilityHost, "");
         reachability().probe();
@@ -91,11 +90,13 @@ class ReachabilityTest : public testsupport::SampleServerTest {
     platform::ObserverToken token_;
 };
 
-TEST_F(ReachabilityTest, ProbesTellAnsweringHostsFromSilentOrInvalidOnes) {
+// A host the system has a route to is reachable however slowly it answers: one that answers, one that
+// refuses, and one whose connect has not been answered after seconds (a slow link) alike. A setting
+// that names no usable host is not.
+TEST_F(ReachabilityTest, ProbesTellRoutedHostsFromInvalidOnesWhateverTheirSpeed) {
     LoopbackSocket closed(false);
     LoopbackSocket silent(true);
     silent.fillBacklog();
-    reachability().setProbeTimeout(0.2);
 
     struct Case {
         std::string host;
@@ -105,13 +106,12 @@ TEST_F(ReachabilityTest, ProbesTellAnsweringHostsFromSilentOrInvalidOnes) {
         {"127.0.0.1:" + std::to_string(server().port()), Status::Reachable},
         {baseUrl() + "/ashx/", Status::Reachable},
         {"127.0.0.1:" + std::to_string(closed.port()), Status::Reachable},  // refused: the host answered
-        {"127.0.0.1:" + std::to_string(silent.port()), Status::NotReachable},
+        {"127.0.0.1:" + std::to_string(silent.port()), Status::Reachable},  // no answer yet: a slow link
         {"", Status::NotReachable},
         {"127.0.0.1:99999", Status::NotReachable},
     };
-    // Each probe runs on a thread of its own; the test waits for its answer. Without the probe's
-    // time limit the silent host would keep it for minutes (the system's connect retries), far past
-    // the wait's bound, so the bound is never near on a slow machine.
+    // Each probe runs on a thread of its own; the test waits for its answer, which waits for nothing
+    // the host does (the silent host would keep a connect for minutes).
     for (const auto& c : cases) {
         auto answer = std::async(std::launch::async, [&] { return reachability().probeHost(c.host); });
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.host;

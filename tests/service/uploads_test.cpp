@@ -105,6 +105,32 @@ TEST_F(UploadsTest, TheFirstFailureReportsNoOnceAndNothingFollows) {
     EXPECT_TRUE(result.paths.empty());
 }
 
+// Once a picture of a list fails, the post fails whatever the others answer: the pictures still going
+// up are stopped, so that they do not hold a slow link against the user's next try.
+TEST_F(UploadsTest, AFailedPictureStopsTheOthersStillGoingUp) {
+    server().setReply(kUpload, "app1", R"({"code":"200","datas":"p/ok.png"})");
+    server().setReplyWhen(kUpload, "app1", "File", "test1.png", {200, R"({"code":"500"})"});
+    const size_t first = holdFromHere();
+    UploadResult result;
+    upload({picture(1), picture(2), picture(3)}, result);
+    ASSERT_TRUE(server().waitForHeld(first + 3));
+    std::optional<size_t> refused;
+    for (const auto& request : server().requests())
+        for (const auto& part : request.files)
+            if (part.fileName == "test1.png") refused = request.heldIndex;
+    ASSERT_TRUE(refused);
+    server().release(*refused);
+    waitUntil([&] { return !result.flags.empty(); });
+    EXPECT_EQ(result.flags, std::vector<bool>{false});
+    // The other two are let go by the client, not left to run on.
+    EXPECT_TRUE(runUntil([&] { return server().waitingCount() == 0; }));
+    EXPECT_TRUE(runUntil([&] { return manager().requestsInFlight() == 0; })) << "each request ended";
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(result.flags, std::vector<bool>{false});
+    EXPECT_TRUE(result.paths.empty());
+}
+
 TEST_F(UploadsTest, APassedReplyWithoutAPathIsAFailure) {
     server().setReply(kUpload, "app1", R"({"code":"200"})");
     UploadResult result;

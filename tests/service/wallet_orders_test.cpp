@@ -631,6 +631,62 @@ TEST_F(WalletOrdersTest, APaymentHandedOverWaitsOnDiskForOneResultOfItsAccount) 
     }
 }
 
+// Within one run a payment's age is elapsed time: the wall clock set on two days or back a year (by
+// the network or the user) while the user pays neither ends its wait nor stretches it past its day.
+TEST_F(WalletOrdersTest, APaymentsAgeWithinARunIsElapsedTimeWhateverTheWallClockSays) {
+    manager().setUID(std::string("10001"));
+    constexpr double kDay = chatrequests::kPaymentWaitSeconds;
+    for (const double jump : {2 * kDay, -365 * kDay}) {
+        SCOPED_TRACE(jump);
+        handOver("CZ201605120001");
+        clock_->advance(60);
+        clock_->set(clock_->now() + jump);
+        const auto paid = chatrequests::takePaidResult("10001");
+        ASSERT_TRUE(paid) << "the chat app's \"paid\" a minute later is taken";
+        EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+        clock_->advance(kDay);
+        EXPECT_TRUE(owingCheck("10001").empty()) << "past its day of elapsed time";
+        clock_->set(clock_->now() - jump);
+    }
+}
+
+// Across launches the wall clock's stamp is all there is: a payment kept with a stamp ahead of the
+// clock (stamped while it read a year ahead, and set right since) tells no age and is past its day,
+// never checked at every launch for as long as the stamp is ahead.
+TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockIsPastItsDayAtTheNextLaunch) {
+    const double now = platform::now();
+    const struct {
+        const char* what;
+        double stampedAt;
+        bool owed;
+    } cases[] = {
+        {"a minute ago", now - 60, true},
+        {"a year ahead", now + 365 * 24 * 60 * 60, false},
+        {"a minute ahead", now + 60, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::UserDefaults::standard().setJson_forKey(
+            platform::Json::array({platform::Json{{"paySN", "CZ201605120001"},
+                                                  {"kind", "recharge"},
+                                                  {"account", "10001"},
+                                                  {"handedOverAt", c.stampedAt},
+                                                  {"checkOwed", true},
+                                                  {"awaitsResult", false},
+                                                  {"notPaidAnswered", false}}}),
+            "chatPaymentUnderWay");
+        platform::UserDefaults::standard().synchronize();
+        killed();
+        EXPECT_EQ(owingCheck("10001").size(), c.owed ? 1u : 0u);
+        // Its day runs on elapsed time from this launch's reading on.
+        clock_->set(clock_->now() + 365 * 24 * 60 * 60);
+        EXPECT_EQ(owingCheck("10001").size(), c.owed ? 1u : 0u);
+        clock_->set(clock_->now() - 365 * 24 * 60 * 60);
+        killed();
+        EXPECT_EQ(owingCheck("10001").size(), c.owed ? 1u : 0u) << "again at the launch after";
+    }
+}
+
 // The end of a sign-in ends every wait for a result of the chat app, but a payment it already called
 // paid stays owed its check, to its payer alone, across a kill too.
 TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
@@ -704,7 +760,7 @@ TEST_F(WalletOrdersTest, APaidResultKeepsThePaymentUntilTheServersCheckSaysItIsP
     // An owed check lasts the payment's day.
     handOver("CZ201605120002");
     ASSERT_TRUE(chatrequests::takePaidResult("10001"));
-    clock_->set(clock_->now() + chatrequests::kPaymentWaitSeconds + 1);
+    clock_->advance(chatrequests::kPaymentWaitSeconds + 1);
     EXPECT_TRUE(owingCheck("10001").empty());
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
 }

@@ -211,16 +211,17 @@ std::string Runner::requestsOut() {
 }
 
 void Runner::advanceClock(double seconds) {
+    // Time passes: elapsed time, on which every timer and timeout runs, and the wall clock with it.
     RunLoop& loop = RunLoop::main();
-    const double end = loop.now() + seconds;
+    const double end = loop.uptime() + seconds;
     for (int fired = 0;; ++fired) {
         const double due = loop.nextTimerDue();
         if (due < 0 || due > end) break;
         if (fired == kTimerLimit) return fail("timers keep firing; stopped waiting");
-        loop.advance(std::max(0.0, due - loop.now()));
+        loop.advance(std::max(0.0, due - loop.uptime()));
         settle();
     }
-    loop.advance(std::max(0.0, end - loop.now()));
+    loop.advance(std::max(0.0, end - loop.uptime()));
     settle();
 }
 
@@ -347,6 +348,8 @@ void Runner::cmdClock(const std::string& arg) {
     }
     if (!date)
         return fail("clock needs a local date and time such as 2016-05-03T08:00:00, not \"" + arg + "\"");
+    // The wall clock alone, as a user or the network sets it: no time passes, so no timer, timeout
+    // or countdown moves (`wait` moves them).
     clock_->set(*date);
     say("clock " + arg);
 }

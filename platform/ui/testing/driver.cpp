@@ -246,7 +246,7 @@ void Driver::deliverDirectly(const std::shared_ptr<View>& view) {
             Rect rect = visibleRect(*view);
             Touch touch;
             touch.windowLocation = touch.previousLocation = Point(rect.midX(), rect.midY());
-            touch.timestamp = RunLoop::main().now();
+            touch.timestamp = RunLoop::main().uptime();
             touch.view = view;
             tapRecognizer->reset();
             tapRecognizer->touchesBegan(touch);
