@@ -101,13 +101,16 @@ void ReprintedArticlVC::sendUpInsideEvent() {
             auto self = weak.lock();
             std::shared_ptr<View> shown = self ? self->view() : nullptr;
             waiting->release();
-            sending->release();
             if (!isSuccess) {
+                sending->release();
                 ToastHelper::showError_toView("转载失败，请重试！", shown);
                 return;
             }
             ToastHelper::showSuccess_toView("转载成功！", shown);
             if (!self) return;
+            // The reprint is taken: the screen keeps 发送 off until it has gone, so a tap while
+            // "转载成功！" shows cannot post it again.
+            self->taken_ = sending;
             dispatchAfter(0.7, [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/busy.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
@@ -44,4 +45,6 @@ class ReprintedArticlVC : public platform::ViewControllerBase {
     std::shared_ptr<platform::ImageView> placeholderImage_;
     std::shared_ptr<platform::Label> titleLable_;
     std::shared_ptr<platform::BarButtonItem> sendItem_;
+    // The send of a reprint the server took: 发送 stays disabled for as long as the screen lasts.
+    std::shared_ptr<platform::BusyHold> taken_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "articles/vk_article_person_table_view_cell.h"
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -164,6 +165,8 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     // Like state, count, comment.
     isCover_ = fieldText("iszancai") == "1";
     zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
+    // Busy while a like of this comment is out, from whatever cell sent it.
+    ActsUnderWay::shared().show(*zanButton_, ItemAct::Kind::commentLike, fieldText("ID"));
     zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
     answerLabel_->setText(shown::stringOrNumberText(platform::member(model_, "Content")));
     // Address.
@@ -187,9 +190,12 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
     // screen fills the row again from it), whatever the cell shows by then.
     const std::string commentID = fieldText("ID");
     const bool liked = !isCover_;
+    // The comment's like is under way, whichever cell shows the comment next.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::commentLike, commentID);
+    if (!busy) return;
     requestManager_->postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
         userText("ID"), commentID,
-        platform::busyUntilHandled(*zanButton_, [self, manager, commentID, liked](bool isSuccess) {
+        platform::releasingAfter(std::move(busy), [self, manager, commentID, liked](bool isSuccess) {
             if (isSuccess) return manager->actConfirmed(ItemAct::commentLike(commentID, liked));
             if (auto cell = self.lock())
                 ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "articles/article_body_parts.h"
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -180,6 +181,14 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
         zanArticleButton_->setTitle("编辑");
     }
     takeThisArticleButton_->setTitle(isanswer == "0" || isanswer == "1" ? "转载" : "删除");
+    // Each act's button is busy while that act on this article is under way, from wherever it was
+    // sent: the collect (a list menu's 收藏 included), the thanks, the delete of one's own article.
+    const std::string articleID = fieldText("ID");
+    auto& acts = ActsUnderWay::shared();
+    acts.show(*zanArticleButton_, ItemAct::Kind::collect, articleID);
+    acts.show(*thanksButton_, ItemAct::Kind::thank, articleID);
+    acts.show(*takeThisArticleButton_, ItemAct::Kind::articleDelete,
+              isanswer == "0" || isanswer == "1" ? std::string() : articleID);
     // Thanks.
     const std::string isThank = fieldText("IsThank");
     if (isThank == "0" || isThank == "-1") {

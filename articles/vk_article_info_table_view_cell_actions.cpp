@@ -2,6 +2,7 @@
 // reprint or delete, thanking the author (with the like a thank implies), the thankers' avatars.
 
 #include "articles/vk_article_info_table_view_cell.h"
+#include "common/acts_under_way.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -88,9 +89,13 @@ void VKArticleInfoTableViewCell::thanksToperson() {
     const auto self = weakAs<VKArticleInfoTableViewCell>();
     auto own = article_.handOver();
     const auto manager = manager_;
-    // The button takes no second tap until the thanks and the like it sends have both ended.
-    manager_->postThanksArticleBlockHandleIsSuccess(platform::busyUntilHandled(
-        *thanksButton_, [self, manager, entry, impliesLike, articleID, authorText](bool isSuccess) {
+    // The thanks is under way, and so is the like it sends: no copy of the article takes a second
+    // thanks or a like until both have ended.
+    auto busy = ActsUnderWay::shared().take({{ItemAct::Kind::thank, articleID.value_or("")},
+                                             {ItemAct::Kind::articleLike, articleID.value_or("")}});
+    if (!busy) return;
+    manager_->postThanksArticleBlockHandleIsSuccess(platform::releasingAfter(
+        std::move(busy), [self, manager, entry, impliesLike, articleID, authorText](bool isSuccess) {
             if (!isSuccess) {
                 if (auto cell = self.lock())
                     ToastHelper::showError_toView("感谢失败，请稍后再试", cell->window());
@@ -154,17 +159,18 @@ void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertVi
     const auto articleID = article_.articleID();
     // Without an id the store would lose every article row.
     if (!articleID || articleID->empty()) return;
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::articleDelete, *articleID);
+    if (!busy) return;
     const auto manager = manager_;
-    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, [manager,
-                                                                                  articleID](bool deleted) {
-        if (!deleted) return;
-        manager->deleArticleModelsWithArticleId_BlockHandleIsSuccess(articleID, [articleID](bool dropped) {
-            if (!dropped) return;
-            SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-            NotificationCenter::defaultCenter().post(notification::kPopToSuperViewController,
-                                                     {{"articleID", *articleID}});
-        });
-    });
+    // The delete taken drops the article's stored rows and is announced: every list re-reads, every
+    // screen of the article leaves, wherever it stands, however long ago this screen went.
+    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
+        articleID, platform::releasingAfter(std::move(busy), [manager, articleID](bool deleted) {
+            if (!deleted) return;
+            manager->actConfirmed(ItemAct::articleDelete(*articleID), [](bool dropped) {
+                if (dropped) SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+            });
+        }));
 }
 
 void VKArticleInfoTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long) {

@@ -5,6 +5,7 @@
 #include "articles/vk_article_foot_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
+#include "common/acts_under_way.h"
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
@@ -227,6 +228,8 @@ void VKArticleInfoViewController::showArticle(const Json& article) {
     // The collect state.
     collection_ = platform::shownText(article, "isanswer") == "1";
     footView_->setLikeArticleButtonChange(collection_);
+    ActsUnderWay::shared().show(*footView_->likeArticleButton(), ItemAct::Kind::collect,
+                                platform::shownText(article, "ID"));
     // The table shows it. The screen becomes its source once: setting it again would reload the
     // table without keeping the reader's place.
     const auto self = sharedAs<VKArticleInfoViewController>();
@@ -322,6 +325,11 @@ void VKArticleInfoViewController::fillRow(const std::shared_ptr<platform::TableV
 void VKArticleInfoViewController::actConfirmed(const Notification& note) {
     const auto act = ItemAct::from(note);
     if (!act) return;
+    // The article deleted: every screen of it leaves, wherever it stands.
+    if (act->kind == ItemAct::Kind::articleDelete) {
+        if (!act->itemID.empty() && article_.articleID() == act->itemID) leaveWhereItStands();
+        return;
+    }
     // The records first: every later fill (a reload for the advertisement, a comment sent, a
     // collect, a row scrolled back) shows the act.
     std::vector<IndexPath> changed;
@@ -403,7 +411,10 @@ bool VKArticleInfoViewController::showsArticle(const Notification& note) const {
 }
 
 void VKArticleInfoViewController::popToSuperViewController(const Notification& note) {
-    if (!showsArticle(note)) return;
+    if (showsArticle(note)) leaveWhereItStands();
+}
+
+void VKArticleInfoViewController::leaveWhereItStands() {
     auto nav = navigationController();
     if (!nav) return;
     if (isOnTop()) {
@@ -470,9 +481,11 @@ void VKArticleInfoViewController::liakeThisArticke() {
     const bool collect = !collection_;
     const std::string id = platform::shownText(articleInfoDic_, "ID");
     const auto weak = weakAs<VKArticleInfoViewController>();
-    // One collect a tap: both collect buttons (the bottom bar's and the body row's) wait until the
-    // answer and the stored row's update have been handled.
-    auto busy = platform::BusyHold::over({footView_->likeArticleButton(), bodyCollectButton()});
+    // The article's collect is under way: both collect buttons (the bottom bar's and the body row's),
+    // and every list menu's 收藏 of the article, wait until the answer and the stored rows' update have
+    // been handled.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::collect, id);
+    if (!busy) return;
     requestManager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         collect, platform::shownText(articleInfoDic_, "title"), id,
         [weak, collect, id, busy, manager = requestManager_](bool isSuccess) {
@@ -489,12 +502,6 @@ void VKArticleInfoViewController::liakeThisArticke() {
                                       NotificationCenter::defaultCenter().post(notification::kSetLikeNames);
                                   }));
         });
-}
-
-std::shared_ptr<platform::Control> VKArticleInfoViewController::bodyCollectButton() {
-    auto body = std::dynamic_pointer_cast<VKArticleInfoTableViewCell>(
-        tableView_->cellForRowAtIndexPath(IndexPath(0, 1)));
-    return body ? body->zanArticleButton() : nullptr;
 }
 
 // --- share ---

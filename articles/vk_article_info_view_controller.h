@@ -84,6 +84,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     void editArticle();
     // The article was deleted ("articleID"): a screen of it leaves its stack, on top or not.
     void popToSuperViewController(const platform::Notification& note);
+    // Leaves its stack: popped when on top, else taken out where it stands.
+    void leaveWhereItStands();
     // Whether a notification's "articleID" is this screen's article.
     bool showsArticle(const platform::Notification& note) const;
     // The collect toggle.
@@ -146,8 +148,6 @@ class VKArticleInfoViewController : public ChirdViewController,
     bool showsAd() const;
     // Every reload of the table: new rows, the reader's place and opened body parts kept.
     void reloadTable();
-    // The body row's collect button, when the row is shown.
-    std::shared_ptr<platform::Control> bodyCollectButton();
 
     ArticleHandOver article_ = ArticleHandOver::current();
     std::shared_ptr<RequestManager> requestManager_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -247,11 +248,20 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
     // Own-article panel.
     showsOwnPanel(text(model->isConcemed()) == "-1");
 
-    // Menu titles.
-    if (auto collect = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(100)))
+    // Menu titles; each act's control is busy while that act on this article is under way, from
+    // whatever cell or screen it was sent.
+    const std::string articleID = text(model->articleID());
+    auto& acts = ActsUnderWay::shared();
+    if (auto collect = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(100))) {
         collect->setTitle(text(model->isAnswer()) == "1" ? "已收藏" : "收藏");
-    if (auto like = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(103)))
+        acts.show(*collect, ItemAct::Kind::collect, articleID);
+    }
+    if (auto like = std::dynamic_pointer_cast<Button>(moreButtonsView_->viewWithTag(103))) {
         like->setTitle(text(model->isZanCai()) == "1" ? "已赞" : "赞");
+        acts.show(*like, ItemAct::Kind::articleLike, articleID);
+    }
+    acts.show(*concernButton_, ItemAct::Kind::articleDelete, articleID);
+    if (deleteButton_) acts.show(*deleteButton_, ItemAct::Kind::articleDelete, articleID);
 
     // Pictures: the draft's covers while the row is being sent, else the stored addresses.
     const auto photos = platform::split(text(model->photoStr()), "*");
@@ -270,6 +280,7 @@ void VKArticleListCell::showsOwnPanel(bool own) {
             userManagerView_->removeFromSuperview();
             userManagerView_.reset();
             editButton_.reset();
+            deleteButton_.reset();
         }
         moreButtonsViewWidth_->setConstant(210);
         return;
@@ -279,7 +290,7 @@ void VKArticleListCell::showsOwnPanel(bool own) {
         userManagerView_ = View::create<View>(Rect(0, 0, 100, moreButtonsView_->frame().height()));
         userManagerView_->setBackgroundColor(moreButtonsView_->backgroundColor());
         const auto self = weakAs<VKArticleListCell>();
-        auto dele = View::create<Button>(Rect(0, 0, 49, 33));
+        auto dele = deleteButton_ = View::create<Button>(Rect(0, 0, 49, 33));
         dele->setTitle("删除");
         dele->titleLabel()->setFont(Font::systemFont(14));
         dele->addTarget(self, platform::ControlEvent::TouchUpInside, &VKArticleListCell::deleThisArtModel);

@@ -38,6 +38,9 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     static constexpr long kManagerAlertTag = 1000;
     // Seconds the menu takes to slide out or back.
     static constexpr double kMenuSlideSeconds = 0.3;
+    // The menu's collect and like items.
+    static constexpr int kCollectItemTag = 100;
+    static constexpr int kLikeItemTag = 103;
 
     explicit VKArticleListCell(const std::string& reuseIdentifier);
     ~VKArticleListCell() override;
@@ -144,18 +147,11 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::shared_ptr<platform::Label> tittle_, textL_;
 
   private:
-    // The menu's collect and like items.
-    static constexpr int kCollectItemTag = 100;
-    static constexpr int kLikeItemTag = 103;
-    // A hold that keeps the menu item with `tag` busy (null without the item).
-    std::shared_ptr<platform::BusyHold> menuItemBusy(int tag) const;
     // A collect or like that failed, said on the row (or the window once the row has gone).
     static void toastMenuFailure(const std::weak_ptr<VKArticleListCell>& weak, const RequestFailure& failure,
                                  const std::string& refusedText);
     void showsOwnPanel(bool own);
     void wireActions();
-    // Drops the stored rows of the article and posts "reload" with the cell's row.
-    void dropStoredRows();
 
     std::vector<std::shared_ptr<platform::AlertView>> alerts_;
 
@@ -166,6 +162,8 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::shared_ptr<platform::View> moreButtonsView_, userManagerView_, bottomGap_;
     // "编辑" of the user's own article; the screen that loads the article keeps it busy meanwhile.
     std::shared_ptr<platform::Button> editButton_;
+    // "删除" of the user's own article: busy while a delete of the article it shows is under way.
+    std::shared_ptr<platform::Button> deleteButton_;
     std::shared_ptr<platform::LayoutConstraint> iconWidth_, adressLabelToTopDistance_, dizhuW_, shangjiaW_,
         concernWidth_, iconToButtomDistance_, moreButtonsViewWidth_;
     std::shared_ptr<ArticleModel> model_;

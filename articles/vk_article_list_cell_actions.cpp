@@ -2,6 +2,7 @@
 // answer items, the own article's edit and delete, the moderator's remove and delete, the avatar.
 
 #include "articles/vk_article_list_cell.h"
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/failure_text.h"
 #include "common/list_row_opener.h"
@@ -22,9 +23,14 @@ namespace {
 
 using cell_helpers::text;
 
-// Retitles the menu item with `tag`, when the menu still has it.
-void retitleMenuItem(platform::View& menu, int tag, const char* title) {
-    if (auto item = std::dynamic_pointer_cast<Button>(menu.viewWithTag(tag))) item->setTitle(title);
+// Retitles the menu item with `tag` of the cell, when the cell still shows the article and its menu
+// still has the item.
+void retitleMenuItem(const std::weak_ptr<VKArticleListCell>& weak,
+                     const std::optional<std::string>& articleID, int tag, const char* title) {
+    auto cell = weak.lock();
+    if (!cell || !cell->model() || cell->model()->articleID() != articleID) return;
+    if (auto item = std::dynamic_pointer_cast<Button>(cell->moreButtonsView()->viewWithTag(tag)))
+        item->setTitle(title);
 }
 
 }  // namespace
@@ -75,19 +81,20 @@ void VKArticleListCell::likeArticle() {
     if (!model_) return;
     const bool collect = text(model_->isAnswer()) != "1";
     const auto articleID = model_->articleID();
+    // The article's collect, not this item's: while one is out, no copy of the article sends another.
+    const auto busy = ActsUnderWay::shared().take(ItemAct::Kind::collect, text(articleID));
+    if (!busy) return;
     const auto self = weakAs<VKArticleListCell>();
     const auto manager = manager_;
-    // The menu item takes no second tap until the collect has ended.
-    const auto busy = menuItemBusy(kCollectItemTag);
     manager_->postToCollectArticleWithCollectOrCancle_ArticleTitle_ArticleID_BlockHandleIsSuccess(
         collect, model_->textTitle(), articleID,
         platform::releasingAfter(
             busy,
             [self, manager, collect, articleID](bool isSuccess) {
                 if (!isSuccess) return;
-                if (auto cell = self.lock())
-                    retitleMenuItem(*cell->moreButtonsView_, kCollectItemTag, collect ? "已收藏" : "收藏");
-                // Every copy of the article takes the collect, whether or not this cell still shows it.
+                retitleMenuItem(self, articleID, kCollectItemTag, collect ? "已收藏" : "收藏");
+                // Every copy of the article takes the collect, this cell's menu title included when
+                // it still shows the article: every list on screen fills its rows again.
                 manager->actConfirmed(ItemAct::collect(articleID.value_or(""), collect), [](bool saved) {
                     if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
                 });
@@ -95,11 +102,6 @@ void VKArticleListCell::likeArticle() {
         platform::releasingAfter(busy, [self, collect](const RequestFailure& failure) {
             toastMenuFailure(self, failure, collect ? "收藏失败" : "取消收藏失败");
         }));
-}
-
-std::shared_ptr<platform::BusyHold> VKArticleListCell::menuItemBusy(int tag) const {
-    auto item = std::dynamic_pointer_cast<platform::Control>(moreButtonsView_->viewWithTag(tag));
-    return item ? platform::holdBusy(*item) : nullptr;
 }
 
 void VKArticleListCell::toastMenuFailure(const std::weak_ptr<VKArticleListCell>& weak,
@@ -118,19 +120,19 @@ void VKArticleListCell::zanArticle() {
     if (!model_) return;
     const bool likedBefore = text(model_->isZanCai()) == "1";
     const auto articleID = model_->articleID();
+    // One request likes and unlikes: the server toggles. So while the article's like is out, no
+    // control of any copy of the article sends another: it would toggle it back on the server.
+    const auto busy = ActsUnderWay::shared().take(ItemAct::Kind::articleLike, text(articleID));
+    if (!busy) return;
     const auto self = weakAs<VKArticleListCell>();
     const auto manager = manager_;
-    // One request likes and unlikes: the server toggles. So the menu item takes no second tap until
-    // the like has ended: a second like would toggle it back on the server.
-    const auto busy = menuItemBusy(kLikeItemTag);
     manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
         model_->personID(), articleID,
         platform::releasingAfter(
             busy,
             [self, manager, likedBefore, articleID](bool isSuccess) {
                 if (!isSuccess) return;
-                if (auto cell = self.lock())
-                    retitleMenuItem(*cell->moreButtonsView_, kLikeItemTag, likedBefore ? "赞" : "已赞");
+                retitleMenuItem(self, articleID, kLikeItemTag, likedBefore ? "赞" : "已赞");
                 manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), !likedBefore),
                                       [](bool saved) {
                                           if (saved)
@@ -205,19 +207,31 @@ void VKArticleListCell::followHe() {
 void VKArticleListCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
     std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
     if (index == 0 || !model_) return;
+    // The delete is of the article the row showed at the tap, whatever the cell shows when it is
+    // answered; without an id the store would drop every article row.
     const auto articleID = model_->articleID();
-    const auto self = weakAs<VKArticleListCell>();
+    if (text(articleID).empty()) return;
     const bool moderator = alert.tag() == kManagerAlertTag;
-    // Every delete drops the stored rows only once the server has taken it; a refused moderator
-    // remove or delete says so and keeps the row.
-    const auto finished = [self, moderator](bool isSuccess) {
-        auto cell = self.lock();
-        if (!cell) return;
-        if (isSuccess)
-            cell->dropStoredRows();
-        else if (moderator)
-            ToastHelper::showError_toView("操作失败，请稍后重试", cell->window());
-    };
+    const auto busy = ActsUnderWay::shared().take(ItemAct::Kind::articleDelete, *articleID);
+    if (!busy) return;
+    const auto self = weakAs<VKArticleListCell>();
+    const auto manager = manager_;
+    const std::string row = std::to_string(tag());
+    // Every delete drops the stored rows only once the server has taken it, through the service, so
+    // every list and screen of the article hears it, however long ago the cell was reused or went; a
+    // refused moderator remove or delete says so and keeps the row.
+    const auto finished =
+        platform::releasingAfter(busy, [self, manager, moderator, articleID, row](bool isSuccess) {
+            if (isSuccess) {
+                manager->actConfirmed(ItemAct::articleDelete(*articleID), [row](bool deleted) {
+                    if (deleted)
+                        NotificationCenter::defaultCenter().post(notification::kReload, {{"row", row}});
+                });
+            } else if (moderator) {
+                auto cell = self.lock();
+                ToastHelper::showError_toView("操作失败，请稍后重试", cell ? cell->window() : nullptr);
+            }
+        });
     if (moderator && index == 1) {
         ToastHelper::showSuccess_toView("正在移除，请稍后！", window());
         manager_->postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
@@ -228,15 +242,6 @@ void VKArticleListCell::alertViewDidDismiss(platform::AlertView& alert, long ind
         ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
         manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
     }
-}
-
-void VKArticleListCell::dropStoredRows() {
-    // Without an id the store would drop every article row.
-    if (!model_ || !model_->articleID()) return;
-    const std::string row = std::to_string(tag());
-    manager_->deleArticleModelsWithArticleId_BlockHandleIsSuccess(model_->articleID(), [row](bool deleted) {
-        if (deleted) NotificationCenter::defaultCenter().post(notification::kReload, {{"row", row}});
-    });
 }
 
 // --- author ---

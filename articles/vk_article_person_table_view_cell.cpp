@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
@@ -129,6 +130,8 @@ void VKArticlePersonTableViewCell::setCellInfo(const Json& author) {
         concernButton_->setImageNamed("已关注.png");
         isCover_ = true;
     }
+    // Busy while a follow of the person is out, from whatever row or screen it was sent.
+    ActsUnderWay::shared().show(*concernButton_, ItemAct::Kind::follow, personID_);
     // Avatar, without a size suffix.
     userIconButton_->setImageWithURL(pictureAddress(model_, "HeadImage"), "loading.png");
     // Name.
@@ -163,11 +166,14 @@ void VKArticlePersonTableViewCell::concernThisPerson() {
     const bool follow = !isCover_;
     const std::string personID = fieldText("ID");
     const auto manager = manager_;
-    // One follow at a time: the button waits for the answer. The follow reaches the author's record
-    // (the screen fills the row again from it) and every stored row of the author.
+    // One follow of the person at a time, from any copy: the button waits for the answer. The follow
+    // reaches the author's record (the screen fills the row again from it) and every stored row of
+    // the author.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::follow, personID);
+    if (!busy) return;
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         follow, personID,
-        platform::busyUntilHandled(*concernButton_, [manager, follow, personID](bool isSuccess) {
+        platform::releasingAfter(std::move(busy), [manager, follow, personID](bool isSuccess) {
             if (isSuccess) manager->actConfirmed(ItemAct::follow(personID, follow));
         }));
 }

@@ -307,6 +307,9 @@ void CropCircleViewController::observeNotifications() {
     // `onTop` handlers act only while the feed is the last screen of its stack.
     observeForScreen(observers_, notification::kReload, weak, WhileScreen::alive,
                      &CropCircleViewController::reloadCoreData);
+    // An act the server confirmed, or a delete, shows at once on the circle's rows: the store has it.
+    observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
+                     &CropCircleViewController::actConfirmed);
     observeForScreen(observers_, notification::kJumpToUserInfo, weak, WhileScreen::onTop,
                      &CropCircleViewController::jumpToUserInfo);
     observeForScreen(observers_, notification::kJumpToQuetionInfo, weak, WhileScreen::onTop,
@@ -315,6 +318,16 @@ void CropCircleViewController::observeNotifications() {
                      &CropCircleViewController::jumpToAdView);
     observeForScreen(observers_, notification::kChangeCropCircle, weak, WhileScreen::onTop,
                      &CropCircleViewController::changeCropCircle);
+}
+
+void CropCircleViewController::actConfirmed() {
+    // The rows again from the store: a deleted question's rows are gone, a changed row shows its act.
+    if (!managedObjectContext_ || !tableView_) return;
+    auto controller = FetchedResultsController::create(
+        StoreReads::circleQuestions(circle_.cropID().value_or("")), managedObjectContext_);
+    if (!controller->performFetch()) return;
+    fetchedResultsController_ = controller;
+    tableView_->reloadData();
 }
 
 void CropCircleViewController::reloadCoreData(const Notification& note) {

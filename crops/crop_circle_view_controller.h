@@ -52,6 +52,8 @@ class CropCircleViewController : public ChirdViewController,
 
     // --- notification handlers ---
     void reloadCoreData(const platform::Notification& note);
+    // Reads its rows again from the store after a confirmed act or delete (RequestManager::kActConfirmed).
+    void actConfirmed();
     void jumpToUserInfo(const platform::Notification& note);
     void jumpToQuetionInfo(const platform::Notification& note);
     void jumpToAdView(const platform::Notification& note);

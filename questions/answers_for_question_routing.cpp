@@ -121,8 +121,14 @@ void AnswersForQuestion::deleteTableViewRowWithNote(const Notification& note) {
 void AnswersForQuestion::actConfirmed(const Notification& note) {
     const auto act = ItemAct::from(note);
     const auto& row = question_.model();
-    if (!act || !row || act->itemID.empty()) return;
+    if (!act || act->itemID.empty()) return;
     using Kind = ItemAct::Kind;
+    // The question deleted: every screen of it leaves, wherever it stands in its stack.
+    if (act->kind == Kind::questionDelete) {
+        if (question_.questionID() == act->itemID) leaveWhereItStands();
+        return;
+    }
+    if (!row) return;
     const bool ofQuestion =
         (act->kind == Kind::wantToKnow || act->kind == Kind::pin) && question_.questionID() == act->itemID;
     const bool ofAsker = act->kind == Kind::follow && row->personID1() == act->itemID;
@@ -217,6 +223,19 @@ void AnswersForQuestion::inviteExpertToAnswerThisQuestion() {
 
 void AnswersForQuestion::popSubController() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void AnswersForQuestion::leaveWhereItStands() {
+    auto nav = navigationController();
+    if (!nav) return;
+    if (isOnTop()) {
+        nav->popViewControllerAnimated(true);
+        return;
+    }
+    // Under another screen: it leaves the stack where it stands, and the screen on top stays.
+    auto stack = nav->viewControllers();
+    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
+    nav->setViewControllers(std::move(stack), false);
 }
 
 void AnswersForQuestion::openScene(const std::string& identifier) {

@@ -131,6 +131,8 @@ class EmergencyVC : public RootViewController,
     void postQuestion();
     void postArticle();
     void reloadtableView(const platform::Notification& note);
+    // The rows shown read again from the store (an act confirmed, a delete), nothing else touched.
+    void rereadList();
     void jumpToUserInfo(const platform::Notification& note);
     void questShare(const platform::Notification& note);
     void shareView_AccessShareEventWithTag(ShareView& shareView, int64_t tag) override;

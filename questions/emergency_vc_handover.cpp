@@ -29,6 +29,7 @@
 #include "service/http_service.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
+#include "service/store_reads.h"
 #include "service/stored_text.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -187,6 +188,10 @@ void EmergencyVC::observeNotifications() {
     // Each handler reaches the tab weakly; `onTop` handlers act only while no screen covers the tab.
     observeForScreen(observers_, notification::kReload, weak, WhileScreen::alive,
                      &EmergencyVC::reloadtableView);
+    // An act the server confirmed, or a delete, shows at once on the list, from wherever it was sent
+    // and however late it was answered: the stored rows have it.
+    observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
+                     &EmergencyVC::rereadList);
     observeForScreen(observers_, notification::kAskView, weak, WhileScreen::alive,
                      &EmergencyVC::askVIewPressWithNote);
     observeForScreen(observers_, notification::kChangeExpert, weak, WhileScreen::alive,
@@ -210,6 +215,15 @@ void EmergencyVC::observeNotifications() {
                      &EmergencyVC::forgetSignIn);
     // The list checks the network itself when it loads; a change alone does nothing here.
     observers_.push_back(center.addObserver(notification::kNetWorkDidConnect, [](const Notification&) {}));
+}
+
+void EmergencyVC::rereadList() {
+    if (!managedObjectContext_ || !fetchedResultsController_) return;
+    auto controller = FetchedResultsController::create(
+        questionORarticle_ ? StoreReads::questionList() : StoreReads::articleList(), managedObjectContext_);
+    if (!controller->performFetch()) return;
+    fetchedResultsController_ = controller;
+    reloadTable(true);
 }
 
 void EmergencyVC::reloadtableView(const Notification& note) {

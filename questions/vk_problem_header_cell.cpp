@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -197,6 +198,14 @@ void VKProblemHeaderCell::fillFollowAndConfirmation() {
         followButton_->setImageNamed("已关注.png");
         isCover_ = true;
     }
+    // Busy while the act it sends is under way for this question or its asker, from wherever it was
+    // sent: the delete of one's own question, else the follow of the asker.
+    if (concern == "-1")
+        ActsUnderWay::shared().show(*followButton_, ItemAct::Kind::questionDelete,
+                                    cell_helpers::text(model_->questionID()));
+    else
+        ActsUnderWay::shared().show(*followButton_, ItemAct::Kind::follow,
+                                    cell_helpers::text(model_->personID1()));
 
     const bool confirmed = model_->otherKey3().has_value() || model_->confirm1().has_value();
     if (confirmed) {
@@ -243,36 +252,40 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
     const bool follow = followButton_->tag() == sender.tag() && !isCover_;
     const auto self = weakAs<VKProblemHeaderCell>();
     const auto personID = model_->personID1();
-    // One follow at a time: the button waits for the answer.
+    // One follow of the person at a time, from any copy: the button waits for the answer.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::follow, cell_helpers::text(personID));
+    if (!busy) return;
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         follow, personID,
-        platform::busyUntilHandled(*followButton_,
-                                   [self, follow, personID, manager = manager_](bool isSuccess) {
-                                       if (!isSuccess) return;
-                                       // The follow reaches every copy of the person's items, the question
-                                       // screen gone or not.
-                                       manager->actConfirmed(ItemAct::follow(personID.value_or(""), follow));
-                                       auto cell = self.lock();
-                                       if (!cell) return;
-                                       cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
-                                       cell->isCover_ = follow;
-                                   }));
+        platform::releasingAfter(std::move(busy),
+                                 [self, follow, personID, manager = manager_](bool isSuccess) {
+                                     if (!isSuccess) return;
+                                     // The follow reaches every copy of the person's items, the question
+                                     // screen gone or not.
+                                     manager->actConfirmed(ItemAct::follow(personID.value_or(""), follow));
+                                     auto cell = self.lock();
+                                     if (!cell) return;
+                                     cell->followButton_->setImageNamed(follow ? "已关注.png" : "关注.png");
+                                     cell->isCover_ = follow;
+                                 }));
 }
 
 void VKProblemHeaderCell::alertViewClickedButtonAtIndex(AlertView& alert, long index) {
     if (alert.tag() != kDeleteQuestionAlertTag || index != 1 || !model_) return;
-    const auto self = weakAs<VKProblemHeaderCell>();
     const auto questionID = model_->questionID();
-    manager_->postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(questionID, [self, questionID](bool) {
-        auto cell = self.lock();
-        if (!cell) return;
-        cell->manager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(questionID, [self](bool saved) {
-            auto cell = self.lock();
-            if (!cell || !saved) return;
-            SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-            cell->post(notification::kPopSubController);
-        });
-    });
+    if (cell_helpers::text(questionID).empty()) return;
+    // The question's delete is under way, from whichever screen of it; its end is the service's: the
+    // delete taken drops the question's stored rows and is announced, so every list re-reads and
+    // every screen of the question leaves, wherever it stands, however long ago this one went.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::questionDelete, *questionID);
+    if (!busy) return;
+    const auto manager = manager_;
+    manager_->postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(
+        questionID, platform::releasingAfter(std::move(busy), [manager, questionID](bool) {
+            manager->actConfirmed(ItemAct::questionDelete(*questionID), [](bool saved) {
+                if (saved) SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+            });
+        }));
 }
 
 void VKProblemHeaderCell::solutions() {

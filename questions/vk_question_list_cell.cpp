@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -267,6 +268,8 @@ void VKQuestionListCell::fillButtonBar(const ListModel& model, Width w) {
 // The moderator button (an open menu closes), the identity badge and the identity name.
 void VKQuestionListCell::fillIdentity(const ListModel& model) {
     managerButton_->setHidden(text(user_->doctorManager()) != "1");
+    // The moderator's button waits while a delete of the question it shows is under way.
+    ActsUnderWay::shared().show(*managerButton_, ItemAct::Kind::questionDelete, text(model.questionID()));
     closeManagerView();
 
     const std::string identity = text(model.identities1());
@@ -296,6 +299,8 @@ void VKQuestionListCell::fillFollowButton(const ListModel& model) {
     followBTN_->setHidden(concerned == "-1");
     isCover_ = concerned == "1";
     followBTN_->setImageNamed(isCover_ ? "已关注.png" : "关注.png");
+    // Busy while a follow of the asker is out, from whatever row or screen it was sent.
+    ActsUnderWay::shared().show(*followBTN_, ItemAct::Kind::follow, text(model.personID1()));
 }
 
 // The stamp of a confirmed diagnosis, made the first time a row needs it.
@@ -377,20 +382,23 @@ void VKQuestionListCell::followingHe(platform::Control& sender) {
     const auto personID = model_ ? model_->personID1() : std::nullopt;
     const auto self = weakAs<VKQuestionListCell>();
     const auto manager = manager_;
-    // One follow at a time: the button waits for the answer. Every copy of the person takes the
-    // follow, whether or not this cell still shows the row.
+    // One follow of the person at a time, from any row of theirs: the button waits for the answer.
+    // Every copy of the person takes the follow, whether or not this cell still shows the row.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::follow, text(personID));
+    if (!busy) return;
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         doConcern, personID,
-        platform::busyUntilHandled(*followBTN_, [self, manager, button, doConcern, personID](bool isSuccess) {
-            if (!isSuccess) return;
-            if (auto cell = self.lock()) {
-                if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
-                cell->isCover_ = doConcern;
-            }
-            manager->actConfirmed(ItemAct::follow(personID.value_or(""), doConcern), [](bool saved) {
-                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
-            });
-        }));
+        platform::releasingAfter(
+            std::move(busy), [self, manager, button, doConcern, personID](bool isSuccess) {
+                if (!isSuccess) return;
+                if (auto cell = self.lock(); cell && cell->model_ && cell->model_->personID1() == personID) {
+                    if (button) button->setImageNamed(doConcern ? "已关注.png" : "关注.png");
+                    cell->isCover_ = doConcern;
+                }
+                manager->actConfirmed(ItemAct::follow(personID.value_or(""), doConcern), [](bool saved) {
+                    if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
+                });
+            }));
 }
 
 void VKQuestionListCell::answer() {
@@ -549,25 +557,32 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
     // A confirmed action closes the strip at once.
     closeManagerView();
     if (tag == kDeleteAlertTag || tag == kRemoveAlertTag) {
+        // The delete is of the question the row showed at the tap, whatever the cell shows when it
+        // is answered; its end is the service's, so every list and screen of the question hears it.
         const auto questionID = model_->questionID();
-        auto finished = [self, questionID](bool isSuccess) {
-            auto cell = self.lock();
-            if (!cell || !isSuccess) return;
-            cell->manager_->deleMessagesModelWithQuestionID_BlockHandleIsSuccess(
-                questionID, [self](bool saved) {
-                    auto cell = self.lock();
-                    if (!cell || !saved) return;
-                    cell->finishConfirmedDelete(cell->tag());
+        if (text(questionID).empty()) return;
+        auto busy = ActsUnderWay::shared().take(ItemAct::Kind::questionDelete, *questionID);
+        if (!busy) return;
+        const auto manager = manager_;
+        const long row = this->tag();
+        auto finished =
+            platform::releasingAfter(std::move(busy), [self, manager, questionID, row](bool isSuccess) {
+                if (!isSuccess) return;
+                manager->actConfirmed(ItemAct::questionDelete(*questionID), [self, row](bool saved) {
+                    if (!saved) return;
+                    if (auto cell = self.lock())
+                        cell->finishConfirmedDelete(row);
+                    else
+                        NotificationCenter::defaultCenter().post(notification::kReload,
+                                                                 {{"row", std::to_string(row)}});
                 });
-        };
-        // The strip is gone: the button that opens it waits for the delete's end, the stored rows'
-        // removal included, so a second delete cannot be asked for meanwhile.
+            });
+        // The strip is gone: the button that opens it waits for the delete's end (it shows the
+        // question's delete under way), the stored rows' removal included.
         if (tag == kDeleteAlertTag)
-            manager_->postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(
-                questionID, platform::busyUntilHandled(*managerButton_, finished));
+            manager_->postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
         else
-            manager_->postRemoveQuestionWithQustionID_BlockHandleIsSuccess(
-                questionID, platform::busyUntilHandled(*managerButton_, finished));
+            manager_->postRemoveQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
     } else if (tag == kSilenceAlertTag) {
         const auto personID = model_->personID1();
         const std::string flag = text(model_->attribute1()) == "1" ? "0" : "1";

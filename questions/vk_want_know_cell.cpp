@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/acts_under_way.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -69,6 +70,11 @@ void VKWantKnowCell::setLabelTextWithStr_IsAnswer(const std::string& count,
     setNeedsLayout();
 }
 
+void VKWantKnowCell::setQuestionID(std::optional<std::string> v) {
+    questionID_ = std::move(v);
+    ActsUnderWay::shared().show(*wantKnowBTN_, ItemAct::Kind::wantToKnow, questionID_.value_or(""));
+}
+
 void VKWantKnowCell::showWant(bool followed) {
     wantKnowBTN_->setBackgroundColor(followed ? kFollowedGrey : identity_badge::kGreen);
     wantKnowBTN_->setTitle(followed ? "已关注问题" : "想知道答案");
@@ -93,10 +99,12 @@ void VKWantKnowCell::wanToKnowIT() {
     // state, and every row showing the question shows it.
     const bool cover = isCover_;
     const auto questionID = questionID_;
-    // One change at a time: the button waits for the answer.
+    // One change of the question at a time, from any row of it: the button waits for the answer.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::wantToKnow, questionID.value_or(""));
+    if (!busy) return;
     manager->postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(
         questionID_, cover, cropID_,
-        platform::busyUntilHandled(*wantKnowBTN_, [questionID, cover, manager](bool isSuccess) {
+        platform::releasingAfter(std::move(busy), [questionID, cover, manager](bool isSuccess) {
             // A failure changes nothing.
             if (!isSuccess) return;
             const std::string want = cover ? "1" : "0";

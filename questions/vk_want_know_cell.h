@@ -27,7 +27,8 @@ class VKWantKnowCell : public platform::TableViewCell {
     const std::optional<std::string>& cropID() const { return cropID_; }
     void setCropID(std::optional<std::string> v) { cropID_ = std::move(v); }
     const std::optional<std::string>& questionID() const { return questionID_; }
-    void setQuestionID(std::optional<std::string> v) { questionID_ = std::move(v); }
+    // The question the row shows; its button is busy while a want-to-know of it is under way.
+    void setQuestionID(std::optional<std::string> v);
     const std::optional<std::string>& isAnswer() const { return isAnswer_; }
     void setIsAnswer(std::optional<std::string> v) { isAnswer_ = std::move(v); }
     bool isCover() const { return isCover_; }

@@ -95,6 +95,14 @@ ItemAct ItemAct::pin(std::string questionID, std::string flag) {
     return actOn(Kind::pin, std::move(questionID), true, std::move(flag));
 }
 
+ItemAct ItemAct::articleDelete(std::string articleID) {
+    return actOn(Kind::articleDelete, std::move(articleID));
+}
+
+ItemAct ItemAct::questionDelete(std::string questionID) {
+    return actOn(Kind::questionDelete, std::move(questionID));
+}
+
 bool ItemAct::applyTo(Json& record, Record of) const {
     if (!record.is_object()) return false;
     // A person is followed wherever a record names them as its author.

@@ -1,6 +1,6 @@
 #pragma once
-// An act the server confirmed (a thanks, a like, a collect, a follow, a want-to-know, a pin) and what
-// it leaves on a copy of its item. RequestManager::actConfirmed (request_manager_act_results.cpp) is
+// An act the server confirmed (a thanks, a like, a collect, a follow, a want-to-know, a pin, a delete)
+// and what it leaves on a copy of its item. RequestManager::actConfirmed (request_manager_act_results.cpp) is
 // the one place where the act reaches every copy: the stored rows of its item and only of its item
 // (never an advertisement row that carries the same id from another numbering), the record the
 // service keeps (`articleInfoDic`), and, through its announcement (RequestManager::kActConfirmed, the
@@ -26,6 +26,9 @@ struct ItemAct {
         follow,       // the viewer follows a person, or no longer
         wantToKnow,   // the want-to-know flag of a question, as the bar passes it
         pin,          // the pinned flag of a question, as the moderator passes it
+        // The item is gone on the server: its stored rows go, and every screen of it leaves.
+        articleDelete,   // an article deleted or removed (its own writer's delete, a moderator's)
+        questionDelete,  // a question deleted or removed
     };
     // What a record is of: an article as the article reply sends it (its author under "user"), or a
     // comment as the comment list sends it.
@@ -51,6 +54,8 @@ struct ItemAct {
     static ItemAct follow(std::string personID, bool followed);
     static ItemAct wantToKnow(std::string questionID, std::string flag);
     static ItemAct pin(std::string questionID, std::string flag);
+    static ItemAct articleDelete(std::string articleID);
+    static ItemAct questionDelete(std::string questionID);
 
     // Writes the act into `record` when the record is a copy of its item: the article's marks
     // ("IsThank" and "ThankUser", "iszancai", "isanswer"), a comment's like ("iszancai" and "zan"),

@@ -1,5 +1,8 @@
 #include "service/item_rows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/store/fetch_request.h"
 #include "platform/store/managed_object.h"
 #include "platform/store/managed_object_context.h"
@@ -19,6 +22,8 @@ std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platf
     const auto& context = RequestManager::shareWithMessagesManager()->context();
     // A screen handed no row (opened by an id alone) takes none here.
     if (!context || !kept) return kept;
+    // Should a page drop it later, an act confirmed for the item still reaches it.
+    keepHeldRow(kept);
     if (kept && !kept->isDeleted() && kept->managedObjectContext() == context) return kept;
     // A row without an id, or still being sent ("-"), is no copy of an item found by id.
     if (!id || id->empty() || *id == "-") return kept;
@@ -30,5 +35,41 @@ std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platf
     if (!rows) return kept;
     for (const auto& row : *rows)
         if (!row->isDeleted() && isItemRow(*row)) return row;
+    // The store holds no row of the item now: the screen goes on showing the row it kept, which an
+    // act confirmed for the item still reaches (unstoredHeldRows).
     return kept;
+}
+
+namespace {
+
+std::vector<std::weak_ptr<platform::ManagedObject>>& unstoredHeld() {
+    static std::vector<std::weak_ptr<platform::ManagedObject>> rows;
+    return rows;
+}
+
+}  // namespace
+
+void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row) {
+    auto& rows = unstoredHeld();
+    std::erase_if(rows, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : rows)
+        if (weak.lock() == row) return;
+    rows.push_back(row);
+}
+
+std::vector<std::shared_ptr<platform::ManagedObject>> unstoredHeldRows(
+    const platform::FetchRequest& request) {
+    const auto& context = RequestManager::shareWithMessagesManager()->context();
+    std::vector<std::shared_ptr<platform::ManagedObject>> found;
+    for (const auto& weak : unstoredHeld()) {
+        auto row = weak.lock();
+        // A row the open store holds again is changed with the store's rows.
+        if (!row || (!row->isDeleted() && context && row->managedObjectContext() == context)) continue;
+        if (row->entity().name() != request.entityName || isAdvertisementRow(*row)) continue;
+        const auto& comparisons = request.predicate.comparisons();
+        if (std::all_of(comparisons.begin(), comparisons.end(),
+                        [&](const auto& c) { return row->valueForKey(c.key) == c.value; }))
+            found.push_back(row);
+    }
+    return found;
 }

@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class ManagedObject;
-}
+struct FetchRequest;
+}  // namespace platform
 
 // An advertisement row of a feed (`type1` / `type` "VKAD", "VKAD2"). Its ids come from another
 // numbering: the advertisement's own id stands where a question or an article keeps its id, its
@@ -27,3 +29,11 @@ inline bool isItemRow(const platform::ManagedObject& row) {
 std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platform::ManagedObject>& kept,
                                                      const char* entity, const char* idKey,
                                                      const std::optional<std::string>& id);
+
+// The rows screens hold, kept weakly by `heldItemRow` each time a screen reads its row, so that when a
+// page writes the feed again without their item, an act confirmed for the item later still reaches
+// the copy that screen shows (the in-place updates change them with the stored rows, unsaved).
+// `unstoredHeldRows` gives those the open store no longer holds, of the request's entity, that match
+// its predicate.
+void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row);
+std::vector<std::shared_ptr<platform::ManagedObject>> unstoredHeldRows(const platform::FetchRequest& request);

@@ -370,7 +370,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // --- what a confirmed act leaves (request_manager_act_results.cpp) ---
     // The one place where an act the server confirmed reaches every copy of its item (item_acts.h):
     // the stored rows of its item, never an advertisement row with the same id (a thanks and a
-    // comment's like have none; a follow changes the rows of the person in both feeds), the record
+    // comment's like have none; a follow changes the rows of the person in both feeds; a delete drops
+    // the item's rows, whoever is signed in by then), the record
     // kept in articleInfoDic(), then the screens' records through kActConfirmed. `stored` gets
     // whether the rows' change was saved, after the announcement. Called from the end of an act whose
     // doer is no longer signed in (a thanks taken after its doer was signed out), it marks nothing,

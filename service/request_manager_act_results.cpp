@@ -1,7 +1,7 @@
 // What an act the server confirmed leaves on every copy of its item: the stored rows of the item
 // (through the in-place updates of request_manager_store_maintenance.cpp, which take every row of the
-// item and no advertisement row), the article record kept here, and the screens' records, which hear
-// it announced.
+// item and no advertisement row; a delete drops them), the article record kept here, and the screens'
+// records and lists, which hear it announced.
 
 #include "platform/foundation/notification_center.h"
 #include "service/item_acts.h"
@@ -13,7 +13,10 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
     // An act's mark goes only to its doer's view: confirmed while the end of an act is handed on whose
     // doer is no longer signed in (a thanks taken after the key check signed its doer out), it marks
     // no copy and is announced to no screen.
-    if (!actsEnding_.empty() && !isSignedInAs(actsEnding_.back().doer)) {
+    // A delete is no mark: the item is gone for everyone, whoever is signed in when it is answered.
+    const bool isDelete =
+        act.kind == ItemAct::Kind::articleDelete || act.kind == ItemAct::Kind::questionDelete;
+    if (!isDelete && !actsEnding_.empty() && !isSignedInAs(actsEnding_.back().doer)) {
         if (stored) stored(false);
         return;
     }
@@ -40,6 +43,12 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
                 break;
             case ItemAct::Kind::pin:
                 changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(id, act.flag, keep);
+                break;
+            case ItemAct::Kind::articleDelete:
+                deleArticleModelsWithArticleId_BlockHandleIsSuccess(id, keep);
+                break;
+            case ItemAct::Kind::questionDelete:
+                deleMessagesModelWithQuestionID_BlockHandleIsSuccess(id, keep);
                 break;
             case ItemAct::Kind::thank:
             case ItemAct::Kind::commentLike:

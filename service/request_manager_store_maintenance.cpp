@@ -53,7 +53,9 @@ bool deleteRows(const RequestManager::Context& context, const FetchRequest& requ
 }
 
 // Applies an act's `change` to every fetched row of its item, every copy the feed holds, but to no
-// advertisement row that carries the same id, then saves.
+// advertisement row that carries the same id, then saves. The rows screens still show that the store
+// no longer holds (a page wrote the feed again without them) take it too, unsaved, so a screen shows
+// what was confirmed for its item whatever the pages did with its rows.
 bool changeRows(const RequestManager::Context& context, const FetchRequest& request,
                 const std::function<void(ManagedObject&)>& change) {
     if (!context) return false;
@@ -61,6 +63,7 @@ bool changeRows(const RequestManager::Context& context, const FetchRequest& requ
     if (!rows) return false;
     for (const auto& row : *rows)
         if (!isAdvertisementRow(*row)) change(*row);
+    for (const auto& row : unstoredHeldRows(request)) change(*row);
     return context->save().ok();
 }
 

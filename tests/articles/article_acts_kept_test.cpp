@@ -143,3 +143,24 @@ TEST_F(ArticleActsKeptTest, ACollectAnsweredAfterTheScreenWentReachesTheStoredRo
 }
 
 }  // namespace
+
+namespace {
+
+// An article opened while its list refreshed, and the page that came holds it no more: a collect still
+// reaches the row the screen shows, so the collectors line counts the user.
+TEST_F(ArticleActsKeptTest, ACollectReachesTheCollectorsLineOfAnArticleNoPageHoldsAnyMore) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    ASSERT_EQ(body()->likeLabel()->text().find("等3人"), std::string::npos);
+    // The list's first page, without the article.
+    manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, nullptr);
+    server().clearRequests();
+    screen_->actionWithFootViewAction("like");
+    settle();
+    ASSERT_EQ(server().requestsTo(kFavoritesRoute, "add").size(), 1u);
+    fillAgain();
+    EXPECT_NE(body()->likeLabel()->text().find("等3人收藏了此文章"), std::string::npos)
+        << body()->likeLabel()->text();
+}
+
+}  // namespace

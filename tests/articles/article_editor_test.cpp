@@ -966,4 +966,22 @@ TEST_F(ReprintTest, AFailureKeepsTheWordsAndSendCanBeTappedAgain) {
     EXPECT_EQ(nav_->topViewController(), reprint_);
 }
 
+// A reprint the server took keeps 发送 off while "转载成功！" shows, until the screen has gone: a quick
+// second tap posts nothing.
+TEST_F(ReprintTest, ATakenReprintKeepsSendOffUntilTheScreenHasGone) {
+    openReprint();
+    ui().type(reprint_->textView(), "值得一看");
+    reprint_->sendItem()->press();
+    waitUntil([&] { return showsText("转载成功！"); });
+    EXPECT_FALSE(reprint_->sendItem()->isEnabled());
+    reprint_->sendItem()->press();
+    ui().advance(0.3);
+    EXPECT_FALSE(reprint_->sendItem()->isEnabled());
+    reprint_->sendItem()->press();
+    settle();
+    EXPECT_EQ(server().requestsTo(kNews, "share").size(), 1u);
+    ui().advance(1);
+    EXPECT_NE(nav_->topViewController(), reprint_);
+}
+
 }  // namespace

@@ -356,3 +356,97 @@ TEST_F(ArticleActionsTest, ModeratorDeleteSendsTheTrueDeleteAndReprintAndAvatarP
 }
 
 }  // namespace
+
+namespace {
+
+// A like or collect under way is its article's, not its cell's: the same article shown twice, or the
+// cell reused for another article and back, keeps every menu item of that act busy until it ends, and
+// a tap on one sends nothing.
+TEST_F(ArticleActionsTest, ALikeOrCollectUnderWayKeepsEveryCopyOfItsArticleBusy) {
+    signIn(false);
+    const struct {
+        const char* name;
+        int tag;
+        const char* route;
+        const char* action;
+        void (VKArticleListCell::*act)();
+    } cases[] = {{"like", 103, "/ashx/sys/sys_zan2cai.ashx", "zandt", &VKArticleListCell::zanArticle},
+                 {"collect", 100, "/ashx/sys/sys_Favorites.ashx", "add", &VKArticleListCell::likeArticle}};
+    // The article twice in the feed, and another one.
+    storeRow(0, article("arttext", {{"articleID", "0007"}}));
+    storeRow(1, article("arttext", {{"articleID", "0007"}, {"timeText", "2016-05-13T09:00:00"}}));
+    storeRow(2, article("arttext", {{"articleID", "0009"}}));
+    showRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        auto first = cellAt<VKArticleTextCell>(0);
+        const size_t held = holdFromHere();
+        ui().tap(first->moreButtons());
+        ui().advance(0.31);
+        ui().tap(item(first, c.tag));
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        // The second copy's item is busy, and a tap on it sends nothing.
+        auto second = cellAt<VKArticleTextCell>(1);
+        EXPECT_TRUE(platform::isBusy(*item(second, c.tag)));
+        ((*second).*c.act)();
+        // The first cell shows another article: its item is free; shown the article again, busy.
+        first->setArticleCellInfoWithModel(host_->rows[2]);
+        EXPECT_FALSE(platform::isBusy(*item(first, c.tag)));
+        first->setArticleCellInfoWithModel(host_->rows[1]);
+        EXPECT_TRUE(platform::isBusy(*item(first, c.tag)));
+        ui().runUntilIdle();
+        EXPECT_EQ(server().requestsTo(c.route, c.action).size(), 1u) << "a second act from another copy";
+        server().holdReplies(false);
+        waitUntil([&] { return !platform::isBusy(*item(first, c.tag)); });
+        EXPECT_FALSE(platform::isBusy(*item(second, c.tag)));
+        EXPECT_EQ(server().requestsTo(c.route, c.action).size(), 1u);
+        ui().advance(3);
+    }
+}
+
+// A delete answered after the cell was filled with another article drops the rows of the article
+// taken at the tap, every copy of it, and nothing else.
+TEST_F(ArticleActionsTest, ADeleteAnsweredAfterTheCellShowsAnotherArticleDropsTheTappedOne) {
+    const struct {
+        const char* name;
+        bool moderator;
+        const char* button;
+        const char* confirm;
+        const char* action;
+    } cases[] = {{"own delete", false, "删除", "确认", "mydel"},
+                 {"moderator's remove", true, nullptr, "移除", "delete"},
+                 {"moderator's delete", true, nullptr, "删除", "deletetrue"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(c.moderator);
+        manager().deleArticleModelsWithArticleId_BlockHandleIsSuccess(std::nullopt, nullptr);
+        storeRow(0, article("arttext", {{"articleID", "0100"}, {"isConcemed", c.moderator ? "0" : "-1"}}));
+        storeRow(1, article("arttext", {{"articleID", "0200"}, {"personID", "10003"}}));
+        showRows();
+        auto cell = cellAt<VKArticleTextCell>(0);
+        const size_t held = holdFromHere();
+        if (c.button) {
+            ui().tap(cell->moreButtons());
+            ui().advance(0.31);
+            ui().tap(platform::testing::Query::text(c.button));
+        } else {
+            ui().tap(cell->concernButton());
+        }
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert);
+        alert->pressButtonWithTitle(c.confirm);
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        // Laid out again meanwhile: the cell shows the other article.
+        cell->setArticleCellInfoWithModel(stored("0200"));
+        server().holdReplies(false);
+        waitUntil([&] { return storedArticles("0100") == 0; });
+        waitUntil(allRequestsAnswered);
+        EXPECT_EQ(server().requestsTo("/ashx/news/sys_FriendNews.ashx", c.action).size(), 1u);
+        server().clearRequests();
+        EXPECT_EQ(storedArticles("0200"), 1u) << "the article the cell showed at the answer stays";
+        ui().advance(3);
+    }
+}
+
+}  // namespace

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "articles/vk_article_list_cell.h"
 #include "common/ad_browser.h"
 #include "common/notification_names.h"
 #include "platform/ui/tab_bar.h"
 #include "questions/ask_view_cell.h"
+#include "service/item_acts.h"
 #include "service/question_post_marks.h"
 #include "service/store_reads.h"
 #include "tests/questions/emergency_fixture.h"
@@ -212,6 +214,43 @@ TEST_F(EmergencyListTest, AQuestionCellsAnswerButtonOpensItsRowOnlyWhileTheTabIs
     ui().runUntilIdle();
     EXPECT_EQ(nav_->viewControllers().size(), 2u) << "a screen over the tab: nothing opens";
     EXPECT_EQ(manager().model()->questionID(), "q1");
+}
+
+// An act or a delete the server confirmed shows at once on the list on screen, wherever it was sent
+// and however late it was answered: the list reads its rows again, so its next tap does what it shows.
+TEST_F(EmergencyListTest, AConfirmedActOrDeleteShowsAtOnceOnTheListOnScreen) {
+    auto a = insertArticle("a", "2026-03-03T08:00:00");
+    a->setIsZanCai(std::string("0"));
+    insertArticle("b", "2026-03-02T08:00:00");
+    insertQuestion("q0", "2026-03-02T08:00:00");
+    insertQuestion("q1", "2026-03-01T08:00:00");
+    save();
+    showTab();
+    switchToArticles();
+    const auto likeTitle = [&] {
+        auto cell = std::dynamic_pointer_cast<VKArticleListCell>(
+            ui().scrollToRow(tab_->tableView(), IndexPath(0, 0)));
+        auto like =
+            cell ? std::dynamic_pointer_cast<Button>(cell->moreButtonsView()->viewWithTag(103)) : nullptr;
+        return like ? like->titleForState(ControlStateNormal) : std::string("(none)");
+    };
+    ASSERT_EQ(likeTitle(), "赞");
+    manager().actConfirmed(ItemAct::articleLike("a", true));
+    ui().runUntilIdle();
+    EXPECT_EQ(likeTitle(), "已赞");
+    manager().actConfirmed(ItemAct::articleDelete("a"));
+    ui().runUntilIdle();
+    ASSERT_EQ(tab_->tableView()->numberOfRowsInSection(0), 1u);
+    auto left =
+        std::dynamic_pointer_cast<VKArticleListCell>(ui().scrollToRow(tab_->tableView(), IndexPath(0, 0)));
+    ASSERT_TRUE(left && left->model());
+    EXPECT_EQ(left->model()->articleID(), "b");
+
+    NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "question"}});
+    ui().runUntilIdle();
+    manager().actConfirmed(ItemAct::questionDelete("q0"));
+    ui().runUntilIdle();
+    EXPECT_EQ(shownQuestionIDs(), std::vector<std::string>{"q1"});
 }
 
 }  // namespace

@@ -273,6 +273,53 @@ std::shared_ptr<ListModel> writeQuestionRowAgain(platform::ManagedObjectContext&
     return row;
 }
 
+// A screen whose row no page holds any more (its circle's first page came without the question) still
+// shows what was confirmed for its question: the next tap takes the want-to-know back, not sends it
+// again.
+TEST_F(QuestionDetailHeaderTest, AWantToKnowReachesTheScreensRowThatNoPageHoldsAnyMore) {
+    signIn();
+    auto detail = open(storeQuestion("1101"));
+    settle();
+    const auto kept = detail->question().model();
+    manager().deleMessagesModelWithCropID_BlockHandleIsSuccess(kept->cropID(), nullptr);
+    ui().tap(want(detail)->wantKnowBTN());
+    settle();
+    detail->tableView()->reloadData();
+    ui().runUntilIdle();
+    EXPECT_EQ(detail->question().model()->isAnswer(), "1");
+    EXPECT_EQ(want(detail)->wantKnowBTN()->titleForState(ControlStateNormal),
+              std::optional<std::string>("已关注问题"));
+    EXPECT_FALSE(want(detail)->isCover()) << "the next tap takes the follow back, not sends it again";
+}
+
+// One's own question deleted on a screen that was left before the answer came: the question's rows go
+// and every other screen of it leaves, wherever it stands.
+TEST_F(QuestionDetailHeaderTest,
+       AQuestionDeleteAnsweredAfterItsScreenWasLeftDropsItsRowsAndClosesEveryScreenOfIt) {
+    signIn();
+    auto row = storeQuestion("1101");
+    row->setIsConcemed(std::string("-1"));
+    storeQuestion("1090");
+    auto first = open(row);
+    settle();
+    auto second = open(row);
+    settle();
+    ui().tap(header(second)->followButton());
+    server().holdReplies(true);
+    ui().pressAlertAction("残忍删除");
+    ASSERT_TRUE(server().waitForHeld(1));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    second.reset();
+    ASSERT_EQ(top(), first);
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(server().requestsTo(kCard, "mydel").size(), 1u);
+    EXPECT_EQ(storedIDs(), (std::vector<std::string>{"1090"}));
+    ui().advance(1);
+    EXPECT_EQ(top(), root_) << "the question's other screen left too";
+}
+
 }  // namespace
 
 TEST_F(QuestionDetailHeaderTest, AWantToKnowAfterAPageWroteTheRowAgainReachesTheRowTheStoreHolds) {
