@@ -68,7 +68,7 @@ class ListLoads {
     bool takes(const Load& load) const {
         if (load.page == 1) return isCurrent(load);
         if (!isCurrent(load) || stored_ != newest_) return false;
-        return load.page == 0 || (load.shownAt == shownAt_ && holds(load.list));
+        return load.page == 0 || load.shownAt == shownAt_;
     }
 
     // The page of `load` is in the store. `cursor`: the one its rows end with (none: it brought no
@@ -85,6 +85,7 @@ class ListLoads {
             return;
         }
         if (load.page == 0 || !cursor) return;
+        if (pages_ == 0) list_ = load.list;
         pages_ = load.page;
         cursor_ = *cursor;
         ++shownAt_;
