@@ -68,6 +68,8 @@ void ViewController::viewDidLoad() {
                                         &ViewController::refreshData);
     signInObserver_ = observeForScreen(RequestManager::kSignInDidChange, weak, WhileScreen::alive,
                                        &ViewController::signInChanged);
+    gridObserver_ = observeForScreen(RequestManager::kHomeGridDidChange, weak, WhileScreen::alive,
+                                     &ViewController::homeGridChanged);
     initAccess();
     initBodyView();
     initData();
@@ -238,6 +240,11 @@ void ViewController::signInChanged(const Notification&) {
     // that appearance.
     const auto key = UserDefaults::standard().stringForKey("uid");
     if (!key || key->empty()) buildOutLoginGrid();
+}
+
+void ViewController::homeGridChanged(const Notification&) {
+    const auto key = UserDefaults::standard().stringForKey("uid");
+    if (key && !key->empty()) loadLocalData(std::nullopt);
 }
 
 void ViewController::viewDidDisappear(bool animated) {

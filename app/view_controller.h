@@ -95,6 +95,9 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     void buildOutLoginGrid();
     // At a change of sign-in: signed out, the signed-out grid shows.
     void signInChanged(const platform::Notification& note);
+    // A read of the followed crops replaced the stored grid (made by any screen, or owed and made
+    // when the network came back): the grid shown is the stored one.
+    void homeGridChanged(const platform::Notification& note);
     void showMenu(const std::vector<std::shared_ptr<MainInterfaceListModel>>& rows);
     void removeMenuView();
 
@@ -116,4 +119,5 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     std::vector<std::shared_ptr<platform::GestureRecognizer>> outLoginTaps_;
     platform::ObserverToken refreshObserver_;
     platform::ObserverToken signInObserver_;
+    platform::ObserverToken gridObserver_;
 };

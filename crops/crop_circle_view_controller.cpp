@@ -70,8 +70,6 @@ void CropCircleViewController::viewDidLoad() {
     tableView_->setDataSource(weakAs<CropCircleViewController>());
     tableView_->setDelegate(weakAs<CropCircleViewController>());
     view()->addSubview(tableView_);
-    // The first page.
-    page_ = 1;
     // The load-more footer.
     auto footer = CustomBackNormalFoot::footerWithRefreshingTarget(weakAs<CropCircleViewController>(),
                                                                    &CropCircleViewController::loadMoreData);
@@ -147,23 +145,21 @@ void CropCircleViewController::loadMoreData() {
     }
     // A page already on its way would be appended twice: this pull is dropped.
     if (pageLoadsInFlight_ > 0) return endFooterRefreshing();
-    requestPage(page_ + 1, true);
+    // The page after the circle's rows the store holds, with their cursor; a circle whose own first
+    // page never landed (another list's rows are stored) asks its page 1 again.
+    requestPage(requestManager_->questionListPosition().nextPageOf(circle_.cropID().value_or("")), true);
 }
 
 void CropCircleViewController::requestPage(int64_t page, bool fromFooter) {
     ++pageLoadsInFlight_;
     auto weak = weakAs<CropCircleViewController>();
-    // The page number the load takes, given back when it brings no page (a failed page 1 gives back
-    // the page the rows shown were loaded to, and the service its cursor).
-    const TakenForLoad<int64_t> taken(page_, page, page == 1);
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        page, circle_.cropID(), {}, [weak, fromFooter, taken](LoadEnd end) {
+        page, circle_.cropID(), {}, [weak, fromFooter](LoadEnd end) {
             auto self = weak.lock();
             if (!self) return;
             --self->pageLoadsInFlight_;
             if (!end) {
                 // The control that started the load stops, and the page is asked again next time.
-                taken.ended(end, self->page_);
                 if (fromFooter)
                     self->endFooterRefreshing();
                 else
@@ -182,6 +178,11 @@ void CropCircleViewController::requestPage(int64_t page, bool fromFooter) {
             });
             if (!fromFooter) self->endHeaderRefreshing();
         });
+}
+
+int64_t CropCircleViewController::page() const {
+    return requestManager_ ? requestManager_->questionListPosition().pagesOf(circle_.cropID().value_or(""))
+                           : 0;
 }
 
 void CropCircleViewController::endHeaderRefreshing() {

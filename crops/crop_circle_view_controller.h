@@ -71,7 +71,9 @@ class CropCircleViewController : public ChirdViewController,
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::Button>& askQuestionBTN() const { return askQuestionBTN_; }
     const std::optional<platform::Json>& cropDic() const { return cropDic_; }
-    int64_t page() const { return page_; }
+    // The last page of the circle the store holds (0: none of it); the service's position of the
+    // question feed owns it.
+    int64_t page() const;
     // The circle the feed was opened for.
     const CircleHandOver& circle() const { return circle_; }
     bool doreRequestdata() const { return doreRequestdata_; }
@@ -94,7 +96,6 @@ class CropCircleViewController : public ChirdViewController,
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::FetchedResultsController> fetchedResultsController_;
     std::shared_ptr<platform::TableView> tableView_;
-    int64_t page_ = 1;
     std::optional<platform::Json> cropDic_;
     std::shared_ptr<platform::Button> askQuestionBTN_;
     bool doreRequestdata_ = false;

@@ -73,6 +73,12 @@ void SelectCropVC::forgetFollowedCrops() {
     if (rightTableView_) rightTableView_->reloadData();
 }
 
+void SelectCropVC::markFollowed(const std::optional<int64_t>& cropId, bool followed) {
+    if (!cropId) return;
+    std::erase(cropIdArr_, *cropId);
+    if (followed) cropIdArr_.push_back(*cropId);
+}
+
 void SelectCropVC::loadCropClasses() {
     if (!HttpService::checkNetworkStatus()) return sayClassesFailed(RequestFailure::noReply());
     rightDataSouce_.clear();
@@ -419,6 +425,7 @@ void SelectCropVC::follow(const std::shared_ptr<CropClassifyListModel>& crop,
                                                                                   crop->Imgurls);
         },
         [crop](SelectCropVC& self) {
+            self.markFollowed(crop->cropId, true);
             self.requestFollowedCrops();
             self.showToast("关注" + crop->name.value_or("") + "成功");
             self.hideToastLater();
@@ -433,6 +440,7 @@ void SelectCropVC::unfollow(const std::shared_ptr<CropClassifyListModel>& crop,
         "/api/pub/user/userfav.ashx?action=refavcrop", cropId, std::move(busy),
         [cropId] { RequestManager::shareWithMessagesManager()->removeUnfollowedCropFromHomeGrid(cropId); },
         [crop](SelectCropVC& self) {
+            self.markFollowed(crop->cropId, false);
             self.showToast("已取消关注" + crop->name.value_or(""));
             self.hideToastLater();
             self.requestFollowedCrops();

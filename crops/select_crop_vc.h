@@ -98,6 +98,9 @@ class SelectCropVC : public ChirdViewController,
     void hideToastLater();
     // At a change of sign-in: no crop shows as followed until the next sign-in's list comes.
     void forgetFollowedCrops();
+    // A follow or an unfollow the server accepted is in the marks at once: the read made after it
+    // may be refused or fail, and the marks it keeps then are the ones after the act.
+    void markFollowed(const std::optional<int64_t>& cropId, bool followed);
     platform::ObserverToken signInObserver_;
 
     std::vector<int64_t> cropIdArr_;

@@ -56,10 +56,6 @@ void MessageVC::viewDidLoad() {
     loadNavigationBar();
     loadScrollView();
 
-    pageIndex_ = {1, 1, 1, 1, 1};
-    noteLastNotityID_ = "0";
-    notiLastNotityID_ = "0";
-
     for (size_t k = 0; k < kListCount; ++k) {
         setRefreshFooter(*tables_[k], makeLoadMoreFooter(tables_[k]));
         setRefreshHeader(*tables_[k], makeRefreshHeader());
@@ -217,8 +213,6 @@ void MessageVC::changeShowList(Control& sender) {
             if (auto self = weak.lock()) self->bringListForward(k);
         });
     }
-    noteLastNotityID_ = "0";
-    notiLastNotityID_ = "0";
 }
 
 void MessageVC::setTopButtonSelectedWithTag(int tag) {
@@ -325,15 +319,12 @@ void MessageVC::reloadData() {
 void MessageVC::forgetSignIn() {
     for (size_t k = 0; k < kListCount; ++k) {
         endRefreshingOf(k);
-        loading_[k] = false;
+        loading_[k] = 0;
         controllers_[k].reset();
         tables_[k]->setEditing(false, false);
         tables_[k]->reloadData();
         if (auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k))) dot->setHidden(true);
     }
-    pageIndex_ = {1, 1, 1, 1, 1};
-    noteLastNotityID_ = "0";
-    notiLastNotityID_ = "0";
     scrollView_->setContentOffset(Point(0, 0));
     setTopButtonSelectedWithTag(kFirstButtonTag);
     setEditTitle("管理");

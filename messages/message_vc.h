@@ -130,15 +130,16 @@ class MessageVC : public RootViewController,
     std::shared_ptr<platform::FetchedResultsController> fetchedResultsControllerAt(size_t k) const {
         return k < kListCount ? controllers_[k] : nullptr;
     }
-    // The page last requested of list k (firstIndex … lastIndex).
-    int64_t pageIndexAt(size_t k) const { return k < kListCount ? pageIndex_[k] : 0; }
-    int64_t firstIndex() const { return pageIndex_[0]; }
-    int64_t secondIndex() const { return pageIndex_[1]; }
-    int64_t thirdIndex() const { return pageIndex_[2]; }
-    int64_t fourthIndex() const { return pageIndex_[3]; }
-    int64_t lastIndex() const { return pageIndex_[4]; }
-    const std::string& noteLastNotityID() const { return noteLastNotityID_; }
-    const std::string& notiLastNotityID() const { return notiLastNotityID_; }
+    // The last page of list k the rows shown hold (firstIndex … lastIndex; 0: none), and the last ids
+    // the notices and the invitations ask after: the service's position of each list owns them.
+    int64_t pageIndexAt(size_t k) const;
+    int64_t firstIndex() const { return pageIndexAt(0); }
+    int64_t secondIndex() const { return pageIndexAt(1); }
+    int64_t thirdIndex() const { return pageIndexAt(2); }
+    int64_t fourthIndex() const { return pageIndexAt(3); }
+    int64_t lastIndex() const { return pageIndexAt(4); }
+    std::string noteLastNotityID() const;
+    std::string notiLastNotityID() const;
 
   private:
     // The lists in pager order.
@@ -153,7 +154,7 @@ class MessageVC : public RootViewController,
     void bringListForward(size_t k);
     void setEditTitle(const std::string& title);
     void requestPage(size_t k, int64_t page);
-    void pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era);
+    void pageDidLoad(size_t k, const LoadEnd& end, uint64_t era);
     void endRefreshingOf(size_t k);
     void markChatRead(const std::shared_ptr<platform::ManagedObject>& row, bool reloadAfter);
     // A deleted row as it was stored: its entity and every value.
@@ -179,10 +180,7 @@ class MessageVC : public RootViewController,
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::array<std::shared_ptr<platform::TableView>, kListCount> tables_;
     std::array<std::shared_ptr<platform::FetchedResultsController>, kListCount> controllers_;
-    std::array<int64_t, kListCount> pageIndex_{1, 1, 1, 1, 1};
-    // A page request of list k is under way (a second load-more then waits for it).
-    std::array<bool, kListCount> loading_{};
-    std::string noteLastNotityID_ = "0";
-    std::string notiLastNotityID_ = "0";
+    // The page requests of list k under way (a load-more waits while one is).
+    std::array<int, kListCount> loading_{};
     std::vector<platform::ObserverToken> observers_;
 };

@@ -75,14 +75,8 @@ void MessageVC::startList(size_t k, bool reload) {
     endRefreshingOf(k);
     if (!managedObjectContext_) return;
     controllers_[k] = FetchedResultsController::create(fetchRequestOf(k), managedObjectContext_);
-    // One fetch: the controller's. The last id is the oldest row's, the last of the list.
+    // One fetch: the controller's.
     if (!controllers_[k]->performFetch()) return;
-    if (k == kNotices || k == kInvites) {
-        std::string& lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
-        const size_t count = controllers_[k]->numberOfFetchedObjects();
-        auto oldest = count > 0 ? controllers_[k]->objectAtIndexPath(IndexPath(0, count - 1)) : nullptr;
-        lastID = oldest ? oldest->valueForKey(NotifyMessageModel::Key::otherKey1).value_or("0") : "0";
-    }
     if (reload) {
         setReloadNewFlag(k);
         tables_[k]->layoutIfNeeded();
@@ -112,8 +106,6 @@ std::shared_ptr<RefreshFooter> MessageVC::makeLoadMoreFooter(const std::shared_p
 void MessageVC::loadNewData() {
     auto k = listOnScreen();
     if (!k) return;
-    if (*k == kNotices) noteLastNotityID_ = "0";
-    if (*k == kInvites) notiLastNotityID_ = "0";
     requestPage(*k, 1);
 }
 
@@ -121,12 +113,14 @@ void MessageVC::loadMoreTableViewData() {
     auto k = listOnScreen();
     if (!k) return;
     // A load-more while the same list still loads waits for that load; its completion ends the footer.
-    if (loading_[*k]) return;
+    if (loading_[*k] > 0) return;
     if (!canReloadMore(*k)) {
         if (auto footer = refreshFooter(*tables_[*k])) footer->endRefreshing();
         return;
     }
-    requestPage(*k, pageIndex_[*k] + 1);
+    // The page after the rows shown (the service's position of the list), or page 1 for a list
+    // whose rows the store does not hold.
+    requestPage(*k, manager_->messageListPosition(*k).nextPageOf(""));
 }
 
 void MessageVC::requestFirstTableViewDataSourceWithIndex(int64_t index) {
@@ -155,15 +149,16 @@ void MessageVC::requestPage(size_t k, int64_t page) {
         startList(k, true);
         return;
     }
-    loading_[k] = true;
+    ++loading_[k];
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, page, era = signInChangeCount()](LoadEnd end) {
-        dispatchMain([weak, k, page, end, era] {
-            if (auto self = weak.lock()) self->pageDidLoad(k, page, end, era);
+    auto done = [weak, k, era = signInChangeCount()](LoadEnd end) {
+        dispatchMain([weak, k, end, era] {
+            if (auto self = weak.lock()) self->pageDidLoad(k, end, era);
         });
     };
     const std::string pageText = std::to_string(page);
-    const std::string lastID = k == kNotices ? noteLastNotityID_ : notiLastNotityID_;
+    // A later page asks after the cursor of the rows shown; page 1 from the top.
+    const std::string lastID = page > 1 ? manager_->messageListPosition(k).cursor() : std::string("0");
     auto manager = manager_;
     dispatchGlobal([manager, k, pageText, lastID, done] {
         switch (k) {
@@ -188,22 +183,19 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     });
 }
 
-void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era) {
+void MessageVC::pageDidLoad(size_t k, const LoadEnd& end, uint64_t era) {
     // A page of a sign-in that has ended since it was asked for: its list is no longer this one.
     if (era != signInChangeCount()) return;
-    loading_[k] = false;
+    if (loading_[k] > 0) --loading_[k];
     if (!end) {
-        // No loaded page: the list shows what the store holds, and its last id (which a pull to
-        // refresh set back to the top) is read from those rows again, so the next page asked follows
-        // the last one shown. The page number stays that of the last page that came. A page that
-        // another page "1" replaced failed in nothing and says nothing; a failure says why (a
-        // refusal the server's reason).
+        // No loaded page: the list shows what the store holds, and the next page asked follows the
+        // last one shown (the service's position moved for none of it). A page that another page
+        // "1" replaced failed in nothing and says nothing; a failure says why (a refusal the
+        // server's reason).
         startList(k, true);
         if (!end.isReplaced()) toastFailure(end.failure(), "加载失败", view());
         return;
     }
-    // The page counts as the list's last page only once it has arrived.
-    pageIndex_[k] = page;
     startList(k, true);
     endRefreshingOf(k);
     if (k == kChats) return;
@@ -223,6 +215,18 @@ void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t
     if (k == kInvites) unread.setInviteUnReadMessages(0);
     if (k == kLikes) unread.setZanUnReadMessages(0);
     if (k == kFollows) unread.setConcernUnReadMessages(0);
+}
+
+int64_t MessageVC::pageIndexAt(size_t k) const {
+    return k < kListCount && manager_ ? manager_->messageListPosition(k).pagesOf("") : 0;
+}
+
+std::string MessageVC::noteLastNotityID() const {
+    return manager_ ? manager_->messageListPosition(kNotices).cursor() : "0";
+}
+
+std::string MessageVC::notiLastNotityID() const {
+    return manager_ ? manager_->messageListPosition(kInvites).cursor() : "0";
 }
 
 void MessageVC::endRefreshingOf(size_t k) {

@@ -149,8 +149,12 @@ std::string VKNoteMessageViewCell::setTimeWithDateStr(const std::string& dateStr
 }
 
 void VKNoteMessageViewCell::setUnreadMessageView() {
+    // The row shows one badge, its partner's now: whatever badge it holds goes first, however often
+    // the row was filled before this turn came (each filling asks for one more call of this).
+    if (unreadMessageView_) unreadMessageView_->removeFromSuperview();
+    unreadMessageView_.reset();
     // No count (none, 0, or no number) shows no badge.
-    if (!model_ || shown::count(model_->unReadMessages()) == 0) return;
+    if (!model_ || model_->messageType() != "chat" || shown::count(model_->unReadMessages()) == 0) return;
     std::weak_ptr<VKNoteMessageViewCell> weak = weakAs<VKNoteMessageViewCell>();
     auto badge = View::create<DraggableBadge>(Rect(Screen::width() - 40, height() - 30, 20, 20),
                                               [weak](DraggableBadge& b) {

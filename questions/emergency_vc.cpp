@@ -101,9 +101,6 @@ void EmergencyVC::viewDidLoad() {
     reloadTableView_ = false;
     // The table.
     buildTable();
-    // First pages.
-    page_ = 1;
-    artticlePage_ = 1;
     // Refresh controls.
     attachRefreshControls();
     // The cached questions at once.

@@ -66,8 +66,10 @@ class EmergencyVC : public RootViewController,
     const std::shared_ptr<platform::FetchedResultsController>& fetchedResultsController() const {
         return fetchedResultsController_;
     }
-    int64_t page() const { return page_; }
-    int64_t artticlePage() const { return artticlePage_; }
+    // The last page of each list the rows shown hold (0: none yet); the service's position of the
+    // list owns it, and the footer asks the page after it.
+    int64_t page() const;
+    int64_t artticlePage() const;
     bool QuestionDidUpLoad() const { return QuestionDidUpLoad_; }
     bool ArticleDidUpLoad() const { return ArticleDidUpLoad_; }
     bool reloadTableView() const { return reloadTableView_; }
@@ -178,8 +180,6 @@ class EmergencyVC : public RootViewController,
     bool questionORarticle_ = true;
     std::shared_ptr<platform::FetchedResultsController> fetchedResultsController_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
-    int64_t page_ = 1;
-    int64_t artticlePage_ = 1;
     bool QuestionDidUpLoad_ = false;
     bool ArticleDidUpLoad_ = false;
     bool reloadTableView_ = false;

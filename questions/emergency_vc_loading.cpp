@@ -103,24 +103,20 @@ void EmergencyVC::tableViewReloadData() {
     unread->isShowDote(false);
     // A written question waits for this tab to start it: the server's first page would replace its row.
     if (requestManager_->writerOfQuestionHandedOver()) {
-        page_ = 1;
         startFRCDoreloadData(true);
         endHeaderRefreshing();
         return;
     }
-    // Page 1, then the expert. A page 1 that fails gives back the page number the rows shown were
-    // loaded to (the service gives back its cursor), so the next pull asks the page after them.
+    // Page 1, then the expert. Asking it moves nothing: until it lands, the next pull asks the page
+    // after the rows shown (the service's position of the list).
     QuestionDidUpLoad_ = true;
     const auto weak = weakAs<EmergencyVC>();
     const uint64_t era = signInChangeCount();
-    const TakenForLoad<int64_t> taken(page_, 1, true);
     requestManager_->requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr,
-        forThisSignIn(weak, era, [weak, era, taken](EmergencyVC& self, LoadEnd page) {
+        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, LoadEnd page) {
             // A page replaced by a later first page is no loaded page: that page's own load asks its
             // expert. This one failed in nothing, and says nothing.
             if (!page) {
-                taken.ended(page, self.page_);
                 // The rows the store holds now are the list's: the replacing load's, or the ones
                 // shown before a failure.
                 if (self.questionORarticle_) self.startFRCDoreloadData(true);
@@ -143,13 +139,11 @@ void EmergencyVC::tableViewReloadData() {
 
 void EmergencyVC::requestArticleData() {
     if (!HttpService::checkNetworkStatus()) {
-        artticlePage_ = 1;
         endHeaderRefreshing();
         startArticleFRCDoreloadData(true);
         return;
     }
     if (words_->isSendArticleInfo()) {
-        artticlePage_ = 1;
         startArticleFRCDoreloadData(true);
         endHeaderRefreshing();
         return;
@@ -157,12 +151,9 @@ void EmergencyVC::requestArticleData() {
     ArticleDidUpLoad_ = true;
     const auto weak = weakAs<EmergencyVC>();
     const uint64_t era = signInChangeCount();
-    const TakenForLoad<int64_t> taken(artticlePage_, 1, true);
     requestManager_->requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
-        1, std::string(), nullptr,
-        forThisSignIn(weak, era, [weak, era, taken](EmergencyVC& self, LoadEnd page) {
+        1, std::string(), nullptr, forThisSignIn(weak, era, [weak, era](EmergencyVC& self, LoadEnd page) {
             if (!page) {
-                taken.ended(page, self.artticlePage_);
                 if (!self.questionORarticle_) self.startArticleFRCDoreloadData(true);
                 self.ArticleDidUpLoad_ = false;
                 if (!page.isReplaced()) self.toast(failureText(page.failure(), kLoadRefused));
@@ -183,6 +174,14 @@ void EmergencyVC::requestArticleData() {
 
 // --- next pages ---
 
+int64_t EmergencyVC::page() const {
+    return requestManager_ ? requestManager_->questionListPosition().pagesOf("") : 0;
+}
+
+int64_t EmergencyVC::artticlePage() const {
+    return requestManager_ ? requestManager_->articleListPosition().pagesOf("") : 0;
+}
+
 void EmergencyVC::loadMoreTableViewData() {
     if (auto footer = refreshFooter()) footer->beginRefreshing();
 }
@@ -195,24 +194,21 @@ void EmergencyVC::loadMoreData() {
     }
     ImageLoader::shared().clearMemory();
     const bool questions = questionORarticle_;
-    int64_t& pageNow = questions ? page_ : artticlePage_;
-    const int64_t requested = pageNow + 1;
-    const TakenForLoad<int64_t> taken(pageNow, requested, false);
-    const size_t rowsBefore = listCount();
-    // The page ends its footer on every outcome. A failed page, a page of a replaced load and a page
-    // that added no row give the page number back, so the next pull asks for the same page again.
-    auto pageCame = [questions, rowsBefore, taken](EmergencyVC& self, LoadEnd end) {
-        const bool isSuccess = end;
-        if (isSuccess) {
+    // The page after the rows shown, whatever loads are out or ended before: the service's position
+    // of the list decides it (and the cursor it is asked after).
+    const int64_t requested = questions ? requestManager_->questionListPosition().nextPageOf("")
+                                        : requestManager_->articleListPosition().nextPageOf("");
+    // The page ends its footer on every outcome; a failure says why, as every load of the tab does
+    // (the next pull asks the same page again). A page of a replaced load says nothing.
+    auto pageCame = [questions](EmergencyVC& self, LoadEnd end) {
+        if (end) {
             if (questions)
                 self.startFRCDoreloadData(true);
             else
                 self.startArticleFRCDoreloadData(true);
         }
-        const bool sameList = self.questionORarticle_ == questions;
-        const bool grew = sameList && self.listCount() > rowsBefore;
-        taken.ended(grew ? end : LoadEnd(LoadEnd::replaced), questions ? self.page_ : self.artticlePage_);
         self.endFooterRefreshing();
+        if (!end && !end.isReplaced()) self.toast(failureText(end.failure(), kLoadRefused));
     };
     auto finished = forThisSignIn(weakAs<EmergencyVC>(), signInChangeCount(), pageCame);
     // The requests go out from the main thread, where the service object lives; the page number was
@@ -302,8 +298,6 @@ void EmergencyVC::forgetSignIn() {
     stratCropListFRCBlockHandleIsSuccess([weak](bool) {
         if (auto self = weak.lock()) self->initHeadView();
     });
-    page_ = 1;
-    artticlePage_ = 1;
     rebuildCurrentList();
     if (!HttpService::checkNetworkStatus()) return;
     if (questionORarticle_)

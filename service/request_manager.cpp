@@ -69,6 +69,9 @@ void RequestManager::init() {
 
 void RequestManager::deleteEndedSignInRows() {
     deleteAccountOwnedRows();
+    // The message lists' rows were the sign-in's and went with it: each asks its page 1 next. The
+    // feeds' rows stay (everyone's), and so do their positions.
+    for (ListLoads& loads : messageListLoads_) loads.forget();
     // Without a store the note waits for a run that has one.
     if (!context_) return;
     context_->whenChangesWritten(
@@ -116,23 +119,17 @@ void RequestManager::saveUid() {
     if (signInChanges) announceSignInChange();
 }
 
-RequestManager::ForLoad RequestManager::forLoad(ListLoads& loads, ListLoads::Load load, bool firstPage,
+RequestManager::ForLoad RequestManager::forLoad(ListLoads& loads, ListLoads::Load load,
                                                 FeedReplyHandler onReply, BlockHandleLoadEnd block) {
     // `loads` is a member of this object, whose reply handlers run only while it lives.
-    auto ended = [&loads, load, firstPage, block](const LoadEnd& end) {
-        if (firstPage) {
-            if (end)
-                loads.firstPageStored(load);
-            else
-                loads.firstPageFailed(load);
-        }
+    auto ended = [&loads, load, block](const LoadEnd& end) {
+        if (!end) loads.failed(load);
         if (block) block(end);
     };
-    auto forItsLoad = [&loads, load, firstPage] {
-        return firstPage ? loads.isCurrent(load) : loads.takesRows(load);
-    };
+    auto forItsLoad = [&loads, load] { return loads.takes(load); };
     ForLoad handlers;
-    handlers.onReply = [forItsLoad, ended, onReply = std::move(onReply), block](const ServiceReply& reply) {
+    handlers.onReply = [&loads, load, forItsLoad, ended, onReply = std::move(onReply),
+                        block](const ServiceReply& reply) {
         if (!forItsLoad()) {
             if (block) block(LoadEnd::replaced);
             return;
@@ -141,8 +138,9 @@ RequestManager::ForLoad RequestManager::forLoad(ListLoads& loads, ListLoads::Loa
         if (const platform::Json* object = reply.object())
             if (auto refused = refusalIn(*object)) return ended(LoadEnd(std::move(*refused)));
         if (onReply)
-            onReply(reply, [ended](bool stored) {
-                ended(stored ? LoadEnd(LoadEnd::loaded) : LoadEnd(RequestFailure::noReply()));
+            onReply(reply, [&loads, load, ended](PageStored page) {
+                if (page.stored) loads.stored(load, page.cursor);
+                ended(page.stored ? LoadEnd(LoadEnd::loaded) : LoadEnd(RequestFailure::noReply()));
             });
     };
     handlers.onFailure = [forItsLoad, ended, block](const platform::Error&) {

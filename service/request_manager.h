@@ -177,16 +177,22 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::vector<std::shared_ptr<CropModel>>& cropListArr() { return cropListArr_; }
 
     // --- state of the list loaders ---
-    const Text& questionLastModelID() const { return questionLastModelID_; }
-    void setQuestionLastModelID(Text v) { questionLastModelID_ = std::move(v); }
+    // Where each stored list stands (the rows of which list, how many pages, their cursor): the page
+    // a screen asks next of it is `nextPageOf` its list.
+    const ListLoads& questionListPosition() const { return questionListLoads_; }
+    const ListLoads& articleListPosition() const { return articleListLoads_; }
+    const ListLoads& messageListPosition(size_t place) const {
+        return messageListLoads_[place < 5 ? place : 0];
+    }
+    // The cursor the stored question rows end with: the feed's position (ListLoads) owns it.
+    Text questionLastModelID() const { return questionListLoads_.cursor(); }
     const Text& theTopNewQuestionTime() const { return theTopNewQuestionTime_; }
     void setTheTopNewQuestionTime(Text v) { theTopNewQuestionTime_ = std::move(v); }
     const Text& expertQuestionTime() const { return expertQuestionTime_; }
     void setExpertQuestionTime(Text v) { expertQuestionTime_ = std::move(v); }
     const Text& expertQuestionContentKey() const { return expertQuestionContentKey_; }
     void setExpertQuestionContentKey(Text v) { expertQuestionContentKey_ = std::move(v); }
-    const Text& articleLastModelID() const { return articleLastModelID_; }
-    void setArticleLastModelID(Text v) { articleLastModelID_ = std::move(v); }
+    Text articleLastModelID() const { return articleListLoads_.cursor(); }
     const Text& expertArticleTime() const { return expertArticleTime_; }
     void setExpertArticleTime(Text v) { expertArticleTime_ = std::move(v); }
 
@@ -589,6 +595,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     bool homeGridReadOwed() const;
     void readOwedHomeGrid();
     static constexpr const char* kHomeGridReadOwedKey = "homeGridReadOwed";
+    // Posted when a read of the followed crops replaced the stored grid, whoever made it (the home
+    // tab, 招财进宝's bar, the owed read when the network is back): the grid on screen shows it.
+    static constexpr const char* kHomeGridDidChange = "YZTHomeGridDidChange";
     // A follow or an unfollow of a crop that the server accepted, wherever its screen went: the home
     // grid gains the crop unless it holds it already, or loses it.
     void addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName);
@@ -961,18 +970,19 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     ListLoads articleListLoads_;
     // The loads of the five message lists, by the list's place in the messages tab.
     ListLoads messageListLoads_[5];
-    // The handlers of a request of a feed's `load` (`firstPage`: the load's own first page, asked
-    // after begin(); otherwise a request that adds rows to the load). `onReply` runs only while the
-    // load is current and, for rows that join it, its first page is stored; it reports through the
-    // flag it is given, which for a first page also tells `loads` whether the page was stored. A
-    // reply or a failure of a load replaced meanwhile (or of rows whose first page is still out)
-    // stores nothing and reports `LoadEnd::replaced` to `block`: no loaded page, and no failure.
-    using FeedReplyHandler = std::function<void(const ServiceReply& reply, const BlockHandleIsSuccess& done)>;
+    // The handlers of a request of a list's `load` (a page asked by `ListLoads::ask`, or a row that
+    // joins the load, asked for `current()`). `onReply` runs only while `loads` takes the load's reply
+    // (`ListLoads::takes`); it reports through what it is given whether the page is stored and the
+    // cursor its rows end with, which moves the list's position. A reply or a failure that `loads`
+    // no longer takes stores nothing and reports `LoadEnd::replaced` to `block`: no loaded page, and
+    // no failure.
+    using FeedReplyHandler =
+        std::function<void(const ServiceReply& reply, const std::function<void(PageStored)>& done)>;
     struct ForLoad {
         ReplyHandler onReply;
         FailureHandler onFailure;
     };
-    static ForLoad forLoad(ListLoads& loads, ListLoads::Load load, bool firstPage, FeedReplyHandler onReply,
+    static ForLoad forLoad(ListLoads& loads, ListLoads::Load load, FeedReplyHandler onReply,
                            BlockHandleLoadEnd block);
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
@@ -1000,11 +1010,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::vector<std::shared_ptr<AnswerModel>> answersArr_;
     std::vector<std::shared_ptr<CropModel>> cropListArr_;
 
-    Text questionLastModelID_;
     Text theTopNewQuestionTime_;
     Text expertQuestionTime_;
     Text expertQuestionContentKey_;
-    Text articleLastModelID_;
     Text expertArticleTime_;
 
     Text questionImageUploadStr_;

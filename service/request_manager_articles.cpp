@@ -86,32 +86,28 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMessages_BlockHandleIsSuccess(
             pageIndex, personID, messages, block));
-    // A first page starts from the top; it gives the cursor of the rows stored back if it fails.
-    const Text lastIDBefore = articleLastModelID();
-    if (!articleLastModelID() || pageIndex == 1) setArticleLastModelID(std::string("0"));
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime(std::string("0"));
+    // A first page begins a new load of the feed from the top; a later page adds to the load current
+    // now, after the cursor of the rows stored.
+    const ListLoads::Load load = articleListLoads_.ask(pageIndex, personID.value_or(""));
 
     platform::Parameters params = {
         {"action", "listwzios"}, {"status", "1"}, {"pagsize", "20"}, {"pagindex", std::to_string(pageIndex)}};
     addKey(params);
     params.emplace_back("crop", personID.value_or(""));
-    params.emplace_back("lastid", *articleLastModelID());
+    params.emplace_back("lastid", load.cursor);
     if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
 
-    // A first page begins a new load of the feed; a later page adds to the load current now.
-    const bool firstPage = pageIndex == 1;
-    const ListLoads::Load load =
-        firstPage ? articleListLoads_.begin([this, lastIDBefore] { setArticleLastModelID(lastIDBefore); })
-                  : articleListLoads_.current();
+    const bool firstPage = load.page == 1;
     auto [onReply, onFailure] = forLoad(
-        articleListLoads_, load, firstPage,
-        [this, firstPage](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+        articleListLoads_, load,
+        [this, firstPage](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             const platform::Json* items = reply.datas();
             if (!items || !items->is_array() || items->empty()) return done(true);
-            setArticleLastModelID(lastArticleID(*items));
+            const std::string cursor = lastArticleID(*items);
             if (!firstPage) {
                 insertArticleListWithAricleArr(*items);
-                return done(true);
+                return done({true, cursor});
             }
             setExpertArticleTime(storedText((*items)[0], "UpdateDate"));
             // Page 1 replaces every ArticleModel row; a page that could not replace them is not shown
@@ -121,7 +117,7 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
                                       added = addArticleRows(*context(), *items);
                                   });
             if (replaced && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
-            done(replaced);
+            done({replaced, cursor});
         },
         block);
     GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params, std::move(onReply),
@@ -143,8 +139,8 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd
     addKey(params);
     // The expert joins the load of the feed current now, as its own row.
     auto [onReply, onFailure] = forLoad(
-        articleListLoads_, articleListLoads_.current(), false,
-        [this](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+        articleListLoads_, articleListLoads_.current(),
+        [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             const platform::Json* top = reply.object();
             if (top && top->size() == 3 && context()) {
                 static const platform::Json kNone = platform::Json::object();

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/encoding.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
@@ -241,6 +242,7 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
         // Owed still until the file has the answer: a kill before the held store lets go loses it.
         self->setHomeGridReadOwed(!gridChangeWritten(context, true));
         if (block) block(rows);
+        platform::NotificationCenter::defaultCenter().post(kHomeGridDidChange);
     });
 }
 

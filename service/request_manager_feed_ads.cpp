@@ -71,8 +71,8 @@ void RequestManager::requestOneADQuestionOrArticle_BlockHandelSuccess(bool forQu
     // The advertisement joins the load of its feed current now, as its own row.
     ListLoads& loads = forQuestions ? questionListLoads_ : articleListLoads_;
     auto [onReply, onFailure] = forLoad(
-        loads, loads.current(), false,
-        [this, forQuestions](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+        loads, loads.current(),
+        [this, forQuestions](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             if (reply.codeIsText200()) {
                 if (const platform::Json* ad = advertisementIn(reply)) {
                     if (forQuestions)

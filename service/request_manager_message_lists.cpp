@@ -4,6 +4,8 @@
 // YES at once. A reply that is no readable page (a refusal, not JSON, entries that are no list)
 // reports NO and changes nothing.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
@@ -306,25 +308,30 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
     // once its page "1" is stored (that page would replace what it added).
     ListLoads& loads = m.messageListLoads_[list.place];
     const bool firstPage = pageIndex == "1";
-    const ListLoads::Load load = firstPage ? loads.begin() : loads.current();
+    const ListLoads::Load load =
+        loads.ask(firstPage ? 1 : std::max<int64_t>(2, std::atoll(pageIndex.c_str())));
     auto [onReply, onFailure] = forLoad(
-        loads, load, firstPage,
-        [&m, &list, firstPage](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+        loads, load,
+        [&m, &list, firstPage](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             // Only a readable page is a loaded page: anything else leaves the rows and the paging
             // flag as they are and reports NO, as a request that got no reply does.
             const platform::Json* entries = reply.listPageEntries(list.itemsIn);
             if (!entries) return done(false);
             (m.unReadMessagesManager().get()->*list.setMore)(offersMore(*entries));
             const auto& context = m.context();
+            // The cursor the page's rows end with: its last message's id.
+            std::optional<std::string> cursor;
+            if (!entries->empty()) cursor = storedText(entries->back(), "ID");
             if (!firstPage) {
                 if (context) {
                     list.add(*context, *entries, false);
                     saveOrKeepPending(*context);
                 }
-                return done(true);
+                return done({true, cursor});
             }
-            done(context &&
-                 replaceListRows(*context, list.listRows(), [&] { list.add(*context, *entries, true); }));
+            done({context &&
+                      replaceListRows(*context, list.listRows(), [&] { list.add(*context, *entries, true); }),
+                  cursor});
         },
         block);
     m.GET(ReplyOwner::signIn, m.apiURL(list.handler), query, std::move(onReply), std::move(onFailure));

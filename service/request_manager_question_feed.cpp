@@ -129,29 +129,23 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
         requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(pageIndex, cropIDArg,
                                                                                        messages, block));
     const std::string cropID = cropIDArg.value_or("");
-    if (!questionLastModelID()) setQuestionLastModelID("0");
     if (!theTopNewQuestionTime()) setTheTopNewQuestionTime("0");
-    // A first page starts from the top; it gives the cursor of the rows stored back if it fails.
-    const Text lastIDBefore = questionLastModelID();
-    if (pageIndex == 1) setQuestionLastModelID("0");
+    // A first page (of any circle: it replaces every row) begins a new load of the feed from the top;
+    // a later page adds to the load current now, after the cursor of the rows stored.
+    const ListLoads::Load load = questionListLoads_.ask(pageIndex, cropID);
 
     platform::Parameters params = {
         {"action", "listios"}, {"pagsize", "20"}, {"pagindex", std::to_string(pageIndex)}};
     addKey(params);
     params.emplace_back("Crop", cropID);
     params.emplace_back("status", cropID.empty() ? "1" : "0");
-    params.emplace_back("lastid", *questionLastModelID());
+    params.emplace_back("lastid", load.cursor);
     if (uid()) params.emplace_back("lasttime", *theTopNewQuestionTime());
 
-    // A first page (of any circle: it replaces every row) begins a new load of the feed; a later
-    // page adds to the load current now.
-    const bool firstPage = pageIndex == 1;
-    const ListLoads::Load load =
-        firstPage ? questionListLoads_.begin([this, lastIDBefore] { setQuestionLastModelID(lastIDBefore); })
-                  : questionListLoads_.current();
+    const bool firstPage = load.page == 1;
     auto [onReply, onFailure] = forLoad(
-        questionListLoads_, load, firstPage,
-        [this, firstPage, cropID](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+        questionListLoads_, load,
+        [this, firstPage, cropID](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             const Json* datas = reply.datas();
             // Missing, null, an empty list, or anything that is no list: an empty page.
             if (!datas || platform::storedTextIsShorterThan(datas, kEmptyPageLength) || !datas->is_array() ||
@@ -160,14 +154,15 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
             const Json& page = *datas;
             // A trailing advertisement has the id 0: the cursor is the question before it.
             const Json& last = page.back();
+            std::optional<std::string> cursor;
             if (!isNumberZero(platform::member(last, "ID")))
-                setQuestionLastModelID(storedText(last, "ID"));
+                cursor = storedText(last, "ID");
             else if (page.size() >= 2)
-                setQuestionLastModelID(storedText(page[page.size() - 2], "ID"));
+                cursor = storedText(page[page.size() - 2], "ID");
 
             if (!firstPage) {
                 insertQuestionModelWithArr(page);
-                return done(true);
+                return done({true, cursor});
             }
             // Page 1 replaces every ListModel row, of every kind and circle. A page that could not
             // replace them is no loaded page.
@@ -183,7 +178,7 @@ void RequestManager::requestListWithPageIndex_WithCropID_URLBlockHanleMessages_B
                 }
                 getTheTopQuestionTme(page);
             }
-            done(true);
+            done({true, cursor.value_or("0")});
         },
         block);
     GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params, std::move(onReply),
@@ -314,8 +309,8 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block)
     addKey(params);
     // The expert joins the load of the feed current now, as its own row.
     auto [onReply, onFailure] = forLoad(
-        questionListLoads_, questionListLoads_.current(), false,
-        [this](const ServiceReply& reply, const BlockHandleIsSuccess& done) {
+        questionListLoads_, questionListLoads_.current(),
+        [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             // A reply of another shape than {code, datas, message} carries no expert.
             const Json* object = reply.object();
             if (!object || object->size() != 3 || !context()) return done(true);

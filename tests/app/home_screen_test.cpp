@@ -315,6 +315,28 @@ TEST_F(HomeScreenTest, AGridThatHadNoAnswerTakesTheNextOne) {
     EXPECT_EQ(menuPages()[0].size(), 6u);
 }
 
+// The home tab is in front when the network comes back: the read owed to its grid is made then (as
+// the application delegate makes it, with no screen waiting for it), and its answer shows on the
+// grid in front at once, not only once the user has left the tab and come back.
+TEST_F(HomeScreenTest, TheOwedReadMadeWhenTheNetworkIsBackReachesTheGridInFront) {
+    manager().setUid(std::string("key-1"));
+    manager().setUID(std::string("77"));
+    manager().saveUid();
+    server().setReply(kFavPath, "ufavcrop", R"({"code":500})");
+    showHome();
+    waitUntil([&] { return favRequests() == 1 && platform::HttpClient::shared().inFlightCount() == 0; });
+    ui().runUntilIdle();
+    ASSERT_TRUE(outLoginGridShows());
+    ASSERT_TRUE(manager().homeGridReadOwed());
+
+    server().setReply(kFavPath, "ufavcrop", favReply(3));
+    manager().readOwedHomeGrid();
+    waitUntil([&] { return !manager().homeGridReadOwed() && !menuPages().empty(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(menuPages(), (std::vector<std::vector<std::string>>{{"作物1", "作物2", "作物3", "更多"}}));
+    EXPECT_FALSE(outLoginGridShows());
+}
+
 TEST_F(HomeScreenTest, EveryPageOfTheFollowedCropsEndsWithMore) {
     struct Case {
         size_t crops;

@@ -352,9 +352,16 @@ TEST_F(CropCircleTest, APageDroppedWithItsLoadIsAskedAgainAtTheNextPull) {
     server().holdReplies(false);
     waitUntil([&] { return settled(); });
     ui().runUntilIdle();
-    EXPECT_EQ(vc_->page(), 1);
+    EXPECT_EQ(vc_->page(), 0) << "the store holds the tab's rows now, none of the circle's pages";
     EXPECT_FALSE(ui().exists(Query::text("网络失去连接")));
 
+    // The circle asks its own first page again, then page 2 after it.
+    const size_t firstPages = pageRequests("1");
+    footer()->beginRefreshing();
+    waitUntil([&] { return pageRequests("1") == firstPages + 1 && settled() && !footer()->isRefreshing(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(pageRequests("2"), 1u);
+    EXPECT_EQ(vc_->page(), 1);
     footer()->beginRefreshing();
     waitUntil([&] { return pageRequests("2") == 2 && settled(); });
     ui().runUntilIdle();
@@ -370,9 +377,10 @@ TEST_F(CropCircleTest, ALoadMoreDuringALoadIsIgnored) {
     ASSERT_TRUE(server().waitForHeld(1));
     vc_->loadMoreData();
     ui().runUntilIdle();
-    EXPECT_EQ(vc_->page(), 2);
+    EXPECT_EQ(vc_->page(), 1) << "until page 2 lands";
     server().holdReplies(false);
     waitUntil([&] { return vc_->questions().size() == 4 && settled(); });
+    EXPECT_EQ(vc_->page(), 2);
     EXPECT_EQ(pageRequests("2"), 1u);
     EXPECT_EQ(pageRequests("3"), 0u);
 }
@@ -461,7 +469,21 @@ TEST_F(CropCircleTest, AFirstPageReplacedByAnotherLoadShowsTheStoreOrSaysSoWithA
         EXPECT_FALSE(ui().exists(Query::text("网络失去连接"))) << "nothing failed";
         auto hint = failureHintIn(*vc_->view());
         EXPECT_EQ(hint != nullptr, c.shown == 0);
-        if (!hint) continue;
+        if (!hint) {
+            // The circle's own first page never landed: the next pull past the end asks it again,
+            // from the top, not a page 2 after the other load's rows with their cursor.
+            server().clearRequests();
+            footer()->beginRefreshing();
+            waitUntil([&] { return vc_->questions().size() == 3 && settled() && !footer()->isRefreshing(); });
+            ui().runUntilIdle();
+            const auto asked = server().requestsTo("/ashx/bbs_Card.ashx", "listios");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].param("pagindex"), "1");
+            EXPECT_EQ(asked[0].param("Crop"), "5");
+            EXPECT_EQ(asked[0].param("lastid"), "0");
+            EXPECT_EQ(vc_->page(), 1);
+            continue;
+        }
         EXPECT_TRUE(ui().exists(Query::text("点击重试")));
         ui().advance(1);
         ui().tap(Query::text("点击重试"));

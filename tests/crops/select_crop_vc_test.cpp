@@ -235,6 +235,38 @@ TEST_F(SelectCropVCTest, ARefusedReadOfTheFollowedCropsKeepsEveryMark) {
     }
 }
 
+// A follow and an unfollow the server accepted, each followed by a read of the followed crops that
+// the server refuses: the marks are those after the acts, through a redraw, and a tap on a crop
+// sends the act that undoes its mark, not the same act again.
+TEST_F(SelectCropVCTest, AnAcceptedActIsInTheMarksThroughARefusedReadAfterIt) {
+    signIn();
+    open();
+    waitForCrops(2);
+    ASSERT_EQ(vc_->cropIdArr(), std::vector<int64_t>{9});
+    writeDataFile(kFavourites, R"({"code":"500","message":"服务器繁忙"})");
+    const size_t asked = favouriteRequests("ufavcrop").size();
+    ui().tap(followButton(0));  // 苹果 followed
+    waitUntil([&] { return favouriteRequests("ufavcrop").size() == asked + 1 && allRequestsAnswered(); });
+    ui().runUntilIdle();
+    ui().tap(followButton(1));  // 梨 unfollowed
+    waitUntil([&] { return favouriteRequests("ufavcrop").size() == asked + 2 && allRequestsAnswered(); });
+    ui().runUntilIdle();
+    EXPECT_EQ(vc_->cropIdArr(), std::vector<int64_t>{8});
+
+    // Redrawn (another appearance, whose read is refused too): the marks after the acts.
+    vc_->viewWillAppear(false);
+    waitUntil([&] { return favouriteRequests("ufavcrop").size() == asked + 3 && allRequestsAnswered(); });
+    vc_->rightTableView()->reloadData();
+    ui().runUntilIdle();
+    EXPECT_TRUE(followButton(0)->isSelected()) << "苹果 shows 已添加";
+    EXPECT_FALSE(followButton(1)->isSelected()) << "梨 shows 添加";
+
+    ui().tap(followButton(0));
+    waitUntil([&] { return favouriteRequests("refavcrop").size() == 2 && allRequestsAnswered(); });
+    EXPECT_EQ(favouriteRequests("addfavcrop").size(), 1u) << "no second follow of 苹果";
+    EXPECT_EQ(favouriteRequests("refavcrop").back().form, (Parameters{{"cropid", "8"}, {"key", "k&1"}}));
+}
+
 TEST_F(SelectCropVCTest, FollowingPostsTheCropStoresOneRowAndShowsTheNoticeForOneSecond) {
     signIn();
     open();

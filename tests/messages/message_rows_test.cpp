@@ -113,6 +113,43 @@ TEST_F(MessageRowsTest, AChatRowRunsItsWordsTogetherAndPutsTheUnreadBadgeAtTheRi
     EXPECT_FALSE(cell->unreadMessageView()) << "\"0\" shows no badge";
 }
 
+// A reused row is filled several times in one turn (a page reload, then a scroll), each time with
+// another partner: once the turn has passed it shows one badge, the last partner's count, or none.
+TEST_F(MessageRowsTest, ARowFilledSeveralTimesInOneTurnShowsExactlyItsLastPartnersBadge) {
+    const struct {
+        const char* name;
+        std::vector<const char*> fills;  // unread counts, in the order the row is filled
+        const char* shown;               // the badge's text; null: no badge
+    } cases[] = {
+        {"three partners with unread messages", {"1", "3", "2"}, "2"},
+        {"unread, then nothing unread", {"1", "0"}, nullptr},
+        {"nothing unread, then unread", {"0", "4"}, "4"},
+        {"the same partner twice", {"3", "3"}, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = noteCell();
+        cell->setFrame(Rect(0, 0, 375, 80));
+        for (int turn = 0; turn < 2; ++turn) {  // the row is reused a second time, on a later turn
+            for (const char* count : c.fills) {
+                auto row = noteRow("chat");
+                row->setUnReadMessages(std::string(count));
+                cell->setCellInfoWithModel(row);
+            }
+            RunLoop::main().runUntilIdle();
+            size_t badges = 0;
+            for (const auto& view : cell->contentView()->subviews())
+                badges += std::dynamic_pointer_cast<DraggableBadge>(view) != nullptr;
+            EXPECT_EQ(badges, c.shown ? 1u : 0u);
+            auto badge = cell->unreadMessageView();
+            ASSERT_EQ(badge != nullptr, c.shown != nullptr);
+            if (badge) {
+                EXPECT_EQ(badge->text(), c.shown);
+            }
+        }
+    }
+}
+
 TEST_F(MessageRowsTest, DraggingTheBadgeAwayMarksTheChatReadThenAsksForTheUnreadCounts) {
     useBundledData();
     manager().setUid(std::string("k1"));

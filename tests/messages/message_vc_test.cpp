@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
@@ -136,10 +137,11 @@ TEST_F(MessageVCTest, OfflineEachListShowsItsStoredRowsWithItsFilterNewestFirstA
     EXPECT_EQ(rows(3), 0u);
 
     switchTo(1);
-    EXPECT_EQ(vc_->noteLastNotityID(), "603") << "the oldest stored notice";
+    // No page of them landed in this run: a pull asks their page 1, from the top.
+    EXPECT_EQ(vc_->noteLastNotityID(), "0");
+    EXPECT_EQ(vc_->secondIndex(), 0);
     switchTo(2);
-    EXPECT_EQ(vc_->notiLastNotityID(), "602");
-    EXPECT_EQ(vc_->noteLastNotityID(), "0") << "a tap on a button resets both last ids";
+    EXPECT_EQ(vc_->notiLastNotityID(), "0");
     switchTo(3);
     switchTo(4);
     EXPECT_THAT(column(1, "otherKey1"), ElementsAre("602", "601", "603"))
@@ -347,6 +349,51 @@ TEST_F(MessageVCTest, AFullPageOfChatPartnersLetsTheChatListLoadTheNextSoEveryPa
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[2].param("pagIndex"), "1");
     EXPECT_EQ(rows(0), 20u);
+}
+
+// Pages 1-2 of 私信 shown; page 3 is out when a pull to refresh goes out too. Page 3 comes back
+// replaced while the refresh is still out, and the user pulls past the end again. Once the refresh
+// has landed the list shows its page 1 alone, and the next pull asks page 2: page 2's partners are
+// listed again, none twice, and none is lost under page 3's.
+TEST_F(MessageVCTest, AChatPageReplacedWhileARefreshIsOutLeavesTheNextPullToAskThePageAfterTheRowsShown) {
+    signIn();
+    writeDataFile("ashx/sys/sys_chat.ashx/listuser.json", chatsPage(1, 20));
+    writeDataFile("ashx/sys/sys_chat.ashx/listuser@pagIndex=2.json", chatsPage(21, 20, 3));
+    writeDataFile("ashx/sys/sys_chat.ashx/listuser@pagIndex=3.json", chatsPage(41, 5));
+    show();
+    settle();
+    footer(0)->beginRefreshing();
+    settle();
+    ASSERT_EQ(rows(0), 40u);
+
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    footer(0)->beginRefreshing();  // page 3
+    waitUntil([&] { return server().heldCount() >= held + 1; });
+    header(0)->beginRefreshing();  // page 1
+    waitUntil([&] { return server().heldCount() >= held + 2; });
+    const size_t out = manager().requestsInFlight();
+    server().release(held);  // page 3: its load was replaced
+    waitUntil([&] { return manager().requestsInFlight() < out; });
+    ui().runUntilIdle();
+    footer(0)->beginRefreshing();  // a pull past the end while the refresh is still out
+    ui().runUntilIdle();
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(rows(0), 20u) << "the refresh's page 1 alone";
+    EXPECT_EQ(vc_->firstIndex(), 1);
+
+    server().clearRequests();
+    footer(0)->beginRefreshing();
+    settle();
+    const auto pages = requestsTo("ashx/sys/sys_chat.ashx", "listuser");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].param("pagIndex"), "2");
+    EXPECT_EQ(rows(0), 40u);
+    const auto partners = column(0, "personID");
+    EXPECT_EQ(std::set<std::string>(partners.begin(), partners.end()).size(), 40u) << "none twice";
+    const auto unreadCounts = column(0, "unReadMessages");
+    EXPECT_EQ(std::count(unreadCounts.begin(), unreadCounts.end(), "3"), 20) << "page 2's partners";
 }
 
 TEST_F(MessageVCTest, AFailedLoadMoreKeepsThePageNumberAndStopsTheFooter) {
@@ -679,7 +726,7 @@ TEST_F(MessageVCSignInTest, TheNextAccountSeesNoneOfTheListsOfTheLastAndEachIsAs
     signOutAndInAsB();
     for (size_t k = 0; k < 5; ++k) {
         EXPECT_EQ(rows(k), 0u) << "list " << k;
-        EXPECT_EQ(vc_->pageIndexAt(k), 1) << "list " << k;
+        EXPECT_EQ(vc_->pageIndexAt(k), 0) << "list " << k << ": none of its pages is stored";
     }
     EXPECT_EQ(requestsOfB(kMessageListRoutes[0]), 1u) << "B's chats are asked for at once";
     EXPECT_FALSE(unread().secondTbleCanReloadNew());

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "common/notification_names.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
@@ -187,6 +190,119 @@ TEST_F(EmergencyLoadingTest, AFailedRefreshGivesBackThePageNumberAndTheCursorItT
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].param("pagindex"), "3");
         EXPECT_NE(asked[0].param("lastid"), "0") << "the cursor of the last row shown";
+    }
+}
+
+// Two loads of the question list out together: a pull to refresh and a pull past the end, asked in
+// either order and ended in either order, the refresh loaded or failed, with one or two pages shown.
+// Once both have ended, the list asks next the page after the rows it shows, with the cursor of its
+// last row, and no question is listed twice.
+class EmergencyCrossingLoadsTest : public EmergencyLoadingTest,
+                                   public ::testing::WithParamInterface<std::tuple<int, bool, bool, bool>> {
+  protected:
+    // Every question id shown, each once.
+    bool noQuestionTwice() {
+        std::set<std::string> seen;
+        for (const auto& id : shownQuestionIDs())
+            if (id != "0" && id.find_first_not_of("0123456789") == std::string::npos &&
+                !seen.insert(id).second)
+                return false;
+        return true;
+    }
+};
+
+TEST_P(EmergencyCrossingLoadsTest, TheNextPullAsksThePageAfterTheRowsShown) {
+    const auto [shownPages, nextAskedFirst, refreshEndsFirst, refreshFails] = GetParam();
+    setReachable(true);
+    showTab();
+    waitUntil([&] { return tab_->tableView()->numberOfRowsInSection(0) == 9u; });
+    if (shownPages == 2) loadMore();
+    ASSERT_EQ(tab_->page(), shownPages);
+    if (refreshFails) server().setReplyWhen(kCard, "listios", "pagindex", "1", {500, "oops"});
+
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    auto askRefresh = [&] { header()->beginRefreshing(); };
+    auto askNext = [&] { footer()->beginRefreshing(); };
+    nextAskedFirst ? askNext() : askRefresh();
+    waitUntil([&] { return server().heldCount() >= held + 1; });
+    nextAskedFirst ? askRefresh() : askNext();
+    waitUntil([&] { return server().heldCount() >= held + 2; });
+    const size_t refresh = nextAskedFirst ? held + 1 : held;
+    const size_t next = nextAskedFirst ? held : held + 1;
+    // The first to end has ended before the other is answered: a failed refresh stops the header, a
+    // loaded one asks its expert, a next page stops the footer.
+    if (refreshEndsFirst) {
+        server().release(refresh);
+        if (refreshFails)
+            waitUntil([&] { return !header()->isRefreshing(); });
+        else
+            waitUntil([&] { return server().heldCount() >= held + 3; });
+    } else {
+        server().release(next);
+        waitUntil([&] { return !footer()->isRefreshing(); });
+    }
+    server().release(refreshEndsFirst ? next : refresh);
+    server().holdReplies(false);
+    waitUntil([&] { return !header()->isRefreshing() && !footer()->isRefreshing(); });
+    ui().runUntilIdle();
+
+    // Only a next page asked from the rows shown, answered once nothing replaced them, joins them:
+    // asked before the refresh, ended after the refresh failed (page 3 is empty).
+    const bool nextJoined = refreshFails && nextAskedFirst && refreshEndsFirst && shownPages == 1;
+    const int expected = refreshFails ? shownPages + (nextJoined ? 1 : 0) : 1;
+    EXPECT_EQ(tab_->page(), expected);
+    EXPECT_TRUE(noQuestionTwice());
+
+    server().clearRequests();
+    loadMore();
+    const auto asked = server().requestsTo(kCard, "listios");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("pagindex"), std::to_string(expected + 1));
+    EXPECT_EQ(asked[0].param("lastid"), expected == 1 ? "1095" : "1089")
+        << "the cursor of the last row shown";
+    EXPECT_TRUE(noQuestionTwice());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, EmergencyCrossingLoadsTest,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::Bool(), ::testing::Bool(),
+                                            ::testing::Bool()));
+
+// A next page that fails or that the server refuses is said as every failure of the tab is (the
+// server's reason for a refusal), on either list, and the next pull asks the same page again.
+TEST_F(EmergencyLoadingTest, AFailedNextPageIsSaidAndAskedAgain) {
+    const struct {
+        const char* name;
+        sampleserver::Reply reply;
+        const char* said;
+    } cases[] = {
+        {"no reply", {500, "oops"}, "网络失去连接"},
+        {"a refusal", {200, R"({"code":"500","message":"系统繁忙","datas":[]})"}, "系统繁忙"},
+    };
+    setReachable(true);
+    showTab();
+    waitUntil([&] { return tab_->tableView()->numberOfRowsInSection(0) == 9u; });
+    for (const bool articles : {false, true}) {
+        if (articles) {
+            NotificationCenter::defaultCenter().post(notification::kAskView, {{"key", "article"}});
+            waitUntil([&] { return !tab_->questionORarticle() && !header()->isRefreshing(); });
+            ui().runUntilIdle();
+        }
+        const char* action = articles ? "listwzios" : "listios";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(action) + ", " + c.name);
+            ui().advance(5);  // the word of the case before has gone
+            const int64_t shown = articles ? tab_->artticlePage() : tab_->page();
+            server().setNextReply(kCard, action, c.reply);
+            server().clearRequests();
+            loadMore();
+            EXPECT_TRUE(showsText(c.said));
+            EXPECT_EQ(articles ? tab_->artticlePage() : tab_->page(), shown);
+            loadMore();
+            const auto asked = server().requestsTo(kCard, action);
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[1].param("pagindex"), asked[0].param("pagindex")) << "the same page again";
+        }
     }
 }
 
