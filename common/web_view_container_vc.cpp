@@ -13,6 +13,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_client.h"
 #include "platform/picker/image_picker_controller.h"
@@ -38,6 +39,15 @@ namespace {
 // A body value as text: a string as it is, a number as its decimal text; nothing for other kinds.
 std::optional<std::string> textOf(const Json& body, std::string_view key) {
     return shown::optionalStringOrNumberText(member(body, key));
+}
+
+// A body value that the screen shows: a string cut where it lies (never copied whole), a number as
+// its decimal text; nothing for other kinds.
+std::optional<std::string> shownTextOf(const Json& body, std::string_view key) {
+    const Json* value = member(body, key);
+    if (value && value->is_string())
+        return WebViewContainerVC::shownPageText(value->get_ref<const std::string&>());
+    return shown::optionalStringOrNumberText(value);
 }
 
 // A body value as a number: a number, or a text that reads as one; 0 otherwise.
@@ -162,6 +172,10 @@ void WebViewContainerVC::execCallback(const FrameInfo& frame, const std::string&
     webView_->evaluateJavaScript(callbackScript(callbackId, value), frame, std::move(completion));
 }
 
+std::string WebViewContainerVC::shownPageText(std::string_view text) {
+    return platform::shownPart(text, kMostShownPageTextUnits);
+}
+
 bool WebViewContainerVC::isSharePageOrigin(const SecurityOrigin& origin) {
     auto share = SecurityOrigin::fromURL(Settings::shared().sharePageHost());
     return share && !share->host.empty() && origin == *share;
@@ -228,7 +242,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
     } else if (name == "AnswersForQuestion") {
         questionCheck(body);
     } else if (name == "invokeNativeAlert") {
-        showAlert(textOf(body, "message").value_or(""), {asker, callbackId});
+        showAlert(shownTextOf(body, "message").value_or(""), {asker, callbackId});
     } else if (name == "CropCircleViewController") {
         auto cropID = textOf(body, "cropID");
         if (!cropID) return;
@@ -238,7 +252,7 @@ void WebViewContainerVC::userContentController_didReceiveScriptMessage(UserConte
         // The page that chose it goes with it: only the question under that page takes it.
         NotificationCenter::defaultCenter().post(
             notification::kSendFormulaMessage,
-            {{"formula", NotificationValue(textOf(body, "msg").value_or(""))},
+            {{"formula", NotificationValue(shownTextOf(body, "msg").value_or(""))},
              {"sender", NotificationValue(sharedAs<ViewControllerBase>())}});
     } else if (name == "PhotoBrower") {
         const Json* list = member(body, "list");
@@ -537,7 +551,7 @@ void WebViewContainerVC::showAlert(const std::string& message, const BridgeAsk& 
 
 void WebViewContainerVC::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
     WebView&, const std::string& message, const FrameInfo&, std::function<void()> completionHandler) {
-    auto alert = AlertController::create(message, std::nullopt, AlertStyle::Alert);
+    auto alert = AlertController::create(shownPageText(message), std::nullopt, AlertStyle::Alert);
     alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel, [completionHandler](AlertAction&) {
         if (completionHandler) completionHandler();
     }));

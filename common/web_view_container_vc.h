@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/json.h"
@@ -37,6 +38,12 @@ class WebViewContainerVC : public platform::ViewControllerBase,
   public:
     static constexpr const char* kScriptHandlerName = "yzt";
     static constexpr const char* kTempImageName = "yztTempImage.png";
+    // The most of a text a page hands over to be shown (an alert's text, the formula for the reply
+    // bar) that the screen takes, in UTF-16 units: more than an alert shows on any screen. A longer
+    // text is cut as a server's reason is (platform::shownPart): its start, then "…".
+    static constexpr size_t kMostShownPageTextUnits = 2000;
+    // What the screen shows of such a text.
+    static std::string shownPageText(std::string_view text);
 
     // The page's ask that a pick, a save or an alert answers: the frame that asked and its callback
     // id. Each ask carries its own, so an answer reaches only the page and callback it belongs to.

@@ -22,9 +22,7 @@ RequestFailure RequestFailure::refusal(const platform::Json* reply) {
 }
 
 std::string shownReason(std::string_view reason) {
-    std::string shown = platform::utf16Truncate(reason, kMaxShownReasonUnits);
-    if (shown.size() < reason.size()) shown += "…";
-    return shown;
+    return platform::shownPart(reason, kMaxShownReasonUnits);
 }
 
 bool replyRefuses(const platform::Json& reply) {

@@ -32,8 +32,10 @@ struct RequestFailure {
 // The most of a server's reason a screen shows, in UTF-16 units. A reason comes from outside: laid out
 // whole, a long one would hold the main thread and its memory for as long as it is long.
 inline constexpr size_t kMaxShownReasonUnits = 120;
-// A server's reason as a screen shows it: at most kMaxShownReasonUnits UTF-16 units of whole
-// characters, and "…" after a reason that was cut. Every reason read from a reply goes through it.
+// A server's reason as a screen shows it (platform::shownPart): at most kMaxShownReasonUnits UTF-16
+// units of whole characters, and "…" after a reason that was cut; none when what would show is only
+// white space and line ends, so the screen says its own word. Every reason read from a reply goes
+// through it.
 std::string shownReason(std::string_view reason);
 
 // Whether the server refused what a reply answers: the reply is a JSON object that carries a `code`

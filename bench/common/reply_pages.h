@@ -5,6 +5,8 @@
 //   text with escaped line breaks; the first question is pinned, so it is the list's first row);
 //   2,000 questions;
 // - the messages tab's notices: 20 notices; 2,000 notices;
+// - either list's first page of 20 whose first row's name (`NickName`) is 30 MB, and its twin with the
+//   same 30 MB in a member no screen shows;
 // - a hostile first page of the feed: 1 MB or 3 MB of empty objects ("{}," over and over), which a
 //   compressed reply brings in a few kilobytes.
 
@@ -17,11 +19,20 @@
 
 namespace replypages {
 
-enum class Page { ordinary, hugeQuestion, manyRows, emptyObjects1MB, emptyObjects3MB };
+enum class Page {
+    ordinary,
+    hugeQuestion,
+    manyRows,
+    emptyObjects1MB,
+    emptyObjects3MB,
+    longName30MB,
+    unshown30MB
+};
 
 inline constexpr int kPageRows = 20;
 inline constexpr int kManyRows = 2000;
 inline constexpr size_t kHugeBytes = 5u << 20;
+inline constexpr size_t kLongNameBytes = 30u << 20;
 
 // The sample page's entries repeated to `rows` entries, each with its own id (and, for the notices,
 // its own time, so that the list keeps an order).
@@ -56,6 +67,25 @@ inline std::string hugeQuestionText() {
     return text;
 }
 
+// A name of kLongNameBytes.
+inline std::string longNameText() {
+    std::string text;
+    const std::string part = "种菜的老李";
+    text.reserve(kLongNameBytes + part.size());
+    while (text.size() < kLongNameBytes) text += part;
+    return text;
+}
+
+// The first entry with the long name where the list reads the name (`name` of the entry, or of its
+// `user` object for a question), or the same bytes in a member no list reads.
+inline void putLongText(platform::Json& entries, Page page, bool inUser) {
+    if (entries.empty() || (page != Page::longName30MB && page != Page::unshown30MB)) return;
+    platform::Json& first = entries[0];
+    platform::Json& holder =
+        inUser && first.contains("user") && first["user"].is_object() ? first["user"] : first;
+    holder[page == Page::longName30MB ? "NickName" : "UnshownText"] = longNameText();
+}
+
 // A page of about `bytes` bytes whose entries are all empty objects.
 inline std::string emptyObjectsPage(size_t bytes) {
     std::string body = R"({"code":"200","message":"","datas":[)";
@@ -72,6 +102,7 @@ inline std::string questionPage(Page page) {
     Json entries = repeatedEntries("ashx/bbs_Card.ashx/listios.json",
                                    page == Page::manyRows ? kManyRows : kPageRows, false);
     if (page == Page::hugeQuestion && !entries.empty()) entries[0]["contents"] = hugeQuestionText();
+    putLongText(entries, page, true);
     return platform::writeJson(Json{{"code", "200"}, {"datas", std::move(entries)}, {"message", ""}}, false);
 }
 
@@ -79,6 +110,7 @@ inline std::string noticesPage(Page page) {
     using platform::Json;
     Json entries = repeatedEntries("ashx/sys/sys_message.ashx/list.json",
                                    page == Page::manyRows ? kManyRows : kPageRows, true);
+    putLongText(entries, page, false);
     return platform::writeJson(Json{{"code", 200}, {"datas", std::move(entries)}, {"message", ""}}, false);
 }
 

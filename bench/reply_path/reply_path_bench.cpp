@@ -25,6 +25,10 @@
 // reason, and with a reason of 30 MB, each said on a screen as a failed load says it (the toast and
 // the word over the list with "点击重试"), laid out. The long reason must cost what the short one
 // does on the screen; the whole way (the body over HTTP and its parse included) is beside it.
+//
+// A list page whose first row's name is 30 MB goes the same way (the questions and the notices), beside
+// its twin with the same bytes in a member no screen shows, and a page's alert of 30 MB (the bridge's
+// and the script's alert()) is shown beside a short one.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -45,6 +49,8 @@
 #include "bench/common/bench_screen.h"
 #include "bench/common/reply_pages.h"
 #include "common/failure_hint.h"
+#include "common/jump_view_controller.h"
+#include "common/web_view_container_vc.h"
 #include "messages/message_vc.h"
 #include "messages/messages_scenes.h"
 #include "platform/foundation/json.h"
@@ -52,6 +58,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/alert_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/emergency_vc.h"
 #include "service/request_failure.h"
@@ -349,6 +356,70 @@ BENCHMARK_CAPTURE(BM_RefusalShownFromReply, reason30MB, Reason::long30MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// --- a page's alert ---
+
+// A web page on the share-page host asks for a native alert ("invokeNativeAlert") or calls its
+// script's alert(), with a short text or one of 30 MB; the alert is shown and laid out. The message
+// body is made before the rounds (the page's own work); the long text must cost what a short one does.
+enum class PageAlert { bridgeShort, bridge30MB, scriptShort, script30MB };
+
+std::string pageAlertText(PageAlert kind) {
+    std::string text = "确认使用这个配方？";
+    if (kind == PageAlert::bridge30MB || kind == PageAlert::script30MB) {
+        text.reserve((30u << 20) + 64);
+        while (text.size() < (30u << 20)) text += "多菌灵800倍液喷雾，";
+    }
+    return text;
+}
+
+// Shows the page's alert on `page` and lays it out; false when no alert showed the text's start.
+[[gnu::noinline]] bool pageAlertRound(JumpViewController& page, PageAlert kind, const Json& body,
+                                      const std::string& text, const std::string& address) {
+    if (kind == PageAlert::bridgeShort || kind == PageAlert::bridge30MB)
+        page.webView()->postScriptMessage("yzt", body, address);
+    else
+        page.webView()->runJavaScriptAlertPanel(text, [] {});
+    RunLoop::main().runUntilIdle();
+    auto alert = std::dynamic_pointer_cast<AlertController>(page.presentedViewController());
+    if (!alert) return false;
+    alert->view()->layoutIfNeeded();
+    const std::string shown = alert->message().value_or(alert->title().value_or(""));
+    return shown.rfind("确认使用这个配方？", 0) == 0 &&
+           platform::utf16Length(shown) <= WebViewContainerVC::kMostShownPageTextUnits + 1;
+}
+
+void BM_PageAlertShown(benchmark::State& state, PageAlert kind) {
+    ReplyFixture f;
+    Settings::shared().set(Settings::kSharePageHost, f.server.baseUrl());
+    JumpViewController::registerClass();
+    auto page = ViewControllerBase::create<JumpViewController>();
+    const std::string address = f.server.baseUrl() + "/v1/user.html";
+    page->setHtmlAddress(address);
+    f.show(page);
+    const std::string text = pageAlertText(kind);
+    const Json body{{"name", "invokeNativeAlert"}, {"callbackId", "a1"}, {"message", text}};
+    timeClearedRounds(
+        state,
+        [&] {
+            if (auto shown = page->presentedViewController()) shown->dismiss(false);
+            RunLoop::main().runUntilIdle();
+        },
+        [&] { return pageAlertRound(*page, kind, body, text, address); }, "no alert showed the text's start");
+}
+
+BENCHMARK_CAPTURE(BM_PageAlertShown, bridgeShort, PageAlert::bridgeShort)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_PageAlertShown, bridge30MB, PageAlert::bridge30MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_PageAlertShown, scriptShort, PageAlert::scriptShort)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_PageAlertShown, script30MB, PageAlert::script30MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+
 // --- the floor ---
 
 // A table like the entity's (a key, its text columns, its fetch indexes) in a file of its own with the
@@ -492,6 +563,10 @@ REPLY_PAIR(QuestionPage, hugeQuestion, 8);
 REPLY_PAIR(QuestionPage, manyRows, 8);
 REPLY_PAIR(NoticesPage, ordinary, 30);
 REPLY_PAIR(NoticesPage, manyRows, 8);
+REPLY_PAIR(QuestionPage, longName30MB, 4);
+REPLY_PAIR(QuestionPage, unshown30MB, 4);
+REPLY_PAIR(NoticesPage, longName30MB, 4);
+REPLY_PAIR(NoticesPage, unshown30MB, 4);
 BENCHMARK_CAPTURE(BM_RefusedQuestionPage, emptyObjects1MB, Page::emptyObjects1MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -536,6 +611,20 @@ int main(int argc, char** argv) {
                            "BM_RefusalShownFromReply/short/iterations:30", "(more lines laid out)"),
          benchratios::Pair("BM_RefusalShown/reason30MB/iterations:4", "BM_RefusalShown/short/iterations:30",
                            "(the body's transfer and parse)"),
+         // A list page whose first name is 30 MB costs what the same bytes in a member no screen
+         // shows do (the body's transfer, parse and store); beside the ordinary page, what those are.
+         benchratios::Pair("BM_QuestionPageToList/longName30MB/iterations:4",
+                           "BM_QuestionPageToList/unshown30MB/iterations:4", "≤ 1.5"),
+         benchratios::Pair("BM_NoticesPageToList/longName30MB/iterations:4",
+                           "BM_NoticesPageToList/unshown30MB/iterations:4", "≤ 1.5"),
+         benchratios::Pair("BM_QuestionPageToList/longName30MB/iterations:4",
+                           "BM_QuestionPageToList/ordinary/iterations:30",
+                           "(the body's transfer, parse and store)"),
+         // A page's alert of 30 MB shown costs what a short one does.
+         benchratios::Pair("BM_PageAlertShown/bridge30MB/iterations:8",
+                           "BM_PageAlertShown/bridgeShort/iterations:30", "≤ 3"),
+         benchratios::Pair("BM_PageAlertShown/script30MB/iterations:8",
+                           "BM_PageAlertShown/scriptShort/iterations:30", "≤ 3"),
          // What refusing 30 MB of empty lists costs, against what the page of 2,000 questions costs.
          benchratios::Pair("BM_HostileQuestionPage/iterations:4",
                            "BM_QuestionPageToList/manyRows/iterations:8", "≤ 1"),

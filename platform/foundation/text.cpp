@@ -124,6 +124,13 @@ std::string utf16Truncate(std::string_view s, size_t maxUnits) {
     return utf16Substring(s, 0, maxUnits);
 }
 
+std::string shownPart(std::string_view s, size_t maxUnits) {
+    std::string shown = utf16Truncate(s, maxUnits);
+    if (trim(shown).empty()) return {};
+    if (shown.size() < s.size()) shown += "…";
+    return shown;
+}
+
 namespace {
 
 // Moves the cursor (byte `pos`, which starts a character, at UTF-16 unit `unit`) to the first match

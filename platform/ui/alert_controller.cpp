@@ -14,16 +14,33 @@ constexpr double kButtonHeight = 44;
 constexpr double kPadding = 16;
 // Room each side of a button's title inside its button.
 constexpr double kButtonTitlePadding = 8;
+// What an alert leaves free above and below it on the screen.
+constexpr double kScreenMargin = 20;
+// The gap under an alert's title.
+constexpr double kTitleGap = 4;
+// A text field of an alert, and the gap above it.
+constexpr double kFieldHeight = 30;
+constexpr double kFieldGap = 8;
 
-std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, double width) {
+// A text of the alert, at most `maxHeight` high: it shows the lines that fit, the last ending in "…"
+// when text is left out, so the alert and its buttons stay on the screen however long a text it
+// is given (and the label lays out no more of it than those lines show).
+std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, double width, double maxHeight) {
     auto label = std::make_shared<Label>();
     label->setText(text);
     label->setFont(font);
-    label->setNumberOfLines(0);
+    const double lineHeight = TextMeasurer::shared().lineHeight(font);
+    label->setNumberOfLines(lineHeight > 0 ? std::max(1, static_cast<int>(maxHeight / lineHeight)) : 1);
     label->setTextAlignment(TextAlignment::Center);
     Size s = label->sizeThatFits(Size(width, 0));
     label->setFrame(Rect(0, 0, width, s.height));
     return label;
+}
+
+// The height a title and a message of an alert may take together: the screen's, less the margins,
+// the paddings and the rest of the alert (`others` high).
+double textRoom(double others) {
+    return std::max(0.0, Screen::height() - 2 * kScreenMargin - 2 * kPadding - kTitleGap - others);
 }
 
 std::shared_ptr<Button> makeButton(const std::string& title, bool destructive, bool bold) {
@@ -100,21 +117,6 @@ void AlertController::loadView() {
         y += h;
     };
     double textWidth = width - 2 * kPadding;
-    if (title() && !title()->empty()) {
-        auto l = makeLabel(*title(), Font::boldSystemFont(sheet ? 13 : 17), textWidth);
-        place(l, kPadding, textWidth, l->height());
-        y += 4;
-    }
-    if (message_ && !message_->empty()) {
-        auto l = makeLabel(*message_, Font::systemFont(13), textWidth);
-        place(l, kPadding, textWidth, l->height());
-    }
-    for (auto& f : textFields_) {
-        y += 8;
-        place(f, kPadding, textWidth, 30);
-    }
-    y += kPadding;
-    if (y == 2 * kPadding) y = 0;  // no text above the buttons
     // Two actions of an alert share one row when both titles fit half of it; otherwise one row each,
     // a sheet's cancel last.
     std::vector<std::shared_ptr<AlertAction>> ordered = actions_;
@@ -136,7 +138,32 @@ void AlertController::loadView() {
     };
     std::vector<std::shared_ptr<Button>> buttons;
     for (auto& a : ordered) buttons.push_back(buttonFor(a));
-    if (!sheet && buttons.size() == 2 && std::all_of(buttons.begin(), buttons.end(), fitsHalfRow)) {
+    const bool oneRow =
+        !sheet && buttons.size() == 2 && std::all_of(buttons.begin(), buttons.end(), fitsHalfRow);
+    // The texts take what the screen leaves beside the buttons and fields, the title at most half of it
+    // when a message follows.
+    const double buttonsHeight = kButtonHeight * static_cast<double>(oneRow ? 1 : buttons.size());
+    double room =
+        textRoom(buttonsHeight + (kFieldGap + kFieldHeight) * static_cast<double>(textFields_.size()));
+    const bool hasMessage = message_ && !message_->empty();
+    if (title() && !title()->empty()) {
+        auto l = makeLabel(*title(), Font::boldSystemFont(sheet ? 13 : 17), textWidth,
+                           hasMessage ? room / 2 : room);
+        place(l, kPadding, textWidth, l->height());
+        room -= l->height();
+        y += kTitleGap;
+    }
+    if (hasMessage) {
+        auto l = makeLabel(*message_, Font::systemFont(13), textWidth, room);
+        place(l, kPadding, textWidth, l->height());
+    }
+    for (auto& f : textFields_) {
+        y += kFieldGap;
+        place(f, kPadding, textWidth, kFieldHeight);
+    }
+    y += kPadding;
+    if (y == 2 * kPadding) y = 0;  // no text above the buttons
+    if (oneRow) {
         for (size_t i = 0; i < 2; ++i) {
             auto& b = buttons[i];
             b->setFrame(Rect(static_cast<double>(i) * width / 2, y, width / 2, kButtonHeight));
@@ -191,13 +218,17 @@ void AlertView::rebuild() {
     addSubview(panel_);
     double y = kPadding;
     double textWidth = kAlertWidth - 2 * kPadding;
+    double room = textRoom(kButtonHeight * static_cast<double>(numberOfButtons()));
+    const bool hasMessage = message_ && !message_->empty();
     for (auto* text : {&title_, &message_}) {
         if (!*text || (*text)->empty()) continue;
-        auto l =
-            makeLabel(**text, text == &title_ ? Font::boldSystemFont(17) : Font::systemFont(13), textWidth);
+        const bool isTitle = text == &title_;
+        auto l = makeLabel(**text, isTitle ? Font::boldSystemFont(17) : Font::systemFont(13), textWidth,
+                           isTitle && hasMessage ? room / 2 : room);
         l->setOrigin(Point(kPadding, y));
         panel_->addSubview(l);
-        y += l->height() + 4;
+        y += l->height() + kTitleGap;
+        room -= l->height();
     }
     y += kPadding;
     bool firstOtherEnabled = true;

@@ -16,6 +16,12 @@ constexpr int kShrinkSteps = 30;
 constexpr double kShrinkStep = 0.99;
 // How far a label without a minimum scale factor shrinks at most.
 constexpr double kSmallestScale = 0.05;
+// The narrowest advance a UTF-16 unit of text takes, as a share of its font's size: below the
+// narrowest glyphs of the system faces ("i", "l", the thin space, the hair space at about 1/12). A
+// line never shows more units than its width holds at this advance; only characters that take no
+// width at all (joiners, marks) are drawn tighter, and a text of those shows nothing more for being
+// longer.
+constexpr double kNarrowestAdvance = 0.05;
 }  // namespace
 
 Label::Label() {
@@ -37,14 +43,14 @@ const std::string& Label::text() const {
 void Label::setText(std::string text) {
     text_ = std::move(text);
     attributedText_.reset();
-    rowHead_.reset();
+    head_.reset();
     setNeedsLayout();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->string() : std::string();
-    rowHead_.reset();
+    head_.reset();
     setNeedsLayout();
 }
 
@@ -69,13 +75,16 @@ void Label::setMinimumScaleFactor(double f) {
 }
 
 AttributedString Label::textAtScale(double scale) const {
-    const bool head = showsRowHead();
-    if (head && !rowHead_) {
-        rowHead_ = attributedText_ ? attributedText_->substring({0, kMostListRowUnits})
-                                   : AttributedString(utf16SubstringTo(text_, kMostListRowUnits));
+    const size_t most = shownUnitsAtMost();
+    // A UTF-8 byte holds at most one UTF-16 unit: a text no longer in bytes is laid out whole.
+    const bool head = most != std::string_view::npos && text().size() > most;
+    if (head && (!head_ || headUnits_ != most)) {
+        head_ = attributedText_ ? attributedText_->substring({0, most})
+                                : AttributedString(utf16SubstringTo(text_, most));
+        headUnits_ = most;
     }
     if (attributedText_) {
-        const AttributedString& source = head ? *rowHead_ : *attributedText_;
+        const AttributedString& source = head ? *head_ : *attributedText_;
         if (scale == 1) return source;
         AttributedString scaled = source;
         for (const auto& run : source.runs()) {
@@ -89,7 +98,7 @@ AttributedString Label::textAtScale(double scale) const {
     TextAttributes attrs;
     attrs.font = scale == 1 ? font_ : font_.withSize(font_.pointSize() * scale);
     attrs.foregroundColor = textColor_;
-    return AttributedString(head ? rowHead_->string() : text_, attrs);
+    return AttributedString(head ? head_->string() : text_, attrs);
 }
 
 std::string Label::listRowText(std::string_view text) {
@@ -119,6 +128,31 @@ size_t Label::effectiveNumberOfLines() const {
     if (!showsRowHead()) return 0;
     // A line is at least as high as the font's size.
     return static_cast<size_t>(std::ceil(Screen::height() / std::max(1.0, font_.pointSize())));
+}
+
+double Label::smallestDrawnSize() const {
+    double smallest = font_.pointSize();
+    if (attributedText_)
+        for (const auto& run : attributedText_->runs())
+            if (run.attributes.font) smallest = std::min(smallest, run.attributes.font->pointSize());
+    if (adjustsFontSizeToFitWidth_ && numberOfLines_ == 1)
+        smallest *= minimumScaleFactor_ > 0 ? minimumScaleFactor_ : kSmallestScale;
+    return smallest;
+}
+
+size_t Label::shownUnitsAtMost() const {
+    constexpr size_t all = std::string_view::npos;
+    const size_t lines = effectiveNumberOfLines();
+    if (lines == 0) return all;
+    if (showsRowHead()) return kMostListRowUnits;
+    if (lineBreakMode_ == LineBreakMode::TruncatingHead || lineBreakMode_ == LineBreakMode::TruncatingMiddle)
+        return all;
+    // A line as wide as the screen, or as the label when it is wider, at the narrowest advance of the
+    // smallest font drawn; two units more keep a character that begins at the bound, one unit or two.
+    const double width = std::max(Screen::width(), bounds().width());
+    const double perLine = std::ceil(width / (std::max(0.01, smallestDrawnSize()) * kNarrowestAdvance));
+    const double units = static_cast<double>(lines) * perLine + 2;
+    return units >= static_cast<double>(all) / 2 ? all : static_cast<size_t>(units);
 }
 
 TextLayoutOptions Label::optionsAtScale(double width, double scale) const {

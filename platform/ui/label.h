@@ -6,6 +6,14 @@
 // wide for its bounds in a smaller font, down to minimumScaleFactor of each font's size, before it
 // truncates it.
 //
+// A label lays out no more of its text than its lines can show (shownUnitsAtMost): with a line limit,
+// the limit's lines each as many characters as the narrowest glyphs of its smallest font fill across
+// the screen (or its bounds, when wider); the rest of a longer text, which only comes from outside
+// (a name in a list row, a page's alert), is never measured, and the lines shown end in "…" as they
+// would for the whole text. A one-line label's natural width (sizeThatFits) is then at least the
+// screen's width rather than the whole text's: wider than anything that places it. A label that
+// truncates its head or middle shows its text's end and is laid out whole.
+//
 // A label inside a list row (a table or collection cell) that sets no line limit of its own shows
 // its text whole up to kMostListRowUnits UTF-16 units (the size of an article body's part, which a
 // row lays out in bounded time); a longer text, which only comes from outside, shows as many lines
@@ -66,6 +74,8 @@ class Label : public View {
     // with a text longer than kMostListRowUnits, the lines of its font that fill the screen's
     // height (0: none).
     size_t effectiveNumberOfLines() const;
+    // The most UTF-16 units of its text the label lays out (std::string_view::npos: all of it).
+    size_t shownUnitsAtMost() const;
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
     bool isEnabled() const { return enabled_; }
@@ -99,12 +109,17 @@ class Label : public View {
     // text's first kMostListRowUnits units are laid out (they fill more lines than are shown).
     bool showsRowHead() const;
     bool inListRow() const;
+    // The smallest point size the label draws any of its text in (its font, the attributed runs'
+    // fonts, shrunk as far as it shrinks to fit its width).
+    double smallestDrawnSize() const;
     TextLayoutOptions optionsAtScale(double width, double scale) const;
 
     std::string text_;
     std::optional<AttributedString> attributedText_;
-    // The head of a text longer than a list row shows, made once per text.
-    mutable std::optional<AttributedString> rowHead_;
+    // The head of a text longer than the label shows (shownUnitsAtMost), made once per text and
+    // length.
+    mutable std::optional<AttributedString> head_;
+    mutable size_t headUnits_ = 0;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     std::optional<Color> highlightedTextColor_;

@@ -21,6 +21,7 @@
 #include "platform/net/http_client.h"
 #include "platform/store/fetch_request.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/testing/text_measure_record.h"
 #include "platform/ui/view_controller.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
@@ -77,6 +78,25 @@ TEST_F(ArticleListCellsTest, OtherCellsShowTheWholeTitleAfterTheArticleMark) {
         EXPECT_EQ(attachment->bounds, platform::Rect(0, -3, 18, 18));
         EXPECT_TRUE(platform::hasSuffix(title->string(), " " + twenty)) << title->string();
     }
+}
+
+// A name of megabytes from the server, stored with its row (so every launch shows it again): the row
+// shows the name's start in its share of the line, and lays out no more of it than that line shows.
+TEST_F(ArticleListCellsTest, ALongNameShowsItsStartAndCostsWhatItsLineShows) {
+    std::string name = "植保站王工";
+    while (name.size() < (2u << 20)) name += "植保站王工";
+    storeRow(0, article("arttext", {{"name", name}}));
+    platform::testing::TextMeasureRecord record;
+    showRows();
+    auto cell = cellAt<VKArticleTextCell>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_LE(record.longest(), 10000u) << "laid out no further than one line shows";
+    const platform::TextLayout shown = cell->name()->textLayout();
+    ASSERT_FALSE(shown.lines.empty());
+    EXPECT_EQ(shown.lines[0].range.location, 0u);
+    EXPECT_TRUE(shown.truncated);
+    EXPECT_GT(cell->name()->width(), 0);
+    EXPECT_LE(cell->name()->frame().maxX(), 375);
 }
 
 TEST_F(ArticleListCellsTest, AbstractLosesItsLineFeedsAndSetsTheOnePictureLabelHeight) {

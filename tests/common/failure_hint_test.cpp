@@ -136,6 +136,41 @@ TEST_F(FailureHintTest, ALongReasonIsShownCutInTheToastAndTheHint) {
     EXPECT_EQ(retries, 1);
 }
 
+TEST_F(FailureHintTest, AReasonWithNothingToReadIsSaidWithTheScreensOwnWord) {
+    // Line ends, spaces or ideographic spaces, more than a screen shows or less, and a reason whose
+    // shown part is blank with words only past it: the toast and the word over the list say the
+    // screen's own word, never a column of empty lines and "…".
+    std::string ideographic;
+    for (int i = 0; i < 300; ++i) ideographic += "\u3000";
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"200 line ends", std::string(200, '\n')},
+        {"200 spaces", std::string(200, ' ')},
+        {"line ends and spaces, 1 MB",
+         [] {
+             std::string r;
+             while (r.size() < (1u << 20)) r += " \r\n\t";
+             return r;
+         }()},
+        {"300 ideographic spaces", ideographic},
+        {"words only past what shows", std::string(kMaxShownReasonUnits + 5, '\n') + "服务器繁忙"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RequestFailure failure =
+            refusalOf(platform::writeJson(platform::Json{{"code", -1}, {"message", c.reason}}, false));
+        EXPECT_EQ(failure.message, "");
+        showLoadFailure(host_, host_->bounds(), failure, [] {});
+        EXPECT_EQ(overlayText(), "加载失败");
+        ASSERT_TRUE(failureHintIn(*host_));
+        EXPECT_EQ(failureHintIn(*host_)->text(), "加载失败");
+        hideFailureHint(*host_);
+        ProgressOverlay::hideAllFor(host_, false);
+    }
+}
+
 TEST_F(FailureHintTest, AListLoadFailsWithAnErrorOrOfflineAndNotWithAnEmptyList) {
     const DataService::Result emptyList = DataService::Models{};
     const DataService::Result none = std::monostate{};

@@ -9,6 +9,7 @@
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/picker/image_picker_controller.h"
 #include "platform/picker/photo_browser.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/testing/text_measure_record.h"
 #include "service/hand_over.h"
 #include "tests/app/app_screen_fixture.h"
 
@@ -691,6 +693,64 @@ TEST_F(BridgeTest, AnswersThatCarryTextAndTheirSlots) {
         [&](const Notification& n) { formula = n.userInfo.at("formula").text(); });
     post({{"name", "receiveFormulaMessage"}, {"msg", "多菌灵 800倍"}});
     EXPECT_EQ(formula, "多菌灵 800倍");
+}
+
+// A text a page hands over to be shown (an alert's, its script's alert(), a formula for the reply
+// bar) is cut as a server's reason is: the screen shows its start and "…", and lays out no more of
+// it, however long the page made it. An advertisement page is a web screen like any other.
+TEST_F(BridgeTest, APagesLongTextsAreShownByTheirStartAndCostWhatTheScreenShows) {
+    showWebScreen();
+    std::string text = "确认删除这张图片？";
+    while (text.size() < (2u << 20)) text += "多菌灵800倍液喷雾，";
+    const std::string shown = WebViewContainerVC::shownPageText(text);
+    ASSERT_EQ(utf16Length(shown), WebViewContainerVC::kMostShownPageTextUnits + 1);
+    ASSERT_TRUE(hasPrefix(shown, "确认删除这张图片？") && hasSuffix(shown, "…"));
+    const auto alertText = [&] {
+        auto alert = std::dynamic_pointer_cast<AlertController>(web_->presentedViewController());
+        if (!alert) return std::string("(no alert)");
+        return alert->message() ? *alert->message() : alert->title().value_or("");
+    };
+    const auto closeAlert = [&](const char* action) {
+        ui().advance(1);
+        ui().pressAlertAction(action);
+    };
+    {
+        platform::testing::TextMeasureRecord record;
+        post({{"name", "invokeNativeAlert"}, {"callbackId", "a1"}, {"message", text}});
+        EXPECT_EQ(alertText(), shown) << "the bridge's alert";
+        EXPECT_LE(record.longest(), WebViewContainerVC::kMostShownPageTextUnits + 1);
+        closeAlert("确定");
+    }
+    EXPECT_EQ(scripts(), std::vector<std::string>{"kweb.execCallback('a1','true')"});
+    for (const bool advertisement : {false, true}) {
+        SCOPED_TRACE(advertisement ? "an advertisement's page" : "a page");
+        std::shared_ptr<WebViewContainerVC> screen = web_;
+        if (advertisement) {
+            screen = ViewControllerBase::create<AdBrowser>();
+            nav_->pushViewController(screen, false);
+            ui().runUntilIdle();
+        }
+        platform::testing::TextMeasureRecord record;
+        bool ended = false;
+        screen->webView()->runJavaScriptAlertPanel(text, [&] { ended = true; });
+        ui().runUntilIdle();
+        auto alert = std::dynamic_pointer_cast<AlertController>(screen->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title().value_or(""), shown) << "the script's alert()";
+        EXPECT_LE(record.longest(), WebViewContainerVC::kMostShownPageTextUnits + 1);
+        ui().advance(1);
+        ui().pressAlertAction("确定");
+        EXPECT_TRUE(ended);
+    }
+    std::string formula;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        notification::kSendFormulaMessage,
+        [&](const Notification& n) { formula = n.userInfo.at("formula").text(); });
+    post({{"name", "receiveFormulaMessage"}, {"msg", text}});
+    EXPECT_EQ(formula, shown) << "the formula for the reply bar";
+    // A formula of nothing to read adds nothing to the bar.
+    post({{"name", "receiveFormulaMessage"}, {"msg", std::string(5000, '\n')}});
+    EXPECT_EQ(formula, "");
 }
 
 TEST_F(BridgeTest, AClosedWebScreenIsReleased) {

@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/testing/text_measure_record.h"
 #include "service/store_entities.h"
 #include "tests/app/app_screen_fixture.h"
 
@@ -215,6 +216,27 @@ TEST_F(MessageRowsTest, IdentityBadgesByCodeAndAReusedRowGetsItsWidthBack) {
             EXPECT_EQ(cell->identity()->text(), c.text);
         }
     }
+}
+
+// A name of megabytes from the server, stored with its notice (so every launch shows it again): the
+// row shows the name's start in its share of the line, and lays out no more of it than that line shows.
+TEST_F(MessageRowsTest, ALongNameShowsItsStartAndCostsWhatItsLineShows) {
+    std::string name = "植保站王工";
+    while (name.size() < (2u << 20)) name += "植保站王工";
+    auto notice = notifyCell();
+    auto row = noticeRow();
+    row->setName(name);
+    platform::testing::TextMeasureRecord record;
+    notice->setCellInfoWithModel(row);
+    notice->setFrame(Rect(0, 0, 375, 200));
+    notice->layoutIfNeeded();
+    EXPECT_LE(record.longest(), 10000u) << "laid out no further than one line shows";
+    const TextLayout shown = notice->name()->textLayout();
+    ASSERT_FALSE(shown.lines.empty());
+    EXPECT_EQ(shown.lines[0].range.location, 0u);
+    EXPECT_TRUE(shown.truncated);
+    EXPECT_GT(notice->name()->width(), 0);
+    EXPECT_LE(notice->name()->frame().maxX(), 375);
 }
 
 // Both rows start with the avatar, the name and the identity badge after it; a notice's action

@@ -14,6 +14,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_overlay.h"
+#include "platform/ui/testing/text_measure_record.h"
 #include "questions/vk_image_view_cell.h"
 #include "questions/vk_manager_view.h"
 #include "questions/vk_text_view_cell.h"
@@ -77,6 +78,25 @@ std::pair<std::vector<std::string>, bool> rowLabelLines(const platform::Label& l
 }  // namespace
 
 // --- fill ---
+
+// A name of megabytes from the server, stored with its row (so every launch shows it again): the row
+// shows the name's start in its share of the line, and lays out no more of it than that line shows.
+TEST_F(QuestionCellsTest, ALongNameShowsItsStartAndCostsWhatItsLineShows) {
+    std::string name = "种菜的老李";
+    while (name.size() < (2u << 20)) name += "种菜的老李";
+    storeRow(0, with(question("1", "text"), {{"name1", name}}));
+    platform::testing::TextMeasureRecord record;
+    showRows();
+    auto cell = cellAt<VKTextViewCell>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_LE(record.longest(), 10000u) << "laid out no further than one line shows";
+    const platform::TextLayout shown = cell->nameLabel()->textLayout();
+    ASSERT_FALSE(shown.lines.empty());
+    EXPECT_EQ(shown.lines[0].range.location, 0u);
+    EXPECT_TRUE(shown.truncated);
+    EXPECT_GT(cell->nameLabel()->width(), 0);
+    EXPECT_LE(cell->nameLabel()->frame().maxX(), 375);
+}
 
 TEST_F(QuestionCellsTest, ThreePictureCellShowsThreePicturesAndCountsTheRest) {
     const std::string four =
