@@ -436,7 +436,8 @@ TEST_F(YztProgram, ACommandWhoseRepliesDoNotComeInTimeFailsNamingThem) {
         EXPECT_EQ(r.status, c.passes ? 0 : 1) << r.output;
         if (c.passes) continue;
         // The check of the login key is named, with the limit.
-        EXPECT_TRUE(contains(r.output, "the app was not done after 0.2 s")) << r.output;
+        EXPECT_TRUE(contains(r.output, "the app was not done (settle limit 0.2 s without progress"))
+            << r.output;
         EXPECT_TRUE(contains(r.output, "request(s) unanswered")) << r.output;
         EXPECT_TRUE(contains(r.output, "login.ashx?action=checklogin")) << r.output;
     }
@@ -446,7 +447,39 @@ TEST_F(YztProgram, ACommandWhoseRepliesDoNotComeInTimeFailsNamingThem) {
     ProgramRun held = run("settle-limit 0.3\nexpect-no 登录成功\n", false, server.baseUrl());
     server.stop();
     EXPECT_EQ(held.status, 1) << held.output;
-    EXPECT_TRUE(contains(held.output, "error: line 2: the app was not done after 0.3 s")) << held.output;
+    EXPECT_TRUE(contains(held.output, "error: line 2: the app was not done (settle limit 0.3 s"))
+        << held.output;
+}
+
+// Against a server that never answers, each command fails once, at its limit, however many times it
+// settles (a wait settles at every timer it reaches), and the summary counts the commands that failed.
+TEST_F(YztProgram, ACommandThatIsNotDoneFailsOnceAndTheSummaryCountsCommands) {
+    sampleserver::ServerOptions options;
+    options.dataFolder = std::filesystem::path(YZT_SOURCE_DIR) / "resources" / "sample-api";
+    options.keepAlive = false;
+    sampleserver::SampleServer server(options);
+    ASSERT_TRUE(server.start());
+    sampleserver::Reply never{200, R"({"code":"200","datas":"true"})"};
+    never.delaySeconds = 600;  // ends when the server stops
+    server.setReply("/api/pub/login.ashx", "checklogin", never);
+    ProgramRun r = run(std::string(kSignedIn) +
+                           "settle-limit 0.3\n"
+                           "texts\n" +
+                           kBackAndForth +  // the key is checked: no answer comes
+                           "wait 1\n"
+                           "wait 3\n"
+                           "expect-no nothing-shows-this\n",
+                       false, server.baseUrl());
+    server.stop();
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const int line : {5, 6, 7, 8}) {
+        const std::string error = "error: line " + std::to_string(line) + ": the app was not done";
+        const size_t first = r.output.find(error);
+        EXPECT_NE(first, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(error, first + 1), std::string::npos) << "said twice: " << r.output;
+        EXPECT_TRUE(contains(r.output, "login.ashx?action=checklogin")) << r.output;
+    }
+    EXPECT_TRUE(contains(r.output, "yzt: 4 command(s) failed")) << r.output;
 }
 
 TEST_F(YztProgram, TheSettleLimitTakesSecondsOnly) {

@@ -96,6 +96,7 @@ bool Runner::scriptLaunchesApp(std::string_view script) {
 }
 
 Runner::Runner(RunnerOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    setScreenSettleLimit(options_.settleLimitSeconds);
     RunLoop& loop = RunLoop::main();
     loop.adoptCurrentThread();
     // The script moves time; it starts at the real time so that dates look like today (`clock`
@@ -145,7 +146,8 @@ void Runner::say(const std::string& message) {
 }
 
 void Runner::fail(const std::string& message) {
-    ++failures_;
+    if (!commandFailed_) ++failures_;
+    commandFailed_ = true;
     out_ << "error: line " << line_ << ": " << message << std::endl;
 }
 
@@ -190,14 +192,20 @@ void Runner::settle() {
         return client.inFlightCount() <= held;
     };
     auto w = app_ ? app_->window() : nullptr;
+    // A settling of this command that gave up (the driver's after a gesture, or an earlier one here)
+    // is its failure, said once: what is left is run, and nothing is waited for again.
+    if (platform::testing::settlingsGivenUp() != givenUpBefore_) commandUnsettled_ = true;
+    const bool waits = !commandUnsettled_;
     const platform::testing::Settled settled =
-        platform::testing::settle(w.get(), answered, options_.settleLimitSeconds);
+        platform::testing::settle(w.get(), answered, waits ? options_.settleLimitSeconds : 0);
     // A command whose replies did not come in time has not done what it asked for: what the script
     // checks next would see the app before its replies, and the late ones would show under a later
     // command.
-    if (!settled)
-        fail("the app was not done after " + formatSeconds(options_.settleLimitSeconds) +
-             " s (settle-limit sets more for a slow server): " + masker_.text(settled.busy));
+    if (!settled && waits)
+        fail("the app was not done (settle limit " + formatSeconds(options_.settleLimitSeconds) +
+             " s without progress; settle-limit sets more for a slow server): " + masker_.text(settled.busy));
+    if (!settled) commandUnsettled_ = true;
+    givenUpBefore_ = platform::testing::settlingsGivenUp();
     watchOverlays();
 }
 
@@ -212,16 +220,21 @@ std::string Runner::requestsOut() {
 
 void Runner::advanceClock(double seconds) {
     // Time passes: elapsed time, on which every timer and timeout runs, and the wall clock with it.
+    // The clock is moved, not the loop advanced: the settlings run what falls due, bounded as they
+    // are, where the loop's advance would run until idle.
     RunLoop& loop = RunLoop::main();
     const double end = loop.uptime() + seconds;
-    for (int fired = 0;; ++fired) {
+    for (int fired = 0; !commandUnsettled_; ++fired) {
         const double due = loop.nextTimerDue();
         if (due < 0 || due > end) break;
-        if (fired == kTimerLimit) return fail("timers keep firing; stopped waiting");
-        loop.advance(std::max(0.0, due - loop.uptime()));
+        if (fired == kTimerLimit) {
+            fail("timers keep firing; stopped waiting");
+            break;
+        }
+        clock_->advanceTo(std::max(due, loop.uptime()));
         settle();
     }
-    loop.advance(std::max(0.0, end - loop.uptime()));
+    clock_->advanceTo(std::max(end, loop.uptime()));
     settle();
 }
 
@@ -233,6 +246,9 @@ bool Runner::needsServer(const std::string& command) {
 
 bool Runner::execute(const std::string& text, int lineNumber) {
     line_ = lineNumber;
+    commandFailed_ = false;
+    commandUnsettled_ = false;
+    givenUpBefore_ = platform::testing::settlingsGivenUp();
     const std::optional<CommandLine> command = parseCommandLine(text);
     if (!command) return true;
     out_ << "> " << command->word << (command->argument.empty() ? "" : " " + command->argument) << std::endl;
@@ -360,6 +376,7 @@ void Runner::cmdSettleLimit(const std::string& arg) {
         return fail("settle-limit needs a number of seconds above 0 and at most " +
                     formatSeconds(kLongestSettleLimitSeconds) + ", not \"" + arg + "\"");
     options_.settleLimitSeconds = *seconds;
+    setScreenSettleLimit(*seconds);
     say("each command waits at most " + formatSeconds(*seconds) + " s for its replies");
 }
 
@@ -525,7 +542,7 @@ void Runner::cmdPress(const std::string& arg) {
     if (!target) return fail("press " + error);
     auto w = window();
     if (!w) return;
-    ScreenResult r = pressTarget(*w, *target, *seconds);
+    ScreenResult r = pressTarget(*w, *target, *seconds, [this](double held) { advanceClock(held); });
     r.ok ? say(r.message) : fail(r.message);
 }
 

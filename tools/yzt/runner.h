@@ -20,6 +20,7 @@
 // "badge: …", "toast: …"), and a failed command as "error: line N: …" (execution goes on;
 // failures() counts them). Login keys and secrets print as "<key>" and "<secret>".
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -77,7 +78,7 @@ class Runner {
     // Runs one command line (blank lines and "# comments" do nothing). Returns false once the runner
     // should read no more commands (quit, terminate).
     bool execute(const std::string& line, int lineNumber);
-    // Commands that failed so far.
+    // Commands that failed so far (each once, however many errors it printed).
     int failures() const { return failures_; }
     bool launched() const { return launched_; }
 
@@ -90,10 +91,13 @@ class Runner {
     std::shared_ptr<platform::Window> window();
     // Runs the loop until no work is queued and no request is in flight but held ones; a failure
     // of the command, naming what kept the app busy, when that takes longer than the settle limit.
+    // Once a settling of the command has failed (here or in the driver), later ones run what is
+    // ready and wait for nothing: a command fails once, after its limit.
     void settle();
     // The requests in flight, named, for that failure.
     std::string requestsOut();
-    // Moves the manual clock by `seconds`, stopping at each timer to let its work settle.
+    // Moves the manual clock by `seconds`, stopping at each timer to let its work settle; once the
+    // command's settling failed, straight to the end.
     void advanceClock(double seconds);
     bool needsServer(const std::string& command);
 
@@ -151,6 +155,11 @@ class Runner {
     bool terminated_ = false;
     int failures_ = 0;
     int line_ = 0;
+    // The command being run printed an error already.
+    bool commandFailed_ = false;
+    // The command's settling failed, and platform::testing::settlingsGivenUp() when it began.
+    bool commandUnsettled_ = false;
+    uint64_t givenUpBefore_ = 0;
 
     Masker masker_;
     // Events heard from observers, waiting to be printed.

@@ -34,8 +34,15 @@ ScreenResult failed(std::string message) {
     return {false, std::move(message)};
 }
 
+double& screenSettleLimit() {
+    static double seconds = Driver::kSettleLimitSeconds;
+    return seconds;
+}
+
 Driver driverFor(Window& window) {
-    return Driver(std::static_pointer_cast<Window>(window.shared_from_this()));
+    Driver driver(std::static_pointer_cast<Window>(window.shared_from_this()));
+    driver.setSettleLimit(screenSettleLimit());
+    return driver;
 }
 
 std::string brief(View& view) {
@@ -176,7 +183,12 @@ ScreenResult tapTarget(Window& window, const Target& target) {
     }
 }
 
-ScreenResult pressTarget(Window& window, const Target& target, double seconds) {
+void setScreenSettleLimit(double seconds) {
+    screenSettleLimit() = seconds;
+}
+
+ScreenResult pressTarget(Window& window, const Target& target, double seconds,
+                         const std::function<void(double)>& advance) {
     Driver driver = driverFor(window);
     std::string why;
     auto view = reachableTarget(driver, window, target, why);
@@ -184,9 +196,13 @@ ScreenResult pressTarget(Window& window, const Target& target, double seconds) {
     const std::string pressed = brief(*view);
     const Point at = driver.visibleRect(*view).center();
     window.touchDown(at);
-    RunLoop::main().advance(seconds);
+    advance(seconds);
     window.touchUp(at);
-    driver.runUntilIdle();
+    try {
+        driver.runUntilIdle();
+    } catch (const DriverError& e) {
+        return failed(e.what());
+    }
     std::ostringstream text;
     text << "pressed " << pressed << " for " << seconds << " s";
     return done(text.str());

@@ -5,6 +5,7 @@
 // returns what happened, or why it could not. Unlike a test, the runner touches only what a finger
 // can reach: a view under another is a miss.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,17 @@ struct ScreenResult {
 // index, only that one.
 std::vector<std::shared_ptr<platform::View>> findTargets(platform::Window& window, const Target& target);
 
+// How long the driver's settling after each step of a gesture may go with no progress (the runner's
+// settle limit; default the driver's own).
+void setScreenSettleLimit(double seconds);
+
 // Taps the target: the N-th in reading order when the target has an index, else the front-most one
 // a finger can reach. The tap lands in the middle of its visible part.
 ScreenResult tapTarget(platform::Window& window, const Target& target);
-// Holds a finger on the target for `seconds` of the run loop's clock (timers due meanwhile fire).
-ScreenResult pressTarget(platform::Window& window, const Target& target, double seconds);
+// Holds a finger on the target for `seconds` of the run loop's clock: `advance` moves the clock on,
+// firing the timers due meanwhile.
+ScreenResult pressTarget(platform::Window& window, const Target& target, double seconds,
+                         const std::function<void(double)>& advance);
 // A finger goes down on the target and moves by (dx, dy).
 ScreenResult panFromTarget(platform::Window& window, const Target& target, double dx, double dy);
 // A finger moves from the middle of the window by (dx, dy).

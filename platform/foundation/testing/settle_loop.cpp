@@ -56,6 +56,11 @@ class ProgressWatch {
     SteadyClock::time_point movedAt_;
 };
 
+uint64_t& givenUp() {
+    static uint64_t count = 0;
+    return count;
+}
+
 std::string postedWorkNeverStops(bool fromBetween, long passes) {
     return std::string(fromBetween ? "the layout run between rounds posted work again"
                                    : "posted work (or a timer due now) posted more") +
@@ -85,7 +90,13 @@ std::string namedRequests(const std::vector<std::string>& out, long count) {
     return text;
 }
 
-Settled settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
+uint64_t settlingsGivenUp() {
+    return givenUp();
+}
+
+namespace {
+
+Settled settleOnce(const std::function<void()>& between, const std::function<bool()>& answered,
                    double limitSeconds) {
     RunLoop& loop = RunLoop::main();
     ProgressWatch progress(limitSeconds);
@@ -126,6 +137,15 @@ Settled settleLoop(const std::function<void()>& between, const std::function<boo
         }
         loop.waitForQueuedTasks(1, kPollSeconds);
     }
+}
+
+}  // namespace
+
+Settled settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
+                   double limitSeconds) {
+    Settled settled = settleOnce(between, answered, limitSeconds);
+    if (!settled) ++givenUp();
+    return settled;
 }
 
 }  // namespace platform::testing

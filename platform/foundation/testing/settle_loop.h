@@ -44,6 +44,10 @@ struct Settled {
 Settled settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
                    double limitSeconds);
 
+// Settlings that gave up so far in this process: a runner command tells by it whether a settling
+// inside it (the UI test driver's after a gesture, or its own) failed already.
+uint64_t settlingsGivenUp();
+
 // Whether the replies on their way are in, for the settlings that are not told otherwise (the UI
 // test driver's after every action): set by the fixture that runs the test server, so that only
 // the requests it holds may stay out; empty (the default): no reply is waited for.
