@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -380,6 +381,107 @@ TEST_F(SampleServerTestCase, AHeldRequestItsClientGaveUpIsNoLongerCounted) {
     other.stop();
 }
 
+// A socket connected to the server, or -1; reads on it give up after 30 s (a failing test only).
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    timeval bound{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the server sends on the socket until it closes it (or the read bound passes).
+std::string readAll(int fd) {
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        got.append(buffer, static_cast<size_t>(n));
+    return got;
+}
+
+// The threads of this process.
+size_t threadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// A held reply is parked without a thread of its own: hundreds held at once leave the process's
+// threads as they were, and every one is answered when let go.
+TEST_F(SampleServerTestCase, HeldRepliesKeepNoThreadEach) {
+    constexpr size_t kHeld = 200;
+    const size_t first = holdFromHere();
+    const size_t threadsBefore = threadCount();
+    std::vector<int> clients;
+    for (size_t i = 0; i < kHeld; ++i) {
+        const int fd = connectTo(server().port());
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET /ashx/x.ashx?action=held" + std::to_string(i) +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+        clients.push_back(fd);
+    }
+    ASSERT_TRUE(server().waitForHeld(first + kHeld)) << server().heldCount() - first << " held";
+    EXPECT_EQ(server().waitingCount(), kHeld);
+    EXPECT_LT(threadCount(), threadsBefore + 16) << "threads grew with the held replies";
+    server().releaseAll();
+    for (int fd : clients) {
+        EXPECT_NE(readAll(fd).find(kNotFoundReply), std::string::npos);
+        ::close(fd);
+    }
+}
+
+// Connections beyond the server's bound are closed as they come, without a thread each, and the
+// server goes on answering once there is room again.
+TEST_F(SampleServerTestCase, ConnectionsBeyondTheBoundAreRefused) {
+    sampleserver::ServerOptions options;
+    options.maxConnections = 8;
+    options.keepAliveSeconds = 60;  // the silent ones are not ended by their timeout
+    sampleserver::SampleServer bounded(options);
+    ASSERT_TRUE(bounded.start());
+    const size_t threadsBefore = threadCount();
+    std::vector<int> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(connectTo(bounded.port()));
+        ASSERT_GE(clients.back(), 0);
+    }
+    // Each connection the server turned away reads as closed at once; the others stay open, silent.
+    size_t refused = 0;
+    std::vector<pollfd> watched;
+    for (int fd : clients) watched.push_back(pollfd{fd, POLLIN | POLLRDHUP, 0});
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (refused < 8 && std::chrono::steady_clock::now() < bound) {
+        ASSERT_GE(::poll(watched.data(), watched.size(), 1000), 0);
+        refused = 0;
+        for (const auto& one : watched) refused += one.revents ? 1 : 0;
+    }
+    EXPECT_GE(refused, 8u) << "connections beyond the bound were kept";
+    EXPECT_LT(threadCount(), threadsBefore + 8);
+    for (int fd : clients) ::close(fd);
+
+    // Room again: a request is answered (the server sees the closed connections go first).
+    std::string answer;
+    for (int attempt = 0; attempt < 50 && answer.empty(); ++attempt) {
+        const int fd = connectTo(bounded.port());
+        ASSERT_GE(fd, 0);
+        const std::string request =
+            "GET /ashx/x.ashx?action=after HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        answer = readAll(fd);
+        ::close(fd);
+    }
+    EXPECT_NE(answer.find(kNotFoundReply), std::string::npos);
+    bounded.stop();
+}
+
 // Stopping ends a connection whose request never comes at once, instead of waiting out the time the
 // server gives a request to arrive.
 TEST_F(SampleServerTestCase, StoppingDoesNotWaitForAConnectionThatNeverSends) {
@@ -462,6 +564,24 @@ TEST_F(SampleServerTestCase, RecordsMethodPathAndParametersOfEveryRequest) {
 
     server().clearRequests();
     EXPECT_EQ(server().requestCount(), 0u);
+}
+
+// A reader that takes each request once (the runner after every command) leaves the server keeping
+// only what it has not taken yet, however many came before.
+TEST_F(SampleServerTestCase, TakenRequestsAreHandedOverInOrderAndForgotten) {
+    get(url("ashx/Rec.ashx?action=a"));
+    get(url("ashx/Rec.ashx?action=b"));
+    auto taken = server().takeRequests();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].action, "a");
+    EXPECT_EQ(taken[1].action, "b");
+    EXPECT_EQ(server().requestCount(), 0u);
+    EXPECT_TRUE(server().requests().empty());
+
+    get(url("ashx/Rec.ashx?action=c"));
+    taken = server().takeRequests();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].action, "c");
 }
 
 TEST_F(SampleServerTestCase, FixturePointsSettingsAtTheServerAndHomeAtATempFolder) {

@@ -601,6 +601,43 @@ TEST_F(YztProgram, AnotherDataFolderAnswersTheRequests) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// A long session on the embedded server: once a command's requests are printed the server keeps
+// none of them, so a command costs the same after hundreds before it; a held request printed many
+// commands ago is still released by its text.
+TEST(YztLongSession, TheServerKeepsNoRequestTheRunnerHasPrinted) {
+    testsupport::TempDir dir;
+    ::setenv("YZT_HOME", (dir / "home").c_str(), 1);
+    ::unsetenv("YZT_API_BASE");
+    std::ostringstream output;
+    yzt::RunnerOptions options;
+    options.outDir = dir / "out";
+    yzt::Runner runner(options, output);
+    ASSERT_TRUE(runner.start()) << output.str();
+    int line = 0;
+    auto execute = [&](const std::string& command) { runner.execute(command, ++line); };
+    execute("defaults uid sample-login-key-10001");
+    execute("expect 首页");
+    for (int round = 0; round < 10; ++round) {
+        execute("background");
+        execute("foreground");
+        EXPECT_EQ(runner.requestsKept(), 0u) << "round " << round;
+    }
+    EXPECT_NE(output.str().find("http: POST /api/pub/login.ashx action=checklogin"), std::string::npos);
+
+    execute("hold");
+    execute("background");
+    execute("foreground");
+    for (int step = 0; step < 5; ++step) execute("dump");
+    execute("release \"action=checklogin\"");
+    // "released reply N: http: POST …", N its number among the three held after the return.
+    EXPECT_NE(output.str().find(": http: POST /api/pub/login.ashx action=checklogin"), std::string::npos)
+        << output.str();
+    execute("release \"action=checklogin\"");  // nothing waits for it any more
+    EXPECT_EQ(runner.failures(), 1) << output.str();
+    EXPECT_NE(output.str().find("no held reply waits whose event contains \"action=checklogin\""),
+              std::string::npos);
+}
+
 // --- gestures on a screen of the test's own, in the app's navigation ---
 
 using namespace platform;

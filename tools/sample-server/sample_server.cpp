@@ -1,21 +1,29 @@
 #include "tools/sample-server/sample_server.h"
 
-#include <httplib.h>
+#include <fcntl.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <limits>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/foundation/files.h"
-#include "platform/foundation/worker_pool.h"
-#include "tools/sample-server/connections.h"
 #include "tools/sample-server/data_folder.h"
 
 namespace sampleserver {
@@ -25,15 +33,36 @@ using Clock = std::chrono::steady_clock;
 
 // Form bodies carry whole articles and multipart bodies carry photos.
 constexpr size_t kMaxBodyBytes = 64u << 20;
-// How long a connection may take to send its request when it serves one only: as long as the app's
-// HTTP client waits for an answer. Stopping does not wait for it (shutDownConnections).
-constexpr int kRequestWaitSeconds = 60;
-// How often a held reply looks whether its client has gone.
-constexpr auto kClientLookInterval = std::chrono::milliseconds(20);
+// How long a connection may stay silent (its request not sent, or idle between requests) when it
+// serves one request only: as long as the app's HTTP client waits for an answer.
+constexpr unsigned kRequestWaitSeconds = 60;
+// The threads that read requests and write replies, however many connections are open: a held or
+// delayed reply is parked off them (its connection suspended) until it is let go.
+constexpr unsigned kServingThreads = 4;
+// Connections open at once, at most: half the process's descriptors (the app's client, in the same
+// process in the runner and the tests, has the other end of each). One more is closed as soon as it
+// is accepted (the library's own limit, checked per serving thread, is not used).
+constexpr unsigned kMostConnections = 16384;
+// A request's line and headers (a long query) and the buffers of its connection.
+constexpr size_t kConnectionMemoryBytes = 256 * 1024;
+// A burst of new connections waits in the queue rather than for SYN retransmits.
+constexpr int kListenBacklog = SOMAXCONN;
+constexpr size_t kBodyPieceBytes = 64 * 1024;
 constexpr const char* kUnknownRoute = R"({"code":"404"})";
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string unquoted(std::string text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
     return text;
 }
 
@@ -45,28 +74,161 @@ auto deadlineAfter(double seconds) {
     return Clock::now() + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
 }
 
-// The library listens with a backlog of 5, so a burst of new connections would wait for SYN
-// retransmits; listen() again on the bound socket raises it.
-class Listener : public httplib::Server {
-  public:
-    void raiseBacklog(int backlog) {
-        socket_t sock = svr_sock_;
-        if (sock != INVALID_SOCKET) ::listen(sock, backlog);
+unsigned connectionLimit() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return kMostConnections;
+    const auto half = static_cast<unsigned>(std::min<rlim_t>(files.rlim_cur / 2, kMostConnections));
+    return std::max(half, 16u);
+}
+
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// A listening socket on host:port (0: any free port), and the port it has; -1 when it cannot be bound.
+int listenOn(const std::string& host, int port, int* boundPort) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.empty() ? nullptr : host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return -1;
+    int fd = -1;
+    for (const addrinfo* address = found; address; address = address->ai_next) {
+        fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (fd < 0) continue;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0)
+            break;
+        ::close(fd);
+        fd = -1;
     }
-};
+    freeaddrinfo(found);
+    if (fd < 0) return -1;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    *boundPort = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0 ? portOf(bound) : -1;
+    if (*boundPort <= 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
-// The connections' threads: started as connections come (a server that mostly answers a handful of
-// requests at a time need not start many with the process), and as many as connections wait at once:
-// each held or delayed reply keeps one, so any fixed number would leave the next request unserved.
-class ServingThreads : public httplib::TaskQueue {
-  public:
-    ServingThreads() : pool_(std::numeric_limits<size_t>::max()) {}
-    void enqueue(std::function<void()> fn) override { pool_.submit(std::move(fn)); }
-    void shutdown() override { pool_.shutdown(); }
+// Whether the client of a connection whose request has been read has gone: it closed the connection
+// (a cancel, a killed app) or the connection broke. Looks at that connection's socket only; does not
+// wait.
+bool clientHasLeft(int socket) {
+    if (socket < 0) return false;
+    pollfd watched{socket, POLLIN | POLLRDHUP, 0};
+    if (::poll(&watched, 1, 0) <= 0) return false;
+    if (watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return true;
+    // Readable with the request already read: the end of the stream, unless the client sent more.
+    char byte;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
 
-  private:
-    platform::WorkerPool pool_;
-};
+int socketOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    return info ? info->connect_fd : -1;
+}
+
+// The fields and files of a multipart/form-data body: parts without a file name are fields.
+void readMultipart(const std::string& body, const std::string& contentType, RecordedRequest& record) {
+    const size_t named = lowerCase(contentType).find("boundary=");
+    if (named == std::string::npos) return;
+    std::string boundary = contentType.substr(named + 9);
+    boundary = unquoted(trimmed(boundary.substr(0, boundary.find(';'))));
+    if (boundary.empty()) return;
+    const std::string delimiter = "--" + boundary;
+    const std::string nextDelimiter = "\r\n" + delimiter;
+    size_t at = body.find(delimiter);
+    while (at != std::string::npos) {
+        at += delimiter.size();
+        if (body.compare(at, 2, "--") == 0) break;
+        const size_t lineEnd = body.find("\r\n", at);
+        if (lineEnd == std::string::npos) break;
+        const size_t headersStart = lineEnd + 2;
+        const size_t headersEnd =
+            body.compare(headersStart, 2, "\r\n") == 0 ? headersStart : body.find("\r\n\r\n", headersStart);
+        if (headersEnd == std::string::npos) break;
+        const size_t contentStart = headersEnd + (headersEnd == headersStart ? 2 : 4);
+        const size_t contentEnd = body.find(nextDelimiter, contentStart);
+        if (contentEnd == std::string::npos) break;
+
+        RecordedPart part;
+        std::string_view headers(body.data() + headersStart, headersEnd - headersStart);
+        while (!headers.empty()) {
+            const size_t end = std::min(headers.find("\r\n"), headers.size());
+            const std::string_view line = headers.substr(0, end);
+            headers.remove_prefix(std::min(end + 2, headers.size()));
+            const size_t colon = line.find(':');
+            if (colon == std::string_view::npos) continue;
+            const std::string name = lowerCase(trimmed(line.substr(0, colon)));
+            const std::string value = trimmed(line.substr(colon + 1));
+            if (name == "content-type") part.contentType = value;
+            if (name != "content-disposition") continue;
+            std::string_view params = value;
+            while (!params.empty()) {
+                const size_t semicolon = std::min(params.find(';'), params.size());
+                const std::string_view param = params.substr(0, semicolon);
+                params.remove_prefix(std::min(semicolon + 1, params.size()));
+                const size_t equals = param.find('=');
+                if (equals == std::string_view::npos) continue;
+                const std::string key = lowerCase(trimmed(param.substr(0, equals)));
+                std::string text = unquoted(trimmed(param.substr(equals + 1)));
+                if (key == "name") part.name = std::move(text);
+                if (key == "filename") part.fileName = std::move(text);
+            }
+        }
+        part.bytes = body.substr(contentStart, contentEnd - contentStart);
+        if (part.fileName.empty())
+            record.form.emplace_back(std::move(part.name), std::move(part.bytes));
+        else
+            record.files.push_back(std::move(part));
+        at = contentEnd + 2;
+    }
+}
+
+// A body sent from bytes shared with whoever else keeps them (a stored reply), not from a copy.
+MHD_Response* bytesResponse(std::shared_ptr<const std::string> bytes) {
+    const uint64_t size = bytes->size();
+    auto* source = new std::shared_ptr<const std::string>(std::move(bytes));
+    return MHD_create_response_from_callback(
+        size, kBodyPieceBytes,
+        [](void* cls, uint64_t pos, char* buffer, size_t max) -> ssize_t {
+            const std::string& body = **static_cast<std::shared_ptr<const std::string>*>(cls);
+            const size_t length = std::min<uint64_t>(max, body.size() - pos);
+            std::memcpy(buffer, body.data() + pos, length);
+            return static_cast<ssize_t>(length);
+        },
+        source, [](void* cls) { delete static_cast<std::shared_ptr<const std::string>*>(cls); });
+}
+
+MHD_Response* textResponse(std::string text) {
+    return bytesResponse(std::make_shared<const std::string>(std::move(text)));
+}
+
+// The body compressed as a gzip stream; null when it cannot be.
+std::shared_ptr<const std::string> gzipped(const std::string& body) {
+    z_stream stream{};
+    auto compressed = std::make_shared<std::string>();
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return nullptr;
+    compressed->resize(deflateBound(&stream, body.size()));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(compressed->data());
+    stream.avail_out = static_cast<uInt>(compressed->size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    compressed->resize(done ? stream.total_out : 0);
+    deflateEnd(&stream);
+    if (compressed->empty()) return nullptr;
+    return compressed;
+}
 
 }  // namespace
 
@@ -85,58 +247,71 @@ const RecordedPart* RecordedRequest::file(const std::string& name) const {
 
 class SampleServer::Impl {
   public:
-    explicit Impl(ServerOptions options) : options_(std::move(options)), data_(options_.dataFolder) {
-        server_.new_task_queue = [] { return new ServingThreads(); };
-        server_.set_payload_max_length(kMaxBodyBytes);
-        // One request per connection answers with "Connection: close", so a client never sends on a
-        // connection that the server is about to drop, and stop() never waits for an idle one.
-        server_.set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
-        // The library gives every request, a connection's first included, this long to come. Without
-        // keep-alive there is only the first: a busy client (a burst of connections on a loaded
-        // machine) may send it late, and is answered as long as it would itself wait for the answer.
-        server_.set_keep_alive_timeout(options_.keepAlive ? options_.keepAliveSeconds : kRequestWaitSeconds);
-        server_.set_tcp_nodelay(true);
-        server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { onGet(req, res); });
-        // A content reader: the library's own url-encoded form limit would turn big bodies away.
-        server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
-                                  const httplib::ContentReader& reader) { onPost(req, res, reader); });
-    }
+    explicit Impl(ServerOptions options) : options_(std::move(options)), data_(options_.dataFolder) {}
 
     ~Impl() { stop(); }
 
     bool start() {
-        if (thread_.joinable()) return true;
-        port_ = options_.port == 0
-                    ? server_.bind_to_any_port(options_.host)
-                    : (server_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
-        if (port_ <= 0) return false;
-        server_.raiseBacklog(256);
+        if (daemon_) return true;
+        int port = -1;
+        const int listener = listenOn(options_.host, options_.port, &port);
+        if (listener < 0) return false;
         {
             std::lock_guard lock(mutex_);
             stopping_ = false;
         }
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() only takes effect once the server runs.
-        auto deadline = deadlineAfter(5);
-        while (!server_.is_running() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return server_.is_running();
+        // Every connection is served by the threads of the pool; one that stays silent closes after
+        // its timeout. The connections are accepted here (runAccepts), so that one beyond the limit
+        // is closed as it comes rather than left waiting in the listen queue.
+        const unsigned timeout = options_.keepAlive
+                                     ? static_cast<unsigned>(std::max(1, options_.keepAliveSeconds))
+                                     : kRequestWaitSeconds;
+        connectionLimit_ = options_.maxConnections > 0 ? options_.maxConnections : connectionLimit();
+        daemon_ = MHD_start_daemon(
+            MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+                MHD_USE_NO_LISTEN_SOCKET,
+            0, nullptr, nullptr, &Impl::onRequest, this, MHD_OPTION_THREAD_POOL_SIZE, kServingThreads,
+            // Room for every connection runAccepts lets in, whichever serving thread takes it.
+            MHD_OPTION_CONNECTION_LIMIT, 2 * connectionLimit_ + kServingThreads,
+            MHD_OPTION_CONNECTION_TIMEOUT, timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+            kConnectionMemoryBytes, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, this,
+            MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+            &Impl::onConnection, this, MHD_OPTION_END);
+        if (!daemon_) {
+            ::close(listener);
+            return false;
+        }
+        port_ = port;
+        listener_ = listener;
+        timers_ = std::thread([this] { runDelays(); });
+        accepts_ = std::thread([this] { runAccepts(); });
+        return true;
     }
 
+    // Parked replies are let go first: the library must not stop with a connection suspended.
     void stop() {
-        if (!thread_.joinable()) return;
+        if (!daemon_) return;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            for (Held& held : held_) held.parked = nullptr;
+            for (Exchange* exchange : parked_) MHD_resume_connection(exchange->connection);
+            parked_.clear();
+            delays_.clear();
         }
         changed_.notify_all();
-        server_.stop();
-        // A connection whose request never comes would keep its thread, and so stop(), waiting for it.
-        shutDownConnections(port_);
-        thread_.join();
+        delaysChanged_.notify_all();
+        timers_.join();
+        // Wakes the accepting thread, which then stops.
+        ::shutdown(listener_, SHUT_RDWR);
+        accepts_.join();
+        ::close(listener_);
+        listener_ = -1;
+        MHD_stop_daemon(daemon_);
+        daemon_ = nullptr;
     }
 
-    bool isRunning() const { return thread_.joinable() && server_.is_running(); }
+    bool isRunning() const { return daemon_ != nullptr; }
     int port() const { return port_; }
     std::string baseUrl() const {
         std::string host =
@@ -183,6 +358,13 @@ class SampleServer::Impl {
         return recorded_;
     }
 
+    std::vector<RecordedRequest> takeRequests() {
+        std::lock_guard lock(mutex_);
+        std::vector<RecordedRequest> taken;
+        taken.swap(recorded_);
+        return taken;
+    }
+
     size_t requestCount() const {
         std::lock_guard lock(mutex_);
         return recorded_.size();
@@ -199,13 +381,9 @@ class SampleServer::Impl {
     }
 
     void holdReplies(bool on) {
-        {
-            std::lock_guard lock(mutex_);
-            holding_ = on;
-            if (!on)
-                for (Held& held : held_) held.released = true;
-        }
-        changed_.notify_all();
+        std::lock_guard lock(mutex_);
+        holding_ = on;
+        if (!on) releaseEveryHeld();
     }
 
     size_t heldCount() const {
@@ -215,8 +393,9 @@ class SampleServer::Impl {
 
     size_t waitingCount() const {
         std::lock_guard lock(mutex_);
+        const std::vector<size_t> open(open_.begin(), open_.end());
         size_t waiting = 0;
-        for (size_t index = 0; index < held_.size(); ++index) waiting += stillWaits(index) ? 1 : 0;
+        for (size_t index : open) waiting += stillWaits(index) ? 1 : 0;
         return waiting;
     }
 
@@ -231,19 +410,13 @@ class SampleServer::Impl {
     }
 
     void release(size_t index) {
-        {
-            std::lock_guard lock(mutex_);
-            if (index < held_.size()) held_[index].released = true;
-        }
-        changed_.notify_all();
+        std::lock_guard lock(mutex_);
+        if (index < held_.size()) releaseHeld(index);
     }
 
     void releaseAll() {
-        {
-            std::lock_guard lock(mutex_);
-            for (Held& held : held_) held.released = true;
-        }
-        changed_.notify_all();
+        std::lock_guard lock(mutex_);
+        releaseEveryHeld();
     }
 
   private:
@@ -254,223 +427,381 @@ class SampleServer::Impl {
         Reply reply;
     };
 
-    static RecordedRequest startRecord(const httplib::Request& req) {
+    // One request on its connection, from its request line to the end of its reply: made when the
+    // request line comes, freed when the library is done with the request.
+    struct Exchange {
+        std::string target;  // as sent
+        MHD_Connection* connection = nullptr;
+        std::string method;
+        bool started = false;
+        bool tooLarge = false;
+        std::string body;
+        bool prepared = false;  // recorded, its reply chosen
+        bool isFile = false;
+        std::string route;
+        std::shared_ptr<const Reply> reply;
+        bool delayed = false;                 // its delay has begun
+        std::optional<size_t> heldIndex;      // held before its reply
+        std::optional<size_t> heldBodyIndex;  // its body held after its first bytes
+    };
+
+    struct Held {
+        bool released = false;
+        bool gone = false;           // its client left before the release
+        Exchange* parked = nullptr;  // while its connection is suspended for the release
+        int socket = -1;             // the connection's socket while parked
+    };
+
+    // A body whose rest waits after its first bytes until held request `index` is let go.
+    struct HeldBody {
+        Impl* server;
+        Exchange* exchange;
+        std::shared_ptr<const Reply> reply;
+        size_t holdAt;
+        size_t index;
+    };
+
+    // --- the library's calls ---
+
+    static void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
+        auto* exchange = new Exchange;
+        exchange->target = uri ? uri : "";
+        exchange->connection = connection;
+        (void)cls;
+        return exchange;
+    }
+
+    static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const char* method,
+                                const char*, const char* data, size_t* size, void** context) {
+        auto* exchange = static_cast<Exchange*>(*context);
+        if (!exchange) *context = exchange = new Exchange;
+        if (!exchange->started) {
+            exchange->started = true;
+            exchange->connection = connection;
+            exchange->method = method;
+            return MHD_YES;
+        }
+        if (*size > 0) {
+            if (!exchange->tooLarge && exchange->body.size() + *size > kMaxBodyBytes) {
+                exchange->tooLarge = true;
+                std::string().swap(exchange->body);
+            }
+            if (!exchange->tooLarge) exchange->body.append(data, *size);
+            *size = 0;
+            return MHD_YES;
+        }
+        return static_cast<Impl*>(cls)->respond(*exchange);
+    }
+
+    static void onConnection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) --static_cast<Impl*>(cls)->openConnections_;
+    }
+
+    static void onCompleted(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+        auto* exchange = static_cast<Exchange*>(*context);
+        if (!exchange) return;
+        static_cast<Impl*>(cls)->finished(*exchange);
+        delete exchange;
+        *context = nullptr;
+    }
+
+    // A request done with, answered or not: a held one whose release never came had a client that
+    // left (or the server stopped).
+    void finished(Exchange& exchange) {
+        std::lock_guard lock(mutex_);
+        for (const auto& index : {exchange.heldIndex, exchange.heldBodyIndex}) {
+            if (!index) continue;
+            Held& held = held_[*index];
+            if (held.parked == &exchange) held.parked = nullptr;
+            if (!held.released) held.gone = true;
+            open_.erase(*index);
+        }
+        parked_.erase(&exchange);
+        std::erase_if(delays_, [&](const auto& delay) { return delay.second == &exchange; });
+    }
+
+    // --- answering ---
+
+    MHD_Result respond(Exchange& exchange) {
+        if (exchange.method != "GET" && exchange.method != "HEAD" && exchange.method != "POST")
+            return send(exchange, 404, textResponse("not found"), "text/plain; charset=utf-8");
+        if (exchange.tooLarge)
+            return send(exchange, 413, textResponse("the body is too large"), "text/plain; charset=utf-8");
+        if (!exchange.prepared) prepare(exchange);
+        if (exchange.isFile) return serveFile(exchange);
+        {
+            std::lock_guard lock(mutex_);
+            if (exchange.heldIndex && park(exchange, *exchange.heldIndex)) return MHD_YES;
+            if (exchange.reply->delaySeconds > 0 && !exchange.delayed && !stopping_) {
+                exchange.delayed = true;
+                MHD_suspend_connection(exchange.connection);
+                parked_.insert(&exchange);
+                delays_.emplace(deadlineAfter(exchange.reply->delaySeconds), &exchange);
+                delaysChanged_.notify_all();
+                return MHD_YES;
+            }
+        }
+        return sendReply(exchange);
+    }
+
+    // Records the request and chooses its reply.
+    void prepare(Exchange& exchange) {
+        exchange.prepared = true;
         RecordedRequest record;
-        record.method = req.method;
-        record.target = req.target;
-        std::string_view target = req.target;
-        size_t question = target.find('?');
+        record.method = exchange.method;
+        record.target = exchange.target;
+        std::string_view target = record.target;
+        const size_t question = target.find('?');
         record.path = platform::url::decodeComponent(target.substr(0, question), false);
         if (question != std::string_view::npos)
             record.query = platform::url::parseParameters(target.substr(question + 1));
         record.route = routeKey(record.path);
-        for (const auto& [name, value] : req.headers) record.headers[lowerCase(name)] = value;
-        return record;
-    }
-
-    static void fillAction(RecordedRequest& record) {
+        MHD_get_connection_values(
+            exchange.connection, MHD_HEADER_KIND,
+            [](void* cls, MHD_ValueKind, const char* name, const char* value) -> MHD_Result {
+                static_cast<RecordedRequest*>(cls)->headers[lowerCase(name)] = value ? value : "";
+                return MHD_YES;
+            },
+            &record);
+        if (record.method == "POST") {
+            const auto type = record.headers.find("content-type");
+            const std::string contentType = type == record.headers.end() ? "" : type->second;
+            if (lowerCase(contentType).find("multipart/form-data") != std::string::npos) {
+                readMultipart(exchange.body, contentType, record);
+            } else {
+                record.body = exchange.body;
+                if (lowerCase(contentType).starts_with("application/x-www-form-urlencoded"))
+                    record.form = platform::url::parseParameters(record.body);
+            }
+        }
+        std::string().swap(exchange.body);
         for (const auto* list : {&record.query, &record.form})
             for (const auto& [name, value] : *list)
-                if (name == "action") {
-                    record.action = value;
-                    return;
-                }
-    }
+                if (name == "action" && record.action.empty()) record.action = value;
 
-    void onGet(const httplib::Request& req, httplib::Response& res) {
-        RecordedRequest record = startRecord(req);
-        fillAction(record);
-        answer(std::move(record), req, res);
-    }
-
-    void onPost(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-        RecordedRequest record = startRecord(req);
-        if (req.is_multipart_form_data()) {
-            std::vector<httplib::MultipartFormData> parts;
-            reader(
-                [&](const httplib::MultipartFormData& header) {
-                    parts.push_back(header);
-                    return true;
-                },
-                [&](const char* data, size_t length) {
-                    parts.back().content.append(data, length);
-                    return true;
-                });
-            for (auto& part : parts) {
-                if (part.filename.empty())
-                    record.form.emplace_back(part.name, std::move(part.content));
-                else
-                    record.files.push_back(
-                        {part.name, part.filename, part.content_type, std::move(part.content)});
-            }
-        } else {
-            reader([&](const char* data, size_t length) {
-                record.body.append(data, length);
-                return true;
-            });
-            if (lowerCase(req.get_header_value("Content-Type"))
-                    .starts_with("application/x-www-form-urlencoded"))
-                record.form = platform::url::parseParameters(record.body);
-        }
-        fillAction(record);
-        answer(std::move(record), req, res);
-    }
-
-    void answer(RecordedRequest record, const httplib::Request& req, httplib::Response& res) {
         bool isFile = record.route.starts_with("/static/") || record.route.starts_with("/pages/");
-        std::optional<size_t> heldIndex;
-        std::shared_ptr<const Reply> found;
         {
             std::lock_guard lock(mutex_);
-            if (!isFile) found = lookUp(record);
+            if (!isFile) exchange.reply = lookUp(record);
             // Picture addresses may also be made with the API root as their static-resource address.
-            if (!isFile && record.method == "GET" && found->body == kUnknownRoute &&
+            if (!isFile && record.method == "GET" && exchange.reply->body == kUnknownRoute &&
                 (looksLikeImage(record.route) || looksLikePage(record.route)))
                 isFile = true;
             if (holding_ && !isFile) {
-                heldIndex = held_.size();
-                held_.push_back(Held{false, findConnection(req.local_port, req.remote_port)});
-                record.heldIndex = heldIndex;
+                exchange.heldIndex = addHeld();
+                record.heldIndex = exchange.heldIndex;
             }
-            recorded_.push_back(record);
+            exchange.isFile = isFile;
+            exchange.route = record.route;
+            recorded_.push_back(std::move(record));
         }
         changed_.notify_all();
-        if (isFile) return serveFile(record, res);
+    }
 
-        const Reply& reply = *found;
-        if (heldIndex) waitUntilReleased(*heldIndex);
-        if (reply.delaySeconds > 0) {
-            std::unique_lock lock(mutex_);
-            changed_.wait_until(lock, deadlineAfter(reply.delaySeconds), [&] { return stopping_; });
-        }
-        res.status = reply.status;
-        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    MHD_Result sendReply(Exchange& exchange) {
+        const Reply& reply = *exchange.reply;
+        MHD_Response* response = nullptr;
+        std::map<std::string, std::string> headers = reply.headers;
         if (reply.hangUp) {
             // A body is promised and none is written: the library drops the connection.
-            res.set_content_provider(reply.body.size() + 1, reply.contentType,
-                                     [](size_t, size_t, httplib::DataSink&) { return false; });
-            return;
+            response = MHD_create_response_from_callback(
+                reply.body.size() + 1, kBodyPieceBytes,
+                [](void*, uint64_t, char*, size_t) -> ssize_t { return MHD_CONTENT_READER_END_WITH_ERROR; },
+                nullptr, nullptr);
+        } else if (reply.gzip) {
+            auto compressed = gzipped(reply.body);
+            if (!compressed) return send(exchange, 500, textResponse(""), reply.contentType);
+            headers["Content-Encoding"] = "gzip";
+            response = bytesResponse(std::move(compressed));
+        } else if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size()) {
+            response = heldBodyResponse(exchange);
+        } else if (!reply.bodyFile.empty()) {
+            response = fileResponse(reply.bodyFile);
+            if (!response)
+                return send(exchange, 500, textResponse("the reply's file cannot be read"),
+                            "text/plain; charset=utf-8");
+        } else {
+            response = bytesResponse(std::shared_ptr<const std::string>(exchange.reply, &reply.body));
         }
-        if (reply.gzip) return sendGzipped(reply, res);
-        if (reply.holdBodyAfter > 0 && reply.holdBodyAfter < reply.body.size())
-            return holdBody(reply, findConnection(req.local_port, req.remote_port), res);
-        sendBody(std::move(found), res);
+        for (const auto& [name, value] : headers)
+            MHD_add_response_header(response, name.c_str(), value.c_str());
+        return send(exchange, reply.status, response, reply.contentType);
     }
 
-    // The body compressed as a gzip stream, sent as it is: the library compresses only what it is
-    // handed whole, never a body given by its length.
-    static void sendGzipped(const Reply& reply, httplib::Response& res) {
-        z_stream stream{};
-        auto compressed = std::make_shared<std::string>();
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) == Z_OK) {
-            compressed->resize(deflateBound(&stream, reply.body.size()));
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(reply.body.data()));
-            stream.avail_in = static_cast<uInt>(reply.body.size());
-            stream.next_out = reinterpret_cast<Bytef*>(compressed->data());
-            stream.avail_out = static_cast<uInt>(compressed->size());
-            const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-            compressed->resize(done ? stream.total_out : 0);
-            deflateEnd(&stream);
+    MHD_Result send(Exchange& exchange, int status, MHD_Response* response, const std::string& contentType) {
+        if (!response) return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
+        // One request per connection answers with "Connection: close", so a client never sends on a
+        // connection that the server is about to drop.
+        if (!options_.keepAlive) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+        const MHD_Result queued =
+            MHD_queue_response(exchange.connection, static_cast<unsigned>(status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    // The file's bytes, read as they go out; null when the file cannot be opened.
+    static MHD_Response* fileResponse(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            return nullptr;
         }
-        if (compressed->empty()) {
-            res.status = 500;
-            return;
+        MHD_Response* response = MHD_create_response_from_fd64(static_cast<uint64_t>(status.st_size), fd);
+        if (!response) ::close(fd);
+        return response;
+    }
+
+    // Writes the body up to holdBodyAfter, then holds the rest until released. The hold counts from
+    // the reply on: the client may read the first part and the test release it before the library
+    // asks for the rest, and that release must still let the rest go.
+    MHD_Response* heldBodyResponse(Exchange& exchange) {
+        size_t index;
+        {
+            std::lock_guard lock(mutex_);
+            index = addHeld();
+            exchange.heldBodyIndex = index;
         }
-        res.set_header("Content-Encoding", "gzip");
-        res.set_content_provider(compressed->size(), reply.contentType,
-                                 [compressed](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     return sink.write(compressed->data() + offset,
-                                                       std::min(length, compressed->size() - offset));
-                                 });
-    }
-
-    // A large body goes out from the reply itself, not from a copy of it.
-    static void sendBody(std::shared_ptr<const Reply> reply, httplib::Response& res) {
-        if (!reply->bodyFile.empty()) return sendFileBody(reply->bodyFile, reply->contentType, res);
-        constexpr size_t kCopiedBodyBytes = 64 * 1024;
-        if (reply->body.size() < kCopiedBodyBytes) return res.set_content(reply->body, reply->contentType);
-        const size_t size = reply->body.size();
-        res.set_content_provider(
-            size, reply->contentType, [reply](size_t offset, size_t length, httplib::DataSink& sink) {
-                return sink.write(reply->body.data() + offset, std::min(length, reply->body.size() - offset));
-            });
-    }
-
-    // The file's bytes, read a piece at a time as the library asks for them; a file that cannot be
-    // read is a server failure.
-    static void sendFileBody(const std::filesystem::path& file, const std::string& contentType,
-                             httplib::Response& res) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(file, error);
-        auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
-        if (error || !*in) {
-            res.status = 500;
-            return res.set_content("the reply's file cannot be read", "text/plain; charset=utf-8");
-        }
-        constexpr size_t kPieceBytes = 64 * 1024;
-        auto piece = std::make_shared<std::vector<char>>(kPieceBytes);
-        res.set_content_provider(
-            size, contentType, [in, piece](size_t offset, size_t length, httplib::DataSink& sink) {
-                in->seekg(static_cast<std::streamoff>(offset));
-                in->read(piece->data(), static_cast<std::streamsize>(std::min(length, piece->size())));
-                const auto read = static_cast<size_t>(in->gcount());
-                return read > 0 && sink.write(piece->data(), read);
-            });
-    }
-
-    // Writes the body up to reply.holdBodyAfter, then holds the rest until released. The hold counts
-    // from the reply on: the client may read the first part and the test release it before the
-    // library asks for the rest, and that release must still let the rest go.
-    void holdBody(const Reply& reply, int connection, httplib::Response& res) {
-        auto body = std::make_shared<const std::string>(reply.body);
-        const size_t holdAt = reply.holdBodyAfter;
-        const size_t held = addHeld(connection);
-        res.set_content_provider(
-            body->size(), reply.contentType,
-            [this, body, holdAt, held](size_t offset, size_t length, httplib::DataSink& sink) {
-                if (offset == holdAt) waitUntilReleased(held);
-                const size_t end = offset < holdAt ? holdAt : body->size();
-                return sink.write(body->data() + offset, std::min(length, end - offset));
-            });
-    }
-
-    // A new held request, in arrival order.
-    size_t addHeld(int connection) {
-        std::lock_guard lock(mutex_);
-        held_.push_back(Held{false, connection});
         changed_.notify_all();
+        auto* body = new HeldBody{this, &exchange, exchange.reply, exchange.reply->holdBodyAfter, index};
+        return MHD_create_response_from_callback(
+            exchange.reply->body.size(), kBodyPieceBytes,
+            [](void* cls, uint64_t pos, char* buffer, size_t max) -> ssize_t {
+                auto* held = static_cast<HeldBody*>(cls);
+                if (pos == held->holdAt && held->server->parkBody(*held)) return 0;
+                const std::string& bytes = held->reply->body;
+                const size_t end = pos < held->holdAt ? held->holdAt : bytes.size();
+                const size_t length = std::min<uint64_t>(max, end - pos);
+                std::memcpy(buffer, bytes.data() + pos, length);
+                return static_cast<ssize_t>(length);
+            },
+            body, [](void* cls) { delete static_cast<HeldBody*>(cls); });
+    }
+
+    bool parkBody(const HeldBody& body) {
+        std::lock_guard lock(mutex_);
+        return park(*body.exchange, body.index);
+    }
+
+    // --- holding ---
+
+    // A new held request, in arrival order. Caller holds mutex_.
+    size_t addHeld() {
+        held_.push_back(Held{});
+        open_.insert(held_.size() - 1);
         return held_.size() - 1;
+    }
+
+    // Suspends the exchange's connection until held request `index` is let go, its client leaves or
+    // the server stops; false when that has happened already. Caller holds mutex_.
+    bool park(Exchange& exchange, size_t index) {
+        Held& held = held_[index];
+        if (held.released || held.gone || stopping_) return false;
+        held.parked = &exchange;
+        held.socket = socketOf(exchange.connection);
+        MHD_suspend_connection(exchange.connection);
+        parked_.insert(&exchange);
+        return true;
+    }
+
+    // Lets a parked connection go on: the library calls back for its reply (or the rest of its body).
+    // Caller holds mutex_.
+    void unpark(Held& held) const {
+        if (held.parked && parked_.erase(held.parked)) MHD_resume_connection(held.parked->connection);
+        held.parked = nullptr;
+        held.socket = -1;
+    }
+
+    void releaseHeld(size_t index) {
+        Held& held = held_[index];
+        held.released = true;
+        open_.erase(index);
+        unpark(held);
+    }
+
+    void releaseEveryHeld() {
+        const std::vector<size_t> open(open_.begin(), open_.end());
+        for (size_t index : open) releaseHeld(index);
     }
 
     // Whether held request `index` waits for its release with its client still waiting for it: a
     // client that gave up (a cancel, a relaunch) waits for nothing, so it is not counted as held
-    // any more. Caller holds mutex_. The connection is open while its handler waits here, and it is
-    // looked at only then (not released, not gone, not stopping).
+    // any more, and its connection is let go. Caller holds mutex_.
     bool stillWaits(size_t index) const {
         Held& held = held_[index];
         if (held.released || held.gone || stopping_) return false;
-        if (held.connection >= 0 && clientHasLeft(held.connection)) {
+        if (held.parked && clientHasLeft(held.socket)) {
             held.gone = true;
+            open_.erase(index);
+            unpark(held);
             changed_.notify_all();
             return false;
         }
         return true;
     }
 
-    // Until the script releases it, the server stops, or its client has gone (its thread is then
-    // free for others).
-    void waitUntilReleased(size_t index) {
+    // The delayed replies' one thread: sleeps until the next is due, and lets it go on.
+    void runDelays() {
         std::unique_lock lock(mutex_);
-        while (!changed_.wait_for(lock, kClientLookInterval,
-                                  [&] { return stopping_ || held_[index].released || held_[index].gone; }))
-            if (!stillWaits(index)) break;
+        while (!stopping_) {
+            if (delays_.empty()) {
+                delaysChanged_.wait(lock);
+                continue;
+            }
+            const auto next = delays_.begin();
+            if (Clock::now() < next->first) {
+                delaysChanged_.wait_until(lock, next->first);
+                continue;
+            }
+            Exchange* exchange = next->second;
+            delays_.erase(next);
+            if (parked_.erase(exchange)) MHD_resume_connection(exchange->connection);
+        }
+    }
+
+    // The listening socket's one thread: hands each connection to the library, which serves it or,
+    // beyond its limit, closes it at once. Out of descriptors, the next connection is closed too (a
+    // spare one is let go for it), never left waiting.
+    void runAccepts() {
+        int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        for (;;) {
+            sockaddr_storage address{};
+            socklen_t length = sizeof address;
+            const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                if (openConnections_.load() >= connectionLimit_) {
+                    ::close(fd);
+                    continue;
+                }
+                ++openConnections_;
+                // The library closes the socket when it cannot take it.
+                if (MHD_add_connection(daemon_, fd, reinterpret_cast<sockaddr*>(&address), length) != MHD_YES)
+                    --openConnections_;
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if ((errno == EMFILE || errno == ENFILE) && spare >= 0) {
+                ::close(spare);
+                const int refused = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (refused >= 0) ::close(refused);
+                spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                continue;
+            }
+            if (errno == ENOBUFS || errno == ENOMEM || errno == EMFILE || errno == ENFILE) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            break;  // the listening socket was shut down: the server stops
+        }
+        if (spare >= 0) ::close(spare);
     }
 
     static bool namesFile(const RecordedRequest& record, const Variant& variant) {
         const RecordedPart* part = record.file(variant.param);
         return part && part->fileName == variant.value;
     }
-
     // The reply to a request: a stored one shared, not copied. Caller holds mutex_.
     std::shared_ptr<const Reply> lookUp(const RecordedRequest& record) {
         if (everyReply_) return std::make_shared<const Reply>(*everyReply_);
@@ -524,10 +855,10 @@ class SampleServer::Impl {
         return ext == ".html" || ext == ".htm";
     }
 
-    void serveFile(const RecordedRequest& record, httplib::Response& res) {
-        std::string_view route = record.route;
+    MHD_Result serveFile(Exchange& exchange) {
+        std::string_view route = exchange.route;
         const bool underPages = route.starts_with("/pages/");
-        bool isPage = underPages || (!route.starts_with("/static/") && looksLikePage(record.route));
+        bool isPage = underPages || (!route.starts_with("/static/") && looksLikePage(exchange.route));
         std::string_view area = isPage ? "pages" : "static";
         std::string relative(route.starts_with("/static/") || underPages ? route.substr(area.size() + 2)
                                                                          : route.substr(1));
@@ -538,22 +869,23 @@ class SampleServer::Impl {
             file = data_.publicFile(area, relative);
         }
         std::optional<std::string> bytes = file ? platform::readFile(*file) : std::nullopt;
-        if (!bytes) {
-            res.status = 404;
-            res.set_content("not found", "text/plain; charset=utf-8");
-            return;
-        }
-        res.status = 200;
-        res.set_content(std::move(*bytes), contentTypeFor(*file));
+        if (!bytes) return send(exchange, 404, textResponse("not found"), "text/plain; charset=utf-8");
+        return send(exchange, 200, textResponse(std::move(*bytes)), contentTypeFor(*file));
     }
 
     ServerOptions options_;
-    Listener server_;
-    std::thread thread_;
+    MHD_Daemon* daemon_ = nullptr;
+    int listener_ = -1;
+    // Connections handed to the library and not closed yet, and how many may be at once.
+    std::atomic<unsigned> openConnections_{0};
+    unsigned connectionLimit_ = 0;
+    std::thread accepts_;
+    std::thread timers_;
     int port_ = -1;
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
+    mutable std::condition_variable changed_;  // a request recorded or held, for the waits of tests
+    std::condition_variable delaysChanged_;
     bool stopping_ = false;
     DataFolder data_;
     std::map<std::string, std::shared_ptr<const Reply>> replies_;
@@ -562,13 +894,13 @@ class SampleServer::Impl {
     std::optional<Reply> everyReply_;
     std::vector<RecordedRequest> recorded_;
     bool holding_ = false;
-    struct Held {
-        bool released = false;
-        int connection = -1;  // the server's socket of its connection, -1 when not found
-        bool gone = false;    // its client left before the release
-    };
     // One per held request, in arrival order; `gone` is learned when looked at.
     mutable std::vector<Held> held_;
+    // The held requests neither released nor gone.
+    mutable std::set<size_t> open_;
+    // The exchanges whose connection is suspended (held or delayed), to be let go before stopping.
+    mutable std::set<Exchange*> parked_;
+    std::multimap<Clock::time_point, Exchange*> delays_;
 };
 
 SampleServer::SampleServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -616,6 +948,9 @@ void SampleServer::clearReplies() {
 
 std::vector<RecordedRequest> SampleServer::requests() const {
     return impl_->requests();
+}
+std::vector<RecordedRequest> SampleServer::takeRequests() {
+    return impl_->takeRequests();
 }
 std::vector<RecordedRequest> SampleServer::requestsTo(const std::string& path,
                                                       const std::string& action) const {

@@ -71,11 +71,13 @@ struct ServerOptions {
     int port = 0;  // 0: any free port
     // Whether a connection serves more than one request, and how long it may wait idle for the
     // next. A connection that serves one request waits for it as long as the app's client waits for
-    // an answer. Stopping the server ends idle connections at once, kept alive or not. Each
-    // connection has a thread of its own while it is served (held and delayed replies keep theirs),
-    // however many there are.
+    // an answer. Stopping the server ends idle connections at once, kept alive or not. A few threads
+    // serve every connection; a held or delayed reply waits without one (its connection suspended)
+    // until it is let go. Connections beyond maxConnections are refused: closed as they come.
     bool keepAlive = true;
     int keepAliveSeconds = 5;
+    // Connections open at once beyond which a new one is refused; 0: half the process's descriptors.
+    unsigned maxConnections = 0;
 };
 
 class SampleServer {
@@ -111,6 +113,9 @@ class SampleServer {
 
     // --- recorded requests ---
     std::vector<RecordedRequest> requests() const;
+    // The requests recorded so far, handed over and forgotten: a reader that takes each request once
+    // (the runner, after each command) keeps the record as small as what it has not read yet.
+    std::vector<RecordedRequest> takeRequests();
     std::vector<RecordedRequest> requestsTo(const std::string& path, const std::string& action) const;
     size_t requestCount() const;
     // Waits until at least `count` requests have arrived. `seconds` of real time only bounds a test

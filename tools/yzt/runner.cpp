@@ -505,12 +505,13 @@ void Runner::cmdRelease(const std::string& arg) {
         auto text = unquote(arg);
         if (!text || text->empty())
             return fail("release needs the number of a held reply, a text of its event, or all");
-        for (const auto& request : server_->requests()) {
-            if (!request.heldIndex || !server_->isWaiting(*request.heldIndex)) continue;
-            const std::string line = requestLine(request);
-            if (line.find(*text) == std::string::npos) continue;
-            server_->release(*request.heldIndex);
-            return say("released reply " + std::to_string(*request.heldIndex) + ": " + line);
+        takeRequests();
+        for (const auto& [held, line] : heldLines_) {
+            if (line.find(*text) == std::string::npos || !server_->isWaiting(held)) continue;
+            server_->release(held);
+            const std::string said = "released reply " + std::to_string(held) + ": " + line;
+            heldLines_.erase(held);
+            return say(said);
         }
         return fail("no held reply waits whose event contains \"" + *text + "\"");
     }

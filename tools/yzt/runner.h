@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,8 @@ class Runner {
     // Commands that failed so far (each once, however many errors it printed).
     int failures() const { return failures_; }
     bool launched() const { return launched_; }
+    // Requests the embedded sample server still keeps for the runner: those not printed yet.
+    size_t requestsKept() const;
 
   private:
     void fail(const std::string& message);
@@ -111,6 +114,9 @@ class Runner {
     void event(const std::string& line);
     // A request as its http: event shows it (secrets masked, no held number).
     std::string requestLine(const sampleserver::RecordedRequest& request);
+    // Takes the requests the server recorded since the last look (the server then forgets them): their
+    // events wait for the next report, and a held one's line is kept while it may still be released.
+    void takeRequests();
 
     // --- commands ---
     void cmdScreen(const std::string& arg);
@@ -172,7 +178,10 @@ class Runner {
     };
     std::vector<PrintedEvent> recent_;
     size_t batch_ = 0;
-    size_t requestsSeen_ = 0;
+    // http: events of requests taken from the server and not printed yet.
+    std::vector<std::string> requestEvents_;
+    // The held requests that may still wait for their release, by number: their lines for `release TEXT`.
+    std::map<size_t, std::string> heldLines_;
     size_t chatSeen_ = 0;
     size_t urlsSeen_ = 0;
     long badgeSeen_ = 0;

@@ -128,18 +128,29 @@ std::string Runner::requestLine(const sampleserver::RecordedRequest& r) {
     return line;
 }
 
-void Runner::reportEvents() {
-    std::vector<std::string> lines;
-    // Requests first: they teach the masker the secrets that later lines may carry.
-    if (server_) {
-        const auto requests = server_->requests();
-        for (size_t i = requestsSeen_; i < requests.size(); ++i) {
-            std::string line = requestLine(requests[i]);
-            if (requests[i].heldIndex) line += " (held " + std::to_string(*requests[i].heldIndex) + ")";
-            lines.push_back(line);
+size_t Runner::requestsKept() const {
+    return server_ ? server_->requestCount() : 0;
+}
+
+void Runner::takeRequests() {
+    if (!server_) return;
+    for (const auto& request : server_->takeRequests()) {
+        std::string line = requestLine(request);
+        if (request.heldIndex) {
+            heldLines_[*request.heldIndex] = line;
+            line += " (held " + std::to_string(*request.heldIndex) + ")";
         }
-        requestsSeen_ = requests.size();
+        requestEvents_.push_back(std::move(line));
     }
+    // A held request released, or whose client left, is not named by `release TEXT` any more.
+    std::erase_if(heldLines_, [&](const auto& held) { return !server_->isWaiting(held.first); });
+}
+
+void Runner::reportEvents() {
+    // Requests first: they teach the masker the secrets that later lines may carry.
+    takeRequests();
+    std::vector<std::string> lines = std::move(requestEvents_);
+    requestEvents_.clear();
     for (const auto& line : heard_) lines.push_back(masker_.text(line));
     heard_.clear();
 

@@ -1,0 +1,97 @@
+// A long session of the runner on its embedded sample server, in this process: a round opens an
+// article and a question and goes back each time. One row times the first round, the other the 250th
+// (after 249 untimed): a command should cost what it does, not what came before it. rss_mib is the
+// process's resident memory after the timed round.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "tools/yzt/runner.h"
+
+namespace {
+
+// Every round starts and ends on the ask-expert tab's question list.
+const char* const kRound[] = {
+    "tap ~大棚黄瓜叶片正面出现黄色多角形病斑",
+    "expect 问题详情",
+    "tap 返回",
+    "tap ~技术文章",
+    "tap ~番茄晚疫病：连阴天后三天内必须用药",
+    "expect 文章",
+    "tap 返回",
+    "tap ~问答",
+};
+
+// What the runner prints goes nowhere: the bench measures the commands, not a growing transcript.
+class Discard : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+double residentMiB() {
+    std::ifstream status("/proc/self/statm");
+    long pages = 0, resident = 0;
+    status >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Session {
+    Session() : out(&discard) {
+        home = std::filesystem::temp_directory_path() / ("yzt-bench-session-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home);
+        ::setenv("YZT_HOME", home.c_str(), 1);
+        ::unsetenv("YZT_API_BASE");
+        yzt::RunnerOptions options;
+        options.outDir = home / "out";
+        runner = std::make_unique<yzt::Runner>(options, out);
+        started = runner->start();
+        for (const char* command : {"screen 375x667", "defaults uid sample-login-key-10001", "defaults UID 10001",
+                                    "tap 问专家"})
+            runner->execute(command, ++line);
+    }
+    void round() {
+        for (const char* command : kRound) runner->execute(command, ++line);
+        ++rounds;
+    }
+    Discard discard;
+    std::ostream out;
+    std::filesystem::path home;
+    std::unique_ptr<yzt::Runner> runner;
+    bool started = false;
+    int line = 0;
+    int rounds = 0;
+};
+
+Session& session() {
+    static Session* one = new Session;  // lives to the end of the process, as a user's session would
+    return *one;
+}
+
+void BM_LongSessionRound(benchmark::State& state) {
+    Session& s = session();
+    if (!s.started) return state.SkipWithError("the runner's sample server could not start");
+    const int round = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        while (s.rounds < round - 1) s.round();
+        const auto begin = std::chrono::steady_clock::now();
+        s.round();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.counters["rss_mib"] = residentMiB();
+    state.counters["failed_commands"] = s.runner->failures();
+}
+BENCHMARK(BM_LongSessionRound)->Arg(1)->Arg(250)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
