@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "common/sends_on_screen.h"
 #include "common/share_view.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
@@ -142,6 +143,8 @@ class MainArticleDetailVC : public ChirdViewController,
     // more; else it leaves the field and stays kept for its writer. A field the user changed keeps
     // what it holds, and the text stays kept.
     void settleRefusedRemark(uint64_t send, const std::string& writer, const std::string& typed);
+    // The remark still out shows its text in the field for its writer alone (SendsOnScreen).
+    const SendsOnScreen& remarksOut() const { return remarksOut_; }
 
     size_t tableView_numberOfRowsInSection(platform::TableView& table, size_t section) override;
     std::shared_ptr<platform::TableViewCell> tableView_cellForRowAtIndexPath(
@@ -169,6 +172,10 @@ class MainArticleDetailVC : public ChirdViewController,
     std::shared_ptr<platform::Label> holderLabel_;
     std::shared_ptr<platform::Button> pressButton_;
     std::shared_ptr<platform::Label> toashLable_;
+    // The remark out: once another account is in front its text and whatever its writer typed after
+    // it leave the field, kept for the writer (withdrawRemark).
+    SendsOnScreen remarksOut_;
+    void withdrawRemark(const std::string& writer, const std::string& typed);
 
     void buildHeader(const platform::Json& datas);
     void buildSponsorBlock();

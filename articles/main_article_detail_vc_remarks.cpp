@@ -262,6 +262,19 @@ void MainArticleDetailVC::settleRefusedRemark(uint64_t send, const std::string& 
     if (typedtext::takeSentTextOut(*textView_, typed)) textViewDidChange(*textView_);
 }
 
+void MainArticleDetailVC::withdrawRemark(const std::string& writer, const std::string& typed) {
+    if (!textView_) return;
+    // The remark itself is settled for its writer by its end (kept when refused). What the writer
+    // typed around it is the writer's too: it waits for the writer's next field of this article.
+    const std::string left = typedtext::leftAfterSending(textView_->text(), typed);
+    if (!typedtext::isBlank(left))
+        UnsentReplies::shared().keep(UnsentReplies::To::remark, writer, articleId_,
+                                     UnsentReplies::shared().newSend(), {left, {}, {}});
+    textView_->setText("");
+    textViewDidChange(*textView_);
+    textView_->resignFirstResponder();
+}
+
 void MainArticleDetailVC::textViewDidBeginEditing(platform::TextView& field) {
     if (&field != textView_.get()) return;
     // Before the article is shown the field takes no touches; the finished article gives them back.
@@ -362,39 +375,45 @@ void MainArticleDetailVC::CommitRemark() {
                                                      {typed, {}, {}});
                 };
                 auto refusedHere = [weak, refused, writer, send, typed](const RequestFailure& failure) {
-                    if (auto screen = weak.lock()) screen->settleRefusedRemark(send, writer, typed);
+                    if (auto screen = weak.lock(); screen && screen->remarksOut_.ended(send))
+                        screen->settleRefusedRemark(send, writer, typed);
                     refused(failure);
                 };
+                // Its text in the field is its writer's alone: another account in front never sees it.
+                self->remarksOut_.out(send, writer, [weak, writer, typed] {
+                    if (auto screen = weak.lock()) screen->withdrawRemark(writer, typed);
+                });
                 self->requestManager_
                     ->requestMainArticleDetailCommitRemarkWithContent_WithCommentId_WithCommentFlag_BlockHandleWithSuccess_BlockHandleWithfailure(
                         typed, self->articleId_, std::string(kRemarkFlag),
-                        platform::releasingAfter(posting,
-                                                 [weak, typed](const std::optional<Json>& datas) {
-                                                     auto screen = weak.lock();
-                                                     if (!screen) return;
-                                                     // The sent text leaves the field (what was typed
-                                                     // while it was out stays), the new count, the
-                                                     // banner, page 1 again and no keyboard.
-                                                     typedtext::takeSentTextOut(*screen->textView_, typed);
-                                                     // The placeholder comes back even when the field had
-                                                     // already given up the keyboard.
-                                                     screen->textViewDidChange(*screen->textView_);
-                                                     if (datas && !datas->is_null())
-                                                         screen->remarkCount_.emplace(
-                                                             platform::describe(*datas));
-                                                     screen->remarkId_ = std::string("0");
-                                                     screen->isAccessRemark_ = true;
-                                                     screen->toastAnimation();
-                                                     platform::dispatchAfter(kBannerShownSeconds, [weak] {
-                                                         if (auto later = weak.lock())
-                                                             later->AccessHiddenToastLable();
-                                                     });
-                                                     // Page 1 is asked for before the keyboard goes: the
-                                                     // table laid out again for the keyboard shows its last
-                                                     // row, which would move the paging key off "0".
-                                                     screen->loadRemarkData();
-                                                     screen->keyboardHide();
-                                                 }),
+                        platform::releasingAfter(
+                            posting,
+                            [weak, typed, send](const std::optional<Json>& datas) {
+                                auto screen = weak.lock();
+                                if (!screen) return;
+                                // The sent text leaves the field (what was typed
+                                // while it was out stays), the new count, the
+                                // banner, page 1 again and no keyboard. A text
+                                // withdrawn at a change of account is gone already.
+                                if (screen->remarksOut_.ended(send))
+                                    typedtext::takeSentTextOut(*screen->textView_, typed);
+                                // The placeholder comes back even when the field had
+                                // already given up the keyboard.
+                                screen->textViewDidChange(*screen->textView_);
+                                if (datas && !datas->is_null())
+                                    screen->remarkCount_.emplace(platform::describe(*datas));
+                                screen->remarkId_ = std::string("0");
+                                screen->isAccessRemark_ = true;
+                                screen->toastAnimation();
+                                platform::dispatchAfter(kBannerShownSeconds, [weak] {
+                                    if (auto later = weak.lock()) later->AccessHiddenToastLable();
+                                });
+                                // Page 1 is asked for before the keyboard goes: the
+                                // table laid out again for the keyboard shows its last
+                                // row, which would move the paging key off "0".
+                                screen->loadRemarkData();
+                                screen->keyboardHide();
+                            }),
                         // A reply under a login that has ended is no failure of this remark to
                         // show: the user signed out.
                         platform::releasingAfter(posting, replyblocks::noReplyTo(refusedHere)),

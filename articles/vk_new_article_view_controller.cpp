@@ -67,6 +67,7 @@ void VKNewArticleViewController::viewDidLoad() {
     ChirdViewController::viewDidLoad();
     // The shared objects; no covers, no body pictures yet.
     requsetManager_ = RequestManager::shareWithMessagesManager();
+    writer_ = requsetManager_->signedInAccount();
     words_ = SomeEssentialWords::shareWords();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
     covers_.clear();
@@ -249,6 +250,7 @@ void VKNewArticleViewController::viewDidDisappear(bool animated) {
     if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end()) return;
     nav->interactivePopGestureRecognizer()->setEnabled(true);
     swipeStack_.reset();
+    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
     // Abandoned or published: a cover upload that answers later no longer touches the shared list,
     // which belongs to the post or to the next editor now.
     left_ = true;

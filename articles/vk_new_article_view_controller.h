@@ -149,6 +149,11 @@ class VKNewArticleViewController : public ChirdViewController,
     // Publishing: the body's pictures in text order into ImageLocationArr_ and textImageArr_. False
     // (with a toast) when a picture of a re-edited article matches no single stored picture.
     bool collectPictures();
+    // The body's text with a numbered mark before each picture collectPictures found.
+    std::string withPictureMarks(const std::string& plain) const;
+    // Left without handing its article over while its writer is not signed in: the words are the
+    // writer's, kept for their next editor (RequestManager::keepWordsLeftWithoutTheirWriter).
+    void keepWordsForAbsentWriter();
     // After the hand-over: an editor pushed on a tab's stack takes itself off it, so no screen is
     // left that holds the article handed over.
     void leaveTabStack(platform::NavigationController& nav);
@@ -183,6 +188,8 @@ class VKNewArticleViewController : public ChirdViewController,
     std::string keptDraftID_;
     // The article was handed over: a later press sends nothing.
     bool handedOver_ = false;
+    // The account signed in when the editor opened: the words typed here are its.
+    std::string writer_;
     // The stored pictures of a kept re-edit's body: the address each shows, and its path.
     std::map<std::string, std::string> keptPicturePaths_;
     // Opened while an earlier article is still being posted: it leaves again without touching it.

@@ -73,7 +73,8 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     const std::string& plain = body.string();
     // A title of spaces and line breaks only is no title either.
     if (typedtext::isBlank(title)) return ToastHelper::showError_toView("标题不能为空", view());
-    if (plain.empty()) return ToastHelper::showError_toView("文章内容不能为空", view());
+    // A body of spaces and line breaks only (full-width spaces too) is no body either.
+    if (typedtext::isBlank(plain)) return ToastHelper::showError_toView("文章内容不能为空", view());
     if (covers_.empty()) return ToastHelper::showError_toView("至少选择一张封面", view());
     if (body.length() < 10) return ToastHelper::showError_toView("输入文本内容太少！", view());
 
@@ -81,16 +82,7 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     placeHolderText_ = plain;
     if (!collectPictures()) return;
 
-    // A mark directly before each picture; each mark shifts the later pictures by its length.
-    AttributedString marked(placeHolderText_);
-    size_t inserted = 0;
-    for (size_t i = 0; i < ImageLocationArr_.size(); ++i) {
-        const std::string mark = pictureMark(i + 1);
-        const size_t at = std::stoul(ImageLocationArr_[i]) + inserted;
-        marked.insert(std::min(at, marked.length()), AttributedString(mark));
-        inserted += utf16Length(mark);
-    }
-    placeHolderText_ = marked.string();
+    placeHolderText_ = withPictureMarks(placeHolderText_);
 
     // The hand-over.
     words_->setIsSendArticleInfo(true);
@@ -126,6 +118,41 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
         requsetManager_->insertEditArticleModelWithArticleID_BlockHandelSuccess(reEditOf_, leave);
     else
         requsetManager_->insertOneArticleModelBlockHandelSuccess(leave);
+}
+
+std::string VKNewArticleViewController::withPictureMarks(const std::string& plain) const {
+    // A mark directly before each picture; each mark shifts the later pictures by its length.
+    AttributedString marked(plain);
+    size_t inserted = 0;
+    for (size_t i = 0; i < ImageLocationArr_.size(); ++i) {
+        const std::string mark = pictureMark(i + 1);
+        const size_t at = std::stoul(ImageLocationArr_[i]) + inserted;
+        marked.insert(std::min(at, marked.length()), AttributedString(mark));
+        inserted += utf16Length(mark);
+    }
+    return marked.string();
+}
+
+void VKNewArticleViewController::keepWordsForAbsentWriter() {
+    if (writer_.empty() || requsetManager_->isSignedInAs(writer_)) return;
+    const std::string title = titleFild_->text();
+    const AttributedString body =
+        articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
+    if (typedtext::isBlank(title) && typedtext::isBlank(body.string()) && covers_.empty()) return;
+    ArticleDraft draft;
+    draft.account = writer_;
+    draft.articleID = reEditOf_;
+    draft.title = title;
+    draft.text = body.string();
+    for (const auto& slot : covers_) draft.covers.push_back(ArticleCover{slot.image, slot.path});
+    // A picture that cannot be named again (collectPictures) leaves the words without pictures.
+    if (!collectPictures()) {
+        ImageLocationArr_.clear();
+        textImageArr_.clear();
+    }
+    draft.placeHolderText = withPictureMarks(draft.text);
+    draft.bodyPictures = textImageArr_;
+    requsetManager_->keepWordsLeftWithoutTheirWriter(draft, keptDraftID_);
 }
 
 bool VKNewArticleViewController::collectPictures() {

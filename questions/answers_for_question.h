@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "common/sends_on_screen.h"
 #include "common/share_view.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
@@ -186,6 +187,10 @@ class AnswersForQuestion : public ChirdViewController,
     void takeBackUnsentReply(std::optional<uint64_t> send = std::nullopt);
     void toast(const std::string& text);
 
+  public:
+    const SendsOnScreen& repliesOut() const { return repliesOut_; }
+
+  private:
     QuestionHandOver question_;
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::shared_ptr<AnswerModel>> array_;
@@ -198,6 +203,11 @@ class AnswersForQuestion : public ChirdViewController,
     // Local rows of replies whose post has not been answered yet: not answers (yet) for the count
     // written back.
     std::vector<std::shared_ptr<AnswerModel>> unansweredReplies_;
+    // The replies out, each showing its local row (and the count with it) for its writer alone: once
+    // another account is in front the row goes, and the bar's words of the writer are kept for them
+    // (withdrawReply).
+    SendsOnScreen repliesOut_;
+    void withdrawReply(const std::string& writer, const std::shared_ptr<AnswerModel>& row);
 
     std::shared_ptr<platform::View> backView_, space_;
     std::shared_ptr<VKSuperTextView> textView_;

@@ -274,6 +274,8 @@ void AnswersForQuestion::pressMessage() {
                 if (!isSuccess) ToastHelper::showError_toView("回复失败，请重试", nullptr);
                 auto self = weak.lock();
                 if (!self) return;
+                // Withdrawn at a change of account: its row is gone and its text kept for its writer.
+                if (!self->repliesOut_.ended(send)) return self->reloadTableVIewData();
                 auto& unanswered = self->unansweredReplies_;
                 unanswered.erase(std::remove(unanswered.begin(), unanswered.end(), row), unanswered.end());
                 // Its row goes at once (the reload below may fail too), and the text comes back.
@@ -288,7 +290,26 @@ void AnswersForQuestion::pressMessage() {
             if (!taken)
                 UnsentReplies::shared().keep(UnsentReplies::To::question, writer, questionID, send, unsent);
         });
+    // Its row is its writer's alone: another account in front never sees it.
+    repliesOut_.out(send, writer, [weak, writer, row] {
+        if (auto self = weak.lock()) self->withdrawReply(writer, row);
+    });
     // The bar is cleared at once.
+    hidInputView();
+}
+
+void AnswersForQuestion::withdrawReply(const std::string& writer, const std::shared_ptr<AnswerModel>& row) {
+    // The reply itself is settled for its writer by its end (kept when refused). The row goes, and
+    // with it the count it raised.
+    unansweredReplies_.erase(std::remove(unansweredReplies_.begin(), unansweredReplies_.end(), row),
+                             unansweredReplies_.end());
+    removeLocalReply(row);
+    // What the writer typed in the bar since is the writer's too: it waits for their next bar of
+    // this question.
+    if (!textView_ || typedtext::isBlank(textView_->text())) return;
+    UnsentReplies::shared().keep(UnsentReplies::To::question, writer, question_.questionID(),
+                                 UnsentReplies::shared().newSend(),
+                                 {textView_->text(), toUserID_, toUserName_});
     hidInputView();
 }
 

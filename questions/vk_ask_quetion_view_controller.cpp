@@ -64,6 +64,7 @@ void VKAskQuetionViewController::viewDidLoad() {
     askQ_->setCornerRadius(askQ_->height() / 2);
     askQ_->setClipsToBounds(true);
     textView_->setFont(Font::named("Arial", font()));
+    writer_ = requestManager_->signedInAccount();
     // A draft the signed-in account kept (a refused post, or one a kill cut off) comes back with its
     // text and pictures; anything else starts empty.
     if (auto kept = requestManager_->keptQuestionDraft()) {
@@ -189,6 +190,13 @@ void VKAskQuetionViewController::viewDidLayoutSubviews() {
 // --- 11. leaving without sending ---
 
 void VKAskQuetionViewController::callBack() {
+    // Left while its writer is not signed in (the way to sign in again): the words and photos are
+    // the writer's, kept for their next compose screen; left by the writer, they go with the screen.
+    const std::string text = textView_->text();
+    const ImageList photos(words_->imagesArr().begin(), words_->imagesArr().end());
+    if (!typedtext::isBlank(text) || !photos.empty())
+        requestManager_->keepWordsLeftWithoutTheirWriter(
+            QuestionDraft{writer_, text, photos, circle_.cropID()}, keptDraftID_);
     words_->imagesArr().clear();
     words_->setIsChooseImage(false);
     // A kept draft goes with the screen the user left.

@@ -118,6 +118,8 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     platform::ObserverToken keyboardObserver_;
     // The kept draft the screen shows, if any: sending or leaving uses it up.
     std::string keptDraftID_;
+    // The account signed in when the screen opened: the words typed here are its.
+    std::string writer_;
     // The view's height the text view's bound was last taken for.
     double boundedForHeight_ = -1;
 };

@@ -211,6 +211,13 @@ void PostDrafts::discard(const std::string& id) {
     fs::remove(file, error);
 }
 
+std::optional<std::string> PostDrafts::accountOf(const std::string& id) const {
+    if (id.empty()) return std::nullopt;
+    auto fields = readDraft(fileOf(id));
+    if (!fields) return std::nullopt;
+    return platform::optionalStringMember(*fields, "account");
+}
+
 template <class Draft, class Wanted, class Make>
 std::optional<KeptDraft<Draft>> PostDrafts::newestKept(const std::string& account, char kind, Wanted wanted,
                                                        Make make) const {

@@ -64,6 +64,8 @@ class PostDrafts {
     void postEnded(const std::string& id, bool sent);
     // The user sent or left the kept draft a screen showed.
     void discard(const std::string& id);
+    // The account a draft on disk was kept for; none when there is no such draft.
+    std::optional<std::string> accountOf(const std::string& id) const;
 
     // The newest kept draft of the account that no post of this run is sending.
     std::optional<KeptDraft<QuestionDraft>> newestQuestion(const std::string& account) const;

@@ -462,8 +462,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::optional<KeptDraft<ArticleDraft>> keptArticleDraft();
     // The newest re-edit of that article the signed-in account kept.
     std::optional<KeptDraft<ArticleDraft>> keptReEditDraft(const Text& articleID);
-    // The user sent or left a kept draft a screen showed.
+    // The user sent or left a kept draft a screen showed. Only its writer throws it away: a screen
+    // left while nobody, or another account, is signed in (the key check ended the sign-in, and
+    // leaving is the way to sign in again) leaves it for its writer's next screen.
     void discardKeptDraft(const std::string& id);
+    // A compose screen or an editor opened for the draft's writer was left while that writer is not
+    // signed in (leaving is the way to sign in again): its words are the writer's and are kept for
+    // the writer's next screen (a re-edit for its article), in place of the kept draft it showed
+    // (`shownDraftID`). Left by its writer, or with no writer named, nothing is kept.
+    void keepWordsLeftWithoutTheirWriter(const QuestionDraft& draft, const std::string& shownDraftID);
+    void keepWordsLeftWithoutTheirWriter(const ArticleDraft& draft, const std::string& shownDraftID);
     // The questions and the article handed over that no post started (the app left the foreground
     // before the tab came to start them) are not sent: each ends as a post refused, its draft kept for its
     // own writer (a re-edit for its article) and its own row no longer pending (a question's marked failed, a

@@ -86,7 +86,14 @@ ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m,
 
 void RequestManager::ArticlePost::handOver(RequestManager& m, Row row,
                                            const std::optional<std::string>& articleID) {
-    Post post{std::move(row), draftOfWords(m, articleID), {}, {}, {}};
+    Post post{std::move(row), draftOfWords(m, articleID), {}, {}, {}, {}};
+    if (post.row && *post.row && !articleID) {
+        const auto& stored = **post.row;
+        for (size_t i = 0; i < stored.entity().attributes().size(); ++i) {
+            const auto value = stored.valueAt(i);
+            post.rowValues.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
+        }
+    }
     if (!post.draft.account.empty()) post.draftID = m.postDrafts().keepArticle(post.draft);
     of(m).handedOver = std::move(post);
 }
@@ -225,7 +232,7 @@ void RequestManager::
                         post->textInfo.push_back(pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
                     if (textBlock) textBlock(true);
                     ArticlePost::postArticleForRow(*self, post->row, post->draft, post->coverInfo,
-                                                   post->textInfo, coverField, true, report);
+                                                   post->textInfo, coverField, true, report, post);
                 },
                 [report](bool uploaded) {
                     // Success goes on in the paths block; only a failed upload ends the post here.
@@ -245,7 +252,8 @@ void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, 
                                                     const std::vector<platform::Json>& coverInfo,
                                                     const std::vector<platform::Json>& textInfo,
                                                     const Text& coverField, bool ownPost,
-                                                    BlockHandleIsSuccess block) {
+                                                    BlockHandleIsSuccess block,
+                                                    std::shared_ptr<const Post> post) {
     const std::string coverList = platform::writeJson(platform::Json(coverInfo), true);
     const std::string photoList = platform::writeJson(platform::Json(textInfo), true);
     // The shared texts tell what the last form without a post of its own sent; a post's form is its own.
@@ -263,16 +271,18 @@ void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, 
                                     {"contentsEdit", draft.placeHolderText}};
     const platform::Parameters form = {
         {"data", platform::writeJson(article, true)}, {"photo", photoList}, {"cover", coverList}};
-    sendArticleForm(m, form, std::move(row), coverField, ownPost,
-                    [weak = m.weak_from_this(), sentUnder = m.uid(), block](bool sent) {
-                        // The editing flags belong to whoever is signed in: an article taken after
-                        // the login it was sent under ended leaves them to the new one.
-                        if (auto self = weak.lock(); self && sent && self->uid() == sentUnder) {
-                            self->editManager()->setIsReEditArticle(false);
-                            self->words()->setIsSendArticleInfo(false);
-                        }
-                        if (block) block(sent);
-                    });
+    sendArticleForm(
+        m, form, std::move(row), coverField, ownPost,
+        [weak = m.weak_from_this(), sentUnder = m.uid(), block](bool sent) {
+            // The editing flags belong to whoever is signed in: an article taken after
+            // the login it was sent under ended leaves them to the new one.
+            if (auto self = weak.lock(); self && sent && self->uid() == sentUnder) {
+                self->editManager()->setIsReEditArticle(false);
+                self->words()->setIsSendArticleInfo(false);
+            }
+            if (block) block(sent);
+        },
+        std::move(post));
 }
 
 void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
@@ -284,13 +294,16 @@ void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platfor
 
 void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platform::Parameters& form,
                                                   Row row, const Text& coverField, bool ownPost,
-                                                  BlockHandleIsSuccess block) {
-    ReplyHandler answered = [&m, row, coverField, block](const ServiceReply& reply) {
+                                                  BlockHandleIsSuccess block,
+                                                  std::shared_ptr<const Post> post) {
+    ReplyHandler answered = [&m, row, coverField, block, post](const ServiceReply& reply) {
         if (!reply.codeIsText200()) {
             if (block) block(false);
             return;
         }
-        finishPendingArticleRow(m, row, storedText(reply.datas()), coverField, block);
+        const Text articleID = storedText(reply.datas());
+        finishPendingArticleRow(m, post ? rowOfTakenPost(m, *post, articleID) : row, articleID, coverField,
+                                block);
     };
     FailureHandler failed = replyblocks::noOnFailure(block);
     m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn),
@@ -303,6 +316,31 @@ void RequestManager::changeArticleForTureWithArticleID_BlockHandelSuccess(const 
     YZT_CONTINUE_ON_MAIN_THREAD(changeArticleForTureWithArticleID_BlockHandelSuccess(articleID, block));
     ArticlePost::finishPendingArticleRow(*this, std::nullopt, articleID, articleCoverImageUploadStr(),
                                          std::move(block));
+}
+
+RequestManager::ArticlePost::Row RequestManager::ArticlePost::rowOfTakenPost(RequestManager& m,
+                                                                             const Post& post,
+                                                                             const Text& articleID) {
+    if (post.row && isStored(*post.row)) return post.row;
+    // The row went (the app left the foreground, a sign-out, a first page); the server has the article
+    // now. Its writer sees it again, unless a page brought it already; nobody else gets it.
+    if (post.draft.articleID || post.rowValues.empty() || !m.isSignedInAs(post.draft.account) || !m.context())
+        return post.row;
+    if (articleID && !articleID->empty()) {
+        platform::FetchRequest sameArticle(ArticleModel::kEntityName);
+        sameArticle.predicate = platform::Predicate::where(ArticleModel::Key::articleID, *articleID);
+        auto stored = m.context()->executeFetchRequest(sameArticle);
+        if (!stored) return post.row;
+        for (const auto& row : *stored)
+            if (isItemRow(*row)) return post.row;
+    }
+    auto row = m.context()->insertNewObject<ArticleModel>();
+    const size_t count = std::min(post.rowValues.size(), row->entity().attributes().size());
+    for (size_t i = 0; i < count; ++i) {
+        const auto& value = post.rowValues[i];
+        row->setValueAt(i, value ? platform::RowValues::Value(*value) : std::nullopt);
+    }
+    return row;
 }
 
 void RequestManager::ArticlePost::finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,

@@ -23,6 +23,9 @@ struct RequestManager::ArticlePost {
         // lists. They are this post's from the tap on: no other post's upload lands in them.
         std::vector<platform::Json> coverInfo;
         std::vector<platform::Json> textInfo;
+        // A new article's row as it was handed over, to write it again for its writer when the server
+        // takes the article after the row went (the app left the foreground meanwhile).
+        std::vector<std::optional<std::string>> rowValues;
     };
     std::optional<Post> handedOver;
 
@@ -40,12 +43,19 @@ struct RequestManager::ArticlePost {
     // Sends the draft with the given cover and picture lists; `coverField` is the photo field its row
     // gets. A post's form (`ownPost`) counts as accepted also when the acceptance comes after the
     // login it was sent under ended.
+    // With `post` (its own post's form), the row the acceptance finishes is rowOfTakenPost's.
     static void postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
                                   const std::vector<platform::Json>& coverInfo,
                                   const std::vector<platform::Json>& textInfo, const Text& coverField,
-                                  bool ownPost, BlockHandleIsSuccess block);
+                                  bool ownPost, BlockHandleIsSuccess block,
+                                  std::shared_ptr<const Post> post = nullptr);
     static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
-                                const Text& coverField, bool ownPost, BlockHandleIsSuccess block);
+                                const Text& coverField, bool ownPost, BlockHandleIsSuccess block,
+                                std::shared_ptr<const Post> post = nullptr);
+    // The row of a post the server took as `articleID`: its own row while stored; else, for a new
+    // article whose writer is signed in and of which no row is stored (no page brought it), the row
+    // written again from the values it was handed over with; else its own row (gone: nothing to finish).
+    static Row rowOfTakenPost(RequestManager& m, const Post& post, const Text& articleID);
     static void finishPendingArticleRow(RequestManager& m, Row row, const Text& articleID,
                                         const Text& coverField, BlockHandleIsSuccess block);
 };

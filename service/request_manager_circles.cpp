@@ -42,10 +42,11 @@ bool answerIsTheGrid(const platform::Json& crops,
     return true;
 }
 
-// Whether the grid's change just saved is in the file. A save refused, or put off while another
-// program holds the file's write lock, keeps it only in the context: a kill would lose it.
+// Whether the grid's change just saved is in the file. A save refused, put off while another
+// program holds the file's write lock, or made in a store kept in memory for this run keeps it only
+// in the context: a kill, or the next launch, would lose it.
 bool gridChangeWritten(platform::ManagedObjectContext& context, bool saved) {
-    return saved && !context.hasPutOffSave();
+    return saved && context.savedChangesInFile();
 }
 
 }  // namespace

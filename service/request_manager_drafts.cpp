@@ -44,7 +44,36 @@ std::optional<KeptDraft<ArticleDraft>> RequestManager::keptReEditDraft(const Tex
 }
 
 void RequestManager::discardKeptDraft(const std::string& id) {
+    const std::string account = signedInAccount();
+    if (account.empty() || postDrafts().accountOf(id) != account) return;
     postDrafts().discard(id);
+}
+
+namespace {
+
+// Keeps `draft` for its writer in place of the kept draft `shown` of that writer, when the writer is
+// not the one signed in.
+template <class Draft, class Keep>
+void keepForAbsentWriter(RequestManager& m, const Draft& draft, const std::string& shown, Keep keep) {
+    if (draft.account.empty() || m.isSignedInAs(draft.account)) return;
+    if (keep(draft).empty()) return;
+    if (m.postDrafts().accountOf(shown) == draft.account) m.postDrafts().discard(shown);
+}
+
+}  // namespace
+
+void RequestManager::keepWordsLeftWithoutTheirWriter(const QuestionDraft& draft,
+                                                     const std::string& shownDraftID) {
+    keepForAbsentWriter(*this, draft, shownDraftID, [this](const QuestionDraft& words) {
+        return postDrafts().keepQuestion(words, PostDrafts::Sending::no);
+    });
+}
+
+void RequestManager::keepWordsLeftWithoutTheirWriter(const ArticleDraft& draft,
+                                                     const std::string& shownDraftID) {
+    keepForAbsentWriter(*this, draft, shownDraftID, [this](const ArticleDraft& words) {
+        return postDrafts().keepArticle(words, PostDrafts::Sending::no);
+    });
 }
 
 RequestManager::PostsNeverStarted RequestManager::keepPostsNeverStarted() {

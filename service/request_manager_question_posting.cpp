@@ -10,6 +10,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/item_rows.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
 #include "service/question_post_marks.h"
@@ -158,11 +159,21 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
 }
 
 std::shared_ptr<ListModel> RequestManager::QuestionPosting::rowOfTakenPost(RequestManager& m,
-                                                                           const Post& post) {
+                                                                           const Post& post,
+                                                                           const Text& questionID) {
     if (isStored(post.row)) return post.row;
-    // The row went with its writer's sign-out or a first page; the server has the question now, and
-    // no page asked before this answer brings it. Its writer sees it again; nobody else gets it.
+    // The row went with its writer's sign-out or a first page; the server has the question now. Its
+    // writer sees it again, unless a page asked after the server took it brought it already (a row
+    // of that question is stored); nobody else gets it.
     if (!m.isSignedInAs(post.draft.account) || post.rowValues.empty() || !m.context()) return post.row;
+    if (questionID && !questionID->empty()) {
+        platform::FetchRequest sameQuestion(ListModel::kEntityName);
+        sameQuestion.predicate = platform::Predicate::where(ListModel::Key::questionID, *questionID);
+        auto stored = m.context()->executeFetchRequest(sameQuestion);
+        if (!stored) return post.row;
+        for (const auto& row : *stored)
+            if (isItemRow(*row)) return post.row;
+    }
     auto row = m.context()->insertNewObject<ListModel>();
     const size_t count = std::min(post.rowValues.size(), row->entity().attributes().size());
     for (size_t i = 0; i < count; ++i) {
@@ -184,8 +195,8 @@ void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const 
         }
         const platform::Json* id = platform::member(reply.datas(), "ID");
         // Without a post of its own the newest pending row is finished.
-        finishPendingQuestionRow(m, post ? rowOfTakenPost(m, *post) : nullptr, photos, storedText(id),
-                                 finished);
+        finishPendingQuestionRow(m, post ? rowOfTakenPost(m, *post, storedText(id)) : nullptr, photos,
+                                 storedText(id), finished);
     };
     FailureHandler failed = [refused](const platform::Error&) {
         if (refused) refused();

@@ -45,7 +45,10 @@ struct RequestManager::QuestionPosting {
                                          BlockHandleIsSuccess block);
     // The row of a post the server took: its own row while stored; else, while its writer is signed
     // in, the row written again from the values it was handed over with; else none.
-    static std::shared_ptr<ListModel> rowOfTakenPost(RequestManager& m, const Post& post);
+    // A row of the question (`questionID`, the id the server gave it) that is already stored, a page
+    // having brought it, is not written again.
+    static std::shared_ptr<ListModel> rowOfTakenPost(RequestManager& m, const Post& post,
+                                                     const Text& questionID);
     // Posts a question form. Accepted: finishes the post's row (without `post`, the newest pending
     // row) with the photo field `photos` and `finished` gets the store's result. Refused or no reply:
     // `refused` runs. A post's form counts as accepted also when the acceptance comes after the

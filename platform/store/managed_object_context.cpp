@@ -482,8 +482,14 @@ Result<void> ManagedObjectContext::save() {
     return {};
 }
 
+bool ManagedObjectContext::keepsDataInMemory() const {
+    return store_->path() == ":memory:";
+}
+
 void ManagedObjectContext::whenChangesWritten(std::function<void()> written) {
-    if (!written) return;
+    // A store in memory writes nothing a later run finds: what waits for the file waits for a run
+    // that has one.
+    if (!written || keepsDataInMemory()) return;
     if (!hasChanges()) return written();
     whenWritten_.push_back(std::move(written));
 }

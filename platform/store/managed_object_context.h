@@ -89,10 +89,18 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     Result<void> save();
     // Whether saved changes wait for the file's write lock (see save()).
     bool hasPutOffSave() const { return putOffRetry_ != nullptr; }
+    // Whether the store lives in memory only (opened on ":memory:"): its saves reach no file, and
+    // nothing of them outlives the process.
+    bool keepsDataInMemory() const;
+    // Whether every change saved so far is in a file that outlives the process: none waits for the
+    // write lock (hasPutOffSave), and the store is no store in memory. A change counts as written
+    // only then.
+    bool savedChangesInFile() const { return !hasPutOffSave() && !keepsDataInMemory(); }
     // Calls `written` once every change pending now is in the file: at once when none is pending,
     // else after the save that writes them (a later save() or a try of a put-off save; a save writes
     // every pending change, so the first that writes anything writes these). A failed or put-off
-    // save keeps it waiting; a context that goes first never calls it.
+    // save keeps it waiting; a context that goes first never calls it, nor does a store in memory
+    // (keepsDataInMemory), whose saves never reach a file.
     void whenChangesWritten(std::function<void()> written);
     static constexpr double kPutOffSaveRetryInterval = 1;
 

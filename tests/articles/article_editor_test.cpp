@@ -581,6 +581,57 @@ TEST_F(ArticleEditorTest, ATitleOfSpacesOrLineBreaksOnlyIsRefusedAndNothingIsHan
     server().holdReplies(false);
 }
 
+TEST_F(ArticleEditorTest, ABodyOfSpacesOrLineBreaksOnlyIsRefusedAsABlankTitleIs) {
+    signIn();
+    openEditor();
+    pickCovers({photo()});
+    editor_->titleFild()->setText("番茄晚疫病");
+    // Long enough for the length check, and nothing to read: spaces, full-width spaces, line breaks.
+    for (const char* body : {"            ", "\n\n\n\n\n\n\n\n\n\n\n",
+                             "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000",
+                             " \u3000\n \u3000\n \u3000\n \u3000\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(body)));
+        editor_->articleTextView()->setAttributedText(AttributedString(body));
+        ui().tap(editor_->pressArticleButton());
+        EXPECT_TRUE(showsText("文章内容不能为空"));
+        EXPECT_FALSE(words().isSendArticleInfo());
+        EXPECT_TRUE(articleRows().empty());
+        EXPECT_EQ(nav_->topViewController(), editor_) << "the editor stays with the article";
+        ui().advance(2);
+    }
+}
+
+TEST_F(ArticleEditorTest, AnEditorLeftWhileItsWriterIsNotSignedInKeepsTheWordsForTheWriter) {
+    // The key check signs the writer out while the editor is open; "发布" says "未登录", and leaving
+    // is the way to sign in again: the title and the body wait for the writer's next editor. Left by
+    // its writer, the kept draft it offered stays (it goes when sent).
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    openEditor();
+    editor_->titleFild()->setText("番茄晚疫病的防治");
+    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("未登录"));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    editor_.reset();
+
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    auto kept = manager().keptArticleDraft();
+    ASSERT_TRUE(kept) << "the writer's words were thrown away";
+    EXPECT_EQ(kept->draft.title, "番茄晚疫病的防治");
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "番茄晚疫病的防治");
+    EXPECT_EQ(editor_->articleTextView()->text(), "大棚番茄晚疫病怎么防？先通风降湿。");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    EXPECT_TRUE(manager().keptArticleDraft()) << "a kept draft goes only when sent";
+}
+
 TEST_F(ArticleEditorTest, EachPictureGetsItsNumberedMarkInTextOrder) {
     signIn();
     openEditor();

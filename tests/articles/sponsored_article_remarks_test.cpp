@@ -623,6 +623,86 @@ TEST_F(SponsoredRemarksTest, ARemarkRefusedAfterAnotherAccountSignedInWaitsForIt
     EXPECT_EQ(mine->textView()->text(), "写得好");
 }
 
+TEST_F(SponsoredRemarksTest, ARemarkOutWhenAnotherAccountSignsInLeavesTheFieldOfTheScreenThatStayed) {
+    // The remark is out when the key check signs its writer out; another account signs in from a
+    // page on the same tab and comes back to the same screen. Whatever the server then answers, the
+    // other account's field holds nothing of the writer's: not the remark, not what the writer typed
+    // after it; nothing is said to it, and its 发表 sends nothing of the writer's. A refused remark
+    // and the words typed after it wait for the writer's next field of the article, each once.
+    struct Case {
+        const char* name;
+        sampleserver::Reply answer;
+        // What the writer's next three fields of the article show, in turn.
+        const char* givenBack;
+    };
+    const Case cases[] = {
+        {"refused", {200, R"({"code":-100,"message":"评论内容违规"})"}, "还想说|写得好|"},
+        {"taken", {200, R"({"code":200,"datas":11})"}, "还想说||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsentReplies::shared().clear();
+        signIn();
+        manager().saveUid();
+        server().setReply(kCommentRoute, "add", c.answer);
+        auto screen = openSponsored();
+        ASSERT_TRUE(screen && screen->isLoaded());
+        write(*screen, "写得好");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui().tap(screen->pressButton());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        server().release(held);
+        ASSERT_TRUE(runUntil([&] { return server().heldCount() == held + 2; })) << "the remark went out";
+        screen->textView()->setText("写得好还想说");
+        screen->textViewDidChange(*screen->textView());
+
+        // Signed out by the key check: the writer's words stay in front of nobody.
+        manager().setUid(std::nullopt);
+        manager().setUID(std::nullopt);
+        manager().saveUid();
+        EXPECT_EQ(screen->textView()->text(), "写得好还想说");
+        // Another account signs in.
+        manager().setUid(std::string("key-of-another"));
+        manager().setUID(std::string("30999"));
+        manager().saveUid();
+        EXPECT_EQ(screen->textView()->text(), "") << "the writer's words in front of another account";
+        EXPECT_FALSE(screen->holderLabel()->isHidden());
+        server().holdReplies(false);
+        settle();
+        EXPECT_FALSE(ui().exists(Query::text("评论内容违规")));
+        EXPECT_EQ(screen->textView()->text(), "");
+        server().clearRequests();
+        ui().tap(screen->pressButton());
+        settle();
+        EXPECT_TRUE(server().requestsTo(kCommentRoute, "add").empty()) << "nothing of the writer's is sent";
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        screen.reset();
+
+        // The writer's next field has what the server did not take, once.
+        signIn();
+        manager().saveUid();
+        auto mine = openSponsored();
+        ASSERT_TRUE(mine);
+        const std::string first = mine->textView()->text();
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        mine.reset();
+        auto again = openSponsored();
+        ASSERT_TRUE(again);
+        const std::string second = again->textView()->text();
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        again.reset();
+        auto last = openSponsored();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(first + "|" + second + "|" + last->textView()->text(), c.givenBack);
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+}
+
 TEST_F(SponsoredRemarksTest, TwoRemarksRefusedAtOnceKeepEachItsOwnText) {
     // The writer posts a remark and leaves while it is out, opens the article again and posts
     // another; the server refuses both, the first one first. The second screen's field keeps its own

@@ -300,6 +300,36 @@ TEST_F(AskQuestionTest, SignedOutSendingSaysNotSignedInAndKeepsTheQuestionForIts
     EXPECT_EQ(std::dynamic_pointer_cast<ListModel>(sent->front())->text1(), "番茄裂果，怎么办");
 }
 
+TEST_F(AskQuestionTest, AKeptQuestionLeftWhileItsWriterIsNotSignedInStaysForTheWriter) {
+    // 501's kept question is open when the key check ends the sign-in; leaving is the way to sign in
+    // again, and leaving throws away no account's kept question, nor does it under another account.
+    // Left by its writer, it goes.
+    auto& drafts = manager().postDrafts();
+    drafts.postEnded(drafts.keepQuestion({"501", "番茄裂果", {photo()}, std::string("4")}), false);
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another account" : "nobody");
+        signIn();
+        manager().setUID(std::string("501"));
+        compose(0);
+        ASSERT_EQ(screen_->textView()->text(), "番茄裂果");
+        manager().setUid(another ? std::optional<std::string>("key-of-another") : std::nullopt);
+        manager().setUID(another ? std::optional<std::string>("777") : std::nullopt);
+        manager().saveUid();
+        ui().runUntilIdle();
+        screen_->callBack();
+        ui().runUntilIdle();
+        EXPECT_TRUE(manager().postDrafts().newestQuestion("501")) << "the kept question is its writer's";
+    }
+    signIn();
+    manager().setUID(std::string("501"));
+    compose(0);
+    ASSERT_EQ(screen_->textView()->text(), "番茄裂果");
+    EXPECT_EQ(tiles().size(), 2u) << "its photo and the camera tile";
+    screen_->callBack();
+    ui().runUntilIdle();
+    EXPECT_FALSE(manager().postDrafts().newestQuestion("501")) << "left by its writer";
+}
+
 TEST_F(AskQuestionTest, LeavingWithoutSendingDropsTheDraft) {
     compose(2);
     SomeEssentialWords::shareWords()->setQuestinText(std::string("旧的问题"));

@@ -325,6 +325,72 @@ TEST_F(QuestionDetailReplyTest, AReplyRefusedAfterAnotherAccountSignedInWaitsFor
     }
 }
 
+TEST_F(QuestionDetailReplyTest, AReplyOutWhenAnotherAccountSignsInLeavesNoRowOrCountOnTheScreenThatStayed) {
+    // The reply is out when the key check signs its writer out; another account signs in and is back
+    // on the same question screen. Whatever the server answers, that account sees no row of the
+    // writer's reply and no count raised by it, nor what the writer had typed in the bar since; the
+    // writer's next bar of the question gives back what the server did not take, once.
+    struct Case {
+        const char* name;
+        sampleserver::Reply answer;
+        // What the writer's next two bars of the question show, in turn.
+        const char* givenBack;
+    };
+    const Case cases[] = {
+        {"refused", {200, R"({"code":"500","messge":"发布失败"})"}, "再问一句|药名是什么？"},
+        {"taken", {200, R"({"code":"200"})"}, "再问一句|"}};
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsentReplies::shared().clear();
+        signInAs("key-19", "30019");
+        auto detail = openSignedIn();
+        const auto question = manager().model();
+        ASSERT_EQ(detail->answerCount(), 2u);
+        type(detail, "药名是什么？");
+        server().setReply(kCard, "reply", c.answer);
+        server().setReply(kCard, "replylist", sampleserver::Reply{503, "busy", "text/plain"});
+        server().holdReplies(true);
+        const size_t heldBefore = server().heldCount();
+        ui().tap(detail->pressBtn());
+        ASSERT_TRUE(server().waitForHeld(heldBefore + 1));
+        ASSERT_EQ(detail->answerCount(), 3u) << "the reply shows at once";
+        type(detail, "再问一句");
+
+        signInAs(std::nullopt, std::nullopt);
+        EXPECT_EQ(detail->answerCount(), 3u) << "nobody in front: the writer may sign in again";
+        signInAs("key-of-another", "30020");
+        EXPECT_EQ(detail->answerCount(), 2u) << "the writer's row in front of another account";
+        EXPECT_EQ(detail->textView()->text(), "");
+        server().holdReplies(false);
+        settle();
+        EXPECT_FALSE(showsText("回复失败，请重试")) << "nothing of it is said to the other account";
+        EXPECT_EQ(detail->answerCount(), 2u);
+        EXPECT_EQ(detail->textView()->text(), "");
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        detail.reset();
+
+        signInAs("key-19", "30019");
+        signIn();
+        server().setReply(kCard, "replylist", answersReply(2));
+        std::string shown;
+        for (int bar = 0; bar < 2; ++bar) {
+            auto mine = open(question);
+            settle();
+            shown += (bar ? "|" : "") + mine->textView()->text();
+            nav_->popViewControllerAnimated(false);
+            ui().runUntilIdle();
+        }
+        EXPECT_EQ(shown, c.givenBack);
+        server().setReply(kCard, "reply", R"({"code":"200"})");
+    }
+}
+
 TEST_F(QuestionDetailReplyTest, AReplyIsKeptForTheSignedInAccountWhenItsProfileNeverCame) {
     // The sign-in named its account but its profile never came. The writer leaves the question
     // while the reply is out, and the server refuses it. Signed out, the question's bar shows

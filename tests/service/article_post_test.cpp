@@ -459,29 +459,40 @@ TEST_F(ArticlePostTest, WithNothingHandedOverOrItsPostAlreadyTakenNothingIsSent)
     EXPECT_EQ(server().requestsTo(kPostUpload, "app1").size(), 2u) << "the two body pictures, once";
 }
 
-TEST_F(ArticlePostTest, ARowDeletedWhileSendingLeavesNothingToFinishAndReportsYes) {
-    writeDraft();
-    words().setArticleUpLoadImageArr(
-        {std::string("a/1.jpg"), std::string("a/2.jpg"), std::string("a/3.jpg")});
-    words().setArticleTextImageArr(PictureList{});
-    BlockLog inserted;
-    manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
-    BlockLog deleted;
-    manager().deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::nullopt, deleted.flag());
-    ASSERT_EQ(deleted.flags, std::vector<bool>{true});
+TEST_F(ArticlePostTest, AnArticleTakenAfterItsRowWentShowsForItsSignedInWriter) {
+    // The app left the foreground while the article was handed over: its pending row went. The
+    // server takes the article: its signed-in writer sees it in the list, finished with the server's
+    // id, once. The second time a row of that article is stored already (as a page would bring it)
+    // and is not written again.
+    for (const bool alreadyStored : {false, true}) {
+        SCOPED_TRACE(alreadyStored ? "a row of it stored" : "no row of it");
+        writeDraft();
+        words().setArticleUpLoadImageArr(
+            {std::string("a/1.jpg"), std::string("a/2.jpg"), std::string("a/3.jpg")});
+        words().setArticleTextImageArr(PictureList{});
+        BlockLog inserted;
+        manager().insertOneArticleModelBlockHandelSuccess(inserted.flag());
+        BlockLog deleted;
+        manager().deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::nullopt, deleted.flag());
+        ASSERT_EQ(deleted.flags, std::vector<bool>{true});
+        EXPECT_EQ(articles().size(), alreadyStored ? 1u : 0u) << "the pending row went";
 
-    BlockLog result;
-    post(result);
-    waitFor(result);
-    EXPECT_EQ(result.flags, std::vector<bool>{true});
-    EXPECT_TRUE(articles().empty());
-    settle();  // done before looking for what must not have happened
-    EXPECT_TRUE(server().requestsTo(kPostUpload, "app1").empty()) << "three paths, nothing to upload";
-    auto posts = server().requestsTo(kPostNews, "addios");
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(Json::parse(*posts[0].param("photo")), Json::array());
-    EXPECT_EQ(manager().articleCoverImageUploadStr(),
-              staticAddress() + "a/1.jpg*" + staticAddress() + "a/2.jpg*" + staticAddress() + "a/3.jpg*");
+        BlockLog result;
+        post(result);
+        waitFor(result);
+        EXPECT_EQ(result.flags, std::vector<bool>{true});
+        const auto rows = articles();
+        ASSERT_EQ(rows.size(), 1u) << "the article once";
+        EXPECT_EQ(rows[0]->articleID(), "9001");
+        EXPECT_EQ(rows[0]->textTitle(), "寿光 番茄 晚疫病");
+        EXPECT_NE(rows[0]->frompersonID(), "1") << "finished, not sending";
+        settle();  // done before looking for what must not have happened
+        EXPECT_TRUE(server().requestsTo(kPostUpload, "app1").empty()) << "three paths, nothing to upload";
+        auto posts = server().requestsTo(kPostNews, "addios");
+        ASSERT_FALSE(posts.empty());
+        EXPECT_EQ(Json::parse(*posts.back().param("photo")), Json::array());
+        server().clearRequests();
+    }
 }
 
 TEST_F(ArticlePostTest, ReEditOfAnArticleNoLongerStoredStillAnswersYesOnce) {

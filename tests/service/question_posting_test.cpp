@@ -778,3 +778,44 @@ TEST_F(QuestionPostingTest, AQuestionTakenAfterItsRowWentShowsForItsSignedInWrit
         EXPECT_FALSE(manager().keptQuestionDraft()) << "sent: not offered to be asked again";
     }
 }
+
+TEST_F(QuestionPostingTest, AQuestionAPageBroughtBeforeItsPostsAnswerIsNotWrittenAgain) {
+    // The server took the question, and a first page asked after that carries it: the page comes
+    // before the post's own answer and replaces the pending row. The answer then finds the question
+    // stored and writes no second row of it.
+    const std::string text = "问题 一页先到";
+    server().setReply(kPostingCard, "listios",
+                      Json{{"code", "200"},
+                           {"datas", Json::array({Json{{"ID", 7800},
+                                                       {"CropID", 3},
+                                                       {"contents", text},
+                                                       {"photo", Json::array()},
+                                                       {"CreateTime", "2016-05-01T08:00:00"},
+                                                       {"user", {{"ID", 501}, {"NickName", "我"}}}}})}}
+                          .dump());
+    server().setReply(kPostingCard, "add2andr", R"({"code":"200","datas":{"ID":7800}})");
+    keepSignIn("key-7", "501");
+    User::shareUserInfo()->setUserID("501");
+    handOver(text, 0);
+    const size_t held = holdFromHere();
+    FlagCalls posted;
+    manager().postTherdQuestionBlockHandelSuccess(posted.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    FlagCalls page;
+    manager().requestListWithPageIndex_WithCropID_URLBlockHanleMessages_BlockHandleIsSuccess(
+        1, std::string("3"), {}, page.block());
+    loop().runUntilIdle();
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    server().release(held + 1);
+    waitForCall(page);
+    server().release(held);
+    waitForCall(posted);
+    server().holdReplies(false);
+    EXPECT_EQ(posted.flags, std::vector<bool>{true});
+    platform::FetchRequest sameQuestion(ListModel::kEntityName);
+    sameQuestion.predicate = platform::Predicate::where(ListModel::Key::questionID, std::string("7800"));
+    auto rows = context().executeFetchRequest(sameQuestion);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1u) << "the question once";
+}

@@ -43,7 +43,8 @@ class SignInListsTest : public OperationsTest {
     }
     // The app is killed (its context goes with whatever it could not write) and launched again on
     // the same files.
-    void killAndLaunchAgain() {
+    // With `fileHeldWhole`, another program holds the store file whole while the app opens it.
+    void killAndLaunchAgain(bool fileHeldWhole = false) {
         std::weak_ptr<platform::ManagedObjectContext> killed = context_;
         manager_.reset();
         RequestManager::resetSharedForTesting();
@@ -52,8 +53,18 @@ class SignInListsTest : public OperationsTest {
         stack_.reset();
         ASSERT_TRUE(killed.expired()) << "the killed run's context is still alive";
         defaults().reload();
-        stack_ = std::make_unique<StoreStack>();
+        std::unique_ptr<StoreLockHolder> lock;
+        if (fileHeldWhole) {
+            lock = std::make_unique<StoreLockHolder>(StoreStack::defaultStoreFile().string(),
+                                                     StoreLockHolder::Lock::whole);
+            ASSERT_TRUE(lock->locked());
+        }
+        stack_ = std::make_unique<StoreStack>(
+            StoreStack::defaultStoreFile(), StoreStack::defaultModelFile(),
+            fileHeldWhole ? std::chrono::milliseconds(50)
+                          : platform::PersistentStoreCoordinator::kDefaultBusyTimeout);
         context_ = stack_->managedObjectContext();
+        lock.reset();
         ASSERT_TRUE(context_);
         RequestManager::setContextProvider([context = context_] { return context; });
         manager_ = RequestManager::shareWithMessagesManager();
@@ -355,6 +366,40 @@ TEST_F(SignInListsTest, ADeleteThatAKillLostWhileTheStoreWasHeldIsMadeAgainAtThe
     // Written: the launch after it deletes nothing of B's.
     killAndLaunchAgain();
     EXPECT_EQ(shownCount(MainInterfaceListModel::kEntityName), 1u);
+}
+
+TEST_F(SignInListsTest, AChangeOfSignInInARunThatKeptItsStoreInMemoryIsMadeAgainWithTheFile) {
+    // Another program holds the store file whole at launch: the run keeps its data in memory. A
+    // signs out and B signs in there, and B's followed crops come; the delete of A's lists and B's
+    // grid reach no file. The next launch, with the file free, deletes A's lists before anything reads
+    // them, and B's grid is still owed its read.
+    signInAWithItsLists();
+    ASSERT_TRUE(context().save());
+    killAndLaunchAgain(true);
+    ASSERT_TRUE(stack_->isInMemory());
+    EXPECT_FALSE(context().savedChangesInFile());
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
+    manager().setUid(std::string("key-b"));
+    manager().setUID(std::string("20002"));
+    manager().saveUid();
+    EXPECT_TRUE(defaults().boolForKey("endedSignInRowsToDelete")) << "the file holds no delete yet";
+    auto own = context().insertNewObject<MainInterfaceListModel>();
+    own->setCropId(std::string("31"));
+    own->setName(std::string("乙的葡萄"));
+    ASSERT_TRUE(context().save());
+    EXPECT_TRUE(manager().homeGridReadOwed());
+
+    killAndLaunchAgain();
+    ASSERT_FALSE(stack_->isInMemory());
+    ASSERT_EQ(manager().uid(), "key-b");
+    for (const char* entity : kOwnLists) {
+        EXPECT_EQ(shownCount(entity), 0u) << entity << ": A's rows shown to B";
+        EXPECT_EQ(storedCount(entity), 0u) << entity << ": the delete reached the file";
+    }
+    EXPECT_FALSE(defaults().boolForKey("endedSignInRowsToDelete"));
+    EXPECT_TRUE(manager().homeGridReadOwed()) << "B's grid never reached the file";
 }
 
 // The home grid ends with exactly the followed crops. A grid that has had no answer since its

@@ -162,3 +162,28 @@ TEST_F(PutOffSaveTest, WhoWaitsForTheChangesToBeWrittenHearsOnceTheFileHasThem) 
     ASSERT_TRUE(context->save());
     EXPECT_EQ(calls, 3);
 }
+
+TEST_F(PutOffSaveTest, AStoreInMemoryNeverCountsItsSavesAsWritten) {
+    // A run that could not have the file keeps its data in memory: a save succeeds there, but no file
+    // holds it, so who waits for the file waits for a run that has one.
+    auto opened = platform::ManagedObjectContext::openSQLiteStore(model_, ":memory:");
+    ASSERT_TRUE(opened);
+    auto context = *opened;
+    EXPECT_TRUE(context->keepsDataInMemory());
+    int calls = 0;
+    context->whenChangesWritten([&] { ++calls; });
+    insert(*context, "Question", {{"time", "1"}, {"text", "in memory"}});
+    context->whenChangesWritten([&] { ++calls; });
+    ASSERT_TRUE(context->save());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_FALSE(context->savedChangesInFile());
+    EXPECT_EQ(calls, 0);
+
+    // The file's own context counts a save once it is written.
+    auto file = open();
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->keepsDataInMemory());
+    insert(*file, "Question", {{"time", "2"}, {"text", "in the file"}});
+    ASSERT_TRUE(file->save());
+    EXPECT_TRUE(file->savedChangesInFile());
+}

@@ -1,0 +1,39 @@
+#include "common/sends_on_screen.h"
+
+#include <vector>
+
+#include "service/request_manager.h"
+#include "service/sign_in_change.h"
+
+SendsOnScreen::SendsOnScreen(std::function<std::string()> signedInAccount)
+    : signedInAccount_(std::move(signedInAccount)) {
+    if (!signedInAccount_)
+        signedInAccount_ = [] { return RequestManager::shareWithMessagesManager()->signedInAccount(); };
+    // The token is this object's own and goes with it.
+    observer_ = observeSignInChange([this] { signInChanged(); });
+}
+
+void SendsOnScreen::out(Send send, const std::string& writer, std::function<void()> withdraw) {
+    out_[send] = {writer, std::move(withdraw)};
+}
+
+bool SendsOnScreen::ended(Send send) {
+    return out_.erase(send) != 0;
+}
+
+void SendsOnScreen::signInChanged() {
+    const std::string inFront = signedInAccount_();
+    if (inFront.empty()) return;
+    // Taken out first, oldest first: a withdrawal may end or add sends of the screen.
+    std::vector<std::function<void()>> withdrawals;
+    for (auto it = out_.begin(); it != out_.end();) {
+        if (it->second.writer == inFront) {
+            ++it;
+            continue;
+        }
+        withdrawals.push_back(std::move(it->second.withdraw));
+        it = out_.erase(it);
+    }
+    for (const auto& withdraw : withdrawals)
+        if (withdraw) withdraw();
+}

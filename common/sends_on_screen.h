@@ -1,0 +1,50 @@
+#pragma once
+// What a screen shows of its replies still out (a remark's text left in its field, a question reply's
+// local row and the count with it) belongs to the account that sent them. At each change of sign-in
+// that puts another account in front, a screen lets go of every send of a writer no longer signed in:
+// `withdraw` takes what the send shows off the screen, once, and the send is forgotten here. What the
+// send owes its writer is not the screen's: its end still keeps a refused text for that writer
+// (UnsentReplies, settled by the request path whoever is signed in), so it is given back once, in the
+// writer's own next bar. A change to nobody withdraws nothing: the writer may sign in again, and the
+// send's end, handed on while nobody is signed in, settles the screen itself. Main thread only.
+//
+//   sends_.out(send, writer, [weak, typed] { … takes `typed` out of the field … });   // at the tap
+//   sends_.ended(send);                                                              // at its end
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/unsent_replies.h"
+#include "platform/foundation/notification_center.h"
+
+class SendsOnScreen {
+  public:
+    using Send = UnsentReplies::Send;
+    // `signedInAccount` says who is in front: by default the service's signed-in account ("" for
+    // nobody).
+    explicit SendsOnScreen(std::function<std::string()> signedInAccount = {});
+    SendsOnScreen(const SendsOnScreen&) = delete;
+    SendsOnScreen& operator=(const SendsOnScreen&) = delete;
+
+    // `send` went out for `writer` and shows on the screen until it ends or is withdrawn; `withdraw`
+    // takes it off the screen.
+    void out(Send send, const std::string& writer, std::function<void()> withdraw);
+    // Its end came: whether it still showed here (false once withdrawn, or never shown).
+    bool ended(Send send);
+    // Whether `send` still shows here.
+    bool shows(Send send) const { return out_.count(send) != 0; }
+
+    // The announced change of sign-in: every send whose writer is not the account now in front is
+    // withdrawn, unless nobody is.
+    void signInChanged();
+
+  private:
+    struct Out {
+        std::string writer;
+        std::function<void()> withdraw;
+    };
+    std::function<std::string()> signedInAccount_;
+    std::map<Send, Out> out_;
+    platform::ObserverToken observer_;
+};
