@@ -751,3 +751,4 @@ TEST_F(AdBrowserTest, TitleBarsAndShareOfTheAdvertisement) {
 }
 
 }  // namespace
+
