@@ -751,4 +751,3 @@ TEST_F(AdBrowserTest, TitleBarsAndShareOfTheAdvertisement) {
 }
 
 }  // namespace
-
